@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in their own build folder and runs
+# each one for FUZZ_SECONDS seconds (default 30) from its seed corpus.
+# Findings (crash-*, leak-*, timeout-*) are written to build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
+BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+JOBS="${JOBS:-$(nproc)}"
+
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
+
+# Target name -> seed corpus folder under fuzz/corpus.
+declare -A CORPUS=(
+  [jpeg_exif_fuzzer]=jpeg_exif
+)
+
+status=0
+mkdir -p "$BUILD_DIR/findings"
+for target in "${!CORPUS[@]}"; do
+  exe="$BUILD_DIR/fuzz/$target"
+  seeds="fuzz/corpus/${CORPUS[$target]}"
+  # The fuzzer adds what it finds to a working copy, never to the stored seeds.
+  work="$BUILD_DIR/corpus/${CORPUS[$target]}"
+  mkdir -p "$work"
+  echo "fuzz: $target for ${FUZZ_SECONDS}s"
+  if ! "$exe" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$BUILD_DIR/findings/${target}-" "$work" "$seeds"; then
+    echo "fuzz: $target FAILED (see $BUILD_DIR/findings)"
+    status=1
+  fi
+done
+exit $status
