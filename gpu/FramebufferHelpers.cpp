@@ -1,0 +1,241 @@
+#include "gpu/FramebufferHelpers.h"
+
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageFilter.h"
+#include "gpu/GpuFailureLog.h"
+#include "gpu/ShaderText.h"
+
+#include "core/SxImageRgbaBytes.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    enum HelperProgram { uploadProgram, readBackDividingProgram, readBackRawProgram, numHelperPrograms };
+
+    const char* fragmentBody (HelperProgram which)
+    {
+        switch (which)
+        {
+            case uploadProgram:
+                return "varying highp vec2 textureCoordinate;\n"
+                       "uniform sampler2D inputImageTexture;\n"
+                       "void main()\n"
+                       "{\n"
+                       "    highp vec4 c = swizzleIn(texture2D(inputImageTexture, textureCoordinate));\n"
+                       "    gl_FragColor = vec4(c.rgb * c.a, c.a);\n"
+                       "}\n";
+            case readBackDividingProgram:
+                return "varying highp vec2 textureCoordinate;\n"
+                       "uniform sampler2D inputImageTexture;\n"
+                       "void main()\n"
+                       "{\n"
+                       "    highp vec4 c = texture2D(inputImageTexture, textureCoordinate);\n"
+                       "    highp vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);\n"
+                       "    gl_FragColor = swizzleOut(vec4(straight, c.a));\n"
+                       "}\n";
+            case readBackRawProgram:
+            default:
+                return "varying highp vec2 textureCoordinate;\n"
+                       "uniform sampler2D inputImageTexture;\n"
+                       "void main()\n"
+                       "{\n"
+                       "    gl_FragColor = swizzleOut(texture2D(inputImageTexture, textureCoordinate));\n"
+                       "}\n";
+        }
+    }
+
+    /** The process-wide helper programs, built at first use (and again after a lost context). */
+    GLProgram* helperProgram (HelperProgram which)
+    {
+        static std::unique_ptr<GLProgram> programs[numHelperPrograms];
+        auto& slot = programs[which];
+        if (slot != nullptr && ! slot->belongsToCurrentContext())
+            slot.reset(); // the destructor makes no GL call for a dead context
+
+        if (slot == nullptr)
+        {
+            slot = std::make_unique<GLProgram> (gpuImageVertexShaderText(), juce::String (swizzlePreludeText()) + fragmentBody (which));
+            slot->addAttribute ("position");
+            slot->addAttribute ("inputTextureCoordinate");
+            slot->link();
+        }
+        return slot.get();
+    }
+
+    void setLinearClamp()
+    {
+        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat) GL_LINEAR);
+        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat) GL_LINEAR);
+        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat) GL_CLAMP_TO_EDGE);
+        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat) GL_CLAMP_TO_EDGE);
+    }
+
+    /** Draws the texture bound on unit 1 as a full-screen quad with the program. */
+    void drawFullScreen (GLProgram& program)
+    {
+        program.use();
+        glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
+        glBindBuffer (GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray (0);
+        glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::standardQuadVertices());
+        glEnableVertexAttribArray (1);
+        glVertexAttribPointer (1, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::textureCoordinatesForRotation (0));
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    }
+
+    void drawTextureIntoBoundFramebuffer (unsigned int texture, int width, int height, HelperProgram which)
+    {
+        glViewport (0, 0, width, height);
+        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+        glActiveTexture (GL_TEXTURE1);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        drawFullScreen (*helperProgram (which));
+    }
+
+    void readBoundFramebufferInto (SxImageRgbaBytes& image)
+    {
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        glReadPixels (0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    }
+
+    void readThroughTemporaryFramebuffer (unsigned int texture, SxImageRgbaBytes& image, HelperProgram which)
+    {
+        if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+            return;
+
+        GLint previousUnit = 0;
+        glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
+
+        unsigned int framebuffer = 0, target = 0;
+        if (createFramebufferTexture (framebuffer, target, image.width, image.height))
+        {
+            drawTextureIntoBoundFramebuffer (texture, image.width, image.height, which);
+            readBoundFramebufferInto (image);
+        }
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        if (target != 0)
+            glDeleteTextures (1, &target);
+        if (framebuffer != 0)
+            glDeleteFramebuffers (1, &framebuffer);
+        glActiveTexture ((GLenum) previousUnit);
+    }
+}
+
+bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height)
+{
+    framebuffer = 0;
+    texture = 0;
+
+    GLuint fb = 0;
+    glGenFramebuffers (1, &fb);
+    glBindFramebuffer (GL_FRAMEBUFFER, fb);
+    framebuffer = fb;
+    if (fb == 0)
+    {
+        GpuFailureLog::report ("no framebuffer name could be had (" + GpuFailureLog::takeGlErrors() + ")");
+        return false;
+    }
+
+    GLuint tex = 0;
+    glGenTextures (1, &tex);
+    glBindTexture (GL_TEXTURE_2D, tex);
+    texture = tex;
+    if (tex == 0)
+    {
+        GpuFailureLog::report ("no texture name could be had (" + GpuFailureLog::takeGlErrors() + ")");
+        return false;
+    }
+
+    setLinearClamp();
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+
+    const GLenum status = glCheckFramebufferStatus (GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        GpuFailureLog::report ("framebuffer of " + juce::String (width) + " x " + juce::String (height)
+                               + " is not complete: " + GpuFailureLog::framebufferStatusName (status));
+        return false;
+    }
+    return true;
+}
+
+void drawImageIntoFramebuffer (unsigned int framebuffer, const SxImageRgbaBytes& image)
+{
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+        return;
+
+    GLuint upload = 0;
+    glActiveTexture (GL_TEXTURE1);
+    glGenTextures (1, &upload);
+    glBindTexture (GL_TEXTURE_2D, upload);
+    setLinearClamp();
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    drawTextureIntoBoundFramebuffer (upload, image.width, image.height, uploadProgram);
+
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glDeleteTextures (1, &upload);
+}
+
+void drawImageRectIntoFramebuffer (unsigned int framebuffer, const SxImageRgbaBytes& image, const PixelRect& rect)
+{
+    const PixelRect clipped = clipRectToImage (rect, image.width, image.height);
+    if (clipped.isExactlyUnset())
+        return;
+
+    const int w = (int) clipped.getWidth(), h = (int) clipped.getHeight();
+    if (w == image.width && h == image.height)
+    {
+        drawImageIntoFramebuffer (framebuffer, image);
+        return;
+    }
+
+    SxRef<SxImageRgbaBytes> part (SxImageRgbaBytes::tryCreateBlank (w, h));
+    if (part == nullptr)
+        return;
+    part->copyFrom (image, clipped, { 0.0f, 0.0f });
+    drawImageIntoFramebuffer (framebuffer, *part);
+}
+
+void drawTextureAndReadBack (unsigned int texture, SxImageRgbaBytes& image, unsigned int framebuffer)
+{
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+        return;
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    drawTextureIntoBoundFramebuffer (texture, image.width, image.height, readBackDividingProgram);
+    readBoundFramebufferInto (image);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+}
+
+void readTextureIntoImage (unsigned int, unsigned int texture, SxImageRgbaBytes& image)
+{
+    readThroughTemporaryFramebuffer (texture, image, readBackDividingProgram);
+}
+
+void readTextureIntoImageRaw (unsigned int, unsigned int texture, SxImageRgbaBytes& image)
+{
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    readThroughTemporaryFramebuffer (texture, image, readBackRawProgram);
+}
+
+PixelRect clipRectToImage (const PixelRect& rect, int width, int height)
+{
+    if (rect.left > rect.right || rect.top > rect.bottom || width < 1 || height < 1)
+        return PixelRect::unset();
+
+    PixelRect r (std::max (0.0f, std::floor (rect.left)),
+                 std::max (0.0f, std::floor (rect.top)),
+                 std::min ((float) width - 1.0f, std::ceil (rect.right)),
+                 std::min ((float) height - 1.0f, std::ceil (rect.bottom)));
+    if (r.left > r.right || r.top > r.bottom)
+        return PixelRect::unset();
+    return r;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/PixelRect.h"
+
+class SxImageRgbaBytes;
+
+/** GL plumbing of the sprite-renderer passes: off-screen framebuffers with their
+    colour texture, drawing a starting image into a framebuffer (premultiplied
+    R, G, B, A) and reading a texture back into an image (A, R, G, B bytes). All
+    expect the shared GL context to be acquired. Framebuffers that are not complete
+    are reported through GpuFailureLog. */
+
+/** Creates a framebuffer with a width x height RGBA texture (LINEAR, CLAMP_TO_EDGE)
+    as colour attachment 0 and leaves it bound. Both outputs start at 0 and stay 0
+    when GL hands out no name. Returns true when the framebuffer is complete. */
+bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height);
+
+/** Uploads the image (bytes A, R, G, B) into a temporary texture on unit 1 and draws
+    it into the framebuffer, cleared first, with the viewport of the image size; the
+    framebuffer then holds premultiplied R, G, B, A. */
+void drawImageIntoFramebuffer (unsigned int framebuffer, const SxImageRgbaBytes& image);
+
+/** As drawImageIntoFramebuffer for a rectangle of the image (clipped to it); the
+    viewport has the rectangle's size. */
+void drawImageRectIntoFramebuffer (unsigned int framebuffer, const SxImageRgbaBytes& image, const PixelRect& rect);
+
+/** Draws the texture (premultiplied R, G, B, A) over the image-sized viewport of the
+    framebuffer, dividing the colour by alpha and writing A, R, G, B bytes, then
+    reads the image's width x height pixels into it. Alpha 0 gives 0 in all four bytes. */
+void drawTextureAndReadBack (unsigned int texture, SxImageRgbaBytes& image, unsigned int framebuffer);
+
+/** The GPU read-back of the renderers: the texture drawn through a temporary
+    framebuffer of the image size with division by alpha, into the image. The
+    framebuffer argument is not used. */
+void readTextureIntoImage (unsigned int framebuffer, unsigned int texture, SxImageRgbaBytes& image);
+
+/** As readTextureIntoImage without the division by alpha (bytes reordered only). */
+void readTextureIntoImageRaw (unsigned int framebuffer, unsigned int texture, SxImageRgbaBytes& image);
+
+/** The rectangle widened to whole pixels (floor of left and top, ceiling of right and
+    bottom) and clipped to a width x height image; the unset rectangle when the
+    rectangle is inverted, the image has no pixels or nothing is left. */
+PixelRect clipRectToImage (const PixelRect& rect, int width, int height);

@@ -1,0 +1,124 @@
+#include "GpuTestSupport.h"
+
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/GpuFailureLog.h"
+
+#include "core/SxImageRgbaBytes.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+namespace
+{
+    struct FramebufferHelpersTest : GlTest
+    {
+        void TearDown() override
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, 0);
+            for (auto t : textures) glDeleteTextures (1, &t);
+            for (auto f : framebuffers) glDeleteFramebuffers (1, &f);
+            GlTest::TearDown();
+        }
+
+        unsigned int makeFramebuffer (int w, int h, unsigned int& texture)
+        {
+            unsigned int fb = 0;
+            EXPECT_TRUE (createFramebufferTexture (fb, texture, w, h));
+            framebuffers.push_back (fb);
+            textures.push_back (texture);
+            return fb;
+        }
+
+        std::vector<unsigned int> textures, framebuffers;
+    };
+}
+
+TEST (ClipRectToImage, Table)
+{
+    const PixelRect unset = PixelRect::unset();
+    const struct { PixelRect in; int w, h; PixelRect out; } cases[] = {
+        { { -3.5f, 2.2f, 10.1f, 7.9f }, 8, 8, { 0, 2, 7, 7 } },
+        { { 5, 5, 4, 9 }, 8, 8, unset },                 // inverted
+        { { 1, 1, 3, 3 }, 0, 8, unset },                 // no width
+        { { 1, 1, 3, 3 }, 8, 0, unset },
+        { { 2.5f, 1.5f, 3.2f, 2.1f }, 8, 8, { 2, 1, 4, 3 } },
+        { { 10, 10, 12, 12 }, 8, 8, unset },             // wholly outside
+        { { 0, 0, 7, 7 }, 8, 8, { 0, 0, 7, 7 } },
+    };
+    for (const auto& c : cases)
+    {
+        const PixelRect r = clipRectToImage (c.in, c.w, c.h);
+        EXPECT_EQ (r, c.out) << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom
+                             << " -> " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
+TEST_F (FramebufferHelpersTest, StartingImageIsPremultipliedAndReadsBackStraight)
+{
+    const int w = 5, h = 3;
+    SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (w, h));
+    image->fill (PackedArgb::fromArgb (255, 10, 20, 30));
+    image->setPixel (PackedArgb::fromArgb (128, 255, 0, 0), 1, 0);   // half-transparent red in row 0
+    image->setPixel (PackedArgb::fromArgb (0, 200, 100, 50), 2, 2);   // fully transparent
+    image->setPixel (PackedArgb::fromArgb (255, 1, 2, 3), 4, 2);      // marks the last row
+
+    unsigned int texture = 0;
+    const unsigned int fb = makeFramebuffer (w, h, texture);
+    drawImageIntoFramebuffer (fb, *image);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, fb);
+    uint8_t px[4] = {};
+    glReadPixels (1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_NEAR (px[0], 128, 1) << "premultiplied red";
+    EXPECT_EQ (px[1], 0);
+    EXPECT_EQ (px[2], 0);
+    EXPECT_EQ (px[3], 128);
+    glReadPixels (4, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ (px[0], 1) << "image row 2 is framebuffer row 2";
+
+    SxRef<SxImageRgbaBytes> back (SxImageRgbaBytes::createBlank (w, h));
+    readTextureIntoImage (0, texture, *back);
+    EXPECT_EQ (back->getPixel (1, 0), PackedArgb::fromArgb (128, 255, 0, 0));
+    EXPECT_EQ (back->getPixel (2, 2), 0u) << "alpha 0 reads back as 0";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (PackedArgb::getAlpha (image->getPixel (x, y)) == 255)
+                EXPECT_EQ (back->getPixel (x, y), image->getPixel (x, y)) << x << "," << y;
+
+    // Without the division the bytes are only reordered: premultiplied red stays 128.
+    SxRef<SxImageRgbaBytes> raw (SxImageRgbaBytes::createBlank (w, h));
+    readTextureIntoImageRaw (0, texture, *raw);
+    EXPECT_EQ (PackedArgb::getAlpha (raw->getPixel (1, 0)), 128);
+    EXPECT_NEAR (PackedArgb::getRed (raw->getPixel (1, 0)), 128, 1);
+    EXPECT_EQ (raw->getPixel (4, 2), image->getPixel (4, 2));
+}
+
+TEST_F (FramebufferHelpersTest, ImageRectangleIsDrawnAtItsOwnSize)
+{
+    SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (6, 6));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            image->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 10), (uint8_t) (y * 10), 7), x, y);
+
+    unsigned int texture = 0;
+    const unsigned int fb = makeFramebuffer (3, 2, texture);
+    drawImageRectIntoFramebuffer (fb, *image, PixelRect (2, 3, 4, 4));
+
+    SxRef<SxImageRgbaBytes> back (SxImageRgbaBytes::createBlank (3, 2));
+    readTextureIntoImage (0, texture, *back);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ (back->getPixel (x, y), image->getPixel (x + 2, y + 3)) << x << "," << y;
+}
+
+TEST_F (FramebufferHelpersTest, IncompleteFramebufferIsReported)
+{
+    GpuFailureLog::resetForTesting();
+    unsigned int fb = 0, texture = 0;
+    EXPECT_FALSE (createFramebufferTexture (fb, texture, 0, 0));
+    framebuffers.push_back (fb);
+    textures.push_back (texture);
+    EXPECT_EQ (GpuFailureLog::getReportCount(), 1);
+    EXPECT_TRUE (GpuFailureLog::getLastFailure().contains ("not complete")) << GpuFailureLog::getLastFailure().toStdString();
+}
