@@ -1,0 +1,62 @@
+#include "imaging/SxImageAlphaFloat.h"
+
+#include <algorithm>
+#include <utility>
+
+SxImageAlphaFloat::SxImageAlphaFloat (int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+
+    data = new float[(std::size_t) w * (std::size_t) h]();
+    width = w;
+    height = h;
+    ownsData = true;
+}
+
+SxImageAlphaFloat SxImageAlphaFloat::wrap (float* buffer, int w, int h) noexcept
+{
+    SxImageAlphaFloat image;
+    image.data = buffer;
+    image.width = w;
+    image.height = h;
+    image.ownsData = false;
+    return image;
+}
+
+SxImageAlphaFloat::~SxImageAlphaFloat()
+{
+    if (ownsData)
+        delete[] data;
+}
+
+SxImageAlphaFloat::SxImageAlphaFloat (SxImageAlphaFloat&& other) noexcept
+    : data (std::exchange (other.data, nullptr)),
+      width (std::exchange (other.width, 0)),
+      height (std::exchange (other.height, 0)),
+      ownsData (std::exchange (other.ownsData, false))
+{
+}
+
+SxImageAlphaFloat& SxImageAlphaFloat::operator= (SxImageAlphaFloat&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (ownsData)
+            delete[] data;
+
+        data = std::exchange (other.data, nullptr);
+        width = std::exchange (other.width, 0);
+        height = std::exchange (other.height, 0);
+        ownsData = std::exchange (other.ownsData, false);
+    }
+    return *this;
+}
+
+SxImageAlphaFloat SxImageAlphaFloat::clone() const
+{
+    SxImageAlphaFloat copy (width, height);
+    if (const auto n = getValueCount())
+        std::copy (data, data + n, copy.data);
+    return copy;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+/* Small images for the filter tests: random, blocky (long runs like masks) and
+   constant, made repeatably from a seed. */
+namespace filtertest
+{
+    using AlphaRef = SxRef<SxImageAlphaByte>;
+    using RgbaRef = SxRef<SxImageRgbaBytes>;
+
+    inline AlphaRef blankAlpha (int w, int h) { return sxAdopt (SxImageAlphaByte::createBlank (w, h)); }
+    inline RgbaRef blankRgba (int w, int h) { return sxAdopt (SxImageRgbaBytes::createBlank (w, h)); }
+
+    /** Random values 0..255. */
+    inline AlphaRef randomAlpha (int w, int h, unsigned seed)
+    {
+        auto image = blankAlpha (w, h);
+        std::mt19937 rng (seed);
+        for (int i = 0; i < w * h; ++i)
+            image->pixels[i] = (std::uint8_t) (rng() & 0xff);
+        return image;
+    }
+
+    /** Mask-like values: runs of 0 and 255 with some noisy stretches. */
+    inline AlphaRef blockyAlpha (int w, int h, unsigned seed)
+    {
+        auto image = blankAlpha (w, h);
+        std::mt19937 rng (seed);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const bool noisy = ((x / 5 + y / 3) % 4) == 0;
+                image->pixels[y * w + x] = noisy ? (std::uint8_t) (rng() & 0xff)
+                                                 : (((x / 7) ^ (y / 4)) & 1) ? 255 : 0;
+            }
+        return image;
+    }
+
+    inline AlphaRef constantAlpha (int w, int h, std::uint8_t v)
+    {
+        auto image = blankAlpha (w, h);
+        image->fill (v);
+        return image;
+    }
+
+    /** Random words (all four bytes random). */
+    inline RgbaRef randomRgba (int w, int h, unsigned seed)
+    {
+        auto image = blankRgba (w, h);
+        std::mt19937 rng (seed);
+        for (int i = 0; i < w * h; ++i)
+            image->pixels[i] = (std::uint32_t) rng();
+        return image;
+    }
+
+    inline std::vector<std::uint8_t> bytesOf (const SxImageAlphaByte& image)
+    {
+        return std::vector<std::uint8_t> (image.pixels, image.pixels + image.width * image.height);
+    }
+
+    inline std::vector<std::uint32_t> wordsOf (const SxImageRgbaBytes& image)
+    {
+        return std::vector<std::uint32_t> (image.pixels, image.pixels + image.width * image.height);
+    }
+
+    /** Byte c (0 alpha, 1 red, 2 green, 3 blue) of a colour word. */
+    inline int byteOf (std::uint32_t word, int c) { return (int) ((word >> (8 * c)) & 0xff); }
+}
