@@ -1,0 +1,471 @@
+#include "core/SxPropertySet.h"
+
+#include "core/DataEncoding.h"
+#include "core/SafeXml.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxSmartPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <chrono>
+#include <clocale>
+
+namespace
+{
+    juce::MemoryBlock bytesOf (std::initializer_list<int> values)
+    {
+        juce::MemoryBlock block;
+        for (int v : values)
+        {
+            const auto b = (std::uint8_t) v;
+            block.append (&b, 1);
+        }
+        return block;
+    }
+
+    juce::MemoryBlock zlibCompress (const juce::MemoryBlock& data, int level)
+    {
+        uLongf outSize = compressBound ((uLong) data.getSize());
+        juce::MemoryBlock out (outSize);
+        EXPECT_EQ (compress2 (static_cast<Bytef*> (out.getData()), &outSize, static_cast<const Bytef*> (data.getData()),
+                              (uLong) data.getSize(), level), Z_OK);
+        out.setSize (outSize);
+        return out;
+    }
+
+    juce::MemoryBlock concat (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        auto r = a;
+        r.append (b.getData(), b.getSize());
+        return r;
+    }
+
+    const juce::MemoryBlock cprp = bytesOf ({ 'C', 'P', 'R', 'P' });
+
+    juce::String describe (const SxPropertySet& set)
+    {
+        juce::String s;
+        const auto& p = const_cast<SxPropertySet&> (set).getAllProperties();
+        for (int i = 0; i < p.size(); ++i)
+            s << p.getAllKeys()[i] << "=" << p.getAllValues()[i] << ";";
+        return s;
+    }
+
+    bool readBytes (SxPropertySet& set, const juce::MemoryBlock& bytes, juce::int64 maxInflated = SxPropertySet::kDefaultMaxInflatedBytes)
+    {
+        juce::MemoryInputStream in (bytes, false);
+        return set.readFromStream (in, maxInflated);
+    }
+
+    /** A blank image released at the end of the test. */
+    SxRef<SxImageRgbaBytes> makeImage (int w, int h, std::uint32_t fill)
+    {
+        auto image = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        image->fill (fill);
+        return image;
+    }
+
+    juce::File makeTempFolder()
+    {
+        auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sxprops", "");
+        dir.createDirectory();
+        return dir;
+    }
+}
+
+//==============================================================================
+TEST (SxPropertySet, TypedSettersWriteTheirText)
+{
+    struct FloatCase { float value; const char* text; };
+    const FloatCase floats[] = {
+        { 1234567.0f, "1.23457e+06" }, { 0.5f, "0.5" }, { 1.0f, "1" }, { 0.0f, "0" }, { -2.5f, "-2.5" },
+        { 100000.0f, "100000" }, { 1000000.0f, "1e+06" }, { 0.0001f, "0.0001" }, { 0.00001f, "1e-05" },
+        { 3.14159274f, "3.14159" }, { 1.0e20f, "1e+20" }, { -0.000123456f, "-0.000123456" },
+    };
+
+    // Whatever numeric locale the process runs in, the point stays a point.
+    const char* locales[] = { "de_DE.UTF-8", "fr_FR.UTF-8", "C" };
+    for (const char* loc : locales)
+    {
+        if (std::setlocale (LC_NUMERIC, loc) == nullptr)
+            continue;
+        for (const auto& c : floats)
+            EXPECT_EQ (SxPropertySet::formatFloat (c.value), juce::String (c.text)) << c.value << " " << loc;
+    }
+    std::setlocale (LC_NUMERIC, "C");
+
+    SxPropertySet set;
+    set.setFloat ("f", 1234567.0f);
+    set.setInt ("i", -42);
+    set.setBool ("t", true);
+    set.setBool ("n", false);
+    set.setString ("word", "true");
+    set.setString ("", "ignored");
+    EXPECT_EQ (describe (set), "f=1.23457e+06;i=-42;t=1;n=0;word=true;");
+
+    EXPECT_TRUE (set.getBoolValue ("t"));
+    EXPECT_FALSE (set.getBoolValue ("n", true));
+    EXPECT_FALSE (set.getBoolValue ("word", true));   // only the integer reading counts
+    EXPECT_EQ (set.getIntValue ("i"), -42);
+    EXPECT_EQ (set.getIntValue ("missing", 7), 7);
+    EXPECT_EQ (set.getValue ("I", "case"), "case");   // keys are case-sensitive
+
+    // A changed value keeps its key's position.
+    set.setInt ("f", 3);
+    EXPECT_EQ (set.getAllProperties().getAllKeys()[0], "f");
+    EXPECT_EQ (set.getValue ("f"), "3");
+}
+
+TEST (SxPropertySet, ColourValuesUseOneKeyPerChannel)
+{
+    SxPropertySet set;
+    const std::uint32_t colour = 0x44332211u;   // alpha 0x11, red 0x22, green 0x33, blue 0x44
+    set.setColourValue ("c", colour);
+    EXPECT_EQ (describe (set), "c.r=34;c.g=51;c.b=68;c.a=17;");
+    EXPECT_EQ (set.getColourValue ("c", 0), colour);
+
+    SxPropertySet partial;
+    partial.setInt ("p.r", 300);   // kept as its low 8 bits
+    EXPECT_EQ (partial.getColourValue ("p", 0xddccbbaau), 0xddcc2caau);
+}
+
+//==============================================================================
+TEST (SxPropertySet, BinaryFormsAreByteExact)
+{
+    SxPropertySet set;
+    set.setInt ("x", 5);
+
+    const auto plain = SxPropertySet::exportToMemory (set);
+    EXPECT_EQ (plain, bytesOf ({ 1, 0, 0, 0, 'x', 0, '5', 0 }));
+
+    juce::MemoryOutputStream compressed;
+    ASSERT_TRUE (set.writeCompressedToStream (compressed));
+    EXPECT_EQ (compressed.getMemoryBlock(), concat (cprp, zlibCompress (plain, 6)));
+
+    SxPropertySet utf;
+    utf.setString (juce::String::fromUTF8 ("k\xc3\xa9"), juce::String::fromUTF8 ("\xe2\x82\xac"));
+    utf.setString ("empty", "");
+    EXPECT_EQ (SxPropertySet::exportToMemory (utf),
+               bytesOf ({ 2, 0, 0, 0, 'k', 0xc3, 0xa9, 0, 0xe2, 0x82, 0xac, 0, 'e', 'm', 'p', 't', 'y', 0, 0 }));
+}
+
+TEST (SxPropertySet, EveryBinaryFormReadsTheSamePairs)
+{
+    SxPropertySet source;
+    source.setString ("b", "2");
+    source.setString ("a", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"));
+    source.setString ("c", juce::String::repeatedString ("long ", 100000));   // spans read buffers
+    source.setString ("d", "");
+
+    const auto plain = SxPropertySet::exportToMemory (source);
+    juce::MemoryOutputStream compressedOut;
+    source.writeCompressedToStream (compressedOut);
+    const auto compressed = compressedOut.getMemoryBlock();
+
+    for (const auto* form : { &plain, &compressed })
+    {
+        SxPropertySet set;
+        EXPECT_TRUE (readBytes (set, *form));
+        EXPECT_EQ (describe (set), describe (source));
+    }
+
+    // A compressed form inside a compressed form is refused.
+    SxPropertySet nested;
+    EXPECT_FALSE (readBytes (nested, concat (cprp, zlibCompress (compressed, 6))));
+    EXPECT_EQ (nested.getAllProperties().size(), 0);
+}
+
+TEST (SxPropertySet, ReadingMergesAndStopsAtTheEndOrDamage)
+{
+    // Count larger than the pairs present: ends without error, pairs kept.
+    SxPropertySet set;
+    set.setString ("keep", "k");
+    set.setString ("a", "old");
+    const auto stream = bytesOf ({ 9, 0, 0, 0, 'a', 0, '1', 0, 0, 'x', 0, 'b', 0, '2' });
+    EXPECT_TRUE (readBytes (set, stream));
+    EXPECT_EQ (describe (set), "keep=k;a=1;b=2;");   // empty key skipped, last value unterminated
+
+    for (const auto& data : { bytesOf ({}), bytesOf ({ 1, 0 }), bytesOf ({ 0xff, 0xff, 0xff, 0x7f }), bytesOf ({ 0, 0, 0, 0x80, 'a', 0 }) })
+    {
+        SxPropertySet s;
+        EXPECT_TRUE (readBytes (s, data));
+        EXPECT_EQ (s.getAllProperties().size(), 0);
+    }
+
+    // Truncated or corrupt compressed data ends at the damage; earlier pairs stay.
+    SxPropertySet many;
+    for (int i = 0; i < 2000; ++i)
+        many.setInt ("key" + juce::String (i), i * 7919);
+    auto compressed = concat (cprp, zlibCompress (SxPropertySet::exportToMemory (many), 6));
+
+    juce::MemoryBlock truncated (compressed.getData(), compressed.getSize() / 2);
+    SxPropertySet partial;
+    EXPECT_FALSE (readBytes (partial, truncated));
+    EXPECT_GT (partial.getAllProperties().size(), 0);
+    EXPECT_LT (partial.getAllProperties().size(), 2000);
+    EXPECT_EQ (partial.getValue ("key0"), "0");
+
+    auto corrupt = compressed;
+    corrupt[compressed.getSize() / 2] = (char) (corrupt[compressed.getSize() / 2] ^ 0x5a);
+    SxPropertySet damaged;
+    EXPECT_FALSE (readBytes (damaged, corrupt));   // found by the checksum at the latest
+    EXPECT_EQ (damaged.getValue ("key0"), "0");
+}
+
+TEST (SxPropertySet, HostileBinaryDataIsRefusedQuickly)
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    // A bomb: a small compressed form of a huge value.
+    juce::MemoryOutputStream plain;
+    plain.writeInt (1);
+    plain.write ("k", 2);
+    const std::vector<char> filler (4 << 20, 'a');
+    plain.write (filler.data(), filler.size());
+    plain.writeByte (0);
+    const auto bomb = concat (cprp, zlibCompress (plain.getMemoryBlock(), 9));
+    ASSERT_LT (bomb.getSize(), 20000u);
+
+    SxPropertySet set;
+    EXPECT_FALSE (readBytes (set, bomb, 1 << 20));
+
+    // Huge counts with nothing behind them.
+    SxPropertySet counted;
+    EXPECT_TRUE (readBytes (counted, concat (cprp, zlibCompress (bytesOf ({ 0xff, 0xff, 0xff, 0x7f }), 6))));
+
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
+}
+
+TEST (SxPropertySet, FilesCarryTheirMagicAndReadBack)
+{
+    const auto dir = makeTempFolder();
+    SxPropertySet set;
+    set.setString ("name", "value");
+    set.setFloat ("f", 0.25f);
+
+    for (bool compressed : { false, true })
+    {
+        const auto file = dir.getChildFile (compressed ? "c.set" : "p.set");
+        file.replaceWithText ("old");
+        ASSERT_TRUE (SxPropertySet::saveToFile (set, file, compressed));
+
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        const auto plain = SxPropertySet::exportToMemory (set);
+        EXPECT_EQ (bytes, compressed ? concat (cprp, zlibCompress (plain, 9)) : concat (bytesOf ({ 'P', 'R', 'O', 'P' }), plain));
+
+        auto loaded = SxPropertySet::loadFromFile (file);
+        EXPECT_EQ (describe (*loaded), describe (set));
+    }
+
+    EXPECT_EQ (SxPropertySet::loadFromFile (dir.getChildFile ("missing"))->getAllProperties().size(), 0);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 2);   // no temporary files left
+    dir.deleteRecursively();
+}
+
+//==============================================================================
+TEST (SxPropertySet, XmlTextIsEscapedAsTheFrameworkWritesIt)
+{
+    SxPropertySet set;
+    set.setString ("a", juce::String::fromUTF8 ("x<y&z>\"^`\xc3\xa9\n"));
+    set.setInt ("n", 5);
+    set.setString ("e", "");
+
+    const auto xml = set.createXml();
+    EXPECT_EQ (SxPropertySet::toOneLineDocument (*xml),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict><key>a</key><string>x&lt;y&amp;z&gt;&quot;&#94;&#96;&#233;\n</string>"
+               "<key>n</key><string>5</string><key>e</key><string></string></dict></plist>");
+
+    SxPropertySet back;
+    back.readFromXml (*SafeXml::parse (SxPropertySet::toOneLineDocument (*xml)));
+    EXPECT_EQ (describe (back), describe (set));
+}
+
+TEST (SxPropertySet, NestedValuesAreOneLineDocuments)
+{
+    SxPropertySet child;
+    child.setFloat ("mPt1.x", 1.5f);
+
+    SxPropertySet parent;
+    parent.setChildSetValue ("seg", child);
+    EXPECT_EQ (parent.getValue ("seg"),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <plist><dict><key>mPt1.x</key><string>1.5</string></dict></plist>");
+
+    // The framework's element setter gives the same text here.
+    SxPropertySet viaElement;
+    viaElement.setValue ("seg", child.createXml().get());
+    EXPECT_EQ (viaElement.getValue ("seg"), parent.getValue ("seg"));
+
+    EXPECT_EQ (describe (parent.getChildSetValue ("seg")), "mPt1.x=1.5;");
+    EXPECT_EQ (parent.getChildSetValue ("missing").getAllProperties().size(), 0);
+
+    parent.setString ("bad", "<plist><dict>");
+    EXPECT_EQ (parent.getChildSetValue ("bad").getAllProperties().size(), 0);
+    parent.setString ("deep", juce::String::repeatedString ("<a>", 100000));
+    EXPECT_EQ (parent.getXmlValue ("deep"), nullptr);
+}
+
+TEST (SxPropertySet, ReadFromXmlTakesPairsByPosition)
+{
+    struct Case { const char* xml; const char* pairs; };
+    const Case cases[] = {
+        { "<plist><dict><key>a</key><string>1</string><key>b</key></dict></plist>", "a=1;b=;" },
+        { "<plist><dict><key>a</key><string>1</string><key>a</key><string>2</string><key>c</key><integer>3</integer></dict></plist>", "a=2;c=3;" },
+        { "<x><y><k>f</k><float>0.5</float><k>b</k><bool/><k>t</k><v>a<i>b</i>c</v></y></x>", "f=0.5;b=;t=abc;" },
+        { "<plist/>", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SxPropertySet set;
+        set.setString ("old", "gone");
+        set.readFromXml (*SafeXml::parse (c.xml));
+        EXPECT_EQ (describe (set), juce::String (c.pairs)) << c.xml;
+    }
+}
+
+TEST (SxPropertySet, ChildSetsLiveOnlyInMemory)
+{
+    SxPropertySet child;
+    child.setString ("inner", "1");
+
+    SxPropertySet set;
+    set.setString ("outer", "2");
+    set.addChildSet (child, "layer");
+    SxPropertySet other;
+    other.setString ("inner", "other");
+    set.addChildSet (other, "layer");   // name taken: nothing changes
+
+    EXPECT_EQ (set.getChildSet ("layer").getValue ("inner"), "1");
+    EXPECT_EQ (set.getChildSet ("unknown").getAllProperties().size(), 0);
+
+    const SxPropertySet copy (set);
+    EXPECT_EQ (copy.getChildSet ("layer").getValue ("inner"), "1");
+
+    EXPECT_FALSE (SxPropertySet::toOneLineDocument (*set.createXml()).contains ("inner"));
+    EXPECT_EQ (SxPropertySet::exportToMemory (set), bytesOf ({ 1, 0, 0, 0, 'o', 'u', 't', 'e', 'r', 0, '2', 0 }));
+
+    // Assigning a set its own child is safe.
+    set = set.getChildSet ("layer");
+    EXPECT_EQ (set.getValue ("inner"), "1");
+}
+
+//==============================================================================
+TEST (SxPropertySet, ImageListsShareImagesByReference)
+{
+    auto image = makeImage (2, 2, 0xff0000ffu);
+    {
+        SxPropertySet set;
+        set.addImage (image.get(), "a.png");
+        set.addImage (image.get(), "a.png");   // path taken
+        EXPECT_EQ (image->getReferenceCount(), 2);
+        EXPECT_EQ (set.findImage ("a.png"), image.get());
+        EXPECT_EQ (set.findImage ("A.png"), nullptr);
+        {
+            const SxPropertySet copy (set);
+            EXPECT_EQ (image->getReferenceCount(), 3);
+        }
+        EXPECT_EQ (image->getReferenceCount(), 2);
+
+        SxPropertySet assigned;
+        assigned.addImage (makeImage (1, 1, 0).get(), "other");
+        assigned = set;
+        EXPECT_EQ (assigned.getNumImages(), 1);
+        EXPECT_EQ (image->getReferenceCount(), 3);
+
+        set.removeImage (image.get());
+        EXPECT_EQ (set.getNumImages(), 0);
+        EXPECT_EQ (image->getReferenceCount(), 2);
+    }
+    EXPECT_EQ (image->getReferenceCount(), 1);
+}
+
+TEST (SxPropertySet, XmlCarriesImagesAfterThePairs)
+{
+    SxPropertySet empty;
+    empty.setString ("k", "v");
+        EXPECT_FALSE (SxPropertySet::toOneLineDocument (*empty.createXml()).contains ("propertyImageCount"));
+
+    SxPropertySet set;
+    set.setString ("k", "v");
+    set.setString ("propertyPath1", "stale");   // left from an earlier read: keeps its place
+    set.addImage (makeImage (3, 2, 0x80402010u).get(), "first");
+    set.addImage (makeImage (1, 1, 0xff030201u).get(), "second");
+
+    const auto xml = set.createXml();
+    juce::StringArray keys;
+    for (auto* item : xml->getFirstChildElement()->getChildIterator())
+        if (item->getTagName() == "key")
+            keys.add (item->getAllSubText());
+    EXPECT_EQ (keys.joinIntoString (","),
+               "k,propertyPath1,propertyImageCount,propertyImage0_data,propertyPath0,propertyImage1_data");
+
+    SxPropertySet back;
+    back.setString ("gone", "x");
+    back.readFromXml (*xml);
+    EXPECT_EQ (describe (back), "k=v;propertyImageCount=2;");   // payload and path keys removed
+    ASSERT_EQ (back.getNumImages(), 2);
+    ASSERT_NE (back.findImage ("first"), nullptr);
+    EXPECT_TRUE (back.findImage ("first")->equals (*makeImage (3, 2, 0x80402010u)));
+    EXPECT_TRUE (back.findImage ("second")->equals (*makeImage (1, 1, 0xff030201u)));
+    EXPECT_EQ (back.findImage ("first")->getReferenceCount(), 1);
+
+    // Reading again clears the pairs but not the lists: one entry per path, the
+    // listed image stays.
+    auto* listed = back.findImage ("first");
+    listed->retain();
+    back.readFromXml (*xml);
+    EXPECT_EQ (back.getNumImages(), 2);
+    EXPECT_EQ (back.findImage ("first"), listed);
+    EXPECT_EQ (listed->getReferenceCount(), 2);
+    listed->release();
+}
+
+TEST (SxPropertySet, HostileImageCountsCostNothing)
+{
+    const auto start = std::chrono::steady_clock::now();
+    SxPropertySet set;
+    set.readFromXml (*SafeXml::parse ("<plist><dict><key>propertyImageCount</key><string>2000000000</string>"
+                                      "<key>propertyImage1999999999_data</key><string>12.AAAA</string>"
+                                      "<key>propertyPath7</key><string>p</string>"
+                                      "<key>propertyImage01_data</key><string>x</string></dict></plist>"));
+    EXPECT_EQ (describe (set), "propertyImageCount=2000000000;propertyImage01_data=x;");
+    ASSERT_EQ (set.getNumImages(), 1);   // a payload that doesn't inflate gives an empty image
+    EXPECT_EQ (set.findImage ("")->width, 0);
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (200));
+}
+
+TEST (SxPropertySet, AlphaImagesTravelInTheirOwnList)
+{
+    auto alpha = sxAdopt (SxImageAlphaByte::createBlank (3, 2));
+    for (int i = 0; i < 6; ++i)
+        alpha->pixels[i] = (std::uint8_t) (i * 40);
+
+    SxPropertySet set;
+    set.addAlphaImage (alpha.get(), "mask");
+    set.addAlphaImage (alpha.get(), "mask");
+    set.addImage (makeImage (1, 1, 0xffffffffu).get(), "rgba");
+    EXPECT_EQ (alpha->getReferenceCount(), 2);
+
+    const auto xml = set.createXml();
+    const auto text = SxPropertySet::toOneLineDocument (*xml);
+    EXPECT_TRUE (text.contains ("<key>propertyAlphaImageCount</key><string>1</string><key>propertyAlphaImage0_data</key>"));
+    EXPECT_TRUE (text.contains ("<key>propertyAlphaPath0</key><string>mask</string>"));
+
+    SxPropertySet back;
+    back.readFromXml (*xml);
+    EXPECT_EQ (describe (back), "propertyImageCount=1;propertyAlphaImageCount=1;");
+    auto* read = back.findAlphaImage ("mask");
+    ASSERT_NE (read, nullptr);
+    ASSERT_EQ (read->width, 3);
+    ASSERT_EQ (read->height, 2);
+    EXPECT_EQ (std::memcmp (read->pixels, alpha->pixels, 6), 0);
+    EXPECT_EQ (back.findAlphaImage ("rgba"), nullptr);
+
+    set.removeAlphaImage (alpha.get());
+    EXPECT_EQ (set.getNumAlphaImages(), 0);
+    EXPECT_EQ (alpha->getReferenceCount(), 1);
+}
