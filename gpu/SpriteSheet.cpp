@@ -1,0 +1,323 @@
+#include "gpu/SpriteSheet.h"
+
+#include "gpu/Sprite.h"
+
+#include "core/ColorSpaceConversions.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace
+{
+    /** The key / value pairs of a property-list text (<plist><dict> of <key> and
+        value elements); false when the text is not such a list. */
+    bool readPropertyList (const juce::String& text, std::map<juce::String, juce::String>& values)
+    {
+        // Entity definitions and deep nesting are refused before the parser sees them.
+        if (text.contains ("<!ENTITY") || text.contains ("<!DOCTYPE plist ["))
+            return false;
+
+        std::unique_ptr<juce::XmlElement> root (juce::XmlDocument::parse (text));
+        if (root == nullptr)
+            return false;
+
+        const juce::XmlElement* dict = root->hasTagName ("dict") ? root.get() : root->getChildByName ("dict");
+        if (dict == nullptr)
+            return false;
+
+        for (auto* child = dict->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        {
+            if (! child->hasTagName ("key"))
+                continue;
+            auto* value = child->getNextElement();
+            if (value == nullptr)
+                break;
+            values[child->getAllSubText()] = value->getAllSubText();
+            child = value;
+        }
+        return true;
+    }
+
+    double numberOr (const std::map<juce::String, juce::String>& values, const juce::String& key, double fallback)
+    {
+        const auto it = values.find (key);
+        if (it == values.end())
+            return fallback;
+        const double v = it->second.getDoubleValue();
+        return std::isfinite (v) ? v : 0.0;
+    }
+
+    float clampInto (float v, float high)
+    {
+        if (! std::isfinite (v))
+            return 0.0f;
+        return std::min (std::max (v, 0.0f), high);
+    }
+
+    /** Width and height of a frame in whole pixels, as the atlas measures them. */
+    void frameExtent (const SpriteFrame& f, float& w, float& h)
+    {
+        w = (float) (int) (f.x1 - f.x0 + 1.0f);
+        h = (float) (int) (f.y1 - f.y0 + 1.0f);
+    }
+}
+
+//==============================================================================
+SpriteSheet::~SpriteSheet()
+{
+    letImageGo();
+}
+
+void SpriteSheet::letImageGo()
+{
+    if (image == nullptr)
+        return;
+    if (ownsImage)
+        image->release();
+    else if (imageConverted)
+        image->toArgbByteOrder(); // only a picture this atlas converted is turned back
+    image = nullptr;
+    imageConverted = false;
+}
+
+void SpriteSheet::convertImageForUpload()
+{
+    if (image != nullptr && ! imageConverted)
+    {
+        image->toRgbaByteOrder();
+        imageConverted = true;
+    }
+}
+
+bool SpriteSheet::loadAtlas (SxImageRgbaBytes* picture, const juce::String& frameListText, float scale)
+{
+    letImageGo();
+    image = picture;
+    imageConverted = false;
+
+    frames.clear();
+    vertices.clear();
+    indices.clear();
+
+    std::map<juce::String, juce::String> values;
+    const bool parsed = readPropertyList (frameListText, values);
+    if (parsed)
+    {
+        // Every real frame has at least one key: a count beyond the entries present
+        // is a damaged list, not a reason to make millions of empty frames.
+        const double declared = numberOr (values, "count", 0.0);
+        const int count = (int) std::min ((double) values.size(), std::max (0.0, std::trunc (declared)));
+
+        frames.reserve ((size_t) count);
+        for (int k = 0; k < count; ++k)
+        {
+            const juce::String n (k + 1);
+            SpriteFrame f;
+            const auto nameIt = values.find (n + "_name");
+            f.name = nameIt != values.end() ? nameIt->second : juce::String();
+            f.strokeWidthScale = (float) numberOr (values, n + "_strokeWidthScale", 1.0);
+
+            const float x = (float) (numberOr (values, n + "_x", 0.0) * (double) scale);
+            const float y = (float) (numberOr (values, n + "_y", 0.0) * (double) scale);
+            const float width = (float) (numberOr (values, n + "_width", 0.0) * (double) scale);
+            const float height = (float) (numberOr (values, n + "_height", 0.0) * (double) scale);
+
+            f.x0 = x;
+            f.y0 = y;
+            f.x1 = width + f.x0 - 1.0f;
+            f.y1 = height + f.y0 - 1.0f;
+            f.flag = false;
+            addFrame (f, k);
+        }
+    }
+
+    if (convertsImage)
+        convertImageForUpload();
+    return parsed;
+}
+
+void SpriteSheet::setImage (SxImageRgbaBytes* picture, bool convert)
+{
+    image = picture;
+    imageConverted = false;
+    if (convert)
+        convertImageForUpload();
+}
+
+//==============================================================================
+void SpriteSheet::addFrame (const SpriteFrame& frameIn, int frameNumber)
+{
+    SpriteFrame f = frameIn;
+    const bool hasPicture = image != nullptr && image->width > 0 && image->height > 0;
+    const float W = hasPicture ? (float) image->width : 1.0f;
+    const float H = hasPicture ? (float) image->height : 1.0f;
+
+    if (hasPicture)
+    {
+        // Keep the rectangle inside the picture, at least one pixel.
+        f.x0 = clampInto (f.x0, W - 1.0f);
+        f.y0 = clampInto (f.y0, H - 1.0f);
+        f.x1 = std::max (clampInto (f.x1, W - 1.0f), f.x0);
+        f.y1 = std::max (clampInto (f.y1, H - 1.0f), f.y0);
+    }
+
+    float w, h;
+    frameExtent (f, w, h);
+
+    vertices.push_back ({ 0.0f, 0.0f, f.x0 / W, f.y0 / H });
+    vertices.push_back ({ w,    0.0f, f.x1 / W, f.y0 / H });
+    vertices.push_back ({ w,    h,    f.x1 / W, f.y1 / H });
+    vertices.push_back ({ 0.0f, h,    f.x0 / W, f.y1 / H });
+
+    const int32_t base = 4 * frameNumber;
+    for (int32_t i : { 0, 1, 2, 2, 3, 0 })
+        indices.push_back (base + i);
+    f.firstIndex = 6 * frameNumber;
+
+    computeAverageColour (f);
+    frames.push_back (f);
+}
+
+void SpriteSheet::computeAverageColour (SpriteFrame& f) const
+{
+    f.averageColour = 0;
+    f.labColour = {};
+    if (image == nullptr || image->pixels == nullptr)
+        return;
+
+    float w, h;
+    frameExtent (f, w, h);
+
+    int pixelCount = 0, alphaTotal = 0;
+    int red = 0, green = 0, blue = 0;
+    float weightSum = 0.0f;
+
+    for (int r = (int) f.y0; f.y0 + h > (float) r; ++r)
+    {
+        if (r < 0 || r >= image->height)
+            continue;
+        const auto* row = reinterpret_cast<const uint8_t*> (getImageRow (*image, r));
+        for (int c = (int) f.x0; f.x0 + w > (float) c; ++c)
+        {
+            if (c < 0 || c >= image->width)
+                continue;
+            const uint8_t* p = row + (size_t) c * 4;
+            // The bytes as the picture holds them now.
+            const uint8_t A = imageConverted ? p[3] : p[0];
+            const uint8_t R = imageConverted ? p[0] : p[1];
+            const uint8_t G = imageConverted ? p[1] : p[2];
+            const uint8_t B = imageConverted ? p[2] : p[3];
+
+            ++pixelCount;
+            if (A == 0)
+                continue;
+            const float weight = (float) A / 255.0f;
+            alphaTotal += A;
+            weightSum += weight;
+            red = (int) ((float) red + (float) R * weight);
+            green = (int) ((float) green + (float) G * weight);
+            blue = (int) ((float) blue + (float) B * weight);
+        }
+    }
+
+    if (weightSum == 0.0f || pixelCount == 0)
+        return;
+
+    const auto clampByte = [] (float v) { return (uint8_t) std::min (255.0f, std::max (0.0f, v)); };
+    f.averageColour = PackedArgb::fromArgb ((uint8_t) (alphaTotal / pixelCount),
+                                            clampByte ((float) red / weightSum),
+                                            clampByte ((float) green / weightSum),
+                                            clampByte ((float) blue / weightSum));
+
+    srgbToLab (f.labColour.L, f.labColour.a, f.labColour.b,
+               PackedArgb::getRed (f.averageColour) / 255.0f,
+               PackedArgb::getGreen (f.averageColour) / 255.0f,
+               PackedArgb::getBlue (f.averageColour) / 255.0f);
+}
+
+//==============================================================================
+const SpriteFrame& SpriteSheet::frame (int i) const
+{
+    static const SpriteFrame none;
+    return juce::isPositiveAndBelow (i, (int) frames.size()) ? frames[(size_t) i] : none;
+}
+
+SxImageRgbaBytes* SpriteSheet::frameImage (int i) const
+{
+    if (image == nullptr || ! juce::isPositiveAndBelow (i, (int) frames.size()))
+        return nullptr;
+
+    const SpriteFrame& f = frames[(size_t) i];
+    float w, h;
+    frameExtent (f, w, h);
+    if (w < 1.0f || h < 1.0f)
+        return nullptr;
+
+    SxImageRgbaBytes* copy = SxImageRgbaBytes::tryCreateBlank ((int) w, (int) h);
+    if (copy != nullptr)
+        copy->copyFrom (*image, PixelRect (f.x0, f.y0, f.x1, f.y1), { 0.0f, 0.0f });
+    return copy;
+}
+
+void SpriteSheet::setFrameTexCoords (int i, Sprite& dab) const
+{
+    if (image == nullptr || image->width < 1 || image->height < 1 || ! juce::isPositiveAndBelow (i, (int) frames.size()))
+        return;
+
+    const SpriteFrame& f = frames[(size_t) i];
+    const float W = (float) image->width, H = (float) image->height;
+    dab.texCoords = { f.x0 / W, f.y0 / H,
+                      f.x1 / W, f.y0 / H,
+                      f.x1 / W, f.y1 / H,
+                      f.x0 / W, f.y1 / H };
+}
+
+StrokePoint SpriteSheet::dabSizeForFrame (int i, const StrokePoint& requested) const
+{
+    const SpriteFrame& f = frame (i);
+    float w, h;
+    frameExtent (f, w, h);
+    // A degenerate frame (no picture to clip it to) counts as square.
+    const float aspect = (w >= 1.0f && h >= 1.0f) ? w / h : 1.0f;
+
+    StrokePoint result;
+    if (aspect < 1.0f)
+    {
+        result.y = requested.y;
+        result.x = requested.y * aspect * f.strokeWidthScale;
+    }
+    else
+    {
+        result.x = requested.x * f.strokeWidthScale;
+        result.y = requested.x / aspect;
+    }
+    return result;
+}
+
+float SpriteSheet::smallestFrameExtent (const StrokePoint& requested) const
+{
+    float smallest = 50000.0f;
+    for (int i = 0; i < (int) frames.size(); ++i)
+    {
+        const StrokePoint s = dabSizeForFrame (i, requested);
+        smallest = std::min (smallest, std::min (s.x, s.y));
+    }
+    return smallest;
+}
+
+void SpriteSheet::scaleFrames (int newWidth, int newHeight)
+{
+    if (image == nullptr || image->width < 1 || image->height < 1)
+        return;
+    const float sx = (float) newWidth / (float) image->width;
+    const float sy = (float) newHeight / (float) image->height;
+    for (auto& f : frames)
+    {
+        f.x0 *= sx;
+        f.x1 *= sx;
+        f.y0 *= sy;
+        f.y1 *= sy;
+    }
+}

@@ -1,0 +1,95 @@
+#include "gpu/SpriteSheetList.h"
+
+#include "gpu/SpriteSheet.h"
+
+#include "core/SxImageRgbaBytes.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+void SpriteSheetList::uploadTextures (bool recreate)
+{
+    if (! recreate)
+    {
+        for (size_t j = 0; j < sheets.size(); ++j)
+            if (sheets[j] != nullptr && j < textures.size())
+                sheets[j]->textureId = textures[j];
+        boundSheet = -1;
+        return;
+    }
+
+    for (auto& t : textures)
+        glDeleteTextures (1, &t);
+    textures.clear();
+    boundSheet = -1;
+
+    glActiveTexture (GL_TEXTURE4);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    for (auto* sheet : sheets)
+    {
+        GLuint texture = 0;
+        glGenTextures (1, &texture);
+        textures.push_back (texture);
+        if (sheet == nullptr)
+            continue;
+        sheet->textureId = texture;
+
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+        const SxImageRgbaBytes* picture = sheet->getImage();
+        if (picture != nullptr && picture->pixels != nullptr && picture->width > 0 && picture->height > 0)
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture->pixels);
+    }
+    glBindTexture (GL_TEXTURE_2D, 0);
+    boundSheet = -1;
+}
+
+void SpriteSheetList::deleteTextures()
+{
+    for (auto& t : textures)
+        glDeleteTextures (1, &t);
+    textures.clear();
+    boundSheet = -1;
+}
+
+void SpriteSheetList::bindSheetTexture (int j)
+{
+    if (j == boundSheet || ! juce::isPositiveAndBelow (j, (int) textures.size()))
+        return;
+    glActiveTexture (GL_TEXTURE4);
+    glBindTexture (GL_TEXTURE_2D, textures[(size_t) j]);
+    boundSheet = j;
+    ++bindCount;
+}
+
+void SpriteSheetList::equalizeSheetSizes()
+{
+    int maxW = 0, maxH = 0;
+    for (auto* sheet : sheets)
+        if (sheet != nullptr && sheet->getImage() != nullptr)
+        {
+            maxW = std::max (maxW, sheet->getImage()->width);
+            maxH = std::max (maxH, sheet->getImage()->height);
+        }
+
+    if (maxW > 0 && maxH > 0)
+    {
+        for (auto* sheet : sheets)
+        {
+            if (sheet == nullptr || sheet->getImage() == nullptr)
+                continue;
+            SxImageRgbaBytes* picture = sheet->getImage();
+            if (picture->width < 1 || picture->height < 1)
+                continue;
+            if (sheet->getNumFrames() > 0)
+                sheet->scaleFrames (maxW, maxH);
+            picture->resize (maxW, maxH, 1);
+        }
+    }
+    sizesEqualised = true;
+}

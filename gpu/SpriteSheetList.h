@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class SpriteSheet;
+
+/** The ordered set of brush atlases one renderer draws from. It keeps one GL
+    texture per atlas while a render runs and binds the atlas of each dab on texture
+    unit 4. It does not own its atlases, and its destructor deletes no texture
+    (deleteTextures does). GL calls expect the shared context to be acquired. */
+class SpriteSheetList
+{
+public:
+    /** An empty list, nothing bound. */
+    SpriteSheetList() = default;
+
+    /** Frees the lists only. */
+    virtual ~SpriteSheetList() = default;
+
+    /** Appends an atlas (not owned). */
+    void add (SpriteSheet* sheet)                    { sheets.push_back (sheet); }
+
+    /** Number of atlases. */
+    int size() const noexcept                        { return (int) sheets.size(); }
+
+    /** Atlas j (null outside the range). */
+    SpriteSheet* operator[] (int j) const noexcept   { return juce::isPositiveAndBelow (j, (int) sheets.size()) ? sheets[(size_t) j] : nullptr; }
+
+    /** Forgets the atlases (textures are not touched). */
+    void clear()                                     { sheets.clear(); }
+
+    /** recreate: deletes the old textures and uploads every atlas picture as a new
+        texture on unit 4 (LINEAR, CLAMP_TO_EDGE, no mipmaps). Otherwise hands the
+        existing names back to the atlases without a GL call. Nothing is bound after. */
+    void uploadTextures (bool recreate);
+
+    /** Deletes every texture and forgets the names. */
+    void deleteTextures();
+
+    /** Binds atlas j's texture on unit 4 unless it is bound already; a position
+        without a texture binds nothing. */
+    void bindSheetTexture (int j);
+
+    /** Resamples every atlas picture to the largest width and height among them and
+        scales its frames to match; marks the list as equalised. */
+    void equalizeSheetSizes();
+
+    /** True after equalizeSheetSizes. */
+    bool sizesEqualised = false;
+
+    /** The texture names, one per atlas after a recreating upload. */
+    const std::vector<unsigned int>& getTextures() const noexcept { return textures; }
+
+    /** The list position whose texture is bound on unit 4; -1 for none. */
+    int getBoundSheet() const noexcept               { return boundSheet; }
+
+    /** Number of texture binds made by bindSheetTexture (for tests of the skip rule). */
+    int getBindCount() const noexcept                { return bindCount; }
+
+private:
+    std::vector<SpriteSheet*> sheets;
+    std::vector<unsigned int> textures;
+    int boundSheet = -1;
+    int bindCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (SpriteSheetList)
+};
