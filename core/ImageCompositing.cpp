@@ -1,6 +1,7 @@
 #include "core/ImageCompositing.h"
 
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxImageAlphaByte.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,9 @@ namespace
     {
         const std::uint32_t A = destination & 0xffu;
         const std::uint32_t k = divideBy255Rounded ((255u - a) * A);
+        if (k == 0)
+            return (source & 0xffffff00u) | a;   // nothing of the destination remains: the colour exactly
+
         const std::uint32_t alpha = a + k;
         const float inv = reciprocals[alpha];
 
@@ -340,4 +344,179 @@ void SxImageRgbaBytes::raiseAlpha (float amount) noexcept
     const float lift = amount * 255.0f;
     for (std::size_t i = 0; i < n; ++i)
         pixels[i] = (pixels[i] & 0xffffff00u) | clampToByte (keep * (float) (pixels[i] & 0xffu) + lift);
+}
+
+//==============================================================================
+// Blends through one-channel masks
+
+
+namespace
+{
+    inline const std::uint8_t* maskRow (const SxImageAlphaByte& mask, int y) noexcept
+    {
+        return mask.pixels + (std::size_t) y * (std::size_t) mask.width;
+    }
+
+    inline int minOf3 (int a, int b, int c) noexcept { return std::min (a, std::min (b, c)); }
+
+    /** blendThroughMask and its inverse; the rectangle is already final. */
+    void blendSourceThroughMask (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
+                                 const SxImageAlphaByte& mask, const PixelRect& rect, bool inverse) noexcept
+    {
+        if (destination.pixels == nullptr || source.pixels == nullptr || mask.pixels == nullptr)
+            return;
+        const auto span = PixelSpan::covered (rect, minOf3 (destination.width, source.width, mask.width),
+                                              minOf3 (destination.height, source.height, mask.height));
+        if (span.isEmpty())
+            return;
+
+        for (int y = span.y0; y <= span.y1; ++y)
+        {
+            auto* d = getImageRow (destination, y);
+            const auto* s = getImageRow (source, y);
+            const auto* m = maskRow (mask, y);
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const std::uint32_t coverage = inverse ? 255u - m[x] : m[x];
+                const std::uint32_t amount = (coverage * (s[x] & 0xffu)) / 255u;
+                if (amount > 0)
+                    d[x] = maskBlend (d[x], s[x], amount);
+            }
+        }
+    }
+
+    /** fillColourThroughMask and its inverse over a final rectangle. */
+    void fillThroughMask (SxImageRgbaBytes& destination, std::uint32_t colour, const SxImageAlphaByte& mask,
+                          const PixelRect& rect, bool inverse) noexcept
+    {
+        if (destination.pixels == nullptr || mask.pixels == nullptr)
+            return;
+        const auto span = PixelSpan::covered (rect, std::min (destination.width, mask.width),
+                                              std::min (destination.height, mask.height));
+        if (span.isEmpty())
+            return;
+
+        const float colourAlpha = (float) (colour & 0xffu) / 255.0f;
+        for (int y = span.y0; y <= span.y1; ++y)
+        {
+            auto* d = getImageRow (destination, y);
+            const auto* m = maskRow (mask, y);
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const std::uint32_t value = inverse ? 255u - m[x] : m[x];
+                d[x] = layColour (d[x], colour, clampToByte (colourAlpha * (float) value));
+            }
+        }
+    }
+}
+
+void blendThroughMask (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
+                       std::optional<PixelRect> rect) noexcept
+{
+    blendSourceThroughMask (destination, source, mask, rect.value_or (destination.getPixelRect()), false);
+}
+
+void blendThroughInverseMask (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
+                              std::optional<PixelRect> rect) noexcept
+{
+    blendSourceThroughMask (destination, source, mask, rect.value_or (destination.getPixelRect()), true);
+}
+
+void fillColourThroughMask (SxImageRgbaBytes& destination, std::uint32_t colour, const SxImageAlphaByte& mask,
+                            std::optional<PixelRect> rect) noexcept
+{
+    fillThroughMask (destination, colour, mask, rect.value_or (destination.getPixelRect()), false);
+}
+
+void SxImageRgbaBytes::fillColourThroughInverseMask (std::uint32_t colour, const SxImageAlphaByte& mask) noexcept
+{
+    fillThroughMask (*this, colour, mask, getPixelRect(), true);
+}
+
+void SxImageRgbaBytes::blendThroughMaskAmount (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask, float amount,
+                                               std::optional<PixelRect> rect) noexcept
+{
+    if (pixels == nullptr || source.pixels == nullptr || mask.pixels == nullptr)
+        return;
+
+    PixelRect r = rect.value_or (source.getPixelRect());
+    if (rect.has_value())
+        r.clipTo (source.getPixelRect());
+    const auto span = PixelSpan::covered (r, minOf3 (width, source.width, mask.width), minOf3 (height, source.height, mask.height));
+    if (span.isEmpty())
+        return;
+
+    for (int y = span.y0; y <= span.y1; ++y)
+    {
+        auto* d = getImageRow (*this, y);
+        const auto* s = getImageRow (source, y);
+        const auto* m = maskRow (mask, y);
+        for (int x = span.x0; x <= span.x1; ++x)
+        {
+            const std::uint32_t coverage = clampToByte ((float) m[x] * amount * (float) (s[x] & 0xffu) / 255.0f);
+            if (coverage > 0)
+                d[x] = maskBlend (d[x], s[x], coverage);
+        }
+    }
+}
+
+void SxImageRgbaBytes::fillColourThroughMaskAt (std::uint32_t colour, const SxImageAlphaByte& mask, int offsetX, int offsetY,
+                                                std::optional<PixelRect> rect) noexcept
+{
+    if (pixels == nullptr || mask.pixels == nullptr)
+        return;
+
+    const auto span = PixelSpan::covered (rect.value_or (getPixelRect()), mask.width, mask.height);
+    if (span.isEmpty())
+        return;
+
+    // Mask columns and rows whose target lies inside this image.
+    const long long colFirst = std::max ((long long) span.x0, -(long long) offsetX);
+    const long long colLast = std::min ((long long) span.x1, (long long) width - 1 - offsetX);
+    const long long rowFirst = std::max ((long long) span.y0, -(long long) offsetY);
+    const long long rowLast = std::min ((long long) span.y1, (long long) height - 1 - offsetY);
+    if (colLast < colFirst || rowLast < rowFirst)
+        return;
+
+    const float colourAlpha = (float) (colour & 0xffu) / 255.0f;
+    for (long long row = rowFirst; row <= rowLast; ++row)
+    {
+        const auto* m = maskRow (mask, (int) row);
+        auto* d = getImageRow (*this, (int) (row + offsetY)) + offsetX;
+        for (long long col = colFirst; col <= colLast; ++col)
+            d[col] = layColour (d[col], colour, clampToByte (colourAlpha * (float) m[col]));
+    }
+}
+
+void SxImageRgbaBytes::multiplyAlphaByMask (const SxImageAlphaByte& mask) noexcept
+{
+    if (pixels == nullptr || mask.pixels == nullptr)
+        return;
+
+    const int w = std::min (width, mask.width);
+    const int h = std::min (height, mask.height);
+    for (int y = 0; y < h; ++y)
+    {
+        auto* d = getImageRow (*this, y);
+        const auto* m = maskRow (mask, y);
+        for (int x = 0; x < w; ++x)
+            d[x] = (d[x] & 0xffffff00u) | clampToByte ((float) m[x] / 255.0f * (float) (d[x] & 0xffu));
+    }
+}
+
+void SxImageRgbaBytes::mixWithThroughMask (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask, float amount) noexcept
+{
+    if (pixels == nullptr || other.pixels == nullptr || mask.pixels == nullptr)
+        return;
+
+    const int w = minOf3 (width, other.width, mask.width);
+    const int h = minOf3 (height, other.height, mask.height);
+    for (int y = 0; y < h; ++y)
+    {
+        auto* d = getImageRow (*this, y);
+        const auto* o = getImageRow (other, y);
+        const auto* m = maskRow (mask, y);
+        for (int x = 0; x < w; ++x)
+            blendColorToward (d[x], o[x], (float) m[x] / 255.0f * amount);
+    }
 }

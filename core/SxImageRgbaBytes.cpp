@@ -1,5 +1,6 @@
 #include "core/SxImageRgbaBytes.h"
 
+#include "core/SxImageAlphaByte.h"
 #include "platform/AppEnvironment.h"
 
 #include <algorithm>
@@ -499,4 +500,68 @@ float SxImageRgbaBytes::directionAt (float x, float y) const noexcept
     if (length == 0.0f)
         return 0.0f;   // a zero vector has no direction
     return std::atan2 (v / length, u / length);
+}
+
+//==============================================================================
+// Conversions with one-channel images
+
+
+namespace
+{
+    /** Bit shift of a channel number: 0 alpha, 1 red, 2 green, any other blue. */
+    inline int channelShift (int channel) noexcept
+    {
+        return channel == 0 ? 0 : (channel == 1 ? 8 : (channel == 2 ? 16 : 24));
+    }
+}
+
+void SxImageRgbaBytes::setFromAlpha (const SxImageAlphaByte& alpha) noexcept
+{
+    if (pixels == nullptr || alpha.pixels == nullptr)
+        return;
+
+    const int w = std::min (width, alpha.width);
+    const int h = std::min (height, alpha.height);
+    for (int y = 0; y < h; ++y)
+    {
+        auto* row = getImageRow (*this, y);
+        const std::uint8_t* values = alpha.pixels + (std::size_t) y * (std::size_t) alpha.width;
+        for (int x = 0; x < w; ++x)
+            row[x] = PackedArgb::allBytes (values[x]) | 0xffu;
+    }
+}
+
+void SxImageRgbaBytes::setChannelFromAlpha (const SxImageAlphaByte& alpha, int channel) noexcept
+{
+    if (pixels == nullptr || alpha.pixels == nullptr)
+        return;
+
+    const int shift = channelShift (channel);
+    const std::uint32_t keep = ~(0xffu << shift);
+    const int w = std::min (width, alpha.width);
+    const int h = std::min (height, alpha.height);
+    for (int y = 0; y < h; ++y)
+    {
+        auto* row = getImageRow (*this, y);
+        const std::uint8_t* values = alpha.pixels + (std::size_t) y * (std::size_t) alpha.width;
+        for (int x = 0; x < w; ++x)
+            row[x] = (row[x] & keep) | ((std::uint32_t) values[x] << shift);
+    }
+}
+
+void SxImageRgbaBytes::copyChannelToAlpha (SxImageAlphaByte& alpha, int channel) const noexcept
+{
+    if (pixels == nullptr || alpha.pixels == nullptr)
+        return;
+
+    const int shift = channelShift (channel);
+    const int w = std::min (width, alpha.width);
+    const int h = std::min (height, alpha.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* row = getImageRow (*this, y);
+        std::uint8_t* values = alpha.pixels + (std::size_t) y * (std::size_t) alpha.width;
+        for (int x = 0; x < w; ++x)
+            values[x] = (std::uint8_t) (row[x] >> shift);
+    }
 }
