@@ -1,5 +1,7 @@
 #include "gpu/SpriteList.h"
 
+#include "core/DataEncoding.h"
+
 Sprite* SpriteList::add (std::unique_ptr<Sprite> dab)
 {
     if (dab == nullptr)
@@ -50,7 +52,7 @@ bool SpriteList::loadFromBlob (const void* data, size_t numBytes)
 {
     clear();
     if (data == nullptr || numBytes == 0)
-        return numBytes == 0;
+        return false; // not even a header
 
     juce::MemoryInputStream in (data, numBytes, false);
     const int version = in.readInt();
@@ -97,7 +99,8 @@ bool SpriteList::loadFromBlob (const void* data, size_t numBytes)
 
 juce::String SpriteList::toBase64Text() const
 {
-    return toBlob().toBase64Encoding();
+    const auto blob = toBlob();
+    return DataEncoding::toBase64Block (blob.getData(), blob.getSize());
 }
 
 bool SpriteList::loadFromBase64Text (const juce::String& text)
@@ -106,18 +109,9 @@ bool SpriteList::loadFromBase64Text (const juce::String& text)
     if (text.isEmpty())
         return false;
 
-    // The framework's decoder allocates whatever the "count." prefix says: check the
-    // count against the characters that follow before handing the text over.
-    const int dot = text.indexOfChar ('.');
-    if (dot <= 0 || dot > 10 || ! text.substring (0, dot).containsOnly ("0123456789"))
-        return false;
-    const juce::int64 declared = text.substring (0, dot).getLargeIntValue();
-    const juce::int64 available = ((juce::int64) (text.length() - dot - 1) * 6) / 8;
-    if (declared > available)
-        return false;
-
+    // The decoder never makes the block larger than the characters can fill.
     juce::MemoryBlock block;
-    if (! block.fromBase64Encoding (text))
+    if (! DataEncoding::fromBase64Block (text, block))
         return false;
     return loadFromBlob (block.getData(), block.getSize());
 }

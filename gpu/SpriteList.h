@@ -50,7 +50,7 @@ public:
         (what was read is kept). */
     bool loadFromBlob (const void* data, size_t numBytes);
 
-    /** The blob in the framework's "count.text" base-64 form. */
+    /** The blob in the framework's "count.text" base-64 form (DataEncoding). */
     juce::String toBase64Text() const;
 
     /** Replaces the list by the one in the base-64 text; empty or undecodable text

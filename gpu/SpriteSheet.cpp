@@ -3,6 +3,8 @@
 #include "gpu/Sprite.h"
 
 #include "core/ColorSpaceConversions.h"
+#include "core/SafeXml.h"
+#include "core/SxPropertySet.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -11,32 +13,19 @@
 
 namespace
 {
-    /** The key / value pairs of a property-list text (<plist><dict> of <key> and
-        value elements); false when the text is not such a list. */
+    /** The key / value pairs of a property-list text; false when the text is not
+        XML (or is refused by the guarded parser). */
     bool readPropertyList (const juce::String& text, std::map<juce::String, juce::String>& values)
     {
-        // Entity definitions and deep nesting are refused before the parser sees them.
-        if (text.contains ("<!ENTITY") || text.contains ("<!DOCTYPE plist ["))
-            return false;
-
-        std::unique_ptr<juce::XmlElement> root (juce::XmlDocument::parse (text));
+        const auto root = SafeXml::parse (text);
         if (root == nullptr)
             return false;
 
-        const juce::XmlElement* dict = root->hasTagName ("dict") ? root.get() : root->getChildByName ("dict");
-        if (dict == nullptr)
-            return false;
-
-        for (auto* child = dict->getFirstChildElement(); child != nullptr; child = child->getNextElement())
-        {
-            if (! child->hasTagName ("key"))
-                continue;
-            auto* value = child->getNextElement();
-            if (value == nullptr)
-                break;
-            values[child->getAllSubText()] = value->getAllSubText();
-            child = value;
-        }
+        SxPropertySet set;
+        set.readFromXml (*root);
+        const auto& pairs = set.getAllProperties();
+        for (int i = 0; i < pairs.size(); ++i)
+            values[pairs.getAllKeys()[i]] = pairs.getAllValues()[i];
         return true;
     }
 
