@@ -330,6 +330,7 @@ void GPUImageFilter::createFilterFBO (GPUSize size)
     GLuint name = 0;
     glGenFramebuffers (1, &name);
     framebuffer = name;
+    noteGlObjectsMade();
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 
     glBindTexture (GL_TEXTURE_2D, outputTexture);
@@ -351,7 +352,8 @@ void GPUImageFilter::destroyFilterFBO()
         return;
     GPUImageOpenGLESContext::acquire();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers (1, &framebuffer);
+    if (glObjectsAreLive())
+        glDeleteFramebuffers (1, &framebuffer);
     framebuffer = 0;
     framebufferFailed = false;
 }

@@ -31,6 +31,7 @@ void GPUImageOutput::createOutputTexture()
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture (GL_TEXTURE_2D, 0);
     outputTexture = texture;
+    noteGlObjectsMade();
     GPUImageOpenGLESContext::release();
 }
 
@@ -93,7 +94,8 @@ void GPUImageOutput::deleteOutputTexture()
     GPUImageOpenGLESContext::acquire();
     if (outputTexture != 0)
     {
-        glDeleteTextures (1, &outputTexture);
+        if (glObjectsAreLive())
+            glDeleteTextures (1, &outputTexture);
         outputTexture = 0;
     }
 }
@@ -103,6 +105,16 @@ void GPUImageOutput::forceMaximumSize (GPUSize) {}
 const uint8_t* GPUImageOutput::readPixels (int& outRowBytes) { outRowBytes = 0; return nullptr; }
 void GPUImageOutput::releasePixels() {}
 bool GPUImageOutput::readPixelsIntoImage (SxImageRgbaBytes*) { return false; }
+
+void GPUImageOutput::noteGlObjectsMade()
+{
+    glGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+}
+
+bool GPUImageOutput::glObjectsAreLive() const
+{
+    return glGeneration == GPUImageOpenGLESContext::sharedContext()->getGeneration();
+}
 
 GPUImageInput* GPUImageOutput::getTarget (int i) const noexcept
 {

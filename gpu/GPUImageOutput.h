@@ -87,6 +87,11 @@ public:
     /** True after a force operation with a non-zero size. */
     bool hasForcedSize() const noexcept                { return forcedSize; }
 
+    /** False when the GL objects of this node were made under a context that has
+        since been lost: their names are dead and must not be deleted (they could
+        name new objects now). */
+    bool glObjectsAreLive() const;
+
 protected:
     std::vector<GPUImageInput*> targets;
     std::vector<int> targetIndices;
@@ -96,6 +101,10 @@ protected:
     bool forcedSize = false;
     bool ignoresUpdatesFlag = false;
     GPUImageInput* targetToIgnore = nullptr;
+    unsigned int glGeneration = 0;   ///< context generation the node's GL objects belong to
+
+    /** Notes that GL objects are being made under the current context. */
+    void noteGlObjectsMade();
 
 private:
     JUCE_DECLARE_NON_COPYABLE (GPUImageOutput)

@@ -1,5 +1,6 @@
 #include "gpu/SpriteSheetList.h"
 
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
 
 #include "core/SxImageRgbaBytes.h"
@@ -19,10 +20,8 @@ void SpriteSheetList::uploadTextures (bool recreate)
         return;
     }
 
-    for (auto& t : textures)
-        glDeleteTextures (1, &t);
-    textures.clear();
-    boundSheet = -1;
+    forgetTextures();
+    glGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
 
     glActiveTexture (GL_TEXTURE4);
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
@@ -49,12 +48,19 @@ void SpriteSheetList::uploadTextures (bool recreate)
     boundSheet = -1;
 }
 
-void SpriteSheetList::deleteTextures()
+void SpriteSheetList::forgetTextures()
 {
-    for (auto& t : textures)
-        glDeleteTextures (1, &t);
+    // Names made under a context that was lost since are dead: never delete them.
+    if (glGeneration == GPUImageOpenGLESContext::sharedContext()->getGeneration())
+        for (auto& t : textures)
+            glDeleteTextures (1, &t);
     textures.clear();
     boundSheet = -1;
+}
+
+void SpriteSheetList::deleteTextures()
+{
+    forgetTextures();
 }
 
 void SpriteSheetList::bindSheetTexture (int j)

@@ -64,6 +64,9 @@ private:
     std::vector<unsigned int> textures;
     int boundSheet = -1;
     int bindCount = 0;
+    unsigned int glGeneration = 0;   // context generation the textures belong to
+
+    void forgetTextures();
 
     JUCE_DECLARE_NON_COPYABLE (SpriteSheetList)
 };

@@ -294,19 +294,18 @@ TEST_F (FilterGraphTest, ProgramCacheRebuildsAfterContextLoss)
     const auto in = makePatternPixels (w, h, 11);
     auto* ctx = GPUImageOpenGLESContext::sharedContext();
 
-    {
-        ProbeFilter before;
-        before.setUseProgramCache (true);
-        before.init();
-        ASSERT_NE (ProgramCache::shared().find ("ProbeFilter"), nullptr);
-        before.releaseResources();
-    }
+    ProbeFilter before;
+    before.setUseProgramCache (true);
+    before.init();
+    runPassThrough (before, in, w, h);
+    ASSERT_NE (ProgramCache::shared().find ("ProbeFilter"), nullptr);
     const unsigned int oldGeneration = ctx->getGeneration();
 
     ctx->resetContext(); // the device lost our context
     GPUImageOpenGLESContext::acquire();
     ASSERT_TRUE (ctx->isCurrentOnThisThread());
     EXPECT_NE (ctx->getGeneration(), oldGeneration);
+    EXPECT_FALSE (before.glObjectsAreLive());
 
     ProbeFilter after;
     after.setUseProgramCache (true);
@@ -315,11 +314,18 @@ TEST_F (FilterGraphTest, ProgramCacheRebuildsAfterContextLoss)
     EXPECT_TRUE (after.getProgram()->belongsToCurrentContext()) << "rebuilt, not the dead cached program";
     EXPECT_TRUE (after.getProgram()->isLinked());
     EXPECT_EQ (after.getProgram()->contextGeneration(), ctx->getGeneration());
+    EXPECT_EQ (ProgramCache::shared().find ("ProbeFilter"), after.getProgram());
 
     runPassThrough (after, in, w, h);
+
+    // Releasing the node made before the loss must not delete the new objects that
+    // may now carry its old names.
+    before.releaseResources();
+
     std::vector<uint8_t> out ((size_t) w * h * 4);
     ASSERT_TRUE (after.readPixelsIntoBuffer (out.data(), w, h));
     EXPECT_EQ (out, in);
+    EXPECT_TRUE (glIsTexture (after.getOutputTexture()));
     after.releaseResources();
 }
 
