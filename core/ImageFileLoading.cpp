@@ -332,20 +332,6 @@ SxImageRgbaBytes* decodeImage (const void* data, int size, juce::InputStream* st
 
 SxImageAlphaByte* decodeAlphaImage (const void* data, int size, juce::InputStream* stream)
 {
-    SxImageRgbaBytes* rgba = decodeImage (data, size, stream);
-    if (rgba == nullptr)
-        return nullptr;
-
-    SxImageAlphaByte* alpha = SxImageAlphaByte::tryCreateBlank (rgba->width, rgba->height);
-    if (alpha != nullptr)
-    {
-        const size_t count = rgba->getPixelCount();
-        for (size_t i = 0; i < count; ++i)
-        {
-            const uint32_t p = rgba->pixels[i];
-            alpha->pixels[i] = (uint8_t) ((((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) + (p >> 24)) / 3);
-        }
-    }
-    rgba->release();
-    return alpha;
+    const auto rgba = sxAdopt (decodeImage (data, size, stream));
+    return rgba != nullptr ? SxImageAlphaByte::createFromRgbaImage (*rgba) : nullptr;
 }
