@@ -181,9 +181,11 @@ TEST (SpriteSheet, BorrowedPictureSurvivesInItsOwnByteOrder)
 
 TEST (SpriteSheetListSizes, EqualiseToTheLargestPicture)
 {
+    // 512 x 512 and 1024 x 256 scaled down by 8: both become 128 x 64.
+    const auto frameList = plist ({ { "count", "1" }, { "1_x", "4" }, { "1_y", "4" }, { "1_width", "8" }, { "1_height", "8" } });
     SpriteSheet a, b;
-    a.loadAtlas (blank (512, 512), plist ({ { "count", "1" }, { "1_x", "10" }, { "1_y", "20" }, { "1_width", "30" }, { "1_height", "40" } }), 1.0f);
-    b.loadAtlas (blank (1024, 256), plist ({ { "count", "1" }, { "1_x", "10" }, { "1_y", "20" }, { "1_width", "30" }, { "1_height", "40" } }), 1.0f);
+    a.loadAtlas (blank (64, 64), frameList, 1.0f);
+    b.loadAtlas (blank (128, 32), frameList, 1.0f);
 
     SpriteSheetList list;
     list.add (&a);
@@ -192,11 +194,11 @@ TEST (SpriteSheetListSizes, EqualiseToTheLargestPicture)
     EXPECT_TRUE (list.sizesEqualised);
     for (auto* s : { &a, &b })
     {
-        EXPECT_EQ (s->getImage()->width, 1024);
-        EXPECT_EQ (s->getImage()->height, 512);
+        EXPECT_EQ (s->getImage()->width, 128);
+        EXPECT_EQ (s->getImage()->height, 64);
     }
-    expectFrame (a.frame (0), 20, 20, 78, 59);   // x doubled
-    expectFrame (b.frame (0), 10, 40, 39, 118);  // y doubled
+    expectFrame (a.frame (0), 8, 4, 22, 11);   // x doubled
+    expectFrame (b.frame (0), 4, 8, 11, 22);   // y doubled
 
     SpriteSheetList empty;
     empty.equalizeSheetSizes();
