@@ -12,7 +12,8 @@ class SxImageAlphaByte;
    over a destination pixel (alpha A, colours C): a = 0 keeps the pixel, a = 255
    replaces it; otherwise t = (255 - a) * A, k = (t + 128 + ((t + 128) >> 8)) >> 8,
    the new alpha is a + k and each colour truncate((C * k + c * a) * inv) with inv
-   the single-precision rounding of 1 / (a + k).
+   the single-precision rounding of 1 / (a + k). When k is 0 (nothing of the
+   destination remains, e.g. over a transparent pixel) the colour is laid exactly.
 
    An absent rectangle means the whole destination image. Every image taking part
    is addressed at the same (column, row); a rectangle reaching outside any of

@@ -9,6 +9,10 @@
 #include <new>
 #include <vector>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
     /** truncate(v) toward zero, kept inside the int range (NaN gives 0). */
@@ -76,7 +80,26 @@ namespace
         return (float) ((p >> (8 * c)) & 0xffu);
     }
 
-    /** Bilinear sample at a clamped position (the sampler's mode 1). */
+#if defined (__SSE2__)
+    /** The four bytes of a word as four floats. */
+    inline __m128 bytesToFloats (std::uint32_t w) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128 ((int) w);
+        return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (bytes, zero), zero));
+    }
+
+    /** blendColorToward for 0 <= t <= 1 (where no clamping is needed), on four
+        channels at once: truncate(own * (1 - t) + other * t), then back to floats. */
+    inline __m128 towardsTruncated (__m128 own, __m128 other, float t) noexcept
+    {
+        const __m128 mixed = _mm_add_ps (_mm_mul_ps (own, _mm_set1_ps (1.0f - t)), _mm_mul_ps (other, _mm_set1_ps (t)));
+        return _mm_cvtepi32_ps (_mm_cvttps_epi32 (mixed));
+    }
+#endif
+
+    /** Bilinear sample at a clamped position (the sampler's mode 1): three moves
+        with blendColorToward's arithmetic, truncated after each. */
     inline std::uint32_t bilinear (const SxImageRgbaBytes& image, float xc, float yc) noexcept
     {
         const int x0 = (int) xc;
@@ -86,9 +109,18 @@ namespace
         const int y1 = y0 < image.height - 1 ? y0 + 1 : y0;
         const float fx = xc - (float) x0;
         const float fy = yc - (float) y0;
+#if defined (__SSE2__)
+        const __m128 top = towardsTruncated (bytesToFloats (pixelAt (image, x0, y0)), bytesToFloats (pixelAt (image, x1, y0)), fx);
+        const __m128 bottom = towardsTruncated (bytesToFloats (pixelAt (image, x0, y1)), bytesToFloats (pixelAt (image, x1, y1)), fx);
+        const __m128 mixed = _mm_add_ps (_mm_mul_ps (top, _mm_set1_ps (1.0f - fy)), _mm_mul_ps (bottom, _mm_set1_ps (fy)));
+        const __m128i words = _mm_cvttps_epi32 (mixed);
+        const __m128i packed = _mm_packus_epi16 (_mm_packs_epi32 (words, words), _mm_setzero_si128());
+        return (std::uint32_t) _mm_cvtsi128_si32 (packed);
+#else
         const std::uint32_t top = towards (pixelAt (image, x0, y0), pixelAt (image, x1, y0), fx);
         const std::uint32_t bottom = towards (pixelAt (image, x0, y1), pixelAt (image, x1, y1), fx);
         return towards (top, bottom, fy);
+#endif
     }
 
     /** Sum of a box of source pixels as the area average reads them: pixels outside

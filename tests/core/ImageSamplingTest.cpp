@@ -71,6 +71,26 @@ TEST (ImageSampling, BilinearTruncatesAfterEachStep)
     EXPECT_EQ (sampleOf (*image, 0.5f, 0.5f, 1), argb (127, 25, 0, 0));
 }
 
+TEST (ImageSampling, BilinearMatchesThreeColourMoves)
+{
+    auto image = pattern (7, 5, 9);
+    juce::Random random (42);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float x = random.nextFloat() * 9.0f - 1.0f;
+        const float y = random.nextFloat() * 7.0f - 1.0f;
+        const float xc = x < 0 ? 0.0f : std::min (x, 6.0f);
+        const float yc = y < 0 ? 0.0f : std::min (y, 4.0f);
+        const int x0 = (int) xc, y0 = (int) yc;
+        const int x1 = std::min (x0 + 1, 6), y1 = std::min (y0 + 1, 4);
+        std::uint32_t top = image->getPixel (x0, y0), bottom = image->getPixel (x0, y1);
+        blendColorToward (top, image->getPixel (x1, y0), xc - (float) x0);
+        blendColorToward (bottom, image->getPixel (x1, y1), xc - (float) x0);
+        blendColorToward (top, bottom, yc - (float) y0);
+        ASSERT_EQ (sampleOf (*image, x, y, 1), top) << x << "," << y;
+    }
+}
+
 TEST (ImageSampling, CubicModesReturnExactPixels)
 {
     auto image = pattern (6, 5);
