@@ -2,18 +2,34 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
+namespace
+{
+    int64_t nextState (int64_t state) noexcept
+    {
+        return (int64_t) ((((uint64_t) state) * 0x5DEECE66Dull + 11ull) & 0xFFFFFFFFFFFFull);
+    }
+
+    float floatFromState (int64_t state) noexcept
+    {
+        const auto u = (uint32_t) (state >> 16);
+        const float f = (float) u * (1.0f / 4294967296.0f);
+        const float largest = 0.99999988f;   // 1 - 2^-23
+        return f < largest ? f : largest;
+    }
+}
+
 int32_t SeededRandom::nextInt() noexcept
 {
-    state = (int64_t) ((((uint64_t) state) * 0x5DEECE66Dull + 11ull) & 0xFFFFFFFFFFFFull);
+    state = nextState (state);
     return (int32_t) (state >> 16);
 }
 
 float SeededRandom::nextFloat() noexcept
 {
-    const auto u = (uint32_t) nextInt();
-    const float f = (float) u * (1.0f / 4294967296.0f);
-    const float largest = 0.99999988f;   // 1 - 2^-23
-    return f < largest ? f : largest;
+    state = nextState (state);
+    return floatFromState (state);
 }
 
 void SeededRandom::setSeedRandomly() noexcept
@@ -40,7 +56,21 @@ namespace
 
 float systemRandomFloat()
 {
-    return juce::Random::getSystemRandom().nextFloat();
+    // The process-wide generator: seeded randomly on first use, advanced atomically so that any
+    // thread may draw from it (the sequence carries no meaning, but the state is never torn).
+    static std::atomic<int64_t> state { []
+    {
+        SeededRandom seeder;
+        seeder.setSeedRandomly();
+        return seeder.getState();
+    }() };
+
+    int64_t current = state.load (std::memory_order_relaxed);
+    int64_t next = nextState (current);
+    while (! state.compare_exchange_weak (current, next, std::memory_order_relaxed))
+        next = nextState (current);
+
+    return floatFromState (next);
 }
 
 void seedSharedRandom (int32_t seed)

@@ -33,7 +33,7 @@ private:
     int64_t state;
 };
 
-/** A float in [0, 1) from the framework's process-wide generator, for values that need not repeat. */
+/** A float in [0, 1) from the process-wide generator, for values that need not repeat; safe on any thread. */
 float systemRandomFloat();
 
 /** Sets the shared generator's state to the seed (sign-extended to 64 bits) and marks it seeded. */

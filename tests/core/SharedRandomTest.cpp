@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -107,4 +108,23 @@ TEST (SeededRandom, RandomSeedingChangesTheState)
     SeededRandom a (5), b (5);
     a.setSeedRandomly();
     EXPECT_NE (a.getState(), b.getState());
+}
+
+TEST (SharedRandom, SystemDrawsFromManyThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> outOfRange (4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([t, &outOfRange]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                const float f = systemRandomFloat();
+                outOfRange[(size_t) t] += (f < 0.0f || f >= 1.0f) ? 1 : 0;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int n : outOfRange)
+        EXPECT_EQ (n, 0);
 }
