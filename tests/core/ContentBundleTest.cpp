@@ -1,0 +1,163 @@
+#include "core/ContentBundle.h"
+
+#include "core/ContentBundleFormat.h"
+#include "core/SxPropertySet.h"
+#include "platform/AppEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+    /** Supplies hand-made bundle bytes as the program's content bundle. */
+    class BundleBytes : public AppEnvironmentDelegate
+    {
+    public:
+        explicit BundleBytes (juce::MemoryBlock b) : bytes (std::move (b))
+        {
+            AppEnvironment::setDelegate (this);
+            ContentBundle::loadBundleIndex();
+        }
+
+        ~BundleBytes() override
+        {
+            AppEnvironment::setDelegate (nullptr);
+            ContentBundle::loadBundleIndex();
+        }
+
+        std::unique_ptr<juce::InputStream> openContentBundleStream() const override
+        {
+            return std::make_unique<juce::MemoryInputStream> (bytes, false);
+        }
+
+        juce::MemoryBlock bytes;
+    };
+
+    juce::String groupXml (std::initializer_list<std::pair<const char*, const char*>> pairs)
+    {
+        SxPropertySet set;
+        for (const auto& p : pairs)
+            set.setString (p.first, p.second);
+        return SxPropertySet::toOneLineDocument (*set.createXml());
+    }
+
+    /** Header word, the payload "hello" at offset 8, then the index as given. */
+    juce::MemoryBlock makeBundle (const SxPropertySet& index, juce::int64 offsetWord = -1, juce::int64 lengthWord = -1)
+    {
+        juce::MemoryOutputStream indexBytes;
+        index.writeToStream (indexBytes);
+
+        juce::MemoryOutputStream out;
+        out.writeInt64 (offsetWord >= 0 || offsetWord < -1 ? offsetWord : 13);
+        out.write ("hello", 5);
+        out.writeInt64 (lengthWord != -1 ? lengthWord : (juce::int64) indexBytes.getDataSize());
+        out << indexBytes.getMemoryBlock();
+        return out.getMemoryBlock();
+    }
+
+    SxPropertySet indexWith (const juce::String& groupValue)
+    {
+        SxPropertySet index;
+        index.setString ("G", groupValue);
+        return index;
+    }
+
+    juce::String entryText (const juce::String& name)
+    {
+        const auto bytes = ContentBundle::readBundleEntry ("G", name);
+        return bytes ? bytes->toString() : juce::String ("<none>");
+    }
+}
+
+TEST (ContentBundle, ReadsAHandMadeBundleUsingTheLow32BitsOfEachWord)
+{
+    const auto index = indexWith (groupXml ({ { "Count", "1" }, { "Name0", "dir\\e.txt" }, { "Location0", "8" }, { "Size0", "5" } }));
+
+    const BundleBytes plain (makeBundle (index));
+    EXPECT_EQ (ContentBundle::getBinaryFileVersion(), 0);
+    EXPECT_EQ (entryText ("e"), "hello");
+
+    // Only the low 32 bits of the offset and the length count.
+    const BundleBytes highBits (makeBundle (index, (juce::int64) 0x100000000LL + 13, (juce::int64) 0x7700000000LL
+                                                                                          + (juce::int64) SxPropertySet::exportToMemory (index).getSize()));
+    EXPECT_EQ (entryText ("dir\\e.txt"), "hello");
+}
+
+TEST (ContentBundle, DamagedIndexesGiveAnEmptyBundle)
+{
+    const auto index = indexWith (groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "5" } }));
+
+    struct Case { juce::int64 offset, length; };
+    const Case cases[] = {
+        { 0, -1 },                 // index "at" the header
+        { 5, -1 },
+        { 100000, -1 },            // beyond the end
+        { 0xffffffffLL, -1 },      // negative as 32 bits
+        { 13, 0xffffffffLL },      // negative length
+    };
+    for (const auto& c : cases)
+    {
+        const BundleBytes bundle (makeBundle (index, c.offset, c.length));
+        EXPECT_EQ (ContentBundle::countBundleImages ("G"), 0) << c.offset;
+        EXPECT_EQ (entryText ("e"), "<none>");
+    }
+
+    const BundleBytes empty (juce::MemoryBlock {});
+    EXPECT_TRUE (ContentBundle::getGroups().empty());
+
+    // A length beyond the data reads what is there.
+    const BundleBytes longLength (makeBundle (index, -1, 0x7fffffff));
+    EXPECT_EQ (entryText ("e"), "hello");
+}
+
+TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    struct Case { juce::String xml; int count; const char* text; };
+    const Case cases[] = {
+        { groupXml ({ { "Count", "-3" }, { "Name0", "e" } }), 0, "<none>" },
+        { groupXml ({ { "Count", "2000000000" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "5" } }), 4, "hello" },
+        { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "10" }, { "Size0", "100000" } }), 1, "<none>" },
+        { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "-4" }, { "Size0", "5" } }), 1, "<none>" },
+        { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "-5" } }), 1, "<none>" },
+        { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "2" } }), 1, "he" },
+    };
+    for (const auto& c : cases)
+    {
+        const BundleBytes bundle (makeBundle (indexWith (c.xml)));
+        EXPECT_EQ (ContentBundle::countBundleImages ("G"), c.count) << c.xml;
+        EXPECT_EQ (entryText ("e"), c.text) << c.xml;
+    }
+
+    // A value that is not XML is an option record; deep nesting is not parsed.
+    const BundleBytes deep (makeBundle (indexWith (juce::String::repeatedString ("<a>", 50000))));
+    ASSERT_EQ (ContentBundle::getGroups().size(), 1u);
+    EXPECT_EQ (ContentBundle::getGroups()[0].count, 0);
+    EXPECT_TRUE (ContentBundle::getGroups()[0].optionText.startsWith ("<a><a>"));
+
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+}
+
+TEST (ContentBundle, HeaderSizesOfPicturesAreCheckedBeforeDecoding)
+{
+    // A PNG header stating 100000 x 100000 pixels.
+    const std::uint8_t png[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0 };
+    juce::MemoryOutputStream out;
+    out.writeInt64 (8 + (juce::int64) sizeof (png));
+    out.write (png, sizeof (png));
+    SxPropertySet index;
+    index.setString ("G", groupXml ({ { "Count", "1" }, { "Name0", "big.png" }, { "Location0", "8" },
+                                      { "Size0", juce::String ((int) sizeof (png)).toRawUTF8() } }));
+    juce::MemoryOutputStream indexBytes;
+    index.writeToStream (indexBytes);
+    out.writeInt64 ((juce::int64) indexBytes.getDataSize());
+    out << indexBytes.getMemoryBlock();
+
+    const BundleBytes bundle (out.getMemoryBlock());
+    EXPECT_TRUE (ContentBundle::readBundleEntry ("G", "big").has_value());
+    EXPECT_FALSE (ContentBundle::loadBundleJuceImage ("G", "big").isValid());
+    EXPECT_EQ (ContentBundle::loadBundleImage ("G", "big"), nullptr);
+}
