@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+/* Copy helpers that move a row, a column or one pixel between an image and a
+   plain buffer; the Gaussian blur and the block filters read and write their
+   lines through them. A buffer must hold a full row (width * 4 bytes, or width
+   bytes for alpha images) or a full column (height words). Rows and columns
+   outside the image are not touched on writes and read as zeros. */
+
+/** Copies width * 4 bytes of row y into the buffer (zeros for a row outside). */
+void getRow (const SxImageRgbaBytes& image, void* destination, int y) noexcept;
+
+/** Copies width * 4 bytes from the buffer into row y (nothing for a row outside). */
+void setRow (SxImageRgbaBytes& image, const void* source, int y) noexcept;
+
+/** Copies width bytes of row y into the buffer (zeros for a row outside). */
+void getRow (const SxImageAlphaByte& image, void* destination, int y) noexcept;
+
+/** Copies width bytes from the buffer into row y (nothing for a row outside). */
+void setRow (SxImageAlphaByte& image, const void* source, int y) noexcept;
+
+/** Element i of the array (height words) becomes pixel (x, i); a column outside
+    the image gives zeros. */
+void getColumn (const SxImageRgbaBytes& image, std::uint32_t* destination, int x) noexcept;
+
+/** Stores element i of the array (height words) at (x, i) for every row; a
+    column outside the image is ignored. */
+void setColumn (SxImageRgbaBytes& image, const std::uint32_t* source, int x) noexcept;
+
+/** The four bytes of pixel (x, y) in memory order (A, R, G, B); all zero outside. */
+void getPixelBytes (const SxImageRgbaBytes& image, std::uint8_t* destination, int x, int y) noexcept;
+
+/** Stores the word at (x, y); a position outside the image is ignored. */
+void setPixelFromWord (SxImageRgbaBytes& image, const std::uint32_t* word, int x, int y) noexcept;
