@@ -1,0 +1,38 @@
+#pragma once
+
+namespace cimg_library { template <typename T> struct CImg; }
+
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+
+/* Structure- and edge-tensor fields through CImg: for each pixel the symmetric
+   tensor [[a, b], [b, c]] returned as a three-channel float image, channel 0 = a
+   (xx), 1 = b (xy), 2 = c (yy), stored channel after channel. Unless full size is
+   asked for, the work runs at the image fitted into 1000 x 1000
+   (PixelRect::fitCenteredInside; the long side becomes 1001), reduced or enlarged
+   by nearest-neighbour sampling. Only R, G and B of an RGBA image are read; an
+   alpha image counts as grey with R = G = B = value. An empty image gives an empty
+   field. CImg's own exceptions (bad arguments, memory) pass through. */
+
+/** The working size of the tensor fields for an image of width x height:
+    1001 x (trunc(height * 1000 / width) + 1) for landscape and square images,
+    (trunc(width * 1000 / height) + 1) x 1001 for portrait ones. */
+void tensorWorkingSize (int width, int height, int& workingWidth, int& workingHeight);
+
+/** Edge (diffusion) tensors of an RGBA image: CImg diffusion tensors with sharpness 0,
+    anisotropy 1, gradient blur preBlur and tensor blur smoothing + 1, multiplied by
+    max(width, height) / 1024. fullSize works at the image's own size; resizeBack
+    (ignored in full-size mode) resizes the field to the image's size. */
+void computeEdgeTensorsRgba (cimg_library::CImg<float>& result, const SxImageRgbaBytes& image, float smoothing,
+                             float preBlur, bool resizeBack, bool fullSize);
+
+/** computeEdgeTensorsRgba of an alpha image (grey in all three channels). */
+void computeEdgeTensorsAlpha (cimg_library::CImg<float>& result, const SxImageAlphaByte& alphaImage,
+                              float smoothing, float preBlur, bool resizeBack, bool fullSize);
+
+/** Structure tensors of an RGBA image at the working size: the image blurred by
+    preBlur (a negative value is that percentage of the working image's longer side),
+    normalised to 0..255, CImg structure tensors with the forward-backward scheme,
+    then blurred by smoothing + 1. Not scaled. */
+void computeStructureTensorsRgba (cimg_library::CImg<float>& result, const SxImageRgbaBytes& image,
+                                  float smoothing, float preBlur);

@@ -1,0 +1,153 @@
+#include "imaging/TensorFields.h"
+
+#include "FilterTestImages.h"
+
+#include <CImg.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace filtertest;
+using cimg_library::CImg;
+
+namespace
+{
+    /** Largest absolute difference of two fields of the same size. */
+    float maxDifference (const CImg<float>& a, const CImg<float>& b)
+    {
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            worst = std::max (worst, std::fabs (a[i] - b[i]));
+        return worst;
+    }
+
+    /** Grey RGBA image from an alpha image (opaque, R = G = B = value). */
+    RgbaRef greyOf (const SxImageAlphaByte& alpha)
+    {
+        auto image = blankRgba (alpha.width, alpha.height);
+        image->setFromAlpha (alpha);
+        return image;
+    }
+
+    /** Vertical bands: dark left half, light right half, a little texture. */
+    RgbaRef verticalEdge (int w, int h)
+    {
+        auto image = blankRgba (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto v = (std::uint8_t) ((x < w / 2 ? 40 : 210) + ((x * 7 + y * 3) % 5));
+                image->pixels[y * w + x] = PackedArgb::fromArgb (255, v, v, v);
+            }
+        return image;
+    }
+}
+
+TEST (TensorFields, WorkingSizes)
+{
+    const struct { int w, h, fw, fh; } cases[] = {
+        { 4000, 3000, 1001, 751 }, { 3000, 4000, 751, 1001 }, { 500, 400, 1001, 801 },
+        { 1000, 1000, 1001, 1001 }, { 7, 7, 1001, 1001 }, { 2500, 2500, 1001, 1001 },
+        { 1920, 1080, 1001, 563 }, { 1, 1000, 2, 1001 },
+    };
+    for (const auto& c : cases)
+    {
+        int fw = 0, fh = 0;
+        tensorWorkingSize (c.w, c.h, fw, fh);
+        EXPECT_EQ (fw, c.fw) << c.w << "x" << c.h;
+        EXPECT_EQ (fh, c.fh) << c.w << "x" << c.h;
+    }
+}
+
+// Every field at the working size costs a CImg pass over about a megapixel, so
+// each case below runs as few of them as it can.
+TEST (TensorFields, EdgeFieldSizesAndResizeBack)
+{
+    auto landscape = verticalEdge (40, 30);
+    CImg<float> field;
+    computeEdgeTensorsRgba (field, *landscape, 1.75f, 1.0f, false, false);
+    EXPECT_EQ (field.width(), 1001);
+    EXPECT_EQ (field.height(), 751);
+    EXPECT_EQ (field.spectrum(), 3);
+    EXPECT_EQ (field.depth(), 1);
+
+    CImg<float> back;
+    computeEdgeTensorsRgba (back, *landscape, 1.75f, 1.0f, true, false);
+    ASSERT_EQ (back.width(), 40);
+    ASSERT_EQ (back.height(), 30);
+    EXPECT_EQ (back (0, 0, 0, 1), field (0, 0, 0, 1));   // nearest neighbour from the working field
+
+    computeEdgeTensorsRgba (field, *landscape, 1.75f, 0.0f, true, true);   // full size ignores resizeBack
+    EXPECT_EQ (field.width(), 40);
+    EXPECT_EQ (field.height(), 30);
+
+    auto empty = sxAdopt (SxImageRgbaBytes::createEmpty());
+    computeStructureTensorsRgba (field, *empty, 1.75f, 1.0f);
+    EXPECT_TRUE (field.is_empty());
+    computeEdgeTensorsRgba (field, *empty, 1.75f, 1.0f, false, false);
+    EXPECT_TRUE (field.is_empty());
+}
+
+TEST (TensorFields, FullSizeEdgeTensorsAreScaledDiffusionTensors)
+{
+    // A 2048-pixel-wide image doubles the CImg field; a 512-pixel-wide one halves it.
+    for (int w : { 2048, 512 })
+    {
+        auto image = verticalEdge (w, 6);
+        CImg<float> field;
+        computeEdgeTensorsRgba (field, *image, 1.75f, 0.0f, false, true);
+        ASSERT_EQ (field.width(), w);
+        ASSERT_EQ (field.height(), 6);
+
+        CImg<float> expected ((unsigned) w, 6, 1, 3);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    expected (x, y, 0, c) = (float) byteOf (image->pixels[y * w + x], c + 1);
+        expected.diffusion_tensors (0.0f, 1.0f, 0.0f, 2.75f, false);
+        expected *= (float) w / 1024.0f;
+
+        const float largest = std::max (std::fabs (expected.max()), std::fabs (expected.min()));
+        EXPECT_GT (largest, 0.0f);
+        EXPECT_LE (maxDifference (field, expected), 1e-6f * largest) << w;
+    }
+}
+
+TEST (TensorFields, AlphaEqualsOpaqueGrey)
+{
+    // Full size, so no working-size pass is needed: the alpha path feeds CImg the same
+    // three grey channels (its resize to the same size changes nothing).
+    const auto mask = blockyAlpha (24, 18, 3);
+    const auto grey = greyOf (*mask);
+    CImg<float> fromAlpha, fromRgba;
+    computeEdgeTensorsAlpha (fromAlpha, *mask, 1.75f, 1.0f, false, true);
+    computeEdgeTensorsRgba (fromRgba, *grey, 1.75f, 1.0f, false, true);
+    ASSERT_TRUE (fromAlpha.is_sameXYZC (fromRgba));
+    EXPECT_EQ (maxDifference (fromAlpha, fromRgba), 0.0f);
+}
+
+TEST (TensorFields, StructureTensorsOfFlatAndEdgedImages)
+{
+    auto flat = blankRgba (20, 20);
+    flat->fill (PackedArgb::fromArgb (255, 90, 90, 90));
+    CImg<float> field;
+    computeStructureTensorsRgba (field, *flat, 1.75f, 1.0f);
+    EXPECT_EQ (field.width(), 1001);
+    EXPECT_EQ (maxDifference (field, CImg<float> (1001, 1001, 1, 3, 0.0f)), 0.0f);
+
+    // A vertical edge in a portrait image: the gradient is horizontal, so xx dominates
+    // and xy vanishes on the edge. preBlur -1 is 1 % of the longer working side, 10.01.
+    auto edge = verticalEdge (30, 40);
+    computeStructureTensorsRgba (field, *edge, 1.75f, -1.0f);
+    ASSERT_EQ (field.width(), 751);
+    ASSERT_EQ (field.height(), 1001);
+    const int x = 375, y = 500;   // column 15 of 30 lands at 375 of 751
+    const float xx = field (x, y, 0, 0), xy = field (x, y, 0, 1), yy = field (x, y, 0, 2);
+    EXPECT_GT (xx, 10.0f);
+    EXPECT_LT (std::fabs (xy), 0.01f * xx);
+    EXPECT_LT (yy, 0.01f * xx);
+
+    CImg<float> pixels;
+    computeStructureTensorsRgba (pixels, *edge, 1.75f, 10.01f);
+    EXPECT_EQ (maxDifference (field, pixels), 0.0f);
+}
