@@ -1241,6 +1241,149 @@ const char* JpegExifReader::resetOrientationTags()
     return orientationNames[info.orientation >= 0 && info.orientation <= 8 ? info.orientation : 0];
 }
 
+void JpegExifReader::createMinimalExif()
+{
+    char date[20] = {};
+    if (info.numDateTimeTags > 0)
+    {
+        std::memcpy (date, info.dateTime, sizeof (date) - 1);
+    }
+    else
+    {
+        std::tm local {};
+        const std::time_t when = info.fileDate;
+        if (localtime_r (&when, &local) != nullptr)
+            std::strftime (date, sizeof (date), "%Y:%m:%d %H:%M:%S", &local);
+    }
+
+    // Intel order: IFD0 at 8 (DateTime, Exif link), Exif IFD at 58 (DateTimeOriginal),
+    // IFD1 at 96 (thumbnail offset 126, length 0). Offsets count from byte 8.
+    uint8_t b[134] = {};
+    auto put16 = [&b] (int at, unsigned v) { b[at] = (uint8_t) v; b[at + 1] = (uint8_t) (v >> 8); };
+    auto put32 = [&b] (int at, uint32_t v) { for (int k = 0; k < 4; ++k) b[at + k] = (uint8_t) (v >> (8 * k)); };
+    auto entry = [&] (int at, unsigned tag, unsigned format, uint32_t count, uint32_t value)
+    {
+        put16 (at, tag); put16 (at + 2, format); put32 (at + 4, count); put32 (at + 8, value);
+    };
+    b[0] = 0; b[1] = 134;
+    std::memcpy (b + 2, "Exif\0\0II", 8);
+    put16 (10, 42);
+    put32 (12, 8);
+    put16 (16, 2);
+    entry (18, tagDateTime, fmtString, 20, 38);
+    entry (30, tagExifOffset, fmtULong, 1, 58);
+    put32 (42, 96);
+    std::memcpy (b + 46, date, 20);
+    put16 (66, 1);
+    entry (68, tagDateTimeOriginal, fmtString, 20, 76);
+    put32 (80, 0);
+    std::memcpy (b + 84, date, 20);
+    put16 (104, 2);
+    entry (106, tagThumbnailOffset, fmtULong, 1, 126);
+    entry (118, tagThumbnailLength, fmtULong, 1, 0);
+    put32 (130, 0);
+
+    removeSectionOfType (JpegMarker::APP1);
+    insertSection (JpegMarker::APP1, b, (int) sizeof (b));
+    if (JpegSection* exif = findSectionOfType (JpegMarker::APP1))
+        parseExifBlock (exif->bytes.data(), (int) exif->bytes.size());
+}
+
+bool JpegExifReader::replaceExifThumbnail (const char* path)
+{
+    if (info.thumbnailOffset == 0 || ! info.thumbnailAtEnd)
+    {
+        if (path != nullptr)
+            writeMessage ("Image contains no thumbnail to replace - add is not possible\n");
+        return false;
+    }
+
+    std::vector<uint8_t> thumbnail;
+    if (path != nullptr)
+    {
+        std::FILE* file = std::fopen (path, "rb");
+        long length = -1;
+        if (file != nullptr && std::fseek (file, 0, SEEK_END) == 0)
+            length = std::ftell (file);
+        if (file == nullptr || length < 0 || std::fseek (file, 0, SEEK_SET) != 0)
+        {
+            if (file != nullptr)
+                std::fclose (file);
+            reportExifFatal ("Could not read thumbnail file");
+            return false;
+        }
+        if ((uint64_t) length + info.thumbnailOffset > 0x10000 - 20)
+        {
+            std::fclose (file);
+            reportExifFatal ("Thumbnail is too large to insert into exif header");
+            return false;
+        }
+        thumbnail.resize ((size_t) length);
+        const bool complete = std::fread (thumbnail.data(), 1, thumbnail.size(), file) == thumbnail.size();
+        std::fclose (file);
+        if (! complete)
+        {
+            reportExifFatal ("Could not read thumbnail file");
+            return false;
+        }
+    }
+    else if (info.thumbnailSize == 0)
+    {
+        return false;
+    }
+
+    JpegSection* exif = findSectionOfType (JpegMarker::APP1);
+    const size_t newSize = (size_t) info.thumbnailOffset + 8 + thumbnail.size();
+    // The length value must lie in front of the thumbnail, inside the section.
+    if (exif == nullptr || exif->bytes.size() < (size_t) info.thumbnailOffset + 8
+        || info.thumbnailSizeOffset < 0 || (size_t) info.thumbnailSizeOffset + 8 + 4 > (size_t) info.thumbnailOffset + 8)
+        return false;
+
+    exif->bytes.resize (newSize);
+    std::copy (thumbnail.begin(), thumbnail.end(), exif->bytes.begin() + (long) info.thumbnailOffset + 8);
+    info.thumbnailSize = (unsigned) thumbnail.size();
+
+    uint8_t* savedBlock = block;
+    const uint32_t savedLength = blockLength;
+    block = exif->bytes.data() + 8;
+    blockLength = (uint32_t) newSize - 8;
+    exifWrite32 ((uint32_t) info.thumbnailSizeOffset, (int32_t) thumbnail.size());
+    block = savedBlock;
+    blockLength = savedLength;
+
+    exif->bytes[0] = (uint8_t) (newSize >> 8);
+    exif->bytes[1] = (uint8_t) newSize;
+    exif->size = (int) newSize;
+    return true;
+}
+
+bool JpegExifReader::saveExifThumbnail (const char* path)
+{
+    const JpegSection* exif = findSectionOfType (JpegMarker::APP1);
+    const uint64_t start = (uint64_t) info.thumbnailOffset + 8;
+    if (info.thumbnailSize == 0 || exif == nullptr || start + info.thumbnailSize > exif->bytes.size() || path == nullptr)
+    {
+        writeMessage ("Image contains no thumbnail\n");
+        return false;
+    }
+
+    const bool toStandardOutput = std::strcmp (path, "-") == 0;
+    const std::string temporary = std::string (path) + ".tmp";
+    std::FILE* out = toStandardOutput ? stdout : std::fopen (temporary.c_str(), "wb");
+    bool ok = out != nullptr
+           && std::fwrite (exif->bytes.data() + start, 1, info.thumbnailSize, out) == info.thumbnailSize;
+    if (! toStandardOutput && out != nullptr)
+    {
+        ok = std::fclose (out) == 0 && ok;
+        ok = ok && std::rename (temporary.c_str(), path) == 0;
+        if (! ok)
+            std::remove (temporary.c_str());
+    }
+    if (! ok)
+        reportExifFatal ("Could not write thumbnail file");
+    return ok;
+}
+
 bool JpegExifReader::parseExifDateTime (const char* text, std::tm& out)
 {
     std::memset (&out, 0, sizeof (out));

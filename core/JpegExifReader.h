@@ -230,6 +230,20 @@ public:
         or nullptr when the block had none or a value has a format that cannot be reset. */
     const char* resetOrientationTags();
 
+    /** Replaces any EXIF section by a minimal one (date/time, original date/time and an
+        empty thumbnail at its end) and parses it. The dates are the record's, or the
+        record's file date when it has none. */
+    void createMinimalExif();
+
+    /** Replaces the thumbnail at the end of the first EXIF section by the file's bytes, or
+        removes it when path is nullptr. False when there is no thumbnail at the end, the
+        file cannot be read or the section would grow beyond 64 KiB. */
+    bool replaceExifThumbnail (const char* path);
+
+    /** Writes the thumbnail of the first EXIF section to a file (standard output for "-");
+        false when there is none or the write fails. */
+    bool saveExifThumbnail (const char* path);
+
     /** Reads "YYYY:MM:DD HH:MM:SS" (or month.day.year) into calendar fields. */
     static bool parseExifDateTime (const char* text, std::tm& out);
 

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (reader.scanJpegSections (file, JpegReadMode::Metadata | JpegReadMode::ImageData))
         {
             reader.resetOrientationTags();
+            reader.replaceExifThumbnail (nullptr);
             reader.removeUnknownSections();
         }
         std::fclose (file);

@@ -472,3 +472,52 @@ TEST (JpegSections, RewritingSections)
     std::remove (in.c_str());
     std::remove (out.c_str());
 }
+
+TEST (JpegSections, MinimalExifAndThumbnails)
+{
+    const std::string in = tempPath ("plain.jpg"), out = tempPath ("thumbed.jpg");
+    const std::string thumbIn = tempPath ("thumb.bin"), thumbOut = tempPath ("thumb_out.bin");
+    writeFile (in, headerJpeg ({ jpegSegment (0xFE, { 'c' }) }));
+    const Bytes thumbnail { 0xFF, 0xD8, 1, 2, 3, 4, 5, 0xFF, 0xD9 };
+    writeFile (thumbIn, thumbnail);
+
+    Reader r;
+    ASSERT_TRUE (r.readJpegExif (in.c_str(), JpegReadMode::Metadata | JpegReadMode::ImageData));
+    EXPECT_FALSE (r.replaceExifThumbnail (thumbIn.c_str()));        // no EXIF yet
+    EXPECT_TRUE (hasMessage (r, "Image contains no thumbnail to replace - add is not possible\n"));
+
+    std::strcpy (r.info.dateTime, "2021:02:03 04:05:06");
+    r.info.numDateTimeTags = 1;
+    r.createMinimalExif();
+    ASSERT_NE (r.findSectionOfType (JpegMarker::APP1), nullptr);
+    EXPECT_EQ (r.findSectionOfType (JpegMarker::APP1)->bytes.size(), 134u);
+    EXPECT_EQ (r.sections[0].type, JpegMarker::APP1);
+    EXPECT_EQ (r.info.thumbnailOffset, 126u);
+    EXPECT_EQ (r.info.thumbnailSize, 0u);
+    EXPECT_TRUE (r.info.thumbnailAtEnd);
+    EXPECT_STREQ (r.info.dateTime, "2021:02:03 04:05:06");
+
+    ASSERT_TRUE (r.replaceExifThumbnail (thumbIn.c_str()));
+    ASSERT_TRUE (r.writeJpegFile (out.c_str()));
+
+    Reader again;
+    ASSERT_TRUE (again.readJpegExif (out.c_str(), JpegReadMode::Metadata | JpegReadMode::ImageData));
+    EXPECT_EQ (again.info.thumbnailSize, thumbnail.size());
+    EXPECT_STREQ (again.info.dateTime, "2021:02:03 04:05:06");
+    EXPECT_STREQ (again.info.comment, "c");
+    ASSERT_TRUE (again.saveExifThumbnail (thumbOut.c_str()));
+    std::FILE* f = std::fopen (thumbOut.c_str(), "rb");
+    ASSERT_NE (f, nullptr);
+    Bytes saved (64);
+    saved.resize (std::fread (saved.data(), 1, saved.size(), f));
+    std::fclose (f);
+    EXPECT_EQ (saved, thumbnail);
+
+    // Removing it leaves an empty thumbnail at the end.
+    ASSERT_TRUE (again.replaceExifThumbnail (nullptr));
+    EXPECT_EQ (again.info.thumbnailSize, 0u);
+    EXPECT_EQ (again.findSectionOfType (JpegMarker::APP1)->bytes.size(), 134u);
+    EXPECT_FALSE (again.saveExifThumbnail (thumbOut.c_str()));
+    for (const auto& p : { in, out, thumbIn, thumbOut })
+        std::remove (p.c_str());
+}
