@@ -1,5 +1,6 @@
 #include "core/EmbeddedResources.h"
 
+#include "core/ContentBundle.h"
 #include "core/ImageFileLoading.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageCache.h"
@@ -71,6 +72,18 @@ SxColorImageCache& staticColourCache()
 }
 
 SxGrayImageCache& staticGrayCache()
+{
+    static SxGrayImageCache cache;
+    return cache;
+}
+
+SxColorImageCache& bundleColourCache()
+{
+    static SxColorImageCache cache;
+    return cache;
+}
+
+SxGrayImageCache& bundleGrayCache()
 {
     static SxGrayImageCache cache;
     return cache;
@@ -177,6 +190,24 @@ SxImageAlphaByte* getCachedGrayImage (const juce::String& name)
     if (auto* image = cache.findByName (name))
         return image;
     return cache.addIfAbsent (name, decodeEmbeddedAlphaImage (name));
+}
+
+SxImageRgbaBytes* getCachedBundleImage (const juce::String& group, const juce::String& name)
+{
+    auto& cache = bundleColourCache();
+    const juce::String key = group + name;
+    if (auto* image = cache.findByName (key))
+        return image;
+    return cache.addIfAbsent (key, ContentBundle::loadBundleImage (group, name));
+}
+
+SxImageAlphaByte* getCachedBundleAlphaImage (const juce::String& group, const juce::String& name)
+{
+    auto& cache = bundleGrayCache();
+    const juce::String key = group + name;
+    if (auto* image = cache.findByName (key))
+        return image;
+    return cache.addIfAbsent (key, ContentBundle::loadBundleAlphaImage (group, name));
 }
 
 const void* lookupWizardPageResource (const juce::String& name, int& size)

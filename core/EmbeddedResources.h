@@ -2,7 +2,8 @@
 
 // Pictures compiled into the program and the lookups over them: the icon lookup,
 // the table of user-interface pictures, the wizard pages, the shared binary
-// resource index and the cached decoders.
+// resource index and the cached decoders (of embedded pictures and of content
+// bundle entries).
 //
 // The picture data itself is generated into the program by the content code,
 // which hands its tables over at start-up (setEmbeddedImageTable,
@@ -65,6 +66,13 @@ SxImageRgbaBytes* getCachedColourImage (const juce::String& name);
 
 /** The same over the shared grey cache. */
 SxImageAlphaByte* getCachedGrayImage (const juce::String& name);
+
+/** A content bundle picture (group, entry name) from the bundle colour cache, keyed by
+    group + name and decoded on first use; borrowed from the cache, or null. */
+SxImageRgbaBytes* getCachedBundleImage (const juce::String& group, const juce::String& name);
+
+/** The same over the bundle grey cache, (R + G + B) / 3 per pixel. */
+SxImageAlphaByte* getCachedBundleAlphaImage (const juce::String& group, const juce::String& name);
 
 /** A wizard page's bytes (name case ignored), or null and a size of 0. */
 const void* lookupWizardPageResource (const juce::String& name, int& size);

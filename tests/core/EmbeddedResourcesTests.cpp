@@ -1,4 +1,7 @@
 #include "core/EmbeddedResources.h"
+#include "core/ContentBundle.h"
+#include "core/SxPropertySet.h"
+#include "platform/AppEnvironment.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageCache.h"
 #include "core/SxImageRgbaBytes.h"
@@ -210,4 +213,60 @@ TEST (ImageCaches, FindAddClearAndIdleExpiry)
         EXPECT_FALSE (cache.isTimerRunning (0));
         EXPECT_EQ (cache.findByName ("g"), nullptr);
     }
+}
+
+namespace
+{
+// Supplies a bundle holding one PNG entry "G" / "pic.png" (unscrambled, version 0).
+class OnePictureBundle : public AppEnvironmentDelegate
+{
+public:
+    explicit OnePictureBundle (const Bytes& png)
+    {
+        SxPropertySet group;
+        group.setString ("Count", "1");
+        group.setString ("Name0", "pic.png");
+        group.setString ("Location0", "8");
+        group.setString ("Size0", juce::String ((int) png.size()));
+        SxPropertySet index;
+        index.setString ("G", SxPropertySet::toOneLineDocument (*group.createXml()));
+        juce::MemoryOutputStream indexBytes;
+        index.writeToStream (indexBytes);
+
+        juce::MemoryOutputStream out;
+        out.writeInt64 ((juce::int64) (8 + png.size()));
+        out.write (png.data(), png.size());
+        out.writeInt64 ((juce::int64) indexBytes.getDataSize());
+        out << indexBytes.getMemoryBlock();
+        bytes = out.getMemoryBlock();
+        AppEnvironment::setDelegate (this);
+        ContentBundle::loadBundleIndex();
+    }
+    ~OnePictureBundle() override
+    {
+        AppEnvironment::setDelegate (nullptr);
+        ContentBundle::loadBundleIndex();
+    }
+    std::unique_ptr<juce::InputStream> openContentBundleStream() const override
+    {
+        return std::make_unique<juce::MemoryInputStream> (bytes, false);
+    }
+    juce::MemoryBlock bytes;
+};
+} // namespace
+
+TEST (EmbeddedResources, CachedBundlePictures)
+{
+    const OnePictureBundle bundle (redPng);
+    SxImageRgbaBytes* image = getCachedBundleImage ("G", "pic");
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (image->width, 4);
+    EXPECT_EQ (red (image->getPixel (3, 2)), 200u);
+    EXPECT_EQ (getCachedBundleImage ("G", "pic"), image);
+    SxImageAlphaByte* grey = getCachedBundleAlphaImage ("G", "pic");
+    ASSERT_NE (grey, nullptr);
+    EXPECT_EQ (grey->pixels[0], (200 + 10 + 20) / 3);
+    EXPECT_EQ (getCachedBundleAlphaImage ("G", "pic"), grey);
+    EXPECT_EQ (getCachedBundleImage ("G", "other"), nullptr);
+    EXPECT_EQ (getCachedBundleImage ("H", "pic"), nullptr);
 }
