@@ -3,6 +3,7 @@
 #include "gpu/Sprite.h"
 
 #include "core/ColorSpaceConversions.h"
+#include "core/ContentBundle.h"
 #include "core/SafeXml.h"
 #include "core/SxPropertySet.h"
 #include "core/SxImageRgbaBytes.h"
@@ -125,6 +126,21 @@ bool SpriteSheet::loadAtlas (SxImageRgbaBytes* picture, const juce::String& fram
     if (convertsImage)
         convertImageForUpload();
     return parsed;
+}
+
+bool SpriteSheet::loadAtlasFromBundle (const juce::String& imageGroup, const juce::String& imageEntry,
+                                       const juce::String& atlasGroup, const juce::String& atlasEntry, float scale)
+{
+    const auto atlas = ContentBundle::readBundleEntry (atlasGroup, atlasEntry);
+    if (! atlas.has_value())
+        return false;
+
+    SxImageRgbaBytes* picture = ContentBundle::loadBundleImage (imageGroup, imageEntry);
+    if (picture == nullptr)
+        return false;
+
+    loadAtlas (picture, juce::String::createStringFromData (atlas->getData(), (int) atlas->getSize()), scale);
+    return true;
 }
 
 void SpriteSheet::setImage (SxImageRgbaBytes* picture, bool convert)

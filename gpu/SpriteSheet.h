@@ -72,6 +72,13 @@ public:
         property list (the atlas then has the picture and no frames). */
     bool loadAtlas (SxImageRgbaBytes* picture, const juce::String& frameListText, float scale);
 
+    /** Loads the picture (imageGroup, imageEntry) and its frame list (atlasGroup,
+        atlasEntry) from the content bundle and builds the atlas as loadAtlas does.
+        False, with the atlas unchanged, when either entry is missing or the picture
+        does not decode. */
+    bool loadAtlasFromBundle (const juce::String& imageGroup, const juce::String& imageEntry,
+                              const juce::String& atlasGroup, const juce::String& atlasEntry, float scale);
+
     /** Stores the picture without changing ownsImage; convert turns it to R, G, B, A now. */
     virtual void setImage (SxImageRgbaBytes* picture, bool convert);
 
