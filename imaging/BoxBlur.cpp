@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -46,14 +47,16 @@ namespace
         return a;
     }
 
-    /** The exact quotient trunc(s / n) of whole numbers, through a reciprocal. */
-    inline std::uint64_t exactQuotient (std::uint64_t s, std::uint64_t n, double reciprocal) noexcept
+    /** The exact quotient trunc(s / n) of whole numbers from an approximate reciprocal
+        of n: s * reciprocal never exceeds the true quotient by a whole unit and falls
+        short by at most one, which the remainder test corrects. */
+    template <typename Acc>
+    inline Acc exactQuotient (Acc s, Acc n, double reciprocal) noexcept
     {
-        auto q = (std::uint64_t) ((double) s * reciprocal);
-        const auto qn = q * n;
-        if (qn > s)
+        Acc q = (Acc) (std::int64_t) ((double) (std::int64_t) s * reciprocal);
+        if (q * n > s)
             --q;
-        else if (s - qn >= n)
+        else if (s - q * n >= n)
             ++q;
         return q;
     }
@@ -116,17 +119,18 @@ namespace
                             win[c] -= col[(std::size_t) (x - before - 1 - c0) * C + c];
                 }
 
-                emit (x, y, win, countX[(std::size_t) (x - area.x0)] * countY);
+                emit (x, y, win, countX[(std::size_t) (x - area.x0)], countY);
             }
         }
     }
 
-    /** One box pass of interleaved integer channels: C values of type T per pixel. */
-    template <int C, typename T>
-    void boxPassChannels (const T* src, int srcStride, T* dst, int dstStride, int w, int h, int radius,
-                          const WriteArea& area)
+    /** One box pass of interleaved integer channels: C values of type T per pixel,
+        summed in Acc. */
+    template <int C, typename T, typename Acc>
+    void boxPassWith (const T* src, int srcStride, T* dst, int dstStride, int w, int h, int radius,
+                      const WriteArea& area)
     {
-        auto addRow = [&] (int j, int c0, int c1, std::uint64_t* col, bool subtract)
+        auto addRow = [&] (int j, int c0, int c1, Acc* col, bool subtract)
         {
             const T* row = src + (std::size_t) j * (std::size_t) srcStride + (std::size_t) c0 * C;
             const std::size_t n = (std::size_t) (c1 - c0 + 1) * C;
@@ -136,15 +140,35 @@ namespace
                 for (std::size_t k = 0; k < n; ++k) col[k] += row[k];
         };
 
-        auto emit = [&] (int x, int y, const std::uint64_t* sums, int count)
+        // Reciprocals of the window counts, per column and per row.
+        std::vector<double> inverse ((std::size_t) std::max (w, h) + 2);
+        for (std::size_t i = 1; i < inverse.size(); ++i)
+            inverse[i] = 1.0 / (double) i;
+
+        auto emit = [&] (int x, int y, const Acc* sums, int countX, int countY)
         {
-            const double reciprocal = 1.0 / count;
+            const double reciprocal = inverse[(std::size_t) countX] * inverse[(std::size_t) countY];
+            const Acc n = (Acc) countX * (Acc) countY;
             T* out = dst + (std::size_t) y * (std::size_t) dstStride + (std::size_t) x * C;
             for (int c = 0; c < C; ++c)
-                out[c] = (T) exactQuotient (sums[c], (std::uint64_t) count, reciprocal);
+                out[c] = (T) exactQuotient<Acc> (sums[c], n, reciprocal);
         };
 
-        runBoxWindows<C, std::uint64_t> (w, h, radius, radius, area, addRow, emit);
+        runBoxWindows<C, Acc> (w, h, radius, radius, area, addRow, emit);
+    }
+
+    /** One box pass, with 32-bit sums wherever the largest window sum fits in them. */
+    template <int C, typename T>
+    void boxPassChannels (const T* src, int srcStride, T* dst, int dstStride, int w, int h, int radius,
+                          const WriteArea& area)
+    {
+        const double side = 2.0 * radius + 1.0;
+        const double largestSum = (double) std::numeric_limits<T>::max() * std::min (side, (double) w)
+                                * std::min (side, (double) h);
+        if (largestSum < 4294967295.0)
+            boxPassWith<C, T, std::uint32_t> (src, srcStride, dst, dstStride, w, h, radius, area);
+        else
+            boxPassWith<C, T, std::uint64_t> (src, srcStride, dst, dstStride, w, h, radius, area);
     }
 
     /** R = trunc(radius + 0.5), computed without overflow. */
@@ -396,16 +420,16 @@ void boxBlurRgbaAlphaWeighted (const SxImageRgbaBytes& source, SxImageRgbaBytes&
         }
     };
 
-    auto emit = [&] (int x, int y, const std::uint64_t* sums, int count)
+    auto emit = [&] (int x, int y, const std::uint64_t* sums, int countX, int countY)
     {
-        const std::uint64_t alphaSum = sums[0];
-        const auto a = (std::uint8_t) exactQuotient (alphaSum, (std::uint64_t) count, 1.0 / count);
+        const std::uint64_t alphaSum = sums[0], count = (std::uint64_t) countX * (std::uint64_t) countY;
+        const auto a = (std::uint8_t) exactQuotient<std::uint64_t> (alphaSum, count, 1.0 / (double) count);
         std::uint8_t colour[3] = { 0, 0, 0 };
         if (alphaSum != 0)
         {
             const double reciprocal = 1.0 / (double) alphaSum;
             for (int c = 0; c < 3; ++c)
-                colour[c] = (std::uint8_t) exactQuotient (sums[c + 1], alphaSum, reciprocal);
+                colour[c] = (std::uint8_t) exactQuotient<std::uint64_t> (sums[c + 1], alphaSum, reciprocal);
         }
         getImageRow (target, y)[x] = PackedArgb::fromArgb (a, colour[0], colour[1], colour[2]);
     };
@@ -451,9 +475,9 @@ void boxBlurAlphaFloat (const SxImageAlphaFloat& source, SxImageAlphaFloat& targ
             for (int k = c0; k <= c1; ++k) col[k - c0] += row[k];
     };
 
-    auto emit = [&] (int x, int y, const double* sums, int count)
+    auto emit = [&] (int x, int y, const double* sums, int countX, int countY)
     {
-        target.getRow (y)[x] = (1.0f / (float) count) * (float) sums[0];
+        target.getRow (y)[x] = (1.0f / (float) (countX * countY)) * (float) sums[0];
     };
 
     runBoxWindows<1, double> (w, h, r - 1, r, area, addRow, emit);
