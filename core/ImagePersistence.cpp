@@ -179,6 +179,16 @@ namespace
     }
 }
 
+void SxImageRgbaBytes::saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool plain) const
+{
+    ImagePersistence::saveToPropertySet (*this, set, keyPrefix, plain);
+}
+
+void SxImageAlphaByte::saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool plain) const
+{
+    ImagePersistence::saveToPropertySet (*this, set, keyPrefix, plain);
+}
+
 namespace ImagePersistence
 {
     //==============================================================================

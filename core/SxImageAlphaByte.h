@@ -10,6 +10,7 @@
 #include <optional>
 
 class SxImageRgbaBytes;
+class SxPropertySet;
 
 /** The one-channel image: width x height bytes, row-major, top row first, rows
     back to back (the stride is the width). 0 means empty (transparent, no paint,
@@ -39,6 +40,10 @@ public:
     int width = 0;
     /** Height in pixels. */
     int height = 0;
+
+    /** Stores the image under the key prefix of a property set, packed or plain
+        (see ImagePersistence.h). */
+    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool plain) const;
 
     //==============================================================================
     // Construction (each factory returns a count of 1)

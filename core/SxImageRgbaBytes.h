@@ -11,6 +11,7 @@
 #include <optional>
 
 class SxImageAlphaByte;
+class SxPropertySet;
 
 /** The main raster type: width x height pixels of 8 bits per channel with
     straight (not premultiplied) alpha, one PackedArgb word per pixel (bytes
@@ -50,6 +51,10 @@ public:
     /** The image's identity: decimal text of the process-wide counter (empty for
         images read back from the application-data file). */
     juce::String id;
+
+    /** Stores the image under the key prefix of a property set, packed or plain
+        (see ImagePersistence.h). */
+    virtual void saveToPropertySet (SxPropertySet& set, const juce::String& keyPrefix, bool plain) const;
 
     //==============================================================================
     // Construction (each factory returns a count of 1 and assigns a fresh id)

@@ -136,7 +136,7 @@ namespace
 
             if (! key.empty())
                 pairs.set (juce::String::fromUTF8 (key.data(), (int) key.size()),
-                            juce::String::fromUTF8 (value.data(), (int) value.size()));
+                           juce::String::fromUTF8 (value.data(), (int) value.size()));
         }
         return true;
     }
@@ -336,7 +336,7 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml() const
         for (size_t i = 0; i < images.size(); ++i)
         {
             const juce::String index ((int) i);
-            ImagePersistence::saveToPropertySet (*images[i].image, copy, "propertyImage" + index, false);
+            images[i].image->saveToPropertySet (copy, "propertyImage" + index, false);
             copy.setString ("propertyPath" + index, images[i].path);
         }
     }
@@ -347,7 +347,7 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml() const
         for (size_t i = 0; i < alphaImages.size(); ++i)
         {
             const juce::String index ((int) i);
-            ImagePersistence::saveToPropertySet (*alphaImages[i].image, copy, "propertyAlphaImage" + index, false);
+            alphaImages[i].image->saveToPropertySet (copy, "propertyAlphaImage" + index, false);
             copy.setString ("propertyAlphaPath" + index, alphaImages[i].path);
         }
     }
