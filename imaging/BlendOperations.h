@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PackedArgb.h"
 #include "core/PixelRect.h"
 
 #include <cstdint>
@@ -32,6 +33,15 @@ void pixelRgbToHsl (std::uint32_t& pixel) noexcept;
 
 /** Replaces hue, lightness, saturation (bytes 1, 2, 3) by red, green, blue. */
 void pixelHslToRgb (std::uint32_t& pixel) noexcept;
+
+namespace PackedArgb
+{
+    /** The name the colour jitters and palette filters know pixelRgbToHsl by. */
+    inline void toHueLightnessSaturation (std::uint32_t& pixel) noexcept { pixelRgbToHsl (pixel); }
+
+    /** The name the colour jitters and palette filters know pixelHslToRgb by. */
+    inline void fromHueLightnessSaturation (std::uint32_t& pixel) noexcept { pixelHslToRgb (pixel); }
+}
 
 /** One channel of the HSL-to-RGB conversion for p, q and a hue on the 255 circle,
     truncated (not rounded). */

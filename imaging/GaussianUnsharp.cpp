@@ -21,29 +21,36 @@ namespace
         window [p + lo, p + hi] that lie inside the line (lo <= 0 <= hi). */
     void boxPass (const std::uint8_t* in, std::uint8_t* out, int len, int bpp, int lo, int hi) noexcept
     {
-        for (int k = 0; k < bpp; ++k)
+        constexpr int kChannelBlock = 8;
+        for (int k0 = 0; k0 < bpp; k0 += kChannelBlock)
         {
-            unsigned sum = 0, n = 0;
+            const int kn = std::min (kChannelBlock, bpp - k0);
+            unsigned sum[kChannelBlock] = {};
+            unsigned n = 0;
             for (int q = std::max (0, lo); q <= std::min (len - 1, hi); ++q)
             {
-                sum += in[q * bpp + k];
+                for (int k = 0; k < kn; ++k)
+                    sum[k] += in[q * bpp + k0 + k];
                 ++n;
             }
 
             for (int p = 0; p < len; ++p)
             {
-                out[p * bpp + k] = (std::uint8_t) ((sum + n / 2) / n);
+                for (int k = 0; k < kn; ++k)
+                    out[p * bpp + k0 + k] = (std::uint8_t) ((sum[k] + n / 2) / n);
 
                 const int add = p + 1 + hi;
                 if (add >= 0 && add < len)
                 {
-                    sum += in[add * bpp + k];
+                    for (int k = 0; k < kn; ++k)
+                        sum[k] += in[add * bpp + k0 + k];
                     ++n;
                 }
                 const int remove = p + lo;
                 if (remove >= 0 && remove < len)
                 {
-                    sum -= in[remove * bpp + k];
+                    for (int k = 0; k < kn; ++k)
+                        sum[k] -= in[remove * bpp + k0 + k];
                     --n;
                 }
             }
@@ -123,7 +130,11 @@ int makeGaussianKernel (double radius, std::vector<double>& kernel)
 
 void convolveLine (const double* w, int n, const std::uint8_t* in, std::uint8_t* out, int len, int bpp) noexcept
 {
+    if (bpp <= 0 || n <= 0)
+        return;
+
     const int c = n / 2;
+    constexpr int kChannelBlock = 8;
     for (int p = 0; p < len; ++p)
     {
         // Kernel indexes whose sample lies inside the line.
@@ -131,20 +142,30 @@ void convolveLine (const double* w, int n, const std::uint8_t* in, std::uint8_t*
         const int last = std::min (n - 1, len - 1 - p + c);
         const bool whole = n <= len && first == 0 && last == n - 1;
 
-        for (int k = 0; k < bpp; ++k)
+        double weight = 1.0;
+        if (! whole)
         {
-            double value = 0.0;
+            weight = 0.0;
             for (int m = first; m <= last; ++m)
-                value += (double) in[(p + m - c) * bpp + k] * w[m];
+                weight += w[m];
+        }
 
-            if (! whole)
+        // Channels in blocks; each channel still sums in ascending kernel order.
+        for (int k0 = 0; k0 < bpp; k0 += kChannelBlock)
+        {
+            const int kn = std::min (kChannelBlock, bpp - k0);
+            double value[kChannelBlock] = {};
+            for (int m = first; m <= last; ++m)
             {
-                double weight = 0.0;
-                for (int m = first; m <= last; ++m)
-                    weight += w[m];
-                value /= weight;
+                const std::uint8_t* sample = in + (std::ptrdiff_t) (p + m - c) * bpp + k0;
+                for (int k = 0; k < kn; ++k)
+                    value[k] += (double) sample[k] * w[m];
             }
-            out[p * bpp + k] = (std::uint8_t) clampByte (value + 0.5);
+            for (int k = 0; k < kn; ++k)
+            {
+                const double v = whole ? value[k] : value[k] / weight;
+                out[p * bpp + k0 + k] = (std::uint8_t) clampByte (v + 0.5);
+            }
         }
     }
 }

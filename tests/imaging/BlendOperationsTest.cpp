@@ -53,6 +53,12 @@ TEST (BlendOperations, HslConversionsOfNamedColours)
         EXPECT_EQ (toRgb (hsl), c.back) << std::hex << c.rgb;
     }
 
+    std::uint32_t word = argb (3, 200, 100, 50);
+    PackedArgb::toHueLightnessSaturation (word);
+    EXPECT_EQ (word, argb (3, 14, 125, 153));
+    PackedArgb::fromHueLightnessSaturation (word);
+    EXPECT_EQ (word, argb (3, 200, 99, 49));
+
     EXPECT_EQ (pixelLightness (argb (0, 255, 0, 0)), 127);
     EXPECT_EQ (hslChannel255 (0.2, 0.8, 300.0), 204);  // folds to 45: the plateau q
     EXPECT_EQ (hslChannel255 (0.2, 0.8, -255.0), 51);  // folds to 0: p
