@@ -1,0 +1,101 @@
+#include "shading/SxStroke.h"
+
+#include "core/PlaneGeometry.h"
+#include "core/SharedRandom.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPropertySet.h"
+#include "shading/StrokePointList.h"
+
+#include <algorithm>
+
+namespace
+{
+    /** trunc(v) limited to lo .. hi; NaN gives lo. */
+    int truncatedWithin (float v, int lo, int hi) noexcept
+    {
+        if (! (v > (float) lo))
+            return lo;
+        if (v >= (float) hi)
+            return hi;
+        return (int) v;
+    }
+}
+
+SxStroke::SxStroke (std::vector<StrokePoint> p, std::uint32_t c, float o)
+    : points (std::move (p)), mColour (c), mOpacity (o)
+{
+}
+
+void SxStroke::rescale (const StrokePoint& newSize, const StrokePoint& oldSize)
+{
+    for (auto& p : points)
+        scaleBetweenSizes (p, newSize, oldSize, 1);
+
+    mDiameter = mDiameter * newSize.x / oldSize.x;
+}
+
+void SxStroke::saveToPropertySet (SxPropertySet& set, const juce::String& key) const
+{
+    SxPropertySet nested;
+    saveStrokePoints (points, nested, "mLine");
+    nested.setInt ("mColor.red", PackedArgb::getRed (mColour));
+    nested.setInt ("mColor.green", PackedArgb::getGreen (mColour));
+    nested.setInt ("mColor.blue", PackedArgb::getBlue (mColour));
+    nested.setInt ("mColor.alpha", PackedArgb::getAlpha (mColour));
+    nested.setFloat ("mOpacity", mOpacity);
+    nested.setFloat ("mDiameter", mDiameter);
+    nested.setFloat ("mSoftness", mSoftness);
+    nested.setInt ("strokeStyle", strokeStyle);
+    set.setChildSetValue (key, nested);
+}
+
+void SxStroke::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
+{
+    const auto xml = set.getXmlValue (key);
+    if (xml == nullptr)
+        return;
+
+    SxPropertySet nested;
+    nested.readFromXml (*xml);
+
+    loadStrokePoints (points, nested, "mLine");
+    const auto byte = [&nested] (const char* name) { return (std::uint8_t) (nested.getIntValue (name, 255) & 0xff); };
+    mColour = PackedArgb::fromArgb (byte ("mColor.alpha"), byte ("mColor.red"), byte ("mColor.green"), byte ("mColor.blue"));
+    mOpacity = (float) nested.getDoubleValue ("mOpacity", 1.0);
+    mDiameter = (float) nested.getDoubleValue ("mDiameter", 50.0);
+    mSoftness = (float) nested.getDoubleValue ("mSoftness", 1.0);
+    strokeStyle = nested.getIntValue ("strokeStyle", 0);
+}
+
+int shuffleStrokes (std::vector<SxStroke>& strokes, int seed)
+{
+    seedSharedRandom (seed);
+    const int n = (int) strokes.size();
+    if (n < 2)
+        return 0;
+
+    for (int i = 0; i < n - 1; ++i)
+    {
+        const float r = sharedRandomFloat();
+        const int k = std::max (0, (int) (r * (float) n - 1.0f));
+        if (k != i)
+            std::swap (strokes[(size_t) i], strokes[(size_t) k]);
+    }
+    return n - 1;
+}
+
+void colourStrokesFromImage (const SxImageRgbaBytes& image, std::vector<SxStroke>& strokes)
+{
+    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+        return;
+
+    for (auto& s : strokes)
+    {
+        if (s.points.empty())
+            continue;
+        const auto& p = s.points[s.points.size() / 2];
+        const int x = truncatedWithin (p.x, 0, image.width - 1);
+        const int y = truncatedWithin (p.y, 0, image.height - 1);
+        s.setColour (image.getPixel (x, y));
+    }
+}
