@@ -34,10 +34,21 @@ namespace
                 ++n;
             }
 
+            // (S + n / 2) / n in unsigned integers, taken as ((S + n / 2) + 0.5) / n in
+            // double: the quotient's fraction stays at least 0.5 / n away from an
+            // integer, far beyond the rounding error, so the result is exact.
+            unsigned lastN = 0;
+            double inverse = 0.0;
             for (int p = 0; p < len; ++p)
             {
+                if (n != lastN)
+                {
+                    lastN = n;
+                    inverse = 1.0 / (double) n;
+                }
+                const unsigned halfN = n / 2;
                 for (int k = 0; k < kn; ++k)
-                    out[p * bpp + k0 + k] = (std::uint8_t) ((sum[k] + n / 2) / n);
+                    out[p * bpp + k0 + k] = (std::uint8_t) (unsigned) (((double) (sum[k] + halfN) + 0.5) * inverse);
 
                 const int add = p + 1 + hi;
                 if (add >= 0 && add < len)
