@@ -100,7 +100,9 @@ TEST (BlendOperations, TwoImageBlendsOnExamplePixels)
     EXPECT_EQ (onePixel (pair, 0, kLayer, kBase), kLayer);
     EXPECT_EQ (onePixel (pair, argb (5, 6, 7, 8), 0, 0), argb (5, 6, 7, 8));
 
-    // Grey glow with amount 0 is the base.
+    // Grey glow: faded dodge/burn by the layer's grey, overlay, screen; amount 0 is the base.
+    EXPECT_EQ (onePixel ([] (auto& d, auto& b, auto& l) { blendGreyGlow (d, b, l, 1.0f); }, 0, kBase,
+                         argb (255, 80, 100, 90)), argb (255, 207, 124, 106));
     EXPECT_EQ (onePixel ([] (auto& d, auto& b, auto& l) { blendGreyGlow (d, b, l, 0.0f); }, 0, kBase, kLayer), kBase);
 }
 
