@@ -1,0 +1,587 @@
+#include "gpu/SpriteRenderer.h"
+
+#include "core/ImageCompositing.h"
+#include "core/SxBrush.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxTransform.h"
+#include "core/VectorMath.h"
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/TileRects.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    // Quads per index range: four vertices each, 16-bit indices.
+    constexpr int kQuadsPerRange = 16384;
+    constexpr int kFloatsPerQuad = 16;   // four corners of x, y, u, v
+
+    // The dirty-rectangle read-back buffer, shared by every renderer (render lock).
+    std::vector<uint8_t>& sharedReadBackBuffer()
+    {
+        static std::vector<uint8_t> buffer;
+        return buffer;
+    }
+
+    const char* const kSwizzleHelpers =
+        "vec4 swizzleOut (vec4 c) { return vec4 (c.a, c.r, c.g, c.b); }\n"
+        "vec4 swizzleIn (vec4 c) { return vec4 (c.g, c.b, c.a, c.r); }\n";
+
+    void setColourUniform (int location, uint32_t word)
+    {
+        glUniform4f (location, PackedArgb::getRed (word) / 255.0f, PackedArgb::getGreen (word) / 255.0f,
+                     PackedArgb::getBlue (word) / 255.0f, PackedArgb::getAlpha (word) / 255.0f);
+    }
+
+    void deleteBuffer (unsigned int& name)
+    {
+        if (name != 0)
+        {
+            GLuint n = name;
+            glDeleteBuffers (1, &n);
+            name = 0;
+        }
+    }
+
+    void deleteTexture (unsigned int& name)
+    {
+        if (name != 0)
+        {
+            GLuint n = name;
+            glDeleteTextures (1, &n);
+            name = 0;
+        }
+    }
+
+    void deleteFramebuffer (unsigned int& name)
+    {
+        if (name != 0)
+        {
+            GLuint n = name;
+            glDeleteFramebuffers (1, &n);
+            name = 0;
+        }
+    }
+
+    std::unique_ptr<SpriteSheet> buildDefaultSheet()
+    {
+        auto sheet = std::make_unique<SpriteSheet>();
+        SxBrush brush (250.0f, 0.15f, 1.0f);
+        brush.buildImage();
+        SxImageRgbaBytes* image = SxImageRgbaBytes::createBlank (250, 250);
+        image->fill (0);
+        if (brush.getImage() != nullptr)
+            fillColourThroughMask (*image, PackedArgb::fromArgb (255, 255, 255, 255), *brush.getImage());
+        image->toRgbaByteOrder();
+        sheet->setImage (image, false);
+        sheet->setOwnsImage (true);
+        SpriteFrame frame;
+        frame.name = "Brush";
+        frame.x0 = 0.0f; frame.y0 = 0.0f; frame.x1 = 249.0f; frame.y1 = 249.0f;
+        frame.strokeWidthScale = 1.0f;
+        sheet->addFrame (frame, 0);
+        return sheet;
+    }
+}
+
+//==============================================================================
+SpriteRenderer::SpriteRenderer (const SpriteSheetList& sheetList)
+{
+    for (int j = 0; j < sheetList.size(); ++j)
+        sheets.add (sheetList[j]);
+    sheets.sizesEqualised = sheetList.sizesEqualised;
+    defaultSheet = buildDefaultSheet();
+}
+
+SpriteRenderer::~SpriteRenderer()
+{
+    GPUImageOpenGLESContext::acquire();
+    SpriteRenderer::releaseGLResources();
+    program.reset();
+    defaultSheet.reset();
+    GPUImageOpenGLESContext::release();
+}
+
+//==============================================================================
+juce::String SpriteRenderer::baseVertexShader() const
+{
+    return "attribute vec4 a_position;\n"
+           "attribute vec2 a_tex_coords;\n"
+           "uniform mat4 u_projection_mat;\n"
+           "uniform mat4 u_model_mat;\n"
+           "varying vec2 tex_coord;\n"
+           "void main()\n"
+           "{\n"
+           "    gl_Position = u_projection_mat * u_model_mat * a_position;\n"
+           "    tex_coord = a_tex_coords;\n"
+           "}\n";
+}
+
+juce::String SpriteRenderer::baseFragmentShader() const
+{
+    return juce::String ("precision highp float;\n") + kSwizzleHelpers +
+           "uniform sampler2D u_brushTexture;\n"
+           "uniform vec2 u_resolution;\n"
+           "uniform vec4 u_color;\n"
+           "uniform float u_opacity;\n"
+           "uniform int u_do_use_grey_scale;\n"
+           "uniform vec2 u_pos;\n"
+           "varying vec2 tex_coord;\n"
+           "void main()\n"
+           "{\n"
+           "    vec4 t = texture2D (u_brushTexture, tex_coord);\n"
+           "    if (u_do_use_grey_scale > 0)\n"
+           "        gl_FragColor = vec4 (u_color.rgb, u_color.a * u_opacity * t.a);\n"
+           "    else\n"
+           "        gl_FragColor = vec4 (t.r * t.a, t.r * t.a, t.r * t.a, t.a * u_opacity);\n"
+           "}\n";
+}
+
+//==============================================================================
+void SpriteRenderer::createBuffers (const std::vector<float>& vertices, const std::vector<int32_t>& indices)
+{
+    GLuint vb = 0, ib = 0;
+    glGenBuffers (1, &vb);
+    vertexBuffer = vb;
+    glBindBuffer (GL_ARRAY_BUFFER, vb);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) ((vertices.size() * sizeof (float)) & ~(size_t) 15), vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers (1, &ib);
+    indexBuffer = ib;
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, ib);
+    glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) ((indices.size() * sizeof (int32_t)) & ~(size_t) 3), indices.data(), GL_STATIC_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void SpriteRenderer::releaseGLResources()
+{
+    deleteBuffer (vertexBuffer);
+    deleteBuffer (indexBuffer);
+    indexBufferElements = 0;
+    sheets.deleteTextures();
+    deleteTexture (defaultTexture);
+    defaultTextureUploaded = false;
+    if (defaultSheet != nullptr)
+        defaultSheet->textureId = 0;
+    if (framebuffer != 0)
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    deleteTexture (targetTexture);
+    deleteFramebuffer (framebuffer);
+}
+
+void SpriteRenderer::setBlendMode (bool erase)
+{
+    glEnable (GL_BLEND);
+    if (erase)
+        glBlendFuncSeparate (GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFuncSeparate (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+}
+
+GLProgram* SpriteRenderer::ensureProgram()
+{
+    if (program != nullptr && ! program->belongsToCurrentContext())
+        program.reset();
+    if (program == nullptr)
+    {
+        program = std::make_unique<GLProgram> (vertexShader(), fragmentShader());
+        program->addAttribute ("a_position");
+        program->addAttribute ("a_tex_coords");
+        bindAttributes (*program);
+        program->link();
+    }
+    return program.get();
+}
+
+//==============================================================================
+PixelRect SpriteRenderer::computeDirtyRect (const SpriteList& list, int width, int height)
+{
+    PixelRect rect;
+    for (const auto& dab : list.sprites)
+    {
+        const float w = dab->size.x, h = dab->size.y;
+        StrokePoint centre;
+        centre.x = dab->position.x + (w + 1.0f) / 2.0f;
+        centre.y = dab->position.y + (h + 1.0f) / 2.0f;
+        StrokePoint extent;
+        extent.x = std::trunc (w + 1.0f);
+        extent.y = std::trunc (h + 1.0f);
+        SxTransform transform (centre, (double) dab->rotation, extent);
+        transform.updateCorners();
+        const PixelRect bounds = transform.getBounds();
+        if (rect.isExactlyUnset())
+            rect = bounds;
+        else
+        {
+            rect.left = std::min (rect.left, bounds.left);
+            rect.top = std::min (rect.top, bounds.top);
+            rect.right = std::max (rect.right, bounds.right);
+            rect.bottom = std::max (rect.bottom, bounds.bottom);
+        }
+    }
+    return clipRectToImage (rect, width, height);
+}
+
+//==============================================================================
+void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, const SpriteUniformTable& uniforms,
+                               const StrokePoint& tileOffset)
+{
+    const int count = list.size();
+    if (count == 0)
+        return;
+
+    // One upload of every quad: local corners (the model matrix places them) and the
+    // dab's texture coordinates.
+    vertexScratch.resize ((size_t) count * kFloatsPerQuad);
+    float* v = vertexScratch.data();
+    for (const auto& dab : list.sprites)
+    {
+        const float x0 = dab->quadOrigin.x, y0 = dab->quadOrigin.y;
+        const float x1 = x0 + dab->size.x, y1 = y0 + dab->size.y;
+        const auto& tc = dab->texCoords;
+        const float q[kFloatsPerQuad] = { x0, y0, tc[0], tc[1], x1, y0, tc[2], tc[3],
+                                          x1, y1, tc[4], tc[5], x0, y1, tc[6], tc[7] };
+        std::memcpy (v, q, sizeof (q));
+        v += kFloatsPerQuad;
+    }
+
+    if (vertexBuffer == 0)
+    {
+        GLuint vb = 0;
+        glGenBuffers (1, &vb);
+        vertexBuffer = vb;
+    }
+    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertexScratch.size() * sizeof (float)), vertexScratch.data(), GL_STREAM_DRAW);
+
+    if (indexBuffer == 0 || indexBufferElements == 0)
+    {
+        std::vector<uint16_t> indices ((size_t) kQuadsPerRange * 6);
+        for (int i = 0; i < kQuadsPerRange; ++i)
+        {
+            const uint16_t b = (uint16_t) (i * 4);
+            const uint16_t quad[6] = { b, (uint16_t) (b + 1), (uint16_t) (b + 2), (uint16_t) (b + 2), (uint16_t) (b + 3), b };
+            std::memcpy (&indices[(size_t) i * 6], quad, sizeof (quad));
+        }
+        if (indexBuffer == 0)
+        {
+            GLuint ib = 0;
+            glGenBuffers (1, &ib);
+            indexBuffer = ib;
+        }
+        glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indices.size() * sizeof (uint16_t)), indices.data(), GL_STATIC_DRAW);
+        indexBufferElements = (unsigned int) indices.size();
+    }
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+
+    const int aPos = uniforms.slot (SpriteUniformTable::aPos);
+    const int aTc = uniforms.slot (SpriteUniformTable::aTc);
+    const int uOpacity = uniforms.slot (SpriteUniformTable::opacity);
+    const int uColor = uniforms.slot (SpriteUniformTable::color);
+    const int uColor2 = uniforms.slot (SpriteUniformTable::color2);
+    const int uColor3 = uniforms.slot (SpriteUniformTable::color3);
+    const int uOptions = uniforms.slot (SpriteUniformTable::options);
+    const int uModel = uniforms.slot (SpriteUniformTable::modelMatrix);
+    const int uPos = uniforms.slot (SpriteUniformTable::pos);
+    if (aPos >= 0) glEnableVertexAttribArray ((GLuint) aPos);
+    if (aTc >= 0) glEnableVertexAttribArray ((GLuint) aTc);
+
+    // Uniform values that repeat from one dab to the next are not sent again.
+    bool first = true;
+    float lastOpacity = 0.0f;
+    uint32_t lastC1 = 0, lastC2 = 0, lastC3 = 0;
+    std::array<float, 3> lastOptions {};
+
+    for (int i = 0; i < count; ++i)
+    {
+        Sprite& dab = *list.sprites[(size_t) i];
+        if ((i % kQuadsPerRange) == 0)
+        {
+            // Point the attributes at this range of quads, then unbind the array buffer so
+            // the hooks may hand client-side arrays to their own attributes.
+            const size_t byteOffset = (size_t) i * kFloatsPerQuad * sizeof (float);
+            glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+            if (aPos >= 0)
+                glVertexAttribPointer ((GLuint) aPos, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (byteOffset));
+            if (aTc >= 0)
+                glVertexAttribPointer ((GLuint) aTc, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (byteOffset + 8));
+            glBindBuffer (GL_ARRAY_BUFFER, 0);
+        }
+
+        if (sheetList != nullptr)
+            sheetList->bindSheetTexture (dab.sheetIndex);
+
+        if (first || dab.opacity != lastOpacity)
+            glUniform1f (uOpacity, lastOpacity = dab.opacity);
+        if (first || dab.colour1 != lastC1)
+            setColourUniform (uColor, lastC1 = dab.colour1);
+        if (first || dab.colour2 != lastC2)
+            setColourUniform (uColor2, lastC2 = dab.colour2);
+        if (first || dab.colour3 != lastC3)
+            setColourUniform (uColor3, lastC3 = dab.colour3);
+        if (first || dab.options != lastOptions)
+        {
+            lastOptions = dab.options;
+            glUniform3f (uOptions, lastOptions[0], lastOptions[1], lastOptions[2]);
+        }
+        first = false;
+        const Matrix4 m = dab.modelMatrix (tileOffset);
+        glUniformMatrix4fv (uModel, 1, GL_FALSE, m.m);
+        glUniform2f (uPos, dab.position.x, dab.position.y);
+
+        beforeDab (dab, uniforms);
+        glDrawElements (GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
+                        reinterpret_cast<const void*> ((size_t) (i % kQuadsPerRange) * 6 * sizeof (uint16_t)));
+        afterDab (dab, uniforms);
+    }
+}
+
+//==============================================================================
+void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
+                             bool fresh, bool releaseAfter, bool erase, bool)
+{
+    if (target == nullptr || list == nullptr || target->pixels == nullptr || target->width < 1 || target->height < 1)
+        return;
+    if (maxTextureSize <= 0)
+        storeMaxTextureSize();
+    const int edge = std::max (maxTextureSize - 96, 1);
+
+    if (target->width <= edge && target->height <= edge)
+    {
+        PixelRect dirty = PixelRect::ofSize (target->width, target->height);
+        renderTile (target, list, colourMode, startImage, dirty, fresh, releaseAfter, erase, StrokePoint());
+        return;
+    }
+
+    StrokePoint size;
+    size.x = (float) target->width;
+    size.y = (float) target->height;
+    int columns = 0, rows = 0;
+    computeTileCounts (size, edge, columns, rows);
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            PixelRect r;
+            computeTileRect (r, size, edge, column, row);
+            const int tw = (int) r.right - (int) r.left + 1, th = (int) r.bottom - (int) r.top + 1;
+            SxRef<SxImageRgbaBytes> tile (SxImageRgbaBytes::tryCreateBlank (tw, th));
+            SxRef<SxImageRgbaBytes> start (SxImageRgbaBytes::tryCreateBlank (tw, th));
+            if (tile == nullptr || start == nullptr)
+                continue;
+            tile->copyFrom (*target, r, { 0.0f, 0.0f });
+            start->copyFrom (startImage != nullptr ? *startImage : *target, r, { 0.0f, 0.0f });
+
+            StrokePoint offset;
+            offset.x = -r.left;
+            offset.y = -r.top;
+            PixelRect dirty = r;
+            tilePassStarting (*target, r);
+            renderTile (tile.get(), list, colourMode, start.get(), dirty, true, true, erase, offset);
+            tilePassEnded();
+            target->copyFrom (*tile, PixelRect (0.0f, 0.0f, (float) edge - 1.0f, (float) edge - 1.0f), { r.left, r.top });
+        }
+}
+
+void SpriteRenderer::renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
+                                 PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset)
+{
+    if (target == nullptr || list == nullptr)
+        return;
+    runPass (target, list, target->width, target->height, colourMode, startImage, dirty, fresh, releaseAfter, erase,
+             tileOffset, false);
+}
+
+void SpriteRenderer::renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height,
+                                             bool colourMode, SxImageRgbaBytes* startImage, PixelRect& dirty,
+                                             bool fresh, bool releaseAfter, bool erase)
+{
+    if (target == nullptr || list == nullptr)
+        return;
+    for (auto& dab : list->sprites)
+        dab->setSheetFrame (*defaultSheet, 0);
+    // The framebuffer takes the given size; read-backs never reach past the target.
+    width = std::min (width, target->width);
+    height = std::min (height, target->height);
+    runPass (target, list, width, height, colourMode, startImage, dirty, fresh, releaseAfter, erase,
+             StrokePoint(), true);
+}
+
+//==============================================================================
+void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
+                              SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase,
+                              const StrokePoint& tileOffset, bool withDefaultBrush)
+{
+    if (target->pixels == nullptr || width < 1 || height < 1 || ! GPUImageOpenGLESContext::isGpuAvailable())
+        return;
+
+    GPUImageOpenGLESContext::acquire();
+    if (fresh)
+        releaseGLResources();
+
+    targetSize = { (float) width, (float) height, 1.0f, 0.0f, 0.0f, 0.0f };
+    dirty = computeDirtyRect (*list, target->width, target->height);
+    sizeScale = (float) std::max (width, height) / 1024.0f;
+
+    // Framebuffer.
+    if (fresh || framebuffer == 0)
+    {
+        createFramebufferTexture (framebuffer, targetTexture, width, height);
+        glDisable (GL_BLEND);
+        if (startImage != nullptr && startImage->pixels != nullptr)
+            drawImageIntoFramebuffer (framebuffer, *startImage);
+        else
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+            glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+        }
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glViewport (0, 0, width, height);
+
+    if (withDefaultBrush)
+    {
+        if (! defaultTextureUploaded)
+        {
+            glActiveTexture (GL_TEXTURE4);
+            GLuint tex = 0;
+            glGenTextures (1, &tex);
+            defaultTexture = tex;
+            glBindTexture (GL_TEXTURE_2D, tex);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            if (const SxImageRgbaBytes* img = defaultSheet->getImage())
+            {
+                glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+                glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels);
+            }
+            glBindTexture (GL_TEXTURE_2D, 0);
+        }
+        defaultSheet->textureId = defaultTexture;
+        defaultTextureUploaded = true;
+    }
+    else
+        sheets.uploadTextures (fresh);
+
+    Matrix4 projection;
+    mat4Orthographic (&projection, 0.0f, (float) width, 0.0f, (float) height, -1.0f, 1.0f);
+
+    GLProgram* prog = ensureProgram();
+    prog->use();
+    glUniform1i (prog->uniformIndex ("u_do_use_grey_scale"), colourMode ? 1 : 0);
+    glUniformMatrix4fv (prog->uniformIndex ("u_projection_mat"), 1, GL_FALSE, projection.m);
+    glActiveTexture (GL_TEXTURE4);
+    glUniform1i (prog->uniformIndex ("u_brushTexture"), 4);
+    if (withDefaultBrush)
+        glBindTexture (GL_TEXTURE_2D, defaultTexture);
+    setBlendMode (erase);
+    glUniform2f (prog->uniformIndex ("u_resolution"), (float) target->width, (float) target->height);
+
+    SpriteUniformTable table;
+    setupUniforms (*target, fresh, table);
+    table.set ("a_pos", prog->attributeIndex ("a_position"));
+    table.set ("a_tc", prog->attributeIndex ("a_tex_coords"));
+    table.set ("u_model_matrix", prog->uniformIndex ("u_model_mat"));
+    for (const char* key : { "u_brushTexture", "u_color", "u_color2", "u_color3", "u_opacity", "u_pos", "u_options" })
+        table.set (key, prog->uniformIndex (key));
+
+    drawDabs (*list, withDefaultBrush ? nullptr : &sheets, table, tileOffset);
+
+    for (int attribute : { table.get ("a_pos"), table.get ("a_tc") })
+        if (attribute >= 0)
+            glDisableVertexAttribArray ((GLuint) attribute);
+    glDisable (GL_BLEND);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+
+    if (releaseAfter)
+    {
+        if (withDefaultBrush)
+        {
+            auto& buffer = sharedReadBackBuffer();
+            std::vector<uint8_t>().swap (buffer);
+            deleteTexture (defaultTexture);
+            defaultTextureUploaded = false;
+            defaultSheet->textureId = 0;
+        }
+        else
+            sheets.deleteTextures();
+    }
+    readBack (*target, width, height, dirty, colourMode, releaseAfter);
+
+    deleteBuffer (vertexBuffer);
+    deleteBuffer (indexBuffer);
+    indexBufferElements = 0;
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    if (releaseAfter)
+    {
+        deleteTexture (targetTexture);
+        deleteFramebuffer (framebuffer);
+    }
+    releaseTextures (releaseAfter);
+    GPUImageOpenGLESContext::release();
+}
+
+void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty,
+                               bool colourMode, bool releaseAfter)
+{
+    width = std::min (width, target.width);
+    height = std::min (height, target.height);
+    if (colourMode && releaseAfter)
+    {
+        if (width == target.width && height == target.height)
+            readTextureIntoImage (framebuffer, targetTexture, target);
+        else if (SxRef<SxImageRgbaBytes> part { SxImageRgbaBytes::tryCreateBlank (width, height) })
+        {
+            readTextureIntoImage (framebuffer, targetTexture, *part);
+            target.copyFrom (*part, PixelRect::ofSize (width, height), { 0.0f, 0.0f });
+        }
+        return;
+    }
+    if (! colourMode)
+    {
+        // Raw: the framebuffer's R, G, B, A bytes land unchanged in the image's byte slots.
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        if (width == target.width)
+            glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, target.pixels);
+        else
+            for (int y = 0; y < height; ++y)
+                glReadPixels (0, y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, target.pixels + (size_t) y * (size_t) target.width);
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        return;
+    }
+
+    // Colour mode without release: the dirty rectangle only, kept premultiplied.
+    if (dirty.right < dirty.left || dirty.bottom < dirty.top)
+        return;
+    const int left = (int) dirty.left, top = (int) dirty.top;
+    const int w = std::min ((int) dirty.right, width - 1) - left + 1;
+    const int h = std::min ((int) dirty.bottom, height - 1) - top + 1;
+    if (w < 1 || h < 1)
+        return;
+    auto& buffer = sharedReadBackBuffer();
+    if (buffer.size() != (size_t) w * (size_t) h * 4)
+        buffer.assign ((size_t) w * (size_t) h * 4, 0);
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    glReadPixels (left, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+    for (int row = 0; row < h; ++row)
+    {
+        const uint8_t* src = buffer.data() + (size_t) row * (size_t) w * 4;
+        uint32_t* dst = target.pixels + (size_t) (top + row) * (size_t) target.width + (size_t) left;
+        for (int col = 0; col < w; ++col, src += 4)
+            dst[col] = PackedArgb::fromArgb (src[3], src[0], src[1], src[2]);
+    }
+}

@@ -1,0 +1,135 @@
+#include "gpu/SpriteRenderer.h"
+
+#include "GpuTestSupport.h"
+#include "SpriteRendererTestSupport.h"
+
+namespace
+{
+    struct SpriteRendererTest : GlTest
+    {
+        std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
+        SpriteSheetList sheetList;
+
+        void SetUp() override
+        {
+            GlTest::SetUp();
+            sheetList.add (atlas.get());
+        }
+
+        void fillList (SpriteList& list)
+        {
+            addDab (list, *atlas, 0, 4.0f, 6.0f, 20.0f, PackedArgb::fromArgb (255, 200, 30, 10));
+            addDab (list, *atlas, 0, 20.3f, 17.6f, 30.0f, PackedArgb::fromArgb (255, 10, 220, 40), 0.7f, 0.6f);
+            addDab (list, *atlas, 0, 40.0f, 35.0f, 26.0f, PackedArgb::fromArgb (200, 30, 40, 250), -1.2f);
+            addDab (list, *atlas, 1, 50.0f, 2.0f, 12.0f, PackedArgb::fromArgb (255, 255, 255, 0));
+        }
+    };
+}
+
+TEST_F (SpriteRendererTest, TiledAndUntiledPaintAndEraseGiveTheSamePixels)
+{
+    struct Case { bool erase; bool colourMode; bool withStart; };
+    const Case cases[] = { { false, true, false }, { false, true, true }, { true, true, true },
+                           { false, false, false }, { true, false, true } };
+    for (const auto& c : cases)
+    {
+        SpriteList list;
+        fillList (list);
+        SpriteRenderer renderer (sheetList);
+        auto start = makeImage (64, 64, PackedArgb::fromArgb (255, 90, 120, 150));
+
+        auto untiled = makeImage (64, 64, 0);
+        {
+            ScopedMaxTextureSize limit (16384);
+            renderer.render (untiled.get(), &list, c.colourMode, c.withStart ? start.get() : nullptr, true, true, c.erase);
+        }
+        auto tiled = makeImage (64, 64, 0);
+        {
+            ScopedMaxTextureSize limit (96 + 24);   // 3 x 3 tiles of 24
+            renderer.render (tiled.get(), &list, c.colourMode, c.withStart ? start.get() : nullptr, true, true, c.erase);
+        }
+        EXPECT_LE (maxByteDifference (*untiled, *tiled), 1) << "erase " << c.erase << " colour " << c.colourMode;
+
+        // Something was drawn: the first dab's centre is its colour (paint) or cleared (erase).
+        const uint32_t centre = untiled->pixels[16 * 64 + 14];
+        if (c.colourMode && ! c.erase)
+            EXPECT_EQ (centre, PackedArgb::fromArgb (255, 200, 30, 10));
+        if (c.colourMode && c.erase)
+            EXPECT_EQ (centre, 0u);
+    }
+}
+
+TEST_F (SpriteRendererTest, DirtyReadBackChangesOnlyTheDirtyRectangleAndKeepsPremultipliedColour)
+{
+    SpriteList list;
+    addDab (list, *atlas, 0, 10.0f, 12.0f, 16.0f, PackedArgb::fromArgb (255, 200, 100, 50), 0.0f, 0.5f);
+    addDab (list, *atlas, 0, 30.0f, 20.0f, 10.0f, PackedArgb::fromArgb (255, 200, 100, 50), 0.785f, 0.5f);
+    SpriteRenderer renderer (sheetList);
+
+    const uint32_t sentinel = PackedArgb::fromArgb (7, 8, 9, 10);
+    auto target = makeImage (64, 64, sentinel);
+    PixelRect dirty;
+    renderer.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, StrokePoint());
+
+    // Bounds of the two dabs: the second, turned by 45 degrees, reaches 35.5 + 7.8 across and 25.5 + 7.8 down.
+    EXPECT_NEAR (dirty.left, 10.0f, 1.0f);
+    EXPECT_NEAR (dirty.top, 12.0f, 1.0f);
+    EXPECT_NEAR (dirty.right, 42.0f, 1.0f);
+    EXPECT_NEAR (dirty.bottom, 32.0f, 1.0f);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const bool inside = x >= dirty.left && x <= dirty.right && y >= dirty.top && y <= dirty.bottom;
+            if (! inside)
+                ASSERT_EQ (target->pixels[y * 64 + x], sentinel) << x << "," << y;
+        }
+    // Half-transparent dab over transparent black: colour x alpha, not divided.
+    const uint32_t p = target->pixels[20 * 64 + 18];
+    EXPECT_NEAR (PackedArgb::getAlpha (p), 128, 2);
+    EXPECT_NEAR (PackedArgb::getRed (p), 100, 2);
+    EXPECT_NEAR (PackedArgb::getGreen (p), 50, 2);
+
+    // The GPU read-back of a release-after pass gives the colour itself.
+    PixelRect unused;
+    renderer.renderTile (target.get(), &list, true, nullptr, unused, false, true, false, StrokePoint());
+    const uint32_t q = target->pixels[20 * 64 + 18];
+    EXPECT_NEAR (PackedArgb::getRed (q), 200, 3);
+    EXPECT_NEAR (PackedArgb::getGreen (q), 100, 3);
+    EXPECT_GT (PackedArgb::getAlpha (q), 128 + 40);   // the two passes accumulated
+    EXPECT_EQ (renderer.getFramebuffer(), 0u);
+
+    // An empty list draws nothing and its dirty rectangle stays unset.
+    SpriteList empty;
+    PixelRect none;
+    renderer.renderTile (target.get(), &empty, true, nullptr, none, true, false, false, StrokePoint());
+    EXPECT_TRUE (none.isExactlyUnset());
+    renderer.render (target.get(), &empty, true, nullptr, false, true, false);
+}
+
+TEST_F (SpriteRendererTest, DefaultBrushErasesCoverageAndGreyModeReadsRawBytes)
+{
+    SpriteRenderer renderer (sheetList);
+    ASSERT_NE (renderer.defaultBrushSheet(), nullptr);
+    EXPECT_EQ (renderer.defaultBrushSheet()->frame (0).name, "Brush");
+
+    SpriteList list;
+    list.erase = true;
+    addDab (list, *atlas, 1, 16.0f, 16.0f, 32.0f, PackedArgb::fromArgb (255, 0, 0, 0));
+    auto start = makeImage (64, 64, PackedArgb::fromArgb (255, 255, 0, 0));
+    auto target = makeImage (64, 64, 0);
+    PixelRect dirty;
+    renderer.renderWithDefaultBrush (target.get(), &list, 64, 64, true, start.get(), dirty, true, true, true);
+    EXPECT_EQ (list.sprites[0]->frameIndex, 0);
+    EXPECT_EQ (target->pixels[32 * 64 + 32], 0u);                                    // fully erased
+    EXPECT_EQ (target->pixels[2 * 64 + 2], PackedArgb::fromArgb (255, 255, 0, 0));   // untouched
+
+    // Grey mode: framebuffer R lands in the A slot and coverage in the B slot.
+    SpriteList grey;
+    addDab (grey, *atlas, 0, 0.0f, 0.0f, 64.0f, PackedArgb::fromArgb (255, 0, 0, 0), 0.0f, 1.0f);
+    auto raw = makeImage (64, 64, 0);
+    renderer.render (raw.get(), &grey, false, nullptr, true, false, false);
+    const uint32_t p = raw->pixels[32 * 64 + 32];
+    EXPECT_EQ (PackedArgb::getAlpha (p), 255);   // brush red (white) x coverage
+    EXPECT_EQ (PackedArgb::getBlue (p), 255);    // coverage
+    EXPECT_EQ (raw->pixels[0], 0u);
+}

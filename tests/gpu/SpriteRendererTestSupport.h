@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxSmartPtr.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+/** A 32 x 64 atlas of two 32 x 32 frames: frame 0 an opaque white disk of radius 14
+    on transparent, frame 1 a left-to-right grey ramp, opaque. */
+inline std::unique_ptr<SpriteSheet> makeTestAtlas()
+{
+    SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+    picture->fill (0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const float dx = (float) x - 15.5f, dy = (float) y - 15.5f;
+            if (dx * dx + dy * dy < 14.0f * 14.0f)
+                picture->pixels[y * 64 + x] = PackedArgb::fromArgb (255, 255, 255, 255);
+            const uint8_t g = (uint8_t) (x * 255 / 31);
+            picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (255, g, g, g);
+        }
+    auto sheet = std::make_unique<SpriteSheet>();
+    sheet->setImage (picture, true);
+    sheet->setOwnsImage (true);
+    for (int i = 0; i < 2; ++i)
+    {
+        SpriteFrame f;
+        f.name = "f" + juce::String (i);
+        f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
+        sheet->addFrame (f, i);
+    }
+    return sheet;
+}
+
+/** Appends a dab of the frame at (x, y) (its top-left), size s, colour and rotation. */
+template <typename DabType = Sprite>
+inline DabType* addDab (SpriteList& list, const SpriteSheet& sheet, int frame, float x, float y, float s,
+                        uint32_t colour, float rotation = 0.0f, float opacity = 1.0f)
+{
+    auto dab = std::make_unique<DabType>();
+    dab->setPosition (x, y);
+    dab->setSize (s, s);
+    dab->setRotation (rotation);
+    dab->setOpacity (opacity);
+    dab->colour1 = colour;
+    dab->setSheetFrame (sheet, frame);
+    auto* raw = dab.get();
+    list.add (std::move (dab));
+    return raw;
+}
+
+/** A blank image filled with the word. */
+inline SxRef<SxImageRgbaBytes> makeImage (int w, int h, uint32_t word)
+{
+    SxRef<SxImageRgbaBytes> img (SxImageRgbaBytes::createBlank (w, h));
+    img->fill (word);
+    return img;
+}
+
+/** Largest per-byte difference between two images of equal size (256 when sizes differ). */
+inline int maxByteDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return 256;
+    int worst = 0;
+    const auto* pa = reinterpret_cast<const uint8_t*> (a.pixels);
+    const auto* pb = reinterpret_cast<const uint8_t*> (b.pixels);
+    for (size_t i = 0; i < (size_t) a.width * (size_t) a.height * 4; ++i)
+        worst = std::max (worst, std::abs ((int) pa[i] - (int) pb[i]));
+    return worst;
+}
+
+/** Sets maxTextureSize for the test's scope. */
+struct ScopedMaxTextureSize
+{
+    explicit ScopedMaxTextureSize (int value) : saved (maxTextureSize) { maxTextureSize = value; }
+    ~ScopedMaxTextureSize() { maxTextureSize = saved; }
+    int saved;
+};
