@@ -12,10 +12,16 @@ JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
+# A short run of every parser fuzzer (clang, its own build folder).
+fuzz_status=0
+if [ "${SKIP_FUZZ:-0}" != "1" ]; then
+  FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash scripts/fuzz.sh || fuzz_status=1
+fi
+
 cd "$BUILD_DIR"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-status=0
+status=$fuzz_status
 # Plain and GL tests first, then the ones that need a display.
 ctest --output-on-failure -j "$JOBS" --timeout 300 -LE gui 2>&1 | tee -a "$log" || status=1
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
