@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/PixelRect.h"
+
+class LayerTool;
+
+/** The application-wide services the layers reach through the main component:
+    region renders, the pan tool and the layer limit. The application installs
+    its implementation once (setLayerHost); without one, render requests are
+    dropped and the built-in limit applies. */
+class LayerHost
+{
+public:
+    /** The most effect layers a document holds above the base in this program. */
+    static constexpr int kDefaultMaxLayerCount = 10;
+
+    /** Not deleted through this interface by the layers. */
+    virtual ~LayerHost() = default;
+
+    /** Composites the stack inside the rectangle and repaints the document. */
+    virtual void renderRegion (const PixelRect& rect, bool interactive) = 0;
+
+    /** The application's pan tool (not owned); null by default. */
+    virtual LayerTool* getPanTool()                  { return nullptr; }
+
+    /** The most effect layers a document may hold above the base; -1 = no limit. */
+    virtual int getMaxLayerCount()                   { return kDefaultMaxLayerCount; }
+};
+
+/** Installs the application's host (null uninstalls it). The caller keeps ownership. */
+void setLayerHost (LayerHost* host);
+
+/** The installed host, or null. */
+LayerHost* getLayerHost();
+
+/** The layer limit of the installed host, or LayerHost::kDefaultMaxLayerCount. */
+int getMaxLayerCount();
