@@ -231,8 +231,40 @@ PixelRect SpriteRenderer::computeDirtyRect (const SpriteList& list, int width, i
 }
 
 //==============================================================================
+int SpriteRenderer::tileEdge()
+{
+    if (maxTextureSize <= 0)
+        storeMaxTextureSize();
+    return std::max (maxTextureSize - 96, 1);
+}
+
+unsigned int SpriteRenderer::makeTexture (int unit, int width, int height, const void* bytes)
+{
+    glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+    GLuint tex = 0;
+    glGenTextures (1, &tex);
+    glBindTexture (GL_TEXTURE_2D, tex);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+    return tex;
+}
+
+void SpriteRenderer::deleteTextureName (unsigned int& name) { deleteTexture (name); }
+
+void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuffer (name); }
+
+void SpriteRenderer::setUniform1f (int location, float v)
+{
+    if (location >= 0)
+        glUniform1f (location, v);
+}
+
 void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, const SpriteUniformTable& uniforms,
-                               const StrokePoint& tileOffset)
+                               const StrokePoint& tileOffset, SpriteDabHooks* hooks)
 {
     const int count = list.size();
     if (count == 0)
@@ -338,10 +370,12 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
         glUniformMatrix4fv (uModel, 1, GL_FALSE, m.m);
         glUniform2f (uPos, dab.position.x, dab.position.y);
 
-        beforeDab (dab, uniforms);
+        if (hooks != nullptr)
+            hooks->beforeDab (dab, uniforms);
         glDrawElements (GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
                         reinterpret_cast<const void*> ((size_t) (i % kQuadsPerRange) * 6 * sizeof (uint16_t)));
-        afterDab (dab, uniforms);
+        if (hooks != nullptr)
+            hooks->afterDab (dab, uniforms);
     }
 }
 
@@ -351,9 +385,7 @@ void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, bool co
 {
     if (target == nullptr || list == nullptr || target->pixels == nullptr || target->width < 1 || target->height < 1)
         return;
-    if (maxTextureSize <= 0)
-        storeMaxTextureSize();
-    const int edge = std::max (maxTextureSize - 96, 1);
+    const int edge = tileEdge();
 
     if (target->width <= edge && target->height <= edge)
     {
@@ -496,7 +528,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     for (const char* key : { "u_brushTexture", "u_color", "u_color2", "u_color3", "u_opacity", "u_pos", "u_options" })
         table.set (key, prog->uniformIndex (key));
 
-    drawDabs (*list, withDefaultBrush ? nullptr : &sheets, table, tileOffset);
+    drawDabs (*list, withDefaultBrush ? nullptr : &sheets, table, tileOffset, this);
 
     for (int attribute : { table.get ("a_pos"), table.get ("a_tc") })
         if (attribute >= 0)

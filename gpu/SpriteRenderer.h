@@ -108,9 +108,20 @@ public:
 protected:
     /** Draws every dab of the list with the program in use: one vertex upload for the
         list, then per dab its sheet texture (when sheets is given and it changes), its
-        uniforms, the hooks around one draw call. */
+        uniforms, the hooks (when given) around one draw call. */
     void drawDabs (SpriteList& list, SpriteSheetList* sheetList, const SpriteUniformTable& uniforms,
-                   const StrokePoint& tileOffset);
+                   const StrokePoint& tileOffset, SpriteDabHooks* hooks);
+    /** The tile edge of the tiling driver: maxTextureSize - 96 (read at start-up if unset). */
+    static int tileEdge();
+    /** Creates a texture (LINEAR, CLAMP_TO_EDGE) on the texture unit from width x height
+        RGBA bytes (null for none) and leaves it bound there. */
+    static unsigned int makeTexture (int unit, int width, int height, const void* bytes);
+    /** Deletes the texture when the name is not 0 and sets it to 0. */
+    static void deleteTextureName (unsigned int& name);
+    /** Deletes the framebuffer when the name is not 0 and sets it to 0. */
+    static void deleteFramebufferName (unsigned int& name);
+    /** Sets a uniform of the program in use when it exists. */
+    static void setUniform1f (int location, float v);
     /** Called by the tiling driver before and after each tile's pass (the tile's rectangle
         in the target); nothing by default. */
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}

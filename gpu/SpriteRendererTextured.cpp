@@ -1,0 +1,88 @@
+#include "gpu/SpriteRendererTextured.h"
+
+#include "core/SharedRandom.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteShaderBlocks.h"
+
+#include <GLES2/gl2.h>
+
+SpriteRendererTextured::SpriteRendererTextured (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
+                                                float scale)
+    : SpriteRenderer (sheetList), canvasScale (scale)
+{
+    if (canvasImage != nullptr && canvasImage->width > 0 && canvasImage->height > 0 && canvasImage->pixels != nullptr)
+    {
+        canvas = canvasImage->clone();
+        canvasWidth = canvas->width;
+        canvasHeight = canvas->height;
+    }
+}
+
+SpriteRendererTextured::~SpriteRendererTextured()
+{
+    GPUImageOpenGLESContext::acquire();
+    deleteTextureName (canvasTexture);
+    GPUImageOpenGLESContext::release();
+    if (canvas != nullptr)
+        canvas->release();
+}
+
+juce::String SpriteRendererTextured::fragmentShader() const
+{
+    return canvas != nullptr ? SpriteShaderBlocks::canvasFragment() : baseFragmentShader();
+}
+
+void SpriteRendererTextured::setupCanvas (bool fresh)
+{
+    if (canvas == nullptr || program == nullptr)
+        return;
+    if (fresh || canvasTexture == 0)
+    {
+        deleteTextureName (canvasTexture);
+        SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::tryCreateBlank (canvasWidth, canvasHeight));
+        if (grey != nullptr)
+        {
+            grey->setFromAlpha (*canvas);
+            grey->toRgbaByteOrder();
+            canvasTexture = makeTexture (2, canvasWidth, canvasHeight, grey->pixels);
+        }
+    }
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, canvasTexture);
+    glUniform1i (program->uniformIndex ("u_canvasTexture"), 2);
+    glUniform2f (program->uniformIndex ("u_canvasTextureResolution"), (float) canvasWidth, (float) canvasHeight);
+    glUniform1f (program->uniformIndex ("u_canvasTextureScale"), canvasScale);
+    canvasStrengthLocation = program->uniformIndex ("u_canvasTextureStrength");
+}
+
+void SpriteRendererTextured::setupUniforms (SxImageRgbaBytes&, bool fresh, SpriteUniformTable&)
+{
+    setupCanvas (fresh);
+}
+
+void SpriteRendererTextured::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
+{
+    if (canvas == nullptr)
+        return;
+    setUniform1f (canvasStrengthLocation, dab.canvasStrength());
+    if (randomCanvasOffset)
+    {
+        const float r1 = sharedRandomFloat();
+        const float r2 = sharedRandomFloat();
+        glUniform2f (uniforms.slot (SpriteUniformTable::pos), r1 * targetSize.x, r2 * targetSize.y);
+    }
+}
+
+void SpriteRendererTextured::releaseTextures (bool releaseAfter)
+{
+    if (releaseAfter)
+        deleteTextureName (canvasTexture);
+}
+
+void SpriteRendererTextured::releaseGLResources()
+{
+    deleteTextureName (canvasTexture);
+    SpriteRenderer::releaseGLResources();
+}

@@ -1,0 +1,144 @@
+#include "gpu/SpriteRendererTextured_Spill.h"
+
+#include "core/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteShaderBlocks.h"
+#include "gpu/SpriteSheet.h"
+#include "shading/SxLight.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+SpriteRendererTextured_Spill::SpriteRendererTextured_Spill (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
+                                                            float scale, SxImageRgbaBytes* photo, float spillAmount,
+                                                            float azimuth, float elevation, float bumpDepth, uint32_t colour)
+    : SpriteRendererTextured (sheetList, canvasImage, scale),
+      spill (spillAmount), lightAzimuth (azimuth), lightElevation (elevation), depth (bumpDepth), lightColour (colour),
+      origImage (photo)
+{
+}
+
+SpriteRendererTextured_Spill::~SpriteRendererTextured_Spill()
+{
+    GPUImageOpenGLESContext::acquire();
+    deleteTextureName (origTexture);
+    GPUImageOpenGLESContext::release();
+}
+
+juce::String SpriteRendererTextured_Spill::fragmentShader() const
+{
+    return canvas != nullptr ? SpriteShaderBlocks::spillFragment() : baseFragmentShader();
+}
+
+std::array<float, 3> SpriteRendererTextured_Spill::lightDirection() const
+{
+    const SxLight light (lightAzimuth - 0.7853981633974483f, -lightElevation, PackedArgb::fromArgb (255, 255, 255, 255));
+    return light.direction();
+}
+
+void SpriteRendererTextured_Spill::setupSpill (bool fresh)
+{
+    setupCanvas (fresh);
+    if (program == nullptr)
+        return;
+    const auto d = lightDirection();
+    glUniform4f (program->uniformIndex ("lightColor"), PackedArgb::getRed (lightColour) / 255.0f,
+                 PackedArgb::getGreen (lightColour) / 255.0f, PackedArgb::getBlue (lightColour) / 255.0f,
+                 PackedArgb::getAlpha (lightColour) / 255.0f);
+    glUniform3f (program->uniformIndex ("lightNormal"), d[0], d[1], d[2]);
+    glUniform1f (program->uniformIndex ("u_depth"), std::clamp (depth, 0.0f, 1.0f));
+    glUniform1f (program->uniformIndex ("lightAdjuster"), lightAdjuster);
+    glUniform1f (program->uniformIndex ("shadowAdjuster"), shadowAdjuster);
+    const SpriteSheet* first = sheets[0];
+    const SxImageRgbaBytes* firstImage = first != nullptr ? first->getImage() : nullptr;
+    glUniform2f (program->uniformIndex ("u_brush_tex_resolution"), firstImage != nullptr ? (float) firstImage->width : 1.0f,
+                 firstImage != nullptr ? (float) firstImage->height : 1.0f);
+
+    const bool hasPhoto = origImage != nullptr && origImage->pixels != nullptr && origImage->width > 0 && origImage->height > 0;
+    if (hasPhoto && (fresh || origTexture == 0))
+    {
+        deleteTextureName (origTexture);
+        origTexture = makeTexture (5, origImage->width, origImage->height, origImage->pixels);
+    }
+    if (hasPhoto)
+    {
+        glActiveTexture (GL_TEXTURE5);
+        glBindTexture (GL_TEXTURE_2D, origTexture);
+        glUniform1i (program->uniformIndex ("u_origImage"), 5);
+        glUniform2f (program->uniformIndex ("u_origImageTextureResolution"), (float) origImage->width, (float) origImage->height);
+    }
+    canvasStrengthLocation = program->uniformIndex ("u_canvasTextureStrength");
+    // Without a photo there is nothing to compare with: the test is off.
+    glUniform1f (program->uniformIndex ("u_spill"), hasPhoto ? spill : 0.0f);
+}
+
+void SpriteRendererTextured_Spill::setupUniforms (SxImageRgbaBytes&, bool fresh, SpriteUniformTable&)
+{
+    setupSpill (fresh);
+}
+
+void SpriteRendererTextured_Spill::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
+{
+    // Without a canvas the grain would read whatever unit 2 holds: strength 0 keeps it off.
+    setUniform1f (canvasStrengthLocation, canvas != nullptr ? dab.canvasStrength() : 0.0f);
+    SpriteRendererTextured::beforeDab (dab, uniforms);
+}
+
+void SpriteRendererTextured_Spill::releaseTextures (bool releaseAfter)
+{
+    if (releaseAfter)
+    {
+        deleteTextureName (canvasTexture);
+        deleteTextureName (origTexture);
+    }
+}
+
+void SpriteRendererTextured_Spill::releaseGLResources()
+{
+    deleteTextureName (origTexture);
+    SpriteRendererTextured::releaseGLResources();
+}
+
+void SpriteRendererTextured_Spill::render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode,
+                                          SxImageRgbaBytes* startImage, bool fresh, bool releaseAfter, bool erase, bool unused)
+{
+    const int edge = tileEdge();
+    const bool tiled = target != nullptr && (target->width > edge || target->height > edge);
+    if (! tiled || origImage == nullptr || origImage->pixels == nullptr)
+    {
+        SpriteRenderer::render (target, list, colourMode, startImage, fresh, releaseAfter, erase, unused);
+        return;
+    }
+    constructedPhoto = origImage;
+    scaledPhoto = SxImageRgbaBytes::tryCreateBlank (target->width, target->height);
+    if (scaledPhoto != nullptr)
+        scaledPhoto->drawScaled (*origImage, PixelRect::ofSize (origImage->width, origImage->height),
+                                 PixelRect::ofSize (target->width, target->height), 1);
+    SpriteRenderer::render (target, list, colourMode, startImage, fresh, releaseAfter, erase, unused);
+    origImage = constructedPhoto;
+    if (scaledPhoto != nullptr)
+        scaledPhoto->release();
+    scaledPhoto = nullptr;
+}
+
+void SpriteRendererTextured_Spill::tilePassStarting (const SxImageRgbaBytes&, const PixelRect& tile)
+{
+    if (scaledPhoto == nullptr)
+        return;
+    const int w = (int) tile.right - (int) tile.left + 1, h = (int) tile.bottom - (int) tile.top + 1;
+    tilePhoto = SxImageRgbaBytes::tryCreateBlank (w, h);
+    if (tilePhoto == nullptr)
+        return;
+    tilePhoto->copyFrom (*scaledPhoto, tile, { 0.0f, 0.0f });
+    origImage = tilePhoto;
+}
+
+void SpriteRendererTextured_Spill::tilePassEnded()
+{
+    if (tilePhoto == nullptr)
+        return;
+    origImage = constructedPhoto;
+    tilePhoto->release();
+    tilePhoto = nullptr;
+}

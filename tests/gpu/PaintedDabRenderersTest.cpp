@@ -1,0 +1,206 @@
+#include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
+#include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteRendererTextured_Spill.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "GpuTestSupport.h"
+#include "SpriteRendererTestSupport.h"
+
+namespace
+{
+    constexpr uint32_t kWhiteLight = 0xffffffffu;
+
+    /** A 4 x 4 canvas whose columns 0 and 1 are 0 and columns 2 and 3 are 255. */
+    SxRef<SxImageAlphaByte> makeStripedCanvas()
+    {
+        SxRef<SxImageAlphaByte> c (SxImageAlphaByte::createBlank (4, 4));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                c->pixels[y * 4 + x] = x < 2 ? 0 : 255;
+        return c;
+    }
+
+    /** A fade atlas of two 8 x 8 frames: 0 white, 1 black. */
+    SpriteSheet* makeFadeAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (16, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture->pixels[y * 16 + x] = x < 8 ? 0xffffffffu : PackedArgb::fromArgb (255, 0, 0, 0);
+        auto* sheet = new SpriteSheet();
+        sheet->setImage (picture, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (8 * i) + 2.0f; f.x1 = (float) (8 * i) + 5.0f; f.y0 = 2.0f; f.y1 = 5.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+
+    struct PaintedDabRenderersTest : GlTest
+    {
+        std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
+        SpriteSheetList sheetList;
+
+        void SetUp() override
+        {
+            GlTest::SetUp();
+            sheetList.add (atlas.get());
+        }
+
+        /** One opaque-frame dab (frame 1, alpha 1 over the whole quad) drawn by the renderer
+            into a transparent 64 x 64 image with the GPU read-back. */
+        SxRef<SxImageRgbaBytes> drawOpaqueDab (SpriteRenderer& renderer, uint32_t colour, float canvasStrength,
+                                               int fadeFrame = -1, uint32_t colour2 = 0)
+        {
+            SpriteList list;
+            Sprite* dab = fadeFrame >= 0 ? addDab<Sprite3Color> (list, *atlas, 1, 16.0f, 16.0f, 32.0f, colour)
+                                         : addDab (list, *atlas, 1, 16.0f, 16.0f, 32.0f, colour);
+            dab->setCanvasStrength (canvasStrength);
+            dab->colour2 = colour2;
+            if (auto* d3 = dynamic_cast<Sprite3Color*> (dab))
+                d3->setFadeFrame1 (fadeFrame);
+            auto target = makeImage (64, 64, 0);
+            PixelRect dirty;
+            renderer.renderTile (target.get(), &list, true, nullptr, dirty, true, true, false, StrokePoint());
+            return target;
+        }
+    };
+}
+
+TEST_F (PaintedDabRenderersTest, TexturedWithoutCanvasDrawsLikeTheBase)
+{
+    SpriteList list;
+    addDab (list, *atlas, 0, 5.0f, 7.0f, 30.0f, PackedArgb::fromArgb (200, 10, 200, 90), 0.4f);
+    addDab (list, *atlas, 0, 25.0f, 20.0f, 30.0f, PackedArgb::fromArgb (255, 250, 20, 90), 0.0f, 0.7f);
+    SpriteRenderer base (sheetList);
+    SpriteRendererTextured textured (sheetList, nullptr, 1.0f);
+    auto a = makeImage (64, 64, 0), b = makeImage (64, 64, 0);
+    base.render (a.get(), &list, true, nullptr, true, true, false);
+    textured.render (b.get(), &list, true, nullptr, true, true, false);
+    EXPECT_EQ (maxByteDifference (*a, *b), 0);
+}
+
+TEST_F (PaintedDabRenderersTest, CanvasGrainFollowsTheDabsStrength)
+{
+    auto canvas = makeStripedCanvas();
+    const uint32_t colour = PackedArgb::fromArgb (255, 40, 80, 160);
+    struct Case { float strength; bool striped; };
+    for (const Case c : { Case { 0.0f, false }, Case { 0.35f, true }, Case { 1.0f, true } })
+    {
+        SpriteRendererTextured renderer (sheetList, canvas.get(), 1.0f);
+        auto img = drawOpaqueDab (renderer, colour, c.strength);
+        for (int x = 20; x < 44; ++x)
+        {
+            // Fragment x + 0.5 plus the dab position 16: canvas columns 0-1 (value 0) keep
+            // the dab, columns 2-3 (value 255) remove it when the grain applies fully.
+            const bool keep = ! c.striped || ((x + 16) % 4) < 2;
+            const uint32_t p = img->pixels[30 * 64 + x];
+            if (keep)
+                EXPECT_EQ (p, colour) << "strength " << c.strength << " x " << x;
+            else
+                EXPECT_EQ (PackedArgb::getAlpha (p), 0) << "strength " << c.strength << " x " << x;
+        }
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, SpillFadesPaintUnlikeThePhoto)
+{
+    auto white = makeImage (64, 64, 0xffffffffu);
+    auto grey = makeImage (64, 64, PackedArgb::fromArgb (255, 128, 128, 128));
+    struct Case { SxImageRgbaBytes* photo; uint32_t colour; float spill; int alpha; };
+    const Case cases[] = {
+        { white.get(), PackedArgb::fromArgb (255, 0, 0, 0), 0.0f, 255 },        // spill 0: unchanged
+        { grey.get(), PackedArgb::fromArgb (255, 128, 128, 128), 1.0f, 255 },   // equal brightness: unchanged
+        { white.get(), PackedArgb::fromArgb (255, 0, 0, 0), 1.0f, 0 },          // far apart: gone
+        { white.get(), PackedArgb::fromArgb (255, 0, 0, 0), 0.3f, 129 },        // 1 - 1.65 x 0.3
+        { nullptr, PackedArgb::fromArgb (255, 0, 0, 0), 1.0f, 255 },            // no photo: test off
+    };
+    for (const auto& c : cases)
+    {
+        SpriteRenderer2ColorBrush renderer (sheetList, nullptr, 1.0f, c.photo, nullptr, c.spill, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        auto img = drawOpaqueDab (renderer, c.colour, 0.0f);
+        EXPECT_NEAR (PackedArgb::getAlpha (img->pixels[32 * 64 + 32]), c.alpha, 2) << "spill " << c.spill;
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, TwoColourDabFollowsItsFadeFrame)
+{
+    const uint32_t c1 = PackedArgb::fromArgb (255, 200, 20, 20), c2 = PackedArgb::fromArgb (255, 20, 20, 200);
+    struct Case { int fadeFrame; uint32_t expected; };
+    for (const Case c : { Case { 0, c2 }, Case { 1, c1 } })
+    {
+        SpriteRenderer2ColorBrush renderer (sheetList, nullptr, 1.0f, nullptr, makeFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        auto img = drawOpaqueDab (renderer, c1, 0.0f, c.fadeFrame, c2);
+        EXPECT_EQ (img->pixels[32 * 64 + 32], c.expected) << "fade frame " << c.fadeFrame;
+        EXPECT_EQ (img->pixels[18 * 64 + 45], c.expected);
+    }
+    // Without a fade atlas the dab is painted in colour 1.
+    SpriteRenderer2ColorBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+    EXPECT_EQ (drawOpaqueDab (plain, c1, 0.0f, 0, c2)->pixels[32 * 64 + 32], c1);
+}
+
+TEST_F (PaintedDabRenderersTest, BumpLightIsFlatAtDepthZeroAndShadesEdgesAtDepthOne)
+{
+    auto canvas = makeStripedCanvas();
+    SpriteList list;
+    addDab (list, *atlas, 0, 8.0f, 8.0f, 48.0f, PackedArgb::fromArgb (255, 120, 120, 120));
+    auto reference = makeImage (64, 64, 0);
+    SpriteRendererTextured textured (sheetList, canvas.get(), 1.0f);
+    textured.render (reference.get(), &list, true, nullptr, true, true, false);
+
+    for (float depth : { 0.0f, 1.0f })
+    {
+        SpriteRendererTextured_Spill spill (sheetList, canvas.get(), 1.0f, nullptr, 0.0f, 0.1f, 0.3f, depth, kWhiteLight);
+        auto img = makeImage (64, 64, 0);
+        spill.render (img.get(), &list, true, nullptr, true, true, false);
+        if (depth == 0.0f)
+            EXPECT_LE (maxByteDifference (*reference, *img), 1);
+        else
+        {
+            EXPECT_EQ (img->pixels[32 * 64 + 32], reference->pixels[32 * 64 + 32]);   // flat inside
+            EXPECT_GT (maxByteDifference (*reference, *img), 20);                     // edges lit or shaded
+        }
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, TiledSpillRenderComparesEachTileWithItsPartOfThePhoto)
+{
+    auto photo = makeImage (64, 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            photo->pixels[y * 64 + x] = PackedArgb::fromArgb (255, (uint8_t) (x * 4), (uint8_t) (x * 4), (uint8_t) (y * 4));
+    SpriteList list;
+    for (int i = 0; i < 6; ++i)
+        addDab<Sprite3Color> (list, *atlas, i % 2, 3.0f + 9.0f * (float) i, 2.0f + 8.0f * (float) i, 20.0f,
+                              PackedArgb::fromArgb (255, 30, 200, 90), 0.3f * (float) i);
+    SpriteRenderer2ColorBrush renderer (sheetList, nullptr, 1.0f, photo.get(), makeFadeAtlas(), 0.5f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+    auto untiled = makeImage (64, 64, 0), tiled = makeImage (64, 64, 0);
+    {
+        ScopedMaxTextureSize limit (16384);
+        renderer.render (untiled.get(), &list, true, nullptr, true, true, false);
+    }
+    {
+        ScopedMaxTextureSize limit (96 + 20);
+        renderer.render (tiled.get(), &list, true, nullptr, true, true, false);
+    }
+    EXPECT_EQ (renderer.origImage, photo.get());
+    EXPECT_LE (maxByteDifference (*untiled, *tiled), 2);
+}
+
+TEST_F (PaintedDabRenderersTest, SurfaceNormalRendererWithoutNormalsPaintsLikeMultiColour)
+{
+    SpriteList list;
+    addDab (list, *atlas, 0, 10.0f, 10.0f, 40.0f, PackedArgb::fromArgb (255, 220, 60, 10))->setOptions (0.0f, 1.0f, 0.0f);
+    SpriteRendererMultiColorBrush multi (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 1.0f, kWhiteLight);
+    SpriteRendererMultiColorSurfaceNormalBrush normal (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, -45.0f,
+                                                      55.0f, 1.0f, kWhiteLight);
+    auto a = makeImage (64, 64, 0), b = makeImage (64, 64, 0);
+    multi.render (a.get(), &list, true, nullptr, true, true, false);
+    normal.render (b.get(), &list, true, nullptr, true, true, false);
+    EXPECT_EQ (maxByteDifference (*a, *b), 0);
+    // White brush texels give colour 1.
+    EXPECT_EQ (a->pixels[30 * 64 + 30], PackedArgb::fromArgb (255, 220, 60, 10));
+}
