@@ -16,6 +16,7 @@ cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
 # Target name -> seed corpus folder under fuzz/corpus.
 declare -A CORPUS=(
   [jpeg_exif_fuzzer]=jpeg_exif
+  [property_set_fuzzer]=property_set
 )
 
 status=0

@@ -215,6 +215,23 @@ TEST (SxPropertySet, ReadingMergesAndStopsAtTheEndOrDamage)
     EXPECT_EQ (damaged.getValue ("key0"), "0");
 }
 
+TEST (SxPropertySet, BytesThatAreNotUtf8ReadAsReplacementCharacters)
+{
+    // Stray continuation, overlong form, surrogate, truncated sequence; then valid text.
+    const auto stream = bytesOf ({ 1, 0, 0, 0, 'k', 0xa2, 0, 0xc0, 0x80, 0xed, 0xa0, 0x80, 0xe2, 0x82, 0xc3, 0xa9, 0 });
+    SxPropertySet set;
+    ASSERT_TRUE (readBytes (set, stream));
+
+    const juce::String fffd = juce::String::fromUTF8 ("\xef\xbf\xbd");
+    EXPECT_EQ (set.getValue (juce::String ("k") + fffd), juce::String::repeatedString (fffd, 7) + juce::String::fromUTF8 ("\xc3\xa9"));
+
+    // What was read writes back and reads again unchanged.
+    const auto plain = SxPropertySet::exportToMemory (set);
+    SxPropertySet again;
+    ASSERT_TRUE (readBytes (again, plain));
+    EXPECT_EQ (SxPropertySet::exportToMemory (again), plain);
+}
+
 TEST (SxPropertySet, HostileBinaryDataIsRefusedQuickly)
 {
     const auto start = std::chrono::steady_clock::now();
