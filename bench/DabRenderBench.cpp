@@ -1,0 +1,139 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRenderer.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteSheet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+    constexpr int kTargetWidth = 4000, kTargetHeight = 3000;
+    constexpr int kDabCount = 100000;
+    constexpr float kDabSize = 64.0f;
+
+    /** A 256 x 256 atlas of sixteen 64 x 64 soft round frames of different falloff. */
+    std::unique_ptr<SpriteSheet> makeAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (256, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                const int frame = (y / 64) * 4 + x / 64;
+                const float dx = (float) (x % 64) - 31.5f, dy = (float) (y % 64) - 31.5f;
+                const float r = std::sqrt (dx * dx + dy * dy) / 31.5f;
+                const float a = std::max (0.0f, 1.0f - std::pow (r, 1.0f + (float) frame * 0.25f));
+                const auto v = (uint8_t) (a * 255.0f);
+                picture->pixels[y * 256 + x] = PackedArgb::fromArgb (v, (uint8_t) (200 + frame * 3), v, v);
+            }
+        auto sheet = std::make_unique<SpriteSheet>();
+        sheet->setImage (picture, true);
+        sheet->setOwnsImage (true);
+        for (int i = 0; i < 16; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) ((i % 4) * 64);
+            f.y0 = (float) ((i / 4) * 64);
+            f.x1 = f.x0 + 63.0f;
+            f.y1 = f.y0 + 63.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+
+    /** 100,000 dabs of 64 px spread over the target, seeded. */
+    template <typename DabType>
+    void fillDabs (SpriteList& list, const SpriteSheet& sheet)
+    {
+        juce::Random random (1234);
+        for (int i = 0; i < kDabCount; ++i)
+        {
+            auto dab = std::make_unique<DabType>();
+            dab->setPosition (random.nextFloat() * (kTargetWidth - kDabSize), random.nextFloat() * (kTargetHeight - kDabSize));
+            dab->setSize (kDabSize, kDabSize);
+            dab->setRotation (random.nextFloat() * 6.2831853f);
+            dab->setOpacity (0.5f + 0.5f * random.nextFloat());
+            dab->colour1 = PackedArgb::fromArgb (255, (uint8_t) random.nextInt (256), (uint8_t) random.nextInt (256),
+                                                 (uint8_t) random.nextInt (256));
+            dab->colour2 = PackedArgb::fromArgb (255, 40, 40, 40);
+            dab->setCanvasStrength (0.3f);
+            dab->setSheetFrame (sheet, i % 16);
+            list.add (std::move (dab));
+        }
+    }
+
+    void reportDabs (benchmark::State& state)
+    {
+        state.counters["dabs/s"] = benchmark::Counter ((double) kDabCount * (double) state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+    }
+}
+
+/** The plain dab pass: 100,000 atlas dabs into a 4000 x 3000 framebuffer, dirty-rectangle read-back. */
+static void BM_SpriteRenderer_100kDabs_4000x3000 (benchmark::State& state)
+{
+    if (! GPUImageOpenGLESContext::isGpuAvailable())
+    {
+        state.SkipWithError ("no GL context");
+        return;
+    }
+    if (maxTextureSize <= 0)
+        storeMaxTextureSize();
+    auto atlas = makeAtlas();
+    SpriteSheetList sheets;
+    sheets.add (atlas.get());
+    SpriteList list;
+    fillDabs<Sprite> (list, *atlas);
+    auto target = sxAdopt (SxImageRgbaBytes::createBlank (kTargetWidth, kTargetHeight));
+    SpriteRenderer renderer (sheets);
+    for (auto _ : state)
+    {
+        PixelRect dirty;
+        renderer.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, StrokePoint());
+    }
+    reportDabs (state);
+}
+BENCHMARK (BM_SpriteRenderer_100kDabs_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+/** The effects' colour-stroke renderer: two colours through fade frames, canvas grain. */
+static void BM_SpriteRenderer2Color_100kDabs_4000x3000 (benchmark::State& state)
+{
+    if (! GPUImageOpenGLESContext::isGpuAvailable())
+    {
+        state.SkipWithError ("no GL context");
+        return;
+    }
+    if (maxTextureSize <= 0)
+        storeMaxTextureSize();
+    auto atlas = makeAtlas();
+    SpriteSheetList sheets;
+    sheets.add (atlas.get());
+    SpriteList list;
+    fillDabs<Sprite3Color> (list, *atlas);
+    for (size_t i = 0; i < list.sprites.size(); ++i)
+    {
+        auto* d = static_cast<Sprite3Color*> (list.sprites[i].get());
+        d->setFadeFrame1 ((int) (i % 16));
+        d->setFadeFrame2 ((int) ((i + 5) % 16));
+    }
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (128, 128));
+    for (int i = 0; i < 128 * 128; ++i)
+        canvas->pixels[i] = (uint8_t) ((i * 37) & 0xff);
+    auto fade = makeAtlas();
+    auto target = sxAdopt (SxImageRgbaBytes::createBlank (kTargetWidth, kTargetHeight));
+    SpriteRenderer2ColorBrush renderer (sheets, canvas.get(), 1.0f, nullptr, fade.release(), 0.0f, -45.0f, 55.0f, 0.0f,
+                                        0xffffffffu);
+    for (auto _ : state)
+    {
+        PixelRect dirty;
+        renderer.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, StrokePoint());
+    }
+    reportDabs (state);
+}
+BENCHMARK (BM_SpriteRenderer2Color_100kDabs_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3);
