@@ -521,6 +521,36 @@ bool SxPropertySet::writeCompressedToStream (juce::OutputStream& out) const
         && out.write (compressed.getData(), compressed.getSize());
 }
 
+namespace
+{
+    /** Reads the rest of the reader as a zlib stream holding a set in binary form;
+        that form may itself be compressed again, up to kMaxCompressionNesting
+        levels. Every level's output is bounded by maxInflatedBytes. */
+    bool readCompressedPairs (BufferedReader& reader, juce::StringPairArray& pairs,
+                              juce::int64 maxInflatedBytes, int depth)
+    {
+        if (depth > SxPropertySet::kMaxCompressionNesting)
+            return false;
+
+        BufferedReader::Remainder rest (reader);
+        DataEncoding::ZlibInputStream inflated (rest, maxInflatedBytes);
+        BufferedReader inner (inflated);
+
+        bool ok = true;
+        std::int32_t word = 0;
+        if (inner.readInt32 (word) == 4)
+            ok = word == SxPropertySet::kCompressedMagic ? readCompressedPairs (inner, pairs, maxInflatedBytes, depth + 1)
+                                          : readPairs (inner, word, pairs);
+
+        // Read on to the stream's end so that its checksum is verified.
+        while (ok && ! inner.atEnd())
+            inner.skipToEnd();
+
+        const auto status = inflated.status();
+        return ok && (status == DataEncoding::InflateStatus::reading || status == DataEncoding::InflateStatus::complete);
+    }
+}
+
 bool SxPropertySet::readFromStream (juce::InputStream& in, juce::int64 maxInflatedBytes)
 {
     BufferedReader reader (in);
@@ -533,24 +563,7 @@ bool SxPropertySet::readFromStream (juce::InputStream& in, juce::int64 maxInflat
     if (word != kCompressedMagic)
         return readPairs (reader, word, pairs);
 
-    BufferedReader::Remainder rest (reader);
-    DataEncoding::ZlibInputStream inflated (rest, maxInflatedBytes);
-    BufferedReader inner (inflated);
-
-    bool ok = true;
-    if (inner.readInt32 (word) == 4)
-    {
-        if (word == kCompressedMagic)
-            return false;   // a compressed form inside a compressed form is refused
-        ok = readPairs (inner, word, pairs);
-    }
-
-    // Read on to the stream's end so that its checksum is verified.
-    while (ok && ! inner.atEnd())
-        inner.skipToEnd();
-
-    const auto status = inflated.status();
-    return ok && (status == DataEncoding::InflateStatus::reading || status == DataEncoding::InflateStatus::complete);
+    return readCompressedPairs (reader, pairs, maxInflatedBytes, 1);
 }
 
 juce::MemoryBlock SxPropertySet::exportToMemory (const SxPropertySet& set)

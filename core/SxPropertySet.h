@@ -117,6 +117,9 @@ public:
         pair list looks keys up one by one, so larger sets would only slow down. */
     static constexpr int kMaxPairsPerRead = 16384;
 
+    /** How many compressed forms may wrap one another; deeper nesting is refused. */
+    static constexpr int kMaxCompressionNesting = 4;
+
     /** Writes the plain form; false when a write fails. */
     bool writeToStream (juce::OutputStream& out) const;
 

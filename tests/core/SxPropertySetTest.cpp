@@ -172,10 +172,26 @@ TEST (SxPropertySet, EveryBinaryFormReadsTheSamePairs)
         EXPECT_EQ (describe (set), describe (source));
     }
 
-    // A compressed form inside a compressed form is refused.
-    SxPropertySet nested;
-    EXPECT_FALSE (readBytes (nested, concat (cprp, zlibCompress (compressed, 6))));
-    EXPECT_EQ (nested.getAllProperties().size(), 0);
+    // A compressed form wrapping a compressed form reads the same pairs, up to
+    // the nesting limit; deeper nesting is refused.
+    juce::MemoryBlock wrapped = compressed;
+    for (int depth = 2; depth <= SxPropertySet::kMaxCompressionNesting + 1; ++depth)
+    {
+        wrapped = concat (cprp, zlibCompress (wrapped, 6));
+        SxPropertySet nested;
+        const bool ok = readBytes (nested, wrapped);
+        SCOPED_TRACE (depth);
+        if (depth <= SxPropertySet::kMaxCompressionNesting)
+        {
+            EXPECT_TRUE (ok);
+            EXPECT_EQ (describe (nested), describe (source));
+        }
+        else
+        {
+            EXPECT_FALSE (ok);
+            EXPECT_EQ (nested.getAllProperties().size(), 0);
+        }
+    }
 }
 
 TEST (SxPropertySet, ReadingMergesAndStopsAtTheEndOrDamage)
