@@ -1,5 +1,11 @@
 #include "core/FrameworkImageDecoding.h"
 
+#include "core/ImageFileLoading.h"
+#include "core/JuceImageBridge.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <climits>
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -90,9 +96,20 @@ namespace FrameworkImageDecoding
         if (! readStatedSize (data, size, width, height) || (long long) width * (long long) height > kMaxPixels)
             return {};
 
+        if (size > (std::size_t) INT_MAX)
+            return {};
+
+        // The framework's own decoders do not survive damaged data with the
+        // system's codec libraries, so the pixels come from our guarded
+        // decoders and are handed over as a framework image.
         try
         {
-            return juce::ImageFileFormat::loadFrom (data, size);
+            auto* decoded = decodeImage (data, (int) size, nullptr);
+            if (decoded == nullptr)
+                return {};
+            auto image = toJuceImage (*decoded);
+            decoded->release();
+            return image;
         }
         catch (const std::bad_alloc&)
         {

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-/** Decoding stored picture bytes with the framework's image formats, behind a
-    check of the size the picture's header states: the framework allocates the
-    whole image before decoding, so a hostile header could ask for any amount. */
+/** Decoding stored picture bytes into framework images, behind a check of the
+    size the picture's header states (a hostile header could ask for any amount).
+    PNG and JPEG are decoded by the guarded decoders of ImageFileLoading.h. */
 namespace FrameworkImageDecoding
 {
     /** The most pixels a decoded picture may have. */
@@ -16,8 +16,8 @@ namespace FrameworkImageDecoding
         other or damaged data. */
     bool readStatedSize (const void* data, std::size_t size, int& width, int& height);
 
-    /** The picture decoded by the framework (PNG, JPEG, GIF by content), or the
-        null image when the bytes are not such a picture, state a size of more
-        than kMaxPixels, or do not decode. */
+    /** The picture (PNG or JPEG by content) as a premultiplied framework image,
+        or the null image when the bytes are not such a picture, state a size of
+        more than kMaxPixels, or do not decode. */
     juce::Image decode (const void* data, std::size_t size);
 }
