@@ -1,0 +1,139 @@
+#pragma once
+
+#include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
+
+/** A framebuffer with its RGBA colour texture and size (all 0 when absent). */
+struct FramebufferTarget
+{
+    int framebuffer = 0;   ///< GL framebuffer name
+    int texture = 0;       ///< GL texture name
+    int width = 0;         ///< size in pixels
+    int height = 0;        ///< size in pixels
+};
+
+/** The renderer of thick paint: besides the colour pass its dabs are drawn again into a
+    height buffer (surface normals from the normal frames, RGBA8 of the target's size)
+    and, when a relief strength is set, a relief buffer (a height per pixel from the
+    dabs' options). A shadow step ray-marches the relief for cast shadow and ambient
+    occlusion, and a shading step lights a colour texture (uploaded from an image) with
+    the normals, the shadows and a specular highlight into an image.
+
+    Protocol: construct and set the public fields; render an empty list fresh without
+    release (prepares the buffers); then either render dab lists not fresh (colour,
+    height and relief passes), or updateColorTexture with a CPU-painted image,
+    renderHeightPass with the dabs and finishPasses into the image that receives the
+    lit result; finally render an empty list with release after. */
+class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
+{
+public:
+    /** The surface-normal renderer's arguments (normal atlas may be null); the relief
+        light starts as the constructor's light. */
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush (const SpriteSheetList& sheets, const SxImageAlphaByte* canvas,
+                                                        float canvasScale, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
+                                                        SpriteSheet* normalSheet, float spill, float lightAzimuth,
+                                                        float lightElevation, float depth, uint32_t lightColour);
+    /** As above without a normal atlas. */
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush (const SpriteSheetList& sheets, const SxImageAlphaByte* canvas,
+                                                        float canvasScale, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
+                                                        float spill, float lightAzimuth, float lightElevation, float depth,
+                                                        uint32_t lightColour);
+    /** Releases every GL resource and deletes the four extra programs. */
+    ~SpriteRendererMultiColorDualPassSurfaceNormalBrush() override;
+
+    /** The base tiling driver (the photo is not cropped per tile). */
+    void render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
+                 bool fresh, bool releaseAfter, bool erase, bool unused = false) override;
+    /** The colour pass, then the height pass and, with a relief buffer, the relief pass. */
+    void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
+                     PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
+    /** The multi-colour text with grain k = 0.0625 (weight by the brush's red without normal frames). */
+    juce::String fragmentShader() const override;
+    /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers. */
+    void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
+    /** Does nothing. */
+    void afterDab (Sprite&, const SpriteUniformTable&) override {}
+    /** With release after, frees the extra buffers and targets, then the canvas, photo and owned normal textures. */
+    void releaseTextures (bool releaseAfter) override;
+    /** Frees the extra buffers and targets, then the surface-normal renderer's resources. */
+    void releaseGLResources() override;
+
+    /** Draws the dabs' normals into the height buffer (nothing without one or for an empty list). */
+    virtual void renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
+    /** Draws the dabs' heights into the relief buffer (nothing without one or for an empty list). */
+    virtual void renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
+    /** The shadow step (when relief strengths are set), then the shading step into the
+        image (when the height buffer and colour texture exist). The rectangle is not used. */
+    virtual void finishPasses (SxImageRgbaBytes* image, PixelRect& rect);
+    /** Uploads the image's bytes (the unset rectangle: all of it; else the rectangle,
+        clipped to the image and written back clipped) into the colour texture. The image
+        must have the colour texture's size. */
+    virtual void updateColorTexture (SxImageRgbaBytes* image, PixelRect& rect);
+    /** The fragment text of the height pass. */
+    virtual juce::String heightPassShader() const;
+    /** The colour texture's GL name. */
+    virtual unsigned int getColorTexture() const { return colorTextureName; }
+    /** The height texture's GL name. */
+    virtual unsigned int getHeightTexture() const { return heightTextureName; }
+    /** The relief texture's GL name. */
+    virtual unsigned int getReliefTexture() const { return reliefTextureName; }
+    /** Gain of the relief heights: 1. */
+    virtual float reliefDepthGain() const { return 1.0f; }
+    /** The cast-shadow strength the shading step uses. */
+    virtual float getCastShadowStrength() const { return castShadowStrength; }
+    /** A texture guiding the relief depth; 0 (none). */
+    virtual unsigned int reliefGuideTexture (float scale, float depth, float dampen) { return 0; }
+    /** Relief fusion of single dabs: 0. */
+    virtual float singleDabReliefFusion() const { return 0.0f; }
+
+    /** True when a relief strength exceeds 0.001. */
+    bool hasReliefStrength() const noexcept { return castShadowStrength > 0.001f || aoStrength > 0.001f; }
+    /** True while the height buffer exists. */
+    bool hasHeightBufferNow() const noexcept { return hasHeightBuffer; }
+    /** True while the relief buffer exists. */
+    bool hasReliefBufferNow() const noexcept { return hasReliefBuffer; }
+
+    float reliefLightAzimuth = 0.0f;     ///< light of the shading and shadow steps
+    float reliefLightElevation = 0.0f;   ///< light of the shading and shadow steps
+    float reliefLightDepth = 0.0f;       ///< normal depth of the shading step (0..1)
+    uint32_t reliefLightColour = 0;      ///< colour word of that light
+    float softenSurfaceNormals = 0.0f;   ///< normal blur radius in pixels
+    float dampenSurfaceNormals = 0.0f;   ///< flattening of the normals, 0..1
+    float canvasNormalStrength = 1.0f;   ///< exponent of the canvas grain in the height pass
+    float specularStrength = 0.0f;       ///< specular weight
+    float shininess = 8.0f;              ///< specular exponent (at least 1 when used)
+    float castShadowStrength = 0.0f;     ///< first relief strength
+    float shadowSoftness = 0.5f;         ///< 0..1
+    float aoStrength = 0.0f;             ///< second relief strength
+    float reliefStepScale = 1.0f;        ///< scale of the shadow march (at least 0.25)
+    float reliefDepth = 0.2f;            ///< 0..1
+    float heightCrown = 0.0f;            ///< 0..1
+    float depthFusion = 0.0f;            ///< wet fusion of consecutive dabs
+
+protected:
+    /** Makes the target hold a complete framebuffer of the size (bound); false when it cannot. */
+    static bool ensureFramebuffer (FramebufferTarget& target, int width, int height);
+    /** Deletes the target's framebuffer and texture and clears it. */
+    static void releaseFramebuffer (FramebufferTarget& target);
+
+    unsigned int heightFramebuffer = 0, heightTextureName = 0;   ///< the height buffer
+    bool hasHeightBuffer = false;                                ///< it exists
+    unsigned int colorTextureName = 0;                           ///< the colour texture
+    bool hasColorTexture = false;                                ///< it exists
+    std::unique_ptr<GLProgram> heightProgram;                    ///< height pass
+    std::unique_ptr<GLProgram> shadingProgram;                   ///< shading step
+    FramebufferTarget shadingTarget;                             ///< the shading step draws here
+    FramebufferTarget readBackTarget;                            ///< read-back of the shading result
+    unsigned int reliefFramebuffer = 0, reliefTextureName = 0;   ///< the relief buffer
+    bool hasReliefBuffer = false;                                ///< it exists
+    int reliefWidth = 0, reliefHeight = 0;                       ///< its size
+    std::unique_ptr<GLProgram> reliefProgram;                    ///< relief pass
+    unsigned int shadowFramebuffer = 0, shadowTextureName = 0;   ///< shadow (red) and occlusion (green)
+    bool hasShadowAO = false;                                    ///< the shadow step ran in this finishPasses
+    std::unique_ptr<GLProgram> shadowProgram;                    ///< shadow step
+
+private:
+    void freeDualPassResources();
+    void runShadowStep();
+    void runShadingStep (SxImageRgbaBytes& image, bool gpuReadBack);
+    void drawExtraPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& tileOffset, bool heightPass);
+};

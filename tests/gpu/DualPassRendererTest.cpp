@@ -1,0 +1,145 @@
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+
+#include "GpuTestSupport.h"
+#include "SpriteRendererTestSupport.h"
+
+namespace
+{
+    constexpr uint32_t kWhiteLight = 0xffffffffu;
+
+    /** A normal atlas like the test atlas (two 32 x 32 frames) whose every texel is the
+        given normal colour, opaque. */
+    SpriteSheet* makeNormalAtlas (uint8_t r, uint8_t g, uint8_t b)
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+        picture->fill (PackedArgb::fromArgb (255, r, g, b));
+        auto* sheet = new SpriteSheet();
+        sheet->setImage (picture, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+
+    /** A colourful 64 x 64 picture whose first eight rows are half transparent (the
+        shading read-back divides by alpha, so they show a colour that is not premultiplied). */
+    SxRef<SxImageRgbaBytes> makePainting()
+    {
+        auto img = makeImage (64, 64, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                img->pixels[y * 64 + x] = PackedArgb::fromArgb (y < 8 ? 128 : 255, (uint8_t) (x * 4), (uint8_t) (y * 4),
+                                                                (uint8_t) (255 - x * 2));
+        return img;
+    }
+
+    struct DualPassRendererTest : GlTest
+    {
+        std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
+        SpriteSheetList sheetList;
+
+        void SetUp() override
+        {
+            GlTest::SetUp();
+            sheetList.add (atlas.get());
+        }
+
+        /** Prepares the renderer, uploads the painting, draws the dabs into the height buffer
+            and lights the painting; returns the lit copy. */
+        SxRef<SxImageRgbaBytes> light (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, SpriteList& dabs)
+        {
+            auto painting = makePainting();
+            SpriteList empty;
+            r.render (painting.get(), &empty, true, nullptr, true, false, false);
+            EXPECT_TRUE (r.hasHeightBufferNow());
+            PixelRect all;
+            r.updateColorTexture (painting.get(), all);
+            r.renderHeightPass (painting.get(), &dabs, StrokePoint());
+            r.renderReliefPass (painting.get(), &dabs, StrokePoint());
+            auto lit = SxRef<SxImageRgbaBytes> (painting->clone());
+            PixelRect unused;
+            r.finishPasses (lit.get(), unused);
+            r.render (painting.get(), &empty, true, nullptr, false, true, false);
+            EXPECT_FALSE (r.hasHeightBufferNow());
+            return lit;
+        }
+    };
+}
+
+TEST_F (DualPassRendererTest, FlatHeightBufferLeavesColoursUnchanged)
+{
+    struct Case { bool withDabs; bool relief; float specular; };
+    for (const Case c : { Case { false, false, 0.0f }, Case { true, false, 0.0f }, Case { true, true, 0.0f },
+                          Case { true, false, 0.8f } })
+    {
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                              makeNormalAtlas (128, 128, 255), 0.0f, 0.1f, 0.3f, 1.0f,
+                                                              kWhiteLight);
+        if (c.relief)
+        {
+            r.castShadowStrength = 0.8f;
+            r.aoStrength = 0.8f;
+        }
+        r.specularStrength = c.specular;
+        SpriteList dabs;
+        if (c.withDabs)
+            for (int i = 0; i < 4; ++i)
+                addDab (dabs, *atlas, 1, 4.0f + 12.0f * (float) i, 6.0f + 10.0f * (float) i, 24.0f, 0xffffffffu)
+                    ->setOptions (0.0f, 0.5f, 0.0f);
+        auto lit = light (r, dabs);
+        // The encoded flat normal (128, 128, 255) is 0.004 off true flat; the specular
+        // exponent magnifies that a little.
+        EXPECT_LE (maxByteDifference (*lit, *makePainting()), c.specular > 0.0f ? 6 : 2)
+            << "dabs " << c.withDabs << " relief " << c.relief << " specular " << c.specular;
+    }
+}
+
+TEST_F (DualPassRendererTest, TiltedNormalsLightAndShadeAndRenderPassesFillTheBuffers)
+{
+    // Normals tilted towards +x: lit or shaded against the flat case, only where dabs were drawn.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                          makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f, kWhiteLight);
+    r.reliefLightAzimuth = 0.25f;   // light from +x
+    SpriteList dabs;
+    addDab (dabs, *atlas, 1, 32.0f, 32.0f, 24.0f, 0xffffffffu);
+    auto lit = light (r, dabs);
+    auto painting = makePainting();
+    EXPECT_EQ (lit->pixels[10 * 64 + 10], painting->pixels[10 * 64 + 10]);   // no dab there
+    EXPECT_NE (lit->pixels[44 * 64 + 44], painting->pixels[44 * 64 + 44]);   // under the dab
+
+    // A full pass sequence through render: fresh empty, dabs, release after.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush seq (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                            makeNormalAtlas (128, 128, 255), 0.0f, 0.0f, 0.4f, 1.0f, kWhiteLight);
+    seq.castShadowStrength = 0.5f;
+    auto target = makeImage (64, 64, 0);
+    SpriteList empty;
+    seq.render (target.get(), &empty, true, nullptr, true, false, false);
+    EXPECT_TRUE (seq.hasReliefBufferNow());
+    seq.render (target.get(), &dabs, true, nullptr, false, false, false);
+    seq.render (target.get(), &empty, true, nullptr, false, true, false);
+    EXPECT_EQ (PackedArgb::getAlpha (target->pixels[44 * 64 + 44]), 255);
+    EXPECT_FALSE (seq.hasReliefBufferNow());
+}
+
+TEST_F (DualPassRendererTest, NothingHappensBeforeAFreshPassOrOutsideTheImage)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.4f,
+                                                          1.0f, kWhiteLight);
+    EXPECT_FALSE (r.hasReliefStrength());
+    auto painting = makePainting();
+    auto copy = SxRef<SxImageRgbaBytes> (painting->clone());
+    PixelRect unused;
+    r.finishPasses (copy.get(), unused);
+    EXPECT_EQ (maxByteDifference (*copy, *painting), 0);
+
+    SpriteList empty;
+    r.render (painting.get(), &empty, true, nullptr, true, false, false);
+    EXPECT_FALSE (r.hasReliefBufferNow());   // both relief strengths 0
+    PixelRect outside (100.0f, 100.0f, 120.0f, 120.0f);
+    r.updateColorTexture (painting.get(), outside);
+    EXPECT_TRUE (outside.isExactlyUnset());
+    r.render (painting.get(), &empty, true, nullptr, false, true, false);
+}
