@@ -1,0 +1,288 @@
+#include "shading/EmbossShading.h"
+
+#include "core/PackedArgb.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "shading/SxLight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+    using Vec3 = std::array<float, 3>;
+
+    int sat (double v) noexcept
+    {
+        if (! (v > 0.0))
+            return 0;
+        return v >= 255.0 ? 255 : (int) v;
+    }
+
+    bool hasPixels (const SxImageAlphaByte& i) noexcept { return i.pixels != nullptr && i.width > 0 && i.height > 0; }
+    bool hasPixels (const SxImageRgbaBytes& i) noexcept { return i.pixels != nullptr && i.width > 0 && i.height > 0; }
+
+    struct Released
+    {
+        void operator() (SxImageAlphaByte* i) const noexcept { if (i != nullptr) i->release(); }
+    };
+    using AlphaRef = std::unique_ptr<SxImageAlphaByte, Released>;
+
+    /** The height image at the target's size: the image itself, or a tiled copy when
+        its size differs or the scale is not 1 (held in `owned`). */
+    const SxImageAlphaByte* heightsAtSize (const SxImageAlphaByte& height, float scale, int w, int h, AlphaRef& owned)
+    {
+        if (height.width == w && height.height == h && scale == 1.0f)
+            return &height;
+        owned.reset (SxImageAlphaByte::tryCreateBlank (w, h));
+        if (owned == nullptr)
+            return nullptr;
+        tileScaledAlphaImage (*owned, height, scale);
+        return owned.get();
+    }
+
+    /** The unit normal of the height gradient at (x, y). */
+    Vec3 gradientNormal (const SxImageAlphaByte& hm, int x, int y, float nz) noexcept
+    {
+        const int W = hm.width, H = hm.height;
+        const int up = std::max (y - 1, 0), down = std::min (y + 1, H - 1);
+        const int k = W - 1 - x;
+        const int far = k > 2 ? x + 2 : (k == 2 ? x + 1 : x);
+        const int middle = k > 1 ? x + 1 : x;
+        const std::uint8_t* ru = hm.pixels + (size_t) up * (size_t) W;
+        const std::uint8_t* ry = hm.pixels + (size_t) y * (size_t) W;
+        const std::uint8_t* rd = hm.pixels + (size_t) down * (size_t) W;
+
+        const float gx = (float) (ru[x] + ry[x] + rd[x]) - (float) (ru[far] + ry[far] + rd[far]);
+        const float gy = (float) (ru[x] + ru[middle] + ru[far]) - (float) (rd[x] + rd[middle] + rd[far]);
+        const float len = std::sqrt (gx * gx + gy * gy + nz * nz);
+        return { gx / len, gy / len, nz / len };
+    }
+
+    float normalZ (int w, int h, float depth) noexcept
+    {
+        const float t = std::max (((float) std::max (w, h) / 1024.0f + 1.0f) * 0.5f * depth * 0.4f, 0.001f);
+        return 2550.0f / t;
+    }
+
+    PixelSpan clippedSpan (const PixelRect* rect, int w, int h) noexcept
+    {
+        PixelRect r = rect != nullptr ? *rect : PixelRect::ofSize (w, h);
+        r.clipTo (PixelRect::ofSize (w, h));
+        return PixelSpan::covered (r, w, h);
+    }
+}
+
+SxLight embossLightFromDegrees (float azimuthDegrees, float elevationDegrees)
+{
+    SxLight light ((azimuthDegrees - 90.0f) / 360.0f, elevationDegrees / 360.0f, PackedArgb::fromArgb (255, 255, 255, 255));
+    light.lightStrength = 0.5f;
+    light.lightElevationLowerModifier = 0.0f;
+    light.lightElevationUpperModifier = 1.0f;
+    light.cachedDirection = light.direction();
+    return light;
+}
+
+void tileScaledAlphaImage (SxImageAlphaByte& target, const SxImageAlphaByte& source, float s, float ox, float oy)
+{
+    if (! hasPixels (target) || ! hasPixels (source) || ! (s > 0.0f) || ! std::isfinite (s))
+        return;
+
+    if (s < 0.5f)
+    {
+        const int tw = std::max ((int) ((float) source.width * s), 1);
+        const int th = std::max ((int) ((float) source.height * s), 1);
+        AlphaRef temp (SxImageAlphaByte::tryCreateBlank (tw, th));
+        if (temp == nullptr)
+            return;
+        temp->drawScaled (source, PixelRect::ofSize (source.width, source.height), PixelRect::ofSize (tw, th), 1);
+
+        for (int y = 0; y < target.height; ++y)
+        {
+            double fy = std::fmod ((double) y + oy, (double) th);
+            if (fy < 0.0)
+                fy += th;
+            const int ty = std::clamp ((int) fy, 0, th - 1);
+            std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
+            for (int x = 0; x < target.width; ++x)
+            {
+                double fx = std::fmod ((double) x + ox, (double) tw);
+                if (fx < 0.0)
+                    fx += tw;
+                row[x] = temp->pixels[(size_t) ty * (size_t) tw + (size_t) std::clamp ((int) fx, 0, tw - 1)];
+            }
+        }
+        return;
+    }
+
+    for (int y = 0; y < target.height; ++y)
+    {
+        const float sy = (float) std::fmod (((double) y + oy) / s, (double) source.height);
+        std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
+        for (int x = 0; x < target.width; ++x)
+        {
+            const float sx = (float) std::fmod (((double) x + ox) / s, (double) source.width);
+            row[x] = source.sampleAt (sx, sy, 1);
+        }
+    }
+}
+
+void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, float scale,
+                      float azimuthDegrees, float elevationDegrees, float depth, const PixelRect* rect)
+{
+    if (! hasPixels (shade) || ! hasPixels (height))
+        return;
+    AlphaRef owned;
+    const auto* hm = heightsAtSize (height, scale, shade.width, shade.height, owned);
+    if (hm == nullptr)
+        return;
+
+    const auto L = embossLightFromDegrees (azimuthDegrees, elevationDegrees).direction();
+    const float nz = normalZ (shade.width, shade.height, depth);
+    const auto span = clippedSpan (rect, shade.width, shade.height);
+
+    for (int y = span.y0; y <= span.y1; ++y)
+        for (int x = span.x0; x <= span.x1; ++x)
+        {
+            const Vec3 n = gradientNormal (*hm, x, y, nz);
+            const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+            shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = (std::uint8_t) sat (128.0f + (d - L[2]) * 127.0f);
+        }
+}
+
+void applyShadeOffset (SxImageRgbaBytes& image, const SxImageAlphaByte& shade, float amount, const PixelRect* rect)
+{
+    if (! hasPixels (image) || ! hasPixels (shade))
+        return;
+    const auto span = clippedSpan (rect, std::min (image.width, shade.width), std::min (image.height, shade.height));
+
+    for (int y = span.y0; y <= span.y1; ++y)
+    {
+        std::uint32_t* row = getImageRow (image, y);
+        const std::uint8_t* s = shade.pixels + (size_t) y * (size_t) shade.width;
+        for (int x = span.x0; x <= span.x1; ++x)
+        {
+            const float e = ((float) s[x] - 127.0f) * amount * 2.0f;
+            const std::uint32_t p = row[x];
+            row[x] = PackedArgb::fromArgb (PackedArgb::getAlpha (p),
+                                           (std::uint8_t) sat (PackedArgb::getRed (p) + e),
+                                           (std::uint8_t) sat (PackedArgb::getGreen (p) + e),
+                                           (std::uint8_t) sat (PackedArgb::getBlue (p) + e));
+        }
+    }
+}
+
+void embossLightPixel (std::uint32_t& pixel, const Vec3& n, float a, const SxLight& light, float o, float k)
+{
+    const auto L = light.direction();
+    const float len = std::sqrt (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const float h = len > 0.0f ? (n[0] * L[0] + n[1] * L[1] + n[2] * L[2]) / len : 0.0f;
+    const float lz = L[2];
+    const float off = o * 255.0f;
+
+    const auto lit = [&] (int c, int lc) -> std::uint8_t
+    {
+        double v;
+        if (h > lz)
+        {
+            const float u = h - lz;
+            v = (float) c + off + (float) lc * u * a;
+            if (k > 0.0f)
+                v += (double) lc * ((double) u * u * 16.0 * k) * a;
+        }
+        else
+            v = (float) c + off - (float) lc * (lz - h) * a;
+        return (std::uint8_t) sat (v);
+    };
+
+    const std::uint32_t c = light.lightColor;
+    pixel = PackedArgb::fromArgb (PackedArgb::getAlpha (pixel),
+                                  lit (PackedArgb::getRed (pixel), PackedArgb::getRed (c)),
+                                  lit (PackedArgb::getGreen (pixel), PackedArgb::getGreen (c)),
+                                  lit (PackedArgb::getBlue (pixel), PackedArgb::getBlue (c)));
+}
+
+void lightFromHeight (SxImageRgbaBytes& image, const SxImageAlphaByte& height, const SxImageAlphaByte* mask,
+                      float scale, float azimuthDegrees, float elevationDegrees, float depth, float offset,
+                      float highlight, const PixelRect* rect)
+{
+    if (! hasPixels (image) || ! hasPixels (height))
+        return;
+    AlphaRef owned;
+    const auto* hm = heightsAtSize (height, scale, image.width, image.height, owned);
+    if (hm == nullptr)
+        return;
+
+    const auto light = embossLightFromDegrees (azimuthDegrees, elevationDegrees);
+    const float nz = normalZ (image.width, image.height, depth);
+    // The rectangle is clipped to the image: the gradient reads only inside it.
+    const auto span = clippedSpan (rect, image.width, image.height);
+
+    for (int y = span.y0; y <= span.y1; ++y)
+    {
+        std::uint32_t* row = getImageRow (image, y);
+        for (int x = span.x0; x <= span.x1; ++x)
+        {
+            float amount = 1.0f;
+            if (mask != nullptr && mask->isInside (x, y))
+                amount = 1.0f - (float) mask->pixels[(size_t) y * (size_t) mask->width + (size_t) x] / 255.0f;
+            embossLightPixel (row[x], gradientNormal (*hm, x, y, nz), amount, light, offset, highlight);
+        }
+    }
+}
+
+void embossImageFromTexture (SxImageRgbaBytes& image, const SxImageAlphaByte& texture, float textureScale,
+                             float azimuthDegrees, float elevationDegrees, float depth, float darkLevel)
+{
+    const int W = image.width, H = image.height;
+    if (! hasPixels (image) || ! hasPixels (texture) || H - 2 <= 1 || W < 3)
+        return;
+
+    AlphaRef tex (SxImageAlphaByte::tryCreateBlank (W, H));
+    if (tex == nullptr)
+        return;
+    tileScaledAlphaImage (*tex, texture, textureScale);
+
+    const double az = azimuthDegrees * juce::MathConstants<double>::pi / 180.0;
+    const double el = elevationDegrees * juce::MathConstants<double>::pi / 180.0;
+    const auto lx = (std::int64_t) (std::cos (az) * std::cos (el) * 255.9);
+    const auto ly = (std::int64_t) (std::sin (az) * std::cos (el) * 255.9);
+    const auto lz = (std::int64_t) (std::sin (el) * 255.9);
+    const double D = std::max ((double) std::max (W, H) / 1024.0 * depth, 0.001);
+    const auto gz = (std::int64_t) std::min (1785.0 / D, 1.0e9);
+    const std::int64_t K = gz * gz;
+    const double sinEl = std::sin (el);
+    const double divisor = sinEl * 255.0;
+
+    const auto t = [&] (int x, int y) { return (std::int64_t) tex->pixels[(size_t) y * (size_t) W + (size_t) x]; };
+
+    for (int y = 1; y <= H - 3; ++y)
+    {
+        std::uint32_t* row = getImageRow (image, y);
+        for (int x = 1; x <= W - 2; ++x)
+        {
+            const std::int64_t gx = (t (x - 1, y) + t (x - 1, y + 1) + t (x - 1, y + 2))
+                                  - (t (x + 1, y) + t (x + 1, y + 1) + t (x + 1, y + 2));
+            const std::int64_t gy = (t (x - 1, y + 2) + t (x, y + 2) + t (x + 1, y + 2))
+                                  - (t (x - 1, y) + t (x, y) + t (x + 1, y));
+            int U;
+            if (gx == 0 && gy == 0)
+                U = (int) (lz & 0xff);
+            else
+            {
+                const std::int64_t V = gx * lx + gy * ly + gz * lz;
+                if (V < 0)
+                    U = (int) (darkLevel * sinEl);
+                else
+                    U = (int) ((std::int64_t) ((double) V / std::sqrt ((double) (gx * gx + gy * gy + K))) & 0xff);
+            }
+
+            const std::uint32_t p = row[x];
+            const auto scaled = [&] (int c) { return (std::uint8_t) sat ((double) (c * U) / divisor); };
+            row[x] = PackedArgb::fromArgb (PackedArgb::getAlpha (p), scaled (PackedArgb::getRed (p)),
+                                           scaled (PackedArgb::getGreen (p)), scaled (PackedArgb::getBlue (p)));
+        }
+    }
+}

@@ -1,0 +1,181 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "shading/EmbossShading.h"
+#include "shading/SxLight.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    struct Rgba
+    {
+        SxImageRgbaBytes* image;
+        Rgba (int w, int h, std::uint32_t v) : image (SxImageRgbaBytes::createBlank (w, h)) { image->fill (v); }
+        ~Rgba() { image->release(); }
+        std::uint32_t at (int x, int y) const { return image->getPixel (x, y); }
+    };
+
+    struct Alpha
+    {
+        SxImageAlphaByte* image;
+        Alpha (int w, int h, std::uint8_t v = 0) : image (SxImageAlphaByte::createBlank (w, h)) { image->fill (v); }
+        ~Alpha() { image->release(); }
+        std::uint8_t& at (int x, int y) { return image->pixels[y * image->width + x]; }
+    };
+
+    std::uint32_t argb (int a, int r, int g, int b) { return PackedArgb::fromArgb ((std::uint8_t) a, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b); }
+}
+
+TEST (EmbossShading, LightFromDegrees)
+{
+    const auto light = embossLightFromDegrees (90.0f, 90.0f);
+    EXPECT_EQ (light.azimuth, 0.0f);
+    EXPECT_EQ (light.elevation, 0.25f);
+    const auto d = light.direction();
+    EXPECT_NEAR (d[2], std::sin (22.5 * M_PI / 180.0), 1e-6);
+    EXPECT_NEAR (d[0], std::cos (22.5 * M_PI / 180.0), 1e-6);
+    EXPECT_EQ (light.lightStrength, 0.5f);
+    EXPECT_EQ (light.lightColor, argb (255, 255, 255, 255));
+}
+
+TEST (EmbossShading, FlatHeightShadesMidGreyWhateverTheLight)
+{
+    struct Case { float az, el, depth, scale; int heightSize; };
+    const Case cases[] = { { -45, 55, 1, 1, 12 }, { 135, 10, 5, 1, 12 }, { 0, 90, 0.1f, 1, 12 }, { 200, 30, 2, 0.3f, 5 },
+                           { 10, 45, 1, 2, 7 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "az " << c.az << " el " << c.el);
+        Alpha height (c.heightSize, c.heightSize, 90), shade (12, 10, 3);
+        shadeFromHeight (*shade.image, *height.image, c.scale, c.az, c.el, c.depth);
+        for (int i = 0; i < 120; ++i)
+            ASSERT_EQ (shade.image->pixels[i], 128);
+    }
+}
+
+TEST (EmbossShading, GradientWindowShrinksAtTheRightEdge)
+{
+    const int w = 10;
+    Alpha height (w, 6), shade (w, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < w; ++x)
+            height.at (x, y) = (std::uint8_t) (20 * x);
+    shadeFromHeight (*shade.image, *height.image, 1.0f, 0.0f, 45.0f, 1.0f);   // light along -y: slopes in x show
+    const int inner = shade.at (3, 3);
+    shadeFromHeight (*shade.image, *height.image, 1.0f, 90.0f, 45.0f, 1.0f);  // light along +x
+    EXPECT_EQ (shade.at (w - 1, 3), 128) << "k = 0: the window is the pixel itself";
+    EXPECT_EQ (shade.at (w - 2, 3), 128) << "k = 1: far collapses to x";
+    EXPECT_NE (shade.at (w - 3, 3), 128) << "k = 2: far is x + 1";
+    EXPECT_LT (shade.at (3, 3), 128) << "rising to the right faces away from a light at +x";
+    EXPECT_NEAR (inner, 128, 1) << "a light along y barely sees slopes in x";
+
+    // a rectangle limits the shaded area and is clipped to the image
+    Alpha part (w, 6, 7);
+    const PixelRect rect (2, 1, 50, 2);
+    shadeFromHeight (*part.image, *height.image, 1.0f, 90.0f, 45.0f, 1.0f, &rect);
+    EXPECT_EQ (part.at (1, 1), 7);
+    EXPECT_EQ (part.at (2, 3), 7);
+    EXPECT_EQ (part.at (w - 1, 2), 128);
+}
+
+TEST (EmbossShading, ShadeOffset)
+{
+    struct Case { int shade; float amount; int before, after; };
+    const Case cases[] = { { 127, 1, 100, 100 }, { 128, 1, 100, 102 }, { 128, 0.25f, 100, 100 }, { 0, 1, 100, 0 },
+                           { 255, 0.5f, 200, 255 }, { 200, 0.5f, 10, 83 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "shade " << c.shade << " amount " << c.amount);
+        Rgba image (3, 2, argb (77, c.before, c.before, c.before));
+        Alpha shade (3, 2, (std::uint8_t) c.shade);
+        applyShadeOffset (*image.image, *shade.image, c.amount);
+        EXPECT_EQ (image.at (1, 1), argb (77, c.after, c.after, c.after));
+    }
+
+    Rgba image (4, 4, argb (255, 50, 50, 50));
+    Alpha small (2, 2, 255);
+    applyShadeOffset (*image.image, *small.image, 1.0f);
+    EXPECT_EQ (image.at (3, 3), argb (255, 50, 50, 50)) << "outside the shade image nothing changes";
+    EXPECT_EQ (image.at (1, 1), argb (255, 255, 255, 255));
+}
+
+TEST (EmbossShading, LightFromHeight)
+{
+    Alpha slope (8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            slope.at (x, y) = (std::uint8_t) (30 * y);
+
+    // a full mask leaves the pixel unchanged apart from the offset term
+    Rgba image (8, 8, argb (200, 100, 100, 100));
+    Alpha mask (8, 8, 255);
+    lightFromHeight (*image.image, *slope.image, mask.image, 1.0f, -45.0f, 55.0f, 1.0f, 0.01f, 0.5f);
+    EXPECT_EQ (image.at (3, 3), argb (200, 102, 102, 102));
+
+    // flat heights: h equals Lz, so only the offset acts
+    Alpha flat (8, 8, 40);
+    Rgba plain (8, 8, argb (255, 100, 120, 140));
+    lightFromHeight (*plain.image, *flat.image, nullptr, 1.0f, -45.0f, 55.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ (plain.at (4, 4), argb (255, 100, 120, 140));
+
+    // a slope lights one way or the other; the rectangle is clipped to the image
+    Rgba lit (8, 8, argb (255, 100, 100, 100));
+    const PixelRect rect (-5, -5, 100, 100);
+    lightFromHeight (*lit.image, *slope.image, nullptr, 1.0f, 0.0f, 30.0f, 1.0f, 0.0f, 0.0f, &rect);
+    Rgba litAway (8, 8, argb (255, 100, 100, 100));
+    lightFromHeight (*litAway.image, *slope.image, nullptr, 1.0f, 180.0f, 30.0f, 1.0f, 0.0f, 0.0f);
+    const int a = PackedArgb::getRed (lit.at (3, 3)), b = PackedArgb::getRed (litAway.at (3, 3));
+    EXPECT_NE (a, 100);
+    EXPECT_TRUE ((a > 100) != (b > 100)) << a << " vs " << b;
+
+    // the highlight term adds above Lz only
+    std::uint32_t p = argb (9, 100, 100, 100), q = p;
+    const auto light = embossLightFromDegrees (90.0f, 45.0f);
+    const auto L = light.direction();
+    embossLightPixel (p, { L[0], L[1], L[2] + 1.0f }, 1.0f, light, 0.0f, 0.0f);
+    embossLightPixel (q, { L[0], L[1], L[2] + 1.0f }, 1.0f, light, 0.0f, 1.0f);
+    EXPECT_GT (PackedArgb::getRed (p), 100);
+    EXPECT_GT (PackedArgb::getRed (q), PackedArgb::getRed (p));
+    EXPECT_EQ (PackedArgb::getAlpha (q), 9);
+}
+
+TEST (EmbossShading, TilingAndTextureEmboss)
+{
+    Alpha source (4, 1);
+    source.at (1, 0) = source.at (3, 0) = 255;
+    Alpha target (9, 2, 1);
+    tileScaledAlphaImage (*target.image, *source.image, 1.0f);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ (target.at (x, 1), x % 2 == 1 ? 255 : 0);
+    tileScaledAlphaImage (*target.image, *source.image, 0.5f);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ (target.at (x, 0), 0) << "factor 0.5 samples every second source column";
+    tileScaledAlphaImage (*target.image, *source.image, 0.25f);
+    for (int x = 1; x < 9; ++x)
+        EXPECT_EQ (target.at (x, 1), target.at (0, 0)) << "below 0.5 a pre-scaled 1 x 1 copy repeats";
+
+    // a flat texture with the light straight up leaves the colours
+    Rgba image (6, 6, argb (255, 10, 100, 200));
+    Alpha flat (3, 3, 77);
+    embossImageFromTexture (*image.image, *flat.image, 1.0f, 30.0f, 90.0f, 1.0f, 40.0f);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ (image.at (x, y), argb (255, 10, 100, 200));
+
+    // bumps darken or lighten the inner rows only; short images are left alone
+    Alpha bumps (6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            bumps.at (x, y) = (std::uint8_t) (x * 50);
+    embossImageFromTexture (*image.image, *bumps.image, 1.0f, 30.0f, 45.0f, 1.0f, 40.0f);
+    EXPECT_EQ (image.at (2, 0), argb (255, 10, 100, 200));
+    EXPECT_EQ (image.at (2, 4), argb (255, 10, 100, 200));
+    EXPECT_NE (image.at (2, 2), argb (255, 10, 100, 200));
+
+    Rgba shortImage (6, 3, argb (255, 10, 100, 200));
+    embossImageFromTexture (*shortImage.image, *bumps.image, 1.0f, 30.0f, 45.0f, 1.0f, 40.0f);
+    EXPECT_EQ (shortImage.at (2, 1), argb (255, 10, 100, 200));
+}
