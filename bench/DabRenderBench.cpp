@@ -99,7 +99,7 @@ static void BM_SpriteRenderer_100kDabs_4000x3000 (benchmark::State& state)
     }
     reportDabs (state);
 }
-BENCHMARK (BM_SpriteRenderer_100kDabs_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_SpriteRenderer_100kDabs_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 
 /** The effects' colour-stroke renderer: two colours through fade frames, canvas grain. */
 static void BM_SpriteRenderer2Color_100kDabs_4000x3000 (benchmark::State& state)
@@ -136,4 +136,4 @@ static void BM_SpriteRenderer2Color_100kDabs_4000x3000 (benchmark::State& state)
     }
     reportDabs (state);
 }
-BENCHMARK (BM_SpriteRenderer2Color_100kDabs_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_SpriteRenderer2Color_100kDabs_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();

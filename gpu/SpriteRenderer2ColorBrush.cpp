@@ -91,9 +91,9 @@ void SpriteRenderer2ColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh, Sp
 
 void SpriteRenderer2ColorBrush::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
 {
+    // The canvas strength of every dab is set once, by the spill hook below.
     if (auto* d = dynamic_cast<Sprite3Color*> (&dab))
     {
-        setUniform1f (canvasStrengthLocation, canvas != nullptr ? d->canvasStrength() : 0.0f);
         if (fadeSheet != nullptr)
         {
             frameTexCoords (*fadeSheet, d->fadeFrame1(), d->fade1TexCoords);
