@@ -1,5 +1,6 @@
 #include "core/ImageCompositing.h"
 
+#include "core/NumericConversions.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageAlphaByte.h"
 
@@ -19,16 +20,7 @@ namespace
         return table;
     }();
 
-    inline int truncToInt (double v) noexcept
-    {
-        if (v != v)
-            return 0;
-        if (v <= -2147483648.0)
-            return std::numeric_limits<int>::min();
-        if (v >= 2147483647.0)
-            return std::numeric_limits<int>::max();
-        return (int) v;
-    }
+    using NumericConversions::truncToInt;
 
     inline std::uint32_t clampToByte (float v) noexcept
     {

@@ -1,6 +1,7 @@
 #include "core/ImageDrawing.h"
 
 #include "core/JuceImageBridge.h"
+#include "core/NumericConversions.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -9,16 +10,7 @@
 
 namespace
 {
-    inline long long truncToLong (double v) noexcept
-    {
-        if (v != v)
-            return 0;
-        if (v <= -2147483648.0)
-            return std::numeric_limits<int>::min();
-        if (v >= 2147483647.0)
-            return std::numeric_limits<int>::max();
-        return (long long) v;
-    }
+    using NumericConversions::truncToInt;
 
     inline juce::Colour toJuceColour (std::uint32_t w) noexcept
     {
@@ -32,8 +24,8 @@ void SxImageRgbaBytes::drawLine (juce::Point<float> p0, juce::Point<float> p1, s
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
 
-    const long long x0 = truncToLong (p0.x), y0 = truncToLong (p0.y);
-    const long long x1 = truncToLong (p1.x), y1 = truncToLong (p1.y);
+    const long long x0 = truncToInt (p0.x), y0 = truncToInt (p0.y);
+    const long long x1 = truncToInt (p1.x), y1 = truncToInt (p1.y);
 
     if (x0 == x1 && y0 == y1)
     {
@@ -75,10 +67,10 @@ namespace
     template <typename Step>
     void walkCircle (float radius, Step&& step)
     {
-        long long n = truncToLong (radius);
+        long long n = truncToInt (radius);
         long long i = 0;
-        long long e = truncToLong (1.0 - (double) radius);
-        long long s = truncToLong (-2.0 * (double) radius);
+        long long e = truncToInt (1.0 - (double) radius);
+        long long s = truncToInt (-2.0 * (double) radius);
 
         while (i < n)
         {
@@ -102,7 +94,7 @@ void SxImageRgbaBytes::drawCircle (juce::Point<float> centre, float radius, std:
 
     const float cx = centre.x, cy = centre.y;
     // Every position is truncated; points outside the image are skipped.
-    auto plot = [&] (float x, float y) { setPixel (colour, (int) truncToLong (x), (int) truncToLong (y)); };
+    auto plot = [&] (float x, float y) { setPixel (colour, truncToInt (x), truncToInt (y)); };
 
     plot (cx, cy + radius);
     plot (cx, cy - radius);
@@ -144,8 +136,8 @@ void drawRectangle (SxImageRgbaBytes& image, const PixelRect& rect, std::uint32_
 
     const float x = rect.left, y = rect.top;
     // The renderer gets the rectangle's inclusive size.
-    const float w = (float) truncToLong ((double) (rect.right - rect.left + 1.0f));
-    const float h = (float) truncToLong ((double) (rect.bottom - rect.top + 1.0f));
+    const float w = (float) truncToInt ((double) (rect.right - rect.left + 1.0f));
+    const float h = (float) truncToInt ((double) (rect.bottom - rect.top + 1.0f));
     const float t = lineThickness;
 
     {

@@ -1,5 +1,6 @@
 #include "core/ImageSampling.h"
 
+#include "core/NumericConversions.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -15,17 +16,7 @@
 
 namespace
 {
-    /** truncate(v) toward zero, kept inside the int range (NaN gives 0). */
-    inline int truncToInt (double v) noexcept
-    {
-        if (v != v)
-            return 0;
-        if (v <= -2147483648.0)
-            return std::numeric_limits<int>::min();
-        if (v >= 2147483647.0)
-            return std::numeric_limits<int>::max();
-        return (int) v;
-    }
+    using NumericConversions::truncToInt;
 
     /** The last whole number below the limit (what "while c < limit" reaches). */
     inline long long lastBelow (float limit) noexcept

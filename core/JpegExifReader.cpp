@@ -1,5 +1,7 @@
 #include "core/JpegExifReader.h"
 
+#include "core/NumericConversions.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -61,17 +63,7 @@ bool isFrameMarker (int m)
     return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
-// Truncation toward zero of a value read from the file, kept inside the int range.
-int toInt (double v)
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return (-2147483647 - 1);
-    return (int) v;
-}
+using NumericConversions::truncToInt;
 
 unsigned toUnsigned (double v)
 {
@@ -583,7 +575,7 @@ void JpegExifReader::parseExifBlock (uint8_t* s, int length)
     {
         info.ccdWidth = (float) (exifImageWidth * focalPlaneUnits / focalPlaneXRes);
         if (info.focalLength != 0 && info.focalLength35mmEquiv == 0)
-            info.focalLength35mmEquiv = toInt (info.focalLength / info.ccdWidth * 36 + 0.5);
+            info.focalLength35mmEquiv = truncToInt (info.focalLength / info.ccdWidth * 36 + 0.5);
     }
 }
 
@@ -724,7 +716,7 @@ void JpegExifReader::storeTag (int tag, int format, uint32_t components, int byt
             orientationOffsets[numOrientations] = value;
             orientationFormats[numOrientations] = format;
             if (numOrientations == 0)
-                info.orientation = toInt (number());
+                info.orientation = truncToInt (number());
             if (info.orientation < 0 || info.orientation > 8)
             {
                 reportExifWarning ("Undefined rotation value %d in Exif", info.orientation);
@@ -752,7 +744,7 @@ void JpegExifReader::storeTag (int tag, int format, uint32_t components, int byt
             break;
         case tagResolutionUnit:
             if (nesting == 0)
-                info.resolutionUnit = toInt (number());
+                info.resolutionUnit = truncToInt (number());
             break;
 
         case tagDateTimeOriginal:
@@ -777,8 +769,8 @@ void JpegExifReader::storeTag (int tag, int format, uint32_t components, int byt
 
         case tagExposureTime:   info.exposureTime = (float) number(); break;
         case tagFNumber:        info.apertureFNumber = (float) number(); break;
-        case tagExposureProgram: info.exposureProgram = toInt (number()); break;
-        case tagIsoEquivalent:  info.isoEquivalent = toInt (number()); break;
+        case tagExposureProgram: info.exposureProgram = truncToInt (number()); break;
+        case tagIsoEquivalent:  info.isoEquivalent = truncToInt (number()); break;
         case tagShutterSpeed:
             if (info.exposureTime == 0)
                 info.exposureTime = (float) (1.0 / std::exp (number() * std::log (2.0)));
@@ -790,9 +782,9 @@ void JpegExifReader::storeTag (int tag, int format, uint32_t components, int byt
             break;
         case tagExposureBias:   info.exposureBias = (float) number(); break;
         case tagSubjectDistance: info.distance = (float) number(); break;
-        case tagMeteringMode:   info.meteringMode = toInt (number()); break;
-        case tagLightSource:    info.lightSource = toInt (number()); break;
-        case tagFlash:          info.flashUsed = toInt (number()); break;
+        case tagMeteringMode:   info.meteringMode = truncToInt (number()); break;
+        case tagLightSource:    info.lightSource = truncToInt (number()); break;
+        case tagFlash:          info.flashUsed = truncToInt (number()); break;
         case tagFocalLength:    info.focalLength = (float) number(); break;
 
         case tagExifOffset:
@@ -862,7 +854,7 @@ void JpegExifReader::storeTag (int tag, int format, uint32_t components, int byt
 
         case tagFocalPlaneXRes: focalPlaneXRes = number(); break;
         case tagFocalPlaneUnits:
-            switch (toInt (number()))
+            switch (truncToInt (number()))
             {
                 case 1: case 2: focalPlaneUnits = 25.4; break;
                 case 3: focalPlaneUnits = 10; break;
@@ -874,13 +866,13 @@ void JpegExifReader::storeTag (int tag, int format, uint32_t components, int byt
 
         case tagExposureIndex:
             if (info.isoEquivalent == 0)
-                info.isoEquivalent = toInt (number());
+                info.isoEquivalent = truncToInt (number());
             break;
-        case tagExposureMode:     info.exposureMode = toInt (number()); break;
-        case tagWhiteBalance:     info.whiteBalance = toInt (number()); break;
+        case tagExposureMode:     info.exposureMode = truncToInt (number()); break;
+        case tagWhiteBalance:     info.whiteBalance = truncToInt (number()); break;
         case tagDigitalZoomRatio: info.digitalZoomRatio = (float) number(); break;
-        case tagFocalLength35mm:  info.focalLength35mmEquiv = toInt (number()); break;
-        case tagDistanceRange:    info.distanceRange = toInt (number()); break;
+        case tagFocalLength35mm:  info.focalLength35mmEquiv = truncToInt (number()); break;
+        case tagDistanceRange:    info.distanceRange = truncToInt (number()); break;
 
         default:
             break;
@@ -1170,8 +1162,8 @@ bool JpegExifReader::writeJpegFile (const char* path)
         if (info.resolutionUnit == 2 || info.resolutionUnit == 3)
         {
             info.jfifUnits = (int8_t) (info.resolutionUnit - 1);
-            info.jfifXDensity = (int16_t) toInt (info.xResolution);
-            info.jfifYDensity = (int16_t) toInt (info.yResolution);
+            info.jfifXDensity = (int16_t) truncToInt (info.xResolution);
+            info.jfifYDensity = (int16_t) truncToInt (info.yResolution);
         }
         const uint16_t xd = (uint16_t) info.jfifXDensity, yd = (uint16_t) info.jfifYDensity;
         const uint8_t jfif[18] = { 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, (uint8_t) info.jfifUnits,

@@ -1,5 +1,6 @@
 #include "core/SxImageRgbaBytes.h"
 
+#include "core/NumericConversions.h"
 #include "core/SxImageAlphaByte.h"
 #include "platform/AppEnvironment.h"
 
@@ -16,17 +17,7 @@ namespace
     /** The process-wide image id counter; the first image made is "1". */
     std::atomic<std::uint32_t> nextImageId { 1 };
 
-    /** truncate(v) toward zero, kept inside the int range (NaN gives 0). */
-    inline int truncToInt (double v) noexcept
-    {
-        if (v != v)
-            return 0;
-        if (v <= -2147483648.0)
-            return std::numeric_limits<int>::min();
-        if (v >= 2147483647.0)
-            return std::numeric_limits<int>::max();
-        return (int) v;
-    }
+    using NumericConversions::truncToInt;
 
     inline std::uint32_t unpremultiplied (std::uint32_t c, std::uint32_t a) noexcept
     {
