@@ -145,6 +145,34 @@ juce::String SpriteRenderer::baseFragmentShader() const
            "}\n";
 }
 
+juce::String SpriteRenderer::brushColourFragmentShader() const
+{
+    return juce::String ("precision highp float;\n") + kSwizzleHelpers +
+           "uniform sampler2D u_brushTexture;\n"
+           "uniform vec2 u_resolution;\n"
+           "uniform vec4 u_color;\n"
+           "uniform float u_opacity;\n"
+           "uniform int u_do_use_grey_scale;\n"
+           "uniform vec2 u_pos;\n"
+           "varying vec2 tex_coord;\n"
+           "void main()\n"
+           "{\n"
+           "    vec4 t = texture2D (u_brushTexture, tex_coord);\n"
+           "    gl_FragColor = vec4 (t.rgb, t.a * u_opacity);\n"
+           "}\n";
+}
+
+void SpriteRenderer::setMultiplyBlendMode (bool erase)
+{
+    if (erase)
+    {
+        setBlendMode (true);
+        return;
+    }
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 //==============================================================================
 void SpriteRenderer::createBuffers (const std::vector<float>& vertices, const std::vector<int32_t>& indices)
 {

@@ -89,6 +89,13 @@ public:
         straight source colour over the premultiplied framebuffer. */
     virtual void setBlendMode (bool erase);
 
+    /** A fragment text that paints the brush texture's own colours (brush rgb, brush
+        alpha x opacity); used by no renderer of this family. */
+    juce::String brushColourFragmentShader() const;
+    /** A blend set-up that keeps the erase mode and otherwise multiplies by the
+        destination colour; used by no renderer of this family. */
+    void setMultiplyBlendMode (bool erase);
+
     /** Size of the last render's target (width, height, 1, 0, 0, 0). */
     StrokePoint targetSize { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
     /** max(width, height) / 1024 of the last render. */

@@ -301,6 +301,11 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShade
     return s;
 }
 
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingShader() const
+{
+    return shadingFragment;
+}
+
 //==============================================================================
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode,
                                                                  SxImageRgbaBytes* startImage, bool fresh, bool releaseAfter,

@@ -133,3 +133,12 @@ TEST_F (SpriteRendererTest, DefaultBrushErasesCoverageAndGreyModeReadsRawBytes)
     EXPECT_EQ (PackedArgb::getBlue (p), 255);    // coverage
     EXPECT_EQ (raw->pixels[0], 0u);
 }
+
+TEST_F (SpriteRendererTest, UnusedBrushColourVariantLinks)
+{
+    SpriteRenderer renderer (sheetList);
+    GLProgram program (renderer.baseVertexShader(), renderer.brushColourFragmentShader());
+    program.addAttribute ("a_position");
+    program.addAttribute ("a_tex_coords");
+    EXPECT_TRUE (program.link()) << program.fragmentShaderLog();
+}
