@@ -1,4 +1,5 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+#include "gpu/FramebufferHelpers.h"
 
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
@@ -142,4 +143,34 @@ TEST_F (DualPassRendererTest, NothingHappensBeforeAFreshPassOrOutsideTheImage)
     r.updateColorTexture (painting.get(), outside);
     EXPECT_TRUE (outside.isExactlyUnset());
     r.render (painting.get(), &empty, true, nullptr, false, true, false);
+}
+
+TEST_F (DualPassRendererTest, ReliefPassHeightsAndWetness)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.4f,
+                                                          1.0f, kWhiteLight);
+    r.castShadowStrength = 0.5f;
+    r.depthFusion = 1.0f;
+    SpriteList dabs;
+    const float marks[] = { 0.0f, 0.0003f, 0.0005f };   // dry, single (fusion 0 here), continuation
+    for (int i = 0; i < 3; ++i)
+        addDab (dabs, *atlas, 1, 2.0f + 20.0f * (float) i, 20.0f, 16.0f, 0xffffffffu)->setOptions (0.0f, 0.5f, marks[i]);
+    auto target = makeImage (64, 64, 0);
+    SpriteList empty;
+    r.render (target.get(), &empty, true, nullptr, true, false, false);
+    ASSERT_TRUE (r.hasReliefBufferNow());
+    r.renderReliefPass (target.get(), &dabs, StrokePoint());
+
+    auto relief = makeImage (64, 64, 0);
+    readTextureIntoImageRaw (0, r.getReliefTexture(), *relief);
+    // Height (0.35 + 0.65 x 0.5) blended over nothing with its own alpha: colour h x a, alpha a x a.
+    struct Expect { int x; int red; int alpha; };
+    for (const Expect e : { Expect { 10, 172, 255 }, Expect { 30, 172, 255 }, Expect { 50, 48, 20 } })
+    {
+        const uint32_t p = relief->pixels[28 * 64 + e.x];
+        EXPECT_NEAR (PackedArgb::getRed (p), e.red, 2) << e.x;
+        EXPECT_NEAR (PackedArgb::getAlpha (p), e.alpha, 2) << e.x;
+    }
+    EXPECT_EQ (relief->pixels[5 * 64 + 5], 0u);
+    r.render (target.get(), &empty, true, nullptr, false, true, false);
 }

@@ -142,3 +142,35 @@ TEST_F (SpriteRendererTest, UnusedBrushColourVariantLinks)
     program.addAttribute ("a_tex_coords");
     EXPECT_TRUE (program.link()) << program.fragmentShaderLog();
 }
+
+namespace
+{
+    /** Counts the tiles the tiling driver visits. */
+    struct TileCountingRenderer : SpriteRenderer
+    {
+        using SpriteRenderer::SpriteRenderer;
+        int tiles = 0;
+        void tilePassStarting (const SxImageRgbaBytes&, const PixelRect&) override { ++tiles; }
+    };
+}
+
+TEST_F (SpriteRendererTest, TilesOnlyBeyondTheEdgeAndKeepsTheTargetUnderTheDabs)
+{
+    ScopedMaxTextureSize limit (96 + 64);
+    struct Case { int w, h, tiles; };
+    for (const Case c : { Case { 64, 64, 0 }, Case { 65, 64, 2 }, Case { 64, 65, 2 }, Case { 130, 70, 6 } })
+    {
+        TileCountingRenderer renderer (sheetList);
+        SpriteList list;
+        addDab (list, *atlas, 0, 40.0f, 30.0f, 20.0f, PackedArgb::fromArgb (255, 250, 250, 0));
+        const uint32_t background = PackedArgb::fromArgb (255, 10, 20, 30);
+        auto target = makeImage (c.w, c.h, background);
+        renderer.render (target.get(), &list, true, nullptr, true, true, false);
+        EXPECT_EQ (renderer.tiles, c.tiles) << c.w << " x " << c.h;
+        if (c.tiles > 0)
+            EXPECT_EQ (target->pixels[2 * c.w + 2], background);   // the tiled pass starts from the target
+        else
+            EXPECT_EQ (target->pixels[2 * c.w + 2], 0u);           // the fresh pass starts transparent
+        EXPECT_EQ (target->pixels[40 * c.w + 50], PackedArgb::fromArgb (255, 250, 250, 0));
+    }
+}
