@@ -2,6 +2,7 @@
 
 #include "core/ImageSampling.h"
 #include "core/PackedArgb.h"
+#include "core/PixelBuffers.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -92,14 +93,7 @@ SxImageAlphaByte::~SxImageAlphaByte()
 
 std::uint8_t* SxImageAlphaByte::allocatePixelBuffer (int w, int h) noexcept
 {
-    if (w <= 0 || h <= 0)
-        return nullptr;
-
-    const std::size_t count = (std::size_t) w * (std::size_t) h;   // < 2^62, no overflow
-    if (count > (std::size_t) std::numeric_limits<std::ptrdiff_t>::max())
-        return nullptr;
-
-    return static_cast<std::uint8_t*> (std::calloc (count, 1));
+    return PixelBuffers::allocateZeroed<std::uint8_t> (w, h);
 }
 
 void SxImageAlphaByte::freePixelBuffer (std::uint8_t* buffer) noexcept
@@ -131,27 +125,7 @@ SxImageAlphaByte* SxImageAlphaByte::createEmpty()
 
 SxImageAlphaByte* SxImageAlphaByte::tryCreateBlank (int w, int h) noexcept
 {
-    if (w < 0 || h < 0)
-        return nullptr;
-
-    std::uint8_t* buffer = nullptr;
-    if (w > 0 && h > 0)
-    {
-        buffer = allocatePixelBuffer (w, h);
-        if (buffer == nullptr)
-            return nullptr;
-    }
-
-    auto* image = new (std::nothrow) SxImageAlphaByte();
-    if (image == nullptr)
-    {
-        freePixelBuffer (buffer);
-        return nullptr;
-    }
-    image->pixels = buffer;
-    image->width = w;
-    image->height = h;
-    return image;
+    return PixelBuffers::tryCreateBlank<SxImageAlphaByte> (w, h, [] { return new (std::nothrow) SxImageAlphaByte(); });
 }
 
 SxImageAlphaByte* SxImageAlphaByte::createBlank (int w, int h)
@@ -467,20 +441,7 @@ void SxImageAlphaByte::resize (int newWidth, int newHeight, int mode)
 //==============================================================================
 void SxImageAlphaByte::copyPixelsFrom (const SxImageAlphaByte& source) noexcept
 {
-    if (pixels == nullptr || source.pixels == nullptr || pixels == source.pixels)
-        return;
-
-    if (width == source.width && height == source.height)
-    {
-        std::memcpy (pixels, source.pixels, getPixelCount());
-        return;
-    }
-
-    const int w = std::min (width, source.width);
-    const int h = std::min (height, source.height);
-    for (int y = 0; y < h; ++y)
-        std::memcpy (pixels + (std::size_t) y * (std::size_t) width,
-                     source.pixels + (std::size_t) y * (std::size_t) source.width, (std::size_t) std::max (w, 0));
+    PixelBuffers::copyOverlap (*this, source);
 }
 
 void SxImageAlphaByte::copyRegion (const SxImageAlphaByte& source, const PixelRect& sourceRect,

@@ -1,6 +1,7 @@
 #include "core/SxImageRgbaBytes.h"
 
 #include "core/NumericConversions.h"
+#include "core/PixelBuffers.h"
 #include "core/SxImageAlphaByte.h"
 #include "platform/AppEnvironment.h"
 
@@ -50,15 +51,7 @@ juce::File SxImageRgbaBytes::getSwapFile() const
 //==============================================================================
 std::uint32_t* SxImageRgbaBytes::allocatePixelBuffer (int w, int h) noexcept
 {
-    if (w <= 0 || h <= 0)
-        return nullptr;
-
-    const std::size_t count = (std::size_t) w * (std::size_t) h;   // < 2^62, no overflow
-    if (count > (std::size_t) std::numeric_limits<std::ptrdiff_t>::max() / sizeof (std::uint32_t))
-        return nullptr;
-
-    // calloc hands out zero pages lazily, so a blank image costs no clearing pass.
-    return static_cast<std::uint32_t*> (std::calloc (count, sizeof (std::uint32_t)));
+    return PixelBuffers::allocateZeroed<std::uint32_t> (w, h);
 }
 
 void SxImageRgbaBytes::freePixelBuffer (std::uint32_t* buffer) noexcept
@@ -106,27 +99,10 @@ SxImageRgbaBytes* SxImageRgbaBytes::createEmpty()
 
 SxImageRgbaBytes* SxImageRgbaBytes::tryCreateBlank (int w, int h) noexcept
 {
-    if (w < 0 || h < 0)
-        return nullptr;
-
-    std::uint32_t* buffer = nullptr;
-    if (w > 0 && h > 0)
-    {
-        buffer = allocatePixelBuffer (w, h);
-        if (buffer == nullptr)
-            return nullptr;
-    }
-
-    auto* image = new (std::nothrow) SxImageRgbaBytes();
+    auto* image = PixelBuffers::tryCreateBlank<SxImageRgbaBytes> (w, h, [] { return new (std::nothrow) SxImageRgbaBytes(); });
     if (image == nullptr)
-    {
-        freePixelBuffer (buffer);
         return nullptr;
-    }
 
-    image->pixels = buffer;
-    image->width = w;
-    image->height = h;
     image->ownsPixels = true;
     try
     {
@@ -181,20 +157,7 @@ SxImageRgbaBytes* SxImageRgbaBytes::clone() const
 //==============================================================================
 void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& other) noexcept
 {
-    if (pixels == nullptr || other.pixels == nullptr || pixels == other.pixels)
-        return;
-
-    if (width == other.width && height == other.height)
-    {
-        std::memcpy (pixels, other.pixels, getPixelCount() * sizeof (std::uint32_t));
-        return;
-    }
-
-    // A larger source only lends the part that fits.
-    const int w = std::min (width, other.width);
-    const int h = std::min (height, other.height);
-    for (int y = 0; y < h; ++y)
-        std::memcpy (getImageRow (*this, y), getImageRow (other, y), (std::size_t) w * sizeof (std::uint32_t));
+    PixelBuffers::copyOverlap (*this, other);
 }
 
 void SxImageRgbaBytes::copyFrom (const SxImageRgbaBytes& source, const PixelRect& rect, juce::Point<float> point) noexcept

@@ -1,5 +1,7 @@
 #include "core/SxImageRgbaFloat.h"
 
+#include "core/PixelBuffers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -29,19 +31,6 @@ namespace
             return -1;
         return truncToLong (std::floor (v));
     }
-
-    /** A zeroed buffer of w x h pixels, or null for a size that is not positive,
-        overflows or can't be had. */
-    FloatPixel* allocatePixels (int w, int h) noexcept
-    {
-        if (w <= 0 || h <= 0)
-            return nullptr;
-        const std::size_t count = (std::size_t) w * (std::size_t) h;   // < 2^62
-        if (count > (std::size_t) std::numeric_limits<std::ptrdiff_t>::max() / sizeof (FloatPixel))
-            return nullptr;
-        // All-zero bytes are four 0.0f values.
-        return static_cast<FloatPixel*> (std::calloc (count, sizeof (FloatPixel)));
-    }
 }
 
 //==============================================================================
@@ -61,27 +50,9 @@ SxImageRgbaFloat* SxImageRgbaFloat::createEmpty()
 
 SxImageRgbaFloat* SxImageRgbaFloat::tryCreateBlank (int w, int h) noexcept
 {
-    if (w < 0 || h < 0)
-        return nullptr;
-
-    FloatPixel* buffer = nullptr;
-    if (w > 0 && h > 0)
-    {
-        buffer = allocatePixels (w, h);
-        if (buffer == nullptr)
-            return nullptr;
-    }
-
-    auto* image = new (std::nothrow) SxImageRgbaFloat();
-    if (image == nullptr)
-    {
-        std::free (buffer);
-        return nullptr;
-    }
-    image->pixels = buffer;
-    image->width = w;
-    image->height = h;
-    image->ownsPixels = true;
+    auto* image = PixelBuffers::tryCreateBlank<SxImageRgbaFloat> (w, h, [] { return new (std::nothrow) SxImageRgbaFloat(); });
+    if (image != nullptr)
+        image->ownsPixels = true;
     return image;
 }
 
@@ -114,21 +85,7 @@ std::size_t SxImageRgbaFloat::getPixelCount() const noexcept
 //==============================================================================
 void SxImageRgbaFloat::copyPixelsFrom (const SxImageRgbaFloat& other) noexcept
 {
-    if (pixels == nullptr || other.pixels == nullptr || pixels == other.pixels)
-        return;
-
-    if (width == other.width && height == other.height)
-    {
-        std::memcpy (pixels, other.pixels, getPixelCount() * sizeof (FloatPixel));
-        return;
-    }
-
-    const int w = std::min (width, other.width);
-    const int h = std::min (height, other.height);
-    if (w <= 0)
-        return;
-    for (int y = 0; y < h; ++y)
-        std::memcpy (getRow (y), other.getRow (y), (std::size_t) w * sizeof (FloatPixel));
+    PixelBuffers::copyOverlap (*this, other);
 }
 
 void SxImageRgbaFloat::clear() noexcept
