@@ -324,13 +324,18 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
 
     if (indexBuffer == 0 || indexBufferElements == 0)
     {
-        std::vector<uint16_t> indices ((size_t) kQuadsPerRange * 6);
-        for (int i = 0; i < kQuadsPerRange; ++i)
+        // The same quad indices serve every pass: built once per process.
+        static const std::vector<uint16_t> indices = []
         {
-            const uint16_t b = (uint16_t) (i * 4);
-            const uint16_t quad[6] = { b, (uint16_t) (b + 1), (uint16_t) (b + 2), (uint16_t) (b + 2), (uint16_t) (b + 3), b };
-            std::memcpy (&indices[(size_t) i * 6], quad, sizeof (quad));
-        }
+            std::vector<uint16_t> v ((size_t) kQuadsPerRange * 6);
+            for (int i = 0; i < kQuadsPerRange; ++i)
+            {
+                const uint16_t b = (uint16_t) (i * 4);
+                const uint16_t quad[6] = { b, (uint16_t) (b + 1), (uint16_t) (b + 2), (uint16_t) (b + 2), (uint16_t) (b + 3), b };
+                std::memcpy (&v[(size_t) i * 6], quad, sizeof (quad));
+            }
+            return v;
+        }();
         if (indexBuffer == 0)
         {
             GLuint ib = 0;
@@ -380,15 +385,15 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
         if (sheetList != nullptr)
             sheetList->bindSheetTexture (dab.sheetIndex);
 
-        if (first || dab.opacity != lastOpacity)
+        if (uOpacity >= 0 && (first || dab.opacity != lastOpacity))
             glUniform1f (uOpacity, lastOpacity = dab.opacity);
-        if (first || dab.colour1 != lastC1)
+        if (uColor >= 0 && (first || dab.colour1 != lastC1))
             setColourUniform (uColor, lastC1 = dab.colour1);
-        if (first || dab.colour2 != lastC2)
+        if (uColor2 >= 0 && (first || dab.colour2 != lastC2))
             setColourUniform (uColor2, lastC2 = dab.colour2);
-        if (first || dab.colour3 != lastC3)
+        if (uColor3 >= 0 && (first || dab.colour3 != lastC3))
             setColourUniform (uColor3, lastC3 = dab.colour3);
-        if (first || dab.options != lastOptions)
+        if (uOptions >= 0 && (first || dab.options != lastOptions))
         {
             lastOptions = dab.options;
             glUniform3f (uOptions, lastOptions[0], lastOptions[1], lastOptions[2]);
@@ -396,7 +401,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
         first = false;
         const Matrix4 m = dab.modelMatrix (tileOffset);
         glUniformMatrix4fv (uModel, 1, GL_FALSE, m.m);
-        glUniform2f (uPos, dab.position.x, dab.position.y);
+        if (uPos >= 0)
+            glUniform2f (uPos, dab.position.x, dab.position.y);
 
         if (hooks != nullptr)
             hooks->beforeDab (dab, uniforms);
