@@ -1,6 +1,7 @@
 #include "core/ContentBundle.h"
 
 #include "core/ContentBundleFormat.h"
+#include "core/DecodedImages.h"
 #include "core/FrameworkImageDecoding.h"
 #include "core/SafeXml.h"
 #include "core/SxImageAlphaByte.h"
@@ -9,7 +10,6 @@
 #include "platform/AppEnvironment.h"
 
 #include <mutex>
-#include <new>
 #include <unordered_map>
 
 namespace
@@ -233,40 +233,12 @@ namespace ContentBundle
 
     SxImageRgbaBytes* loadBundleImage (const juce::String& group, const juce::String& name)
     {
-        const auto image = loadBundleJuceImage (group, name);
-        if (! image.isValid())
-            return nullptr;
-
-        try
-        {
-            return SxImageRgbaBytes::createFromJuceImage (image);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return DecodedImages::toRgbaImage (loadBundleJuceImage (group, name));
     }
 
     SxImageAlphaByte* loadBundleAlphaImage (const juce::String& group, const juce::String& name)
     {
-        auto* rgba = loadBundleImage (group, name);
-        if (rgba == nullptr)
-            return nullptr;
-
-        SxImageAlphaByte* alpha = nullptr;
-        try
-        {
-            alpha = SxImageAlphaByte::createEmpty();
-            alpha->assignFromRgbaImage (*rgba);
-        }
-        catch (const std::bad_alloc&)
-        {
-            if (alpha != nullptr)
-                alpha->release();
-            alpha = nullptr;
-        }
-        rgba->release();
-        return alpha;
+        return DecodedImages::toAlphaImageReleasing (loadBundleImage (group, name));
     }
 
     juce::StringArray listBundleGroups()

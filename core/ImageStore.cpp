@@ -1,5 +1,6 @@
 #include "core/ImageStore.h"
 
+#include "core/DecodedImages.h"
 #include "core/FrameworkImageDecoding.h"
 #include "core/JuceImageBridge.h"
 #include "core/SxImageAlphaByte.h"
@@ -9,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <limits>
-#include <new>
 #include <vector>
 
 namespace
@@ -203,40 +203,12 @@ namespace ImageStore
 
     SxImageRgbaBytes* loadImageStoreRgbaImage (const juce::String& key, const juce::String& table, const juce::String& database)
     {
-        const auto image = loadImageStoreImage (key, table, database);
-        if (! image.isValid())
-            return nullptr;
-
-        try
-        {
-            return SxImageRgbaBytes::createFromJuceImage (image);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return DecodedImages::toRgbaImage (loadImageStoreImage (key, table, database));
     }
 
     SxImageAlphaByte* loadImageStoreAlphaImage (const juce::String& key, const juce::String& table, const juce::String& database)
     {
-        auto* rgba = loadImageStoreRgbaImage (key, table, database);
-        if (rgba == nullptr)
-            return nullptr;
-
-        SxImageAlphaByte* alpha = nullptr;
-        try
-        {
-            alpha = SxImageAlphaByte::createEmpty();
-            alpha->assignFromRgbaImage (*rgba);
-        }
-        catch (const std::bad_alloc&)
-        {
-            if (alpha != nullptr)
-                alpha->release();
-            alpha = nullptr;
-        }
-        rgba->release();
-        return alpha;
+        return DecodedImages::toAlphaImageReleasing (loadImageStoreRgbaImage (key, table, database));
     }
 
     bool storeImageStoreRgbaImage (const SxImageRgbaBytes& image, const juce::String& key,
