@@ -380,6 +380,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
             if (aTc >= 0)
                 glVertexAttribPointer ((GLuint) aTc, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (byteOffset + 8));
             glBindBuffer (GL_ARRAY_BUFFER, 0);
+            if (hooks == this)
+                bindDabRange (i);
         }
 
         if (sheetList != nullptr)
@@ -562,6 +564,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     for (const char* key : { "u_brushTexture", "u_color", "u_color2", "u_color3", "u_opacity", "u_pos", "u_options" })
         table.set (key, prog->uniformIndex (key));
 
+    prepareDabBatch (*list);
     drawDabs (*list, withDefaultBrush ? nullptr : &sheets, table, tileOffset, this);
 
     for (int attribute : { table.get ("a_pos"), table.get ("a_tc") })

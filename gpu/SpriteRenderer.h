@@ -129,6 +129,12 @@ protected:
     static void deleteFramebufferName (unsigned int& name);
     /** Sets a uniform of the program in use when it exists. */
     static void setUniform1f (int location, float v);
+    /** Called once before the colour pass's dab loop with the whole list, so a renderer
+        can upload per-dab vertex data of its own in one go; nothing by default. */
+    virtual void prepareDabBatch (SpriteList& list) {}
+    /** Called by the dab loop at the first dab and at each 16,384th after it, so batched
+        attributes can be pointed at that range of quads; nothing by default. */
+    virtual void bindDabRange (int firstDab) {}
     /** Called by the tiling driver before and after each tile's pass (the tile's rectangle
         in the target); nothing by default. */
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}

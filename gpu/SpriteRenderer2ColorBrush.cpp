@@ -2,6 +2,7 @@
 
 #include "core/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteList.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"
 
@@ -89,21 +90,61 @@ void SpriteRenderer2ColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh, Sp
     setupFade (fresh);
 }
 
+void SpriteRenderer2ColorBrush::prepareDabBatch (SpriteList& list)
+{
+    if ((fade1Attribute < 0 && fade2Attribute < 0) || list.size() == 0)
+        return;
+    fadeCoordScratch.resize ((size_t) list.size() * 16);
+    std::array<float, 8> last1 {}, last2 {};
+    float* out = fadeCoordScratch.data();
+    for (const auto& dab : list.sprites)
+    {
+        if (auto* d = dynamic_cast<Sprite3Color*> (dab.get()))
+        {
+            if (fadeSheet != nullptr)
+            {
+                frameTexCoords (*fadeSheet, d->fadeFrame1(), d->fade1TexCoords);
+                frameTexCoords (*fadeSheet, d->fadeFrame2(), d->fade2TexCoords);
+            }
+            last1 = d->fade1TexCoords;
+            last2 = d->fade2TexCoords;
+        }
+        // Per corner: fade 1 (u, v), fade 2 (u, v).
+        for (int k = 0; k < 4; ++k)
+        {
+            *out++ = last1[(size_t) (2 * k)];
+            *out++ = last1[(size_t) (2 * k + 1)];
+            *out++ = last2[(size_t) (2 * k)];
+            *out++ = last2[(size_t) (2 * k + 1)];
+        }
+    }
+    if (fadeCoordBuffer == 0)
+    {
+        GLuint b = 0;
+        glGenBuffers (1, &b);
+        fadeCoordBuffer = b;
+    }
+    glBindBuffer (GL_ARRAY_BUFFER, fadeCoordBuffer);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (fadeCoordScratch.size() * sizeof (float)), fadeCoordScratch.data(), GL_STREAM_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
+void SpriteRenderer2ColorBrush::bindDabRange (int firstDab)
+{
+    if (fadeCoordBuffer == 0)
+        return;
+    const size_t offset = (size_t) firstDab * 16 * sizeof (float);
+    glBindBuffer (GL_ARRAY_BUFFER, fadeCoordBuffer);
+    if (fade1Attribute >= 0)
+        glVertexAttribPointer ((GLuint) fade1Attribute, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (offset));
+    if (fade2Attribute >= 0)
+        glVertexAttribPointer ((GLuint) fade2Attribute, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (offset + 8));
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+}
+
 void SpriteRenderer2ColorBrush::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
 {
-    // The canvas strength of every dab is set once, by the spill hook below.
-    if (auto* d = dynamic_cast<Sprite3Color*> (&dab))
-    {
-        if (fadeSheet != nullptr)
-        {
-            frameTexCoords (*fadeSheet, d->fadeFrame1(), d->fade1TexCoords);
-            frameTexCoords (*fadeSheet, d->fadeFrame2(), d->fade2TexCoords);
-        }
-        if (fade1Attribute >= 0)
-            glVertexAttribPointer ((GLuint) fade1Attribute, 2, GL_FLOAT, GL_FALSE, 0, d->fade1TexCoords.data());
-        if (fade2Attribute >= 0)
-            glVertexAttribPointer ((GLuint) fade2Attribute, 2, GL_FLOAT, GL_FALSE, 0, d->fade2TexCoords.data());
-    }
+    // The fade coordinates of the whole list were uploaded before the loop.
     SpriteRendererTextured_Spill::beforeDab (dab, uniforms);
 }
 
@@ -118,6 +159,12 @@ void SpriteRenderer2ColorBrush::releaseTextures (bool releaseAfter)
     for (int attribute : { fade1Attribute, fade2Attribute })
         if (attribute >= 0)
             glDisableVertexAttribArray ((GLuint) attribute);
+    if (fadeCoordBuffer != 0)
+    {
+        GLuint b = fadeCoordBuffer;
+        glDeleteBuffers (1, &b);
+        fadeCoordBuffer = 0;
+    }
 }
 
 void SpriteRenderer2ColorBrush::releaseGLResources()

@@ -3,6 +3,7 @@
 #include "gpu/SpriteRendererTextured_Spill.h"
 
 #include <memory>
+#include <vector>
 
 /** The effects' colour-stroke renderer: inside each Sprite3Color dab colour 1 is mixed
     toward colour 2 by the red of a fade frame (fade atlas on texture unit 3, frame
@@ -42,9 +43,16 @@ public:
 protected:
     /** The fade part of setupUniforms. */
     void setupFade (bool fresh);
+    /** Writes every Sprite3Color's fade-frame coordinates and uploads those of the whole
+        list into one buffer (a plain Sprite repeats the coordinates before it). */
+    void prepareDabBatch (SpriteList& list) override;
+    /** Points the fade attributes at the range of quads in that buffer. */
+    void bindDabRange (int firstDab) override;
 
     std::unique_ptr<SpriteSheet> fadeSheet;   ///< owned fade atlas
     unsigned int fadeTexture = 0;             ///< GL name, 0 when absent
     int fade1Attribute = -1;                  ///< index of "a_fade1_coords"
     int fade2Attribute = -1;                  ///< index of "a_fade2_coords"
+    unsigned int fadeCoordBuffer = 0;         ///< fade coordinates of the current pass
+    std::vector<float> fadeCoordScratch;      ///< reused between passes
 };

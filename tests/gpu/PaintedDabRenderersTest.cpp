@@ -204,3 +204,20 @@ TEST_F (PaintedDabRenderersTest, SurfaceNormalRendererWithoutNormalsPaintsLikeMu
     // White brush texels give colour 1.
     EXPECT_EQ (a->pixels[30 * 64 + 30], PackedArgb::fromArgb (255, 220, 60, 10));
 }
+
+TEST_F (PaintedDabRenderersTest, DabsBeyondTheFirstQuadRangeKeepTheirOwnVertices)
+{
+    // 16,384 quads share one range of 16-bit indices; the dab after them starts the next.
+    const uint32_t c1 = PackedArgb::fromArgb (255, 200, 20, 20), c2 = PackedArgb::fromArgb (255, 20, 20, 200);
+    SpriteList list;
+    for (int i = 0; i < 16384; ++i)
+        addDab<Sprite3Color> (list, *atlas, 1, 0.0f, 0.0f, 8.0f, c1, 0.0f, 0.0f);   // invisible
+    auto* last = addDab<Sprite3Color> (list, *atlas, 1, 40.0f, 40.0f, 16.0f, c1);
+    last->colour2 = c2;
+    last->setFadeFrame1 (0);   // white: colour 2
+    SpriteRenderer2ColorBrush renderer (sheetList, nullptr, 1.0f, nullptr, makeFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+    auto target = makeImage (64, 64, 0);
+    renderer.render (target.get(), &list, true, nullptr, true, true, false);
+    EXPECT_EQ (target->pixels[48 * 64 + 48], c2);
+    EXPECT_EQ (target->pixels[4 * 64 + 4], 0u);
+}
