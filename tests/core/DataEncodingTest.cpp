@@ -1,3 +1,5 @@
+#include "CoreTestHelpers.h"
+
 #include "core/DataEncoding.h"
 #include "core/SafeXml.h"
 
@@ -10,25 +12,8 @@
 
 namespace
 {
-    juce::MemoryBlock bytesOf (std::initializer_list<int> values)
-    {
-        juce::MemoryBlock block;
-        for (int v : values)
-        {
-            const auto b = (std::uint8_t) v;
-            block.append (&b, 1);
-        }
-        return block;
-    }
-
-    juce::MemoryBlock zlibCompress (const void* data, std::size_t size, int level)
-    {
-        uLongf outSize = compressBound ((uLong) size);
-        juce::MemoryBlock out (outSize);
-        EXPECT_EQ (compress2 (static_cast<Bytef*> (out.getData()), &outSize, static_cast<const Bytef*> (data), (uLong) size, level), Z_OK);
-        out.setSize (outSize);
-        return out;
-    }
+    using coretest::bytesOf;
+    using coretest::zlibCompress;
 }
 
 TEST (DataEncoding, Base64BlockExamples)

@@ -1,3 +1,5 @@
+#include "CoreTestHelpers.h"
+
 #include "core/ImagePersistence.h"
 
 #include "core/DataEncoding.h"
@@ -15,26 +17,8 @@
 
 namespace
 {
-    juce::MemoryBlock bytesOf (std::initializer_list<int> values)
-    {
-        juce::MemoryBlock block;
-        for (int v : values)
-        {
-            const auto b = (std::uint8_t) v;
-            block.append (&b, 1);
-        }
-        return block;
-    }
-
-    juce::MemoryBlock zlibCompress (const juce::MemoryBlock& data, int level)
-    {
-        uLongf outSize = compressBound ((uLong) data.getSize());
-        juce::MemoryBlock out (outSize);
-        EXPECT_EQ (compress2 (static_cast<Bytef*> (out.getData()), &outSize, static_cast<const Bytef*> (data.getData()),
-                              (uLong) data.getSize(), level), Z_OK);
-        out.setSize (outSize);
-        return out;
-    }
+    using coretest::bytesOf;
+    using coretest::zlibCompress;
 
     /** The packed text of a body given as bytes. */
     juce::String packedText (const juce::MemoryBlock& body)
@@ -56,29 +40,8 @@ namespace
     class AppDataFolder : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("appdata", "");
-            root.createDirectory();
-            const char* old = std::getenv ("VELMORIA_APPDATA_DIR");
-            hadOld = old != nullptr;
-            if (hadOld)
-                oldValue = old;
-            setenv ("VELMORIA_APPDATA_DIR", root.getFullPathName().toRawUTF8(), 1);
-        }
-
-        void TearDown() override
-        {
-            if (hadOld)
-                setenv ("VELMORIA_APPDATA_DIR", oldValue.c_str(), 1);
-            else
-                unsetenv ("VELMORIA_APPDATA_DIR");
-            root.deleteRecursively();
-        }
-
-        juce::File root;
-        bool hadOld = false;
-        std::string oldValue;
+        coretest::TemporaryAppDataFolder appData { "appdata" };
+        const juce::File& root = appData.root;
     };
 }
 

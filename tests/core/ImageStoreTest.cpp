@@ -1,3 +1,5 @@
+#include "CoreTestHelpers.h"
+
 #include "core/ImageStore.h"
 
 #include "core/SxImageAlphaByte.h"
@@ -17,25 +19,8 @@ namespace
     class ImageStoreTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("store", "");
-            root.createDirectory();
-            const char* old = std::getenv ("VELMORIA_APPDATA_DIR");
-            hadOld = old != nullptr;
-            if (hadOld)
-                oldValue = old;
-            setenv ("VELMORIA_APPDATA_DIR", root.getFullPathName().toRawUTF8(), 1);
-        }
-
-        void TearDown() override
-        {
-            if (hadOld)
-                setenv ("VELMORIA_APPDATA_DIR", oldValue.c_str(), 1);
-            else
-                unsetenv ("VELMORIA_APPDATA_DIR");
-            root.deleteRecursively();
-        }
+        coretest::TemporaryAppDataFolder appData { "store" };
+        const juce::File& root = appData.root;
 
         /** The raw value of a row as SQLite holds it. */
         juce::MemoryBlock rawValue (const juce::String& database, const juce::String& table, const juce::String& key)
@@ -52,10 +37,6 @@ namespace
             sqlite3_close (db);
             return out;
         }
-
-        juce::File root;
-        bool hadOld = false;
-        std::string oldValue;
     };
 
     juce::String readText (const juce::String& key, const char* table, const char* database)

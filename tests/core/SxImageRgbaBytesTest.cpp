@@ -1,3 +1,4 @@
+#include "CoreTestHelpers.h"
 #include "RgbaTestImages.h"
 
 #include "core/SxImageAlphaByte.h"
@@ -24,32 +25,6 @@ namespace
         image->release();
         return id;
     }();
-
-    /** Points the application-data folder at a temporary folder for one test. */
-    struct TemporaryAppData
-    {
-        juce::TemporaryFile folder;
-        juce::String previous;
-        bool hadPrevious;
-
-        TemporaryAppData()
-        {
-            const char* old = std::getenv ("VELMORIA_APPDATA_DIR");
-            hadPrevious = old != nullptr;
-            previous = hadPrevious ? juce::String (old) : juce::String();
-            folder.getFile().createDirectory();
-            setenv ("VELMORIA_APPDATA_DIR", folder.getFile().getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryAppData()
-        {
-            folder.getFile().deleteRecursively();
-            if (hadPrevious)
-                setenv ("VELMORIA_APPDATA_DIR", previous.toRawUTF8(), 1);
-            else
-                unsetenv ("VELMORIA_APPDATA_DIR");
-        }
-    };
 }
 
 //==============================================================================
@@ -421,12 +396,12 @@ TEST (SxImageRgbaBytes, BoundsAboveAndDirection)
 
 TEST (SxImageRgbaBytes, DestroyingSwappedOutImageRemovesItsSwapFile)
 {
-    TemporaryAppData appData;
+    coretest::TemporaryAppDataFolder appData ("appdata");
 
     auto* image = SxImageRgbaBytes::createBlank (2, 2);
     const juce::File swap = image->getSwapFile();
     EXPECT_EQ (swap.getFileName(), image->id + ".tmp");
-    EXPECT_EQ (swap.getParentDirectory().getParentDirectory(), appData.folder.getFile());
+    EXPECT_EQ (swap.getParentDirectory().getParentDirectory(), appData.root);
     ASSERT_TRUE (swap.getParentDirectory().createDirectory());
     ASSERT_TRUE (swap.replaceWithText ("x"));
     image->swappedOut = true;

@@ -1,3 +1,5 @@
+#include "CoreTestHelpers.h"
+
 #include "core/SxPropertySet.h"
 
 #include "core/DataEncoding.h"
@@ -15,26 +17,8 @@
 
 namespace
 {
-    juce::MemoryBlock bytesOf (std::initializer_list<int> values)
-    {
-        juce::MemoryBlock block;
-        for (int v : values)
-        {
-            const auto b = (std::uint8_t) v;
-            block.append (&b, 1);
-        }
-        return block;
-    }
-
-    juce::MemoryBlock zlibCompress (const juce::MemoryBlock& data, int level)
-    {
-        uLongf outSize = compressBound ((uLong) data.getSize());
-        juce::MemoryBlock out (outSize);
-        EXPECT_EQ (compress2 (static_cast<Bytef*> (out.getData()), &outSize, static_cast<const Bytef*> (data.getData()),
-                              (uLong) data.getSize(), level), Z_OK);
-        out.setSize (outSize);
-        return out;
-    }
+    using coretest::bytesOf;
+    using coretest::zlibCompress;
 
     juce::MemoryBlock concat (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     {
