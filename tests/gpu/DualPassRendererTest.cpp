@@ -37,14 +37,14 @@ namespace
         return img;
     }
 
-    struct DualPassRendererTest : GlTest
+    struct DualPassRendererTest : RendererGlTest
     {
         std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
         SpriteSheetList sheetList;
 
         void SetUp() override
         {
-            GlTest::SetUp();
+            RendererGlTest::SetUp();
             sheetList.add (atlas.get());
         }
 

@@ -39,14 +39,14 @@ namespace
         return sheet;
     }
 
-    struct PaintedDabRenderersTest : GlTest
+    struct PaintedDabRenderersTest : RendererGlTest
     {
         std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
         SpriteSheetList sheetList;
 
         void SetUp() override
         {
-            GlTest::SetUp();
+            RendererGlTest::SetUp();
             sheetList.add (atlas.get());
         }
 

@@ -5,14 +5,14 @@
 
 namespace
 {
-    struct SpriteRendererTest : GlTest
+    struct SpriteRendererTest : RendererGlTest
     {
         std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
         SpriteSheetList sheetList;
 
         void SetUp() override
         {
-            GlTest::SetUp();
+            RendererGlTest::SetUp();
             sheetList.add (atlas.get());
         }
 

@@ -85,3 +85,26 @@ struct ScopedMaxTextureSize
     ~ScopedMaxTextureSize() { maxTextureSize = saved; }
     int saved;
 };
+
+#include "gpu/GpuFailureLog.h"
+
+/** GL fixture of the renderer tests: no shader, link or framebuffer failure may be
+    reported and no GL error may be left pending by the test. */
+struct RendererGlTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        GPUImageOpenGLESContext::acquire();
+        ASSERT_TRUE (GPUImageOpenGLESContext::sharedContext()->isCurrentOnThisThread());
+        GpuFailureLog::takeGlErrors();
+        GpuFailureLog::resetForTesting();
+    }
+
+    void TearDown() override
+    {
+        GPUImageOpenGLESContext::acquire();
+        EXPECT_EQ (GpuFailureLog::getReportCount(), 0) << GpuFailureLog::getLastFailure().toStdString();
+        EXPECT_EQ (GpuFailureLog::takeGlErrors().toStdString(), "");
+        GPUImageOpenGLESContext::forceRelease();
+    }
+};
