@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace
 {
@@ -189,12 +190,18 @@ void SxImageAlphaByte::saveToPropertySet (SxPropertySet& set, const juce::String
     ImagePersistence::saveToPropertySet (*this, set, keyPrefix, plain);
 }
 
-namespace ImagePersistence
+namespace
 {
-    //==============================================================================
-    bool saveToPropertySet (const SxImageRgbaBytes& image, SxPropertySet& set, const juce::String& keyPrefix, bool plain)
+    /** The pixel type of an image class. */
+    template <typename Image>
+    using PixelOf = std::remove_pointer_t<decltype (Image::pixels)>;
+
+    /** Stores the image under keyPrefix: "_width", "_height" and the base64 pixels
+        when plain, else "_data" alone holding the packed body. */
+    template <typename Image>
+    bool savePixels (const Image& image, SxPropertySet& set, const juce::String& keyPrefix, bool plain)
     {
-        const std::size_t pixelBytes = (image.pixels != nullptr ? pixelCount (image.width, image.height) : 0) * 4;
+        const std::size_t pixelBytes = (image.pixels != nullptr ? pixelCount (image.width, image.height) : 0) * sizeof (PixelOf<Image>);
 
         if (! isStorableSize (image.width, image.height))
         {
@@ -220,8 +227,11 @@ namespace ImagePersistence
         return true;
     }
 
-    SxImageRgbaBytes* loadRgbaFromPropertySet (const SxPropertySet& set, const juce::String& keyPrefix, bool plain)
+    /** Reads what savePixels stored under keyPrefix as a new image, or null. */
+    template <typename Image>
+    Image* loadPixels (const SxPropertySet& set, const juce::String& keyPrefix, bool plain)
     {
+        constexpr std::uint64_t bytesPerPixel = sizeof (PixelOf<Image>);
         juce::MemoryBlock data;
 
         if (plain)
@@ -232,11 +242,11 @@ namespace ImagePersistence
                 return nullptr;
 
             DataEncoding::fromBase64Block (set.getValue (keyPrefix + "_data"), data);
-            const std::uint64_t pixelBytes = (std::uint64_t) pixelCount (width, height) * 4;
+            const std::uint64_t pixelBytes = (std::uint64_t) pixelCount (width, height) * bytesPerPixel;
             if (pixelBytes > std::max<std::uint64_t> (data.getSize(), kMaxPlainPaddingBytes))
                 return nullptr;
 
-            auto* image = SxImageRgbaBytes::tryCreateBlank (width, height);
+            auto* image = Image::tryCreateBlank (width, height);
             if (image != nullptr && pixelBytes > 0)
                 std::memcpy (image->pixels, data.getData(), (std::size_t) std::min<std::uint64_t> (pixelBytes, data.getSize()));
             return image;
@@ -255,98 +265,49 @@ namespace ImagePersistence
             return nullptr;
 
         if (h.width == 0 || h.height == 0)
-            return SxImageRgbaBytes::tryCreateBlank (h.width, h.height);   // no pixels
+            return Image::tryCreateBlank (h.width, h.height);   // no pixels
 
-        const std::uint64_t pixelBytes = (std::uint64_t) pixelCount (h.width, h.height) * 4;
+        const std::uint64_t pixelBytes = (std::uint64_t) pixelCount (h.width, h.height) * bytesPerPixel;
         if (! couldHold (data.getSize(), pixelBytes))
             return nullptr;
 
-        auto* image = SxImageRgbaBytes::tryCreateBlank (h.width, h.height);
+        auto* image = Image::tryCreateBlank (h.width, h.height);
         if (image == nullptr)
             return nullptr;
 
         readFully (body, image->pixels, (std::size_t) pixelBytes);
 
-        if (h.flag != 0)
-            for (std::size_t i = 0, n = pixelCount (h.width, h.height); i < n; ++i)
-                image->pixels[i] = juce::ByteOrder::swap (image->pixels[i]);
+        // The flag marks words stored in the other byte order; one-byte pixels have none.
+        if constexpr (bytesPerPixel > 1)
+            if (h.flag != 0)
+                for (std::size_t i = 0, n = pixelCount (h.width, h.height); i < n; ++i)
+                    image->pixels[i] = juce::ByteOrder::swap (image->pixels[i]);
 
         return image;
+    }
+}
+
+namespace ImagePersistence
+{
+    //==============================================================================
+    bool saveToPropertySet (const SxImageRgbaBytes& image, SxPropertySet& set, const juce::String& keyPrefix, bool plain)
+    {
+        return savePixels (image, set, keyPrefix, plain);
+    }
+
+    SxImageRgbaBytes* loadRgbaFromPropertySet (const SxPropertySet& set, const juce::String& keyPrefix, bool plain)
+    {
+        return loadPixels<SxImageRgbaBytes> (set, keyPrefix, plain);
     }
 
     bool saveToPropertySet (const SxImageAlphaByte& image, SxPropertySet& set, const juce::String& keyPrefix, bool plain)
     {
-        const std::size_t pixelBytes = image.pixels != nullptr ? pixelCount (image.width, image.height) : 0;
-
-        if (! isStorableSize (image.width, image.height))
-        {
-            set.setString (keyPrefix + "_data", {});
-            return false;
-        }
-
-        if (plain)
-        {
-            set.setFloat (keyPrefix + "_width", (float) image.width);
-            set.setFloat (keyPrefix + "_height", (float) image.height);
-            set.setString (keyPrefix + "_data", DataEncoding::toBase64Block (image.pixels, pixelBytes));
-            return true;
-        }
-
-        juce::String text;
-        if (! encodePacked (makeBody (image.width, image.height, image.pixels, pixelBytes), text))
-        {
-            set.setString (keyPrefix + "_data", {});
-            return false;
-        }
-        set.setString (keyPrefix + "_data", text);
-        return true;
+        return savePixels (image, set, keyPrefix, plain);
     }
 
     SxImageAlphaByte* loadAlphaFromPropertySet (const SxPropertySet& set, const juce::String& keyPrefix, bool plain)
     {
-        juce::MemoryBlock data;
-
-        if (plain)
-        {
-            const int width = storedSide (set.getDoubleValue (keyPrefix + "_width"));
-            const int height = storedSide (set.getDoubleValue (keyPrefix + "_height"));
-            if (! isStorableSize (width, height))
-                return nullptr;
-
-            DataEncoding::fromBase64Block (set.getValue (keyPrefix + "_data"), data);
-            const std::uint64_t pixelBytes = pixelCount (width, height);
-            if (pixelBytes > std::max<std::uint64_t> (data.getSize(), kMaxPlainPaddingBytes))
-                return nullptr;
-
-            auto* image = SxImageAlphaByte::tryCreateBlank (width, height);
-            if (image != nullptr && pixelBytes > 0)
-                std::memcpy (image->pixels, data.getData(), (std::size_t) std::min<std::uint64_t> (pixelBytes, data.getSize()));
-            return image;
-        }
-
-        const juce::String text = set.getValue (keyPrefix + "_data");
-        if (text.isEmpty())
-            return nullptr;
-
-        DataEncoding::fromBase64Block (text, data);
-        juce::MemoryInputStream source (data, false);
-        DataEncoding::ZlibInputStream body (source, kMaxBodyBytes);
-
-        const BodyHeader h = readBodyHeader (body);   // one-byte pixels have no byte order
-        if (h.width < 0 || h.height < 0)
-            return nullptr;
-
-        if (h.width == 0 || h.height == 0)
-            return SxImageAlphaByte::tryCreateBlank (h.width, h.height);
-
-        const std::uint64_t pixelBytes = pixelCount (h.width, h.height);
-        if (! couldHold (data.getSize(), pixelBytes))
-            return nullptr;
-
-        auto* image = SxImageAlphaByte::tryCreateBlank (h.width, h.height);
-        if (image != nullptr)
-            readFully (body, image->pixels, (std::size_t) pixelBytes);
-        return image;
+        return loadPixels<SxImageAlphaByte> (set, keyPrefix, plain);
     }
 
     //==============================================================================
