@@ -502,6 +502,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     // Framebuffer.
     if (fresh || framebuffer == 0)
     {
+        glActiveTexture (GL_TEXTURE0);
         createFramebufferTexture (framebuffer, targetTexture, width, height);
         glDisable (GL_BLEND);
         if (startImage != nullptr && startImage->pixels != nullptr)
@@ -641,16 +642,29 @@ void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, 
     const int h = std::min ((int) dirty.bottom, height - 1) - top + 1;
     if (w < 1 || h < 1)
         return;
+    // Bytes R, G, B, A read as a little-endian word turn into A, R, G, B by a rotation.
+    auto toArgb = [] (uint32_t* row, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            row[i] = (row[i] << 8) | (row[i] >> 24);
+    };
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    if (left == 0 && w == target.width)
+    {
+        // Whole rows: read straight into the target.
+        uint32_t* rows = target.pixels + (size_t) top * (size_t) target.width;
+        glReadPixels (0, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+        toArgb (rows, w * h);
+        return;
+    }
     auto& buffer = sharedReadBackBuffer();
     if (buffer.size() != (size_t) w * (size_t) h * 4)
         buffer.assign ((size_t) w * (size_t) h * 4, 0);
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
     glReadPixels (left, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
     for (int row = 0; row < h; ++row)
     {
-        const uint8_t* src = buffer.data() + (size_t) row * (size_t) w * 4;
         uint32_t* dst = target.pixels + (size_t) (top + row) * (size_t) target.width + (size_t) left;
-        for (int col = 0; col < w; ++col, src += 4)
-            dst[col] = PackedArgb::fromArgb (src[3], src[0], src[1], src[2]);
+        std::memcpy (dst, buffer.data() + (size_t) row * (size_t) w * 4, (size_t) w * 4);
+        toArgb (dst, w);
     }
 }

@@ -98,6 +98,21 @@ TEST_F (SpriteRendererTest, DirtyReadBackChangesOnlyTheDirtyRectangleAndKeepsPre
     EXPECT_GT (PackedArgb::getAlpha (q), 128 + 40);   // the two passes accumulated
     EXPECT_EQ (renderer.getFramebuffer(), 0u);
 
+    // A dab wider than the target: the dirty rectangle spans whole rows, read straight in.
+    SpriteList wide;
+    addDab (wide, *atlas, 1, -8.0f, 20.0f, 80.0f, PackedArgb::fromArgb (255, 200, 100, 50), 0.0f, 0.5f);
+    wide.sprites[0]->setSize (80.0f, 10.0f);
+    auto rows = makeImage (64, 64, sentinel);
+    PixelRect rowsDirty;
+    renderer.renderTile (rows.get(), &wide, true, nullptr, rowsDirty, true, false, false, StrokePoint());
+    EXPECT_EQ (rowsDirty.left, 0.0f);
+    EXPECT_EQ (rowsDirty.right, 63.0f);
+    EXPECT_EQ (rows->pixels[5 * 64 + 10], sentinel);
+    const uint32_t r = rows->pixels[25 * 64 + 10];
+    EXPECT_NEAR (PackedArgb::getAlpha (r), 128, 2);
+    EXPECT_NEAR (PackedArgb::getRed (r), 100, 2);
+    EXPECT_NEAR (PackedArgb::getBlue (r), 25, 2);
+
     // An empty list draws nothing and its dirty rectangle stays unset.
     SpriteList empty;
     PixelRect none;
