@@ -17,4 +17,18 @@ namespace NumericConversions
             return std::numeric_limits<int>::max();
         return (int) v;
     }
+
+    /** truncate(v) toward zero as a 64-bit integer, kept within +-2^60 (NaN gives 0);
+        room enough for sums and differences of two results without overflow. */
+    inline long long truncToLong (double v) noexcept
+    {
+        constexpr double limit = 1152921504606846976.0;   // 2^60
+        if (v != v)
+            return 0;
+        if (v <= -limit)
+            return -(1LL << 60);
+        if (v >= limit)
+            return 1LL << 60;
+        return (long long) v;
+    }
 }

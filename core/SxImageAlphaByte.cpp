@@ -1,6 +1,7 @@
 #include "core/SxImageAlphaByte.h"
 
 #include "core/ImageSampling.h"
+#include "core/NumericConversions.h"
 #include "core/PackedArgb.h"
 #include "core/PixelBuffers.h"
 #include "core/SxImageRgbaBytes.h"
@@ -15,29 +16,8 @@
 
 namespace
 {
-    /** truncate(v) toward zero as a 64-bit integer, kept within +-2^60 (NaN gives 0). */
-    inline long long truncToLong (double v) noexcept
-    {
-        constexpr double limit = 1152921504606846976.0;   // 2^60
-        if (v != v)
-            return 0;
-        if (v <= -limit)
-            return -(1LL << 60);
-        if (v >= limit)
-            return 1LL << 60;
-        return (long long) v;
-    }
-
-    /** truncate(v) toward zero as an int, kept inside the int range (NaN gives 0). */
-    inline int truncToInt (double v) noexcept
-    {
-        const long long t = truncToLong (v);
-        if (t < std::numeric_limits<int>::min())
-            return std::numeric_limits<int>::min();
-        if (t > std::numeric_limits<int>::max())
-            return std::numeric_limits<int>::max();
-        return (int) t;
-    }
+    using NumericConversions::truncToInt;
+    using NumericConversions::truncToLong;
 
     inline int clampIndex (long long v, int size) noexcept
     {

@@ -1,5 +1,6 @@
 #include "core/SxImageRgbaFloat.h"
 
+#include "core/NumericConversions.h"
 #include "core/PixelBuffers.h"
 
 #include <algorithm>
@@ -11,18 +12,7 @@
 
 namespace
 {
-    /** truncate(v) toward zero as a 64-bit integer, kept within +-2^60 (NaN gives 0). */
-    inline long long truncToLong (double v) noexcept
-    {
-        constexpr double limit = 1152921504606846976.0;   // 2^60
-        if (v != v)
-            return 0;
-        if (v <= -limit)
-            return -(1LL << 60);
-        if (v >= limit)
-            return 1LL << 60;
-        return (long long) v;
-    }
+    using NumericConversions::truncToLong;
 
     /** The last whole number n with n <= v, kept within +-2^60 (NaN gives -1). */
     inline long long floorToLong (double v) noexcept
