@@ -1,5 +1,7 @@
 #include "imaging/MedianFilter.h"
 
+#include "imaging/PixelHelpers.h"
+
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -229,12 +231,7 @@ void medianFilterAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& destin
         return;
 
     SxRef<SxImageAlphaByte> copy;
-    const SxImageAlphaByte* from = &source;
-    if (&source == &destination)
-    {
-        copy = sxAdopt (source.clone());
-        from = copy.get();
-    }
+    const SxImageAlphaByte* from = separateSource (source, destination, copy);
 
     constantTimeMedian (from->pixels, destination.pixels, source.width, source.height, source.width, destination.width,
                         radius, 1, kMedianStripeBudget);
@@ -247,12 +244,7 @@ void medianFilterRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
         return;
 
     SxRef<SxImageRgbaBytes> copy;
-    const SxImageRgbaBytes* from = &source;
-    if (&source == &destination)
-    {
-        copy = sxAdopt (source.clone());
-        from = copy.get();
-    }
+    const SxImageRgbaBytes* from = separateSource (source, destination, copy);
 
     constantTimeMedian (reinterpret_cast<const std::uint8_t*> (from->pixels),
                         reinterpret_cast<std::uint8_t*> (destination.pixels), source.width, source.height,
@@ -377,12 +369,7 @@ void medianFilterRgbaHistogram (const SxImageRgbaBytes& source, SxImageRgbaBytes
     }
 
     SxRef<SxImageRgbaBytes> copy;
-    const SxImageRgbaBytes* src = &source;
-    if (&source == &destination)
-    {
-        copy = sxAdopt (source.clone());
-        src = copy.get();
-    }
+    const SxImageRgbaBytes* src = separateSource (source, destination, copy);
 
     const int d = (int) std::lround (radius);
     const int k = 2 * d + 1;

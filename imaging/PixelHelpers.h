@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
+
 #include <cstdint>
 
 class SxImageRgbaBytes;
@@ -36,3 +38,15 @@ void getPixelBytes (const SxImageRgbaBytes& image, std::uint8_t* destination, in
 
 /** Stores the word at (x, y); a position outside the image is ignored. */
 void setPixelFromWord (SxImageRgbaBytes& image, const std::uint32_t* word, int x, int y) noexcept;
+
+/** The image a filter reads from: source itself, or, when source is also the
+    destination, a copy of it that holder keeps alive, so the filter never reads
+    pixels it has already written. */
+template <typename Image>
+const Image* separateSource (const Image& source, const Image& destination, SxRef<Image>& holder)
+{
+    if (&source != &destination)
+        return &source;
+    holder = sxAdopt (source.clone());
+    return holder.get();
+}
