@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "imaging/SxImageGray16.h"
 
@@ -190,16 +191,6 @@ namespace
     {
         if (&source != &target)
             target.copyPixelsFrom (source);
-    }
-
-    /** Same-object reads go through a private clone held by the reference. */
-    template <typename Image>
-    const Image& readableSource (const Image& source, const Image& target, SxRef<Image>& holder)
-    {
-        if (&source != &target)
-            return source;
-        holder.reset (source.clone());
-        return *holder;
     }
 }
 
@@ -443,12 +434,7 @@ void boxBlurAlphaFloat (const SxImageAlphaFloat& source, SxImageAlphaFloat& targ
                         std::optional<PixelRect> rect)
 {
     SxImageAlphaFloat clone;
-    const SxImageAlphaFloat* src = &source;
-    if (&source == &target)
-    {
-        clone = source.clone();
-        src = &clone;
-    }
+    const SxImageAlphaFloat* src = &readableSource (source, target, clone);
 
     const int w = std::min (src->width, target.width), h = std::min (src->height, target.height);
     if (w <= 0 || h <= 0 || src->data == nullptr || target.data == nullptr)

@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SxImageAlphaFloat.h"
 
 #include <algorithm>
@@ -186,12 +187,7 @@ void hannBlurAlphaFloat (const SxImageAlphaFloat& source, SxImageAlphaFloat& tar
                          std::optional<PixelRect> rect)
 {
     SxImageAlphaFloat clone;
-    const SxImageAlphaFloat* src = &source;
-    if (&source == &target)
-    {
-        clone = source.clone();
-        src = &clone;
-    }
+    const SxImageAlphaFloat* src = &readableSource (source, target, clone);
 
     const int w = std::min (src->width, target.width), h = std::min (src->height, target.height);
     if (w <= 0 || h <= 0 || src->data == nullptr || target.data == nullptr)

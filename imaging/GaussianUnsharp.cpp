@@ -221,7 +221,7 @@ void gaussianUnsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBy
         return;
 
     SxRef<SxImageRgbaBytes> copy;
-    const SxImageRgbaBytes* src = separateSource (source, destination, copy);
+    const SxImageRgbaBytes* src = &readableSource (source, destination, copy);
 
     const int w = src->width, h = src->height;
     const bool useKernel = radius < 10.0;
@@ -272,7 +272,7 @@ void sharpenFrom (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
         return;
 
     SxRef<SxImageRgbaBytes> copy;
-    const SxImageRgbaBytes* src = separateSource (source, destination, copy);
+    const SxImageRgbaBytes* src = &readableSource (source, destination, copy);
 
     boxBlurRgba (*src, destination, (float) (radius * 1.75));
     for (int y = 0; y < src->height; ++y)
@@ -291,7 +291,7 @@ void sharpenAlpha (SxImageAlphaByte& destination, const SxImageAlphaByte& source
         return;
 
     SxRef<SxImageAlphaByte> copy;
-    const SxImageAlphaByte* src = separateSource (source, destination, copy);
+    const SxImageAlphaByte* src = &readableSource (source, destination, copy);
 
     boxBlurInto (*src, destination, (float) (radius * 1.75));
     const std::size_t w = (std::size_t) src->width;
@@ -306,7 +306,7 @@ void unsharpMaskRgba (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
         return;
 
     SxRef<SxImageRgbaBytes> copy;
-    const SxImageRgbaBytes* src = separateSource (source, destination, copy);
+    const SxImageRgbaBytes* src = &readableSource (source, destination, copy);
 
     const float ceiling = std::ceil (radius);
     const int c = ceiling > 1.0f ? (ceiling < 1.0e6f ? (int) ceiling : 1000000) : 1;
@@ -338,7 +338,7 @@ void unsharpMaskFrom (SxImageAlphaByte& destination, const SxImageAlphaByte& sou
         return;
 
     SxRef<SxImageAlphaByte> copy;
-    const SxImageAlphaByte* src = separateSource (source, destination, copy);
+    const SxImageAlphaByte* src = &readableSource (source, destination, copy);
 
     const float ceiling = std::ceil (radius);
     const int c = ceiling > 1.0f ? (ceiling < 1.0e6f ? (int) ceiling : 1000000) : 1;

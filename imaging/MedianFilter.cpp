@@ -231,7 +231,7 @@ void medianFilterAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& destin
         return;
 
     SxRef<SxImageAlphaByte> copy;
-    const SxImageAlphaByte* from = separateSource (source, destination, copy);
+    const SxImageAlphaByte* from = &readableSource (source, destination, copy);
 
     constantTimeMedian (from->pixels, destination.pixels, source.width, source.height, source.width, destination.width,
                         radius, 1, kMedianStripeBudget);
@@ -244,7 +244,7 @@ void medianFilterRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& destina
         return;
 
     SxRef<SxImageRgbaBytes> copy;
-    const SxImageRgbaBytes* from = separateSource (source, destination, copy);
+    const SxImageRgbaBytes* from = &readableSource (source, destination, copy);
 
     constantTimeMedian (reinterpret_cast<const std::uint8_t*> (from->pixels),
                         reinterpret_cast<std::uint8_t*> (destination.pixels), source.width, source.height,
@@ -369,7 +369,7 @@ void medianFilterRgbaHistogram (const SxImageRgbaBytes& source, SxImageRgbaBytes
     }
 
     SxRef<SxImageRgbaBytes> copy;
-    const SxImageRgbaBytes* src = separateSource (source, destination, copy);
+    const SxImageRgbaBytes* src = &readableSource (source, destination, copy);
 
     const int d = (int) std::lround (radius);
     const int k = 2 * d + 1;

@@ -40,13 +40,23 @@ void getPixelBytes (const SxImageRgbaBytes& image, std::uint8_t* destination, in
 void setPixelFromWord (SxImageRgbaBytes& image, const std::uint32_t* word, int x, int y) noexcept;
 
 /** The image a filter reads from: source itself, or, when source is also the
-    destination, a copy of it that holder keeps alive, so the filter never reads
-    pixels it has already written. */
+    target, a copy of it that holder keeps alive, so the filter never reads pixels
+    it has already written. */
 template <typename Image>
-const Image* separateSource (const Image& source, const Image& destination, SxRef<Image>& holder)
+const Image& readableSource (const Image& source, const Image& target, SxRef<Image>& holder)
 {
-    if (&source != &destination)
-        return &source;
+    if (&source != &target)
+        return source;
     holder = sxAdopt (source.clone());
-    return holder.get();
+    return *holder;
+}
+
+/** readableSource for images held by value (clone() returns the copy itself). */
+template <typename Image>
+const Image& readableSource (const Image& source, const Image& target, Image& holder)
+{
+    if (&source != &target)
+        return source;
+    holder = source.clone();
+    return holder;
 }
