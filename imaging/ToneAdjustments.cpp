@@ -45,6 +45,13 @@ namespace
         }
     }
 
+    /** table[i] = 255 * (i / 255)^exponent, kept inside 0 .. 255. */
+    void buildGammaTable (std::uint8_t* table, float exponent) noexcept
+    {
+        for (int i = 0; i < 256; ++i)
+            table[i] = (std::uint8_t) clampByte (std::pow ((float) i / 255.0f, exponent) * 255.0f);
+    }
+
     /** The pixels of the rectangle (a copy clipped to the source; the whole source
         when absent) that both images cover. */
     PixelSpan clippedSpan (const SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
@@ -257,8 +264,7 @@ void applyGamma (SxImageRgbaBytes& image, float exponent) noexcept
     if (image.pixels == nullptr)
         return;
     std::uint8_t table[256];
-    for (int i = 0; i < 256; ++i)
-        table[i] = (std::uint8_t) clampByte (std::pow ((float) i / 255.0f, exponent) * 255.0f);
+    buildGammaTable (table, exponent);
 
     const std::size_t count = image.getPixelCount();
     for (std::size_t i = 0; i < count; ++i)
@@ -273,8 +279,7 @@ void applyGamma (SxImageAlphaByte& image, float exponent) noexcept
     if (image.pixels == nullptr)
         return;
     std::uint8_t table[256];
-    for (int i = 0; i < 256; ++i)
-        table[i] = (std::uint8_t) clampByte (std::pow ((float) i / 255.0f, exponent) * 255.0f);
+    buildGammaTable (table, exponent);
 
     const std::size_t count = image.getPixelCount();
     for (std::size_t i = 0; i < count; ++i)
