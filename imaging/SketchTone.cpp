@@ -223,6 +223,20 @@ namespace
         }
         return values;
     }
+
+    /** The tone of the source's lightness, or nothing when the target differs in
+        size or either image has no pixels. */
+    template <typename Target>
+    std::vector<std::uint8_t> toneOfLightness (const SxImageRgbaBytes& source, const Target& target, float radius,
+                                               float detail, float lightShare)
+    {
+        if (! sameSize (source.width, source.height, target.width, target.height)
+            || source.pixels == nullptr || target.pixels == nullptr)
+            return {};
+
+        const auto values = lightnessOf (source);
+        return sketchToneValues (values.data(), source.width, source.height, radius, detail, lightShare);
+    }
 }
 
 void sketchToneFromAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius, float detail,
@@ -239,12 +253,7 @@ void sketchToneFromAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& targ
 void sketchToneRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius, float detail,
                      float lightShare)
 {
-    if (! sameSize (source.width, source.height, target.width, target.height)
-        || source.pixels == nullptr || target.pixels == nullptr)
-        return;
-
-    const auto values = lightnessOf (source);
-    const auto tone = sketchToneValues (values.data(), source.width, source.height, radius, detail, lightShare);
+    const auto tone = toneOfLightness (source, target, radius, detail, lightShare);
     for (std::size_t i = 0; i < tone.size(); ++i)
         target.pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (source.pixels[i]), tone[i], tone[i], tone[i]);
 }
@@ -252,11 +261,6 @@ void sketchToneRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, f
 void sketchToneAlpha (const SxImageRgbaBytes& source, SxImageAlphaByte& target, float radius, float detail,
                       float lightShare)
 {
-    if (! sameSize (source.width, source.height, target.width, target.height)
-        || source.pixels == nullptr || target.pixels == nullptr)
-        return;
-
-    const auto values = lightnessOf (source);
-    const auto tone = sketchToneValues (values.data(), source.width, source.height, radius, detail, lightShare);
+    const auto tone = toneOfLightness (source, target, radius, detail, lightShare);
     std::copy (tone.begin(), tone.end(), target.pixels);
 }
