@@ -68,6 +68,20 @@ namespace
         }
     }
 
+    /** False, with the benchmark skipped, when there is no GL context; otherwise the
+        GL limits the renderers read are known. */
+    bool glReady (benchmark::State& state)
+    {
+        if (! GPUImageOpenGLESContext::isGpuAvailable())
+        {
+            state.SkipWithError ("no GL context");
+            return false;
+        }
+        if (maxTextureSize <= 0)
+            storeMaxTextureSize();
+        return true;
+    }
+
     void reportDabs (benchmark::State& state)
     {
         state.counters["dabs/s"] = benchmark::Counter ((double) kDabCount * (double) state.iterations(),
@@ -78,13 +92,8 @@ namespace
 /** The plain dab pass: 100,000 atlas dabs into a 4000 x 3000 framebuffer, dirty-rectangle read-back. */
 static void BM_SpriteRenderer_100kDabs_4000x3000 (benchmark::State& state)
 {
-    if (! GPUImageOpenGLESContext::isGpuAvailable())
-    {
-        state.SkipWithError ("no GL context");
+    if (! glReady (state))
         return;
-    }
-    if (maxTextureSize <= 0)
-        storeMaxTextureSize();
     auto atlas = makeAtlas();
     SpriteSheetList sheets;
     sheets.add (atlas.get());
@@ -104,13 +113,8 @@ BENCHMARK (BM_SpriteRenderer_100kDabs_4000x3000)->Unit (benchmark::kMillisecond)
 /** The effects' colour-stroke renderer: two colours through fade frames, canvas grain. */
 static void BM_SpriteRenderer2Color_100kDabs_4000x3000 (benchmark::State& state)
 {
-    if (! GPUImageOpenGLESContext::isGpuAvailable())
-    {
-        state.SkipWithError ("no GL context");
+    if (! glReady (state))
         return;
-    }
-    if (maxTextureSize <= 0)
-        storeMaxTextureSize();
     auto atlas = makeAtlas();
     SpriteSheetList sheets;
     sheets.add (atlas.get());
