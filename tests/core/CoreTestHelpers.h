@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 /* Helpers several core test files share. */
 namespace coretest
@@ -40,6 +42,22 @@ namespace coretest
     inline juce::MemoryBlock zlibCompress (const juce::MemoryBlock& data, int level)
     {
         return zlibCompress (data.getData(), data.getSize(), level);
+    }
+
+    /** A PNG file of w x h pixels given as R, G, B, A bytes row by row. */
+    inline std::vector<std::uint8_t> pngOf (int w, int h, const std::vector<std::uint8_t>& rgba)
+    {
+        png_image png {};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = (png_uint_32) w;
+        png.height = (png_uint_32) h;
+        png.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t size = 0;
+        png_image_write_to_memory (&png, nullptr, &size, 0, rgba.data(), 0, nullptr);
+        std::vector<std::uint8_t> out (size);
+        EXPECT_TRUE (png_image_write_to_memory (&png, out.data(), &size, 0, rgba.data(), 0, nullptr));
+        out.resize (size);
+        return out;
     }
 
     /** Points the application-data folder at a fresh temporary folder while it lives;

@@ -5,6 +5,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageCache.h"
 #include "core/SxImageRgbaBytes.h"
+#include "tests/core/CoreTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -20,17 +21,7 @@ Bytes pngOf (int w, int h, unsigned char r, unsigned char g, unsigned char b)
     std::vector<unsigned char> rgba;
     for (int i = 0; i < w * h; ++i)
         rgba.insert (rgba.end(), { r, g, b, 255 });
-    png_image png {};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = (png_uint_32) w;
-    png.height = (png_uint_32) h;
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory (&png, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    Bytes out (size);
-    png_image_write_to_memory (&png, out.data(), &size, 0, rgba.data(), 0, nullptr);
-    out.resize (size);
-    return out;
+    return coretest::pngOf (w, h, rgba);
 }
 
 // Red, green and blue of a pixel word.

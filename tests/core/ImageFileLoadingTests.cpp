@@ -2,6 +2,7 @@
 #include "core/JpegExifReader.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "tests/core/CoreTestHelpers.h"
 #include "tests/core/ExifTestBuilder.h"
 
 #include <gtest/gtest.h>
@@ -57,20 +58,7 @@ Bytes jpegOf (int w, int h, const std::function<Pixel (int, int)>& pixel)
     return Bytes (static_cast<const uint8_t*> (out.getData()), static_cast<const uint8_t*> (out.getData()) + out.getDataSize());
 }
 
-Bytes pngOf (int w, int h, const std::vector<uint8_t>& rgba)
-{
-    png_image png {};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = (png_uint_32) w;
-    png.height = (png_uint_32) h;
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory (&png, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    Bytes out (size);
-    EXPECT_TRUE (png_image_write_to_memory (&png, out.data(), &size, 0, rgba.data(), 0, nullptr));
-    out.resize (size);
-    return out;
-}
+using coretest::pngOf;
 
 // Where the displayed pixel (X, Y) of an EXIF orientation comes from in the stored image.
 void storedPosition (int orientation, int w, int h, int X, int Y, int& x, int& y)

@@ -1,4 +1,4 @@
-#include "CoreTestHelpers.h"
+#include "tests/core/CoreTestHelpers.h"
 
 #include "core/ImageStore.h"
 

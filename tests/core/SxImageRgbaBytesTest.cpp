@@ -1,4 +1,4 @@
-#include "CoreTestHelpers.h"
+#include "tests/core/CoreTestHelpers.h"
 #include "RgbaTestImages.h"
 
 #include "core/SxImageAlphaByte.h"
