@@ -149,10 +149,10 @@ namespace
             return c;
         c.centre = p.bend * std::sin (pi * s) + p.bend2 * std::sin (2.0f * pi * s)
                  + (valueNoise (s * 2.5f, 1.5f, 0, 0, p.seed + 12) - 0.5f) * 0.08f;
-        const float rough = L.edgeRough * (loose ? 2.2f : 1.0f);
+        const float rough = L.edgeRough * (loose ? 1.4f : 1.0f);
         for (int side = 0; side < 2; ++side)
             c.edgeNoise[side] = (valueNoise (s * 16.0f, (float) side * 7.0f, 0, 0, p.seed + 13) - 0.5f) * rough * 0.3f
-                              + (valueNoise (s * 70.0f, (float) side * 7.0f + 3.0f, 0, 0, p.seed + 14) - 0.5f) * rough * 0.14f;
+                              + (valueNoise (s * 70.0f, (float) side * 7.0f + 3.0f, 0, 0, p.seed + 14) - 0.5f) * rough * (loose ? 0.08f : 0.14f);
         c.load = 1.0f - L.dryBrush * 1.1f * smoothstep (0.2f, 1.0f, s);
         c.inside = true;
         return c;
@@ -174,14 +174,17 @@ namespace
             return m;
 
         // Bristle lines wander a little instead of running ruler-straight.
-        const float wander = (valueNoise (s * 3.0f, w * 3.0f, 0, 0, p.seed + 18) - 0.5f) * 0.12f;
+        // A knife leaves straight scrape lines.
+        const float wander = L.shape == StrokeShape::knife ? 0.0f : (valueNoise (s * 3.0f, w * 3.0f, 0, 0, p.seed + 18) - 0.5f) * 0.12f;
         const float b = (w + wander + 1.0f) * 0.5f * L.bristles;
         const auto br = bristlesAt (p, b, std::min (std::abs (w), 1.0f));
         const float along = valueNoise (s * 7.0f, b * 0.8f, 0, 0, p.seed + 15);
         const float fine = valueNoise (s * 40.0f, b * 1.7f, 0, 0, p.seed + 16);
         const float patch = valueNoise (s * 2.5f, w * 1.5f, 0, 0, p.seed + 19);
 
-        const float gap = valueNoise (s * 14.0f, b * 0.9f, 0, 0, p.seed + 17);
+        // Brushes run dry along their bristles; a knife skips in patches.
+        const float gap = L.shape == StrokeShape::knife ? valueNoise (s * 9.0f, w * 2.5f, 0, 0, p.seed + 17)
+                                                        : valueNoise (s * 14.0f, b * 0.9f, 0, 0, p.seed + 17);
         const float dry = smoothstep (-0.12f, 0.12f, c.load * (0.8f + 0.2f * br.tone) + 0.3f - gap);
         const float reach = smoothstep (br.reach + 0.03f, br.reach - 0.03f, s);
         const float start = L.shape == StrokeShape::knife ? 1.0f : smoothstep (br.start, br.start + 0.04f, s);
@@ -211,7 +214,8 @@ namespace
         float b, along;
         if (p.concentric)
         {
-            b = r * L.bristles * 0.5f + theta * 3.0f;
+            // Arcs of a brush pressed and turned a little.
+            b = r * L.bristles * 0.3f + (valueNoise (theta * 6.0f, r * 2.0f, 6, 0, p.seed + 25) - 0.5f) * 1.5f;
             along = theta * 12.0f;
         }
         else
@@ -253,7 +257,7 @@ namespace
         p.bend2 = look.bend * 0.3f * rng.range (-1.0f, 1.0f);
         p.tailStart = rng.range (0.4f, 0.6f);
         p.streakAngle = rng.range (0.0f, pi);
-        p.concentric = rng.next() < 0.5f;
+        p.concentric = rng.next() < 0.3f;
         if (look.shape == StrokeShape::dab || look.shape == StrokeShape::dot)
             p.maxHalf = look.width * rng.range (0.85f, 0.97f);
         fillBristleTables (p);

@@ -81,15 +81,15 @@ namespace
         };
         relief ("MultiColor-1", 256, 128, { look (S::flat, 44, 0.85f, 0.45f, 0.1f, 0.4f, 0.7f, 0.7f, 0.88f),
                                             look (S::filbert, 40, 0.85f, 0.45f, 0.12f, 0.45f, 0.7f, 0.7f, 0.85f) }, 201);
-        relief ("PaletteKnife-1", 256, 128, { look (S::knife, 90, 0.2f, 0.35f, 0.05f, 0.15f, 0.8f, 0.65f, 0.9f) }, 202);
-        relief ("PaletteKnife-2", 256, 128, { look (S::knife, 110, 0.25f, 0.55f, 0.1f, 0.25f, 0.9f, 0.6f, 0.85f) }, 203);
+        relief ("PaletteKnife-1", 256, 128, { look (S::knife, 14, 0.25f, 0.35f, 0.05f, 0.15f, 0.8f, 0.65f, 0.9f) }, 202);
+        relief ("PaletteKnife-2", 256, 128, { look (S::knife, 18, 0.3f, 0.55f, 0.1f, 0.25f, 0.9f, 0.6f, 0.85f) }, 203);
         relief ("Flat-1", 256, 128, { look (S::flat, 48, 0.7f, 0.55f, 0.06f, 0.35f, 0.8f, 0.7f, 0.9f) }, 204);
         relief ("PetalStroke-1", 256, 128, { look (S::petal, 30, 0.55f, 0.3f, 0.35f, 0.3f, 0.7f, 0.6f, 0.85f) }, 205);
         relief ("CircularDabs-1", 128, 128, { look (S::dab, 26, 0.6f, 0.4f, 0.0f, 0.35f, 0.8f, 1.0f, 0.9f) }, 206);
 
         // Small knife marks for detail passes; stored under both names the effects use.
         auto detail = sheet (v2, "Velmoria_2_Palette_Detail", 512, 512, 128, 64,
-                             { look (S::knife, 60, 0.2f, 0.4f, 0.08f, 0.2f, 0.8f, 0.6f, 0.88f) }, 207);
+                             { look (S::knife, 10, 0.25f, 0.4f, 0.08f, 0.2f, 0.8f, 0.6f, 0.88f) }, 207);
         detail.aliases.add ("Velmo_2_Palette_Detail");
         list.push_back (detail);
 

@@ -41,7 +41,7 @@ namespace
         for (int i = 0; i < steps; ++i)
         {
             const float t = (float) i / (float) steps;
-            angle += curl * (valueNoise (t * 4.0f, 0.5f, 0, 0, seed) - 0.5f) * 0.3f;
+            angle += curl * (valueNoise (t * 4.0f, 0.5f, 0, 0, seed) - 0.5f) * 0.03f;
             x += std::cos (angle) * step;
             y += std::sin (angle) * step;
             const float fade = std::sin (pi * t);   // fibres thin out at both ends
@@ -263,7 +263,11 @@ namespace TextureDrawing
         for (int k = 0; k < count; ++k)
             depositPath (field, rng.range (0.0f, (float) size), rng.range (0.0f, (float) size), rng.range (0.0f, 2.0f * pi),
                          rng.range (6.0f, 28.0f), 2.0f, rng.range (0.5f, 1.0f), rng.next() < 0.5f ? -0.35f : 0.25f, seed + (std::uint32_t) k);
-        return stretched (field, 0.005f, 0.995f);
+        // Cheap paper is mottled but not harsh: keep it in the upper middle greys.
+        auto out = stretched (field, 0.005f, 0.995f);
+        for (auto& v : out.data)
+            v = (std::uint8_t) (64 + (v * 160) / 255);
+        return out;
     }
 
     GreyPixels gouachePaper (int size, int variant, std::uint32_t seed)
@@ -503,12 +507,12 @@ namespace TextureDrawing
                         r = 0.03f; b = -0.05f;
                         break;
                     }
-                    case 6:   // watercolour blooms
+                    case 6:   // watercolour blooms: pigment gathers along the edges of drying washes
                     {
-                        float f1, f2;
-                        tiledCells (u, v, 7, seed, f1, f2);
-                        const float ring = std::exp (-((f1 - 0.42f) * (f1 - 0.42f)) / 0.004f);
-                        l = 0.52f - 0.1f * ring + 0.08f * (tiledFbm (u, v, 4, 4, 0.5f, seed + 1) - 0.5f) + 0.02f * grain;
+                        const float wash = tiledFbm (u, v, 3, 5, 0.55f, seed);
+                        const float rim = std::exp (-((wash - 0.5f) * (wash - 0.5f)) / 0.0015f)
+                                        + 0.6f * std::exp (-((wash - 0.62f) * (wash - 0.62f)) / 0.001f);
+                        l = 0.5f + 0.1f * (wash - 0.5f) - 0.09f * rim + 0.02f * grain;
                         r = 0.03f * (tiledFbm (u, v, 2, 3, 0.5f, seed + 2) - 0.5f) * 2.0f; b = -r;
                         break;
                     }
