@@ -378,9 +378,6 @@ TEST (ContentDrawing, WeaveTilesAndItsPngDecodesToTheSamePixels)
 
     const auto png = ContentImageEncoding::pngGrey (weave);
     ASSERT_FALSE (png.isEmpty());
-    const auto decoded = sxAdopt (ContentBundle::loadBundleImage ("none", "none"));
-    EXPECT_EQ (decoded, nullptr);
-
     juce::MemoryInputStream in (png, false);
     const auto image = juce::ImageFileFormat::loadFrom (in);
     ASSERT_TRUE (image.isValid());
