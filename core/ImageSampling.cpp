@@ -393,36 +393,55 @@ void SxImageRgbaBytes::resizeToFill (const PixelRect& target, int mode)
 }
 
 //==============================================================================
+namespace
+{
+    /** Quarter turn of a w x h pixel block into an h x w one, in square tiles so
+        that both the rows read and the columns written stay in the cache.
+        (x, y) goes to (h - 1 - y, x) clockwise, to (y, w - 1 - x) otherwise. */
+    void rotateQuarterTiled (const std::uint32_t* src, int w, int h, std::uint32_t* dst, bool clockwise) noexcept
+    {
+        constexpr int tile = 64;
+        const std::size_t dstWidth = (std::size_t) h;
+        for (int y0 = 0; y0 < h; y0 += tile)
+        {
+            const int y1 = std::min (y0 + tile, h);
+            for (int x0 = 0; x0 < w; x0 += tile)
+            {
+                const int x1 = std::min (x0 + tile, w);
+                for (int y = y0; y < y1; ++y)
+                {
+                    const std::uint32_t* row = src + (std::size_t) y * (std::size_t) w;
+                    if (clockwise)
+                    {
+                        std::uint32_t* out = dst + (std::size_t) (h - 1 - y);
+                        for (int x = x0; x < x1; ++x)
+                            out[(std::size_t) x * dstWidth] = row[x];
+                    }
+                    else
+                    {
+                        std::uint32_t* out = dst + (std::size_t) y;
+                        for (int x = x0; x < x1; ++x)
+                            out[(std::size_t) (w - 1 - x) * dstWidth] = row[x];
+                    }
+                }
+            }
+        }
+    }
+}
+
 SxImageRgbaBytes* SxImageRgbaBytes::rotated90Clockwise() const
 {
     auto* result = createBlank (height, width);
-    if (pixels == nullptr || result->pixels == nullptr)
-        return result;
-
-    // (x, y) goes to (height - 1 - y, x) of an image height wide.
-    for (int y = 0; y < height; ++y)
-    {
-        const auto* row = getImageRow (*this, y);
-        const int tx = height - 1 - y;
-        for (int x = 0; x < width; ++x)
-            result->pixels[(std::size_t) x * (std::size_t) height + (std::size_t) tx] = row[x];
-    }
+    if (pixels != nullptr && result->pixels != nullptr)
+        rotateQuarterTiled (pixels, width, height, result->pixels, true);
     return result;
 }
 
 SxImageRgbaBytes* SxImageRgbaBytes::rotated90CounterClockwise() const
 {
     auto* result = createBlank (height, width);
-    if (pixels == nullptr || result->pixels == nullptr)
-        return result;
-
-    // (x, y) goes to (y, width - 1 - x).
-    for (int y = 0; y < height; ++y)
-    {
-        const auto* row = getImageRow (*this, y);
-        for (int x = 0; x < width; ++x)
-            result->pixels[(std::size_t) (width - 1 - x) * (std::size_t) height + (std::size_t) y] = row[x];
-    }
+    if (pixels != nullptr && result->pixels != nullptr)
+        rotateQuarterTiled (pixels, width, height, result->pixels, false);
     return result;
 }
 

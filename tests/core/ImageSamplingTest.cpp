@@ -226,24 +226,33 @@ TEST (ImageSampling, Resize)
 
 TEST (ImageSampling, QuarterTurns)
 {
-    auto image = pattern (3, 2);
-    auto cw = sxAdopt (image->rotated90Clockwise());
-    auto ccw = sxAdopt (image->rotated90CounterClockwise());
-    auto half = sxAdopt (image->rotated180());
-    ASSERT_EQ (cw->width, 2);
-    ASSERT_EQ (cw->height, 3);
-    EXPECT_EQ (cw->getPixel (1, 0), image->getPixel (0, 0));   // top-right is the source's top-left
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-        {
-            EXPECT_EQ (cw->getPixel (1 - y, x), image->getPixel (x, y));
-            EXPECT_EQ (ccw->getPixel (y, 2 - x), image->getPixel (x, y));
-            EXPECT_EQ (half->getPixel (2 - x, 1 - y), image->getPixel (x, y));
-        }
-    EXPECT_NE (cw->id, image->id);
+    // Small, and larger than the tiles the turns work in (with partial tiles).
+    const struct { int w, h; } sizes[] = { { 3, 2 }, { 150, 70 }, { 64, 129 } };
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (juce::String (size.w) + "x" + juce::String (size.h));
+        const int w = size.w, h = size.h;
+        auto image = pattern (w, h);
+        auto cw = sxAdopt (image->rotated90Clockwise());
+        auto ccw = sxAdopt (image->rotated90CounterClockwise());
+        auto half = sxAdopt (image->rotated180());
+        ASSERT_EQ (cw->width, h);
+        ASSERT_EQ (cw->height, w);
+        EXPECT_EQ (cw->getPixel (h - 1, 0), image->getPixel (0, 0));   // top-right is the source's top-left
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                mismatches += cw->getPixel (h - 1 - y, x) != image->getPixel (x, y);
+                mismatches += ccw->getPixel (y, w - 1 - x) != image->getPixel (x, y);
+                mismatches += half->getPixel (w - 1 - x, h - 1 - y) != image->getPixel (x, y);
+            }
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_NE (cw->id, image->id);
 
-    auto back = sxAdopt (cw->rotated90CounterClockwise());
-    EXPECT_TRUE (back->equals (*image));
+        auto back = sxAdopt (cw->rotated90CounterClockwise());
+        EXPECT_TRUE (back->equals (*image));
+    }
 }
 
 TEST (ImageSampling, ResizeToFillCoversAndCentres)
