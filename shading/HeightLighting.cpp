@@ -388,7 +388,8 @@ void computeLightMaps (const SxShading& shading, SxImageAlphaFloat& diffuseMap, 
             const float d = dot (bumpNormal (shading, &heightField, material, x, y, w, h), dir);
             const size_t i = (size_t) y * (size_t) w + (size_t) x;
             diffuseMap.data[i] = d;
-            specularMap.data[i] = std::pow (d, material.specularExponent) * specularScale;
+            // A surface facing away has no highlight (the power of a negative base is no number).
+            specularMap.data[i] = d > 0.0f ? std::pow (d, material.specularExponent) * specularScale : 0.0f;
         }
 }
 

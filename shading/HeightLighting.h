@@ -61,7 +61,7 @@ void lightPixel (const SxShading& shading, const SxImageRgbaBytes* source, std::
                  float x, float y);
 
 /** Writes the diffuse term n . L (also when negative) and the specular term of one
-    light into two float maps of the height field's size, over the rectangle
+    light (0 where n . L is not positive) into two float maps of the height field's size, over the rectangle
     clipped to the field. A light index outside the list writes nothing. */
 void computeLightMaps (const SxShading& shading, SxImageAlphaFloat& diffuseMap, SxImageAlphaFloat& specularMap,
                        const SxImageAlphaFloat& heightField, const SxMaterial& material, int lightIndex,

@@ -30,22 +30,27 @@ void blendPixelOverWithStrength (std::uint32_t& destination, std::uint32_t sourc
                                         mix (PackedArgb::getBlue (d), PackedArgb::getBlue (source)));
 }
 
+namespace
+{
+    PaintMixTables makePaintMixTables() noexcept
+    {
+        PaintMixTables tables {};
+        for (int i = 0; i < 256; ++i)
+            for (int j = 0; j < 256; ++j)
+            {
+                const float m = std::round ((float) j / 255.0f * (float) i);
+                tables.multiply[i][j] = (std::uint8_t) std::clamp ((int) m, 0, 255);
+                tables.unite[i][j] = (std::uint8_t) std::clamp ((int) ((float) (255 - i) * (float) j / 255.0f + (float) i), 0, 255);
+                tables.ratio[i][j] = j == 0 ? 0 : (std::uint8_t) std::clamp ((int) std::round ((double) i / (double) j * 255.0), 0, 255);
+            }
+        return tables;
+    }
+}
+
 const PaintMixTables& buildPaintMixTables() noexcept
 {
-    static PaintMixTables tables;
-    static bool built = false;
-    if (built)
-        return tables;
-
-    for (int i = 0; i < 256; ++i)
-        for (int j = 0; j < 256; ++j)
-        {
-            const float m = std::round ((float) j / 255.0f * (float) i);
-            tables.multiply[i][j] = (std::uint8_t) std::clamp ((int) m, 0, 255);
-            tables.unite[i][j] = (std::uint8_t) std::clamp ((int) ((float) (255 - i) * (float) j / 255.0f + (float) i), 0, 255);
-            tables.ratio[i][j] = j == 0 ? 0 : (std::uint8_t) std::clamp ((int) std::round ((double) i / (double) j * 255.0), 0, 255);
-        }
-    built = true;
+    // Built on first use; the static's initialisation is safe on any thread.
+    static const PaintMixTables tables = makePaintMixTables();
     return tables;
 }
 

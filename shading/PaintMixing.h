@@ -28,8 +28,7 @@ struct PaintMixTables
     std::uint8_t ratio[256][256];     /**< round(i / j x 255) limited to 255; column 0 holds 0. */
 };
 
-/** Fills the process-wide tables once (later calls do nothing) and returns them.
-    Built without a lock: the first call must not race with another. */
+/** The process-wide tables, filled on the first call (safe from any thread). */
 const PaintMixTables& buildPaintMixTables() noexcept;
 
 /** Exchanges paint between the canvas and a dab-sized reservoir under one dab
