@@ -43,6 +43,20 @@ namespace SafeXml
         int depth = 0;
         auto p = text.getCharPointer();
 
+        // The framework's parser loops for ever on a processing instruction
+        // anywhere but at the start ("<?xml ...?>"), so only that one is taken.
+        {
+            auto start = p.findEndOfWhitespace();
+            if (*start == 0xfeff)
+                start = (++start).findEndOfWhitespace();
+            if (startsWith (start, "<?"))
+            {
+                p = start;
+                if (! skipPast (p, "?>"))
+                    return false;
+            }
+        }
+
         for (;;)
         {
             const auto c = *p;
@@ -69,11 +83,7 @@ namespace SafeXml
                 continue;
             }
             if (*next == '?')
-            {
-                if (! skipPast (p, "?>"))
-                    return true;
-                continue;
-            }
+                return false;   // a second processing instruction
             if (*next == '!')
             {
                 // A document type or other declaration: an internal subset may
@@ -115,7 +125,11 @@ namespace SafeXml
 
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     {
-        if (text.isEmpty() || ! isSafeToParse (text))
+        // Text holding invalid UTF-8 is no document of ours, and the parser's
+        // reading of it can loop.
+        if (text.isEmpty()
+            || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())
+            || ! isSafeToParse (text))
             return {};
         return juce::parseXML (text);
     }
