@@ -247,7 +247,7 @@ namespace
                 return nullptr;
 
             auto* image = Image::tryCreateBlank (width, height);
-            if (image != nullptr && pixelBytes > 0)
+            if (image != nullptr && pixelBytes > 0 && data.getSize() > 0)
                 std::memcpy (image->pixels, data.getData(), (std::size_t) std::min<std::uint64_t> (pixelBytes, data.getSize()));
             return image;
         }

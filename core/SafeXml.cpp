@@ -55,6 +55,8 @@ namespace SafeXml
                 if (! skipPast (p, "?>"))
                     return false;
             }
+            if (p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0)
+                return false;   // anywhere else, even inside a comment
         }
 
         for (;;)
@@ -89,7 +91,7 @@ namespace SafeXml
                 // A document type or other declaration: an internal subset may
                 // define entities, which are refused.
                 for (++p; *p != 0 && *p != '>'; ++p)
-                    if (*p == '[')
+                    if (*p == '[' || *p == '<')
                         return false;
                 continue;
             }
@@ -114,6 +116,8 @@ namespace SafeXml
                     quote = t;
                 else if (t == '>')
                     break;
+                if (t == '<')
+                    return false;   // never inside a tag, quoted or not
                 last = t;
             }
 
@@ -126,9 +130,10 @@ namespace SafeXml
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     {
         // Text holding invalid UTF-8 is no document of ours, and the parser's
-        // reading of it can loop.
+        // reading of it can loop. The bytes are measured directly: the text's own
+        // count reads a cut-off sequence as one character.
         if (text.isEmpty()
-            || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())
+            || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) std::strlen (text.toRawUTF8()))
             || ! isSafeToParse (text))
             return {};
         return juce::parseXML (text);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in their own build folder and runs
-# each one for FUZZ_SECONDS seconds (default 30) from its seed corpus.
+# each one for SECONDS seconds (first argument, else FUZZ_SECONDS, default 30)
+# from its seed corpus, fuzz/corpus/<target name without "_fuzzer">.
+# Usage: scripts/fuzz.sh [SECONDS]
 # Findings (crash-*, leak-*, timeout-*) are written to build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
+FUZZ_SECONDS="${1:-${FUZZ_SECONDS:-30}}"
 BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 JOBS="${JOBS:-$(nproc)}"
 
@@ -13,11 +15,14 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
 
-# Target name -> seed corpus folder under fuzz/corpus.
-declare -A CORPUS=(
-  [jpeg_exif_fuzzer]=jpeg_exif
-  [property_set_fuzzer]=property_set
-)
+# Every target the build made has its seed corpus folder named after it.
+declare -A CORPUS=()
+for exe in "$BUILD_DIR"/fuzz/*_fuzzer; do
+  [ -x "$exe" ] || continue
+  name=$(basename "$exe")
+  CORPUS[$name]=${name%_fuzzer}
+  mkdir -p "fuzz/corpus/${CORPUS[$name]}"
+done
 
 status=0
 mkdir -p "$BUILD_DIR/findings"

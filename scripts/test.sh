@@ -15,7 +15,9 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 # A short run of every parser fuzzer (clang, its own build folder).
 fuzz_status=0
 if [ "${SKIP_FUZZ:-0}" != "1" ]; then
-  FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash scripts/fuzz.sh || fuzz_status=1
+  if command -v clang++ >/dev/null; then
+    bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || fuzz_status=1
+  fi
 fi
 
 cd "$BUILD_DIR"

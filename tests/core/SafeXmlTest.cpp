@@ -30,10 +30,13 @@ TEST (SafeXml, AcceptsOurDocuments)
 TEST (SafeXml, RefusesTextTheParserLoopsOn)
 {
     const juce::String cases[] = {
-        // A processing instruction after the start.
+        // A processing instruction after the start, also inside what looks like a tag.
         "<plist><dict><key>a<?xml version=\"1.0\"?></key></dict></plist>",
-        // Invalid UTF-8.
+        "<?t><i\"UTF-8\"?>\n<pey4at><ctdi><key4`<?xU?>\x03<plist><dict><tict><key2a<?xml",
+        "<plist a=\"<b>\"><dict/></plist>",
+        // Invalid UTF-8, also a sequence cut off by the end of the text.
         juce::String::fromUTF8 ("<plist><dict><key>\xff\x1f</key></dict></plist>"),
+        juce::String::fromUTF8 ("?<<x\xc1\x87[m\xc2\x90s\xdd"),
         // Texts the framework's parser looped on.
         textOf (XmlHangCases::valid_utf8, sizeof (XmlHangCases::valid_utf8)),
         textOf (XmlHangCases::invalid_utf8, sizeof (XmlHangCases::invalid_utf8)),
