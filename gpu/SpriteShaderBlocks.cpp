@@ -1,4 +1,5 @@
 #include "gpu/SpriteShaderBlocks.h"
+#include "gpu/ShaderText.h"
 
 namespace SpriteShaderBlocks
 {
@@ -204,13 +205,6 @@ juce::String fadeVertex()
 
 juce::String fullScreenVertex()
 {
-    return "attribute vec4 position;\n"
-           "attribute vec4 inputTextureCoordinate;\n"
-           "varying vec2 textureCoordinate;\n"
-           "void main()\n"
-           "{\n"
-           "    gl_Position = position;\n"
-           "    textureCoordinate = inputTextureCoordinate.xy;\n"
-           "}\n";
+    return gpuImageVertexShaderText();
 }
 }
