@@ -6,6 +6,8 @@
 #include "shading/SxCrackBrush.h"
 #include "shading/SxStroke.h"
 
+#include "tests/shading/ShadingTestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,35 +31,8 @@ namespace
         SxImageAlphaByte* dab;
     };
 
-    struct Alpha
-    {
-        SxImageAlphaByte* image;
-        Alpha (int w, int h, std::uint8_t v = 0) : image (SxImageAlphaByte::createBlank (w, h)) { image->fill (v); }
-        ~Alpha() { image->release(); }
-        std::uint8_t& at (int x, int y) { return image->pixels[y * image->width + x]; }
-        bool operator== (const Alpha& o) const
-        {
-            return image->width == o.image->width && std::memcmp (image->pixels, o.image->pixels, image->getPixelCount()) == 0;
-        }
-        /** Inclusive bounds of the non-zero values: x0, y0, x1, y1. */
-        std::array<int, 4> bounds() const
-        {
-            std::array<int, 4> b { 1 << 20, 1 << 20, -1, -1 };
-            for (int y = 0; y < image->height; ++y)
-                for (int x = 0; x < image->width; ++x)
-                    if (image->pixels[y * image->width + x] != 0)
-                        b = { std::min (b[0], x), std::min (b[1], y), std::max (b[2], x), std::max (b[3], y) };
-            return b;
-        }
-    };
-
-    struct Rgba
-    {
-        SxImageRgbaBytes* image;
-        Rgba (int w, int h, std::uint32_t v) : image (SxImageRgbaBytes::createBlank (w, h)) { image->fill (v); }
-        ~Rgba() { image->release(); }
-        std::uint32_t at (int x, int y) const { return image->getPixel (x, y); }
-    };
+    using shadingtest::Alpha;
+    using shadingtest::Rgba;
 
     StrokePoint at (float x, float y, float pressure = 1.0f) { StrokePoint p; p.x = x; p.y = y; p.pressure = pressure; return p; }
 }

@@ -3,6 +3,8 @@
 #include "shading/EmbossShading.h"
 #include "shading/SxLight.h"
 
+#include "tests/shading/ShadingTestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,23 +12,9 @@
 
 namespace
 {
-    struct Rgba
-    {
-        SxImageRgbaBytes* image;
-        Rgba (int w, int h, std::uint32_t v) : image (SxImageRgbaBytes::createBlank (w, h)) { image->fill (v); }
-        ~Rgba() { image->release(); }
-        std::uint32_t at (int x, int y) const { return image->getPixel (x, y); }
-    };
-
-    struct Alpha
-    {
-        SxImageAlphaByte* image;
-        Alpha (int w, int h, std::uint8_t v = 0) : image (SxImageAlphaByte::createBlank (w, h)) { image->fill (v); }
-        ~Alpha() { image->release(); }
-        std::uint8_t& at (int x, int y) { return image->pixels[y * image->width + x]; }
-    };
-
-    std::uint32_t argb (int a, int r, int g, int b) { return PackedArgb::fromArgb ((std::uint8_t) a, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b); }
+    using shadingtest::Alpha;
+    using shadingtest::Rgba;
+    using shadingtest::argb;
 }
 
 TEST (EmbossShading, LightFromDegrees)
