@@ -2,36 +2,21 @@
 #include "core/SxPropertySet.h"
 #include "shading/StrokePointList.h"
 
+#include "tests/shading/ShadingTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace
 {
-    std::vector<std::uint8_t> blockBytes (const SxPropertySet& set, const char* key)
-    {
-        juce::MemoryBlock block;
-        EXPECT_TRUE (DataEncoding::fromBase64Block (set.getValue (key, {}), block));
-        const auto* p = static_cast<const std::uint8_t*> (block.getData());
-        return { p, p + block.getSize() };
-    }
+    using shadingtest::appendFloat;
+    using shadingtest::appendWord;
+    using shadingtest::storedBytes;
 
     void putBlock (SxPropertySet& set, const char* key, const std::vector<std::uint8_t>& bytes)
     {
         set.setString (key, DataEncoding::toBase64Block (bytes.data(), bytes.size()));
-    }
-
-    void appendWord (std::vector<std::uint8_t>& b, std::uint32_t w)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.push_back ((std::uint8_t) (w >> (8 * i)));
-    }
-
-    void appendFloat (std::vector<std::uint8_t>& b, float f)
-    {
-        std::uint32_t w;
-        std::memcpy (&w, &f, 4);
-        appendWord (b, w);
     }
 
     void expectPlainPoint (const StrokePoint& p, float x, float y)
@@ -49,7 +34,7 @@ TEST (StrokePointList, EmptyListIsTheEightByteBlock)
 {
     SxPropertySet set;
     saveStrokePoints ({}, set, "pts");
-    EXPECT_EQ (blockBytes (set, "pts"), (std::vector<std::uint8_t> { 0x02, 0x01, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (storedBytes (set, "pts"), (std::vector<std::uint8_t> { 0x02, 0x01, 0, 0, 0, 0, 0, 0 }));
 
     std::vector<StrokePoint> back (3);
     loadStrokePoints (back, set, "pts");
@@ -69,7 +54,7 @@ TEST (StrokePointList, CurrentLayoutRoundTripsEveryFloatByteExactly)
     for (const auto& p : points)
         for (float f : { p.x, p.y, p.pressure, p.orientation, p.tiltX, p.tiltY })
             appendFloat (expected, f);
-    EXPECT_EQ (blockBytes (set, "pts"), expected);
+    EXPECT_EQ (storedBytes (set, "pts"), expected);
 
     std::vector<StrokePoint> back;
     loadStrokePoints (back, set, "pts");

@@ -2,6 +2,8 @@
 #include "core/SxPropertySet.h"
 #include "shading/SxBezierCurve.h"
 
+#include "tests/shading/ShadingTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,26 +18,9 @@ namespace
         return { pt (x, y), pt (x, y), pt (x, y) };
     }
 
-    std::vector<std::uint8_t> storedBytes (const SxPropertySet& set, const char* key)
-    {
-        juce::MemoryBlock block;
-        EXPECT_TRUE (DataEncoding::fromBase64Block (set.getValue (key, {}), block));
-        const auto* p = static_cast<const std::uint8_t*> (block.getData());
-        return { p, p + block.getSize() };
-    }
-
-    void appendWord (std::vector<std::uint8_t>& b, std::uint32_t w)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.push_back ((std::uint8_t) (w >> (8 * i)));
-    }
-
-    void appendFloat (std::vector<std::uint8_t>& b, float f)
-    {
-        std::uint32_t w;
-        std::memcpy (&w, &f, 4);
-        appendWord (b, w);
-    }
+    using shadingtest::appendFloat;
+    using shadingtest::appendWord;
+    using shadingtest::storedBytes;
 }
 
 TEST (SxBezierCurve, BlockLayoutRoundTrip)
