@@ -285,6 +285,18 @@ void SpriteRenderer::deleteTextureName (unsigned int& name) { deleteTexture (nam
 
 void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuffer (name); }
 
+void SpriteRenderer::deleteBufferName (unsigned int& name) { deleteBuffer (name); }
+
+void SpriteRenderer::endDabDraw (const SpriteUniformTable& uniforms)
+{
+    for (int attribute : { uniforms.get ("a_pos"), uniforms.get ("a_tc") })
+        if (attribute >= 0)
+            glDisableVertexAttribArray ((GLuint) attribute);
+    glDisable (GL_BLEND);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 void SpriteRenderer::setUniform1f (int location, float v)
 {
     if (location >= 0)
@@ -567,13 +579,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
 
     prepareDabBatch (*list);
     drawDabs (*list, withDefaultBrush ? nullptr : &sheets, table, tileOffset, this);
-
-    for (int attribute : { table.get ("a_pos"), table.get ("a_tc") })
-        if (attribute >= 0)
-            glDisableVertexAttribArray ((GLuint) attribute);
-    glDisable (GL_BLEND);
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+    endDabDraw (table);
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 
     if (releaseAfter)

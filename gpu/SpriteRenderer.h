@@ -127,6 +127,11 @@ protected:
     static void deleteTextureName (unsigned int& name);
     /** Deletes the framebuffer when the name is not 0 and sets it to 0. */
     static void deleteFramebufferName (unsigned int& name);
+    /** Deletes the buffer object when the name is not 0 and sets it to 0. */
+    static void deleteBufferName (unsigned int& name);
+    /** Undoes the state a dab loop leaves behind: turns off the table's "a_pos" and
+        "a_tc" attribute arrays and blending, and unbinds both buffer targets. */
+    static void endDabDraw (const SpriteUniformTable& uniforms);
     /** Sets a uniform of the program in use when it exists. */
     static void setUniform1f (int location, float v);
     /** Called once before the colour pass's dab loop with the whole list, so a renderer

@@ -159,12 +159,7 @@ void SpriteRenderer2ColorBrush::releaseTextures (bool releaseAfter)
     for (int attribute : { fade1Attribute, fade2Attribute })
         if (attribute >= 0)
             glDisableVertexAttribArray ((GLuint) attribute);
-    if (fadeCoordBuffer != 0)
-    {
-        GLuint b = fadeCoordBuffer;
-        glDeleteBuffers (1, &b);
-        fadeCoordBuffer = 0;
-    }
+    deleteBufferName (fadeCoordBuffer);
 }
 
 void SpriteRenderer2ColorBrush::releaseGLResources()

@@ -449,26 +449,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
         table.set (key, -1);
 
     drawDabs (*list, &sheets, table, tileOffset, &hooks);
-
-    for (int attribute : { table.get ("a_pos"), table.get ("a_tc") })
-        if (attribute >= 0)
-            glDisableVertexAttribArray ((GLuint) attribute);
-    glDisable (GL_BLEND);
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+    endDabDraw (table);
     // The upload of this pass is not kept.
-    if (vertexBuffer != 0)
-    {
-        GLuint vb = vertexBuffer;
-        glDeleteBuffers (1, &vb);
-        vertexBuffer = 0;
-    }
-    if (indexBuffer != 0)
-    {
-        GLuint ib = indexBuffer;
-        glDeleteBuffers (1, &ib);
-        indexBuffer = 0;
-    }
+    deleteBufferName (vertexBuffer);
+    deleteBufferName (indexBuffer);
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
     GPUImageOpenGLESContext::release();
 }
