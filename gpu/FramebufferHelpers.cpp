@@ -66,14 +66,6 @@ namespace
         return slot.get();
     }
 
-    void setLinearClamp()
-    {
-        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat) GL_LINEAR);
-        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat) GL_LINEAR);
-        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat) GL_CLAMP_TO_EDGE);
-        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat) GL_CLAMP_TO_EDGE);
-    }
-
     /** Draws the texture bound on unit 1 as a full-screen quad with the program. */
     void drawFullScreen (GLProgram& program)
     {
@@ -126,6 +118,14 @@ namespace
     }
 }
 
+void setLinearClampSampling()
+{
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height)
 {
     framebuffer = 0;
@@ -151,7 +151,7 @@ bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture,
         return false;
     }
 
-    setLinearClamp();
+    setLinearClampSampling();
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
 
@@ -174,7 +174,7 @@ void drawImageIntoFramebuffer (unsigned int framebuffer, const SxImageRgbaBytes&
     glActiveTexture (GL_TEXTURE1);
     glGenTextures (1, &upload);
     glBindTexture (GL_TEXTURE_2D, upload);
-    setLinearClamp();
+    setLinearClampSampling();
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
 

@@ -10,6 +10,10 @@ class SxImageRgbaBytes;
     expect the shared GL context to be acquired. Framebuffers that are not complete
     are reported through GpuFailureLog. */
 
+/** Sets the texture bound to GL_TEXTURE_2D to LINEAR filtering both ways and
+    CLAMP_TO_EDGE wrapping on both axes. */
+void setLinearClampSampling();
+
 /** Creates a framebuffer with a width x height RGBA texture (LINEAR, CLAMP_TO_EDGE)
     as colour attachment 0 and leaves it bound. Both outputs start at 0 and stay 0
     when GL hands out no name. Returns true when the framebuffer is complete. */

@@ -1,5 +1,6 @@
 #include "gpu/GPUImageOutput.h"
 
+#include "gpu/FramebufferHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 
 #include <GLES2/gl2.h>
@@ -25,10 +26,7 @@ void GPUImageOutput::createOutputTexture()
     GLuint texture = 0;
     glGenTextures (1, &texture);
     glBindTexture (GL_TEXTURE_2D, texture);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setLinearClampSampling();
     glBindTexture (GL_TEXTURE_2D, 0);
     outputTexture = texture;
     noteGlObjectsMade();

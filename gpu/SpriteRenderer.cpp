@@ -272,10 +272,7 @@ unsigned int SpriteRenderer::makeTexture (int unit, int width, int height, const
     GLuint tex = 0;
     glGenTextures (1, &tex);
     glBindTexture (GL_TEXTURE_2D, tex);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setLinearClampSampling();
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
     return tex;
@@ -538,10 +535,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
             glGenTextures (1, &tex);
             defaultTexture = tex;
             glBindTexture (GL_TEXTURE_2D, tex);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            setLinearClampSampling();
             if (const SxImageRgbaBytes* img = defaultSheet->getImage())
             {
                 glPixelStorei (GL_UNPACK_ALIGNMENT, 4);

@@ -1,5 +1,6 @@
 #include "gpu/SpriteSheetList.h"
 
+#include "gpu/FramebufferHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
 
@@ -35,10 +36,7 @@ void SpriteSheetList::uploadTextures (bool recreate)
         sheet->textureId = texture;
 
         glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        setLinearClampSampling();
 
         const SxImageRgbaBytes* picture = sheet->getImage();
         if (picture != nullptr && picture->pixels != nullptr && picture->width > 0 && picture->height > 0)
