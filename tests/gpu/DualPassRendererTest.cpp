@@ -37,17 +37,8 @@ namespace
         return img;
     }
 
-    struct DualPassRendererTest : RendererGlTest
+    struct DualPassRendererTest : TestAtlasRendererGlTest
     {
-        std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
-        SpriteSheetList sheetList;
-
-        void SetUp() override
-        {
-            RendererGlTest::SetUp();
-            sheetList.add (atlas.get());
-        }
-
         /** Prepares the renderer, uploads the painting, draws the dabs into the height buffer
             and lights the painting; returns the lit copy. */
         SxRef<SxImageRgbaBytes> light (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, SpriteList& dabs)

@@ -39,17 +39,8 @@ namespace
         return sheet;
     }
 
-    struct PaintedDabRenderersTest : RendererGlTest
+    struct PaintedDabRenderersTest : TestAtlasRendererGlTest
     {
-        std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
-        SpriteSheetList sheetList;
-
-        void SetUp() override
-        {
-            RendererGlTest::SetUp();
-            sheetList.add (atlas.get());
-        }
-
         /** One opaque-frame dab (frame 1, alpha 1 over the whole quad) drawn by the renderer
             into a transparent 64 x 64 image with the GPU read-back. */
         SxRef<SxImageRgbaBytes> drawOpaqueDab (SpriteRenderer& renderer, uint32_t colour, float canvasStrength,

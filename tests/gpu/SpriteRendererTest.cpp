@@ -5,17 +5,8 @@
 
 namespace
 {
-    struct SpriteRendererTest : RendererGlTest
+    struct SpriteRendererTest : TestAtlasRendererGlTest
     {
-        std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
-        SpriteSheetList sheetList;
-
-        void SetUp() override
-        {
-            RendererGlTest::SetUp();
-            sheetList.add (atlas.get());
-        }
-
         void fillList (SpriteList& list)
         {
             addDab (list, *atlas, 0, 4.0f, 6.0f, 20.0f, PackedArgb::fromArgb (255, 200, 30, 10));

@@ -5,6 +5,7 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
+#include "gpu/SpriteSheetList.h"
 
 #include <gtest/gtest.h>
 
@@ -106,5 +107,18 @@ struct RendererGlTest : ::testing::Test
         EXPECT_EQ (GpuFailureLog::getReportCount(), 0) << GpuFailureLog::getLastFailure().toStdString();
         EXPECT_EQ (GpuFailureLog::takeGlErrors().toStdString(), "");
         GPUImageOpenGLESContext::forceRelease();
+    }
+};
+
+/** RendererGlTest with the test atlas in a sheet list, ready for the renderers. */
+struct TestAtlasRendererGlTest : RendererGlTest
+{
+    std::unique_ptr<SpriteSheet> atlas = makeTestAtlas();
+    SpriteSheetList sheetList;
+
+    void SetUp() override
+    {
+        RendererGlTest::SetUp();
+        sheetList.add (atlas.get());
     }
 };
