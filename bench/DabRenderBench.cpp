@@ -68,6 +68,22 @@ namespace
         }
     }
 
+    /** The atlas in a sheet list, 100,000 dabs of DabType on it and a blank target. */
+    template <typename DabType>
+    struct DabScene
+    {
+        DabScene()
+        {
+            sheets.add (atlas.get());
+            fillDabs<DabType> (list, *atlas);
+        }
+
+        std::unique_ptr<SpriteSheet> atlas = makeAtlas();
+        SpriteSheetList sheets;
+        SpriteList list;
+        SxRef<SxImageRgbaBytes> target = sxAdopt (SxImageRgbaBytes::createBlank (kTargetWidth, kTargetHeight));
+    };
+
     /** False, with the benchmark skipped, when there is no GL context; otherwise the
         GL limits the renderers read are known. */
     bool glReady (benchmark::State& state)
@@ -94,17 +110,12 @@ static void BM_SpriteRenderer_100kDabs_4000x3000 (benchmark::State& state)
 {
     if (! glReady (state))
         return;
-    auto atlas = makeAtlas();
-    SpriteSheetList sheets;
-    sheets.add (atlas.get());
-    SpriteList list;
-    fillDabs<Sprite> (list, *atlas);
-    auto target = sxAdopt (SxImageRgbaBytes::createBlank (kTargetWidth, kTargetHeight));
-    SpriteRenderer renderer (sheets);
+    DabScene<Sprite> scene;
+    SpriteRenderer renderer (scene.sheets);
     for (auto _ : state)
     {
         PixelRect dirty;
-        renderer.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, StrokePoint());
+        renderer.renderTile (scene.target.get(), &scene.list, true, nullptr, dirty, true, false, false, StrokePoint());
     }
     reportDabs (state);
 }
@@ -115,14 +126,10 @@ static void BM_SpriteRenderer2Color_100kDabs_4000x3000 (benchmark::State& state)
 {
     if (! glReady (state))
         return;
-    auto atlas = makeAtlas();
-    SpriteSheetList sheets;
-    sheets.add (atlas.get());
-    SpriteList list;
-    fillDabs<Sprite3Color> (list, *atlas);
-    for (size_t i = 0; i < list.sprites.size(); ++i)
+    DabScene<Sprite3Color> scene;
+    for (size_t i = 0; i < scene.list.sprites.size(); ++i)
     {
-        auto* d = static_cast<Sprite3Color*> (list.sprites[i].get());
+        auto* d = static_cast<Sprite3Color*> (scene.list.sprites[i].get());
         d->setFadeFrame1 ((int) (i % 16));
         d->setFadeFrame2 ((int) ((i + 5) % 16));
     }
@@ -130,13 +137,12 @@ static void BM_SpriteRenderer2Color_100kDabs_4000x3000 (benchmark::State& state)
     for (int i = 0; i < 128 * 128; ++i)
         canvas->pixels[i] = (uint8_t) ((i * 37) & 0xff);
     auto fade = makeAtlas();
-    auto target = sxAdopt (SxImageRgbaBytes::createBlank (kTargetWidth, kTargetHeight));
-    SpriteRenderer2ColorBrush renderer (sheets, canvas.get(), 1.0f, nullptr, fade.release(), 0.0f, -45.0f, 55.0f, 0.0f,
+    SpriteRenderer2ColorBrush renderer (scene.sheets, canvas.get(), 1.0f, nullptr, fade.release(), 0.0f, -45.0f, 55.0f, 0.0f,
                                         0xffffffffu);
     for (auto _ : state)
     {
         PixelRect dirty;
-        renderer.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, StrokePoint());
+        renderer.renderTile (scene.target.get(), &scene.list, true, nullptr, dirty, true, false, false, StrokePoint());
     }
     reportDabs (state);
 }
