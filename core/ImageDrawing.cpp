@@ -62,7 +62,7 @@ void SxImageRgbaBytes::drawLine (juce::Point<float> p0, juce::Point<float> p1, s
 
 namespace
 {
-    /** Walks the midpoint circle of the spec'd whole-number steps, calling
+    /** Walks the midpoint circle in whole-number steps, calling
         step(u, v) for each octant step after the four axis points. */
     template <typename Step>
     void walkCircle (float radius, Step&& step)
