@@ -7,35 +7,15 @@
 #include "core/SxSmartPtr.h"
 #include "platform/AppEnvironment.h"
 
+#include "tests/core/BundleInMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 namespace
 {
-    /** Supplies a bundle held in memory as the program's content bundle. */
-    class BundleInMemory : public AppEnvironmentDelegate
-    {
-    public:
-        explicit BundleInMemory (juce::MemoryBlock b) : bytes (std::move (b))
-        {
-            AppEnvironment::setDelegate (this);
-            ContentBundle::loadBundleIndex();
-        }
-
-        ~BundleInMemory() override
-        {
-            AppEnvironment::setDelegate (nullptr);
-            ContentBundle::loadBundleIndex();
-        }
-
-        std::unique_ptr<juce::InputStream> openContentBundleStream() const override
-        {
-            return std::make_unique<juce::MemoryInputStream> (bytes, false);
-        }
-
-        juce::MemoryBlock bytes;
-    };
+    using coretest::BundleInMemory;
 
     juce::MemoryBlock textBlock (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); }
 

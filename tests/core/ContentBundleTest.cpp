@@ -4,35 +4,15 @@
 #include "core/SxPropertySet.h"
 #include "platform/AppEnvironment.h"
 
+#include "tests/core/BundleInMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 namespace
 {
-    /** Supplies hand-made bundle bytes as the program's content bundle. */
-    class BundleBytes : public AppEnvironmentDelegate
-    {
-    public:
-        explicit BundleBytes (juce::MemoryBlock b) : bytes (std::move (b))
-        {
-            AppEnvironment::setDelegate (this);
-            ContentBundle::loadBundleIndex();
-        }
-
-        ~BundleBytes() override
-        {
-            AppEnvironment::setDelegate (nullptr);
-            ContentBundle::loadBundleIndex();
-        }
-
-        std::unique_ptr<juce::InputStream> openContentBundleStream() const override
-        {
-            return std::make_unique<juce::MemoryInputStream> (bytes, false);
-        }
-
-        juce::MemoryBlock bytes;
-    };
+    using coretest::BundleInMemory;
 
     juce::String groupXml (std::initializer_list<std::pair<const char*, const char*>> pairs)
     {
@@ -74,12 +54,12 @@ TEST (ContentBundle, ReadsAHandMadeBundleUsingTheLow32BitsOfEachWord)
 {
     const auto index = indexWith (groupXml ({ { "Count", "1" }, { "Name0", "dir\\e.txt" }, { "Location0", "8" }, { "Size0", "5" } }));
 
-    const BundleBytes plain (makeBundle (index));
+    const BundleInMemory plain (makeBundle (index));
     EXPECT_EQ (ContentBundle::getBinaryFileVersion(), 0);
     EXPECT_EQ (entryText ("e"), "hello");
 
     // Only the low 32 bits of the offset and the length count.
-    const BundleBytes highBits (makeBundle (index, (juce::int64) 0x100000000LL + 13, (juce::int64) 0x7700000000LL
+    const BundleInMemory highBits (makeBundle (index, (juce::int64) 0x100000000LL + 13, (juce::int64) 0x7700000000LL
                                                                                           + (juce::int64) SxPropertySet::exportToMemory (index).getSize()));
     EXPECT_EQ (entryText ("dir\\e.txt"), "hello");
 }
@@ -98,16 +78,16 @@ TEST (ContentBundle, DamagedIndexesGiveAnEmptyBundle)
     };
     for (const auto& c : cases)
     {
-        const BundleBytes bundle (makeBundle (index, c.offset, c.length));
+        const BundleInMemory bundle (makeBundle (index, c.offset, c.length));
         EXPECT_EQ (ContentBundle::countBundleImages ("G"), 0) << c.offset;
         EXPECT_EQ (entryText ("e"), "<none>");
     }
 
-    const BundleBytes empty (juce::MemoryBlock {});
+    const BundleInMemory empty (juce::MemoryBlock {});
     EXPECT_TRUE (ContentBundle::getGroups().empty());
 
     // A length beyond the data reads what is there.
-    const BundleBytes longLength (makeBundle (index, -1, 0x7fffffff));
+    const BundleInMemory longLength (makeBundle (index, -1, 0x7fffffff));
     EXPECT_EQ (entryText ("e"), "hello");
 }
 
@@ -126,13 +106,13 @@ TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
     };
     for (const auto& c : cases)
     {
-        const BundleBytes bundle (makeBundle (indexWith (c.xml)));
+        const BundleInMemory bundle (makeBundle (indexWith (c.xml)));
         EXPECT_EQ (ContentBundle::countBundleImages ("G"), c.count) << c.xml;
         EXPECT_EQ (entryText ("e"), c.text) << c.xml;
     }
 
     // A value that is not XML is an option record; deep nesting is not parsed.
-    const BundleBytes deep (makeBundle (indexWith (juce::String::repeatedString ("<a>", 50000))));
+    const BundleInMemory deep (makeBundle (indexWith (juce::String::repeatedString ("<a>", 50000))));
     ASSERT_EQ (ContentBundle::getGroups().size(), 1u);
     EXPECT_EQ (ContentBundle::getGroups()[0].count, 0);
     EXPECT_TRUE (ContentBundle::getGroups()[0].optionText.startsWith ("<a><a>"));
@@ -156,7 +136,7 @@ TEST (ContentBundle, HeaderSizesOfPicturesAreCheckedBeforeDecoding)
     out.writeInt64 ((juce::int64) indexBytes.getDataSize());
     out << indexBytes.getMemoryBlock();
 
-    const BundleBytes bundle (out.getMemoryBlock());
+    const BundleInMemory bundle (out.getMemoryBlock());
     EXPECT_TRUE (ContentBundle::readBundleEntry ("G", "big").has_value());
     EXPECT_FALSE (ContentBundle::loadBundleJuceImage ("G", "big").isValid());
     EXPECT_EQ (ContentBundle::loadBundleImage ("G", "big"), nullptr);

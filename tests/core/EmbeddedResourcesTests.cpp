@@ -5,6 +5,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageCache.h"
 #include "core/SxImageRgbaBytes.h"
+#include "tests/core/BundleInMemory.h"
 #include "tests/core/CoreTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -208,47 +209,31 @@ TEST (ImageCaches, FindAddClearAndIdleExpiry)
 
 namespace
 {
-// Supplies a bundle holding one PNG entry "G" / "pic.png" (unscrambled, version 0).
-class OnePictureBundle : public AppEnvironmentDelegate
+// The bytes of a bundle holding one PNG entry "G" / "pic.png" (unscrambled, version 0).
+juce::MemoryBlock onePictureBundleBytes (const Bytes& png)
 {
-public:
-    explicit OnePictureBundle (const Bytes& png)
-    {
-        SxPropertySet group;
-        group.setString ("Count", "1");
-        group.setString ("Name0", "pic.png");
-        group.setString ("Location0", "8");
-        group.setString ("Size0", juce::String ((int) png.size()));
-        SxPropertySet index;
-        index.setString ("G", SxPropertySet::toOneLineDocument (*group.createXml()));
-        juce::MemoryOutputStream indexBytes;
-        index.writeToStream (indexBytes);
+    SxPropertySet group;
+    group.setString ("Count", "1");
+    group.setString ("Name0", "pic.png");
+    group.setString ("Location0", "8");
+    group.setString ("Size0", juce::String ((int) png.size()));
+    SxPropertySet index;
+    index.setString ("G", SxPropertySet::toOneLineDocument (*group.createXml()));
+    juce::MemoryOutputStream indexBytes;
+    index.writeToStream (indexBytes);
 
-        juce::MemoryOutputStream out;
-        out.writeInt64 ((juce::int64) (8 + png.size()));
-        out.write (png.data(), png.size());
-        out.writeInt64 ((juce::int64) indexBytes.getDataSize());
-        out << indexBytes.getMemoryBlock();
-        bytes = out.getMemoryBlock();
-        AppEnvironment::setDelegate (this);
-        ContentBundle::loadBundleIndex();
-    }
-    ~OnePictureBundle() override
-    {
-        AppEnvironment::setDelegate (nullptr);
-        ContentBundle::loadBundleIndex();
-    }
-    std::unique_ptr<juce::InputStream> openContentBundleStream() const override
-    {
-        return std::make_unique<juce::MemoryInputStream> (bytes, false);
-    }
-    juce::MemoryBlock bytes;
-};
+    juce::MemoryOutputStream out;
+    out.writeInt64 ((juce::int64) (8 + png.size()));
+    out.write (png.data(), png.size());
+    out.writeInt64 ((juce::int64) indexBytes.getDataSize());
+    out << indexBytes.getMemoryBlock();
+    return out.getMemoryBlock();
+}
 } // namespace
 
 TEST (EmbeddedResources, CachedBundlePictures)
 {
-    const OnePictureBundle bundle (redPng);
+    const coretest::BundleInMemory bundle (onePictureBundleBytes (redPng));
     SxImageRgbaBytes* image = getCachedBundleImage ("G", "pic");
     ASSERT_NE (image, nullptr);
     EXPECT_EQ (image->width, 4);
