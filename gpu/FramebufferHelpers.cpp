@@ -71,11 +71,7 @@ namespace
     {
         program.use();
         glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
-        glBindBuffer (GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray (0);
-        glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::standardQuadVertices());
-        glEnableVertexAttribArray (1);
-        glVertexAttribPointer (1, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::textureCoordinatesForRotation (0));
+        setClientQuadArrays (0, GPUImageFilter::standardQuadVertices(), 1, GPUImageFilter::textureCoordinatesForRotation (0));
         glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
     }
 
@@ -124,6 +120,21 @@ void setLinearClampSampling()
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void setClientQuadArrays (int positionAttribute, const float* positions, int texCoordAttribute, const float* texCoords)
+{
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    if (positionAttribute >= 0)
+    {
+        glEnableVertexAttribArray ((GLuint) positionAttribute);
+        glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    }
+    if (texCoordAttribute >= 0)
+    {
+        glEnableVertexAttribArray ((GLuint) texCoordAttribute);
+        glVertexAttribPointer ((GLuint) texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    }
 }
 
 bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height)

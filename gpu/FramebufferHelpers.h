@@ -14,6 +14,10 @@ class SxImageRgbaBytes;
     CLAMP_TO_EDGE wrapping on both axes. */
 void setLinearClampSampling();
 
+/** Unbinds GL_ARRAY_BUFFER, then enables the two attributes and points them at the
+    client arrays (two floats a vertex, tightly packed); an attribute below 0 is skipped. */
+void setClientQuadArrays (int positionAttribute, const float* positions, int texCoordAttribute, const float* texCoords);
+
 /** Creates a framebuffer with a width x height RGBA texture (LINEAR, CLAMP_TO_EDGE)
     as colour attachment 0 and leaves it bound. Both outputs start at 0 and stay 0
     when GL hands out no name. Returns true when the framebuffer is complete. */

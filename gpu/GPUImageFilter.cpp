@@ -1,5 +1,6 @@
 #include "gpu/GPUImageFilter.h"
 
+#include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GpuFailureLog.h"
@@ -410,18 +411,8 @@ void GPUImageFilter::renderQuad (const float* vertices, const float* textureCoor
     glBindTexture (GL_TEXTURE_2D, texture);
     glUniform1i (inputTextureUniform, 2);
 
-    // The arrays are client memory: make sure no buffer object is bound.
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    if (positionAttribute >= 0)
-    {
-        glEnableVertexAttribArray ((GLuint) positionAttribute);
-        glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    }
-    if (textureCoordinateAttribute >= 0)
-    {
-        glEnableVertexAttribArray ((GLuint) textureCoordinateAttribute);
-        glVertexAttribPointer ((GLuint) textureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates);
-    }
+    // The arrays are client memory: no buffer object may be bound.
+    setClientQuadArrays (positionAttribute, vertices, textureCoordinateAttribute, textureCoordinates);
 
     glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
 }

@@ -1,5 +1,6 @@
 #include "gpu/Sprite.h"
 
+#include "gpu/FramebufferHelpers.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
 
@@ -197,17 +198,7 @@ void Sprite::draw (SpriteDabHooks* renderer, SpriteSheetList* sheets, const Spri
 
     const int aPos = uniforms.slot (SpriteUniformTable::aPos);
     const int aTc = uniforms.slot (SpriteUniformTable::aTc);
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    if (aPos >= 0)
-    {
-        glEnableVertexAttribArray ((GLuint) aPos);
-        glVertexAttribPointer ((GLuint) aPos, 2, GL_FLOAT, GL_FALSE, 0, corners);
-    }
-    if (aTc >= 0)
-    {
-        glEnableVertexAttribArray ((GLuint) aTc);
-        glVertexAttribPointer ((GLuint) aTc, 2, GL_FLOAT, GL_FALSE, 0, texCoords.data());
-    }
+    setClientQuadArrays (aPos, corners, aTc, texCoords.data());
 
     if (renderer != nullptr)
         renderer->beforeDab (*this, uniforms);

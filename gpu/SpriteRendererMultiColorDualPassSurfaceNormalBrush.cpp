@@ -179,11 +179,7 @@ namespace
     {
         static const GLfloat positions[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
         static const GLfloat coords[8] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
-        glBindBuffer (GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray (0);
-        glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 0, positions);
-        glEnableVertexAttribArray (1);
-        glVertexAttribPointer (1, 2, GL_FLOAT, GL_FALSE, 0, coords);
+        setClientQuadArrays (0, positions, 1, coords);
         glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
         glDisableVertexAttribArray (0);
         glDisableVertexAttribArray (1);
