@@ -284,6 +284,18 @@ void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuf
 
 void SpriteRenderer::deleteBufferName (unsigned int& name) { deleteBuffer (name); }
 
+void SpriteRenderer::streamArrayBuffer (unsigned int& name, const std::vector<float>& data)
+{
+    if (name == 0)
+    {
+        GLuint b = 0;
+        glGenBuffers (1, &b);
+        name = b;
+    }
+    glBindBuffer (GL_ARRAY_BUFFER, name);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (data.size() * sizeof (float)), data.data(), GL_STREAM_DRAW);
+}
+
 void SpriteRenderer::endDabDraw (const SpriteUniformTable& uniforms)
 {
     for (int attribute : { uniforms.get ("a_pos"), uniforms.get ("a_tc") })
@@ -322,14 +334,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
         v += kFloatsPerQuad;
     }
 
-    if (vertexBuffer == 0)
-    {
-        GLuint vb = 0;
-        glGenBuffers (1, &vb);
-        vertexBuffer = vb;
-    }
-    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertexScratch.size() * sizeof (float)), vertexScratch.data(), GL_STREAM_DRAW);
+    streamArrayBuffer (vertexBuffer, vertexScratch);
 
     if (indexBuffer == 0 || indexBufferElements == 0)
     {

@@ -129,6 +129,9 @@ protected:
     static void deleteFramebufferName (unsigned int& name);
     /** Deletes the buffer object when the name is not 0 and sets it to 0. */
     static void deleteBufferName (unsigned int& name);
+    /** Creates the buffer object when the name is 0, binds it to GL_ARRAY_BUFFER and
+        uploads the floats into it (GL_STREAM_DRAW); it stays bound. */
+    static void streamArrayBuffer (unsigned int& name, const std::vector<float>& data);
     /** Undoes the state a dab loop leaves behind: turns off the table's "a_pos" and
         "a_tc" attribute arrays and blending, and unbinds both buffer targets. */
     static void endDabDraw (const SpriteUniformTable& uniforms);

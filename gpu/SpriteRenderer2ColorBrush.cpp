@@ -118,14 +118,7 @@ void SpriteRenderer2ColorBrush::prepareDabBatch (SpriteList& list)
             *out++ = last2[(size_t) (2 * k + 1)];
         }
     }
-    if (fadeCoordBuffer == 0)
-    {
-        GLuint b = 0;
-        glGenBuffers (1, &b);
-        fadeCoordBuffer = b;
-    }
-    glBindBuffer (GL_ARRAY_BUFFER, fadeCoordBuffer);
-    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (fadeCoordScratch.size() * sizeof (float)), fadeCoordScratch.data(), GL_STREAM_DRAW);
+    streamArrayBuffer (fadeCoordBuffer, fadeCoordScratch);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
