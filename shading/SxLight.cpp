@@ -65,8 +65,7 @@ void SxLight::saveToPropertySet (SxPropertySet& set, const juce::String& key) co
     child.setInt ("selected", selected ? 1 : 0);
     child.setFloat ("lightElevationLowerModifier", lightElevationLowerModifier);
     child.setFloat ("lightElevationUpperModifier", lightElevationUpperModifier);
-    const auto xml = child.createXml();
-    set.setValue (key, xml.get());
+    set.setChildSetValue (key, child);
 }
 
 void SxLight::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)

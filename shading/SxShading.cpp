@@ -95,8 +95,7 @@ void SxShading::saveToPropertySet (SxPropertySet& set, const juce::String& key) 
     child.setInt ("lightCount", (int) lights.size());
     for (size_t i = 0; i < lights.size(); ++i)
         lights[i]->saveToPropertySet (child, "light" + juce::String ((int) i));
-    const auto xml = child.createXml();
-    set.setValue (key, xml.get());
+    set.setChildSetValue (key, child);
 }
 
 void SxShading::loadFromPropertySet (const SxPropertySet& set, const juce::String& key)
