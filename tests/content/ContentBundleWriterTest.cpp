@@ -141,7 +141,7 @@ TEST (ContentBundleWriter, ImageEntriesDecodeIntoEveryImageType)
 
 TEST (ContentBundleWriter, FoldersBecomeGroupsAndTheBundleFileIsFoundBesideTheProgram)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("bundle", "");
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (juce::String ("bundle") + "_" + juce::Uuid().toString(), "");
     const auto content = root.getChildFile ("content");
     content.getChildFile ("Canvas/Fine/linen.jpg").create();
     content.getChildFile ("Canvas/Fine/linen.jpg").replaceWithText ("L");

@@ -67,7 +67,7 @@ namespace coretest
     public:
         /** Makes the folder, named from prefix, inside the system's temporary folder. */
         explicit TemporaryAppDataFolder (const char* prefix)
-            : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, ""))
+            : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (juce::String (prefix) + "_" + juce::Uuid().toString(), ""))
         {
             root.createDirectory();
             const char* old = std::getenv ("VELMORIA_APPDATA_DIR");

@@ -151,7 +151,7 @@ TEST (EmbeddedResources, WizardPagesAndTheSharedIndex)
 
 TEST (EmbeddedResources, ByNameFallsBackToFiles)
 {
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("h5_byname", "", false);
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (juce::String ("h5_byname") + "_" + juce::Uuid().toString(), "", false);
     dir.createDirectory();
     const auto file = dir.getChildFile ("picture.png");
     file.replaceWithData (bluePng.data(), bluePng.size());

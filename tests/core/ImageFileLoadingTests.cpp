@@ -25,7 +25,7 @@ unsigned channel (Pixel p, int i) { return (p >> (8 * i)) & 0xFF; }   // 0 alpha
 struct TempFolder
 {
     juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("h5_loading", "", false);
+                         .getNonexistentChildFile (juce::String ("h5_loading") + "_" + juce::Uuid().toString(), "", false);
     TempFolder() { dir.createDirectory(); }
     ~TempFolder() { dir.deleteRecursively(); }
     juce::File write (const juce::String& name, const Bytes& bytes) const

@@ -6,7 +6,7 @@ namespace
 {
     juce::File tempFile (const char* name)
     {
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, ".plist");
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (juce::String (name) + "_" + juce::Uuid().toString(), ".plist");
     }
 }
 

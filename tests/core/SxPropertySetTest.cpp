@@ -54,7 +54,7 @@ namespace
 
     juce::File makeTempFolder()
     {
-        auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sxprops", "");
+        auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (juce::String ("sxprops") + "_" + juce::Uuid().toString(), "");
         dir.createDirectory();
         return dir;
     }
