@@ -456,18 +456,27 @@ void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, bool co
             computeTileRect (r, size, edge, column, row);
             const int tw = (int) r.right - (int) r.left + 1, th = (int) r.bottom - (int) r.top + 1;
             SxRef<SxImageRgbaBytes> tile (SxImageRgbaBytes::tryCreateBlank (tw, th));
-            SxRef<SxImageRgbaBytes> start (SxImageRgbaBytes::tryCreateBlank (tw, th));
-            if (tile == nullptr || start == nullptr)
+            if (tile == nullptr)
                 continue;
             tile->copyFrom (*target, r, { 0.0f, 0.0f });
-            start->copyFrom (startImage != nullptr ? *startImage : *target, r, { 0.0f, 0.0f });
+            // Without a start image the tile starts from the target's pixels, which the tile
+            // already holds: it is read into the framebuffer before anything is written to it.
+            SxRef<SxImageRgbaBytes> ownStart;
+            if (startImage != nullptr)
+            {
+                ownStart.reset (SxImageRgbaBytes::tryCreateBlank (tw, th));
+                if (ownStart == nullptr)
+                    continue;
+                ownStart->copyFrom (*startImage, r, { 0.0f, 0.0f });
+            }
+            SxImageRgbaBytes* start = startImage != nullptr ? ownStart.get() : tile.get();
 
             StrokePoint offset;
             offset.x = -r.left;
             offset.y = -r.top;
             PixelRect dirty = r;
             tilePassStarting (*target, r);
-            renderTile (tile.get(), list, colourMode, start.get(), dirty, true, true, erase, offset);
+            renderTile (tile.get(), list, colourMode, start, dirty, true, true, erase, offset);
             tilePassEnded();
             target->copyFrom (*tile, PixelRect (0.0f, 0.0f, (float) edge - 1.0f, (float) edge - 1.0f), { r.left, r.top });
         }
