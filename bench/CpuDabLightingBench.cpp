@@ -70,3 +70,27 @@ static void BM_RenderLitImage12MP (benchmark::State& state)
     image->release();
 }
 BENCHMARK (BM_RenderLitImage12MP)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+static void BM_RenderBumpShadingTextured12MP (benchmark::State& state)
+{
+    const int w = 4000, h = 3000;
+    auto* shade = SxImageAlphaByte::createBlank (w, h);
+    auto* texture = SxImageAlphaByte::createBlank (256, 256);
+    for (int i = 0; i < 256 * 256; ++i)
+        texture->pixels[i] = (std::uint8_t) ((i * 37) & 0xff);
+    SxImageAlphaFloat field (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            field.data[(size_t) y * w + x] = 0.5f + 0.5f * std::sin ((float) x * 0.05f) * std::cos ((float) y * 0.03f);
+    SxMaterial material;
+    material.bindHeightField (&field, false);
+    material.texture = texture;
+    material.tileTexture = true;
+    SxShading shading;
+
+    for (auto _ : state)
+        renderBumpShading (shading, *shade, &field, material, PixelRect (0, 0, (float) w, (float) h));
+    texture->release();
+    shade->release();
+}
+BENCHMARK (BM_RenderBumpShadingTextured12MP)->Unit (benchmark::kMillisecond)->Iterations (2);

@@ -61,16 +61,61 @@ namespace
         return h;
     }
 
-    /** The normal of the bump shade and the light maps at (x, y) of a w x h area. */
-    Vec3 bumpNormal (const SxShading& shading, const SxImageAlphaFloat* field, const SxMaterial& m,
-                     int x, int y, int w, int h)
+    /**
+        Relief heights of three rows (above, this, below) over the columns the normals
+        of a span read, each height computed once: a normal at (x, y) of a w x h area
+        takes the differences of its left and right and its upper and lower neighbours,
+        edges repeated.
+    */
+    class ReliefRows
     {
-        const int left = std::max (x - 1, 0), right = std::min (x + 1, w - 1);
-        const int up = std::max (y - 1, 0), down = std::min (y + 1, h - 1);
-        const float hL = reliefHeight (field, m, left, y, w, h), hR = reliefHeight (field, m, right, y, w, h);
-        const float hU = reliefHeight (field, m, x, up, w, h), hD = reliefHeight (field, m, x, down, w, h);
-        return unit (hL - hR, hU - hD, shading.depth * 0.5f);
-    }
+    public:
+        /** Ready for the span's first row; the span must not be empty. */
+        ReliefRows (const SxImageAlphaFloat* heightField, const SxMaterial& m, int width, int height, const PixelSpan& span)
+            : field (heightField), material (m), w (width), h (height),
+              x0 (std::max (span.x0 - 1, 0)), x1 (std::min (span.x1 + 1, width - 1)),
+              above ((size_t) width), mid ((size_t) width), below ((size_t) width), row (span.y0)
+        {
+            fill (above, row - 1);
+            fill (mid, row);
+        }
+
+        /** Moves to row y: the span's first row, then each following row in turn. */
+        void beginRow (int y)
+        {
+            if (y != row)
+            {
+                above.swap (mid);
+                mid.swap (below);
+                row = y;
+            }
+            fill (below, y + 1);
+        }
+
+        /** The relief height at column x of the current row. */
+        float height (int x) const noexcept { return mid[(size_t) x]; }
+
+        /** The unit normal at column x of the current row. */
+        Vec3 normal (int x, float depth) const noexcept
+        {
+            const int left = std::max (x - 1, 0), right = std::min (x + 1, w - 1);
+            return unit (mid[(size_t) left] - mid[(size_t) right], above[(size_t) x] - below[(size_t) x], depth * 0.5f);
+        }
+
+    private:
+        void fill (std::vector<float>& values, int y) const
+        {
+            y = std::clamp (y, 0, h - 1);
+            for (int x = x0; x <= x1; ++x)
+                values[(size_t) x] = reliefHeight (field, material, x, y, w, h);
+        }
+
+        const SxImageAlphaFloat* field;
+        const SxMaterial& material;
+        int w, h, x0, x1;
+        std::vector<float> above, mid, below;
+        int row;
+    };
 
     /** Channel c (0 alpha, 1 red, 2 green, 3 blue) of a colour word. */
     int channel (std::uint32_t w, int c) noexcept { return (int) ((w >> (8 * c)) & 0xffu); }
@@ -164,11 +209,16 @@ void renderBumpShading (const SxShading& shading, SxImageAlphaByte& shade, const
     const float specularScale = material.specularGain * (2.0f * material.specular) * 0.5f;
 
     const auto span = spanOf (rect, w, h);
+    if (span.isEmpty())
+        return;
+
+    ReliefRows rows (heightField, material, w, h, span);
     for (int y = span.y0; y <= span.y1; ++y)
+    {
+        rows.beginRow (y);
         for (int x = span.x0; x <= span.x1; ++x)
         {
-            const Vec3 n = bumpNormal (shading, heightField, material, x, y, w, h);
-            const float d = dot (n, light);
+            const float d = dot (rows.normal (x, shading.depth), light);
             std::uint8_t value = 0;
             if (d >= 0.0f)
             {
@@ -179,6 +229,7 @@ void renderBumpShading (const SxShading& shading, SxImageAlphaByte& shade, const
             }
             shade.pixels[(size_t) y * (size_t) w + (size_t) x] = value;
         }
+    }
 }
 
 void lightPixel (const SxShading& shading, const SxImageRgbaBytes* source, std::uint32_t& pixel,
@@ -321,20 +372,10 @@ void renderLitImage (const SxShading& shading, const SxImageRgbaBytes* source, S
     if (span.isEmpty())
         return;
 
-    // Three rows of heights (above, this, below), each computed once per row.
-    std::vector<float> above ((size_t) w), mid ((size_t) w), below ((size_t) w);
-    const auto fillRow = [&] (std::vector<float>& row, int y)
-    {
-        y = std::clamp (y, 0, h - 1);
-        for (int x = 0; x < w; ++x)
-            row[(size_t) x] = reliefHeight (&heightField, material, x, y, w, h);
-    };
-    fillRow (above, span.y0 - 1);
-    fillRow (mid, span.y0);
-
+    ReliefRows rows (&heightField, material, w, h, span);
     for (int y = span.y0; y <= span.y1; ++y)
     {
-        fillRow (below, y + 1);
+        rows.beginRow (y);
         std::uint32_t* out = getImageRow (target, y);
 
         for (int x = span.x0; x <= span.x1; ++x)
@@ -346,23 +387,19 @@ void renderLitImage (const SxShading& shading, const SxImageRgbaBytes* source, S
                 continue;
             const float hm = (float) m / 255.0f;
 
-            const int xl = std::max (x - 1, 0), xr = std::min (x + 1, w - 1);
-            const Vec3 n = unit (mid[(size_t) xl] - mid[(size_t) xr],
-                                 above[(size_t) x] - below[(size_t) x], shading.depth * 0.5f);
+            const Vec3 n = rows.normal (x, shading.depth);
 
             std::uint32_t p = out[x];
             if (shading.useBaseColor)
                 p = PackedArgb::withAlpha (shading.baseColor, (std::uint8_t) (PackedArgb::getAlpha (shading.baseColor) * hm));
             const std::uint8_t a0 = PackedArgb::getAlpha (p);
 
-            lightPixel (shading, source, p, n, material, hm * amount, mid[(size_t) x], (float) x, (float) y);
+            lightPixel (shading, source, p, n, material, hm * amount, rows.height (x), (float) x, (float) y);
 
             if (! shading.illuminateAsTranslucent)
                 p = PackedArgb::withAlpha (p, a0);
             out[x] = p;
         }
-        above.swap (mid);
-        mid.swap (below);
     }
 }
 
@@ -381,16 +418,22 @@ void computeLightMaps (const SxShading& shading, SxImageAlphaFloat& diffuseMap, 
     const auto& dir = shading.lights[(size_t) lightIndex]->cachedDirection;
     const float specularScale = material.specularGain * (2.0f * material.specular);
     const auto span = spanOf (rect, w, h);
+    if (span.isEmpty())
+        return;
 
+    ReliefRows rows (&heightField, material, w, h, span);
     for (int y = span.y0; y <= span.y1; ++y)
+    {
+        rows.beginRow (y);
         for (int x = span.x0; x <= span.x1; ++x)
         {
-            const float d = dot (bumpNormal (shading, &heightField, material, x, y, w, h), dir);
+            const float d = dot (rows.normal (x, shading.depth), dir);
             const size_t i = (size_t) y * (size_t) w + (size_t) x;
             diffuseMap.data[i] = d;
             // A surface facing away has no highlight (the power of a negative base is no number).
             specularMap.data[i] = d > 0.0f ? std::pow (d, material.specularExponent) * specularScale : 0.0f;
         }
+    }
 }
 
 void applyLightMaps (const SxShading& shading, SxImageRgbaBytes& image, const SxImageAlphaFloat& diffuseMap,

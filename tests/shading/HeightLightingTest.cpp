@@ -238,3 +238,49 @@ TEST (HeightLighting, TextureBumpAndPerspective)
     EXPECT_EQ (x, 9.0f) << "kept inside the field";
     EXPECT_EQ (y, 0.0f);
 }
+
+TEST (HeightLighting, RectangleMatchesTheWholeImage)
+{
+    // A rough field with a tiled texture: every normal at a rectangle's edge reads
+    // neighbours outside the rectangle, and those must be the ones the whole image uses.
+    const int w = 13, h = 11;
+    SxImageAlphaFloat field (w, h), diffuse (w, h), specular (w, h), wholeDiffuse (w, h), wholeSpecular (w, h);
+    for (int i = 0; i < w * h; ++i)
+        field.data[i] = (float) ((i * 7919) % 23) * 0.05f;
+    Alpha texture (5, 5);
+    for (int i = 0; i < 25; ++i)
+        texture.image->pixels[i] = (std::uint8_t) (i * 41);
+    SxMaterial material;
+    material.bindHeightField (&field, false);
+    material.texture = texture.image;
+    material.tileTexture = true;
+    material.textureScale = 1.0f;
+    Rgba lit (w, h, argb (255, 100, 100, 100));
+    SxShading shading;
+    shading.prepareLights (lit.image, &material, true);
+    shading.normalisation = 1.0f;
+
+    Alpha whole (w, h);
+    renderBumpShading (shading, *whole.image, &field, material, PixelRect (0, 0, (float) w, (float) h));
+    computeLightMaps (shading, wholeDiffuse, wholeSpecular, field, material, 0, PixelRect (0, 0, (float) w, (float) h));
+    Rgba wholeLit (w, h, argb (255, 100, 100, 100));
+    renderLitImage (shading, nullptr, *wholeLit.image, nullptr, field, material, 1.0f);
+
+    for (const PixelRect& r : { PixelRect (3, 2, 8, 6), PixelRect (0, 0, 4, 3), PixelRect (9, 7, 12, 10) })
+    {
+        Alpha shade (w, h);
+        renderBumpShading (shading, *shade.image, &field, material, r);
+        computeLightMaps (shading, diffuse, specular, field, material, 0, r);
+        Rgba part (w, h, argb (255, 100, 100, 100));
+        renderLitImage (shading, nullptr, *part.image, nullptr, field, material, 1.0f, &r);
+
+        for (int y = (int) r.top; y <= (int) r.bottom; ++y)
+            for (int x = (int) r.left; x <= (int) r.right; ++x)
+            {
+                ASSERT_EQ (shade.at (x, y), whole.at (x, y)) << x << ", " << y;
+                ASSERT_EQ (diffuse.data[y * w + x], wholeDiffuse.data[y * w + x]) << x << ", " << y;
+                ASSERT_EQ (specular.data[y * w + x], wholeSpecular.data[y * w + x]) << x << ", " << y;
+                ASSERT_EQ (part.at (x, y), wholeLit.at (x, y)) << x << ", " << y;
+            }
+    }
+}
