@@ -69,6 +69,10 @@ void SpriteRendererTextured_Spill::setupSpill (bool fresh)
         glUniform2f (program->uniformIndex ("u_origImageTextureResolution"), (float) origImage->width, (float) origImage->height);
     }
     canvasStrengthLocation = program->uniformIndex ("u_canvasTextureStrength");
+    // Without a canvas the grain would read whatever unit 2 holds: strength 0 keeps it off
+    // for the whole pass (with one, each dab sends its own strength).
+    if (canvas == nullptr)
+        setUniform1f (canvasStrengthLocation, 0.0f);
     // Without a photo there is nothing to compare with: the test is off.
     glUniform1f (program->uniformIndex ("u_spill"), hasPhoto ? spill : 0.0f);
 }
@@ -80,8 +84,7 @@ void SpriteRendererTextured_Spill::setupUniforms (SxImageRgbaBytes&, bool fresh,
 
 void SpriteRendererTextured_Spill::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
 {
-    // Without a canvas the grain would read whatever unit 2 holds: strength 0 keeps it off.
-    setUniform1f (canvasStrengthLocation, canvas != nullptr ? dab.canvasStrength() : 0.0f);
+    // The canvas strength goes with each dab only when there is a canvas (see setupSpill).
     SpriteRendererTextured::beforeDab (dab, uniforms);
 }
 
