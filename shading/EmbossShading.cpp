@@ -3,6 +3,7 @@
 #include "core/PackedArgb.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlendMath.h"
 #include "shading/SxLight.h"
 
 #include <algorithm>
@@ -10,16 +11,11 @@
 #include <cstdint>
 #include <memory>
 
+using blendmath::clampByte;
+
 namespace
 {
     using Vec3 = std::array<float, 3>;
-
-    int sat (double v) noexcept
-    {
-        if (! (v > 0.0))
-            return 0;
-        return v >= 255.0 ? 255 : (int) v;
-    }
 
     bool hasPixels (const SxImageAlphaByte& i) noexcept { return i.pixels != nullptr && i.width > 0 && i.height > 0; }
     bool hasPixels (const SxImageRgbaBytes& i) noexcept { return i.pixels != nullptr && i.width > 0 && i.height > 0; }
@@ -148,7 +144,7 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
         {
             const Vec3 n = gradientNormal (*hm, x, y, nz);
             const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
-            shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = (std::uint8_t) sat (128.0f + (d - L[2]) * 127.0f);
+            shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
         }
 }
 
@@ -167,9 +163,9 @@ void applyShadeOffset (SxImageRgbaBytes& image, const SxImageAlphaByte& shade, f
             const float e = ((float) s[x] - 127.0f) * amount * 2.0f;
             const std::uint32_t p = row[x];
             row[x] = PackedArgb::fromArgb (PackedArgb::getAlpha (p),
-                                           (std::uint8_t) sat (PackedArgb::getRed (p) + e),
-                                           (std::uint8_t) sat (PackedArgb::getGreen (p) + e),
-                                           (std::uint8_t) sat (PackedArgb::getBlue (p) + e));
+                                           (std::uint8_t) clampByte (PackedArgb::getRed (p) + e),
+                                           (std::uint8_t) clampByte (PackedArgb::getGreen (p) + e),
+                                           (std::uint8_t) clampByte (PackedArgb::getBlue (p) + e));
         }
     }
 }
@@ -194,7 +190,7 @@ void embossLightPixel (std::uint32_t& pixel, const Vec3& n, float a, const SxLig
         }
         else
             v = (float) c + off - (float) lc * (lz - h) * a;
-        return (std::uint8_t) sat (v);
+        return (std::uint8_t) clampByte (v);
     };
 
     const std::uint32_t c = light.lightColor;
@@ -280,7 +276,7 @@ void embossImageFromTexture (SxImageRgbaBytes& image, const SxImageAlphaByte& te
             }
 
             const std::uint32_t p = row[x];
-            const auto scaled = [&] (int c) { return (std::uint8_t) sat ((double) (c * U) / divisor); };
+            const auto scaled = [&] (int c) { return (std::uint8_t) clampByte ((double) (c * U) / divisor); };
             row[x] = PackedArgb::fromArgb (PackedArgb::getAlpha (p), scaled (PackedArgb::getRed (p)),
                                            scaled (PackedArgb::getGreen (p)), scaled (PackedArgb::getBlue (p)));
         }

@@ -4,6 +4,7 @@
 #include "core/PackedArgb.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "imaging/BlendMath.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "shading/SxMaterial.h"
 #include "shading/SxShading.h"
@@ -12,17 +13,12 @@
 #include <cmath>
 #include <vector>
 
+using blendmath::byteOf;
+using blendmath::clampByte;
+
 namespace
 {
     using Vec3 = std::array<float, 3>;
-
-    /** v truncated toward zero and limited to 0..255 (NaN gives 0). */
-    int sat (float v) noexcept
-    {
-        if (! (v > 0.0f))
-            return 0;
-        return v >= 255.0f ? 255 : (int) v;
-    }
 
     /** (x, y, z) scaled to unit length; the zero vector stays zero. */
     Vec3 unit (float x, float y, float z) noexcept
@@ -117,9 +113,6 @@ namespace
         int row;
     };
 
-    /** Channel c (0 alpha, 1 red, 2 green, 3 blue) of a colour word. */
-    int channel (std::uint32_t w, int c) noexcept { return (int) ((w >> (8 * c)) & 0xffu); }
-
     std::uint32_t withChannel (std::uint32_t w, int c, int v) noexcept
     {
         return (w & ~(0xffu << (8 * c))) | ((std::uint32_t) v << (8 * c));
@@ -131,7 +124,7 @@ namespace
         std::uint32_t c = 0;
         image.sample (c, sx, sy, 1);
         for (int ch = 1; ch < 4; ++ch)
-            w = withChannel (w, ch, std::clamp (sat ((float) channel (c, ch) * mix + (float) channel (w, ch) * (1.0f - mix)), 0, 255));
+            w = withChannel (w, ch, clampByte ((float) byteOf (c, ch) * mix + (float) byteOf (w, ch) * (1.0f - mix)));
     }
 
     float limited (float v, float hi) noexcept
@@ -225,7 +218,7 @@ void renderBumpShading (const SxShading& shading, SxImageAlphaByte& shade, const
                 float s = 0.125f;
                 if (d > 0.0f)
                     s += d * 0.5f + std::pow (d, material.specularExponent) * specularScale;
-                value = (std::uint8_t) sat (s * shading.normalisation * 255.0f);
+                value = (std::uint8_t) clampByte (s * shading.normalisation * 255.0f);
             }
             shade.pixels[(size_t) y * (size_t) w + (size_t) x] = value;
         }
@@ -280,7 +273,7 @@ void lightPixel (const SxShading& shading, const SxImageRgbaBytes* source, std::
     float c[4], sum[4], glow[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     for (int i = 0; i < 4; ++i)
     {
-        c[i] = (float) channel (work, i) / 255.0f;
+        c[i] = (float) byteOf (work, i) / 255.0f;
         sum[i] = c[i] * shading.ambientIntensity[(size_t) i];
     }
 
@@ -350,10 +343,10 @@ void lightPixel (const SxShading& shading, const SxImageRgbaBytes* source, std::
         L[0] = T;
     }
 
-    const std::uint32_t lit = PackedArgb::fromArgb ((std::uint8_t) sat (std::max (c[0] + L[0], 0.0f) * 255.0f),
-                                                    (std::uint8_t) sat (std::max (L[1], 0.0f) * 255.0f),
-                                                    (std::uint8_t) sat (std::max (L[2], 0.0f) * 255.0f),
-                                                    (std::uint8_t) sat (std::max (L[3], 0.0f) * 255.0f));
+    const std::uint32_t lit = PackedArgb::fromArgb ((std::uint8_t) clampByte (std::max (c[0] + L[0], 0.0f) * 255.0f),
+                                                    (std::uint8_t) clampByte (std::max (L[1], 0.0f) * 255.0f),
+                                                    (std::uint8_t) clampByte (std::max (L[2], 0.0f) * 255.0f),
+                                                    (std::uint8_t) clampByte (std::max (L[3], 0.0f) * 255.0f));
     blendColorToward (pixel, lit, amount);
 }
 
@@ -454,7 +447,7 @@ void applyLightMaps (const SxShading& shading, SxImageRgbaBytes& image, const Sx
             std::uint32_t p = row[x];
             for (int ch = 0; ch < 4; ++ch)
             {
-                const float old = (float) channel (p, ch);
+                const float old = (float) byteOf (p, ch);
                 const float c = old / 255.0f;
                 float sum = c * shading.ambientIntensity[(size_t) ch];
                 if (d > 0.0f)
@@ -463,8 +456,8 @@ void applyLightMaps (const SxShading& shading, SxImageRgbaBytes& image, const Sx
                     if (s > 0.0f)
                         sum += I[(size_t) ch] * s;
                 }
-                const int lit = sat (std::max (shading.normalisation * sum, 0.0f) * 255.0f);
-                p = withChannel (p, ch, sat ((float) lit * amount + old * (1.0f - amount)));
+                const int lit = clampByte (std::max (shading.normalisation * sum, 0.0f) * 255.0f);
+                p = withChannel (p, ch, clampByte ((float) lit * amount + old * (1.0f - amount)));
             }
             row[x] = p;
         }
