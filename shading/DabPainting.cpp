@@ -259,9 +259,11 @@ void renderStrokes (SxImageAlphaByte& target, const std::vector<SxStroke>& strok
 
     for (const auto& stroke : strokes)
     {
-        if (cachedBrush == nullptr || cachedBrush->getSize() != stroke.diameter())
+        // The brush is built at the truncated diameter, so that is what a stroke is compared by.
+        const float size = (float) truncated (stroke.diameter());
+        if (cachedBrush == nullptr || cachedBrush->getSize() != size)
         {
-            cachedBrush = std::make_unique<SxBrush> ((float) truncated (stroke.diameter()), 0.5f, 1.0f);
+            cachedBrush = std::make_unique<SxBrush> (size, 0.5f, 1.0f);
             cachedBrush->buildImage();
         }
 
