@@ -154,14 +154,16 @@ void SxImageRgbaBytes::copyToJuceImage (juce::Image& target, const PixelRect& re
         if (bitmap.pixelFormat != juce::Image::ARGB || span.isEmpty())
             return;
 
+        // Bytes written through `out` may alias the bitmap's fields, so its stride is read once here.
+        const int pixelStride = bitmap.pixelStride;
         for (int y = span.y0; y <= span.y1; ++y)
         {
             const auto* row = getImageRow (*this, y);
-            for (int x = span.x0; x <= span.x1; ++x)
+            std::uint8_t* out = bitmap.getPixelPointer (span.x0, y);
+            for (int x = span.x0; x <= span.x1; ++x, out += pixelStride)
             {
                 const std::uint32_t p = row[x];
                 const std::uint32_t a = p & 0xffu;
-                std::uint8_t* out = bitmap.getPixelPointer (x, y);
                 if (a == 0)
                 {
                     out[0] = out[1] = out[2] = out[3] = 0;
@@ -202,11 +204,13 @@ void SxImageRgbaBytes::copyFromJuceImage (const juce::Image& source, const Pixel
     if (bitmap.pixelFormat != juce::Image::ARGB || span.isEmpty())
         return;
 
+    const int pixelStride = bitmap.pixelStride;
     for (int y = span.y0; y <= span.y1; ++y)
     {
         auto* row = getImageRow (*this, y);
-        for (int x = span.x0; x <= span.x1; ++x)
-            row[x] = straightFromBgra (bitmap.getPixelPointer (x, y));
+        const std::uint8_t* in = bitmap.getPixelPointer (span.x0, y);
+        for (int x = span.x0; x <= span.x1; ++x, in += pixelStride)
+            row[x] = straightFromBgra (in);
     }
 }
 
@@ -218,22 +222,25 @@ SxImageRgbaBytes* SxImageRgbaBytes::createFromJuceImage (const juce::Image& imag
     auto* result = createBlank (image.getWidth(), image.getHeight());
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
     const auto format = bitmap.pixelFormat;
+    if (format != juce::Image::RGB && format != juce::Image::ARGB && format != juce::Image::SingleChannel)
+        return result;   // stays transparent black
 
+    const int pixelStride = bitmap.pixelStride;
     for (int y = 0; y < result->height; ++y)
     {
         auto* row = getImageRow (*result, y);
-        for (int x = 0; x < result->width; ++x)
-        {
-            const std::uint8_t* p = bitmap.getPixelPointer (x, y);
-            switch (format)
-            {
-                case juce::Image::RGB:           row[x] = PackedArgb::fromArgb (255, p[2], p[1], p[0]); break;
-                case juce::Image::ARGB:          row[x] = straightFromBgra (p); break;
-                case juce::Image::SingleChannel: row[x] = PackedArgb::fromArgb (255, p[0], p[0], p[0]); break;
-                case juce::Image::UnknownFormat:
-                default:                         break;   // stays transparent black
-            }
-        }
+        const std::uint8_t* p = bitmap.getLinePointer (y);
+
+        // One format test per row; each loop walks the framework row by its stride.
+        if (format == juce::Image::RGB)
+            for (int x = 0; x < result->width; ++x, p += pixelStride)
+                row[x] = PackedArgb::fromArgb (255, p[2], p[1], p[0]);
+        else if (format == juce::Image::ARGB)
+            for (int x = 0; x < result->width; ++x, p += pixelStride)
+                row[x] = straightFromBgra (p);
+        else
+            for (int x = 0; x < result->width; ++x, p += pixelStride)
+                row[x] = PackedArgb::fromArgb (255, p[0], p[0], p[0]);
     }
     return result;
 }
