@@ -396,6 +396,10 @@ bool LayerManager::insertLayerBefore (Layer* layer, Layer* existing)
 
 bool LayerManager::replaceLayer (Layer* layer, Layer* existing)
 {
+    // A layer put in its own place stays: inserting it and deleting "existing" would leave
+    // the stack holding a deleted layer.
+    if (layer != nullptr && layer == existing)
+        return findLayer (existing) >= 0;
     if (! insertLayerBefore (layer, existing))
         return false;
     deleteLayer (existing);

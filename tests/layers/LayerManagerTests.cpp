@@ -419,6 +419,28 @@ TEST_F (StackTest, SelectionPinningAndInvalidation)
     EXPECT_EQ (stack->getNumLayers(), 4);
 }
 
+TEST_F (StackTest, ReplacingALayerByItselfKeepsItAlive)
+{
+    struct CountedLayer : PaintLayer
+    {
+        explicit CountedLayer (int& d) : deaths (d) {}
+        ~CountedLayer() override { ++deaths; }
+        int& deaths;
+    };
+    int deaths = 0;
+    auto* layer = new CountedLayer (deaths);
+    stack->addLayer (layer);
+    const int count = stack->getNumLayers();
+
+    EXPECT_TRUE (stack->replaceLayer (layer, layer));
+    EXPECT_EQ (deaths, 0);
+    EXPECT_EQ (stack->getNumLayers(), count);
+    EXPECT_EQ (stack->findLayer (layer), count - 1);
+
+    stack.reset();                      // the stack deletes it exactly once
+    EXPECT_EQ (deaths, 1);
+}
+
 TEST_F (StackTest, SingleEffectModeReplacesLayerOne)
 {
     auto* old = addPaint (0, 1.0f);
