@@ -172,9 +172,11 @@ namespace
             boxPassWith<C, T, std::uint64_t> (src, srcStride, dst, dstStride, w, h, radius, area);
     }
 
-    /** R = trunc(radius + 0.5), computed without overflow. */
+    /** R = trunc(radius + 0.5), computed without overflow (0 for no number). */
     int roundedRadius (float radius) noexcept
     {
+        if (radius != radius)
+            return 0;
         return (int) std::min (std::floor ((double) radius + 0.5), 1.0e9);
     }
 
@@ -197,7 +199,7 @@ namespace
 //==============================================================================
 void boxBlurInto (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius, std::optional<PixelRect> rect)
 {
-    if (radius < 1.0f)
+    if (! (radius >= 1.0f))   // below 1, or no number
     {
         copyIfDifferent (source, target);
         return;
@@ -215,7 +217,7 @@ void boxBlurInto (const SxImageAlphaByte& source, SxImageAlphaByte& target, floa
 
 void boxBlurRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius)
 {
-    if (radius < 1.0f)
+    if (! (radius >= 1.0f))   // below 1, or no number
     {
         copyIfDifferent (source, target);
         return;
@@ -238,7 +240,7 @@ void boxBlurGray16 (const SxImageGray16& source, SxImageGray16& target, float ra
     if (w <= 0 || h <= 0 || source.data == nullptr || target.data == nullptr)
         return;
 
-    if (radius < 1.0f)
+    if (! (radius >= 1.0f))   // below 1, or no number
     {
         if (&source == &target)
             return;
@@ -384,7 +386,7 @@ void blurRgbaImageBlended (const SxImageRgbaBytes& source, SxImageRgbaBytes& tar
 //==============================================================================
 void boxBlurRgbaAlphaWeighted (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius)
 {
-    if (radius < 1.0f)
+    if (! (radius >= 1.0f))   // below 1, or no number
     {
         copyIfDifferent (source, target);
         return;

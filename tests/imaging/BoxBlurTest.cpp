@@ -423,3 +423,31 @@ TEST (BoxBlur, AssignFromAlphaFloat)
     assignFromAlphaFloat (*other, g);
     EXPECT_EQ (bytesOf (*other), (std::vector<std::uint8_t> { 130, 127, 255, 0, 9, 9 }));
 }
+
+TEST (BoxBlur, NoNumberRadiusCopies)
+{
+    // A radius that is no number is not below 1 either: it must copy like one, not
+    // reach the window arithmetic.
+    const float radius = std::numeric_limits<float>::quiet_NaN();
+
+    const auto alpha = randomAlpha (9, 7, 11);
+    auto alphaOut = constantAlpha (9, 7, 1);
+    boxBlurInto (*alpha, *alphaOut, radius);
+    EXPECT_EQ (bytesOf (*alphaOut), bytesOf (*alpha));
+
+    const auto rgba = randomRgba (9, 7, 12);
+    for (const auto blur : { &boxBlurRgba, &boxBlurRgbaAlphaWeighted })
+    {
+        auto rgbaOut = sxAdopt (SxImageRgbaBytes::createBlank (9, 7));
+        blur (*rgba, *rgbaOut, radius);
+        for (int i = 0; i < 9 * 7; ++i)
+            ASSERT_EQ (rgbaOut->pixels[i], rgba->pixels[i]);
+    }
+
+    SxImageGray16 grey (9, 7), greyOut (9, 7);
+    for (int i = 0; i < 9 * 7; ++i)
+        grey.data[i] = (std::uint16_t) (i * 977);
+    boxBlurGray16 (grey, greyOut, radius);
+    for (int i = 0; i < 9 * 7; ++i)
+        ASSERT_EQ (greyOut.data[i], grey.data[i]);
+}
