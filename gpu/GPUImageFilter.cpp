@@ -49,14 +49,16 @@ namespace
     void readFramebufferInto (uint8_t* pixels, int destWidth, int destHeight, int width, int height)
     {
         glPixelStorei (GL_PACK_ALIGNMENT, 4);
-        if (destWidth == width && destHeight >= height)
+        const int w = juce::jmin (width, destWidth);
+        const int h = juce::jmin (height, destHeight);
+        if (destWidth == width)
         {
-            glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            // Rows of the same length: the common rows go straight into the destination.
+            if (h > 0)
+                glReadPixels (0, 0, width, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             return;
         }
 
-        const int w = juce::jmin (width, destWidth);
-        const int h = juce::jmin (height, destHeight);
         if (w < 1 || h < 1)
             return;
 
