@@ -1,6 +1,7 @@
 #include "core/ImageFileLoading.h"
 
 #include "core/JpegExifReader.h"
+#include "core/PackedArgb.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -28,27 +29,6 @@ bool sizeIsAcceptable (long long width, long long height)
 {
     return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF
         && width * height <= maxDecodedPixels;
-}
-
-// Bytes R, G, B, A in memory (a little-endian word R + G·2^8 + B·2^16 + A·2^24)
-// become the pixel word A + R·2^8 + G·2^16 + B·2^24.
-inline uint32_t rgbaBytesToPixel (uint32_t v) noexcept
-{
-    return (v << 8) | (v >> 24);
-}
-
-// Alpha 0 gives all zero; otherwise each colour becomes min(255, c * 255 / A).
-inline uint32_t unpremultiplied (uint32_t p) noexcept
-{
-    const uint32_t a = p & 0xFF;
-    if (a == 255)
-        return p;
-    if (a == 0)
-        return 0;
-    uint32_t out = a;
-    for (int shift = 8; shift < 32; shift += 8)
-        out |= std::min<uint32_t> (255, ((p >> shift) & 0xFF) * 255 / a) << shift;
-    return out;
 }
 
 int quietTiffHandler (TIFF*, void*, const char*, const char*, va_list)
@@ -169,9 +149,7 @@ SxImageRgbaBytes* decodePngBytes (const uint8_t* data, size_t size)
         return nullptr;
     }
 
-    const size_t count = image->getPixelCount();
-    for (size_t i = 0; i < count; ++i)
-        image->pixels[i] = rgbaBytesToPixel (image->pixels[i]);
+    image->toArgbByteOrder();   // bytes R, G, B, A become A, R, G, B
     return image;
 }
 
@@ -232,7 +210,7 @@ SxImageRgbaBytes* loadTiffFile (const juce::File& file)
                 const uint32_t* src = raster + (size_t) (height - 1 - y) * width;
                 uint32_t* dest = image->pixels + (size_t) y * width;
                 for (uint32_t x = 0; x < width; ++x)
-                    dest[x] = unpremultiplied (rgbaBytesToPixel (src[x]));
+                    dest[x] = PackedArgb::unpremultiplied (PackedArgb::toArgbOrder (src[x]));
             }
         }
     }

@@ -18,12 +18,6 @@ namespace
         return b | (g << 8) | (r << 16) | (a << 24);
     }
 
-    inline std::uint32_t unpremultiplied (std::uint32_t c, std::uint32_t a) noexcept
-    {
-        const std::uint32_t v = c * 255u / a;
-        return v > 255u ? 255u : v;
-    }
-
     /** Framework B, G, R, A premultiplied bytes to a straight A, R, G, B word. */
     inline std::uint32_t straightFromBgra (const std::uint8_t* p) noexcept
     {
@@ -32,7 +26,9 @@ namespace
             return 0;
         if (a == 255)
             return PackedArgb::fromArgb (255, p[2], p[1], p[0]);
-        return a | (unpremultiplied (p[2], a) << 8) | (unpremultiplied (p[1], a) << 16) | (unpremultiplied (p[0], a) << 24);
+        using PackedArgb::unpremultipliedChannel;
+        return a | (unpremultipliedChannel (p[2], a) << 8) | (unpremultipliedChannel (p[1], a) << 16)
+                 | (unpremultipliedChannel (p[0], a) << 24);
     }
 
     void setBitmap (juce::Image::BitmapData& bitmap, std::uint8_t* base, int x, int y, int pixelStride, int lineStride, int height)

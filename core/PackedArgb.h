@@ -39,6 +39,28 @@ namespace PackedArgb
 
     /** A grey word whose four bytes all equal v. */
     constexpr std::uint32_t allBytes (std::uint8_t v) noexcept { return (std::uint32_t) v * 0x01010101u; }
+
+    /** A colour byte premultiplied by alpha a (1 .. 255) made straight again:
+        min(255, c * 255 / a). */
+    constexpr std::uint32_t unpremultipliedChannel (std::uint32_t c, std::uint32_t a) noexcept
+    {
+        const std::uint32_t v = c * 255u / a;
+        return v > 255u ? 255u : v;
+    }
+
+    /** A word with premultiplied colours made straight: alpha 0 gives 0, alpha 255
+        keeps the word, otherwise each colour becomes unpremultipliedChannel. */
+    constexpr std::uint32_t unpremultiplied (std::uint32_t w) noexcept
+    {
+        const std::uint32_t a = w & 0xffu;
+        if (a == 0)
+            return 0;
+        if (a == 255)
+            return w;
+        return a | (unpremultipliedChannel ((w >> 8) & 0xffu, a) << 8)
+                 | (unpremultipliedChannel ((w >> 16) & 0xffu, a) << 16)
+                 | (unpremultipliedChannel (w >> 24, a) << 24);
+    }
 }
 
 /** Moves every byte of the colour word, alpha included, toward the same byte of

@@ -19,12 +19,7 @@ namespace
     std::atomic<std::uint32_t> nextImageId { 1 };
 
     using NumericConversions::truncToInt;
-
-    inline std::uint32_t unpremultiplied (std::uint32_t c, std::uint32_t a) noexcept
-    {
-        const std::uint32_t v = c * 255u / a;
-        return v > 255u ? 255u : v;
-    }
+    using PackedArgb::unpremultipliedChannel;
 }
 
 //==============================================================================
@@ -299,20 +294,7 @@ void SxImageRgbaBytes::unpremultiplyAlpha() noexcept
     if (pixels == nullptr)
         return;
     for (std::size_t i = 0; i < n; ++i)
-    {
-        const std::uint32_t p = pixels[i];
-        const std::uint32_t a = p & 0xffu;
-        if (a == 0)
-        {
-            pixels[i] = 0;
-            continue;
-        }
-        if (a == 255)
-            continue;
-        pixels[i] = a | (unpremultiplied ((p >> 8) & 0xffu, a) << 8)
-                      | (unpremultiplied ((p >> 16) & 0xffu, a) << 16)
-                      | (unpremultiplied (p >> 24, a) << 24);
-    }
+        pixels[i] = PackedArgb::unpremultiplied (pixels[i]);
 }
 
 void SxImageRgbaBytes::unpremultiplyFromReversedOrder() noexcept
@@ -330,9 +312,9 @@ void SxImageRgbaBytes::unpremultiplyFromReversedOrder() noexcept
             pixels[i] = 0;
             continue;
         }
-        const std::uint32_t r = unpremultiplied (p >> 24, a);
-        const std::uint32_t g = unpremultiplied ((p >> 16) & 0xffu, a);
-        const std::uint32_t b = unpremultiplied ((p >> 8) & 0xffu, a);
+        const std::uint32_t r = unpremultipliedChannel (p >> 24, a);
+        const std::uint32_t g = unpremultipliedChannel ((p >> 16) & 0xffu, a);
+        const std::uint32_t b = unpremultipliedChannel ((p >> 8) & 0xffu, a);
         pixels[i] = a | (r << 8) | (g << 16) | (b << 24);
     }
 }
