@@ -269,7 +269,8 @@ void boxBlurGray16 (const SxImageGray16& source, SxImageGray16& target, float ra
 //==============================================================================
 void mixToward (SxImageAlphaByte& image, const SxImageAlphaByte& other, float amount)
 {
-    const int c = std::clamp ((int) std::clamp (amount * 256.0f, -1.0e6f, 1.0e6f), 0, 256);
+    const float scaled = amount * 256.0f;
+    const int c = scaled == scaled ? std::clamp ((int) std::clamp (scaled, -1.0e6f, 1.0e6f), 0, 256) : 0;   // no number: 0
     const int w = std::min (image.width, other.width), h = std::min (image.height, other.height);
     if (w <= 0 || h <= 0 || image.pixels == nullptr || other.pixels == nullptr)
         return;

@@ -233,6 +233,7 @@ TEST (BoxBlur, MixTowardValues)
         { 10, 250, 0.999f, 249 }, // c = 255
         { 90, 90, 0.37f, 90 },    // equal values stay
         { 0, 255, 1.7f, 255 },    // amounts beyond 1 stop at the other value
+        { 60, 255, std::numeric_limits<float>::quiet_NaN(), 60 },   // no number: unchanged
     };
     for (const auto& c : cases)
     {
