@@ -336,7 +336,9 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
 
     streamArrayBuffer (vertexBuffer, vertexScratch);
 
-    if (indexBuffer == 0 || indexBufferElements == 0)
+    // Only as many quads' indices as one range of this list draws are uploaded.
+    const size_t indicesNeeded = (size_t) std::min (count, kQuadsPerRange) * 6;
+    if (indexBuffer == 0 || indexBufferElements < indicesNeeded)
     {
         // The same quad indices serve every pass: built once per process.
         static const std::vector<uint16_t> indices = []
@@ -357,8 +359,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
             indexBuffer = ib;
         }
         glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indices.size() * sizeof (uint16_t)), indices.data(), GL_STATIC_DRAW);
-        indexBufferElements = (unsigned int) indices.size();
+        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indicesNeeded * sizeof (uint16_t)), indices.data(), GL_STATIC_DRAW);
+        indexBufferElements = (unsigned int) indicesNeeded;
     }
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 
