@@ -60,6 +60,13 @@ namespace
     {
         return { std::max (first, 0LL), std::min (last, (long long) size - 1) };
     }
+
+    /** The two source indices a bilinear sample reads along one axis and the
+        8-bit weight (0 .. 255) of the second. */
+    struct BilinearTaps
+    {
+        int first = 0, second = 0, weight = 0;
+    };
 }
 
 //==============================================================================
@@ -344,12 +351,45 @@ void SxImageAlphaByte::drawScaled (const SxImageAlphaByte& source, PixelRect& sr
         for (std::size_t i = 0; i < colCount; ++i)
             sourceX[i] = ((float) (cols.first + (long long) i) - dst.left) * srcW * invW + src.left;
 
+        if (mode == 2)
+        {
+            for (long long y = rows.first; y <= rows.last; ++y)
+            {
+                const float sy = ((float) y - dst.top) * srcH * invH + src.top;
+                std::uint8_t* out = pixels + (std::size_t) y * (std::size_t) width + (std::size_t) cols.first;
+                for (std::size_t i = 0; i < colCount; ++i)
+                    out[i] = source.sampleAt (sourceX[i], sy, mode);
+            }
+            return;
+        }
+
+        // Bilinear: sampleAt's mode 1 with the clamped taps and 8-bit weights of each
+        // column worked out once per draw and those of each row once per row.
+        const auto tapsOf = [] (float p, int size) noexcept
+        {
+            const float c = clampPosition (p, size - 1);
+            const int first = (int) c;
+            return BilinearTaps { first, first < size - 1 ? first + 1 : first, (int) ((c - (float) first) * 256.0f) };
+        };
+
+        std::vector<BilinearTaps> columnTaps (colCount);
+        for (std::size_t i = 0; i < colCount; ++i)
+            columnTaps[i] = tapsOf (sourceX[i], source.width);
+
         for (long long y = rows.first; y <= rows.last; ++y)
         {
-            const float sy = ((float) y - dst.top) * srcH * invH + src.top;
+            const BilinearTaps rowTaps = tapsOf (((float) y - dst.top) * srcH * invH + src.top, source.height);
+            const std::uint8_t* upper = srcRow (rowTaps.first);
+            const std::uint8_t* lower = srcRow (rowTaps.second);
+            const int ey = rowTaps.weight;
             std::uint8_t* out = pixels + (std::size_t) y * (std::size_t) width + (std::size_t) cols.first;
             for (std::size_t i = 0; i < colCount; ++i)
-                out[i] = source.sampleAt (sourceX[i], sy, mode);
+            {
+                const BilinearTaps& t = columnTaps[i];
+                const int top = ((upper[t.first] * (256 - t.weight) + upper[t.second] * t.weight + 127) >> 8) & 0xff;
+                const int bottom = ((lower[t.first] * (256 - t.weight) + lower[t.second] * t.weight + 127) >> 8) & 0xff;
+                out[i] = (std::uint8_t) ((top * (256 - ey) + bottom * ey + 127) >> 8);
+            }
         }
         return;
     }

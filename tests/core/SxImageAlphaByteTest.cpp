@@ -300,6 +300,41 @@ TEST (SxImageAlphaByte, DrawScaledModes)
     EXPECT_EQ (valuesOf (*twice), (std::vector<int> { 0, 5, 10, 15, 20, 25, 30, 30 }));
 }
 
+TEST (SxImageAlphaByte, BilinearDrawScaledMatchesSampleAt)
+{
+    // Every bilinear-drawn value is sampleAt's mode 1 at that pixel's source
+    // position, also for rectangles reaching outside either image.
+    Alpha source = makeAlpha (5, 4);
+    for (std::size_t i = 0; i < source->getPixelCount(); ++i)
+        source->pixels[i] = (std::uint8_t) ((i * 97 + 13) & 0xff);
+
+    struct Case { PixelRect src, dst; };
+    const Case cases[] = {
+        { PixelRect (0, 0, 5, 4), PixelRect (0, 0, 11, 7) },     // enlarging
+        { PixelRect (0, 0, 5, 4), PixelRect (0, 0, 3, 2) },      // shrinking
+        { PixelRect (-2, -1, 7, 6), PixelRect (-3, -2, 14, 12) }, // beyond every side
+        { PixelRect (1, 1, 3, 2), PixelRect (2, 1, 9, 8) },      // inner part, offset
+    };
+
+    for (const auto& c : cases)
+    {
+        Alpha target = makeAlpha (12, 9);
+        target->drawScaled (*source, c.src, c.dst, 1);
+
+        const float srcW = c.src.right - c.src.left, srcH = c.src.bottom - c.src.top;
+        const float dstW = c.dst.right - c.dst.left, dstH = c.dst.bottom - c.dst.top;
+        for (int y = 0; y < target->height; ++y)
+            for (int x = 0; x < target->width; ++x)
+            {
+                const bool inside = (float) x >= c.dst.left && (float) x <= c.dst.right
+                                 && (float) y >= c.dst.top && (float) y <= c.dst.bottom;
+                const float sx = ((float) x - c.dst.left) * srcW * (1.0f / dstW) + c.src.left;
+                const float sy = ((float) y - c.dst.top) * srcH * (1.0f / dstH) + c.src.top;
+                EXPECT_EQ (at (*target, x, y), inside ? source->sampleAt (sx, sy, 1) : 0) << x << "," << y;
+            }
+    }
+}
+
 TEST (SxImageAlphaByte, DrawScaledKeepsInsideBothImages)
 {
     Alpha source = makeRamp (4, 4);
