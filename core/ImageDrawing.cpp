@@ -162,14 +162,6 @@ void drawRectangle (SxImageRgbaBytes& image, const PixelRect& rect, std::uint32_
         }
     }
 
-    const juce::Image::BitmapData bitmap (canvas, juce::Image::BitmapData::readOnly);
-    for (int py = 0; py < image.height; ++py)
-    {
-        auto* row = getImageRow (image, py);
-        for (int px = 0; px < image.width; ++px)
-        {
-            const juce::Colour c = bitmap.getPixelColour (px, py);
-            row[px] = PackedArgb::fromArgb (c.getAlpha(), c.getRed(), c.getGreen(), c.getBlue());
-        }
-    }
+    // Back to straight colours (the canvas is ARGB of the image's own size).
+    image.copyFromJuceImage (canvas, image.getPixelRect());
 }
