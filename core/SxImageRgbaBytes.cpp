@@ -183,9 +183,20 @@ void SxImageRgbaBytes::copyFrom (const SxImageRgbaBytes& source, const PixelRect
         return;
 
     const std::size_t rowBytes = (std::size_t) (lastCol - firstCol + 1) * sizeof (std::uint32_t);
-    for (long long row = firstRow; row <= lastRow; ++row)
+    const auto copyRow = [&] (long long row)
+    {
         std::memmove (getImageRow (*this, (int) row) + firstCol,
                       getImageRow (source, (int) (row - oy)) + (firstCol - ox), rowBytes);
+    };
+
+    // Within one image, rows moving down are copied bottom first so that no source
+    // row is overwritten before it is read.
+    if (&source == this && oy > 0)
+        for (long long row = lastRow; row >= firstRow; --row)
+            copyRow (row);
+    else
+        for (long long row = firstRow; row <= lastRow; ++row)
+            copyRow (row);
 }
 
 void clearImage (SxImageRgbaBytes& image) noexcept

@@ -227,6 +227,36 @@ TEST (SxImageRgbaBytes, CopyFromClipsToBothImages)
     }
 }
 
+TEST (SxImageRgbaBytes, CopyFromWithinOneImage)
+{
+    // Moving a block inside one image reads every source pixel before it is overwritten,
+    // whichever way the block moves.
+    struct Case { PixelRect rect; float px, py; };
+    const Case cases[] = {
+        { { 0, 0, 4, 2 }, 0, 1 },   // one row down
+        { { 0, 0, 3, 1 }, 1, 2 },   // down and right
+        { { 0, 1, 4, 3 }, 0, 0 },   // one row up
+        { { 1, 1, 4, 3 }, 0, 0 },   // up and left
+    };
+    for (const auto& c : cases)
+    {
+        auto image = pattern (5, 4);
+        auto original = pattern (5, 4);
+        image->copyFrom (*image, c.rect, { c.px, c.py });
+
+        const int shiftX = (int) c.px - (int) c.rect.left, shiftY = (int) c.py - (int) c.rect.top;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+            {
+                const int sx = x - shiftX, sy = y - shiftY;
+                const bool copied = (float) sx >= c.rect.left && (float) sx <= c.rect.right
+                                 && (float) sy >= c.rect.top && (float) sy <= c.rect.bottom;
+                EXPECT_EQ (image->getPixel (x, y), copied ? original->getPixel (sx, sy) : original->getPixel (x, y))
+                    << "at " << x << "," << y << " moving by " << shiftX << "," << shiftY;
+            }
+    }
+}
+
 TEST (SxImageRgbaBytes, CopyRectUnclippedNeverWritesOutside)
 {
     auto source = pattern (6, 6);
