@@ -7,15 +7,10 @@
 namespace
 {
     /** Straight A, R, G, B word to the framework's premultiplied B, G, R, A bytes
-        (read as a little-endian word), with k = A / 255 in single precision. */
+        (read as a little-endian word): the premultiplied word with its bytes reversed. */
     inline std::uint32_t premultipliedBgra (std::uint32_t p) noexcept
     {
-        const std::uint32_t a = p & 0xffu;
-        const float k = (float) a / 255.0f;
-        const auto r = (std::uint32_t) ((float) ((p >> 8) & 0xffu) * k);
-        const auto g = (std::uint32_t) ((float) ((p >> 16) & 0xffu) * k);
-        const auto b = (std::uint32_t) ((float) (p >> 24) * k);
-        return b | (g << 8) | (r << 16) | (a << 24);
+        return juce::ByteOrder::swap (PackedArgb::premultiplied (p));
     }
 
     /** Framework B, G, R, A premultiplied bytes to a straight A, R, G, B word. */

@@ -40,6 +40,18 @@ namespace PackedArgb
     /** A grey word whose four bytes all equal v. */
     constexpr std::uint32_t allBytes (std::uint8_t v) noexcept { return (std::uint32_t) v * 0x01010101u; }
 
+    /** The word with each colour multiplied by alpha: truncate(c * (A / 255)) in
+        single precision; alpha kept. */
+    inline std::uint32_t premultiplied (std::uint32_t w) noexcept
+    {
+        const std::uint32_t a = w & 0xffu;
+        const float k = (float) a / 255.0f;
+        const auto r = (std::uint32_t) ((float) ((w >> 8) & 0xffu) * k);
+        const auto g = (std::uint32_t) ((float) ((w >> 16) & 0xffu) * k);
+        const auto b = (std::uint32_t) ((float) (w >> 24) * k);
+        return a | (r << 8) | (g << 16) | (b << 24);
+    }
+
     /** A colour byte premultiplied by alpha a (1 .. 255) made straight again:
         min(255, c * 255 / a). */
     constexpr std::uint32_t unpremultipliedChannel (std::uint32_t c, std::uint32_t a) noexcept

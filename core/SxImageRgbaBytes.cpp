@@ -288,15 +288,7 @@ void SxImageRgbaBytes::premultiplyAlpha() noexcept
     if (pixels == nullptr)
         return;
     for (std::size_t i = 0; i < n; ++i)
-    {
-        const std::uint32_t p = pixels[i];
-        const std::uint32_t a = p & 0xffu;
-        const float k = (float) a / 255.0f;
-        const auto r = (std::uint32_t) ((float) ((p >> 8) & 0xffu) * k);
-        const auto g = (std::uint32_t) ((float) ((p >> 16) & 0xffu) * k);
-        const auto b = (std::uint32_t) ((float) (p >> 24) * k);
-        pixels[i] = a | (r << 8) | (g << 16) | (b << 24);
-    }
+        pixels[i] = PackedArgb::premultiplied (pixels[i]);
 }
 
 void SxImageRgbaBytes::unpremultiplyAlpha() noexcept
