@@ -1,6 +1,6 @@
 // Scaling a 12-megapixel one-channel image.
 
-#include "core/SxImageAlphaByte.h"
+#include "core/raster/SxImageAlphaByte.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // CPU dab painting and height-field lighting: the stamping the canvas tools and
 // finishing layers do per stroke, and the full lighting of a 12 MP image.
-#include "core/SxBrush.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "shading/DabPainting.h"
 #include "shading/HeightLighting.h"

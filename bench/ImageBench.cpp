@@ -1,7 +1,7 @@
 // Resizing and compositing a 12-megapixel RGBA image.
 
-#include "core/ImageCompositing.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Moving a 12-megapixel image between our RGBA images and framework images.
 
-#include "core/PixelRect.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/geometry/PixelRect.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_graphics/juce_graphics.h>

@@ -1,8 +1,8 @@
 // Loading a 12 MP photo: JPEG decoding, the EXIF read and the upright turn.
 
-#include "core/ImageFileLoading.h"
-#include "core/JpegExifReader.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/JpegExifReader.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_graphics/juce_graphics.h>

@@ -1,5 +1,5 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/GaussianUnsharp.h"
 #include "imaging/MedianFilter.h"
 

@@ -1,10 +1,14 @@
 # velmoria_library(<name> [DEPS targets...])
-# One static library per folder: every .cpp of the folder (not its subfolders)
-# is compiled into it. The repository root is the include root.
+# One static library per folder: every .cpp of the folder and of its sub-folders
+# (a folder past about 30 files is split by family) is compiled into it, except
+# a tool/ sub-folder, which holds the sources of programs. The repository root
+# is the include root.
 function(velmoria_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  file(GLOB _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _srcs EXCLUDE REGEX "/tool/")
+  list(FILTER _hdrs EXCLUDE REGEX "/tool/")
   if(NOT _srcs)
     # A folder whose first code has not landed yet: headers only.
     add_library(${name} INTERFACE)

@@ -1,7 +1,7 @@
 #include "content/BrushSheetDrawing.h"
 
 #include "content/ProceduralNoise.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

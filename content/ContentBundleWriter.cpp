@@ -1,8 +1,8 @@
 #include "content/ContentBundleWriter.h"
 
-#include "core/ContentBundleFormat.h"
-#include "core/SafeXml.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/ContentBundleFormat.h"
+#include "core/formats/SafeXml.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <algorithm>
 #include <cstring>

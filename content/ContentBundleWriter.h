@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ContentBundleFormat.h"
+#include "core/formats/ContentBundleFormat.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 // libFuzzer target over the content bundle reader: the bytes are served as the
 // bundle, the index is loaded, and every entry it lists is read.
 
-#include "core/ContentBundle.h"
+#include "core/formats/ContentBundle.h"
 #include "platform/AppEnvironment.h"
 
 #include <cstdint>

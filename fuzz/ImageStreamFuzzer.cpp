@@ -2,9 +2,9 @@
 // even = the bytes as they are, odd = "IMAG", the length and the rest of the
 // bytes compressed, so that the body reader is reached.
 
-#include "core/DataEncoding.h"
-#include "core/ImagePersistence.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/formats/DataEncoding.h"
+#include "core/store/ImagePersistence.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <cstdint>
 

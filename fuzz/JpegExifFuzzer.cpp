@@ -1,7 +1,7 @@
 // libFuzzer target over the JPEG section reader and the EXIF parser.
 // The input is read both as a whole file and as the body of an EXIF block.
 
-#include "core/JpegExifReader.h"
+#include "core/formats/JpegExifReader.h"
 
 #include <cstdint>
 #include <cstdio>

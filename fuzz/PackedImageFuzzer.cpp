@@ -3,11 +3,11 @@
 // and base-64 encoded as the writer would), odd = plain (two 16-bit sizes, then
 // the raw bytes). Both image types are read.
 
-#include "core/DataEncoding.h"
-#include "core/ImagePersistence.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/DataEncoding.h"
+#include "core/store/ImagePersistence.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <cstdint>
 

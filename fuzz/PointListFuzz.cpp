@@ -3,7 +3,7 @@
 // Nested sets are built from the input's "key=value" lines and stored through
 // the property set's own XML writer, so the target exercises our readers rather
 // than the framework's XML parser (which has its own guard).
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 #include "shading/StrokePointList.h"
 #include "shading/SxBezierCurve.h"
 #include "shading/SxStroke.h"

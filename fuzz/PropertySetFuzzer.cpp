@@ -2,7 +2,7 @@
 // the "CPRP" compressed form. Whatever is read must survive a write and a second
 // read unchanged.
 
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // the set's XML reader (pairs, image lists). Whatever is read must write back
 // and read again to the same pairs.
 
-#include "core/SafeXml.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/SafeXml.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <cstdint>
 #include <cstdlib>

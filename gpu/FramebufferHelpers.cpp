@@ -5,7 +5,7 @@
 #include "gpu/GpuFailureLog.h"
 #include "gpu/ShaderText.h"
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PixelRect.h"
+#include "core/geometry/PixelRect.h"
 
 class SxImageRgbaBytes;
 

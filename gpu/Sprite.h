@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/PackedArgb.h"
-#include "core/StrokePoint.h"
-#include "core/VectorMath.h"
+#include "core/raster/PackedArgb.h"
+#include "core/geometry/StrokePoint.h"
+#include "core/geometry/VectorMath.h"
 
 #include <juce_core/juce_core.h>
 

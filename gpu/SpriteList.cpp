@@ -1,6 +1,6 @@
 #include "gpu/SpriteList.h"
 
-#include "core/DataEncoding.h"
+#include "core/formats/DataEncoding.h"
 
 Sprite* SpriteList::add (std::unique_ptr<Sprite> dab)
 {

@@ -1,6 +1,6 @@
 #include "gpu/SpriteRenderer2ColorBrush.h"
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteShaderBlocks.h"

@@ -1,7 +1,7 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
-#include "core/SxImageRgbaBytes.h"
-#include "core/VectorMath.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/geometry/VectorMath.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteList.h"

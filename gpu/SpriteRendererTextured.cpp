@@ -1,8 +1,8 @@
 #include "gpu/SpriteRendererTextured.h"
 
-#include "core/SharedRandom.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteShaderBlocks.h"
 

@@ -1,6 +1,6 @@
 #include "gpu/SpriteRendererTextured_Spill.h"
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"

@@ -2,11 +2,11 @@
 
 #include "gpu/Sprite.h"
 
-#include "core/ColorSpaceConversions.h"
-#include "core/ContentBundle.h"
-#include "core/SafeXml.h"
-#include "core/SxPropertySet.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/ColorSpaceConversions.h"
+#include "core/formats/ContentBundle.h"
+#include "core/formats/SafeXml.h"
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <GLES2/gl2.h>
 

@@ -4,8 +4,8 @@
 #include "imaging/BoxBlur.h"
 #include "imaging/CompositeModes.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PackedArgb.h"
-#include "core/PixelRect.h"
+#include "core/raster/PackedArgb.h"
+#include "core/geometry/PixelRect.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "imaging/BlendTables.h"
 
-#include "core/PackedArgb.h"
+#include "core/raster/PackedArgb.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "imaging/BoxBlur.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/PixelHelpers.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "imaging/SxImageGray16.h"

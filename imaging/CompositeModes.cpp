@@ -2,8 +2,8 @@
 
 #include "imaging/BlendMath.h"
 
-#include "core/PackedArgb.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 using namespace blendmath;
 

@@ -2,7 +2,7 @@
 
 #include "imaging/BlendMath.h"
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "imaging/JitteredGrid.h"
 
-#include "core/SharedRandom.h"
+#include "core/system/SharedRandom.h"
 
 #include <algorithm>
 

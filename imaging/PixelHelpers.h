@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SxSmartPtr.h"
+#include "core/system/SxSmartPtr.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "imaging/SketchTone.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/ColorModels.h"
 #include "imaging/RecursiveGaussian.h"
 

@@ -1,6 +1,6 @@
 #include "imaging/SxImageGray16.h"
 
-#include "core/SxImageAlphaByte.h"
+#include "core/raster/SxImageAlphaByte.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #include "imaging/TensorFields.h"
 
-#include "core/PixelRect.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/geometry/PixelRect.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <CImg.h>
 

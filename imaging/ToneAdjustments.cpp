@@ -3,8 +3,8 @@
 #include "imaging/BlendMath.h"
 #include "imaging/BlendOperations.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "layers/SubLayer.h"
 
-#include "core/PackedArgb.h"
+#include "core/raster/PackedArgb.h"
 
 #include <type_traits>
 

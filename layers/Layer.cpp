@@ -7,9 +7,9 @@
 #include "layers/LayerTool.h"
 #include "layers/SubLayer.h"
 
-#include "core/ImageCompositing.h"
-#include "core/PackedArgb.h"
-#include "core/SxPropertySet.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/PackedArgb.h"
+#include "core/formats/SxPropertySet.h"
 #include "imaging/CompositeModes.h"
 #include "platform/AppEnvironment.h"
 

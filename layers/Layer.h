@@ -3,9 +3,9 @@
 #include "layers/LayerControls.h"
 #include "layers/RenderRequest.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPlacement.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/geometry/SxPlacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

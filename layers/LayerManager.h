@@ -3,7 +3,7 @@
 #include "layers/LayerManagerCallback.h"
 #include "layers/RenderRequest.h"
 
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PixelRect.h"
+#include "core/geometry/PixelRect.h"
 
 /** What the layer stack asks of its owner (the main component, or the
     preset-thumbnail renderer). */

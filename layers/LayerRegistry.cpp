@@ -2,7 +2,7 @@
 
 #include "layers/SubLayer.h"
 
-#include "core/SystemHelpers.h"
+#include "core/system/SystemHelpers.h"
 
 #include <cxxabi.h>
 #include <cstdlib>

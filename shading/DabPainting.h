@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PixelRect.h"
-#include "core/StrokePoint.h"
+#include "core/geometry/PixelRect.h"
+#include "core/geometry/StrokePoint.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "shading/EmbossShading.h"
 
-#include "core/PackedArgb.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/BlendMath.h"
 #include "shading/SxLight.h"
 

@@ -1,9 +1,9 @@
 #include "shading/HeightLighting.h"
 
-#include "core/ImageCompositing.h"
-#include "core/PackedArgb.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/BlendMath.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "shading/SxMaterial.h"

@@ -1,7 +1,7 @@
 #include "shading/MaskGeometry.h"
 
-#include "core/PlaneGeometry.h"
-#include "core/SxImageAlphaByte.h"
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "imaging/FractalNoise.h"
 
 #include <algorithm>

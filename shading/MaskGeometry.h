@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/StrokePoint.h"
-#include "core/SxSegment.h"
+#include "core/geometry/StrokePoint.h"
+#include "core/geometry/SxSegment.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "shading/OutlineTracer.h"
 
-#include "core/PlaneGeometry.h"
-#include "core/SxImageAlphaByte.h"
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/SxImageAlphaByte.h"
 
 #include <potracelib.h>
 

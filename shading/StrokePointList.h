@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StrokePoint.h"
+#include "core/geometry/StrokePoint.h"
 
 #include <juce_core/juce_core.h>
 

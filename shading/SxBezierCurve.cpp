@@ -1,9 +1,9 @@
 #include "shading/SxBezierCurve.h"
 
-#include "core/DataEncoding.h"
-#include "core/ImageSampling.h"
-#include "core/PlaneGeometry.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/DataEncoding.h"
+#include "core/raster/ImageSampling.h"
+#include "core/geometry/PlaneGeometry.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "shading/SxCrackBrush.h"
 
-#include "core/SxImageAlphaByte.h"
+#include "core/raster/SxImageAlphaByte.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SxBrush.h"
+#include "core/raster/SxBrush.h"
 
 /** The dab of paint cracks: a round brush whose fall-off is quadratic instead of
     the smooth step of the base brush. With softness 1 the profile is

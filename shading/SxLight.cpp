@@ -1,6 +1,6 @@
 #include "shading/SxLight.h"
 
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <cmath>
 

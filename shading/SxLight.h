@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PackedArgb.h"
+#include "core/raster/PackedArgb.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "shading/SxShading.h"
 
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <algorithm>
 #include <cmath>

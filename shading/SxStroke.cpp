@@ -1,9 +1,9 @@
 #include "shading/SxStroke.h"
 
-#include "core/PlaneGeometry.h"
-#include "core/SharedRandom.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/geometry/PlaneGeometry.h"
+#include "core/system/SharedRandom.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
 #include "shading/StrokePointList.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PackedArgb.h"
-#include "core/StrokePoint.h"
+#include "core/raster/PackedArgb.h"
+#include "core/geometry/StrokePoint.h"
 
 #include <juce_core/juce_core.h>
 

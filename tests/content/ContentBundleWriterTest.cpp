@@ -1,10 +1,10 @@
 #include "content/ContentBundleWriter.h"
 
-#include "core/ContentBundle.h"
-#include "core/ContentBundleFormat.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSmartPtr.h"
+#include "core/formats/ContentBundle.h"
+#include "core/formats/ContentBundleFormat.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 #include "platform/AppEnvironment.h"
 
 #include "tests/core/BundleInMemory.h"

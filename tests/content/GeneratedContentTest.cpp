@@ -6,11 +6,11 @@
 #include "content/ContentImageEncoding.h"
 #include "content/TextureDrawing.h"
 
-#include "core/ContentBundle.h"
-#include "core/PackedArgb.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSmartPtr.h"
+#include "core/formats/ContentBundle.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 #include "gpu/SpriteSheet.h"
 #include "platform/AppEnvironment.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ContentBundle.h"
+#include "core/formats/ContentBundle.h"
 #include "platform/AppEnvironment.h"
 
 #include <juce_core/juce_core.h>

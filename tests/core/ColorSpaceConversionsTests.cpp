@@ -1,4 +1,4 @@
-#include "core/ColorSpaceConversions.h"
+#include "core/raster/ColorSpaceConversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/ContentBundle.h"
+#include "core/formats/ContentBundle.h"
 
-#include "core/ContentBundleFormat.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/ContentBundleFormat.h"
+#include "core/formats/SxPropertySet.h"
 #include "platform/AppEnvironment.h"
 
 #include "tests/core/BundleInMemory.h"

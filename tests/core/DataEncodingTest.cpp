@@ -1,7 +1,7 @@
 #include "tests/core/CoreTestHelpers.h"
 
-#include "core/DataEncoding.h"
-#include "core/SafeXml.h"
+#include "core/formats/DataEncoding.h"
+#include "core/formats/SafeXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/FrameworkImageDecoding.h"
+#include "core/formats/FrameworkImageDecoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "RgbaTestImages.h"
 
-#include "core/ImageCompositing.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "RgbaTestImages.h"
 
-#include "core/ImageDrawing.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/ImageDrawing.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

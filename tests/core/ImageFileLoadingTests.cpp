@@ -1,7 +1,7 @@
-#include "core/ImageFileLoading.h"
-#include "core/JpegExifReader.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/JpegExifReader.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "tests/core/CoreTestHelpers.h"
 #include "tests/core/ExifTestBuilder.h"
 

@@ -1,11 +1,11 @@
 #include "tests/core/CoreTestHelpers.h"
 
-#include "core/ImagePersistence.h"
+#include "core/store/ImagePersistence.h"
 
-#include "core/DataEncoding.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/DataEncoding.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
 #include "platform/AppEnvironment.h"
 
 #include <gtest/gtest.h>

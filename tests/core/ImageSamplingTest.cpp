@@ -1,7 +1,7 @@
 #include "RgbaTestImages.h"
 
-#include "core/ImageSampling.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/ImageSampling.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

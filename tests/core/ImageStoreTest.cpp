@@ -1,10 +1,10 @@
 #include "tests/core/CoreTestHelpers.h"
 
-#include "core/ImageStore.h"
+#include "core/store/ImageStore.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSmartPtr.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 #include "platform/AppEnvironment.h"
 
 #include <gtest/gtest.h>

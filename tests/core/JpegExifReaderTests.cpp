@@ -1,4 +1,4 @@
-#include "core/JpegExifReader.h"
+#include "core/formats/JpegExifReader.h"
 #include "tests/core/ExifTestBuilder.h"
 
 #include <gtest/gtest.h>

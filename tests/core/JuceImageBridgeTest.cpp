@@ -1,7 +1,7 @@
 #include "RgbaTestImages.h"
 
-#include "core/JuceImageBridge.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/JuceImageBridge.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

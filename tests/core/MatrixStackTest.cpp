@@ -1,4 +1,4 @@
-#include "core/MatrixStack.h"
+#include "core/geometry/MatrixStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PackedArgb.h"
+#include "core/raster/PackedArgb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PixelRect.h"
+#include "core/geometry/PixelRect.h"
 
 #include <gtest/gtest.h>
 

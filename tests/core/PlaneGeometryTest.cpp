@@ -1,8 +1,8 @@
-#include "core/PlaneGeometry.h"
+#include "core/geometry/PlaneGeometry.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSmartPtr.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 
 #include <gtest/gtest.h>
 

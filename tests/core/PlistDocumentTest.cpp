@@ -1,4 +1,4 @@
-#include "core/PlistDocument.h"
+#include "core/formats/PlistDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PolygonClipper.h"
+#include "core/geometry/PolygonClipper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "core/SafeXml.h"
+#include "core/formats/SafeXml.h"
 
 #include "XmlHangCases.h"
 

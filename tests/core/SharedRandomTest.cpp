@@ -1,4 +1,4 @@
-#include "core/SharedRandom.h"
+#include "core/system/SharedRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/SxBrush.h"
-#include "core/SxImageAlphaByte.h"
+#include "core/raster/SxBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
 
 #include <gtest/gtest.h>
 

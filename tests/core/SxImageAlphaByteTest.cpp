@@ -1,6 +1,6 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/PackedArgb.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

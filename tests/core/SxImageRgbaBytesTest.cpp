@@ -1,8 +1,8 @@
 #include "tests/core/CoreTestHelpers.h"
 #include "RgbaTestImages.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SxImageRgbaFloat.h"
+#include "core/raster/SxImageRgbaFloat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/SxPlacement.h"
+#include "core/geometry/SxPlacement.h"
 
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

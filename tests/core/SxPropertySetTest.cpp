@@ -1,12 +1,12 @@
 #include "tests/core/CoreTestHelpers.h"
 
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 
-#include "core/DataEncoding.h"
-#include "core/SafeXml.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSmartPtr.h"
+#include "core/formats/DataEncoding.h"
+#include "core/formats/SafeXml.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/SxSegment.h"
+#include "core/geometry/SxSegment.h"
 
-#include "core/SxPropertySet.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

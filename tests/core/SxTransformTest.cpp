@@ -1,9 +1,9 @@
-#include "core/SxTransform.h"
+#include "core/geometry/SxTransform.h"
 
-#include "core/PackedArgb.h"
-#include "core/PlaneGeometry.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/PackedArgb.h"
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SystemHelpers.h"
+#include "core/system/SystemHelpers.h"
 
 #include <gtest/gtest.h>
 

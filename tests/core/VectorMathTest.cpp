@@ -1,4 +1,4 @@
-#include "core/VectorMath.h"
+#include "core/geometry/VectorMath.h"
 
 #include <gtest/gtest.h>
 

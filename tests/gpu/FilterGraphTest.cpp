@@ -7,7 +7,7 @@
 #include "gpu/ProgramCache.h"
 #include "gpu/ShaderText.h"
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <GLES2/gl2.h>
 

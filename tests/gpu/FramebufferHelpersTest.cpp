@@ -3,7 +3,7 @@
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GpuFailureLog.h"
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <GLES2/gl2.h>
 

@@ -3,7 +3,7 @@
 #include "gpu/SpriteRendererTextured.h"
 #include "gpu/SpriteRendererTextured_Spill.h"
 
-#include "core/SxImageAlphaByte.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
 

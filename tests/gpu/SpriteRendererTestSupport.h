@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSmartPtr.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"

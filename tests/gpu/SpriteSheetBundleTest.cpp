@@ -1,9 +1,9 @@
 #include "gpu/SpriteSheet.h"
 
-#include "core/ContentBundle.h"
-#include "core/ContentBundleFormat.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/ContentBundle.h"
+#include "core/formats/ContentBundleFormat.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
 #include "platform/AppEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "imaging/BlendTables.h"
 #include "imaging/JitteredGrid.h"
 
-#include "core/PackedArgb.h"
+#include "core/raster/PackedArgb.h"
 
 #include <gtest/gtest.h>
 

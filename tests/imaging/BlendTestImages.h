@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/PackedArgb.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <cstdint>
 #include <random>

@@ -10,9 +10,9 @@
 #include "layers/LayerTool.h"
 #include "layers/SubLayer.h"
 
-#include "core/ImageCompositing.h"
-#include "core/PackedArgb.h"
-#include "core/SxPropertySet.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/PackedArgb.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

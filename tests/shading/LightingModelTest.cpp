@@ -2,8 +2,8 @@
 #include "shading/SxMaterial.h"
 #include "shading/SxShading.h"
 
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
 #include "imaging/SxImageAlphaFloat.h"
 
 #include <gtest/gtest.h>

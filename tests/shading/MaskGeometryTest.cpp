@@ -1,5 +1,5 @@
-#include "core/PlaneGeometry.h"
-#include "core/SxImageAlphaByte.h"
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "shading/MaskGeometry.h"
 
 #include <gtest/gtest.h>

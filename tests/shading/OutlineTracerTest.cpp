@@ -1,4 +1,4 @@
-#include "core/SxImageAlphaByte.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "shading/OutlineTracer.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "core/PackedArgb.h"
-#include "core/SxBrush.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "shading/PaintMixing.h"
 
 #include <gtest/gtest.h>

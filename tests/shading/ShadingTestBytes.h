@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DataEncoding.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/DataEncoding.h"
+#include "core/formats/SxPropertySet.h"
 
 #include <gtest/gtest.h>
 

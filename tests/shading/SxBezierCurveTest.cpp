@@ -1,5 +1,5 @@
-#include "core/DataEncoding.h"
-#include "core/SxPropertySet.h"
+#include "core/formats/DataEncoding.h"
+#include "core/formats/SxPropertySet.h"
 #include "shading/SxBezierCurve.h"
 
 #include "tests/shading/ShadingTestBytes.h"

@@ -1,5 +1,5 @@
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
 #include "shading/SxStroke.h"
 
 #include <gtest/gtest.h>

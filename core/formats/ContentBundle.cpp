@@ -1,0 +1,272 @@
+#include "core/formats/ContentBundle.h"
+
+#include "core/formats/ContentBundleFormat.h"
+#include "core/formats/DecodedImages.h"
+#include "core/formats/FrameworkImageDecoding.h"
+#include "core/formats/SafeXml.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/SxPropertySet.h"
+#include "platform/AppEnvironment.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace
+{
+    struct BundleIndex
+    {
+        std::vector<ContentBundleGroup> groups;
+        int binaryFileVersion = 0;
+    };
+
+    std::mutex indexLock;
+    std::shared_ptr<const BundleIndex> currentIndex;
+
+    /** Reads a little-endian int64 and keeps its low 32 bits as a signed value;
+        false when eight bytes don't arrive. */
+    bool readLow32 (juce::InputStream& in, juce::int64& value)
+    {
+        std::uint8_t b[8];
+        if (in.read (b, 8) != 8)
+            return false;
+        value = (juce::int32) juce::ByteOrder::littleEndianInt (b);
+        return true;
+    }
+
+    /** Reads up to `size` bytes from the stream's position without trusting the
+        size for the allocation. */
+    juce::MemoryBlock readUpTo (juce::InputStream& in, juce::int64 size)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream sink (block, false);
+        sink.writeFromInputStream (in, size);
+        sink.flush();
+        block.setSize ((size_t) sink.getDataSize());
+        return block;
+    }
+
+    ContentBundleGroup makeGroup (const juce::String& name, const juce::String& value)
+    {
+        ContentBundleGroup group;
+        group.name = name;
+
+        const auto xml = SafeXml::parse (value);
+        if (xml == nullptr)
+        {
+            group.optionText = value;
+            return group;
+        }
+
+        SxPropertySet set;
+        set.readFromXml (*xml);
+
+        // Look the keys up through a map: the count may be anything.
+        const auto& pairs = set.getAllProperties();
+        std::unordered_map<juce::String, juce::String> values;
+        for (int i = 0; i < pairs.size(); ++i)
+            values[pairs.getAllKeys()[i]] = pairs.getAllValues()[i];
+
+        const auto lookup = [&values] (const juce::String& key)
+        {
+            const auto it = values.find (key);
+            return it != values.end() ? it->second : juce::String();
+        };
+
+        // A group can't list more entries than its set holds pairs.
+        const int count = juce::jlimit (0, pairs.size(), lookup (ContentBundleFormat::kCountKey).getIntValue());
+        group.count = count;
+        for (int j = 0; j < count; ++j)
+        {
+            const juce::String index (j);
+            group.entryNames.add (lookup (ContentBundleFormat::kNameKey + index));
+            group.entryLocations.add (lookup (ContentBundleFormat::kLocationKey + index).getIntValue());
+            group.entrySizes.add (lookup (ContentBundleFormat::kSizeKey + index).getIntValue());
+        }
+        return group;
+    }
+
+    std::shared_ptr<const BundleIndex> readIndex()
+    {
+        auto index = std::make_shared<BundleIndex>();
+
+        auto in = ContentBundle::openBundleStream();
+        const juce::int64 total = in->getTotalLength();
+
+        juce::int64 offset = 0, length = 0;
+        if (! readLow32 (*in, offset) || offset < ContentBundleFormat::kOffsetBytes
+             || (total >= 0 && offset > total - ContentBundleFormat::kLengthBytes)
+             || ! in->setPosition (offset) || ! readLow32 (*in, length) || length < 0)
+            return index;
+
+        const auto bytes = readUpTo (*in, length);
+        in.reset();
+
+        SxPropertySet set;
+        juce::MemoryInputStream indexStream (bytes, false);
+        set.readFromStream (indexStream);
+
+        auto& pairs = set.getAllProperties();
+        index->binaryFileVersion = pairs.getValue (ContentBundleFormat::kVersionKey, {}).getIntValue();
+        for (int i = 0; i < pairs.size(); ++i)
+            index->groups.push_back (makeGroup (pairs.getAllKeys()[i], pairs.getAllValues()[i]));
+
+        return index;
+    }
+
+    /** The index held, loaded first when it is missing or empty. */
+    std::shared_ptr<const BundleIndex> getIndex()
+    {
+        const std::lock_guard<std::mutex> sl (indexLock);
+        if (currentIndex == nullptr || currentIndex->groups.empty())
+            currentIndex = readIndex();
+        return currentIndex;
+    }
+
+    /** The stored name of an entry when found. */
+    struct EntryRef
+    {
+        int location = 0, size = 0;
+    };
+
+    std::optional<EntryRef> findEntry (const BundleIndex& index, const juce::String& group, const juce::String& name)
+    {
+        for (const auto& g : index.groups)
+        {
+            if (g.name != group)
+                continue;
+            for (int j = 0; j < g.count; ++j)
+                if (ContentBundleFormat::nameMatches (g.entryNames[j], name))
+                    return EntryRef { g.entryLocations[j], g.entrySizes[j] };
+        }
+        return std::nullopt;
+    }
+}
+
+namespace ContentBundle
+{
+    std::unique_ptr<juce::InputStream> openBundleStream()
+    {
+        if (auto supplied = AppEnvironment::openContentBundleStream())
+            return supplied;
+
+        const auto fileName = AppEnvironment::getContentBundleName() + ContentBundleFormat::kFileExtension;
+        const auto file = AppEnvironment::isPlainFileName (fileName) ? AppEnvironment::getProgramFolder().getChildFile (fileName)
+                                                                     : juce::File();
+        if (file == juce::File())
+            return std::make_unique<juce::MemoryInputStream> (nullptr, 0, false);
+        return std::make_unique<juce::FileInputStream> (file);
+    }
+
+    void loadBundleIndex()
+    {
+        auto index = readIndex();
+        const std::lock_guard<std::mutex> sl (indexLock);
+        currentIndex = std::move (index);
+    }
+
+    int getBinaryFileVersion()
+    {
+        return getIndex()->binaryFileVersion;
+    }
+
+    std::vector<ContentBundleGroup> getGroups()
+    {
+        return getIndex()->groups;
+    }
+
+    std::optional<juce::MemoryBlock> readBundleEntry (const juce::String& group, const juce::String& name)
+    {
+        const auto index = getIndex();
+        const auto entry = findEntry (*index, group, name);
+        if (! entry || entry->location < 0 || entry->size < 0)
+            return std::nullopt;
+
+        auto in = openBundleStream();
+        const juce::int64 total = in->getTotalLength();
+        if (total >= 0 && (juce::int64) entry->location + entry->size > total)
+            return std::nullopt;   // the range runs past the end of the bundle
+        if (! in->setPosition (entry->location))
+            return std::nullopt;
+
+        auto bytes = readUpTo (*in, entry->size);
+        if ((juce::int64) bytes.getSize() != entry->size)
+            return std::nullopt;
+
+        if (index->binaryFileVersion > 0)
+            ContentBundleFormat::scramble (bytes.getData(), bytes.getSize());
+        return bytes;
+    }
+
+    int countBundleImages (const juce::String& group)
+    {
+        const auto index = getIndex();
+        for (const auto& g : index->groups)
+            if (g.name == group)
+                return g.count;
+        return 0;
+    }
+
+    juce::StringArray listBundleImageNames (const juce::String& group, bool asStored)
+    {
+        const auto index = getIndex();
+        juce::StringArray names;
+        for (const auto& g : index->groups)
+            if (g.name == group)
+                for (const auto& n : g.entryNames)
+                    names.add (asStored ? n : ContentBundleFormat::getShortName (n));
+        return names;
+    }
+
+    void loadBundleData (const juce::String& group, const juce::String& name, juce::MemoryBlock& block)
+    {
+        if (const auto bytes = readBundleEntry (group, name))
+            block.append (bytes->getData(), bytes->getSize());
+    }
+
+    juce::Image loadBundleJuceImage (const juce::String& group, const juce::String& name)
+    {
+        if (const auto bytes = readBundleEntry (group, name))
+            return FrameworkImageDecoding::decode (bytes->getData(), bytes->getSize());
+        return {};
+    }
+
+    SxImageRgbaBytes* loadBundleImage (const juce::String& group, const juce::String& name)
+    {
+        return DecodedImages::toRgbaImage (loadBundleJuceImage (group, name));
+    }
+
+    SxImageAlphaByte* loadBundleAlphaImage (const juce::String& group, const juce::String& name)
+    {
+        return DecodedImages::toAlphaImageReleasing (loadBundleImage (group, name));
+    }
+
+    juce::StringArray listBundleGroups()
+    {
+        const auto index = getIndex();
+        juce::StringArray names;
+        for (const auto& g : index->groups)
+            if (g.count > 0)
+                names.add (g.name);
+        return names;
+    }
+
+    juce::String getBundleOption (const juce::String& group, const juce::String& key)
+    {
+        const auto index = getIndex();
+        const auto recordName = group + ContentBundleFormat::kOptionSuffix;
+
+        for (const auto& g : index->groups)
+        {
+            if (g.name != recordName)
+                continue;
+
+            juce::StringArray tokens;
+            tokens.addTokens (g.optionText, " \t\r\n", "\"");
+            tokens.removeEmptyStrings();
+            const int i = tokens.indexOf (key);
+            return (i >= 0 && i + 1 < tokens.size()) ? tokens[i + 1] : juce::String();
+        }
+        return {};
+    }
+}

@@ -1,0 +1,315 @@
+#include "core/formats/ImageFileLoading.h"
+
+#include "core/formats/JpegExifReader.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+#include <tiffio.h>
+
+namespace
+{
+bool nameEndsWith (const juce::String& name, const char* a, const char* b)
+{
+    return name.endsWithIgnoreCase (a) || name.endsWithIgnoreCase (b);
+}
+
+bool sizeIsAcceptable (long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF
+        && width * height <= maxDecodedPixels;
+}
+
+int quietTiffHandler (TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+//==============================================================================
+// JPEG through libjpeg. Its error handler must not return, so fatal errors jump
+// back here; the premature-end warning (libjpeg would pad the rest with grey)
+// counts as a failure too.
+struct JpegErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool truncated;
+};
+
+void jpegErrorExit (j_common_ptr info)
+{
+    std::longjmp (reinterpret_cast<JpegErrorManager*> (info->err)->jump, 1);
+}
+
+void jpegEmitMessage (j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<JpegErrorManager*> (info->err)->truncated = true;
+}
+
+void jpegOutputMessage (j_common_ptr) {}
+
+SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
+{
+    jpeg_decompress_struct info;
+    JpegErrorManager errors;
+    std::memset (&info, 0, sizeof (info));
+    info.err = jpeg_std_error (&errors.pub);
+    errors.pub.error_exit = jpegErrorExit;
+    errors.pub.emit_message = jpegEmitMessage;
+    errors.pub.output_message = jpegOutputMessage;
+    errors.truncated = false;
+
+    SxImageRgbaBytes* volatile image = nullptr;
+
+    if (setjmp (errors.jump) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        if (image != nullptr)
+            image->release();
+        return nullptr;
+    }
+
+    jpeg_create_decompress (&info);
+    info.mem->max_memory_to_use = 1L << 30;
+    jpeg_mem_src (&info, data, (unsigned long) size);
+    jpeg_read_header (&info, TRUE);
+
+    if (! sizeIsAcceptable (info.image_width, info.image_height))
+        jpegErrorExit ((j_common_ptr) &info);
+
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress (&info);
+    const int width = (int) info.output_width, height = (int) info.output_height;
+    if (info.output_components != 3 || ! sizeIsAcceptable (width, height))
+        jpegErrorExit ((j_common_ptr) &info);
+
+    image = SxImageRgbaBytes::tryCreateBlank (width, height);
+    if (image == nullptr)
+        jpegErrorExit ((j_common_ptr) &info);
+
+    JSAMPARRAY row = (*info.mem->alloc_sarray) ((j_common_ptr) &info, JPOOL_IMAGE, (JDIMENSION) width * 3, 1);
+    while (info.output_scanline < info.output_height)
+    {
+        const int y = (int) info.output_scanline;
+        if (jpeg_read_scanlines (&info, row, 1) != 1 || errors.truncated)
+            jpegErrorExit ((j_common_ptr) &info);
+        const uint8_t* src = row[0];
+        uint32_t* dest = image->pixels + (size_t) y * (size_t) width;
+        for (int x = 0; x < width; ++x, src += 3)
+            dest[x] = 0xFFu | ((uint32_t) src[0] << 8) | ((uint32_t) src[1] << 16) | ((uint32_t) src[2] << 24);
+    }
+    jpeg_finish_decompress (&info);
+    if (errors.truncated)
+        jpegErrorExit ((j_common_ptr) &info);
+    jpeg_destroy_decompress (&info);
+    return image;
+}
+
+//==============================================================================
+// PNG through libpng's simplified interface, which handles its own errors and
+// delivers straight (not premultiplied) 8-bit RGBA of every PNG colour type.
+SxImageRgbaBytes* decodePngBytes (const uint8_t* data, size_t size)
+{
+    png_image png;
+    std::memset (&png, 0, sizeof (png));
+    png.version = PNG_IMAGE_VERSION;
+    if (! png_image_begin_read_from_memory (&png, data, size))
+        return nullptr;
+
+    png.format = PNG_FORMAT_RGBA;
+    if (! sizeIsAcceptable (png.width, png.height))
+    {
+        png_image_free (&png);
+        return nullptr;
+    }
+
+    SxImageRgbaBytes* image = SxImageRgbaBytes::tryCreateBlank ((int) png.width, (int) png.height);
+    if (image == nullptr)
+    {
+        png_image_free (&png);
+        return nullptr;
+    }
+
+    if (! png_image_finish_read (&png, nullptr, image->pixels, (png_int_32) (png.width * 4), nullptr))
+    {
+        png_image_free (&png);
+        image->release();
+        return nullptr;
+    }
+
+    image->toArgbByteOrder();   // bytes R, G, B, A become A, R, G, B
+    return image;
+}
+
+SxImageRgbaBytes* decodeImageBytes (const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < 8)
+        return nullptr;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return decodeJpegBytes (data, size);
+    if (png_sig_cmp (data, 0, 8) == 0)
+        return decodePngBytes (data, size);
+    return nullptr;
+}
+} // namespace
+
+//==============================================================================
+SxImageRgbaBytes* loadTiffFile (const juce::File& file)
+{
+    // libtiff's messages about damaged files are kept to this handle and dropped;
+    // its single allocations are bounded like the decoded image.
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == nullptr)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR (options, quietTiffHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR (options, quietTiffHandler, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc (options, (tmsize_t) (maxDecodedPixels * 4 + 65536));
+    TIFF* tiff = TIFFOpenExt (file.getFullPathName().toRawUTF8(), "r", options);
+    TIFFOpenOptionsFree (options);
+    if (tiff == nullptr)
+        return nullptr;
+
+    uint32_t width = 0, height = 0;
+    TIFFGetField (tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField (tiff, TIFFTAG_IMAGELENGTH, &height);
+    if (! sizeIsAcceptable (width, height))
+    {
+        TIFFClose (tiff);
+        return nullptr;
+    }
+
+    auto* raster = static_cast<uint32_t*> (_TIFFmalloc ((tmsize_t) width * (tmsize_t) height * 4));
+    if (raster == nullptr)
+    {
+        TIFFClose (tiff);
+        return nullptr;
+    }
+
+    SxImageRgbaBytes* image = nullptr;
+    if (TIFFReadRGBAImage (tiff, width, height, raster, 0) != 0)
+    {
+        image = SxImageRgbaBytes::tryCreateBlank ((int) width, (int) height);
+        if (image != nullptr)
+        {
+            // The raster arrives bottom row first, with its colours multiplied by alpha
+            // (libtiff premultiplies unassociated alpha); our images hold straight colours.
+            for (uint32_t y = 0; y < height; ++y)
+            {
+                const uint32_t* src = raster + (size_t) (height - 1 - y) * width;
+                uint32_t* dest = image->pixels + (size_t) y * width;
+                for (uint32_t x = 0; x < width; ++x)
+                    dest[x] = PackedArgb::unpremultiplied (PackedArgb::toArgbOrder (src[x]));
+            }
+        }
+    }
+
+    _TIFFfree (raster);
+    TIFFClose (tiff);
+    return image;
+}
+
+SxImageRgbaBytes* applyExifOrientation (SxImageRgbaBytes* image, int orientation)
+{
+    if (image == nullptr)
+        return nullptr;
+
+    auto replaceBy = [image] (SxImageRgbaBytes* turned)
+    {
+        image->release();
+        return turned;
+    };
+
+    switch (orientation)
+    {
+        case 2: image->flip (true); return image;                       // mirrored left-right
+        case 3: return replaceBy (image->rotated180());
+        case 4: image->flip (false); return image;                      // mirrored top-bottom
+        case 5:                                                          // transposed
+        {
+            auto* turned = replaceBy (image->rotated90Clockwise());
+            turned->flip (true);
+            return turned;
+        }
+        case 6: return replaceBy (image->rotated90Clockwise());
+        case 7:                                                          // transversed
+        {
+            auto* turned = replaceBy (image->rotated90Clockwise());
+            turned->flip (false);
+            return turned;
+        }
+        case 8: return replaceBy (image->rotated90CounterClockwise());
+        default: return image;
+    }
+}
+
+SxImageRgbaBytes* loadImageFile (const juce::File& file)
+{
+    const juce::String name = file.getFileName();
+    if (nameEndsWith (name, "TIF", "TIFF"))
+        return loadTiffFile (file);
+
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+        return nullptr;
+
+    SxImageRgbaBytes* image = decodeImageBytes (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+    if (image == nullptr)
+        return nullptr;
+
+    if (nameEndsWith (name, "JPG", "JPEG"))
+    {
+        JpegExifReader reader;
+        reader.resetJpegExifState();
+        reader.info.clear();
+        reader.readJpegExif (file.getFullPathName().toRawUTF8(), JpegReadMode::MetadataAnyFile);
+        image = applyExifOrientation (image, reader.info.orientation);
+    }
+    return image;
+}
+
+juce::String chooseImageFile()
+{
+    juce::FileChooser chooser ("Image Selection", juce::File(), "*.jpg;*.jpeg;*.png;*.tiff;*.tif", true);
+    if (chooser.browseForFileToOpen())
+        return chooser.getResult().getFullPathName();
+    return {};
+}
+
+SxImageRgbaBytes* chooseAndLoadImageFile()
+{
+    const juce::String path = chooseImageFile();
+    if (path.isEmpty())
+        return nullptr;
+    return loadImageFile (juce::File (path));
+}
+
+SxImageRgbaBytes* decodeImage (const void* data, int size, juce::InputStream* stream)
+{
+    if (stream != nullptr)
+    {
+        juce::MemoryBlock bytes;
+        stream->readIntoMemoryBlock (bytes);
+        return decodeImageBytes (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+    }
+    if (data == nullptr || size <= 0)
+        return nullptr;
+    return decodeImageBytes (static_cast<const uint8_t*> (data), (size_t) size);
+}
+
+SxImageAlphaByte* decodeAlphaImage (const void* data, int size, juce::InputStream* stream)
+{
+    const auto rgba = sxAdopt (decodeImage (data, size, stream));
+    return rgba != nullptr ? SxImageAlphaByte::createFromRgbaImage (*rgba) : nullptr;
+}

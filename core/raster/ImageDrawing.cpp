@@ -1,0 +1,167 @@
+#include "core/raster/ImageDrawing.h"
+
+#include "core/raster/JuceImageBridge.h"
+#include "core/system/NumericConversions.h"
+#include "core/raster/SxImageRgbaBytes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+    using NumericConversions::truncToInt;
+
+    inline juce::Colour toJuceColour (std::uint32_t w) noexcept
+    {
+        return juce::Colour::fromRGBA (PackedArgb::getRed (w), PackedArgb::getGreen (w), PackedArgb::getBlue (w), PackedArgb::getAlpha (w));
+    }
+}
+
+//==============================================================================
+void SxImageRgbaBytes::drawLine (juce::Point<float> p0, juce::Point<float> p1, std::uint32_t colour) noexcept
+{
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+
+    const long long x0 = truncToInt (p0.x), y0 = truncToInt (p0.y);
+    const long long x1 = truncToInt (p1.x), y1 = truncToInt (p1.y);
+
+    if (x0 == x1 && y0 == y1)
+    {
+        if (p0.x >= 0.0f && p0.x < (float) width && p0.y >= 0.0f && p0.y < (float) height)
+            setPixel (colour, (int) x0, (int) y0);
+        return;
+    }
+
+    const long long colFirst = std::max (std::min (x0, x1), 0LL);
+    const long long colLast = std::min (std::max (x0, x1), (long long) width - 1);
+    const long long rowFirst = std::max (std::min (y0, y1), 0LL);
+    const long long rowLast = std::min (std::max (y0, y1), (long long) height - 1);
+    const long long dx = x1 - x0, dy = y1 - y0;
+
+    if (std::llabs (dx) < std::llabs (dy))
+    {
+        for (long long y = rowFirst; y <= rowLast; ++y)
+        {
+            const long long x = x0 + ((y - y0) * dx) / dy;
+            if (x >= colFirst && x <= colLast)
+                pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = colour;
+        }
+    }
+    else
+    {
+        for (long long x = colFirst; x <= colLast; ++x)
+        {
+            const long long y = y0 + ((x - x0) * dy) / dx;
+            if (y >= rowFirst && y <= rowLast)
+                pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = colour;
+        }
+    }
+}
+
+namespace
+{
+    /** Walks the midpoint circle in whole-number steps, calling
+        step(u, v) for each octant step after the four axis points. */
+    template <typename Step>
+    void walkCircle (float radius, Step&& step)
+    {
+        long long n = truncToInt (radius);
+        long long i = 0;
+        long long e = truncToInt (1.0 - (double) radius);
+        long long s = truncToInt (-2.0 * (double) radius);
+
+        while (i < n)
+        {
+            const long long j = i + 1;
+            const bool wasNonNegative = e >= 0;
+            if (wasNonNegative)
+                --n;
+            step ((float) j, (float) n);
+            e = (wasNonNegative ? e + s + 2 : e) + 2 * i + 3;
+            if (wasNonNegative)
+                s += 2;
+            i = j;
+        }
+    }
+}
+
+void SxImageRgbaBytes::drawCircle (juce::Point<float> centre, float radius, std::uint32_t colour) noexcept
+{
+    if (pixels == nullptr)
+        return;
+
+    const float cx = centre.x, cy = centre.y;
+    // Every position is truncated; points outside the image are skipped.
+    auto plot = [&] (float x, float y) { setPixel (colour, truncToInt (x), truncToInt (y)); };
+
+    plot (cx, cy + radius);
+    plot (cx, cy - radius);
+    plot (cx + radius, cy);
+    plot (cx - radius, cy);
+
+    walkCircle (radius, [&] (float u, float v)
+    {
+        plot (cx + u, cy + v); plot (cx - u, cy + v); plot (cx + u, cy - v); plot (cx - u, cy - v);
+        plot (cx + v, cy + u); plot (cx - v, cy + u); plot (cx + v, cy - u); plot (cx - v, cy - u);
+    });
+}
+
+void SxImageRgbaBytes::fillCircle (juce::Point<float> centre, float radius, std::uint32_t colour) noexcept
+{
+    if (pixels == nullptr)
+        return;
+
+    const float cx = centre.x, cy = centre.y;
+    drawLine ({ cx, cy - radius }, { cx, cy + radius }, colour);
+    drawLine ({ cx - radius, cy }, { cx + radius, cy }, colour);
+
+    walkCircle (radius, [&] (float u, float v)
+    {
+        drawLine ({ cx - u, cy + v }, { cx + u, cy + v }, colour);
+        drawLine ({ cx - u, cy - v }, { cx + u, cy - v }, colour);
+        drawLine ({ cx - v, cy + u }, { cx + v, cy + u }, colour);
+        drawLine ({ cx - v, cy - u }, { cx + v, cy - u }, colour);
+    });
+}
+
+//==============================================================================
+void drawRectangle (SxImageRgbaBytes& image, const PixelRect& rect, std::uint32_t fillColour,
+                    std::uint32_t outlineColour, float cornerSize, float lineThickness)
+{
+    juce::Image canvas = toJuceImage (image);
+    if (! canvas.isValid())
+        return;
+
+    const float x = rect.left, y = rect.top;
+    // The renderer gets the rectangle's inclusive size.
+    const float w = (float) truncToInt ((double) (rect.right - rect.left + 1.0f));
+    const float h = (float) truncToInt ((double) (rect.bottom - rect.top + 1.0f));
+    const float t = lineThickness;
+
+    {
+        juce::Graphics g (canvas);
+        g.setOpacity (1.0f);
+
+        if (cornerSize > 0.0f)
+        {
+            const juce::Rectangle<float> area (x + t / 2.0f, y + t / 2.0f, w - t, h - t);
+            g.setColour (toJuceColour (fillColour));
+            g.fillRoundedRectangle (area, cornerSize);
+            g.setColour (toJuceColour (outlineColour));
+            g.drawRoundedRectangle (area, cornerSize, t);
+        }
+        else
+        {
+            const juce::Rectangle<float> area (x, y, w, h);
+            g.setColour (toJuceColour (fillColour));
+            g.fillRect (area);
+            g.setColour (toJuceColour (outlineColour));
+            g.drawRect (area, t);
+        }
+    }
+
+    // Back to straight colours (the canvas is ARGB of the image's own size).
+    image.copyFromJuceImage (canvas, image.getPixelRect());
+}
