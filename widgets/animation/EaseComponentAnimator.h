@@ -39,14 +39,16 @@ public:
         juce::Image image;
     };
 
-    juce::WeakReference<juce::Component> component;
-    std::unique_ptr<ProxyComponent> proxy;
-    juce::Rectangle<int> destination;
-    double finalAlpha = 1.0;
-    int elapsedTime = 0, totalTime = 1;
-    double startLeft = 0, startTop = 0, startRight = 0, startBottom = 0, startAlpha = 1.0;
-    bool isMoving = false, isFading = false;
-    int easingType = 0;
+    juce::WeakReference<juce::Component> component;   ///< null once the component is deleted
+    std::unique_ptr<ProxyComponent> proxy;            ///< stands in while moving, or null
+    juce::Rectangle<int> destination;                 ///< the final bounds
+    double finalAlpha = 1.0;                          ///< the final alpha
+    int elapsedTime = 0, totalTime = 1;               ///< milliseconds so far and in all
+    double startLeft = 0, startTop = 0, startRight = 0, startBottom = 0;   ///< edges at the start
+    double startAlpha = 1.0;                          ///< alpha at the start
+    bool isMoving = false;                            ///< the bounds change
+    bool isFading = false;                            ///< the alpha changes
+    int easingType = 0;                               ///< 0 to 17 (see easeValue)
 
 protected:
     /** The bounds the curve gives at time t of d. */
@@ -114,8 +116,8 @@ protected:
     void startTask (juce::Component* component, const juce::Rectangle<int>& finalBounds, float finalAlpha,
                     int durationMs, bool useProxy, int easingType);
 
-    std::vector<std::unique_ptr<EaseComponentAnimatorAnimationTask>> tasks;
-    juce::uint32 lastTime = 0;
+    std::vector<std::unique_ptr<EaseComponentAnimatorAnimationTask>> tasks;   ///< one per component
+    juce::uint32 lastTime = 0;   ///< millisecond counter at the last tick, 0 when unset
 
 private:
     void timerCallback() override;
@@ -134,7 +136,7 @@ class EaseComponentAnimatorLinkedBottomToTopComponentAnimationTask : public Ease
 public:
     EaseComponentAnimatorLinkedBottomToTopComponentAnimationTask (juce::Component* component, juce::Component* linked);
 
-    juce::Component::SafePointer<juce::Component> linkedComponent;
+    juce::Component::SafePointer<juce::Component> linkedComponent;   ///< whose top the bottom follows
 
 protected:
     /** Left, top and right eased (right truncated); the bottom is the linked top. */
@@ -155,8 +157,9 @@ public:
                                          double startSpeed, double endSpeed, int easingType,
                                          juce::Component* linked);
 
-    juce::Component::SafePointer<juce::Component> linkedComponent;
+    juce::Component::SafePointer<juce::Component> linkedComponent;   ///< given to the next new task
 
 protected:
+    /** A linked task. */
     std::unique_ptr<EaseComponentAnimatorAnimationTask> createTask (juce::Component* component) override;
 };

@@ -36,7 +36,8 @@ public:
     /** Draws the current picture fitted to the bounds. */
     void paint (juce::Graphics& g) override;
 
-    juce::Image spinnerImage, stillImage;
+    juce::Image spinnerImage;   ///< turned while spinning (style 0)
+    juce::Image stillImage;     ///< shown still for any other style
 
 private:
     void timerCallback() override          { advance(); }

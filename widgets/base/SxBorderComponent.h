@@ -9,7 +9,7 @@ public:
     explicit SxBorderComponent (juce::Colour borderColour);
     void paint (juce::Graphics& g) override;
 
-    juce::Colour borderColour;
+    juce::Colour borderColour;   ///< the outer line's colour
 };
 
 /** A white outer line and a turquoise (78, 191, 208) inner line, 1 px each. */

@@ -15,7 +15,7 @@ public:
     /** Fills the whole component with the colour. */
     void paint (juce::Graphics& g) override;
 
-    SxColourWord colour = 0xffffffffu;
+    SxColourWord colour = 0xffffffffu;   ///< opaque white at construction
 };
 
 /** A one-pixel vertical line in a colour word, from (0, 0) to (1, height). */
@@ -42,5 +42,5 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    juce::Colour colour;
+    juce::Colour colour;   ///< transparent at construction
 };

@@ -25,10 +25,14 @@ public:
     /** The body rectangle the paths are built on. */
     juce::Rectangle<float> getBodyArea() const;
 
-    float outlineThickness = 3.0f;
-    int footerHeight = 30;
-    int cornerRadius;
-    bool headerBand, topCornersOnly, footerBand, squareCorners = false, shadow;
-    juce::Path bodyPath, headerPath, footerPath;
-    juce::Image shadowImage;
+    float outlineThickness = 3.0f;       ///< width of the white outline
+    int footerHeight = 30;               ///< height of the footer band
+    int cornerRadius;                    ///< the constructor's radius (kept; corners use 10)
+    bool headerBand;                     ///< draws the 25 px header band
+    bool topCornersOnly;                 ///< rounds only the body's top corners
+    bool footerBand;                     ///< draws the footer band
+    bool squareCorners = false;          ///< a plain rectangular body
+    bool shadow;                         ///< insets the body by 30 px and draws a drop shadow
+    juce::Path bodyPath, headerPath, footerPath;   ///< rebuilt on every resize
+    juce::Image shadowImage;             ///< made once, stretched afterwards
 };

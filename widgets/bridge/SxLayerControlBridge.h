@@ -33,5 +33,5 @@ public:
     /** Layer::imageListItemSelected. */
     void imageListItemSelected (juce::Component* list, int index);
 
-    Layer& layer;
+    Layer& layer;   ///< the layer the reports go to
 };

@@ -18,6 +18,6 @@ public:
     /** Deletes every control on the page. */
     void deleteAllControls() override      { deleteOwnedChildren (*this); }
 
-    const int style;
-    const int index;
+    const int style;   ///< the layer's control-panel style
+    const int index;   ///< the page's place among the layer's pages
 };

@@ -20,6 +20,7 @@ public:
     /** A channel as the hovered chip shows it. */
     static int hoverTint (int channel) noexcept;
 
-    juce::Colour chipColour, referenceColour;
-    bool framed;
+    juce::Colour chipColour;        ///< the colour shown
+    juce::Colour referenceColour;   ///< opaque black asks for a single black frame
+    bool framed;                    ///< draws a frame round the chip
 };

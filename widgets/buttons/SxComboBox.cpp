@@ -7,6 +7,7 @@ SxComboBox::SxComboBox (const juce::String& name, int styleCode, int optionCode)
     setColour (juce::ComboBox::textColourId, juce::Colour (250, 250, 250));
     setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff51c4d4).withAlpha (0.6f));
     setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff51c4d4));
+    setColour (juce::ComboBox::buttonColourId, juce::Colour (0xff3a3a3a));
 }
 
 void SxComboBox::setSelectedItem (int itemId, bool notify)

@@ -13,5 +13,6 @@ public:
     /** Selects the item with that id, telling the listeners when asked. */
     void setSelectedItem (int itemId, bool notify);
 
-    const int style, option;
+    const int style;    ///< the caller's style code
+    const int option;   ///< the caller's option code
 };

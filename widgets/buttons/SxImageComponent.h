@@ -15,7 +15,7 @@ public:
         folder; a picture that does not load leaves the shown image as it was. */
     void setImageName (const juce::String& name);
 
-    juce::String imageName;
+    juce::String imageName;   ///< the last name given to setImageName
 };
 
 //==============================================================================
@@ -36,5 +36,6 @@ public:
         normal = the first, over and down = the second, stretched with the button. */
     void reloadNamedImages();
 
-    juce::String normalImageName, downImageName;
+    juce::String normalImageName;   ///< picture of the normal state
+    juce::String downImageName;     ///< picture of the over and down states
 };

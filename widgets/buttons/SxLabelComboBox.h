@@ -29,7 +29,7 @@ public:
     /** Passes the change on to the owner's listener. */
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    SxComboBox* comboBox = nullptr;
-    SxLabel* caption = nullptr;
-    juce::ComboBox::Listener* ownerListener;
+    SxComboBox* comboBox = nullptr;               ///< the box (a child)
+    SxLabel* caption = nullptr;                   ///< the caption (a child)
+    juce::ComboBox::Listener* ownerListener;      ///< not owned; may be null
 };

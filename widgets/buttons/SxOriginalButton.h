@@ -17,5 +17,5 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
-    bool held = false;
+    bool held = false;   ///< set by a press, cleared by a release, kept by a leave
 };

@@ -17,8 +17,9 @@ public:
 
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 
-    std::unique_ptr<juce::Label> caption;
-    juce::String captionText;
-    int cornerRadius;
-    SxColourWord outlineColour, outlineColourPressed, fillColour, fillColourPressed;
+    std::unique_ptr<juce::Label> caption;   ///< null for an empty caption text
+    juce::String captionText;               ///< the caption's text
+    int cornerRadius;                       ///< of the rounded rectangle
+    SxColourWord outlineColour, outlineColourPressed;   ///< outline, idle and pressed
+    SxColourWord fillColour, fillColourPressed;         ///< fill, idle and pressed
 };

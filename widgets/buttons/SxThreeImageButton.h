@@ -20,12 +20,12 @@ public:
         idle set only while enabled. */
     void enablementChanged() override;
 
-    juce::Image idleLeft, idleCentre, idleRight;
-    juce::Image activeLeft, activeCentre, activeRight;
-    bool selected = false;
-    bool activeStyle;
-    juce::String captionText;
-    std::unique_ptr<juce::Label> caption;
+    juce::Image idleLeft, idleCentre, idleRight;         ///< the set shown when not chosen
+    juce::Image activeLeft, activeCentre, activeRight;   ///< the set shown when chosen or pressed
+    bool selected = false;          ///< set by owners to show the button as chosen
+    bool activeStyle;               ///< always looks active while enabled
+    juce::String captionText;       ///< the caption's text
+    std::unique_ptr<juce::Label> caption;   ///< null for an empty caption text
 
 protected:
     void loadSlices();
@@ -42,5 +42,5 @@ public:
     /** The slices, then the arrow (pressed picture when down or selected). */
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 
-    juce::Image arrowImage, arrowImagePressed;
+    juce::Image arrowImage, arrowImagePressed;   ///< "buttonArrowR" and "buttonArrowR-down"
 };

@@ -18,7 +18,9 @@ public:
     /** Reserved; does nothing. */
     virtual void reservedHook() {}
 
-    /** The tool buttons (children of the divider picture). */
+    /** The tool buttons: children of the divider picture, owned by their tool owner
+        (the layer), so the row detaches them rather than deleting them. */
     std::vector<juce::Component*> heldTools;
+    /** The divider picture the tools sit on (a child). */
     SxImageComponent* divider = nullptr;
 };

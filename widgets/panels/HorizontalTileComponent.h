@@ -12,5 +12,5 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    juce::Image left, middle, right;
+    juce::Image left, middle, right;   ///< the caps and the stretched middle
 };

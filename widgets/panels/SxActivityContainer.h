@@ -15,15 +15,21 @@ public:
     /** Sets the title text (with notification). */
     void setTitle (const juce::String& text);
 
+    /** Starts the spinner from its first step. */
     void startSpinning();
+
+    /** Stops the spinner. */
     void stopSpinning();
 
     /** 0 spins; any other value shows the still picture. */
     void setIndicatorStyle (int style);
 
+    /** Hides the spinner. */
     void hideIndicator();
+
+    /** Shows the spinner. */
     void showIndicator();
 
-    juce::Label* titleLabel = nullptr;
-    ActivityIndicator* indicator = nullptr;
+    juce::Label* titleLabel = nullptr;        ///< the title line (a child)
+    ActivityIndicator* indicator = nullptr;   ///< the spinner (a child)
 };

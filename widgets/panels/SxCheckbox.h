@@ -41,8 +41,8 @@ public:
     /** Toggles and tells the listener. */
     void buttonClicked (juce::Button*) override;
 
-    juce::Image uncheckedImage, checkedImage;
-    SxCheckboxImageButton* imageButton = nullptr;
-    SxControlChangedCallback* listener = nullptr;
-    juce::Label* caption = nullptr;
+    juce::Image uncheckedImage, checkedImage;          ///< the two state pictures
+    SxCheckboxImageButton* imageButton = nullptr;      ///< the clickable picture (a child)
+    SxControlChangedCallback* listener = nullptr;      ///< not owned; owners may replace it
+    juce::Label* caption = nullptr;                    ///< the caption (a child)
 };

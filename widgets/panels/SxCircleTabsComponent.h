@@ -19,7 +19,7 @@ public:
     /** Deletes the dots and the holder, stores the count and builds again. */
     virtual void setTabCount (int count);
 
-    int count;
-    SxComponent* holder = nullptr;
-    std::vector<juce::ImageComponent*> dots;
+    int count;                                 ///< the number of dots
+    SxComponent* holder = nullptr;             ///< the centred row holding the dots
+    std::vector<juce::ImageComponent*> dots;   ///< the dots (children of the holder)
 };

@@ -19,15 +19,16 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
-    bool reportsPressAndRelease = false;
-    bool highlighted = false;
-    bool pressed = false;
+    bool reportsPressAndRelease = false;   ///< set by the owner of a press-and-hold button
+    bool highlighted = false;              ///< the plate shows without hovering
+    bool pressed = false;                  ///< a reported press not yet ended by a leave
 
 protected:
+    /** Sets the plate pictures for the highlight state. */
     void applyImages();
 
-    juce::Image plate, platePressed;
-    std::unique_ptr<juce::ImageComponent> iconComponent;
+    juce::Image plate, platePressed;                        ///< "butn_tool" and "butn_tool-down"
+    std::unique_ptr<juce::ImageComponent> iconComponent;    ///< the icon, centred
 };
 
 //==============================================================================
@@ -40,7 +41,7 @@ public:
     /** Shows the count clamped to 0..9; the badge hides at 0. */
     virtual void setCount (int count);
 
-    int count = 0;
-    std::unique_ptr<juce::ImageComponent> badge;
-    std::unique_ptr<juce::Label> numberLabel;
+    int count = 0;                                  ///< 0 to 9
+    std::unique_ptr<juce::ImageComponent> badge;    ///< the badge picture, bottom right
+    std::unique_ptr<juce::Label> numberLabel;       ///< the count, inside the badge
 };

@@ -21,10 +21,10 @@ public:
     /** Builds the title band and the title label (shown only for titled panels). */
     virtual void buildTitleBar (juce::Component* container);
 
-    const bool style;
-    const bool option;
-    juce::String title;
-    juce::Label* titleLabel = nullptr;
+    const bool style;                    ///< true: the untitled variant
+    const bool option;                   ///< true: the body ends 10 px higher
+    juce::String title;                  ///< the title text, kept for the label
+    juce::Label* titleLabel = nullptr;   ///< made by buildTitleBar
 };
 
 //==============================================================================

@@ -26,6 +26,7 @@ public:
     /** Re-reads the bound variable without notifying. */
     void update() override                           { slider->refreshFromValuePointer(); }
 
+    /** The slider's own handlers do nothing; subclasses that react override them. */
     void sliderValueChanged (juce::Slider*) override {}
     void sliderDragStarted (juce::Slider*) override  {}
     void sliderDragEnded (juce::Slider*) override    {}
