@@ -3,7 +3,8 @@
 #include "widgets/lookandfeel/SxSliderLookAndFeel.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <locale>
+#include <sstream>
 
 namespace
 {
@@ -56,11 +57,11 @@ double SxSliderBase::getValueFromText (const juce::String& typed)
     while (text.startsWithChar ('+'))
         text = text.substring (1).trimStart();
 
-    const std::string run = text.initialSectionContainingOnly ("0123456789.,-").toStdString();
-    const char* start = run.c_str();
-    char* end = nullptr;
-    const double number = std::strtod (start, &end);
-    if (end == start)
+    // Read in the classic locale, so a decimal point is a point whatever the user's locale.
+    std::istringstream in (text.initialSectionContainingOnly ("0123456789.,-").toStdString());
+    in.imbue (std::locale::classic());
+    double number = 0.0;
+    if (! (in >> number))
         return getValue();   // nothing readable: keep what the slider holds
 
     return usesPercent (*this) ? number / 100.0 : number;
