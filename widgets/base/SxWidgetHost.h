@@ -30,6 +30,12 @@ public:
     /** The main component's control report (menu buttons, the comparison button). */
     virtual void controlChanged (juce::Component* control) {}
 
+    /** The canvas view, where busy panels are laid; the main component by default. */
+    virtual juce::Component* getCanvasView() { return getMainComponent(); }
+
+    /** Removes the main component's own busy indicator, if one is shown. */
+    virtual void removeActivityIndicator() {}
+
     /** The main window's look-and-feel (for bubbles), or null. */
     virtual juce::LookAndFeel* getMainWindowLookAndFeel() { return nullptr; }
 };
