@@ -29,21 +29,53 @@ namespace
         return dl * dl + da * da + db * db;
     }
 
-    /** The four neighbours in the order left, right, up, down. */
+    /** The flat indexes of the four neighbours of pixel i in the order left,
+        right, up, down (matrices made here are continuous). */
     template <typename Visit>
-    void forEachNeighbour (int x, int y, int w, int h, Visit&& visit)
+    void forEachNeighbour (int i, int w, int h, Visit&& visit)
     {
-        if (x > 0) visit (x - 1, y);
-        if (x + 1 < w) visit (x + 1, y);
-        if (y > 0) visit (x, y - 1);
-        if (y + 1 < h) visit (x, y + 1);
+        const int x = i % w, y = i / w;
+        if (x > 0) visit (i - 1);
+        if (x + 1 < w) visit (i + 1);
+        if (y > 0) visit (i - w);
+        if (y + 1 < h) visit (i + w);
     }
 
     std::uint8_t roundToByte (double v) noexcept
     {
         return cv::saturate_cast<std::uint8_t> (std::nearbyint (v));
     }
+
+    /** Working images above this many pixels remember nearest palette colours. */
+    constexpr std::int64_t kRememberNearestFrom = 1 << 16;
 }
+
+/** nearestColorIndex of L*a*b* bytes against one palette, optionally remembered
+    for every byte triple met (one byte per triple; palettes hold at most 64). */
+class NearestColourTable
+{
+public:
+    NearestColourTable (const std::vector<LabColor>& p, bool remember) : palette (p)
+    {
+        if (remember && ! palette.empty())
+            known.assign ((size_t) 1 << 24, kUnknown);
+    }
+
+    int indexOf (const cv::Vec3b& lab)
+    {
+        if (known.empty())
+            return nearestColorIndex (labOf (lab), palette);
+        std::uint8_t& entry = known[((size_t) lab[0] << 16) | ((size_t) lab[1] << 8) | lab[2]];
+        if (entry == kUnknown)
+            entry = (std::uint8_t) nearestColorIndex (labOf (lab), palette);
+        return entry;
+    }
+
+private:
+    static constexpr std::uint8_t kUnknown = 0xff;
+    const std::vector<LabColor>& palette;
+    std::vector<std::uint8_t> known;
+};
 
 float clampUnit (float value, float defaultValue) noexcept
 {
@@ -130,27 +162,24 @@ WorkingImage prepareWorkingImage (const cv::Mat& image, bool fullResolution)
 void fillUncoveredPixels (cv::Mat& workingImage, const cv::Mat& coverage)
 {
     const int w = workingImage.cols, h = workingImage.rows;
-    cv::Mat covered = coverage.clone();
+    CV_Assert (workingImage.isContinuous() && coverage.size() == workingImage.size() && coverage.type() == CV_8UC1);
+    cv::Mat coveredCopy = coverage.clone();
+    std::uint8_t* covered = coveredCopy.ptr<std::uint8_t>();
+    cv::Vec3b* colours = workingImage.ptr<cv::Vec3b>();
     std::vector<int> queue;
     queue.reserve ((size_t) w * (size_t) h);
-    for (int y = 0; y < h; ++y)
-    {
-        const std::uint8_t* row = covered.ptr<std::uint8_t> (y);
-        for (int x = 0; x < w; ++x)
-            if (row[x] != 0)
-                queue.push_back (y * w + x);
-    }
+    for (int i = 0; i < w * h; ++i)
+        if (covered[i] != 0)
+            queue.push_back (i);
     for (size_t head = 0; head < queue.size(); ++head)
     {
-        const int x = queue[head] % w, y = queue[head] / w;
-        const cv::Vec3b colour = workingImage.at<cv::Vec3b> (y, x);
-        forEachNeighbour (x, y, w, h, [&] (int nx, int ny) {
-            std::uint8_t& c = covered.at<std::uint8_t> (ny, nx);
-            if (c != 0)
+        const int i = queue[head];
+        forEachNeighbour (i, w, h, [&] (int n) {
+            if (covered[n] != 0)
                 return;
-            c = 255;
-            workingImage.at<cv::Vec3b> (ny, nx) = colour;
-            queue.push_back (ny * w + nx);
+            covered[n] = 255;
+            colours[n] = colours[i];
+            queue.push_back (n);
         });
     }
 }
@@ -273,47 +302,50 @@ std::vector<LabColor> extractPalette (const cv::Mat& lab, const cv::Mat& area, i
 Labelling labelConnectedRegions (const cv::Mat& paletteIndexMap, const cv::Mat& lab, const cv::Mat& mask)
 {
     const int w = paletteIndexMap.cols, h = paletteIndexMap.rows;
+    CV_Assert (paletteIndexMap.isContinuous() && lab.isContinuous() && (mask.empty() || mask.isContinuous()));
     Labelling out;
     out.regionLabels = cv::Mat (h, w, CV_32SC1, cv::Scalar (-1));
+    std::int32_t* labels = out.regionLabels.ptr<std::int32_t>();
+    const std::int32_t* indexes = paletteIndexMap.ptr<std::int32_t>();
+    const cv::Vec3b* colours = lab.ptr<cv::Vec3b>();
+    const std::uint8_t* maskValues = mask.empty() ? nullptr : mask.ptr<std::uint8_t>();
     std::vector<int> queue;
     queue.reserve ((size_t) w * (size_t) h);
-    for (int sy = 0; sy < h; ++sy)
-        for (int sx = 0; sx < w; ++sx)
-        {
-            const int index = paletteIndexMap.at<std::int32_t> (sy, sx);
-            if (index < 0 || out.regionLabels.at<std::int32_t> (sy, sx) >= 0)
-                continue;
+    for (int seed = 0; seed < w * h; ++seed)
+    {
+        const int index = indexes[seed];
+        if (index < 0 || labels[seed] >= 0)
+            continue;
 
-            const int id = (int) out.regions.size();
-            Region region;
-            region.layer = (mask.empty() || mask.at<std::uint8_t> (sy, sx) >= 128) ? 1 : 0;
-            double l = 0.0, a = 0.0, b = 0.0;
-            queue.clear();
-            queue.push_back (sy * w + sx);
-            out.regionLabels.at<std::int32_t> (sy, sx) = id;
-            for (size_t head = 0; head < queue.size(); ++head)
-            {
-                const int x = queue[head] % w, y = queue[head] / w;
-                const LabColor c = labOf (lab.at<cv::Vec3b> (y, x));
-                ++region.pixelCount;
-                l += c.L;
-                a += c.a;
-                b += c.b;
-                forEachNeighbour (x, y, w, h, [&] (int nx, int ny) {
-                    std::int32_t& label = out.regionLabels.at<std::int32_t> (ny, nx);
-                    if (label < 0 && paletteIndexMap.at<std::int32_t> (ny, nx) == index)
-                    {
-                        label = id;
-                        queue.push_back (ny * w + nx);
-                    }
-                });
-            }
-            const float inverse = 1.0f / (float) region.pixelCount;
-            region.meanL = (float) l * inverse;
-            region.meanA = (float) a * inverse;
-            region.meanB = (float) b * inverse;
-            out.regions.push_back (region);
+        const int id = (int) out.regions.size();
+        Region region;
+        region.layer = (maskValues == nullptr || maskValues[seed] >= 128) ? 1 : 0;
+        double l = 0.0, a = 0.0, b = 0.0;
+        queue.clear();
+        queue.push_back (seed);
+        labels[seed] = id;
+        for (size_t head = 0; head < queue.size(); ++head)
+        {
+            const int i = queue[head];
+            const LabColor c = labOf (colours[i]);
+            ++region.pixelCount;
+            l += c.L;
+            a += c.a;
+            b += c.b;
+            forEachNeighbour (i, w, h, [&] (int n) {
+                if (labels[n] < 0 && indexes[n] == index)
+                {
+                    labels[n] = id;
+                    queue.push_back (n);
+                }
+            });
         }
+        const float inverse = 1.0f / (float) region.pixelCount;
+        region.meanL = (float) l * inverse;
+        region.meanA = (float) a * inverse;
+        region.meanB = (float) b * inverse;
+        out.regions.push_back (region);
+    }
     return out;
 }
 
@@ -425,31 +457,27 @@ std::vector<Region> mergeSmallRegions (cv::Mat& regionLabels, const std::vector<
 cv::Mat buildNearestRegionMap (const cv::Mat& regionLabels, const std::vector<Region>& regions, int layer)
 {
     const int w = regionLabels.cols, h = regionLabels.rows;
+    CV_Assert (regionLabels.isContinuous());
     cv::Mat map (h, w, CV_32SC1, cv::Scalar (-1));
+    const std::int32_t* labels = regionLabels.ptr<std::int32_t>();
+    std::int32_t* nearest = map.ptr<std::int32_t>();
     std::vector<int> queue;
-    for (int y = 0; y < h; ++y)
-    {
-        const std::int32_t* labels = regionLabels.ptr<std::int32_t> (y);
-        std::int32_t* out = map.ptr<std::int32_t> (y);
-        for (int x = 0; x < w; ++x)
-            if (labels[x] >= 0 && regions[(size_t) labels[x]].layer == layer)
-            {
-                out[x] = labels[x];
-                queue.push_back (y * w + x);
-            }
-    }
+    for (int i = 0; i < w * h; ++i)
+        if (labels[i] >= 0 && regions[(size_t) labels[i]].layer == layer)
+        {
+            nearest[i] = labels[i];
+            queue.push_back (i);
+        }
     if (queue.empty())
         return cv::Mat();
     for (size_t head = 0; head < queue.size(); ++head)
     {
-        const int x = queue[head] % w, y = queue[head] / w;
-        const std::int32_t value = map.at<std::int32_t> (y, x);
-        forEachNeighbour (x, y, w, h, [&] (int nx, int ny) {
-            std::int32_t& v = map.at<std::int32_t> (ny, nx);
-            if (v < 0)
+        const int i = queue[head];
+        forEachNeighbour (i, w, h, [&] (int n) {
+            if (nearest[n] < 0)
             {
-                v = value;
-                queue.push_back (ny * w + nx);
+                nearest[n] = nearest[i];
+                queue.push_back (n);
             }
         });
     }
@@ -508,6 +536,11 @@ Simplification simplifyRegions (const cv::Mat& image, const cv::Mat& mask, const
     const std::vector<LabColor> background = out.mask.empty() ? std::vector<LabColor>()
                                                               : extractPalette (lab, backgroundArea, kMaxPaletteColours);
 
+    // Nearest palette colours are remembered per L*a*b* byte triple on large
+    // images, where the same filtered colour recurs many times.
+    const bool remember = (std::int64_t) w * h > kRememberNearestFrom;
+    NearestColourTable foregroundNearest (foreground, remember), backgroundNearest (background, remember);
+    const int backgroundOffset = (int) foreground.size();
     cv::Mat indexMap (h, w, CV_32SC1, cv::Scalar (-1));
     for (int y = 0; y < h; ++y)
     {
@@ -519,11 +552,10 @@ Simplification simplifyRegions (const cv::Mat& image, const cv::Mat& mask, const
         {
             if (cov[x] == 0)
                 continue;
-            const LabColor c = labOf (lb[x]);
             if (m == nullptr || m[x] >= 128)
-                index[x] = nearestColorIndex (c, foreground);
+                index[x] = foregroundNearest.indexOf (lb[x]);
             else
-                index[x] = (int) foreground.size() + nearestColorIndex (c, background);
+                index[x] = backgroundOffset + backgroundNearest.indexOf (lb[x]);
         }
     }
 

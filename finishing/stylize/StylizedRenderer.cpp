@@ -174,17 +174,22 @@ int Analysis::lookupRegion (const cv::Vec4b& pixel, const SamplePosition& column
     else
     {
         const cv::Mat& working = simplification.workingImage;
+        const int r0 = std::max (y - 1, 0), r1 = std::min (y + 1, labels.rows - 1);
+        const int c0 = std::max (x - 1, 0), c1 = std::min (x + 1, labels.cols - 1);
         int winner = -1;
         double bestCost = std::numeric_limits<double>::max();
-        for (int row = std::max (y - 1, 0); row <= std::min (y + 1, labels.rows - 1); ++row)
-            for (int column = std::max (x - 1, 0); column <= std::min (x + 1, labels.cols - 1); ++column)
+        for (int row = r0; row <= r1; ++row)
+        {
+            const std::int32_t* labelRow = labels.ptr<std::int32_t> (row);
+            const cv::Vec3b* colourRow = working.ptr<cv::Vec3b> (row);
+            const double sy = (double) row - (double) rowSample.position;
+            for (int column = c0; column <= c1; ++column)
             {
-                const int label = labels.at<std::int32_t> (row, column);
+                const int label = labelRow[column];
                 if (label < 0 || regionLayer (label) != layer)
                     continue;
-                const cv::Vec3b w = working.at<cv::Vec3b> (row, column);
+                const cv::Vec3b w = colourRow[column];
                 const double dr = (double) pixel[0] - w[0], dg = (double) pixel[1] - w[1], db = (double) pixel[2] - w[2];
-                const double sy = (double) row - (double) rowSample.position;
                 const double sx = (double) column - (double) columnSample.position;
                 const double cost = dr * dr + dg * dg + db * db + 700.0 * (sy * sy + sx * sx);
                 if (cost < bestCost)
@@ -193,6 +198,7 @@ int Analysis::lookupRegion (const cv::Vec4b& pixel, const SamplePosition& column
                     winner = label;
                 }
             }
+        }
         if (winner >= 0)
             return winner;
     }
