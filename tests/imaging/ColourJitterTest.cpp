@@ -275,6 +275,12 @@ TEST (ChannelCurves, SeededBellCurves)
     applyRandomChannelCurvesToPixel (p, 17, 1.0f, 0.5f, 0.0f);
     EXPECT_EQ (target->getPixel (2, 1), p);
     EXPECT_EQ (PackedArgb::getRed (p), r1[PackedArgb::getRed (source->getPixel (2, 1))]);
+
+    // Unequal sizes: only the shared area is written.
+    auto small = blankRgba (2, 5);
+    applyRandomChannelCurves (*small, *source, 17, 1.0f, 0.5f, 0.0f);
+    EXPECT_EQ (small->getPixel (1, 2), target->getPixel (1, 2));
+    EXPECT_EQ (small->getPixel (1, 4), 0u);
 }
 
 TEST (ChannelCurves, BrightnessThenContrast)
@@ -305,10 +311,17 @@ TEST (ColourGlow, SoftLightMixBackAndGlow)
     EXPECT_TRUE (image->equals (*sourceBefore));   // amount 1, no tint: the source as it was
     EXPECT_FALSE (source->equals (*sourceBefore));
 
+    auto wide = randomRgba (6, 2, 13);
+    auto wideBefore = sxAdopt (wide->clone());
+    softLightTintFrom (*wide, *source, 0.5f, word (255, 0, 0, 255), kNaN);   // unequal sizes: the shared area
+    EXPECT_EQ (wide->getPixel (5, 1), wideBefore->getPixel (5, 1));
+    EXPECT_NE (wide->getPixel (0, 0), wideBefore->getPixel (0, 0));
+
     auto black = blankRgba (6, 6);
     black->fill (word (255, 0, 0, 0));
     auto blackCopy = sxAdopt (black->clone());
     addColourGlow (*black, *black, word (255, 255, 0, 0), 0.2f, 2.0f, 1.0f);
+    addColourGlow (*black, *black, word (255, 255, 0, 0), kNaN, kNaN, kNaN);
     EXPECT_TRUE (black->equals (*blackCopy));
 
     auto white = blankRgba (20, 20);
