@@ -49,6 +49,13 @@ namespace
         return s;
     }
 
+    /** Runs the pipeline once before a timed loop, so that the photo, OpenCV's own
+        first-use set-up and the allocator's first growth are not timed. */
+    void warmUp()
+    {
+        simplified();
+    }
+
     void reportRegions (benchmark::State& state)
     {
         state.counters["regions"] = (double) simplified().regions.size();
@@ -57,7 +64,7 @@ namespace
 
 static void StylizeWorkingImage (benchmark::State& state)
 {
-    photo();
+    warmUp();
     for (auto _ : state)
         benchmark::DoNotOptimize (StylizedRenderer::prepareWorkingImage (photo(), false));
 }
@@ -77,7 +84,7 @@ BENCHMARK (StylizeBilateralPass)->Unit (benchmark::kMillisecond);
 
 static void StylizeSimplifyRegions (benchmark::State& state)
 {
-    photo();
+    warmUp();
     for (auto _ : state)
         benchmark::DoNotOptimize (StylizedRenderer::simplifyRegions (photo(), cv::Mat(), {}));
     reportRegions (state);
@@ -86,6 +93,7 @@ BENCHMARK (StylizeSimplifyRegions)->Unit (benchmark::kMillisecond);
 
 static void StylizeRegionStatistics (benchmark::State& state)
 {
+    warmUp();
     const auto& s = simplified();
     for (auto _ : state)
         benchmark::DoNotOptimize (RegionColorGrouping::computeRegionStatistics (photo(), s.regionLabels, (int) s.regions.size(), {}));
@@ -95,6 +103,7 @@ BENCHMARK (StylizeRegionStatistics)->Unit (benchmark::kMillisecond);
 
 static void StylizeGrouping (benchmark::State& state)
 {
+    statistics();
     for (auto _ : state)
         benchmark::DoNotOptimize (RegionColorGrouping::group (statistics(), 32));
     reportRegions (state);
@@ -113,7 +122,7 @@ BENCHMARK (StylizeColourModes)->Unit (benchmark::kMillisecond);
 
 static void StylizeWholeRegionPath (benchmark::State& state)
 {
-    photo();
+    warmUp();
     for (auto _ : state)
         benchmark::DoNotOptimize (StylizedRenderer::stylize (photo(), cv::Mat(), {}, nullptr));
 }
@@ -134,7 +143,7 @@ BENCHMARK (StylizeRepaintWithReuse)->Unit (benchmark::kMillisecond);
 
 static void StylizeDirectAnalysis (benchmark::State& state)
 {
-    photo();
+    warmUp();
     for (auto _ : state)
         benchmark::DoNotOptimize (StylizedRenderer::analyzeDirectColors (photo()));
 }
@@ -144,7 +153,7 @@ static void StylizeWholeDirectPath (benchmark::State& state)
 {
     StylizedRenderer::Settings settings;
     settings.simplificationEnabled = false;
-    photo();
+    warmUp();
     for (auto _ : state)
         benchmark::DoNotOptimize (StylizedRenderer::stylize (photo(), cv::Mat(), settings, nullptr));
 }

@@ -51,30 +51,40 @@ namespace
 }
 
 /** nearestColorIndex of L*a*b* bytes against one palette, optionally remembered
-    for every byte triple met (one byte per triple; palettes hold at most 64). */
+    in a direct-mapped cache keyed by the byte triple (filtered images repeat
+    their colours, mostly close together). */
 class NearestColourTable
 {
 public:
     NearestColourTable (const std::vector<LabColor>& p, bool remember) : palette (p)
     {
         if (remember && ! palette.empty())
-            known.assign ((size_t) 1 << 24, kUnknown);
+            slots.assign (kSlots, Slot());
     }
 
     int indexOf (const cv::Vec3b& lab)
     {
-        if (known.empty())
+        if (slots.empty())
             return nearestColorIndex (labOf (lab), palette);
-        std::uint8_t& entry = known[((size_t) lab[0] << 16) | ((size_t) lab[1] << 8) | lab[2]];
-        if (entry == kUnknown)
-            entry = (std::uint8_t) nearestColorIndex (labOf (lab), palette);
-        return entry;
+        const std::uint32_t key = ((std::uint32_t) lab[0] << 16) | ((std::uint32_t) lab[1] << 8) | lab[2];
+        Slot& slot = slots[((key * 2654435761u) >> 16) & (kSlots - 1)];
+        if (slot.key != key)
+        {
+            slot.key = key;
+            slot.index = nearestColorIndex (labOf (lab), palette);
+        }
+        return slot.index;
     }
 
 private:
-    static constexpr std::uint8_t kUnknown = 0xff;
+    struct Slot
+    {
+        std::uint32_t key = 0xffffffffu;  // no byte triple has this key
+        std::int32_t index = 0;
+    };
+    static constexpr std::size_t kSlots = (std::size_t) 1 << 16;
     const std::vector<LabColor>& palette;
-    std::vector<std::uint8_t> known;
+    std::vector<Slot> slots;
 };
 
 float clampUnit (float value, float defaultValue) noexcept
