@@ -449,6 +449,26 @@ TEST (StylizedRenderer, RegionPathPaintsRegionsAndReuses)
     EXPECT_EQ (unweighted.image.at<cv::Vec4b> (5, 5), cv::Vec4b (0, 0, 0, 255));   // background regions painted too
 }
 
+TEST (StylizedRenderer, HalfMaskPaintsBackgroundRegionsAtHalfBlend)
+{
+    const cv::Mat image = quadrants (64, 48);
+    Settings settings;
+    settings.colorMode = 2;
+    settings.palette = { { 0, 0, 0 } };
+    settings.strength = 0.8f;
+    const cv::Mat half (6, 8, CV_8UC1, cv::Scalar (127));   // another size: sampled bilinearly
+    const Output out = stylize (image, half, settings, nullptr);
+    ASSERT_TRUE (out.error.empty());
+    EXPECT_EQ (out.regionIsForeground, (std::vector<std::uint8_t> (4, 0)));   // 127 is below 128: background
+    const float w = 0.8f * 127.0f / 255.0f;
+    for (const cv::Point p : { cv::Point (0, 0), cv::Point (63, 47), cv::Point (40, 10) })
+    {
+        const cv::Vec4b in = image.at<cv::Vec4b> (p), got = out.image.at<cv::Vec4b> (p);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ (got[k], cv::saturate_cast<std::uint8_t> (std::nearbyint ((0.0f - in[k]) * w + in[k])));
+    }
+}
+
 TEST (StylizedRenderer, ImagesLargerThanTheWorkingSizeSearchTheNeighbourhood)
 {
     cv::Mat image = quadrants (2100, 40);
