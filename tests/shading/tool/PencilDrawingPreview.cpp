@@ -1,6 +1,6 @@
 // Writes a pencil drawing of a nature photo to a PNG for a person to look at:
 //   pencil_drawing_preview [photo.jpg] [out.png]
-// Defaults: GreenMeadow.jpg of the installed nature backgrounds, and
+// Defaults: LadyBird.jpg of the installed nature backgrounds, and
 // pencil_drawing.png in the working folder.
 
 #include "core/formats/ImageFileLoading.h"
@@ -49,7 +49,7 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File photoFile (argc > 1 ? juce::String (argv[1])
-                                         : juce::String ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg"));
+                                         : juce::String ("/usr/share/backgrounds/mate/nature/LadyBird.jpg"));
     const juce::File outFile = argc > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])
                                         : juce::File::getCurrentWorkingDirectory().getChildFile ("pencil_drawing.png");
 
@@ -99,9 +99,22 @@ int main (int argc, char** argv)
     // Lines: short strokes along the edges of the photo's sketch tone.
     SxPencilBrush lineBrush (2.4f, 1.0f, 1.0f);
     strokes.clear();
-    generateToneSegmentStrokes (*graphite, strokes, 100, 5, 3.0f, lineBrush);
+    generateToneSegmentStrokes (*graphite, strokes, 100, 5, 20.0f, lineBrush);
     drawPencilStrokeList (*canvas, strokes, lineBrush, 0.0f, nullptr, 1.0f, true, 2);
     std::printf ("line strokes: %zu\n", strokes.size());
+
+    // Outlines: contours of the sketch tones, thinned and smoothed.
+    strokes.clear();
+    ContourStrokeSettings contours;
+    contours.thinDistance = 3.0f;
+    contours.smoothAmount = 0.5f;
+    contours.minimumLength = 40.0f;
+    generateToneContourStrokes (*graphite, strokes, 20.0f, contours);
+    for (auto& s : strokes)
+        s.setOpacity (0.8f);
+    SxPencilBrush outlineBrush (2.0f, 1.0f, 1.0f);
+    drawPencilStrokeList (*canvas, strokes, outlineBrush, 0.0f, nullptr, 1.0f, true, 3);
+    std::printf ("outline strokes: %zu\n", strokes.size());
 
     if (! writePng (*canvas, outFile) || ! writePng (*photo, outFile.getSiblingFile (outFile.getFileNameWithoutExtension() + "_photo.png")))
         return 1;
