@@ -227,6 +227,64 @@ namespace
 }
 
 //==============================================================================
+void generateSketchOutlineStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes,
+                                   const ContourStrokeSettings& settings)
+{
+    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+        return;
+
+    auto grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
+    sketchToneAlpha (source, *grey, (float) source.width / 1024.0f * 24.0f, 0.95f, 0.05f);
+    brightnessContrastAlpha (*grey, *grey, -0.25f, 0.95f);
+
+    std::vector<SxBezierCurve> traced;
+    traceAlphaToBezierCurves (traced, *grey, 10, -1, 255, 1.0f);
+    cleanCurves (traced, settings);
+
+    std::vector<SxBezierCurve> pieces;
+    for (const auto& curve : traced)
+        for (auto& piece : splitAnchorsByLength (curve.anchors, 200.0f))
+            pieces.push_back (std::move (piece));
+
+    // Each piece drawn 1 to 10 times, every copy's anchors nudged a little (less
+    // where anchors crowd), the handles left in place.
+    std::vector<SxBezierCurve> copies;
+    int k = 0;
+    for (const auto& piece : pieces)
+    {
+        const int count = (int) (hashedRandomFloat (k, 0) * 10.0f + 1.0f);
+        ++k;
+        for (int c = 0; c < count; ++c)
+        {
+            SxBezierCurve copy = piece;
+            auto& anchors = copy.anchors;
+            for (std::size_t i = 0; i < anchors.size(); ++i)
+            {
+                const StrokePoint& here = anchors[i].anchor;
+                const StrokePoint* neighbour = i > 0 ? &anchors[i - 1].anchor : anchors.size() > 1 ? &anchors[1].anchor : nullptr;
+                const float d = neighbour != nullptr ? std::hypot (here.x - neighbour->x, here.y - neighbour->y) : 0.0f;
+                const float g = std::max (std::min (d / 30.0f, 1.0f), 0.125f);
+                anchors[i].anchor.x += (hashedRandomFloat (k, 0) * 5.0f - 2.5f) * g;
+                anchors[i].anchor.y += (hashedRandomFloat (k + 1, 0) * 5.0f - 2.5f) * g;
+                k += 2;
+            }
+            copies.push_back (std::move (copy));
+        }
+    }
+
+    ContourStrokeSettings again = settings;
+    again.thinDistance = 0.0f;   // the second pass only filters by length and smooths
+    cleanCurves (copies, again);
+
+    for (const auto& curve : copies)
+    {
+        std::vector<StrokePoint> points;
+        curve.flattenToPoints (points, 20.0f);
+        if (! points.empty())
+            strokes.push_back (strokeFrom (std::move (points), source, false));
+    }
+}
+
 void generateToneContourStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, float toneSigma,
                                  const ContourStrokeSettings& settings)
 {

@@ -22,6 +22,12 @@ struct ContourStrokeSettings
     float minimumLength = 0.0f;   /**< Curves not longer than this are dropped (0: keep all). */
 };
 
+/** Contours of the photo's sketch tone (radius width / 1024 * 24), cut into pieces
+    of anchor length 200, each copied 1 to 10 times with small repeatable jitter (as
+    a hand goes over a line again), flattened at 20 steps per segment. */
+void generateSketchOutlineStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes,
+                                   const ContourStrokeSettings& settings);
+
 /** Contours of two sketch tones of the source (the plain tone and one of the
     source's inverted blur overlaid on it), flattened at 5 steps per segment. */
 void generateToneContourStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, float toneSigma,

@@ -164,3 +164,24 @@ TEST (PencilStrokeGenerators, SegmentsAndContours)
     EXPECT_FALSE (contours.empty());
     EXPECT_TRUE (longOnly.empty());
 }
+
+TEST (PencilStrokeGenerators, SketchOutlinesGoOverEachLineSeveralTimes)
+{
+    auto source = drawingFixture (160, 120);
+    std::vector<SxStroke> strokes, again;
+    generateSketchOutlineStrokes (*source, strokes, {});
+    generateSketchOutlineStrokes (*source, again, {});
+    ASSERT_FALSE (strokes.empty());
+    EXPECT_TRUE (sameStrokes (strokes, again));
+
+    // The mask outlines of the same shapes: the sketch has more strokes (copies)
+    // made of 20 points per segment.
+    for (const auto& s : strokes)
+        EXPECT_GE (s.points.size(), 21u);
+
+    ContourStrokeSettings longOnly;
+    longOnly.minimumLength = 1.0e6f;
+    std::vector<SxStroke> none;
+    generateSketchOutlineStrokes (*source, none, longOnly);
+    EXPECT_TRUE (none.empty());
+}
