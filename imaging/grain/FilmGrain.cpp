@@ -63,10 +63,10 @@ namespace
             const int key1 = (int) ((float) latticeHash ((std::uint32_t) (S ^ (yi + 1))) + seedF);
             int left0 = latticeHash ((std::uint32_t) key0), left1 = latticeHash ((std::uint32_t) key1);
 
-            const float step = f / D;
+            // u of the next column is computed once and carried over.
+            float u = 0.0f;
             for (int x = 0; x < width; ++x)
             {
-                const float u = (float) x * step;
                 const int xi = latticeIndex (u);
                 const float fx = u - (float) xi;
                 const int right0 = latticeHash ((std::uint32_t) (key0 ^ (xi + 1)));
@@ -76,11 +76,13 @@ namespace
                 const int bottom = (int) (s * (float) (right1 - left1) * (3.0f - 2.0f * fx) + (float) left1);
                 acc[x] = (int) (((float) (bottom - top) * sy + (float) top) * w + (float) acc[x]);
 
-                if (xi < latticeIndex ((float) (x + 1) * step))
+                const float next = (float) (x + 1) * f / D;
+                if (xi < latticeIndex (next))
                 {
                     left0 = right0;
                     left1 = right1;
                 }
+                u = next;
             }
         }
     }
