@@ -72,6 +72,11 @@ TEST (HalftoneScreen, ScreensKeepTheExtremesAndAlpha)
         for (int c = 1; c < 4; ++c)
             ASSERT_EQ (byteOf (tiny->pixels[i], c), byteOf (source->pixels[i], c) > 0 ? 255 : 0);
 
+    // Absurd cells and oversampling are limited and finish at once; bad numbers count as 1.
+    auto limited = blankRgba (6, 4);
+    halftoneScreen (*source, *limited, 1.0e9f, 1000000, 1, 9, 0);
+    halftoneScreen (*source, *limited, std::nanf (""), -5, 0, -1, 0);
+
     // A mid-grey through a fine round screen comes out about half covered.
     auto grey = blankRgba (64, 64), screened = blankRgba (64, 64);
     grey->fill (fromArgb (255, 128, 128, 128));

@@ -89,6 +89,12 @@ TEST (OilPaintFilter, UniformAreasAndEmptyKernels)
     weightedMaskFilter (*masked, *empty, 4.0f);  // no cell takes part
     EXPECT_EQ (wordsOf (*masked), std::vector<std::uint32_t> (63, fromArgb (50, 0, 0, 0)));
 
+    // Absurd sizes are limited to a window holding the whole picture.
+    auto huge = randomRgba (8, 8, 5), whole = sxAdopt (huge->clone());
+    oilPaintCircle (*huge, 1.0e9f);
+    oilPaintCircle (*whole, 40.0f);
+    EXPECT_EQ (wordsOf (*huge), wordsOf (*whole));
+
     // Bad sizes behave as 0.
     auto a = randomRgba (6, 5, 3), b = sxAdopt (a->clone());
     oilPaintCircle (*a, std::nanf (""));
