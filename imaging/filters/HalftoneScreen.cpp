@@ -14,7 +14,7 @@ namespace
     using namespace PackedArgb;
 
     /** Matrix widths and oversampling beyond these only cost time and memory. */
-    constexpr int kMaxScreenWidth = 2048;
+    constexpr int kMaxScreenWidth = 1024;
     constexpr int kMaxOversample = 64;
 
     inline int wrap (long long v, int w) noexcept
