@@ -38,34 +38,6 @@ namespace
         return result;
     }
 
-    /** weightedAverageColour over the bins first .. last, the only ones holding
-        counts; skipping the empty bins adds only zero weights when the exponent is
-        positive. */
-    void averageOfRange (const int* counts, const int (*sums)[256], int first, int last, float exponent, int n,
-                         std::uint8_t* pixel, int channelCount) noexcept
-    {
-        int maxCount = 1;
-        for (int i = first; i <= last; ++i)
-            maxCount = std::max (maxCount, counts[i]);
-
-        float sum[4] = {};
-        float divisor = 0.000001f;
-        for (int i = first; i <= last; ++i)
-        {
-            const int count = counts[i];
-            const float weight = raise ((float) count / (float) maxCount, n, exponent);
-            if (count > 0)
-                for (int c = 1; c < channelCount; ++c)
-                    sum[c] += weight * (float) sums[c][i] / (float) count;
-            divisor += weight;
-        }
-        for (int c = 1; c < channelCount; ++c)
-        {
-            const float v = sum[c] / divisor;
-            pixel[c] = (std::uint8_t) std::clamp (v != v ? 0 : (int) std::min (v, 1.0e6f), 0, 255);
-        }
-    }
-
     std::vector<std::uint8_t> intensitiesOf (const SxImageRgbaBytes& image)
     {
         std::vector<std::uint8_t> values (image.getPixelCount());
@@ -77,7 +49,68 @@ namespace
         return values;
     }
 
-    /** The oil-paint engine: every pixel's window is the offsets around it. */
+    /** A window histogram that slides along a row, with a bit per occupied bin so
+        that only those bins are visited (in ascending order, as a full scan would). */
+    struct SlidingHistogram
+    {
+        OilPaintHistogram bins;
+        std::uint64_t occupied[4] = {};
+
+        SlidingHistogram() { std::memset (&bins, 0, sizeof (bins)); }
+
+        void add (int bin, std::uint32_t p) noexcept
+        {
+            if (bins.counts[bin]++ == 0)
+                occupied[bin >> 6] |= std::uint64_t (1) << (bin & 63);
+            bins.sums[1][bin] += getRed (p);
+            bins.sums[2][bin] += getGreen (p);
+            bins.sums[3][bin] += getBlue (p);
+        }
+
+        void remove (int bin, std::uint32_t p) noexcept
+        {
+            if (--bins.counts[bin] == 0)
+                occupied[bin >> 6] &= ~(std::uint64_t (1) << (bin & 63));
+            bins.sums[1][bin] -= getRed (p);
+            bins.sums[2][bin] -= getGreen (p);
+            bins.sums[3][bin] -= getBlue (p);
+        }
+
+        template <typename Visit>
+        void forEachOccupied (Visit&& visit) const noexcept
+        {
+            for (int word = 0; word < 4; ++word)
+                for (std::uint64_t bits = occupied[word]; bits != 0; bits &= bits - 1)
+                    visit (word * 64 + __builtin_ctzll (bits));
+        }
+
+        /** weightedAverageColour over the occupied bins only: empty bins weigh 0 for
+            a positive exponent, and adding 0 leaves the float sums as they are. */
+        void average (float exponent, int n, std::uint8_t* pixel) const noexcept
+        {
+            int maxCount = 1;
+            forEachOccupied ([&] (int i) { maxCount = std::max (maxCount, bins.counts[i]); });
+            float sum[4] = {};
+            float divisor = 0.000001f;
+            forEachOccupied ([&] (int i)
+            {
+                const int count = bins.counts[i];
+                const float weight = raise ((float) count / (float) maxCount, n, exponent);
+                for (int c = 1; c < 4; ++c)
+                    sum[c] += weight * (float) bins.sums[c][i] / (float) count;
+                divisor += weight;
+            });
+            for (int c = 1; c < 4; ++c)
+            {
+                const float v = sum[c] / divisor;
+                pixel[c] = (std::uint8_t) std::clamp (v != v ? 0 : (int) std::min (v, 1.0e6f), 0, 255);
+            }
+        }
+    };
+
+    /** The oil-paint engine: every pixel's window is the offsets around it. The
+        window slides along each row: moving right, the offsets with no kernel cell
+        to their left leave and those with none to their right come in. */
     void oilPaintWithOffsets (SxImageRgbaBytes& image, const std::vector<Offset>& offsets, float exponent)
     {
         const int w = image.width, h = image.height;
@@ -87,51 +120,54 @@ namespace
         const std::vector<std::uint8_t> intensity = intensitiesOf (image);
         const std::vector<std::uint32_t> source (image.pixels, image.pixels + image.getPixelCount());
         const int n = integerExponent (exponent);
-        const bool emptyBinsWeighNothing = exponent > 0.0f;
 
-        OilPaintHistogram histogram;
-        std::memset (&histogram, 0, sizeof (histogram));
+        auto inKernel = [&] (int dx, int dy)
+        {
+            return std::any_of (offsets.begin(), offsets.end(), [=] (const Offset& o) { return o.dx == dx && o.dy == dy; });
+        };
+        std::vector<Offset> leaving, entering;
+        for (const auto& o : offsets)
+        {
+            if (! inKernel (o.dx - 1, o.dy))
+                leaving.push_back (o);
+            if (! inKernel (o.dx + 1, o.dy))
+                entering.push_back (o);
+        }
+
+        SlidingHistogram window;
+        auto update = [&] (const std::vector<Offset>& list, int x, int y, bool adding)
+        {
+            for (const auto& o : list)
+            {
+                const int sx = x + o.dx, sy = y + o.dy;
+                if ((unsigned) sx >= (unsigned) w || (unsigned) sy >= (unsigned) h)
+                    continue;
+                const std::size_t k = (std::size_t) sy * (std::size_t) w + (std::size_t) sx;
+                if (adding)
+                    window.add (intensity[k], source[k]);
+                else
+                    window.remove (intensity[k], source[k]);
+            }
+        };
 
         for (int y = 0; y < h; ++y)
+        {
+            update (offsets, 0, y, true);
             for (int x = 0; x < w; ++x)
             {
-                int first = 256, last = -1;
-                for (const auto& o : offsets)
+                if (x > 0)
                 {
-                    const int sx = x + o.dx, sy = y + o.dy;
-                    if ((unsigned) sx >= (unsigned) w || (unsigned) sy >= (unsigned) h)
-                        continue;
-                    const std::size_t k = (std::size_t) sy * (std::size_t) w + (std::size_t) sx;
-                    const int bin = intensity[k];
-                    const std::uint32_t p = source[k];
-                    ++histogram.counts[bin];
-                    histogram.sums[1][bin] += getRed (p);
-                    histogram.sums[2][bin] += getGreen (p);
-                    histogram.sums[3][bin] += getBlue (p);
-                    first = std::min (first, bin);
-                    last = std::max (last, bin);
+                    update (leaving, x - 1, y, false);
+                    update (entering, x, y, true);
                 }
-
                 auto* pixel = reinterpret_cast<std::uint8_t*> (image.pixels + (std::size_t) y * (std::size_t) w + (std::size_t) x);
-                if (emptyBinsWeighNothing)
-                {
-                    if (last < 0)
-                        first = last = 0;   // nothing counted: one empty bin gives black, as all 256 would
-                    averageOfRange (histogram.counts, histogram.sums, first, last, exponent, n, pixel, 4);
-                }
+                if (exponent > 0.0f)
+                    window.average (exponent, n, pixel);
                 else
-                {
-                    weightedAverageColour (histogram.counts, histogram.sums, exponent, pixel, 4);
-                    first = 0;
-                    last = 255;
-                }
-
-                for (int i = std::max (first, 0); i <= last; ++i)
-                {
-                    histogram.counts[i] = 0;
-                    histogram.sums[1][i] = histogram.sums[2][i] = histogram.sums[3][i] = 0;
-                }
+                    weightedAverageColour (window.bins.counts, window.bins.sums, exponent, pixel, 4);
             }
+            update (offsets, w - 1, y, false);
+        }
     }
 
     /** trunc(size) for kernel sizes, with bad values as 0 and absurd ones limited
