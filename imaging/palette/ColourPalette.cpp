@@ -126,17 +126,18 @@ void replaceColorsWithPalette (SxImageRgbaBytes& image, ColourList& palette, boo
         return;
 
     // Photos repeat colours along runs; remembering the last answer skips most searches.
-    std::uint32_t lastIn = palette[0] ^ 1u, lastOut = 0;
-    bool haveLast = false;
     const std::size_t count = image.getPixelCount();
+    if (count == 0)
+        return;
+    std::uint32_t lastIn = image.pixels[0];
+    std::uint32_t lastOut = palette[(std::size_t) nearestPaletteIndex (palette, lastIn)];
     for (std::size_t i = 0; i < count; ++i)
     {
         const std::uint32_t p = image.pixels[i];
-        if (! haveLast || p != lastIn)
+        if (p != lastIn)
         {
             lastIn = p;
             lastOut = palette[(std::size_t) nearestPaletteIndex (palette, p)];
-            haveLast = true;
         }
         image.pixels[i] = lastOut;
     }
