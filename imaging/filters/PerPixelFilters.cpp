@@ -4,7 +4,13 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/NumericConversions.h"
 #include "core/system/SxSmartPtr.h"
+#include "imaging/BlendOperations.h"
+#include "imaging/BoxBlur.h"
+#include "imaging/ToneAdjustments.h"
+#include "imaging/color/ColourGlow.h"
+#include "imaging/color/LuminanceTint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,4 +171,78 @@ void lumaLutRow (std::uint8_t* row, int pixelCount, int channelCount, bool hasAl
         }
         row[i] = table[std::clamp (index, 0, 255)];
     }
+}
+
+//==============================================================================
+namespace
+{
+    std::uint8_t byteOf (double v) noexcept
+    {
+        return (std::uint8_t) std::clamp (NumericConversions::truncToInt (v), 0, 255);
+    }
+
+    std::uint32_t withChannels (std::uint32_t w, const std::uint8_t* table) noexcept
+    {
+        return PackedArgb::fromArgb (PackedArgb::getAlpha (w), table[PackedArgb::getRed (w)],
+                                     table[PackedArgb::getGreen (w)], table[PackedArgb::getBlue (w)]);
+    }
+}
+
+void adjustToneHueTint (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, float brightness, float contrast,
+                        std::uint32_t tintColour, float tintAmount, float hueShift) noexcept
+{
+    if (target.pixels == nullptr || source.pixels == nullptr)
+        return;
+    const double b = std::isfinite (brightness) ? brightness : 0.0;
+    const double c = std::isfinite (contrast) ? std::clamp ((double) contrast, -0.99, 0.99) : 0.0;
+    const double s = std::isfinite (hueShift) ? hueShift : 0.0;
+
+    // Brightness, then contrast as one table: an S curve for c > 0, its inverse for c < 0.
+    std::uint8_t bright[256], curve[256];
+    const double p = c < 0.0 ? c + 1.0 : 1.0 / (1.0 - c);
+    for (int i = 0; i < 256; ++i)
+    {
+        bright[i] = b < 0.0 ? byteOf (i * (b + 1.0)) : byteOf ((1.0 - i / 255.0) * b * 255.0 + i);
+        curve[i] = i >= 128 ? byteOf ((1.0 - std::pow ((1.0 - i / 255.0) * 2.0, p) * 0.5) * 255.0)
+                            : byteOf (std::pow ((i / 255.0) * 2.0, p) * 0.5 * 255.0);
+    }
+
+    const int m = std::clamp (NumericConversions::truncToInt (PackedArgb::getAlpha (tintColour) * (double) tintAmount), 0, 255);
+    const std::uint32_t tint = PackedArgb::withAlpha (tintColour, (std::uint8_t) m);
+    const int width = std::min (target.width, source.width), height = std::min (target.height, source.height);
+    for (int y = 0; y < height; ++y)
+    {
+        const std::uint32_t* in = source.pixels + (size_t) y * (size_t) source.width;
+        std::uint32_t* out = target.pixels + (size_t) y * (size_t) target.width;
+        for (int x = 0; x < width; ++x)
+        {
+            std::uint32_t w = in[x];
+            if (b != 0.0)
+                w = withChannels (w, bright);
+            if (c != 0.0)
+                w = withChannels (w, curve);
+            if (s != 0.0)
+            {
+                PackedArgb::toHueLightnessSaturation (w);
+                const int hue = (int) ((w >> 8) & 0xffu);
+                const std::uint8_t shifted = (std::uint8_t) (NumericConversions::truncToInt (hue + s * 100.0) & 0xff);
+                w = (w & 0xffff00ffu) | ((std::uint32_t) shifted << 8);
+                PackedArgb::fromHueLightnessSaturation (w);
+            }
+            if (m != 0)
+                PackedArgb::tintByLuminanceLut (w, tint);
+            out[x] = w;
+        }
+    }
+}
+
+void softGlowRgba (SxImageRgbaBytes& image, std::uint32_t tintColour, float tintAmount, float blurRadius,
+                   float amount, float brightness)
+{
+    if (image.pixels == nullptr)
+        return;
+    adjustBrightnessContrastInto (image, image, brightness * 0.25f, brightness * 0.45f);
+    SxRef<SxImageRgbaBytes> sharp = sxAdopt (image.clone());
+    boxBlurRgba (*sharp, image, blurRadius);
+    softLightTintFrom (image, *sharp, 1.0f - amount, tintColour, tintAmount);
 }

@@ -6,8 +6,9 @@ class SxImageRgbaBytes;
 class SxImageAlphaByte;
 
 /* Per-pixel filters: a four-image blend chosen by a mask, a multiply tint through a
-   mask, a sliding-histogram median of RGB images, the light set-up of an emboss
-   filter and a luminance-table row converter. */
+   mask, a sliding-histogram median of RGB images, brightness, contrast, hue and tint
+   in one pass, a soft glow, the light set-up of an emboss filter and a
+   luminance-table row converter. */
 
 /** Per pixel a = mask / 255 picks the pair to blend into the bottom image: from 0.5
     up the top over the upper middle, from 0.25 the upper middle over the lower
@@ -46,3 +47,17 @@ std::int32_t embossLightSetup (EmbossLight& light, float azimuthDegrees, float e
     alpha * grey / 255; colour (R, G, B[, A]) at the rounded Rec. 709 luma, scaled by
     A / 255 with alpha. */
 void lumaLutRow (std::uint8_t* row, int pixelCount, int channelCount, bool hasAlpha, const std::uint8_t* table) noexcept;
+
+/** Per pixel of the source, written into the target at the same place (over the
+    area both cover): brightness (-1 .. 1) through a table, contrast (kept within
+    -0.99 .. 0.99) through an S or inverse-S curve around 128, a hue shift of
+    shift * 100 units on the 255-unit circle, then the luminance duotone toward the
+    tint colour mixed in by trunc(tint alpha * tint amount). All zero copies. */
+void adjustToneHueTint (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, float brightness, float contrast,
+                        std::uint32_t tintColour, float tintAmount, float hueShift) noexcept;
+
+/** A soft glow: brightness e * 0.25 and contrast e * 0.45 in place, then the image
+    becomes a box blur of itself at the radius, soft-light blended with the sharp copy
+    (amount 1 - g) and tinted toward the colour by the tint amount. */
+void softGlowRgba (SxImageRgbaBytes& image, std::uint32_t tintColour, float tintAmount, float blurRadius,
+                   float amount, float brightness);
