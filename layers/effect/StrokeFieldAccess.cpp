@@ -1,0 +1,6 @@
+#include "layers/effect/StrokeFieldAccess.h"
+
+StrokeFieldView currentStrokeAngleField()
+{
+    return {};
+}
