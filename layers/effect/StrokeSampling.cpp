@@ -1,11 +1,12 @@
 #include "layers/effect/StrokeSampling.h"
 
-#include "layers/effect/StrokeFieldAccess.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
+#include "imaging/color/ColourJitter.h"
+#include "imaging/fields/StrokeFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,12 @@
 StrokeAngleLookup::StrokeAngleLookup (int width, int height)
     : imageWidth (std::max (1, width)), imageHeight (std::max (1, height))
 {
-    const auto field = currentStrokeAngleField();
-    if (field.data == nullptr || field.width < 1 || field.height < 1)
+    const auto* field = strokeAngleField.get();
+    if (field == nullptr || field->data == nullptr || field->width < 1 || field->height < 1)
         return;
-    data = field.data;
-    fieldWidth = field.width;
-    fieldHeight = field.height;
+    data = field->data;
+    fieldWidth = field->width;
+    fieldHeight = field->height;
     fx = (float) fieldWidth / (float) imageWidth;
     fy = (float) fieldHeight / (float) imageHeight;
 }
@@ -90,5 +91,6 @@ int safeGridCount (float count, int limit) noexcept
 
 std::uint32_t jitterStrokeHue (std::uint32_t colour, float amount) noexcept
 {
+    PackedArgb::jitterHue (colour, amount);
     return colour;
 }

@@ -8,6 +8,7 @@
 #include "core/formats/ImageFileLoading.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "imaging/fields/StrokeFields.h"
 #include "platform/AppEnvironment.h"
 
 #include <memory>
@@ -62,6 +63,9 @@ public:
     {
         manager.setCallback (this);
         manager.addLayer (new FakeBaseLayer (photo.get()));
+        // The main component rebuilds the stroke fields whenever a photo is set up.
+        if (photo != nullptr)
+            rebuildStrokeFields (*photo);
     }
 
     ~PaintingScene() override

@@ -1,6 +1,0 @@
-#include "layers/effect/StrokeFieldAccess.h"
-
-StrokeFieldView currentStrokeAngleField()
-{
-    return {};
-}
