@@ -1,5 +1,6 @@
 #include "layers/effect/VelmoriaEffect.h"
 
+#include "layers/effect/BundleImageCache.h"
 #include "layers/effect/StrokeSampling.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
@@ -103,32 +104,15 @@ StyleBrushSheet VelmoriaEffect::loadStyleBrushSheet (const RenderRequest& reques
     result.atlasText = bundleText (entry.group, entry.atlasEntry);
     if (result.atlasText.isEmpty())
         return result;
-    result.image = ContentBundle::loadBundleImage (group, entry.sheetEntry);
+    result.image = BundleImageCache::copyImage (group, entry.sheetEntry);
     return result;
 }
 
 std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
 {
-    auto loadGroup = [] (const juce::String& group, bool alpha)
-    {
-        std::vector<SxRef<SxImageRgbaBytes>> colour;
-        std::vector<SxRef<SxImageAlphaByte>> grey;
-        for (const auto& name : ContentBundle::listBundleImageNames (group, true))
-        {
-            if (alpha)
-            {
-                if (auto* image = ContentBundle::loadBundleAlphaImage (group, name))
-                    grey.emplace_back (image);
-            }
-            else if (auto* image = ContentBundle::loadBundleImage (group, name))
-                colour.emplace_back (image);
-        }
-        return std::make_pair (std::move (colour), std::move (grey));
-    };
-
-    auto fades = loadGroup ("Brush_Fades", false).first;
-    auto fades2 = loadGroup ("Brush_Fades_2", true).second;
-    auto canvas = loadGroup ("Canvas_Fades", true).second;
+    const auto fades = BundleImageCache::groupImages ("Brush_Fades");
+    const auto fades2 = BundleImageCache::groupAlphaImages ("Brush_Fades_2");
+    const auto canvas = BundleImageCache::groupAlphaImages ("Canvas_Fades");
     if (fades.empty() || fades2.empty() || canvas.empty())
         return {};
 
@@ -147,9 +131,9 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
     std::vector<SpriteFrame> frames;
     for (int m = 0; m < 16; ++m)
     {
-        const auto& fa = fades[pick (fades.size())];
-        const auto& fb = fades2[pick (fades2.size())];
-        const auto& fd = canvas[pick (canvas.size())];
+        const auto* fa = fades[pick (fades.size())];
+        const auto* fb = fades2[pick (fades2.size())];
+        const auto* fd = canvas[pick (canvas.size())];
         a->drawScaled (*fa, fa->getPixelRect(), cellRect, 1);
         b->drawScaled (*fb, fb->getPixelRect(), cellRect, 1);
         d->drawScaled (*fd, fd->getPixelRect(), cellRect, 1);
@@ -223,7 +207,7 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
     if (depth.sheet != nullptr)
     {
         const auto atlasText = bundleText ("Brushes_02", depth.atlas);
-        auto* image = ContentBundle::loadBundleImage (thumbnail ? "Brushes_02_Small" : "Brushes_02", depth.sheet);
+        auto* image = BundleImageCache::copyImage (thumbnail ? "Brushes_02_Small" : "Brushes_02", depth.sheet);
         if (image != nullptr && atlasText.isNotEmpty())
             depthSheet.loadAtlas (image, atlasText, thumbnail ? 0.25f : 1.0f);
         else if (image != nullptr)
@@ -375,7 +359,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
             canvasScaleSetting = 0.0f;
     }
     const float canvasScale = canvasScaleSetting * 0.25f + 0.125f;
-    SxRef<SxImageAlphaByte> canvasTexture (ContentBundle::loadBundleAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t"
+    SxRef<SxImageAlphaByte> canvasTexture (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t"
                                                                                                         : "Canvas_Medium_t"));
 
     seedSharedRandom ((int) (std::round (seed) + 1000));

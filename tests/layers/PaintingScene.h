@@ -11,6 +11,7 @@
 #include "imaging/fields/StrokeFields.h"
 #include "platform/AppEnvironment.h"
 
+#include <map>
 #include <memory>
 
 /* A document for painting-effect renders: a photo of Debian's mate-backgrounds
@@ -55,6 +56,26 @@ inline SxRef<SxImageRgbaBytes> loadNaturePhoto (const juce::String& name, int lo
     return scaled;
 }
 
+/** A nature photo as loadNaturePhoto gives it, decoded once per process and size;
+    the stroke fields are rebuilt from it (as the main component does when a photo
+    is set up) whenever they are missing or were built from another size. */
+inline SxRef<SxImageRgbaBytes> cachedNaturePhoto (int longSide)
+{
+    static std::map<int, SxRef<SxImageRgbaBytes>> photos;
+    static int fieldsFor = -1;
+    auto& photo = photos[longSide];
+    if (photo == nullptr)
+        photo = loadNaturePhoto ("Garden.jpg", longSide);
+    if (photo == nullptr)
+        return {};
+    if (strokeAngleField == nullptr || fieldsFor != longSide)
+    {
+        rebuildStrokeFields (*photo);
+        fieldsFor = longSide;
+    }
+    return SxRef<SxImageRgbaBytes> (photo->clone());
+}
+
 /** The owner and the stack of one document. */
 class PaintingScene : public LayerCallback, public LayerManagerCallback
 {
@@ -63,9 +84,6 @@ public:
     {
         manager.setCallback (this);
         manager.addLayer (new FakeBaseLayer (photo.get()));
-        // The main component rebuilds the stroke fields whenever a photo is set up.
-        if (photo != nullptr)
-            rebuildStrokeFields (*photo);
     }
 
     ~PaintingScene() override

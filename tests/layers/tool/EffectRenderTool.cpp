@@ -53,6 +53,7 @@ int main (int argc, char** argv)
         return 1;
     }
     writePng (*photo(), folder.getChildFile ("photo.png"));
+    rebuildStrokeFields (*photo());
     bool ok = renderStyle<VelmoriaEffect> ("AllaPrima", photo(), folder);
     ok = renderStyle<ImpressionEffect> ("Tache", photo(), folder) && ok;
     ok = renderStyle<GardenVelmoriaEffect> ("EnPleinAir", photo(), folder) && ok;
