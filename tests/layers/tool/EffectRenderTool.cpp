@@ -24,6 +24,7 @@ namespace
     {
         PaintingScene scene (std::move (photo));
         auto* effect = scene.add (std::make_unique<Effect>());
+        effect->randomize(); // as the layer code does after cloning a prototype
         effect->seed = 7.0f;
         auto result = scene.render();
         const auto file = folder.getChildFile (name + ".png");
