@@ -78,14 +78,18 @@ namespace
             return n;
         }
 
-        /** The bounds of the pixels that differ. */
-        static PixelRect differenceBounds (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+        /** The bounds of the pixels that differ by more than the tolerance in a channel. */
+        static PixelRect differenceBounds (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance = 0)
         {
             PixelRect r;
             for (int y = 0; y < a.height; ++y)
                 for (int x = 0; x < a.width; ++x)
-                    if (a.getPixel (x, y) != b.getPixel (x, y))
-                        r.includePoint ((float) x, (float) y);
+                {
+                    const auto p = a.getPixel (x, y), q = b.getPixel (x, y);
+                    for (int shift = 0; shift < 32; shift += 8)
+                        if (std::abs ((int) ((p >> shift) & 0xffu) - (int) ((q >> shift) & 0xffu)) > tolerance)
+                            r.includePoint ((float) x, (float) y);
+                }
             return r;
         }
     };
@@ -390,4 +394,98 @@ TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
     for (int y = 0; y < 64; ++y)
         EXPECT_EQ (single.getPixelAt (0, y).getAlpha(), 0);
     sharedManualBrush().multiBrushSize = 45.0f;
+}
+
+TEST_F (PaintingRender, RecipeLayersAboveShareThePictureWithTheLayersBelow)
+{
+    // lower is hidden by the full recipe layer above it; middle's walk ends at the
+    // layer of another kind, so middle paints at its share; top has nothing above.
+    PaintingScene scene (photo (128));
+    auto* lower = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* middle = scene.add (std::make_unique<VelmoriaEffect>());
+    scene.add (std::make_unique<PaintLayer>())->setVisible (false);
+    auto* top = scene.add (std::make_unique<VelmoriaEffect>());
+    float seed = 1.0f;
+    for (auto* e : { lower, middle, top })
+    {
+        fixLook (*e);
+        e->seed = seed++;
+        e->specialRecipeBlend = 0.5f;
+        e->opacity = 0.5f;
+    }
+    auto result = scene.render();
+    ASSERT_NE (lower->getOutputImage(), nullptr);
+    EXPECT_TRUE (lower->getOutputImage()->equals (*scene.photo));
+    EXPECT_GT (countDifferent (*middle->getOutputImage(), *scene.photo, 12), 100);
+    EXPECT_GT (countDifferent (*result, *middle->getOutputImage(), 12), 100);
+}
+
+TEST_F (PaintingRender, FocusEllipsesAddDetailDabsOnlyAroundThemselves)
+{
+    SxRef<SxImageRgbaBytes> plain, detailed, detailedOtherSize;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        PaintingScene scene (photo (128));
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        if (pass > 0)
+        {
+            SxEllipse e;
+            e.center = at (60.0f, 40.0f);
+            e.radii = at (24.0f, 16.0f);
+            e.inner = 0.4;
+            effect->focusEllipses.push_back (e);
+            effect->detailBrushSize = pass == 1 ? 0.5f : 0.9f;
+        }
+        (pass == 0 ? plain : pass == 1 ? detailed : detailedOtherSize) = scene.render();
+    }
+    // Detail dabs go where the ellipse mask beats a random draw: inside the ellipse,
+    // and now and then where the mask's dither leaves a low value outside it.
+    auto split = [] (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, float margin)
+    {
+        int inside = 0, outside = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const auto p = a.getPixel (x, y), q = b.getPixel (x, y);
+                bool differs = false;
+                for (int shift = 0; shift < 32; shift += 8)
+                    differs = differs || std::abs ((int) ((p >> shift) & 0xffu) - (int) ((q >> shift) & 0xffu)) > 2;
+                if (! differs)
+                    continue;
+                const bool near = std::abs ((float) x - 60.0f) <= 24.0f + margin && std::abs ((float) y - 40.0f) <= 16.0f + margin;
+                ++(near ? inside : outside);
+            }
+        return std::make_pair (inside, outside);
+    };
+    const auto added = split (*plain, *detailed, 8.0f);
+    EXPECT_GT (added.first, 50);
+    EXPECT_LT (added.second, added.first / 5);
+    // The detail size changes only the detail dabs: the main pass is reseeded apart.
+    const auto resized = split (*detailed, *detailedOtherSize, 12.0f);
+    EXPECT_GT (resized.first, 50);
+    EXPECT_LT (resized.second, resized.first / 5);
+}
+
+TEST_F (PaintingRender, RecipeDabsBecomeAManualDabList)
+{
+    PaintingScene scene (photo());
+    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    EXPECT_FALSE (effect->addRecipeDabs ({}, 20.0f));
+    VelmoriaEffect orphan;
+    EXPECT_FALSE (orphan.addRecipeDabs ({ { 0.5f, 0.5f, 0.5f, 0.0f } }, 20.0f));
+    EXPECT_EQ (orphan.estimateStrokeSize(), 0.0f);
+
+    ASSERT_TRUE (effect->addRecipeDabs ({ { 0.5f, 0.25f, 0.5f, 0.3f }, { 0.1f, 0.9f, 1.0f, 0.0f } }, 20.0f));
+    ASSERT_EQ (effect->getManualDabLists().size(), 1u);
+    const auto& list = *effect->getManualDabLists()[0];
+    ASSERT_EQ (list.size(), 2);
+    const auto& dab = *list.sprites[0];
+    EXPECT_NEAR (std::max (dab.size.x, dab.size.y), 10.0f, 1e-3f);
+    EXPECT_NEAR (dab.position.x + dab.size.x / 2.0f, scene.photo->width * 0.5f, 1e-3f);
+    EXPECT_NEAR (dab.position.y + dab.size.y / 2.0f, scene.photo->height * 0.25f, 1e-3f);
+    EXPECT_FLOAT_EQ (dab.rotation, 0.3f);
+    EXPECT_EQ (dab.colour1, scene.photo->getPixel (scene.photo->width / 2, scene.photo->height / 4));
+    EXPECT_TRUE (effect->needsRender());
+    EXPECT_GT (effect->estimateStrokeSize(), 0.0f);
 }

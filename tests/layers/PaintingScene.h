@@ -57,22 +57,19 @@ inline SxRef<SxImageRgbaBytes> loadNaturePhoto (const juce::String& name, int lo
 }
 
 /** A nature photo as loadNaturePhoto gives it, decoded once per process and size;
-    the stroke fields are rebuilt from it (as the main component does when a photo
-    is set up) whenever they are missing or were built from another size. */
+    the stroke fields are built from it (as the main component does when a photo is
+    set up) whenever they are missing. Every size has the photo's aspect, so one set
+    of fields serves them all (lookups scale positions into the fields). */
 inline SxRef<SxImageRgbaBytes> cachedNaturePhoto (int longSide)
 {
     static std::map<int, SxRef<SxImageRgbaBytes>> photos;
-    static int fieldsFor = -1;
     auto& photo = photos[longSide];
     if (photo == nullptr)
         photo = loadNaturePhoto ("Garden.jpg", longSide);
     if (photo == nullptr)
         return {};
-    if (strokeAngleField == nullptr || fieldsFor != longSide)
-    {
+    if (strokeAngleField == nullptr)
         rebuildStrokeFields (*photo);
-        fieldsFor = longSide;
-    }
     return SxRef<SxImageRgbaBytes> (photo->clone());
 }
 
