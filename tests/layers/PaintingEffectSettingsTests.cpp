@@ -1,5 +1,6 @@
 #include "LayerFakes.h"
 
+#include "layers/effect/ClipToMaskCheckbox.h"
 #include "layers/effect/GardenVelmoriaEffect.h"
 #include "layers/effect/ImpressionEffect.h"
 #include "layers/effect/PaintingEffectRegistration.h"
@@ -373,4 +374,16 @@ TEST (PaintingEffectSettings, StrokeHelpers)
     EXPECT_NEAR (perceivedBrightness (argb (255, 255, 255, 255)), 1.0f, 1e-6f);
     EXPECT_EQ (perceivedBrightness (argb (255, 0, 0, 0)), 0.0f);
     EXPECT_NEAR (perceivedBrightness (argb (255, 0, 255, 0)), std::sqrt (0.691f), 1e-5f);
+}
+
+TEST (PaintingEffectSettings, ClipToMaskCheckboxPictures)
+{
+    const auto on = makeClipToMaskCheckboxImage (true), off = makeClipToMaskCheckboxImage (false);
+    ASSERT_EQ (on.getWidth(), 32);
+    ASSERT_EQ (on.getHeight(), 32);
+    EXPECT_EQ (on.getPixelAt (0, 0).getAlpha(), 0);                          // outside the scaled square
+    EXPECT_EQ (on.getPixelAt (10, 10).getARGB(), juce::Colour (65, 210, 220).getARGB());
+    EXPECT_EQ (off.getPixelAt (10, 10).getARGB(), juce::Colour (28, 28, 28).getARGB());
+    EXPECT_EQ (off.getPixelAt (14, 19).getARGB(), juce::Colour (28, 28, 28).getARGB());
+    EXPECT_LT (on.getPixelAt (14, 19).getBrightness(), 0.3f);                // on the tick
 }
