@@ -346,7 +346,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     adjustSaturationInBands (*source, *colorSource, saturation);
     adjustColorSourceHook (*colorSource, request);
     applyOverlayTexture (*colorSource, request);
-    if (request.baseImage != nullptr)
+    if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
         colorSource->multiplyAlphaBy (*request.baseImage);
 
     if (request.preview == 0)
