@@ -155,3 +155,36 @@ TEST (PixelFilters, LayersTintsLightsAndRows)
     EXPECT_EQ (greyAlpha[0], 55);
     EXPECT_EQ (greyAlpha[1], 255);
 }
+
+TEST (PixelFilters, ToneHueAndTint)
+{
+    SxRef<SxImageRgbaBytes> source = sxAdopt (SxImageRgbaBytes::createBlank (4, 1));
+    const uint32_t pixels[4] = { PackedArgb::fromArgb (255, 10, 128, 250), PackedArgb::fromArgb (100, 200, 30, 60),
+                                 PackedArgb::fromArgb (255, 0, 0, 0), PackedArgb::fromArgb (255, 255, 0, 0) };
+    std::copy (pixels, pixels + 4, source->pixels);
+    SxRef<SxImageRgbaBytes> target = sxAdopt (SxImageRgbaBytes::createBlank (4, 1));
+
+    // All zero: a copy.
+    adjustToneHueTint (*target, *source, 0.0f, 0.0f, PackedArgb::fromArgb (255, 255, 0, 0), 0.0f, 0.0f);
+    EXPECT_TRUE (std::equal (pixels, pixels + 4, target->pixels));
+
+    // Full brightness makes every colour white; alpha stays.
+    adjustToneHueTint (*target, *source, 1.0f, 0.0f, 0u, 0.0f, 0.0f);
+    EXPECT_EQ (target->pixels[1], PackedArgb::fromArgb (100, 255, 255, 255));
+
+    // Contrast keeps black black and pushes a dark value darker, a light one lighter.
+    adjustToneHueTint (*target, *source, 0.0f, 0.5f, 0u, 0.0f, 0.0f);
+    EXPECT_EQ (target->pixels[2], pixels[2]);
+    EXPECT_LT (PackedArgb::getRed (target->pixels[0]), 10);
+    EXPECT_GT (PackedArgb::getBlue (target->pixels[0]), 250);
+
+    // A hue shift of a whole circle (2.55 * 100 units) brings red back to red.
+    adjustToneHueTint (*target, *source, 0.0f, 0.0f, 0u, 0.0f, 2.56f);
+    EXPECT_NEAR (PackedArgb::getRed (target->pixels[3]), 255, 2);
+    EXPECT_LE (PackedArgb::getGreen (target->pixels[3]), 8);
+
+    // A target smaller than the source is written only where it lies.
+    SxRef<SxImageRgbaBytes> small = sxAdopt (SxImageRgbaBytes::createBlank (2, 1));
+    adjustToneHueTint (*small, *source, 0.0f, 0.0f, 0u, 0.0f, 0.0f);
+    EXPECT_EQ (small->pixels[1], pixels[1]);
+}
