@@ -13,8 +13,8 @@ class SxImageRgbaBytes;
 
 /** The working size of a w x h image fitted to the side S: the image rectangle
     fitted centred into (0, 0, S - 1, S - 1), f = fitted width / w, and the size
-    trunc(w f) x trunc(h f). S wide for a landscape image, S high for a portrait
-    one; small images are enlarged. */
+    trunc(w f) x trunc(h f): S wide for a landscape image, about S high for a
+    portrait one (f comes from the fitted width); small images are enlarged. */
 void fittedWorkingSize (int width, int height, int side, int& workingWidth, int& workingHeight);
 
 /** target = Sobel edge magnitude min(|gx| + |gy|, 255) of the image, 0 on the
