@@ -158,70 +158,84 @@ namespace
         return true;
     }
 
-    /** Box-filters the component's field of the luminance and adds each pixel's
-        contribution to the accumulator. rows is scratch of width x height values. */
-    void accumulateComponent (const Component& c, const std::uint8_t* luminance, int width, int height,
-                              std::vector<std::int32_t>& rows, std::int32_t* accumulator)
+    /** Box-filters the fields of one or two components that share a window (the
+        cosine and sine halves of a term) and adds each pixel's contributions to the
+        accumulator. rows holds width x height scratch values per component. */
+    void accumulateComponents (const Component* const* parts, int partCount, const std::uint8_t* luminance, int width,
+                               int height, std::vector<std::int32_t>* rows, std::int32_t* accumulator)
     {
-        const int h = c.halfWidth, v = c.halfHeight;
-
+        const int h = parts[0]->halfWidth, v = parts[0]->halfHeight;
         runRowBands (height, [&] (int firstRow, int endRow)
         {
-            std::vector<std::int64_t> sums ((std::size_t) width);
-            for (int y = firstRow; y < endRow; ++y)
+            for (int p = 0; p < partCount; ++p)
             {
-                const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
-                std::int32_t* out = rows.data() + (std::size_t) y * (std::size_t) width;
-                std::int64_t running = 0;
-                for (int x = 0; x <= 2 * h; ++x)
-                    running += c.field[in[x]];
-                for (int centre = h; centre <= width - 1 - h; ++centre)
+                const Component& c = *parts[p];
+                for (int y = firstRow; y < endRow; ++y)
                 {
-                    if (centre > h)
+                    const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
+                    std::int32_t* out = rows[p].data() + (std::size_t) y * (std::size_t) width;
+                    std::int64_t running = 0;
+                    for (int x = 0; x <= 2 * h; ++x)
+                        running += c.field[in[x]];
+                    out[h] = (std::int32_t) (running >> c.rowShift);
+                    for (int centre = h + 1; centre <= width - 1 - h; ++centre)
+                    {
                         running += c.field[in[centre + h]] - c.field[in[centre - h - 1]];
-                    out[centre] = (std::int32_t) (running >> c.rowShift);
+                        out[centre] = (std::int32_t) (running >> c.rowShift);
+                    }
+                    for (int x = 0; x < h; ++x)
+                        out[x] = out[h];
+                    for (int x = width - h; x < width; ++x)
+                        out[x] = out[width - 1 - h];
                 }
-                for (int x = 0; x < h; ++x)
-                    out[x] = out[h];
-                for (int x = width - h; x < width; ++x)
-                    out[x] = out[width - 1 - h];
             }
         });
 
-        const std::int64_t rounding = c.shift > 0 ? ((std::int64_t) 1 << (c.shift - 1)) : 0;
         runRowBands (height, [&] (int firstRow, int endRow)
         {
-            std::vector<std::int64_t> column ((std::size_t) width, 0);
+            std::vector<std::int64_t> columns ((std::size_t) width * (std::size_t) partCount, 0);
             int current = -1;
             for (int y = firstRow; y < endRow; ++y)
             {
                 const int centre = std::clamp (y, v, height - 1 - v);
-                if (current < 0)
+                for (int p = 0; p < partCount; ++p)
                 {
-                    for (int j = centre - v; j <= centre + v; ++j)
+                    std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
+                    const std::int32_t* base = rows[p].data();
+                    if (current < 0)
                     {
-                        const std::int32_t* r = rows.data() + (std::size_t) j * (std::size_t) width;
-                        for (int x = 0; x < width; ++x)
-                            column[(std::size_t) x] += r[x];
+                        for (int j = centre - v; j <= centre + v; ++j)
+                        {
+                            const std::int32_t* r = base + (std::size_t) j * (std::size_t) width;
+                            for (int x = 0; x < width; ++x)
+                                column[x] += r[x];
+                        }
                     }
-                }
-                else if (centre != current)
-                {
-                    const std::int32_t* add = rows.data() + (std::size_t) (centre + v) * (std::size_t) width;
-                    const std::int32_t* sub = rows.data() + (std::size_t) (centre - v - 1) * (std::size_t) width;
-                    for (int x = 0; x < width; ++x)
-                        column[(std::size_t) x] += add[x] - sub[x];
+                    else if (centre != current)
+                    {
+                        const std::int32_t* add = base + (std::size_t) (centre + v) * (std::size_t) width;
+                        const std::int32_t* sub = base + (std::size_t) (centre - v - 1) * (std::size_t) width;
+                        for (int x = 0; x < width; ++x)
+                            column[x] += add[x] - sub[x];
+                    }
                 }
                 current = centre;
 
                 const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
                 std::int32_t* acc = accumulator + (std::size_t) y * (std::size_t) width;
-                for (int x = 0; x < width; ++x)
+                for (int p = 0; p < partCount; ++p)
                 {
-                    const std::int64_t F = column[(std::size_t) x] >> 16;
-                    const std::int64_t product = F * c.mapping[in[x]];
-                    acc[x] += (std::int32_t) (c.shift > 0 ? (product + rounding) >> c.shift
-                                                          : product * ((std::int64_t) 1 << -c.shift));
+                    const Component& c = *parts[p];
+                    const std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
+                    if (c.shift > 0)
+                    {
+                        const std::int64_t rounding = (std::int64_t) 1 << (c.shift - 1);
+                        for (int x = 0; x < width; ++x)
+                            acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]] + rounding) >> c.shift);
+                    }
+                    else
+                        for (int x = 0; x < width; ++x)
+                            acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]]) * ((std::int64_t) 1 << -c.shift));
                 }
             }
         });
@@ -394,15 +408,29 @@ bool runEqualisation (const EqualisationSettings& s, const std::uint8_t* luminan
     for (std::size_t i = 0; i < count; ++i)
         accumulator[i] = (std::int32_t) (256.0f * (float) luminance[i] * beta / 2.0f + C + (float) accumulator[i]);
 
-    std::vector<std::int32_t> rows (count);
+    std::vector<std::int32_t> rows[2] = { std::vector<std::int32_t> (count), std::vector<std::int32_t> (count) };
     const int N = std::min (s.termCount, s.activeTerms);
     for (int k = 1; k <= N; ++k)
-        for (bool isSine : { false, true })
+    {
+        Component cosine, sine;
+        const bool useCosine = setUpComponent (s, k, false, cosine);
+        const bool useSine = setUpComponent (s, k, true, sine);
+        const Component* parts[2];
+        int partCount = 0;
+        if (useCosine)
+            parts[partCount++] = &cosine;
+        if (useSine)
         {
-            Component component;
-            if (setUpComponent (s, k, isSine, component))
-                accumulateComponent (component, luminance, width, height, rows, accumulator.data());
+            if (partCount == 1 && (sine.halfWidth != cosine.halfWidth || sine.halfHeight != cosine.halfHeight))
+            {
+                accumulateComponents (parts, 1, luminance, width, height, rows, accumulator.data());
+                partCount = 0;
+            }
+            parts[partCount++] = &sine;
         }
+        if (partCount > 0)
+            accumulateComponents (parts, partCount, luminance, width, height, rows, accumulator.data());
+    }
     return true;
 }
 

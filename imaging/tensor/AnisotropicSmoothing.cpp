@@ -147,15 +147,19 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
         const float r = (float) ((double) theta * 3.141592653589793 / 180.0);
         const float cs = std::cos (r), sn = std::sin (r);
 
-        for (std::size_t i = 0; i < gridPoints; ++i)
+        runRowBands (th, [&] (int firstRow, int endRow)
         {
-            const float vx = t11[i] * cs + t12[i] * sn;
-            const float vy = t12[i] * cs + t22[i] * sn;
-            const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
-            const float k = 1.1f / n;
-            mapU[i] = (std::uint8_t) (int) (64.0f * (k * vx) + 128.0f);
-            mapV[i] = (std::uint8_t) (int) (64.0f * (k * vy) + 128.0f);
-        }
+            const std::size_t end = (std::size_t) endRow * (std::size_t) tw;
+            for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
+            {
+                const float vx = t11[i] * cs + t12[i] * sn;
+                const float vy = t12[i] * cs + t22[i] * sn;
+                const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
+                const float k = 1.1f / n;
+                mapU[i] = (std::uint8_t) (int) (64.0f * (k * vx) + 128.0f);
+                mapV[i] = (std::uint8_t) (int) (64.0f * (k * vy) + 128.0f);
+            }
+        });
 
         runRowBands (H, [&] (int firstRow, int endRow)
         {

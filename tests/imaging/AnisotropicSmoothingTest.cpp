@@ -89,7 +89,7 @@ TEST (AnisotropicSmoothing, MatchesTheWalkDefinitionForOneAngle)
     EXPECT_EQ (planes (w - 1, 3, 0, 0), source (w - 1, 3, 0, 0));
 }
 
-TEST (AnisotropicSmoothing, MaskZeroKeepsPixelAndThreadsMatchOneBand)
+TEST (AnisotropicSmoothing, MaskZeroKeepsEachPixel)
 {
     auto image = randomRgba (300, 97, 5);
     auto copy = sxAdopt (image->clone());
