@@ -10,6 +10,7 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <cmath>
 
 using cimg_library::CImg;
 
@@ -144,7 +145,7 @@ void rgbFromCImgFloat (const CImg<float>& cimg, SxImageRgbaBytes& rgba)
 
 void blurRgbThroughCImg (SxImageRgbaBytes& rgba, float sigma)
 {
-    if (! isUsable (rgba))
+    if (! isUsable (rgba) || ! std::isfinite (sigma))
         return;
     CImg<unsigned char> planes;
     rgbToCImgBytes (planes, rgba);
@@ -172,7 +173,7 @@ void equalizeHistogramAdaptiveWithDefaults (SxImageRgbaBytes& rgba)
 void smoothAnisotropicPasses (SxImageAlphaByte& image, float smoothing, float detailScale, bool prepare, int style,
                               int passes)
 {
-    if (! isUsable (image))
+    if (! isUsable (image) || ! std::isfinite (smoothing) || ! std::isfinite (detailScale))
         return;
 
     const float m = (float) std::max (image.width, image.height) / 1024.0f;
@@ -202,7 +203,7 @@ void smoothAnisotropicPasses (SxImageAlphaByte& image, float smoothing, float de
 
 void smoothAnisotropicSharpened (SxImageAlphaByte& image, float smoothing, bool equalize)
 {
-    if (! isUsable (image))
+    if (! isUsable (image) || ! std::isfinite (smoothing))
         return;
 
     const float d = (float) std::max (image.width, image.height) / 1024.0f;

@@ -9,7 +9,8 @@ class SxImageRgbaBytes;
    them, and two tensor-guided smoothings of alpha images. An alpha image maps to
    one channel, an RGBA image to three (R, G, B; alpha is not carried). Float
    planes hold v / 255 and come back as trunc(f * 255) kept to 0..255. Empty
-   images are left alone; CImg's own exceptions pass through. */
+   images, and sigmas or smoothings that are not numbers, leave the image as it
+   was; CImg's own exceptions pass through. */
 
 /** result = one-channel 8-bit image of the alpha values. */
 void alphaToCImgBytes (cimg_library::CImg<unsigned char>& result, const SxImageAlphaByte& alpha);

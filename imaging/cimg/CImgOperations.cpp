@@ -62,13 +62,13 @@ namespace
 
 void gradientMagnitudeInPlace (CImg<float>& planes, float blur, float power, bool normalise)
 {
-    if (! planes.is_empty())
+    if (! planes.is_empty() && std::isfinite (blur))
         gradientMagnitude (planes, blur, power, normalise, 3);
 }
 
 void gradientMagnitudeCImg (SxImageRgbaBytes& image, float blur, float power, bool normalise)
 {
-    if (! isUsable (image))
+    if (! isUsable (image) || ! std::isfinite (blur))
         return;
     CImg<float> planes;
     rgbPlanesToFloatCImg (planes, image);
@@ -83,7 +83,7 @@ void gradientMagnitudeCImg (SxImageRgbaBytes& image, float blur, float power, bo
 
 void gradientMagnitudeCImg (SxImageAlphaByte& image, float blur, float power, bool normalise)
 {
-    if (! isUsable (image))
+    if (! isUsable (image) || ! std::isfinite (blur))
         return;
     CImg<float> plane;
     alphaToCImgFloat (plane, image);
@@ -94,7 +94,7 @@ void gradientMagnitudeCImg (SxImageAlphaByte& image, float blur, float power, bo
 
 void watershedSegment (SxImageAlphaByte& image, int threshold, float blur)
 {
-    if (! isUsable (image) || image.width < 3 || image.height < 3)
+    if (! isUsable (image) || image.width < 3 || image.height < 3 || ! std::isfinite (blur))
         return;
 
     CImg<float> F;
@@ -115,7 +115,7 @@ void watershedSegment (SxImageAlphaByte& image, int threshold, float blur)
 
 void watershedSegment (SxImageRgbaBytes& image, float threshold, float blur)
 {
-    if (! isUsable (image) || image.width < 3 || image.height < 3)
+    if (! isUsable (image) || image.width < 3 || image.height < 3 || ! std::isfinite (blur))
         return;
 
     CImg<float> F ((unsigned) image.width, (unsigned) image.height, 1, 1);
@@ -138,7 +138,7 @@ void watershedSegment (SxImageRgbaBytes& image, float threshold, float blur)
 
 void bilateralSmoothRgb (SxImageRgbaBytes& image, float sigma, float sigmaRange, float gridPercent, int passes)
 {
-    if (! isUsable (image))
+    if (! isUsable (image) || ! std::isfinite (sigma) || ! std::isfinite (sigmaRange))
         return;
     CImg<unsigned char> planes;
     rgbToCImgBytes (planes, image);

@@ -8,8 +8,9 @@ class SxImageRgbaBytes;
    rules: gradient magnitudes, watershed segmentation into flat regions, repeated
    bilateral smoothing and Lanczos resizing. Float planes hold byte / 255; 8-bit
    planes hold the bytes. Alpha of RGBA images is never changed, except by the
-   Lanczos resize, which resamples it with the colours. Empty images are left
-   alone; CImg's own exceptions pass through. */
+   Lanczos resize, which resamples it with the colours. Empty images, and blurs or
+   sigmas that are not numbers, leave the image as it was; CImg's own exceptions
+   pass through. */
 
 /** Replaces every channel of the float planes by its gradient magnitude: an optional
     Gaussian blur (blur > 0), sqrt(gx^2 + gy^2) with the rotation-invariant kernel,

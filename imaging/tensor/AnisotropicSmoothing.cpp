@@ -253,7 +253,7 @@ void makeEdgeTensorsFromAlpha (CImg<float>& result, const SxImageAlphaByte& alph
 //==============================================================================
 void smoothAnisotropicCImg (SxImageRgbaBytes& image, float sigmaBase, float alpha, int passes)
 {
-    if (! isUsable (image))
+    if (! isUsable (image) || ! std::isfinite (sigmaBase) || ! std::isfinite (alpha))
         return;
 
     CImg<unsigned char> planes = rgbPlanesOf (image);
@@ -267,7 +267,7 @@ void smoothAnisotropicCImg (SxImageRgbaBytes& image, float sigmaBase, float alph
 
 void smoothAnisotropicCImg (SxImageAlphaByte& image, float sigmaBase, float alpha, int passes)
 {
-    if (! isUsable (image))
+    if (! isUsable (image) || ! std::isfinite (sigmaBase) || ! std::isfinite (alpha))
         return;
 
     CImg<unsigned char> planes ((unsigned) image.width, (unsigned) image.height, 1, 1);

@@ -10,7 +10,8 @@ class SxImageRgbaBytes;
    Tensor fields are three-channel CImg float images (t11, t12, t22); a field may be
    coarser than the image: pixel (x, y) reads grid point (trunc(x * tw / W),
    trunc(y * th / H)), the ratios in single precision. Alpha is never changed by the
-   RGBA operations. Empty images are left alone. */
+   RGBA operations. Empty images, and amplitudes, scales or sigmas that are not
+   numbers, leave the image as it was. */
 
 /** Smooths red, green and blue of the image in place along the tensor field (built
     from the image's grey with makeEdgeTensorsFromAlpha when none is given). The

@@ -127,6 +127,10 @@ TEST (AnisotropicSmoothing, MaskZeroKeepsEachPixel)
         smoothAnisotropic (*again, 2.0f, 1.1f, step, 1.0f, &field);
         EXPECT_TRUE (again->equals (*copy));
     }
+    auto again = sxAdopt (copy->clone());
+    smoothAnisotropic (*again, INFINITY, 1.1f, 60.0f, 1.0f, &field);
+    smoothAnisotropicCImg (*again, NAN, 0.5f, 1);
+    EXPECT_TRUE (again->equals (*copy));
 }
 
 TEST (AnisotropicSmoothing, CImgVariantEqualsCImgsOwnCalls)

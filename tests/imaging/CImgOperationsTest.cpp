@@ -123,6 +123,24 @@ TEST (CImgOperations, BilateralAndLanczos)
         ASSERT_EQ (w, PackedArgb::fromArgb (255, 90, 120, 30));
 }
 
+TEST (CImgOperations, ValuesThatAreNoNumbersLeaveTheImage)
+{
+    auto image = randomRgba (12, 9, 4);
+    const auto before = wordsOf (*image);
+    watershedSegment (*image, 0.5f, NAN);
+    bilateralSmoothRgb (*image, NAN, 10.0f, 10.0f, 2);
+    gradientMagnitudeCImg (*image, NAN, 1.0f, false);
+    blurRgbThroughCImg (*image, NAN);
+    EXPECT_EQ (wordsOf (*image), before);
+
+    auto alpha = randomAlpha (12, 9, 4);
+    const auto alphaBefore = bytesOf (*alpha);
+    smoothAnisotropicPasses (*alpha, NAN, 1.0f, true, 1, 1);
+    smoothAnisotropicSharpened (*alpha, NAN, true);
+    watershedSegment (*alpha, 100, NAN);
+    EXPECT_EQ (bytesOf (*alpha), alphaBefore);
+}
+
 TEST (CImgOperations, FloatPlanesKeepAlphaAndWrapHighValues)
 {
     auto image = randomRgba (5, 4, 8);

@@ -180,3 +180,28 @@ TEST (EdgeMasks, SketchOutlineLeavesTheMedianInTheSource)
     sketchOutlineMask (*image, *image, 1.0f, 0.5f, 0.0f, true, 1.0f);
     EXPECT_EQ (bytesOf (*image), before);
 }
+
+TEST (EdgeMasks, ValuesThatAreNoNumbersGiveDefinedResults)
+{
+    // Each operation runs twice on the same input and must give the same bytes
+    // (nothing undefined read or written); blurs of no radius are copies.
+    auto source = blockyAlpha (40, 30, 9);
+    auto run = [&] (auto&& operation)
+    {
+        auto a = sxAdopt (source->clone());
+        auto b = sxAdopt (source->clone());
+        auto ta = constantAlpha (40, 30, 3), tb = constantAlpha (40, 30, 3);
+        operation (*a, *ta);
+        operation (*b, *tb);
+        EXPECT_EQ (bytesOf (*ta), bytesOf (*tb));
+        EXPECT_EQ (bytesOf (*a), bytesOf (*b));
+        return bytesOf (*ta);
+    };
+    run ([] (SxImageAlphaByte& s, SxImageAlphaByte& t) { edgeStrengthMask (s, t, NAN, 200.0f); });
+    run ([] (SxImageAlphaByte& s, SxImageAlphaByte& t) { sketchOutlineMask (s, t, 1.0f, NAN, NAN, false, NAN); });
+    run ([] (SxImageAlphaByte& s, SxImageAlphaByte& t) { adaptiveThresholdInto (s, t, NAN, NAN); });
+    const auto divided = run ([] (SxImageAlphaByte& s, SxImageAlphaByte& t) { divideByBlurredAlpha (s, t, NAN, 0.5f); });
+    // No blur: every positive pixel is its own blur (q = 1 -> 255 through the levels), zeros stay 0.
+    for (int i = 0; i < 1200; ++i)
+        ASSERT_EQ (divided[(std::size_t) i], source->pixels[i] > 0 ? 255 : 0);
+}
