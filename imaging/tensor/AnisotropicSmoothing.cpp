@@ -68,11 +68,6 @@ namespace
         image.resize (width, height, -100, -100, 1);
     }
 
-    void resizeNearest (CImg<unsigned char>& image, int width, int height)
-    {
-        image.resize (width, height, -100, -100, 1);
-    }
-
     /** The working size of (0, 0, width, height) fitted centred into (0, 0, side, side). */
     void fittedSize (int width, int height, float side, int& fw, int& fh)
     {
