@@ -89,6 +89,86 @@ namespace
         resizeNearest (field, width, height);
         return field;
     }
+
+    /** What the walks of one angle read and write. */
+    struct WalkSetup
+    {
+        int W, C, tw;
+        const int* gridColumn;
+        const int* gridRow;
+        const std::uint8_t* mapU;
+        const std::uint8_t* mapV;
+        const float* decode;
+        float e, lengthScale;   // e = sqrt(2 amplitude)
+        float stepLength, angleCount, maxX, maxY;
+        const SxImageAlphaByte* mask;
+        const unsigned char* src;
+        unsigned char* out;
+        std::size_t plane;
+    };
+
+    /** The walks of rows firstRow .. endRow - 1 for one angle: each pixel adds
+        floor(mean of its walk's samples / N) to its output. NC is the channel count,
+        0 for a count known only at run time. */
+    template <int NC>
+    void walkRows (const WalkSetup& s, int firstRow, int endRow)
+    {
+        const int C = NC > 0 ? NC : s.C;
+        std::vector<int> sumStore (NC > 0 ? 0 : (std::size_t) C);
+        int fixedSums[NC > 0 ? NC : 1];
+        int* sums = NC > 0 ? fixedSums : sumStore.data();
+
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const std::size_t gridRowStart = (std::size_t) s.gridRow[y] * (std::size_t) s.tw;
+            for (int x = 0; x < s.W; ++x)
+            {
+                const std::size_t g = gridRowStart + (std::size_t) s.gridColumn[x];
+                const float u = s.decode[s.mapU[g]], v = s.decode[s.mapV[g]];
+                float length = (float) std::sqrt ((double) (u * u + 1e-5f + v * v)) * s.e * s.lengthScale;
+                const std::size_t at = (std::size_t) y * (std::size_t) s.W + (std::size_t) x;
+                if (s.mask != nullptr)
+                    length = ((float) s.mask->pixels[at] / 255.0f) * length;
+
+                for (int c = 0; c < C; ++c)
+                    sums[c] = 0;
+                int samples = 0;
+                if (length > 0.0f)
+                {
+                    float X = (float) x, Y = (float) y, walked = 0.0f;
+                    // A step too small to move the walked length on must still end the walk.
+                    double stepsLeft = std::min ((double) length / (double) s.stepLength + 2.0, 1.0e7);
+                    while (X >= 0.0f && X <= s.maxX && Y >= 0.0f && Y <= s.maxY && stepsLeft-- > 0.0)
+                    {
+                        const int xi = (int) (X + 0.5f), yi = (int) (Y + 0.5f);
+                        const std::size_t sampleAt = (std::size_t) yi * (std::size_t) s.W + (std::size_t) xi;
+                        for (int c = 0; c < C; ++c)
+                            sums[c] += s.src[sampleAt + s.plane * (std::size_t) c];
+                        ++samples;
+                        const std::size_t gs = (std::size_t) s.gridRow[yi] * (std::size_t) s.tw + (std::size_t) s.gridColumn[xi];
+                        X += s.decode[s.mapU[gs]];
+                        Y += s.decode[s.mapV[gs]];
+                        walked += s.stepLength;
+                        if (! (length > walked))
+                            break;
+                    }
+                }
+                if (samples == 0)
+                {
+                    for (int c = 0; c < C; ++c)
+                        sums[c] = s.src[at + s.plane * (std::size_t) c];
+                    samples = 1;
+                }
+
+                for (int c = 0; c < C; ++c)
+                {
+                    unsigned char& o = s.out[at + s.plane * (std::size_t) c];
+                    const float value = (float) o + (float) sums[c] / (float) samples / s.angleCount;
+                    o = (unsigned char) (value > 0.0f ? (value < 255.0f ? (int) value : 255) : 0);
+                }
+            }
+        }
+    }
 }
 
 //==============================================================================
@@ -156,59 +236,16 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
             }
         });
 
+        const WalkSetup setup { W, C, tw, gridColumn.data(), gridRow.data(), mapU.data(), mapV.data(), decode,
+                                e, lengthScale, stepLength, angleCount, maxX, maxY, mask, src, out, plane };
         runRowBands (H, [&] (int firstRow, int endRow)
         {
-            std::vector<int> sums ((std::size_t) C);
-            for (int y = firstRow; y < endRow; ++y)
-            {
-                const std::size_t gridRowStart = (std::size_t) gridRow[(std::size_t) y] * (std::size_t) tw;
-                for (int x = 0; x < W; ++x)
-                {
-                    const std::size_t g = gridRowStart + (std::size_t) gridColumn[(std::size_t) x];
-                    const float u = decode[mapU[g]], v = decode[mapV[g]];
-                    float length = (float) std::sqrt ((double) (u * u + 1e-5f + v * v)) * e * lengthScale;
-                    const std::size_t at = (std::size_t) y * (std::size_t) W + (std::size_t) x;
-                    if (mask != nullptr)
-                        length = ((float) mask->pixels[at] / 255.0f) * length;
-
-                    std::fill (sums.begin(), sums.end(), 0);
-                    int samples = 0;
-                    if (length > 0.0f)
-                    {
-                        float X = (float) x, Y = (float) y, walked = 0.0f;
-                        // A step too small to move the walked length on must still end the walk.
-                        double stepsLeft = std::min ((double) length / (double) stepLength + 2.0, 1.0e7);
-                        while (X >= 0.0f && X <= maxX && Y >= 0.0f && Y <= maxY && stepsLeft-- > 0.0)
-                        {
-                            const int xi = (int) (X + 0.5f), yi = (int) (Y + 0.5f);
-                            const std::size_t sampleAt = (std::size_t) yi * (std::size_t) W + (std::size_t) xi;
-                            for (int c = 0; c < C; ++c)
-                                sums[(std::size_t) c] += src[sampleAt + plane * (std::size_t) c];
-                            ++samples;
-                            const std::size_t gs = (std::size_t) gridRow[(std::size_t) yi] * (std::size_t) tw
-                                                 + (std::size_t) gridColumn[(std::size_t) xi];
-                            X += decode[mapU[gs]];
-                            Y += decode[mapV[gs]];
-                            walked += stepLength;
-                            if (! (length > walked))
-                                break;
-                        }
-                    }
-                    if (samples == 0)
-                    {
-                        for (int c = 0; c < C; ++c)
-                            sums[(std::size_t) c] = src[at + plane * (std::size_t) c];
-                        samples = 1;
-                    }
-
-                    for (int c = 0; c < C; ++c)
-                    {
-                        unsigned char& o = out[at + plane * (std::size_t) c];
-                        const float v2 = (float) o + (float) sums[(std::size_t) c] / (float) samples / angleCount;
-                        o = (unsigned char) (v2 > 0.0f ? (v2 < 255.0f ? (int) v2 : 255) : 0);
-                    }
-                }
-            }
+            if (C == 3)
+                walkRows<3> (setup, firstRow, endRow);
+            else if (C == 1)
+                walkRows<1> (setup, firstRow, endRow);
+            else
+                walkRows<0> (setup, firstRow, endRow);
         });
     }
 }
