@@ -144,7 +144,7 @@ namespace
         c.rowShift = std::max (-e1 - g, 0);
         const double fieldScale = std::ldexp (s1, -g);
 
-        const float omega = (float) ((2.0 * k - 1.0) * piSingle / 255.0 * (double) s.prescale * 0.5);
+        const float omega = (float) (2 * k - 1) * (float) piSingle / 255.0f * s.prescale * 0.5f;
         for (int v = 0; v < 256; ++v)
         {
             const double angle = (double) omega * ((double) v - (double) s.inputOffset);

@@ -7,11 +7,6 @@
 #include <cmath>
 #include <vector>
 
-float SxBevelCallback::profile (float t, float, float, float)
-{
-    return t;
-}
-
 namespace
 {
     using AlphaRef = SxRef<SxImageAlphaByte>;

@@ -1,20 +1,10 @@
 #pragma once
 
+#include "imaging/masks/SxBevelCallback.h"
+
 #include <cstdint>
 
 class SxImageAlphaByte;
-
-/** A bevel profile: shapes a ramp value t (0..1) at pixel (x, y). The base class is
-    the linear bevel and returns t; the bevel and border effects derive their step
-    and torn-edge profiles from it. */
-class SxBevelCallback
-{
-public:
-    SxBevelCallback() = default;
-    virtual ~SxBevelCallback() = default;
-    /** The profile value of ramp value t at column x, row y and the given scale. */
-    virtual float profile (float t, float x, float y, float scale);
-};
 
 /* Ramps near the outline of a mostly two-valued mask: the basis of bevel and
    emboss renderings. An edge pixel is one of value 128 or more with at least one
