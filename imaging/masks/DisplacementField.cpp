@@ -135,13 +135,9 @@ void warpByField (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, const
         src = copy.get();
     }
 
-    PixelRect area = image.getPixelRect();
-    if (rect.has_value() && ! rect->isUnset())
-    {
-        area = *rect;
-        area.clipTo (image.getPixelRect());
-    }
-    const PixelSpan span = PixelSpan::covered (area, image.width, image.height);
+    // A rectangle wholly outside the image covers no pixel (clipTo would collapse it onto the edge).
+    const bool whole = ! rect.has_value() || rect->isUnset();
+    const PixelSpan span = PixelSpan::covered (whole ? image.getPixelRect() : *rect, image.width, image.height);
 
     for (int y = span.y0; y <= span.y1; ++y)
         for (int x = span.x0; x <= span.x1; ++x)

@@ -94,4 +94,11 @@ TEST (DisplacementField, StrokesAndWarp)
             const int from = inRect && x + 2 < 10 ? x + 2 : x;
             ASSERT_EQ (image->pixels[y * 10 + x], source->pixels[y * 10 + from]) << x << "," << y;
         }
+
+    // A rectangle wholly outside the image changes nothing; the unset one means everything.
+    auto outside = sxAdopt (source->clone());
+    warpByField (*outside, *source, uniform, 2.0f, PixelRect (20.0f, 20.0f, 30.0f, 30.0f));
+    EXPECT_TRUE (outside->equals (*source));
+    warpByField (*outside, *source, uniform, 2.0f, PixelRect::unset());
+    EXPECT_EQ (outside->pixels[0], source->pixels[2]);
 }
