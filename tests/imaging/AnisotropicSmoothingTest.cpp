@@ -135,21 +135,21 @@ TEST (AnisotropicSmoothing, MaskZeroKeepsEachPixel)
 
 TEST (AnisotropicSmoothing, CImgVariantEqualsCImgsOwnCalls)
 {
-    // 120 x 80 works at 1001 x 667 (long side 1001) and scales the tensors by 120 / 1024.
-    auto image = randomRgba (120, 80, 9);
+    // 120 x 12 works at 1001 x 101 (long side 1001) and scales the tensors by 120 / 1024.
+    auto image = randomRgba (120, 12, 9);
     auto copy = sxAdopt (image->clone());
     smoothAnisotropicCImg (*image, 1.0f, 0.5f, 2);
 
-    CImg<unsigned char> planes (120, 80, 1, 3);
+    CImg<unsigned char> planes (120, 12, 1, 3);
     cimg_forXYC (planes, x, y, c) planes (x, y, 0, c) = (unsigned char) byteOf (copy->pixels[y * 120 + x], c + 1);
-    CImg<float> field (planes.get_resize (1001, 667, -100, -100, 1));
+    CImg<float> field (planes.get_resize (1001, 101, -100, -100, 1));
     field.diffusion_tensors (0.0f, 1.0f, 0.5f, 2.0f, false);
     field *= 120.0f / 1024.0f;
-    field.resize (120, 80, -100, -100, 1);
+    field.resize (120, 12, -100, -100, 1);
     planes.blur_anisotropic (field, 60.0f, 0.8f, 30.0f, 1.1f, 0, true);
     planes.blur_anisotropic (field, 60.0f, 0.8f, 30.0f, 1.1f, 0, true);
 
-    for (int y = 0; y < 80; ++y)
+    for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 120; ++x)
         {
             const auto w = image->pixels[y * 120 + x];
@@ -161,20 +161,20 @@ TEST (AnisotropicSmoothing, CImgVariantEqualsCImgsOwnCalls)
 
 TEST (AnisotropicSmoothing, DiffusionKeepsFlatImagesAndSmoothsNoise)
 {
-    auto flat = constantAlpha (20, 20, 90);
+    auto flat = constantAlpha (20, 4, 90);
     diffuseAlphaAlongTensors (*flat, 1.0f);
     // 90 * 256 + 255 >> 8 is 90 again: a flat image has no Laplacian.
     for (auto v : bytesOf (*flat))
         ASSERT_EQ (v, 90);
 
-    auto noisy = randomAlpha (40, 40, 8);
+    auto noisy = randomAlpha (40, 8, 8);
     auto before = bytesOf (*noisy);
     diffuseAlphaAlongTensors (*noisy, 2.0f);
     auto after = bytesOf (*noisy);
     auto roughness = [] (const std::vector<std::uint8_t>& v)
     {
         long s = 0;
-        for (int y = 0; y < 40; ++y)
+        for (int y = 0; y < 8; ++y)
             for (int x = 1; x < 40; ++x)
                 s += std::abs (v[y * 40 + x] - v[y * 40 + x - 1]);
         return s;

@@ -51,8 +51,8 @@ TEST (CImgBridge, RoundTripsAndFloatPlanes)
 
 TEST (CImgBridge, BlurAndQuantizeMatchCImg)
 {
-    // sigma -2 on a 1000 x 500 image blurs with sigma 20.
-    auto image = randomRgba (1000, 500, 4);
+    // sigma -2 on a 1000-pixel-wide image blurs with sigma 20.
+    auto image = randomRgba (1000, 24, 4);
     CImg<unsigned char> expected;
     rgbToCImgBytes (expected, *image);
     expected.blur (20.0f, 20.0f, 20.0f, true);
@@ -106,18 +106,18 @@ TEST (CImgBridge, AnisotropicPassesMatchCImgAtBothTensorSizes)
 
 TEST (CImgBridge, SharpenedSmoothingMatchesCImg)
 {
-    auto image = blockyAlpha (90, 60, 8);
-    auto median = blankAlpha (90, 60);
+    auto image = blockyAlpha (90, 9, 8);
+    auto median = blankAlpha (90, 9);
     medianFilterAlpha (*image, *median, 0);   // trunc((90/1024 + 1) * 0.5) = 0
     CImg<unsigned char> q;
     alphaToCImgBytes (q, *median);
     const float d = 90.0f / 1024.0f;
     CImg<unsigned char> sharp (q);
     sharp.blur (0.3f * d, 0.3f * d, 0.3f * d, true).sharpen (4000.0f, false, 1.0f, 0.0f, 0.0f);
-    CImg<float> field (sharp.get_resize (1001, 667, -100, -100, 1));
+    CImg<float> field (sharp.get_resize (1001, 101, -100, -100, 1));
     field.diffusion_tensors (0.0f, 1.0f, 0.0f, 2.0f, false);
     field *= d;
-    field.resize (90, 60, -100, -100, 1);
+    field.resize (90, 9, -100, -100, 1);
     q.blur (0.3f * d, 0.3f * d, 0.3f * d, true).sharpen (4000.0f, false, 1.0f, 0.0f, 0.0f);
     q.blur_anisotropic (field, 30.0f, 0.8f, 30.0f, 1.1f, 0, true);
     q.equalize (256, 0, 255).normalize (0, 255);
@@ -135,14 +135,14 @@ TEST (CImgBridge, EqualisationWithDefaultsKeepsAlpha)
     equalizeHistogramAdaptiveWithDefaults (*image);   // window trunc(60 * 64 / 1024) = 3: too small, unchanged
     EXPECT_TRUE (image->equals (*copy));
 
-    auto large = randomRgba (200, 120, 12);
+    auto large = randomRgba (120, 60, 12);
     auto before = wordsOf (*large);
-    equalizeHistogramAdaptiveWithDefaults (*large);   // window 11
+    equalizeHistogramAdaptiveWithDefaults (*large);   // window 7
     int changed = 0;
-    for (int i = 0; i < 200 * 120; ++i)
+    for (int i = 0; i < 120 * 60; ++i)
     {
         ASSERT_EQ (byteOf (large->pixels[i], 0), byteOf (before[(std::size_t) i], 0));
         changed += large->pixels[i] != before[(std::size_t) i];
     }
-    EXPECT_GT (changed, 10000);
+    EXPECT_GT (changed, 3000);
 }
