@@ -165,7 +165,7 @@ namespace
                                int height, std::vector<std::int32_t>* rows, std::int32_t* accumulator)
     {
         const int h = parts[0]->halfWidth, v = parts[0]->halfHeight;
-        runRowBands (height, [&] (int firstRow, int endRow)
+        runRowBands (height, width, [&] (int firstRow, int endRow)
         {
             for (int p = 0; p < partCount; ++p)
             {
@@ -191,7 +191,7 @@ namespace
             }
         });
 
-        runRowBands (height, [&] (int firstRow, int endRow)
+        runRowBands (height, width, [&] (int firstRow, int endRow)
         {
             std::vector<std::int64_t> columns ((std::size_t) width * (std::size_t) partCount, 0);
             int current = -1;

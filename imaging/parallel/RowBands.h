@@ -7,19 +7,22 @@
 #include <vector>
 
 /* Splits the rows 0 .. rows - 1 of an image into contiguous bands, one per
-   processor (at most maxBands, and none smaller than minRows), and runs
+   processor (at most maxBands, and none with fewer than minPixelsPerBand pixels
+   of rowLength per row, so small images stay on one thread), and runs
    work (firstRow, endRow) on each: the last band on the calling thread, the
    others on short-lived worker threads that are all joined before this returns.
    The work must write only its own rows, so the result equals one call over
    all rows. */
 template <typename Work>
-void runRowBands (int rows, Work&& work, int minRows = 16, int maxBands = 8)
+void runRowBands (int rows, int rowLength, Work&& work, int minPixelsPerBand = 65536, int maxBands = 8)
 {
     if (rows <= 0)
         return;
 
+    const long long pixels = (long long) rows * (long long) std::max (rowLength, 1);
+    const long long bySize = pixels / std::max (minPixelsPerBand, 1);
     int bands = std::min (std::max (getCachedCpuCount(), 1), maxBands);
-    bands = std::max (1, std::min (bands, rows / std::max (minRows, 1)));
+    bands = (int) std::max (1LL, std::min ({ (long long) bands, bySize, (long long) rows }));
 
     if (bands == 1)
     {

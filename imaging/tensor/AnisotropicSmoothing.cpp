@@ -222,7 +222,7 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
         const float r = (float) ((double) theta * 3.141592653589793 / 180.0);
         const float cs = std::cos (r), sn = std::sin (r);
 
-        runRowBands (th, [&] (int firstRow, int endRow)
+        runRowBands (th, tw, [&] (int firstRow, int endRow)
         {
             const std::size_t end = (std::size_t) endRow * (std::size_t) tw;
             for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
@@ -238,7 +238,7 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
 
         const WalkSetup setup { W, C, tw, gridColumn.data(), gridRow.data(), mapU.data(), mapV.data(), decode,
                                 e, lengthScale, stepLength, angleCount, maxX, maxY, mask, src, out, plane };
-        runRowBands (H, [&] (int firstRow, int endRow)
+        runRowBands (H, W, [&] (int firstRow, int endRow)
         {
             if (C == 3)
                 walkRows<3> (setup, firstRow, endRow);

@@ -68,7 +68,7 @@ TEST (AnisotropicSmoothing, MatchesTheWalkDefinitionForOneAngle)
 {
     // angleStep 360 gives the single angle 0 and N = 1; a uniform field (t11 = 1,
     // t12 = 0, t22 = 0) points every walk along +x with (1.1, 0).
-    const int w = 40, h = 70;   // tall enough to be split over several row bands
+    const int w = 400, h = 340;   // large enough to be split over several row bands
     CImg<unsigned char> planes ((unsigned) w, (unsigned) h, 1, 2);
     cimg_forXYC (planes, x, y, c) planes (x, y, 0, c) = (unsigned char) ((x * 37 + y * 11 + c * 90) % 256);
     const CImg<unsigned char> source (planes);
