@@ -96,21 +96,22 @@ namespace
         int W, C, tw;
         const int* gridColumn;
         const int* gridRow;
-        const std::uint8_t* mapU;
-        const std::uint8_t* mapV;
+        const std::uint16_t* directions;   // per grid point: byte u | byte v << 8
         const float* decode;
-        float e, lengthScale;   // e = sqrt(2 amplitude)
+        float e, lengthScale;              // e = sqrt(2 amplitude)
         float stepLength, angleCount, maxX, maxY;
         const SxImageAlphaByte* mask;
-        const unsigned char* src;
+        const unsigned char* src;          // the planes as they were
+        const std::uint32_t* packed;       // the same, channel c in byte c of one word (up to four channels)
         unsigned char* out;
         std::size_t plane;
     };
 
     /** The walks of rows firstRow .. endRow - 1 for one angle: each pixel adds
-        floor(mean of its walk's samples / N) to its output. NC is the channel count,
-        0 for a count known only at run time. */
-    template <int NC>
+        floor(mean of its walk's samples / N) to its output. NC is the channel count
+        (1 to 4, read from the packed words), or 0 for any count read from the planes;
+        sameGrid says the field has the image's size. */
+    template <int NC, bool sameGrid>
     void walkRows (const WalkSetup& s, int firstRow, int endRow)
     {
         const int C = NC > 0 ? NC : s.C;
@@ -118,13 +119,31 @@ namespace
         int fixedSums[NC > 0 ? NC : 1];
         int* sums = NC > 0 ? fixedSums : sumStore.data();
 
+        auto gridAt = [&s] (int x, int y) -> std::size_t
+        {
+            if (sameGrid)
+                return (std::size_t) y * (std::size_t) s.W + (std::size_t) x;
+            return (std::size_t) s.gridRow[y] * (std::size_t) s.tw + (std::size_t) s.gridColumn[x];
+        };
+        auto addSample = [&] (std::size_t at)
+        {
+            if (NC > 0)
+            {
+                const std::uint32_t word = s.packed[at];
+                for (int c = 0; c < NC; ++c)
+                    sums[c] += (int) ((word >> (8 * c)) & 0xffu);
+            }
+            else
+                for (int c = 0; c < C; ++c)
+                    sums[c] += s.src[at + s.plane * (std::size_t) c];
+        };
+
         for (int y = firstRow; y < endRow; ++y)
         {
-            const std::size_t gridRowStart = (std::size_t) s.gridRow[y] * (std::size_t) s.tw;
             for (int x = 0; x < s.W; ++x)
             {
-                const std::size_t g = gridRowStart + (std::size_t) s.gridColumn[x];
-                const float u = s.decode[s.mapU[g]], v = s.decode[s.mapV[g]];
+                const std::uint16_t d = s.directions[gridAt (x, y)];
+                const float u = s.decode[d & 0xff], v = s.decode[d >> 8];
                 float length = (float) std::sqrt ((double) (u * u + 1e-5f + v * v)) * s.e * s.lengthScale;
                 const std::size_t at = (std::size_t) y * (std::size_t) s.W + (std::size_t) x;
                 if (s.mask != nullptr)
@@ -141,13 +160,11 @@ namespace
                     while (X >= 0.0f && X <= s.maxX && Y >= 0.0f && Y <= s.maxY && stepsLeft-- > 0.0)
                     {
                         const int xi = (int) (X + 0.5f), yi = (int) (Y + 0.5f);
-                        const std::size_t sampleAt = (std::size_t) yi * (std::size_t) s.W + (std::size_t) xi;
-                        for (int c = 0; c < C; ++c)
-                            sums[c] += s.src[sampleAt + s.plane * (std::size_t) c];
+                        addSample ((std::size_t) yi * (std::size_t) s.W + (std::size_t) xi);
                         ++samples;
-                        const std::size_t gs = (std::size_t) s.gridRow[yi] * (std::size_t) s.tw + (std::size_t) s.gridColumn[xi];
-                        X += s.decode[s.mapU[gs]];
-                        Y += s.decode[s.mapV[gs]];
+                        const std::uint16_t step = s.directions[gridAt (xi, yi)];
+                        X += s.decode[step & 0xff];
+                        Y += s.decode[step >> 8];
                         walked += s.stepLength;
                         if (! (length > walked))
                             break;
@@ -155,8 +172,7 @@ namespace
                 }
                 if (samples == 0)
                 {
-                    for (int c = 0; c < C; ++c)
-                        sums[c] = s.src[at + s.plane * (std::size_t) c];
+                    addSample (at);
                     samples = 1;
                 }
 
@@ -167,6 +183,19 @@ namespace
                     o = (unsigned char) (value > 0.0f ? (value < 255.0f ? (int) value : 255) : 0);
                 }
             }
+        }
+    }
+
+    template <bool sameGrid>
+    void walkRowsFor (const WalkSetup& s, int firstRow, int endRow)
+    {
+        switch (s.C)
+        {
+            case 1: walkRows<1, sameGrid> (s, firstRow, endRow); break;
+            case 2: walkRows<2, sameGrid> (s, firstRow, endRow); break;
+            case 3: walkRows<3, sameGrid> (s, firstRow, endRow); break;
+            case 4: walkRows<4, sameGrid> (s, firstRow, endRow); break;
+            default: walkRows<0, sameGrid> (s, firstRow, endRow); break;
         }
     }
 }
@@ -205,7 +234,7 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
     const float* t12 = t11 + gridPoints;
     const float* t22 = t12 + gridPoints;
 
-    std::vector<std::uint8_t> mapU (gridPoints), mapV (gridPoints);
+    std::vector<std::uint16_t> directions (gridPoints);
     const std::vector<int> gridColumn = gridIndexes (W, tw), gridRow = gridIndexes (H, th);
 
     float decode[256];
@@ -214,6 +243,14 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
 
     const std::size_t plane = (std::size_t) W * (std::size_t) H;
     const unsigned char* src = source.data();
+    std::vector<std::uint32_t> packed;
+    if (C <= 4)
+    {
+        packed.assign (plane, 0u);
+        for (int c = 0; c < C; ++c)
+            for (std::size_t i = 0; i < plane; ++i)
+                packed[i] |= (std::uint32_t) src[i + plane * (std::size_t) c] << (8 * c);
+    }
     unsigned char* out = planes.data();
     const float maxX = (float) (W - 1), maxY = (float) (H - 1);
 
@@ -231,21 +268,21 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
                 const float vy = t12[i] * cs + t22[i] * sn;
                 const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
                 const float k = 1.1f / n;
-                mapU[i] = (std::uint8_t) (int) (64.0f * (k * vx) + 128.0f);
-                mapV[i] = (std::uint8_t) (int) (64.0f * (k * vy) + 128.0f);
+                const int u = (int) (64.0f * (k * vx) + 128.0f);
+                const int v = (int) (64.0f * (k * vy) + 128.0f);
+                directions[i] = (std::uint16_t) ((u & 0xff) | ((v & 0xff) << 8));
             }
         });
 
-        const WalkSetup setup { W, C, tw, gridColumn.data(), gridRow.data(), mapU.data(), mapV.data(), decode,
-                                e, lengthScale, stepLength, angleCount, maxX, maxY, mask, src, out, plane };
+        const WalkSetup setup { W, C, tw, gridColumn.data(), gridRow.data(), directions.data(), decode, e, lengthScale,
+                                stepLength, angleCount, maxX, maxY, mask, src, packed.data(), out, plane };
+        const bool sameGrid = tw == W && th == H;
         runRowBands (H, W, [&] (int firstRow, int endRow)
         {
-            if (C == 3)
-                walkRows<3> (setup, firstRow, endRow);
-            else if (C == 1)
-                walkRows<1> (setup, firstRow, endRow);
+            if (sameGrid)
+                walkRowsFor<true> (setup, firstRow, endRow);
             else
-                walkRows<0> (setup, firstRow, endRow);
+                walkRowsFor<false> (setup, firstRow, endRow);
         });
     }
 }
