@@ -159,87 +159,99 @@ namespace
     }
 
     /** Box-filters the fields of one or two components that share a window (the
-        cosine and sine halves of a term) and adds each pixel's contributions to the
-        accumulator. rows holds width x height scratch values per component. */
-    void accumulateComponents (const Component* const* parts, int partCount, const std::uint8_t* luminance, int width,
-                               int height, std::vector<std::int32_t>* rows, std::int32_t* accumulator)
+        cosine and sine halves of a term) over the rows firstRow .. endRow - 1 and adds
+        each pixel's contributions to the accumulator. The row sums of the rows the
+        band's column windows reach (its rows and up to the half-height around them)
+        go into the band's own scratch, so bands need no other band's rows. */
+    void accumulateComponentsInBand (const Component* const* parts, int partCount, const std::uint8_t* luminance,
+                                     int width, int height, int firstRow, int endRow,
+                                     std::vector<std::int32_t>& scratch, std::vector<std::int64_t>& columns,
+                                     std::int32_t* accumulator)
     {
         const int h = parts[0]->halfWidth, v = parts[0]->halfHeight;
-        runRowBands (height, width, [&] (int firstRow, int endRow)
+        const int lowRow = std::clamp (firstRow, v, height - 1 - v) - v;
+        const int highRow = std::clamp (endRow - 1, v, height - 1 - v) + v;   // inclusive
+        const std::size_t bandRows = (std::size_t) (highRow - lowRow + 1);
+        scratch.resize (bandRows * (std::size_t) width * (std::size_t) partCount);
+        columns.assign ((std::size_t) width * (std::size_t) partCount, 0);
+
+        for (int p = 0; p < partCount; ++p)
         {
+            const Component& c = *parts[p];
+            std::int32_t* rows = scratch.data() + (std::size_t) p * bandRows * (std::size_t) width;
+            for (int y = lowRow; y <= highRow; ++y)
+            {
+                const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
+                std::int32_t* out = rows + (std::size_t) (y - lowRow) * (std::size_t) width;
+                std::int64_t running = 0;
+                for (int x = 0; x <= 2 * h; ++x)
+                    running += c.field[in[x]];
+                out[h] = (std::int32_t) (running >> c.rowShift);
+                for (int centre = h + 1; centre <= width - 1 - h; ++centre)
+                {
+                    running += c.field[in[centre + h]] - c.field[in[centre - h - 1]];
+                    out[centre] = (std::int32_t) (running >> c.rowShift);
+                }
+                for (int x = 0; x < h; ++x)
+                    out[x] = out[h];
+                for (int x = width - h; x < width; ++x)
+                    out[x] = out[width - 1 - h];
+            }
+        }
+
+        int current = -1;
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const int centre = std::clamp (y, v, height - 1 - v);
+            for (int p = 0; p < partCount; ++p)
+            {
+                std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
+                const std::int32_t* rows = scratch.data() + (std::size_t) p * bandRows * (std::size_t) width;
+                auto rowAt = [&] (int j) { return rows + (std::size_t) (j - lowRow) * (std::size_t) width; };
+                if (current < 0)
+                {
+                    for (int j = centre - v; j <= centre + v; ++j)
+                    {
+                        const std::int32_t* r = rowAt (j);
+                        for (int x = 0; x < width; ++x)
+                            column[x] += r[x];
+                    }
+                }
+                else if (centre != current)
+                {
+                    const std::int32_t* add = rowAt (centre + v);
+                    const std::int32_t* sub = rowAt (centre - v - 1);
+                    for (int x = 0; x < width; ++x)
+                        column[x] += add[x] - sub[x];
+                }
+            }
+            current = centre;
+
+            const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
+            std::int32_t* acc = accumulator + (std::size_t) y * (std::size_t) width;
             for (int p = 0; p < partCount; ++p)
             {
                 const Component& c = *parts[p];
-                for (int y = firstRow; y < endRow; ++y)
+                const std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
+                if (c.shift > 0)
                 {
-                    const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
-                    std::int32_t* out = rows[p].data() + (std::size_t) y * (std::size_t) width;
-                    std::int64_t running = 0;
-                    for (int x = 0; x <= 2 * h; ++x)
-                        running += c.field[in[x]];
-                    out[h] = (std::int32_t) (running >> c.rowShift);
-                    for (int centre = h + 1; centre <= width - 1 - h; ++centre)
-                    {
-                        running += c.field[in[centre + h]] - c.field[in[centre - h - 1]];
-                        out[centre] = (std::int32_t) (running >> c.rowShift);
-                    }
-                    for (int x = 0; x < h; ++x)
-                        out[x] = out[h];
-                    for (int x = width - h; x < width; ++x)
-                        out[x] = out[width - 1 - h];
+                    const std::int64_t rounding = (std::int64_t) 1 << (c.shift - 1);
+                    for (int x = 0; x < width; ++x)
+                        acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]] + rounding) >> c.shift);
                 }
+                else
+                    for (int x = 0; x < width; ++x)
+                        acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]]) * ((std::int64_t) 1 << -c.shift));
             }
-        });
-
-        runRowBands (height, width, [&] (int firstRow, int endRow)
-        {
-            std::vector<std::int64_t> columns ((std::size_t) width * (std::size_t) partCount, 0);
-            int current = -1;
-            for (int y = firstRow; y < endRow; ++y)
-            {
-                const int centre = std::clamp (y, v, height - 1 - v);
-                for (int p = 0; p < partCount; ++p)
-                {
-                    std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
-                    const std::int32_t* base = rows[p].data();
-                    if (current < 0)
-                    {
-                        for (int j = centre - v; j <= centre + v; ++j)
-                        {
-                            const std::int32_t* r = base + (std::size_t) j * (std::size_t) width;
-                            for (int x = 0; x < width; ++x)
-                                column[x] += r[x];
-                        }
-                    }
-                    else if (centre != current)
-                    {
-                        const std::int32_t* add = base + (std::size_t) (centre + v) * (std::size_t) width;
-                        const std::int32_t* sub = base + (std::size_t) (centre - v - 1) * (std::size_t) width;
-                        for (int x = 0; x < width; ++x)
-                            column[x] += add[x] - sub[x];
-                    }
-                }
-                current = centre;
-
-                const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
-                std::int32_t* acc = accumulator + (std::size_t) y * (std::size_t) width;
-                for (int p = 0; p < partCount; ++p)
-                {
-                    const Component& c = *parts[p];
-                    const std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
-                    if (c.shift > 0)
-                    {
-                        const std::int64_t rounding = (std::int64_t) 1 << (c.shift - 1);
-                        for (int x = 0; x < width; ++x)
-                            acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]] + rounding) >> c.shift);
-                    }
-                    else
-                        for (int x = 0; x < width; ++x)
-                            acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]]) * ((std::int64_t) 1 << -c.shift));
-                }
-            }
-        });
+        }
     }
+
+    /** The components of one term, grouped into passes of components that share a window. */
+    struct TermPasses
+    {
+        Component cosine, sine;
+        std::vector<std::vector<const Component*>> passes;
+    };
 }
 
 //==============================================================================
@@ -408,29 +420,34 @@ bool runEqualisation (const EqualisationSettings& s, const std::uint8_t* luminan
     for (std::size_t i = 0; i < count; ++i)
         accumulator[i] = (std::int32_t) (256.0f * (float) luminance[i] * beta / 2.0f + C + (float) accumulator[i]);
 
-    std::vector<std::int32_t> rows[2] = { std::vector<std::int32_t> (count), std::vector<std::int32_t> (count) };
     const int N = std::min (s.termCount, s.activeTerms);
+    std::vector<TermPasses> terms ((std::size_t) std::max (N, 0));
     for (int k = 1; k <= N; ++k)
     {
-        Component cosine, sine;
-        const bool useCosine = setUpComponent (s, k, false, cosine);
-        const bool useSine = setUpComponent (s, k, true, sine);
-        const Component* parts[2];
-        int partCount = 0;
-        if (useCosine)
-            parts[partCount++] = &cosine;
-        if (useSine)
+        TermPasses& t = terms[(std::size_t) k - 1];
+        const bool useCosine = setUpComponent (s, k, false, t.cosine);
+        const bool useSine = setUpComponent (s, k, true, t.sine);
+        if (useCosine && useSine && t.sine.halfWidth == t.cosine.halfWidth && t.sine.halfHeight == t.cosine.halfHeight)
+            t.passes.push_back ({ &t.cosine, &t.sine });
+        else
         {
-            if (partCount == 1 && (sine.halfWidth != cosine.halfWidth || sine.halfHeight != cosine.halfHeight))
-            {
-                accumulateComponents (parts, 1, luminance, width, height, rows, accumulator.data());
-                partCount = 0;
-            }
-            parts[partCount++] = &sine;
+            if (useCosine)
+                t.passes.push_back ({ &t.cosine });
+            if (useSine)
+                t.passes.push_back ({ &t.sine });
         }
-        if (partCount > 0)
-            accumulateComponents (parts, partCount, luminance, width, height, rows, accumulator.data());
     }
+
+    // Every band runs all terms over its own rows: one set of worker threads per run.
+    runRowBands (height, width, [&] (int firstRow, int endRow)
+    {
+        std::vector<std::int32_t> scratch;
+        std::vector<std::int64_t> columns;
+        for (const TermPasses& t : terms)
+            for (const auto& pass : t.passes)
+                accumulateComponentsInBand (pass.data(), (int) pass.size(), luminance, width, height, firstRow, endRow,
+                                            scratch, columns, accumulator.data());
+    });
     return true;
 }
 
