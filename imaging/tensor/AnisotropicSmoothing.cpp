@@ -101,8 +101,8 @@ namespace
         float e, lengthScale;              // e = sqrt(2 amplitude)
         float stepLength, angleCount, maxX, maxY;
         const SxImageAlphaByte* mask;
-        const unsigned char* src;          // the planes as they were
-        const std::uint32_t* packed;       // the same, channel c in byte c of one word (up to four channels)
+        const unsigned char* src;          // a copy of the planes as they were (more than four channels)
+        const std::uint32_t* packed;       // otherwise the same, channel c in byte c of one word
         unsigned char* out;
         std::size_t plane;
     };
@@ -220,15 +220,30 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
     if (mask != nullptr && (! isUsable (*mask) || mask->width != W || mask->height != H))
         mask = nullptr;
 
-    const CImg<unsigned char> source (planes);
-    planes.fill (0);
-
     const float e = std::sqrt (2.0f * amplitude);
     if (! std::isfinite (e * lengthScale))
-    {
-        planes = source;
         return;
+
+    // The samples come from the planes as they were: packed into one word per pixel
+    // for up to four channels, otherwise from a copy of the planes.
+    const std::size_t plane = (std::size_t) W * (std::size_t) H;
+    std::vector<std::uint32_t> packed;
+    CImg<unsigned char> source;
+    if (C <= 4)
+    {
+        packed.assign (plane, 0u);
+        for (int c = 0; c < C; ++c)
+        {
+            const unsigned char* channel = planes.data() + plane * (std::size_t) c;
+            for (std::size_t i = 0; i < plane; ++i)
+                packed[i] |= (std::uint32_t) channel[i] << (8 * c);
+        }
     }
+    else
+        source = planes;
+    const unsigned char* src = source.data();
+    planes.fill (0);
+
     const std::size_t gridPoints = (std::size_t) tw * (std::size_t) th;
     const float* t11 = tensors.data();
     const float* t12 = t11 + gridPoints;
@@ -241,16 +256,6 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
     for (int i = 0; i < 256; ++i)
         decode[i] = (float) (i - 128) / 64.0f;
 
-    const std::size_t plane = (std::size_t) W * (std::size_t) H;
-    const unsigned char* src = source.data();
-    std::vector<std::uint32_t> packed;
-    if (C <= 4)
-    {
-        packed.assign (plane, 0u);
-        for (int c = 0; c < C; ++c)
-            for (std::size_t i = 0; i < plane; ++i)
-                packed[i] |= (std::uint32_t) src[i + plane * (std::size_t) c] << (8 * c);
-    }
     unsigned char* out = planes.data();
     const float maxX = (float) (W - 1), maxY = (float) (H - 1);
 
