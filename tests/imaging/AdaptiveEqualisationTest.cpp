@@ -85,7 +85,7 @@ TEST (AdaptiveEqualisation, GreyOutputsOfTheEntry)
     const auto values = randomAlpha (9, 9, 21);
     struct Case { const char* name; float strength, termFactor, mix; };
     const Case cases[] = { { "identity", 0.0f, 3.0f, 0.0f }, { "no terms", 1.0f, 0.05f, 0.45f },
-                           { "classical", 1.0f, 3.0f, 1.0f } };
+                           { "classical", 1.0f, 3.0f, 1.0f }, { "local contrast", 0.0f, 3.0f, 1.0f } };
     for (const auto& c : cases)
     {
         auto image = greyImage (*values);
@@ -104,10 +104,20 @@ TEST (AdaptiveEqualisation, GreyOutputsOfTheEntry)
                 double tolerance = 1.0;
                 if (c.strength == 0.0f)
                     expected = u;
-                if (c.mix == 1.0f)
+                const int cx = std::clamp (x, 3, 5), cy = std::clamp (y, 3, 5);
+                if (c.strength == 0.0f && c.mix == 1.0f)
+                {
+                    // alpha 1, beta 0: about 127.5 + u - the window's mean.
+                    double mean = 0.0;
+                    for (int j = cy - 3; j <= cy + 3; ++j)
+                        for (int i = cx - 3; i <= cx + 3; ++i)
+                            mean += luminance[(std::size_t) (j * 9 + i)] / 49.0;
+                    expected = std::clamp (127.5 + u - mean, 0.0, 255.0);
+                    tolerance = 3.0;
+                }
+                else if (c.mix == 1.0f)
                 {
                     // The window's share of darker pixels (equal ones half), window centre clamped.
-                    const int cx = std::clamp (x, 3, 5), cy = std::clamp (y, 3, 5);
                     double rank = 0.0;
                     for (int j = cy - 3; j <= cy + 3; ++j)
                         for (int i = cx - 3; i <= cx + 3; ++i)
@@ -116,7 +126,7 @@ TEST (AdaptiveEqualisation, GreyOutputsOfTheEntry)
                             rank += v < u ? 1.0 : (v == u ? 0.5 : 0.0);
                         }
                     expected = 255.0 * rank / 49.0;
-                    tolerance = 14.0;   // 45 Hamming-windowed terms smooth the step
+                    tolerance = 8.0;   // 45 Hamming-windowed terms smooth the step
                 }
                 ASSERT_NEAR (byteOf (w, 1), expected, tolerance) << c.name << " at " << x << "," << y;
             }
