@@ -35,7 +35,10 @@ namespace
         (offset into each element), written into out (one byte per pixel). */
     void sobelPlane (const std::uint8_t* in, int step, int width, int height, std::uint8_t* out, int outStep)
     {
-        auto at = [=] (int x, int y) { return (int) in[((std::size_t) y * (std::size_t) width + (std::size_t) x) * (std::size_t) step]; };
+        auto at = [=] (int x, int y)
+        {
+            return (int) in[((std::size_t) y * (std::size_t) width + (std::size_t) x) * (std::size_t) step];
+        };
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {

@@ -79,7 +79,10 @@ namespace
                 const int x0 = std::max (x - R, 0), x1 = std::min (x + R, W - 1);
                 for (int ex = x0; ex <= x1; ++ex)
                     if (near[ex] <= R)
-                        best = std::max (best, cone[(std::size_t) near[ex] * (std::size_t) (2 * R + 1) + (std::size_t) (ex - x + R)]);
+                    {
+                        const std::size_t coneAt = (std::size_t) near[ex] * (std::size_t) (2 * R + 1) + (std::size_t) (ex - x + R);
+                        best = std::max (best, cone[coneAt]);
+                    }
                 const int v = std::max ((int) s[x], best);
                 out[x] = profile != nullptr ? profiledByte (profile, (float) v / 255.0f, x, y) : (std::uint8_t) v;
             }
