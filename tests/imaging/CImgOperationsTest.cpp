@@ -78,6 +78,24 @@ TEST (CImgOperations, WatershedSeedsAndRegions)
     for (int v : distinct)   // each label is some pixel's value (v / 255 * 255 may truncate by one)
         EXPECT_TRUE (std::any_of (original.begin(), original.end(), [v] (int o) { return std::abs (o - v) <= 1; })) << v;
 
+    // The same steps through CImg's own calls: seeds at strict minima of the
+    // gradient below the threshold, labels of alpha / 255, flooded by priority -F.
+    auto image = bumpyAlpha (30, 20);
+    CImg<float> F (30, 20), labels (30, 20), seeds (30, 20, 1, 1, 0.0f);
+    cimg_forXY (F, x, y) F (x, y) = labels (x, y) = image->pixels[y * 30 + x] / 255.0f;
+    CImg<float> gx = F.get_gradient ("x", 3)[0], gy = F.get_gradient ("y", 3)[0];
+    cimg_forXY (F, x, y) F (x, y) = (float) std::sqrt ((double) (gx (x, y) * gx (x, y) + gy (x, y) * gy (x, y)));
+    cimg_forXY (F, x, y)
+    {
+        const int cx = std::clamp (x, 1, 28), cy = std::clamp (y, 1, 18);
+        const float f = F (x, y);
+        seeds (x, y) = f < 200.0f / 255.0f && f < F (cx + 1, cy) && f < F (cx - 1, cy) && f < F (cx, cy + 1)
+                       && f < F (cx, cy - 1);
+    }
+    labels.mul (seeds).watershed (-F, true);
+    watershedSegment (*image, 200, 0.0f);
+    cimg_forXY (labels, x, y) ASSERT_EQ (image->pixels[y * 30 + x], (int) (labels (x, y) * 255.0f) & 0xff);
+
     // Too narrow: unchanged.
     auto thin = randomAlpha (2, 9, 1);
     const auto thinBefore = bytesOf (*thin);
