@@ -76,6 +76,12 @@ public:
     /** Sixteen 250 x 250 fade cells from "Brush_Fades" with the green of "Brush_Fades_3";
         null when either group is empty. */
     std::unique_ptr<SpriteSheet> loadFadeTextures() const override;
+    /** Brush-on scatters main-sheet dabs over the brush's disc (at most 1024 a step);
+        brush-off lays one default-brush dab of the manual brush size. */
+    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                       const SxBrush* toolBrush, bool shouldErase) override;
+    /** Draws the step's dabs into the stroke image and asks for a render of their region. */
+    void strokeStep() override;
     /** The main generator: one dab per grid cell, or stroke chains when getChainAmount > 0.01. */
     void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                           float sizeFactor, float densityFactor, float bristleFactor,

@@ -204,3 +204,49 @@ TEST_F (ImpressionismRender, DetailLinesFollowTheDarkLinesOfThePhoto)
     EXPECT_LT (covered, n / 2);
     EXPECT_LT (coveredLight / covered, allLight / n);
 }
+
+namespace
+{
+    /** Impressionism with the dabs of the pending step counted. */
+    class CountingEffect : public Impressionism
+    {
+    public:
+        size_t pendingDabs() const { return stepDabs.size(); }
+    };
+}
+
+TEST_F (ImpressionismRender, ManualBrushPaintsAndErasesAroundThePoint)
+{
+    PaintingScene scene (cachedNaturePhoto (256));
+    auto* effect = scene.add (std::make_unique<CountingEffect>());
+    fixLook (*effect);
+    effect->strokeFillStyle = 1; // blank: only the manual strokes paint
+    scene.render();
+    ASSERT_NE (effect->getStrokeImage(), nullptr);
+    const auto alphaAt = [&] (int x, int y) { return (int) PackedArgb::getAlpha (effect->getStrokeImage()->getPixel (x, y)); };
+    ASSERT_EQ (alphaAt (128, 80), 0);
+
+    auto& shared = sharedManualBrush();
+    const auto saved = shared;
+    shared.manualBrushSize = 60.0f;
+    StrokePoint centre;
+    centre.x = 128.0f;
+    centre.y = 80.0f;
+    effect->paintSegment (nullptr, centre, centre, nullptr, false);
+    EXPECT_GT (effect->pendingDabs(), 0u);
+    effect->strokeStep();
+    EXPECT_EQ (effect->pendingDabs(), 0u);
+    EXPECT_GT (alphaAt (128, 80), 0) << "brush-on painted nothing under the point";
+    EXPECT_EQ (alphaAt (5, 5), 0) << "brush-on painted far from the point";
+
+    effect->paintSegment (nullptr, centre, centre, nullptr, true);
+    effect->strokeStep();
+    EXPECT_LT (alphaAt (128, 80), 16) << "brush-off left the paint";
+
+    // Dabs of no size ask for an unbounded scatter: the step stays bounded.
+    shared.multiBrushSize = 0.0f;
+    effect->paintSegment (nullptr, centre, centre, nullptr, false);
+    EXPECT_LE (effect->pendingDabs(), 1024u);
+    effect->strokeStep();
+    shared = saved;
+}
