@@ -27,7 +27,7 @@ public:
     virtual int getMaxLayerCount()                   { return kDefaultMaxLayerCount; }
 
     /** The reference canvas that brush sizes are scaled to (inclusive bounds). */
-    virtual PixelRect getBrushReferenceBounds()      { return kDefaultBrushReferenceBounds; }
+    virtual PixelRect getBrushReferenceBounds() const { return kDefaultBrushReferenceBounds; }
 
     /** The reference canvas of the program: 1500 x 1500. */
     static constexpr PixelRect kDefaultBrushReferenceBounds { 0.0f, 0.0f, 1500.0f, 1500.0f };

@@ -4,9 +4,19 @@
 #include "layers/effect/ImpressionEffect.h"
 #include "layers/LayerRegistry.h"
 
+namespace
+{
+    template <typename Effect>
+    void registerOnce (const char* className)
+    {
+        if (! isRegisteredLayerClassName (className))
+            registerLayerPrototype (std::make_unique<Effect>());
+    }
+}
+
 void registerPaintingEffectPrototypes()
 {
-    registerLayerPrototype (std::make_unique<VelmoriaEffect>());
-    registerLayerPrototype (std::make_unique<GardenVelmoriaEffect>());
-    registerLayerPrototype (std::make_unique<ImpressionEffect>());
+    registerOnce<VelmoriaEffect> ("VelmoriaEffect");
+    registerOnce<GardenVelmoriaEffect> ("GardenVelmoriaEffect");
+    registerOnce<ImpressionEffect> ("ImpressionEffect");
 }

@@ -296,9 +296,7 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
         currentDabList->spill = 0.0f;
         currentDabList->auxA = bristleStrength;
         currentDabList->auxB = bristleDepth;
-        if (currentDabList->size() > 0)
-            manualDabLists.push_back (std::move (currentDabList));
-        currentDabList.reset();
+        manualDabLists.push_back (std::move (currentDabList));
     }
 
     if (owner != nullptr)

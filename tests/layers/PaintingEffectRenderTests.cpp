@@ -489,3 +489,28 @@ TEST_F (PaintingRender, RecipeDabsBecomeAManualDabList)
     EXPECT_TRUE (effect->needsRender());
     EXPECT_GT (effect->estimateStrokeSize(), 0.0f);
 }
+
+TEST_F (PaintingRender, ThumbnailAndFullSizeRequests)
+{
+    struct Case { const char* name; bool preview, highResolution; };
+    for (const auto& c : { Case { "preset thumbnail", true, false }, Case { "full size for saving", false, true } })
+    {
+        PaintingScene scene (photo (64));
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        SxEllipse e;
+        e.center = at (32.0f, 20.0f);
+        e.radii = at (10.0f, 8.0f);
+        effect->focusEllipses.push_back (e);
+        RenderRequest request;
+        request.scale = scene.getRenderScale();
+        request.preview = c.preview ? 1 : 0;
+        request.highResolution = c.highResolution ? 1 : 0;
+        scene.manager.setPendingRenderParams (request);
+        auto result = scene.render();
+        ASSERT_NE (result, nullptr) << c.name;
+        EXPECT_GT (countDifferent (*result, *scene.photo, 12), (int) result->getPixelCount() / 10) << c.name;
+        // A full-size render frees its stroke image at once; a thumbnail keeps it.
+        EXPECT_EQ (effect->getStrokeImage() == nullptr, c.highResolution) << c.name;
+    }
+}

@@ -323,6 +323,8 @@ TEST (PaintingEffectSettings, TacheAndEnPleinAirIdentitiesAndKeys)
     EXPECT_EQ (VelmoriaEffect().getTypeKey(), "Alla Prima");
 
     registerPaintingEffectPrototypes();
+    registerPaintingEffectPrototypes();
+    EXPECT_EQ (getLayerPrototypes().size(), 3u);
     for (const char* name : { "VelmoriaEffect", "GardenVelmoriaEffect", "ImpressionEffect" })
     {
         auto made = createLayerByClassName (name);
