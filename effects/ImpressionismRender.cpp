@@ -1,5 +1,6 @@
 #include "effects/Impressionism.h"
 
+#include "layers/effect/ColourSourceBands.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 
@@ -15,7 +16,6 @@
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
-#include "imaging/HueSaturation.h"
 #include "shading/EmbossShading.h"
 #include "shading/SxLight.h"
 #include "shading/SxShading.h"
@@ -68,9 +68,9 @@ void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
     const auto* photo = getSourceImage (request);
     if (photo == nullptr || photo->width != W || photo->height != H)
         photo = below;
-    adjustSaturation (*photo, *source, saturation);
+    adjustSaturationInBands (*photo, *source, saturation);
     applyOverlayTexture (*source, request);
-    if (request.baseImage != nullptr)
+    if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
         source->multiplyAlphaBy (*request.baseImage);
 
     if (request.preview == 0)
