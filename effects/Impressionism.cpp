@@ -216,7 +216,9 @@ void Impressionism::randomizePaintDetail (float lo, float hi)
 
 int Impressionism::strokeSeed() const
 {
-    return (int) std::round (mVariation * 1000.0f);
+    // A stored variation far out of range (or no number) still gives a defined seed.
+    const float v = std::round (mVariation * 1000.0f);
+    return std::isfinite (v) ? (int) std::min (std::max (v, -1.0e9f), 1.0e9f) : 0;
 }
 
 void Impressionism::jitterStrokeColor (std::uint32_t& colour, int, float) const

@@ -26,13 +26,20 @@ namespace
     /** u(s): the top 24 bits of a hash as a value in [0, 1). */
     inline float unitOf (std::uint32_t s) noexcept      { return (float) (s >> 8) * (1.0f / 16777216.0f); }
 
-    /** A grid count that is always a usable loop bound: at least 1 and at most the limit
-        (a count that is no number, from a zero or broken frame extent, becomes 1). */
+    /** A grid count that is always a usable loop bound: at least 1 and at most one cell
+        per pixel of the frame (a count that is no number, from a broken density or frame
+        extent, becomes 1). */
     inline int boundedGridCount (double count, int limit) noexcept
     {
         if (! std::isfinite (count) || count < 1.0)
-            return std::isinf (count) && count > 0 ? std::max (1, limit) : 1;
+            return 1;
         return std::max (1, (int) std::min (count, (double) std::max (1, limit)));
+    }
+
+    /** A dab position as an integer; positions from out-of-range sizes stay defined. */
+    inline float wholePixel (float v) noexcept
+    {
+        return std::isfinite (v) ? (float) (int) std::min (std::max (v, -1.0e9f), 1.0e9f) : 0.0f;
     }
 
     inline float clampf (float v, float lo, float hi) noexcept
@@ -224,7 +231,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
     const bool chains = c > 0.01f;
     const auto P = getStrokeChainParameters();
 
-    seedSharedRandom (pass == GridPass::main ? strokeSeed() : (int) std::round (v * 1000.0f));
+    seedSharedRandom (pass == GridPass::main ? strokeSeed() : (int) wholePixel (std::round (v * 1000.0f)));
     const int first = (int) list.sprites.size();
 
     int cols, rows;
@@ -288,8 +295,8 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         for (int j = 0; j <= cols + 1; ++j)
         {
             const float D = ((sharedRandomFloat() * 1.25f + 0.25f) * v + (1.0f - v)) * S;
-            const float x = (float) (int) (sharedRandomFloat() * D - D / 2.0f + (float) (int) ((float) j * stepX));
-            const float y = (float) (int) (sharedRandomFloat() * D - D / 2.0f + yBase);
+            const float x = wholePixel (sharedRandomFloat() * D - D / 2.0f + (float) (int) ((float) j * stepX));
+            const float y = wholePixel (sharedRandomFloat() * D - D / 2.0f + yBase);
             const float strength = pass == GridPass::depth ? sharedRandomFloat() * 0.25f + 0.25f : 0.0f;
 
             if (! chains)
@@ -352,7 +359,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
             // A chain of dabs grown from the cell along the field, both ways.
             const float r1 = sharedRandomFloat(), r2 = sharedRandomFloat();
             const float r3 = sharedRandomFloat(), r4 = sharedRandomFloat();
-            const auto cellKey = (std::uint32_t) (int) (v * 1000.0f + 0.5f);
+            const auto cellKey = (std::uint32_t) (int) wholePixel (v * 1000.0f + 0.5f);
             const std::uint32_t h = cellKey ^ ((std::uint32_t) j * 19349663u) ^ rowHashA;
             const float coh = coherence != nullptr ? clampf (fieldAt (*coherence, x, y, (float) coherence->width / wf.Wf,
                                                                       (float) coherence->height / wf.Hf), 0.0f, 1.0f)

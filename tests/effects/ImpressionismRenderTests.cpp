@@ -164,6 +164,7 @@ TEST_F (ImpressionismRender, AwkwardSettingsRenderWithoutFailing)
           [] (Impressionism& e) { e.brushStyle = -3; e.paintDetail = 0.0f; e.extraPaintDetail = 0.0f;
                                   e.mBrushSize = std::nanf (""); } },
         { "blank fill, huge strokes", [] (Impressionism& e) { e.strokeFillStyle = 1; e.mBrushSize = 1.0e9f; } },
+        { "variation far out of range", [] (Impressionism& e) { e.mVariation = 1.0e30f; } },
     };
     for (const auto& c : cases)
     {

@@ -149,6 +149,8 @@ TEST (ImpressionismSettings, RecipeHelpersAndSizeLaw)
     EXPECT_FLOAT_EQ (e.updateStrokeSize (2.0f), (1.25f - 0.125f) * 19.0f * 2.0f);
     e.mVariation = 0.4995f;
     EXPECT_EQ (e.strokeSeed(), 500);
+    e.mVariation = std::nanf ("");
+    EXPECT_EQ (e.strokeSeed(), 0);
     EXPECT_EQ (e.maskOpacity (199), 0.0f);
     EXPECT_EQ (e.maskOpacity (200), 1.0f);
 }
