@@ -86,7 +86,8 @@ namespace
         return image;
     }
 
-    /** The mean axis of the dabs, from the doubled angles (radians in [0, pi)), and
+    /** The mean axis of the dabs (rotation - pi/2: the axis a dab's two colours are
+        sampled along), from the doubled angles (radians in [0, pi)), and
         the length of the mean doubled-angle vector (1: all alike, 0: no direction). */
     std::pair<double, double> meanAxis (const SpriteList& list)
     {
@@ -284,4 +285,42 @@ TEST (ImpressionismChainShuffle, MovesWholeChainsAndKeepsThePrefix)
     EXPECT_EQ (list.size(), 10);
     for (const auto& d : list.sprites)
         EXPECT_NE (d, nullptr);
+}
+
+TEST_F (ImpressionismStrokes, FullSizeRenderLaysOutTheWorkingImageLayoutScaledUp)
+{
+    auto working = cachedNaturePhoto (256);
+    if (working == nullptr)
+        GTEST_SKIP() << "mate-backgrounds is not installed";
+    SxRef<SxImageRgbaBytes> full (SxImageRgbaBytes::createBlank (working->width * 2, working->height * 2));
+    full->drawScaled (*working, working->getPixelRect(), full->getPixelRect(), 1);
+
+    PaintingScene owner (SxRef<SxImageRgbaBytes> (working->clone()));
+    const auto layout = [&] (SxImageRgbaBytes& canvas, bool highResolution)
+    {
+        ProbeEffect effect;
+        fixLook (effect);
+        effect.visitOwner (&owner);
+        auto request = requestFor (canvas);
+        request.highResolution = highResolution ? 1 : 0;
+        EXPECT_TRUE (effect.prepare (request));
+        SpriteList list;
+        effect.generate (list, request);
+        effect.visitOwner (nullptr);
+        std::vector<std::array<float, 4>> dabs;
+        for (const auto& d : list.sprites)
+            dabs.push_back ({ d->position.x, d->position.y, d->size.x, d->rotation });
+        return dabs;
+    };
+    const auto preview = layout (*working, false);
+    const auto large = layout (*full, true);
+    ASSERT_EQ (preview.size(), large.size());
+    ASSERT_FALSE (preview.empty());
+    for (size_t i = 0; i < preview.size(); ++i)
+    {
+        ASSERT_NEAR (large[i][0], preview[i][0] * 2.0f, 1e-3f) << i;
+        ASSERT_NEAR (large[i][1], preview[i][1] * 2.0f, 1e-3f) << i;
+        ASSERT_NEAR (large[i][2], preview[i][2] * 2.0f, 1e-3f) << i;
+        ASSERT_EQ (large[i][3], preview[i][3]) << i;
+    }
 }
