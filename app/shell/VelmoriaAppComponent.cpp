@@ -1,5 +1,6 @@
 #include "app/shell/VelmoriaAppComponent.h"
 
+#include "effects/BrushEffectRegistration.h"
 #include "layers/LayerRegistry.h"
 #include "layers/effect/PaintingEffectRegistration.h"
 
@@ -9,6 +10,7 @@ VelmoriaAppComponent::~VelmoriaAppComponent() = default;
 void VelmoriaAppComponent::buildLayerPrototypes()
 {
     registerPaintingEffectPrototypes();
+    registerBrushEffectPrototypes();
 }
 
 void VelmoriaAppComponent::createDefaultLayers()

@@ -1,6 +1,7 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/effect/BundleImageCache.h"
+#include "layers/effect/ColourSourceBands.h"
 #include "layers/effect/StrokeSampling.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
@@ -58,37 +59,37 @@ namespace
         ContentBundle::loadBundleData (group, entry, block);
         return block.toString();
     }
+}
 
-    /** adjustSaturation over bands of rows on several threads (joined before it
-        returns). The change is per pixel, so the result equals one pass over the
-        whole image. */
-    void adjustSaturationInBands (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float amount)
+void adjustSaturationInBands (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float amount)
+{
+    const int rows = std::min (source.height, destination.height);
+    const int width = source.width;
+    const int bands = juce::jlimit (1, 8, std::min ((int) std::thread::hardware_concurrency(), rows / 64));
+    if (bands <= 1 || width != destination.width)
     {
-        const int rows = std::min (source.height, destination.height);
-        const int width = source.width;
-        const int bands = juce::jlimit (1, 8, std::min ((int) std::thread::hardware_concurrency(), rows / 64));
-        if (bands <= 1 || width != destination.width)
-        {
-            adjustSaturation (source, destination, amount);
-            return;
-        }
-        auto runBand = [&] (int band)
-        {
-            const int y0 = rows * band / bands, y1 = rows * (band + 1) / bands;
-            auto* from = const_cast<std::uint32_t*> (source.pixels) + (size_t) y0 * (size_t) width;
-            auto* to = destination.pixels + (size_t) y0 * (size_t) width;
-            SxRef<SxImageRgbaBytes> in (SxImageRgbaBytes::createWrapping (width, y1 - y0, from));
-            SxRef<SxImageRgbaBytes> out (SxImageRgbaBytes::createWrapping (width, y1 - y0, to));
-            adjustSaturation (*in, *out, amount);
-        };
-        std::vector<std::thread> workers;
-        for (int band = 1; band < bands; ++band)
-            workers.emplace_back (runBand, band);
-        runBand (0);
-        for (auto& w : workers)
-            w.join();
+        adjustSaturation (source, destination, amount);
+        return;
     }
+    auto runBand = [&] (int band)
+    {
+        const int y0 = rows * band / bands, y1 = rows * (band + 1) / bands;
+        auto* from = const_cast<std::uint32_t*> (source.pixels) + (size_t) y0 * (size_t) width;
+        auto* to = destination.pixels + (size_t) y0 * (size_t) width;
+        SxRef<SxImageRgbaBytes> in (SxImageRgbaBytes::createWrapping (width, y1 - y0, from));
+        SxRef<SxImageRgbaBytes> out (SxImageRgbaBytes::createWrapping (width, y1 - y0, to));
+        adjustSaturation (*in, *out, amount);
+    };
+    std::vector<std::thread> workers;
+    for (int band = 1; band < bands; ++band)
+        workers.emplace_back (runBand, band);
+    runBand (0);
+    for (auto& w : workers)
+        w.join();
+}
 
+namespace
+{
     /** A cleared image of the size, reusing the held one when it already has it. */
     template <typename Image>
     bool ensureClearedImage (SxRef<Image>& image, int width, int height)
