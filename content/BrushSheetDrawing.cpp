@@ -289,15 +289,19 @@ namespace BrushSheetDrawing
             return sheet;
 
         Random rng (spec.seed);
-        const int columns = spec.width / spec.cellWidth, rows = spec.height / spec.cellHeight;
+        // The marks are drawn lying (length along x); an upright sheet is the lying
+        // layout turned on its diagonal, so its cells and atlas swap their sides.
+        const bool t = spec.upright;
+        const int cellW = t ? spec.cellHeight : spec.cellWidth, cellH = t ? spec.cellWidth : spec.cellHeight;
+        const int columns = (t ? spec.height : spec.width) / cellW, rows = (t ? spec.width : spec.height) / cellH;
         int index = 0;
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column, ++index)
             {
                 const auto& look = spec.looks[(size_t) index % spec.looks.size()];
                 const bool round = look.shape == StrokeShape::dab || look.shape == StrokeShape::dot;
-                const int cellInnerW = spec.cellWidth - 2 * spec.margin;
-                const int cellInnerH = spec.cellHeight - 2 * spec.margin;
+                const int cellInnerW = cellW - 2 * spec.margin;
+                const int cellInnerH = cellH - 2 * spec.margin;
                 BrushFrameRect frame;
                 frame.height = spec.frameHeight > 0 ? std::min (spec.frameHeight, cellInnerH) : cellInnerH;
                 // Round marks take their aspect from minLength (1 keeps them square);
@@ -305,9 +309,9 @@ namespace BrushSheetDrawing
                 frame.width = round ? (int) std::lround ((float) frame.height * rng.range (look.minLength, 1.0f))
                                     : (int) std::lround ((float) cellInnerW * rng.range (look.minLength, 1.0f));
                 frame.width = std::max (4, std::min (frame.width, cellInnerW));
-                frame.x = column * spec.cellWidth + spec.margin;
-                frame.y = row * spec.cellHeight + spec.margin;
-                sheet.frames.push_back (frame);
+                frame.x = column * cellW + spec.margin;
+                frame.y = row * cellH + spec.margin;
+                sheet.frames.push_back (t ? BrushFrameRect { frame.y, frame.x, frame.height, frame.width } : frame);
 
                 auto p = makeFrameParams (look, rng, spec.seed * 7919u + (std::uint32_t) index * 104729u);
                 limitBend (p);
@@ -335,11 +339,12 @@ namespace BrushSheetDrawing
                         }
                         if (m.coverage <= 0.0f)
                             continue;
-                        auto* px = sheet.colour.pixel (frame.x + x, frame.y + y);
+                        const int ax = t ? frame.y + y : frame.x + x, ay = t ? frame.x + x : frame.y + y;
+                        auto* px = sheet.colour.pixel (ax, ay);
                         const auto tone = (std::uint8_t) std::lround (255.0f * clampf (0.28f + 0.72f * m.tone, 0.0f, 1.0f));
                         px[0] = px[1] = px[2] = tone;
                         px[3] = (std::uint8_t) std::lround (255.0f * clampf (m.coverage, 0.0f, 1.0f));
-                        sheet.height.at (frame.x + x, frame.y + y) = m.height;
+                        sheet.height.at (ax, ay) = m.height;
                     }
                 }
             }

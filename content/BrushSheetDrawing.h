@@ -46,6 +46,11 @@ struct BrushSheetSpec
     int cellHeight = 128;         ///< grid cell height
     int frameHeight = 0;          ///< frame height inside the cell; 0 for the whole cell less the margin
     int margin = 3;               ///< transparent pixels kept around each frame
+    /** Upright sheets hold their marks standing: a stroke's length runs down the
+        frame, as the dab renderers lay a frame's height along the stroke direction.
+        The layout fields above then describe the upright atlas, and frameHeight the
+        marks' thickness across. */
+    bool upright = false;
     std::vector<StrokeLook> looks;///< cycled over the frames
     std::uint32_t seed = 1;       ///< drawing seed
 };

@@ -24,10 +24,12 @@ namespace
         SheetDefinition d;
         d.group = group;
         d.spec.name = name;
-        d.spec.width = width;
-        d.spec.height = height;
-        d.spec.cellWidth = cellWidth;
-        d.spec.cellHeight = cellHeight;
+        // Sizes are given lying (stroke length along x); the sheets are drawn upright.
+        d.spec.width = height;
+        d.spec.height = width;
+        d.spec.cellWidth = cellHeight;
+        d.spec.cellHeight = cellWidth;
+        d.spec.upright = true;
         d.spec.looks = std::move (looks);
         d.spec.seed = seed;
         return d;

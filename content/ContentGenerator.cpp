@@ -5,6 +5,7 @@
 #include "content/ContentImageEncoding.h"
 #include "content/TextureDrawing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -79,8 +80,8 @@ namespace
         }
         if (d.normals)
         {
-            // About five pixels of relief over the height of a 128-pixel frame.
-            const float relief = 5.0f * (float) d.spec.cellHeight / 128.0f;
+            // About five pixels of relief across a 128-pixel-thick frame.
+            const float relief = 5.0f * (float) std::min (d.spec.cellWidth, d.spec.cellHeight) / 128.0f;
             const auto normals = BrushSheetDrawing::normalMap (sheet, relief);
             out.push_back (entry (d.group, d.spec.name + "_n", ContentKind::normalSheet, ContentImageEncoding::pngRgba (normals, true)));
             if (withPreviews)
