@@ -7,6 +7,7 @@
 #include "imaging/GaussianBlurs.h"
 #include "imaging/Levels.h"
 #include "imaging/MedianFilter.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/ToneAdjustments.h"
 
@@ -18,18 +19,6 @@
 namespace
 {
     using AlphaRef = SxRef<SxImageAlphaByte>;
-
-    template <typename A, typename B>
-    bool sameSize (const A& a, const B& b)
-    {
-        return a.width == b.width && a.height == b.height;
-    }
-
-    template <typename Image>
-    bool isUsable (const Image& image)
-    {
-        return image.pixels != nullptr && image.width > 0 && image.height > 0;
-    }
 
     /** Sobel magnitude of width x height values read with a stride of step bytes
         (offset into each element), written into out (one byte per pixel). */
