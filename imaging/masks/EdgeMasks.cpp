@@ -10,6 +10,7 @@
 #include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/ToneAdjustments.h"
+#include "imaging/color/ColourJitter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,9 +133,7 @@ void sketchOutlineMask (SxImageAlphaByte& source, SxImageAlphaByte& target, floa
     {
         band = sxAdopt (source.clone());
         const float high = shading * 27.0f;
-        const int limit = high < 1000.0f ? (int) high : 1000;
-        for (std::size_t i = 0; i < count; ++i)
-            band->pixels[i] = band->pixels[i] < limit ? 255 : 0;
+        setBandMask (*band, 0, high < 1000.0f ? (int) high : 1000, 255);   // dark values 255, the rest 0
         gaussianBlur (*band, scale * 1.75);
     }
 
