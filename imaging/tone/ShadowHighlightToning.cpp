@@ -87,26 +87,6 @@ namespace
 }
 
 //==============================================================================
-void blurAlphaFractional (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
-{
-    if (! (radius > 0.0f))
-    {
-        destination.copyPixelsFrom (source);
-        return;
-    }
-    const float whole = std::floor (radius);
-    const float fraction = radius - whole;
-    auto ceiling = fraction > 0.0f ? sxAdopt (source.clone()) : AlphaRef();
-    if (ceiling != nullptr)
-        blurAlphaImage (source, *ceiling, std::ceil (radius));
-    if (whole > 0.0f)
-        blurAlphaImage (source, destination, whole);
-    else
-        destination.copyPixelsFrom (source);
-    if (ceiling != nullptr)
-        mixToward (destination, *ceiling, fraction);
-}
-
 void shadowTonePixel (std::uint32_t& pixel, std::uint8_t m, std::uint8_t t, float amount, float factor) noexcept
 {
     const std::uint32_t original = pixel;
@@ -203,14 +183,14 @@ void shadowHighlight (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, 
     const float s = toningScale (source);
     auto lightness = lightnessOf (source);
     auto blurred = sxAdopt (lightness->clone());
-    blurAlphaFractional (*lightness, *blurred, 142.0f * s);
+    blurAlphaImageBlended (*lightness, *blurred, 142.0f * s);
     auto original = sxAdopt (lightness->clone());
 
     lightness->invert();
     auto shadow = sxAdopt (lightness->clone());
-    blurAlphaFractional (*lightness, *shadow, 12.0f * s);
+    blurAlphaImageBlended (*lightness, *shadow, 12.0f * s);
     auto shadowWide = sxAdopt (shadow->clone());
-    blurAlphaFractional (*shadow, *shadowWide, 2.0f * s);
+    blurAlphaImageBlended (*shadow, *shadowWide, 2.0f * s);
     shadowWide->invert();
 
     for (std::size_t i = 0; i < target.getPixelCount(); ++i)
@@ -226,7 +206,7 @@ void highlightTone (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, fl
         return;
     auto lightness = lightnessOf (source);
     auto blurred = sxAdopt (lightness->clone());
-    blurAlphaFractional (*lightness, *blurred, 142.0f * toningScale (source));
+    blurAlphaImageBlended (*lightness, *blurred, 142.0f * toningScale (source));
     for (std::size_t i = 0; i < target.getPixelCount(); ++i)
         highlightTonePixel (target.pixels[i], lightness->pixels[i], blurred->pixels[i], 1.0f, factor);
 }
