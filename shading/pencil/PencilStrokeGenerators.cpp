@@ -11,6 +11,7 @@
 #include "imaging/CompositeModes.h"
 #include "imaging/SketchTone.h"
 #include "imaging/ToneAdjustments.h"
+#include "imaging/masks/EdgeMasks.h"
 #include "shading/MaskGeometry.h"
 #include "shading/OutlineTracer.h"
 #include "shading/SxBezierCurve.h"
@@ -341,6 +342,22 @@ void generateToneSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxS
     std::vector<SxSegment> segments;
     findReachSegments (*toneA, segments, 5.0f, 50.0f, 4.0f, 1.0f);
     findReachSegments (*toneB, segments, 5.0f, 50.0f, 4.0f, 1.0f);
+    strokesFromSegments (source, segments, density, seed, brush, strokes);
+}
+
+void generateOutlineSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, int density,
+                                    int seed, const SxBrush& brush, float outlineStrength)
+{
+    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+        return;
+
+    auto grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
+    auto outline = sxAdopt (grey->clone());
+    sketchOutlineMask (*grey, *outline, 0.75f, outlineStrength, 0.0f, true,
+                       (float) std::max (source.width, source.height) / 1400.0f);
+
+    std::vector<SxSegment> segments;
+    findReachSegments (*outline, segments, 5.0f, 50.0f, 4.0f, 1.0f);
     strokesFromSegments (source, segments, density, seed, brush, strokes);
 }
 
