@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/geometry/PixelRect.h"
 #include "core/system/SxSmartPtr.h"
 
 #include <cstdint>
+#include <optional>
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -74,3 +76,8 @@ bool sameSize (const A& a, const B& b) noexcept
 {
     return a.width == b.width && a.height == b.height;
 }
+
+/** The pixels of the rectangle clipped to a width x height image (PixelRect::clipTo,
+    which holds a rectangle outside the image on its nearest row or column); the
+    whole image when there is no rectangle. */
+PixelSpan clippedRectSpan (const std::optional<PixelRect>& rect, int width, int height) noexcept;

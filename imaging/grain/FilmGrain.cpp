@@ -6,6 +6,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/FractalNoise.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,10 +187,8 @@ void addGrainToRgba (SxImageRgbaBytes& image, const SxImageAlphaByte* grainImage
     bool made = false;
     auto grain = grainFor (grainImage, image.width, image.height, grainSize, scale, seed, made);
 
-    PixelRect area = rect ? *rect : image.getPixelRect();
-    area.clipTo (image.getPixelRect());
-    const int left = std::max (0, (int) area.left), top = std::max (0, (int) area.top);
-    const int right = std::min (image.width - 1, (int) area.right), bottom = std::min (image.height - 1, (int) area.bottom);
+    const PixelSpan span = clippedRectSpan (rect, image.width, image.height);
+    const int left = span.x0, top = span.y0, right = span.x1, bottom = span.y1;
 
     for (int y = top; y <= bottom; ++y)
     {
