@@ -110,6 +110,20 @@ namespace
         return SxStroke (std::move (points), colourAt (source, middle.x, middle.y, clamped), 1.0f);
     }
 
+    /** One stroke per curve, flattened at the given steps per segment, coloured at its
+        middle point (unclamped). */
+    void appendFlattenedStrokes (const std::vector<SxBezierCurve>& curves, float steps, const SxImageRgbaBytes& source,
+                                 std::vector<SxStroke>& strokes)
+    {
+        for (const auto& curve : curves)
+        {
+            std::vector<StrokePoint> points;
+            curve.flattenToPoints (points, steps);
+            if (! points.empty())
+                strokes.push_back (strokeFrom (std::move (points), source, false));
+        }
+    }
+
     /** Every curve cut into runs of length 20 (5 steps per segment), one stroke per run. */
     void appendRunStrokes (const std::vector<SxBezierCurve>& curves, const SxImageRgbaBytes& source,
                            std::vector<SxStroke>& strokes)
@@ -277,13 +291,7 @@ void generateSketchOutlineStrokes (const SxImageRgbaBytes& source, std::vector<S
     again.thinDistance = 0.0f;   // the second pass only filters by length and smooths
     cleanCurves (copies, again);
 
-    for (const auto& curve : copies)
-    {
-        std::vector<StrokePoint> points;
-        curve.flattenToPoints (points, 20.0f);
-        if (! points.empty())
-            strokes.push_back (strokeFrom (std::move (points), source, false));
-    }
+    appendFlattenedStrokes (copies, 20.0f, source, strokes);
 }
 
 void generateToneContourStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, float toneSigma,
@@ -300,13 +308,7 @@ void generateToneContourStrokes (const SxImageRgbaBytes& source, std::vector<SxS
     traceAlphaToBezierCurves (curves, *overlaid, 10, -1, 255, 1.0f);
     cleanCurves (curves, settings);
 
-    for (const auto& curve : curves)
-    {
-        std::vector<StrokePoint> points;
-        curve.flattenToPoints (points, 5.0f);
-        if (! points.empty())
-            strokes.push_back (strokeFrom (std::move (points), source, false));
-    }
+    appendFlattenedStrokes (curves, 5.0f, source, strokes);
 }
 
 void generateMaskOutlineStrokes (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,

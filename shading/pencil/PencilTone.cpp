@@ -36,6 +36,20 @@ namespace
         }
         return tone;
     }
+
+    /** The tone of the RGBA source's grey, or null when the source, the target or the
+        mask is unusable or of another size. */
+    template <typename Target>
+    AlphaRef toneOfRgba (const SxImageRgbaBytes& source, const Target& target, const SxImageAlphaByte* mask,
+                         const PencilToneSettings& settings)
+    {
+        if (! isUsable (source) || ! isUsable (target) || ! sameSize (source, target)
+            || ! maskFits (mask, target.width, target.height))
+            return {};
+
+        AlphaRef grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
+        return toneOf (*grey, mask, settings);
+    }
 }
 
 //==============================================================================
@@ -52,21 +66,13 @@ void pencilToneAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& target, 
 void pencilToneRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
                      const PencilToneSettings& settings)
 {
-    if (! isUsable (source) || ! isUsable (target) || ! sameSize (source, target)
-        || ! maskFits (mask, target.width, target.height))
-        return;
-
-    AlphaRef grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
-    target.setFromAlpha (*toneOf (*grey, mask, settings));
+    if (AlphaRef tone = toneOfRgba (source, target, mask, settings))
+        target.setFromAlpha (*tone);
 }
 
 void pencilToneToAlpha (const SxImageRgbaBytes& source, SxImageAlphaByte& target, const SxImageAlphaByte* mask,
                         const PencilToneSettings& settings)
 {
-    if (! isUsable (source) || ! isUsable (target) || ! sameSize (source, target)
-        || ! maskFits (mask, target.width, target.height))
-        return;
-
-    AlphaRef grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
-    target.copyPixelsFrom (*toneOf (*grey, mask, settings));
+    if (AlphaRef tone = toneOfRgba (source, target, mask, settings))
+        target.copyPixelsFrom (*tone);
 }
