@@ -153,7 +153,7 @@ void generateGrainRows (SxImageAlphaByte& image, float grainSize, float scale, i
 
 void generateGrain (SxImageAlphaByte& image, float grainSize, float scale, int seed)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     const int half = image.height / 2;
@@ -181,7 +181,7 @@ void generateNoiseRows (SxImageAlphaByte& image, float size, float scale, int oc
 void addGrainToRgba (SxImageRgbaBytes& image, const SxImageAlphaByte* grainImage, float grainSize, float scale, int seed,
                      float amount, std::optional<PixelRect> rect)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     bool made = false;
@@ -207,7 +207,7 @@ void addGrainToRgba (SxImageRgbaBytes& image, const SxImageAlphaByte* grainImage
 void addGrainToAlpha (SxImageAlphaByte& image, const SxImageAlphaByte* grainImage, float grainSize, float scale, int seed,
                       float amount)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     bool made = false;
@@ -228,7 +228,7 @@ void addGrainToAlpha (SxImageAlphaByte& image, const SxImageAlphaByte* grainImag
 
 void addColourGrainToRgba (SxImageRgbaBytes& image, float grainSize, float scale, int seed, float amount)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     const FractalNoise noise = makeTables (seed, 5.0f, 20.0f, 4, 0.75f);

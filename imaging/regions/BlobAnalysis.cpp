@@ -182,7 +182,7 @@ void findBlobs (const SxImageAlphaByte& image, BlobLabelMap* labels, std::vector
 
 bool cleanMaskToBlobLimit (SxImageAlphaByte& image, int maxBlobs)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return false;
 
     auto copy = sxAdopt (image.clone());

@@ -13,7 +13,7 @@ using namespace PackedArgb;
 void levelsRgba (SxImageRgbaBytes& image, int black, int white, float gammaControl, float amount,
                  std::optional<PixelRect> rect) noexcept
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
     const auto table = makeLevelsTable (black, white, gammaControl, amount);
 
@@ -31,7 +31,7 @@ void levelsRgba (SxImageRgbaBytes& image, int black, int white, float gammaContr
 std::vector<int> brightnessHistogram (const SxImageRgbaBytes& image)
 {
     std::vector<int> bins (256, 0);
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return bins;
 
     auto small = sxAdopt (SxImageRgbaBytes::createBlank (100, 100));

@@ -7,6 +7,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SxSmartPtr.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/ToneAdjustments.h"
 #include "imaging/grain/FilmGrain.h"
 #include "shading/DabPainting.h"
@@ -261,7 +262,7 @@ void drawWetBrushStrokeList (SxImageRgbaBytes& target, std::vector<SxStroke>& st
 //==============================================================================
 void paperGrainImage (SxImageAlphaByte& target, int seed, float scale)
 {
-    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0)
+    if (! isUsable (target))
         return;
 
     const std::lock_guard<std::mutex> lock (grainCacheLock);

@@ -9,6 +9,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/CompositeModes.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/ToneAdjustments.h"
 #include "imaging/masks/EdgeMasks.h"
@@ -245,7 +246,7 @@ namespace
 void generateSketchOutlineStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes,
                                    const ContourStrokeSettings& settings)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+    if (! isUsable (source))
         return;
 
     auto grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
@@ -297,7 +298,7 @@ void generateSketchOutlineStrokes (const SxImageRgbaBytes& source, std::vector<S
 void generateToneContourStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, float toneSigma,
                                  const ContourStrokeSettings& settings)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+    if (! isUsable (source))
         return;
 
     auto plain = liftedTone (source, toneSigma, 0.3625f);
@@ -335,7 +336,7 @@ void generateBandOutlineStrokes (const SxImageRgbaBytes& source, const SxImageAl
 void generateToneSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, int density, int seed,
                                  float toneSigma, const SxBrush& brush)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+    if (! isUsable (source))
         return;
 
     auto toneA = liftedTone (source, toneSigma, 0.3625f);
@@ -350,7 +351,7 @@ void generateToneSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxS
 void generateOutlineSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, int density,
                                     int seed, const SxBrush& brush, float outlineStrength)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+    if (! isUsable (source))
         return;
 
     auto grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
@@ -368,7 +369,7 @@ void generatePencilHatching (const SxImageRgbaBytes& source, const SxImageAlphaB
 {
     strokes.clear();
     const int pattern = settings.pattern;
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0
+    if (! isUsable (source)
         || (pattern != 0 && pattern != 1 && pattern != 7 && pattern != 9))
         return;
 
