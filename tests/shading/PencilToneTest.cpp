@@ -69,7 +69,7 @@ namespace
         auto bytes = bytesOf (*tone);
         if (mask != nullptr)
             for (std::size_t i = 0; i < bytes.size(); ++i)
-                bytes[i] = (std::uint8_t) std::trunc ((double) mask->pixels[i] / 255.0 * bytes[i]);
+                bytes[i] = (std::uint8_t) ((float) mask->pixels[i] / 255.0f * (float) bytes[i]);
         return bytes;
     }
 }
