@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/system/SxSmartPtr.h"
+
 #include <benchmark/benchmark.h>
+
+class SxImageRgbaBytes;
 
 /* Set-up several benchmark files share. */
 namespace benchsupport
@@ -16,4 +20,7 @@ namespace benchsupport
         state.counters["MP/s"] = benchmark::Counter (kPhotoMegapixels * (double) state.iterations(),
                                                      benchmark::Counter::kIsRate);
     }
+
+    /** A 12 MP photo stand-in: gradients with soft waves and fine texture. */
+    SxRef<SxImageRgbaBytes> makePhoto();
 }

@@ -14,19 +14,8 @@ namespace
 {
     using benchsupport::kPhotoHeight;
     using benchsupport::kPhotoWidth;
+    using benchsupport::makePhoto;
     using benchsupport::reportMegapixelsPerSecond;
-
-    /** A 12 MP photo stand-in: smooth gradients with some texture. */
-    SxRef<SxImageRgbaBytes> makePhoto()
-    {
-        auto image = sxAdopt (SxImageRgbaBytes::createBlank (kPhotoWidth, kPhotoHeight));
-        for (int y = 0; y < kPhotoHeight; ++y)
-            for (int x = 0; x < kPhotoWidth; ++x)
-                image->pixels[(std::size_t) y * kPhotoWidth + (std::size_t) x] = PackedArgb::fromArgb (
-                    255, (std::uint8_t) (x * 255 / kPhotoWidth), (std::uint8_t) (y * 255 / kPhotoHeight),
-                    (std::uint8_t) ((x * 7 + y * 13) & 0xff));
-        return image;
-    }
 }
 
 static void BM_BoxBlurRgbaRadius10_12MP (benchmark::State& state)

@@ -99,8 +99,10 @@ namespace
 
         bool ready() const { return photo != nullptr && GPUImageOpenGLESContext::isGpuAvailable(); }
 
-        RenderRequest request()
+        /** Renders the composite once, so the effect's caches are warm, and gives the request of the photo. */
+        RenderRequest renderOnce()
         {
+            manager.renderComposite (nullptr, false, false);
             RenderRequest r;
             r.scale = getRenderScale();
             r.belowImage = photo.get();
@@ -121,6 +123,15 @@ namespace
         PhasedEffect* effect = nullptr;
     };
 
+    /** False, with the benchmark marked as skipped, when there is no GL context or no photo. */
+    bool canRun (benchmark::State& state, const Document& doc)
+    {
+        if (doc.ready())
+            return true;
+        state.SkipWithError ("no GL context or no photo");
+        return false;
+    }
+
     void reportPeakMemory (benchmark::State& state)
     {
         rusage usage {};
@@ -131,11 +142,8 @@ namespace
     void fullRender (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! canRun (state, doc))
             return;
-        }
         for (auto _ : state)
         {
             doc.effect->markDirty();
@@ -147,13 +155,9 @@ namespace
     void strokeGeneration (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! canRun (state, doc))
             return;
-        }
-        doc.manager.renderComposite (nullptr, false, false);
-        const auto request = doc.request();
+        const auto request = doc.renderOnce();
         size_t dabs = 0;
         for (auto _ : state)
         {
@@ -166,13 +170,9 @@ namespace
     void dabPass (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! canRun (state, doc))
             return;
-        }
-        doc.manager.renderComposite (nullptr, false, false);
-        const auto request = doc.request();
+        const auto request = doc.renderOnce();
         SpriteList list;
         doc.effect->generate (request, list);
         for (auto _ : state)
@@ -183,13 +183,9 @@ namespace
     void composite (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! canRun (state, doc))
             return;
-        }
-        doc.manager.renderComposite (nullptr, false, false);
-        const auto request = doc.request();
+        const auto request = doc.renderOnce();
         for (auto _ : state)
             benchmark::DoNotOptimize (doc.effect->getRenderedImage (request)); // clean: recomposites the region only
     }

@@ -3,6 +3,7 @@
 #include "imaging/BlendMath.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/CompositeModes.h"
+#include "imaging/PixelHelpers.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -676,12 +677,10 @@ void overlayAlpha (SxImageAlphaByte& destination, const SxImageAlphaByte& a, con
 void desaturateFrom (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, float weightR, float weightG,
                      float weightB, float amount, std::optional<PixelRect> rect) noexcept
 {
-    PixelRect area = rect.has_value() ? *rect : destination.getPixelRect();
-    area.clipTo (destination.getPixelRect());
     const float f = 1.0f - amount;
     const float g = 1.0f - f;
 
-    forEachPixel (destination, PixelSpan::covered (area, destination.width, destination.height),
+    forEachPixel (destination, clippedRectSpan (rect, destination.width, destination.height),
                   [&] (int x, int y, std::uint32_t) noexcept
                   {
                       const std::uint32_t S = source.getPixel (x, y);
@@ -699,9 +698,7 @@ void greyToAlpha (SxImageAlphaByte& destination, const SxImageRgbaBytes& source,
 {
     if (source.pixels == nullptr)
         return;
-    PixelRect area = rect.has_value() ? *rect : destination.getPixelRect();
-    area.clipTo (destination.getPixelRect());
-    const PixelSpan span = limitSpan (PixelSpan::covered (area, destination.width, destination.height),
+    const PixelSpan span = limitSpan (clippedRectSpan (rect, destination.width, destination.height),
                                       source.width, source.height);
 
     forEachValue (destination, span,

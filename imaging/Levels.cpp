@@ -1,6 +1,7 @@
 #include "imaging/Levels.h"
 
 #include "core/raster/SxImageAlphaByte.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ std::array<std::uint8_t, 256> makeLevelsTable (int black, int white, float gamma
 void levelsAlpha (SxImageAlphaByte& image, int black, int white, float gammaControl, float amount,
                   std::optional<PixelRect> rect) noexcept
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     const auto table = makeLevelsTable (black, white, gammaControl, amount);

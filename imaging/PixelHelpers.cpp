@@ -69,3 +69,11 @@ void setPixelFromWord (SxImageRgbaBytes& image, const std::uint32_t* word, int x
 {
     image.setPixel (*word, x, y);
 }
+
+PixelSpan clippedRectSpan (const std::optional<PixelRect>& rect, int width, int height) noexcept
+{
+    const PixelRect whole = PixelRect::ofSize (width, height);
+    PixelRect area = rect.has_value() ? *rect : whole;
+    area.clipTo (whole);
+    return PixelSpan::covered (area, width, height);
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/geometry/PixelRect.h"
 #include "core/system/SxSmartPtr.h"
 
 #include <cstdint>
+#include <optional>
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -60,3 +62,22 @@ const Image& readableSource (const Image& source, const Image& target, Image& ho
     holder = source.clone();
     return holder;
 }
+
+/** True when the image has pixels and a size of at least 1 x 1. */
+template <typename Image>
+bool isUsable (const Image& image) noexcept
+{
+    return image.pixels != nullptr && image.width > 0 && image.height > 0;
+}
+
+/** True when the two images (of any types) have one width and one height. */
+template <typename A, typename B>
+bool sameSize (const A& a, const B& b) noexcept
+{
+    return a.width == b.width && a.height == b.height;
+}
+
+/** The pixels of the rectangle clipped to a width x height image (PixelRect::clipTo,
+    which holds a rectangle outside the image on its nearest row or column); the
+    whole image when there is no rectangle. */
+PixelSpan clippedRectSpan (const std::optional<PixelRect>& rect, int width, int height) noexcept;

@@ -3,6 +3,7 @@
 #include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/PixelHelpers.h"
 
 #include <CImg.h>
 
@@ -50,12 +51,6 @@ namespace
     CImg<unsigned char> resizedNearest (const CImg<unsigned char>& bytes, int width, int height)
     {
         return bytes.get_resize (width, height, -100, -100, 1, 0, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
-
-    template <typename Image>
-    bool isUsable (const Image& image)
-    {
-        return image.pixels != nullptr && image.width > 0 && image.height > 0;
     }
 
     /** Steps 3 to 6 of the edge tensors, from the byte image at the input's size. */

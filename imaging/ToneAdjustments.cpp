@@ -2,6 +2,7 @@
 
 #include "imaging/BlendMath.h"
 #include "imaging/BlendOperations.h"
+#include "imaging/PixelHelpers.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -57,9 +58,7 @@ namespace
     PixelSpan clippedSpan (const SxImageRgbaBytes& destination, const SxImageRgbaBytes& source,
                            const std::optional<PixelRect>& rect) noexcept
     {
-        PixelRect area = rect.has_value() ? *rect : source.getPixelRect();
-        area.clipTo (source.getPixelRect());
-        return limitSpan (PixelSpan::covered (area, source.width, source.height), destination.width, destination.height);
+        return limitSpan (clippedRectSpan (rect, source.width, source.height), destination.width, destination.height);
     }
 
     /** Maps red, green and blue of every pixel of the span through the table. */

@@ -3,6 +3,7 @@
 #include "core/geometry/PlaneGeometry.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "imaging/FractalNoise.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +167,7 @@ void findReachSegments (const SxImageAlphaByte& mask, std::vector<SxSegment>& se
 
 void fillFractalNoise (SxImageAlphaByte& mask, float size, float scale, int seed)
 {
-    if (mask.pixels == nullptr || mask.width <= 0 || mask.height <= 0)
+    if (! isUsable (mask))
         return;
 
     FractalNoise noise (seed);

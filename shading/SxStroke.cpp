@@ -1,9 +1,10 @@
 #include "shading/SxStroke.h"
 
-#include "core/geometry/PlaneGeometry.h"
-#include "core/system/SharedRandom.h"
-#include "core/raster/SxImageRgbaBytes.h"
 #include "core/formats/SxPropertySet.h"
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "imaging/PixelHelpers.h"
 #include "shading/StrokePointList.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ int shuffleStrokes (std::vector<SxStroke>& strokes, int seed)
 
 void colourStrokesFromImage (const SxImageRgbaBytes& image, std::vector<SxStroke>& strokes)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     for (auto& s : strokes)

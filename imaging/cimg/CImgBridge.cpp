@@ -3,6 +3,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/MedianFilter.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/TensorFields.h"
 #include "imaging/equalisation/AdaptiveEqualisation.h"
@@ -16,12 +17,6 @@ using cimg_library::CImg;
 
 namespace
 {
-    template <typename Image>
-    bool isUsable (const Image& image)
-    {
-        return image.pixels != nullptr && image.width > 0 && image.height > 0;
-    }
-
     std::uint8_t byteOfUnit (float f)
     {
         const float v = f * 255.0f;

@@ -2,6 +2,7 @@
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/cimg/CImgBridge.h"
 
 #include <CImg.h>
@@ -13,12 +14,6 @@ using cimg_library::CImg;
 
 namespace
 {
-    template <typename Image>
-    bool isUsable (const Image& image)
-    {
-        return image.pixels != nullptr && image.width > 0 && image.height > 0;
-    }
-
     /** Low 8 bits of trunc(v); values beyond an int are taken as 0. */
     std::uint8_t lowByte (float v)
     {

@@ -5,6 +5,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "imaging/BlendMath.h"
 #include "imaging/BoxBlur.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/color/LuminanceTint.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void softLightTintFrom (SxImageRgbaBytes& image, SxImageRgbaBytes& source, float
 void addColourGlow (const SxImageRgbaBytes&, SxImageRgbaBytes& image, std::uint32_t colour, float threshold,
                     float radius, float opacity)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     auto glow = sxAdopt (image.clone());

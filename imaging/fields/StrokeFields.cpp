@@ -1,6 +1,7 @@
 #include "imaging/fields/StrokeFields.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/TensorFields.h"
 
 #include <CImg.h>
@@ -30,7 +31,7 @@ void clearStrokeFields()
 void rebuildStrokeFields (const SxImageRgbaBytes& photo)
 {
     clearStrokeFields();
-    if (photo.pixels == nullptr || photo.width <= 0 || photo.height <= 0)
+    if (! isUsable (photo))
         return;
 
     {

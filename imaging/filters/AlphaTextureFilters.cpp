@@ -4,6 +4,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/system/SxSmartPtr.h"
 #include "imaging/GaussianBlurs.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ void darkPeakCurve (SxImageAlphaByte& image) noexcept
 
 void applyFibreTexture (SxImageAlphaByte& image, const juce::String& group, float strength)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
     auto fibres = sxAdopt (ContentBundle::loadBundleAlphaImage (group, "Fibers"));
     if (fibres == nullptr)

@@ -4,6 +4,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SystemHelpers.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +185,7 @@ namespace
     std::vector<Offset> maskOffsets (const SxImageAlphaByte& mask, int a)
     {
         std::vector<Offset> offsets;
-        if (mask.pixels == nullptr || mask.width <= 0 || mask.height <= 0)
+        if (! isUsable (mask))
             return offsets;
 
         auto kernel = sxAdopt (SxImageAlphaByte::createBlank (a + 1, a + 1));

@@ -6,6 +6,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/FractalNoise.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +153,7 @@ void generateGrainRows (SxImageAlphaByte& image, float grainSize, float scale, i
 
 void generateGrain (SxImageAlphaByte& image, float grainSize, float scale, int seed)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     const int half = image.height / 2;
@@ -180,16 +181,14 @@ void generateNoiseRows (SxImageAlphaByte& image, float size, float scale, int oc
 void addGrainToRgba (SxImageRgbaBytes& image, const SxImageAlphaByte* grainImage, float grainSize, float scale, int seed,
                      float amount, std::optional<PixelRect> rect)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     bool made = false;
     auto grain = grainFor (grainImage, image.width, image.height, grainSize, scale, seed, made);
 
-    PixelRect area = rect ? *rect : image.getPixelRect();
-    area.clipTo (image.getPixelRect());
-    const int left = std::max (0, (int) area.left), top = std::max (0, (int) area.top);
-    const int right = std::min (image.width - 1, (int) area.right), bottom = std::min (image.height - 1, (int) area.bottom);
+    const PixelSpan span = clippedRectSpan (rect, image.width, image.height);
+    const int left = span.x0, top = span.y0, right = span.x1, bottom = span.y1;
 
     for (int y = top; y <= bottom; ++y)
     {
@@ -208,7 +207,7 @@ void addGrainToRgba (SxImageRgbaBytes& image, const SxImageAlphaByte* grainImage
 void addGrainToAlpha (SxImageAlphaByte& image, const SxImageAlphaByte* grainImage, float grainSize, float scale, int seed,
                       float amount)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     bool made = false;
@@ -229,7 +228,7 @@ void addGrainToAlpha (SxImageAlphaByte& image, const SxImageAlphaByte* grainImag
 
 void addColourGrainToRgba (SxImageRgbaBytes& image, float grainSize, float scale, int seed, float amount)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
 
     const FractalNoise noise = makeTables (seed, 5.0f, 20.0f, 4, 0.75f);

@@ -7,8 +7,10 @@
 #include "imaging/GaussianBlurs.h"
 #include "imaging/Levels.h"
 #include "imaging/MedianFilter.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/ToneAdjustments.h"
+#include "imaging/color/ColourJitter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,18 +20,6 @@
 namespace
 {
     using AlphaRef = SxRef<SxImageAlphaByte>;
-
-    template <typename A, typename B>
-    bool sameSize (const A& a, const B& b)
-    {
-        return a.width == b.width && a.height == b.height;
-    }
-
-    template <typename Image>
-    bool isUsable (const Image& image)
-    {
-        return image.pixels != nullptr && image.width > 0 && image.height > 0;
-    }
 
     /** Sobel magnitude of width x height values read with a stride of step bytes
         (offset into each element), written into out (one byte per pixel). */
@@ -143,9 +133,7 @@ void sketchOutlineMask (SxImageAlphaByte& source, SxImageAlphaByte& target, floa
     {
         band = sxAdopt (source.clone());
         const float high = shading * 27.0f;
-        const int limit = high < 1000.0f ? (int) high : 1000;
-        for (std::size_t i = 0; i < count; ++i)
-            band->pixels[i] = band->pixels[i] < limit ? 255 : 0;
+        setBandMask (*band, 0, high < 1000.0f ? (int) high : 1000, 255);   // dark values 255, the rest 0
         gaussianBlur (*band, scale * 1.75);
     }
 

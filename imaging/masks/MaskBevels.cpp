@@ -2,6 +2,7 @@
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "imaging/BoxBlur.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,20 @@ namespace
 {
     using AlphaRef = SxRef<SxImageAlphaByte>;
 
-    bool sameUsableSize (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+    /** The common start of the bevels: false when there is nothing to ramp, because
+        the images are unusable or of unequal sizes (target untouched) or the width is
+        0 or less (target = copy of the source). */
+    bool readyToRamp (const SxImageAlphaByte& source, SxImageAlphaByte& target, int width)
     {
-        return a.pixels != nullptr && b.pixels != nullptr && a.width > 0 && a.height > 0 && a.width == b.width
-            && a.height == b.height;
+        if (! isUsable (source) || ! isUsable (target) || ! sameSize (source, target))
+            return false;
+        if (width <= 0)
+        {
+            if (&source != &target)
+                target.copyPixelsFrom (source);
+            return false;
+        }
+        return true;
     }
 
     std::uint8_t* rowOf (SxImageAlphaByte& image, int y) { return image.pixels + (std::size_t) y * (std::size_t) image.width; }
@@ -98,6 +109,25 @@ namespace
         return S;
     }
 
+    /** The ramp of a bevel from the working mask's edges, cut by the inverted working
+        mask with shouldCutByMask, inverted back for an inside bevel. */
+    void rampedBevel (const SxImageAlphaByte& source, SxImageAlphaByte& target, int width, bool outside,
+                      SxBevelCallback* profile, bool shouldCutByMask)
+    {
+        if (! readyToRamp (source, target, width))
+            return;
+
+        AlphaRef S = workingMask (source, outside);
+        rampFromEdges (*S, target, width, profile);
+        if (shouldCutByMask)
+        {
+            S->invert();
+            target.multiplyByMask (*S);
+        }
+        if (! outside)
+            target.invert();
+    }
+
     /** Squared ramp value along a line of n read values (stride step) for each pixel,
         -1 where there is none. */
     void squaredRamps (const std::vector<int>& read, std::size_t start, std::ptrdiff_t step, int n, int c, int R,
@@ -169,52 +199,20 @@ int bevelConeValue (int dx, int dy, int width) noexcept
 void bevelAlphaMask (const SxImageAlphaByte& source, SxImageAlphaByte& target, int width, bool outside,
                      SxBevelCallback* profile)
 {
-    if (! sameUsableSize (source, target))
-        return;
-    if (width <= 0)
-    {
-        if (&source != &target)
-            target.copyPixelsFrom (source);
-        return;
-    }
-
-    AlphaRef S = workingMask (source, outside);
-    rampFromEdges (*S, target, width, profile);
-    if (! outside)
-        target.invert();
+    rampedBevel (source, target, width, outside, profile, false);
 }
 
 void bevelAlphaMaskMasked (const SxImageAlphaByte& source, SxImageAlphaByte& target, int width, bool outside,
                            SxBevelCallback* profile)
 {
-    if (! sameUsableSize (source, target))
-        return;
-    if (width <= 0)
-    {
-        if (&source != &target)
-            target.copyPixelsFrom (source);
-        return;
-    }
-
-    AlphaRef S = workingMask (source, outside);
-    rampFromEdges (*S, target, width, profile);
-    S->invert();
-    target.multiplyByMask (*S);
-    if (! outside)
-        target.invert();
+    rampedBevel (source, target, width, outside, profile, true);
 }
 
 void bevelAlphaMaskFromThreshold (const SxImageAlphaByte& source, SxImageAlphaByte& target, int width, bool invert,
                                   SxBevelCallback* profile, int threshold)
 {
-    if (! sameUsableSize (source, target))
+    if (! readyToRamp (source, target, width))
         return;
-    if (width <= 0)
-    {
-        if (&source != &target)
-            target.copyPixelsFrom (source);
-        return;
-    }
 
     const int W = source.width, H = source.height, R = width, c = threshold;
     std::vector<int> read ((std::size_t) W * (std::size_t) H);
@@ -273,14 +271,8 @@ void bevelAlphaMaskFromThreshold (const SxImageAlphaByte& source, SxImageAlphaBy
 void blurAlphaMaskThroughProfile (const SxImageAlphaByte& source, SxImageAlphaByte& target, int radius,
                                   SxBevelCallback* profile)
 {
-    if (! sameUsableSize (source, target))
+    if (! readyToRamp (source, target, radius))
         return;
-    if (radius <= 0)
-    {
-        if (&source != &target)
-            target.copyPixelsFrom (source);
-        return;
-    }
 
     blurAlphaImage (source, target, (float) radius);
     for (int y = 0; y < target.height; ++y)

@@ -7,6 +7,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "imaging/ColorModels.h"
 #include "imaging/GaussianUnsharp.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +164,7 @@ void replaceColorsThreaded (SxImageRgbaBytes& image, ColourList& palette, bool s
 {
     if (shouldSort)
         sortPaletteByLuma (palette);
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 || palette.empty())
+    if (! isUsable (image) || palette.empty())
         return;
 
     const int half = image.height / 2;

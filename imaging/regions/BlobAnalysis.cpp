@@ -3,6 +3,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/system/SxSmartPtr.h"
 #include "imaging/MedianFilter.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,10 +134,8 @@ void findBlobs (const SxImageAlphaByte& image, BlobLabelMap* labels, std::vector
         return;
 
     const bool mapFits = labels != nullptr && labels->width == w && labels->height == h;
-    PixelRect area = region ? *region : image.getPixelRect();
-    area.clipTo (image.getPixelRect());
-    const int left = std::max (0, (int) area.left), top = std::max (0, (int) area.top);
-    const int right = std::min (w - 1, (int) area.right), bottom = std::min (h - 1, (int) area.bottom);
+    const PixelSpan span = clippedRectSpan (region, w, h);
+    const int left = span.x0, top = span.y0, right = span.x1, bottom = span.y1;
     auto value = [&] (int x, int y) { return image.pixels[(std::size_t) y * (std::size_t) w + (std::size_t) x]; };
 
     if (search == BlobSearch::boundAll)
@@ -183,7 +182,7 @@ void findBlobs (const SxImageAlphaByte& image, BlobLabelMap* labels, std::vector
 
 bool cleanMaskToBlobLimit (SxImageAlphaByte& image, int maxBlobs)
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return false;
 
     auto copy = sxAdopt (image.clone());

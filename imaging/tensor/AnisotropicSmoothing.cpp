@@ -3,6 +3,7 @@
 #include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SxImageGray16.h"
 #include "imaging/TensorFields.h"
 #include "imaging/parallel/RowBands.h"
@@ -18,12 +19,6 @@ using cimg_library::CImg;
 
 namespace
 {
-    template <typename Image>
-    bool isUsable (const Image& image)
-    {
-        return image.pixels != nullptr && image.width > 0 && image.height > 0;
-    }
-
     /** Red, green and blue of the image as 8-bit planes. */
     CImg<unsigned char> rgbPlanesOf (const SxImageRgbaBytes& image)
     {

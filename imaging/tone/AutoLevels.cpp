@@ -4,6 +4,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
 #include "imaging/Levels.h"
+#include "imaging/PixelHelpers.h"
 
 #include <algorithm>
 
@@ -12,14 +13,12 @@ using namespace PackedArgb;
 void levelsRgba (SxImageRgbaBytes& image, int black, int white, float gammaControl, float amount,
                  std::optional<PixelRect> rect) noexcept
 {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return;
     const auto table = makeLevelsTable (black, white, gammaControl, amount);
 
-    PixelRect area = rect ? *rect : image.getPixelRect();
-    area.clipTo (image.getPixelRect());
-    const int left = std::max (0, (int) area.left), top = std::max (0, (int) area.top);
-    const int right = std::min (image.width - 1, (int) area.right), bottom = std::min (image.height - 1, (int) area.bottom);
+    const PixelSpan span = clippedRectSpan (rect, image.width, image.height);
+    const int left = span.x0, top = span.y0, right = span.x1, bottom = span.y1;
     for (int y = top; y <= bottom; ++y)
     {
         std::uint32_t* row = getImageRow (image, y);
@@ -32,7 +31,7 @@ void levelsRgba (SxImageRgbaBytes& image, int black, int white, float gammaContr
 std::vector<int> brightnessHistogram (const SxImageRgbaBytes& image)
 {
     std::vector<int> bins (256, 0);
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+    if (! isUsable (image))
         return bins;
 
     auto small = sxAdopt (SxImageRgbaBytes::createBlank (100, 100));

@@ -75,6 +75,22 @@ namespace
         return (float) std::max (image.width, image.height) / 1024.0f;
     }
 
+    /** Each mask value becomes trunc(valueFor (e)) of the brightness e = trunc((R + G + B) / 3)
+        of the pixel at the same index; a mask of another width is left alone. */
+    template <typename ValueFor>
+    void fillBrightnessMask (const SxImageRgbaBytes& image, SxImageAlphaByte& mask, ValueFor valueFor)
+    {
+        const std::size_t count = std::min (image.getPixelCount(), mask.getPixelCount());
+        if (image.pixels == nullptr || mask.pixels == nullptr || mask.width != image.width)
+            return;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const std::uint32_t p = image.pixels[i];
+            const int e = (int) ((float) (getRed (p) + getGreen (p) + getBlue (p)) / 3.0f);
+            mask.pixels[i] = (std::uint8_t) (int) valueFor (e);
+        }
+    }
+
     /** Target becomes a copy of the source; false (nothing done) when their sizes differ. */
     bool startFrom (SxImageRgbaBytes& target, const SxImageRgbaBytes& source)
     {
@@ -87,26 +103,6 @@ namespace
 }
 
 //==============================================================================
-void blurAlphaFractional (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius)
-{
-    if (! (radius > 0.0f))
-    {
-        destination.copyPixelsFrom (source);
-        return;
-    }
-    const float whole = std::floor (radius);
-    const float fraction = radius - whole;
-    auto ceiling = fraction > 0.0f ? sxAdopt (source.clone()) : AlphaRef();
-    if (ceiling != nullptr)
-        blurAlphaImage (source, *ceiling, std::ceil (radius));
-    if (whole > 0.0f)
-        blurAlphaImage (source, destination, whole);
-    else
-        destination.copyPixelsFrom (source);
-    if (ceiling != nullptr)
-        mixToward (destination, *ceiling, fraction);
-}
-
 void shadowTonePixel (std::uint32_t& pixel, std::uint8_t m, std::uint8_t t, float amount, float factor) noexcept
 {
     const std::uint32_t original = pixel;
@@ -203,14 +199,14 @@ void shadowHighlight (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, 
     const float s = toningScale (source);
     auto lightness = lightnessOf (source);
     auto blurred = sxAdopt (lightness->clone());
-    blurAlphaFractional (*lightness, *blurred, 142.0f * s);
+    blurAlphaImageBlended (*lightness, *blurred, 142.0f * s);
     auto original = sxAdopt (lightness->clone());
 
     lightness->invert();
     auto shadow = sxAdopt (lightness->clone());
-    blurAlphaFractional (*lightness, *shadow, 12.0f * s);
+    blurAlphaImageBlended (*lightness, *shadow, 12.0f * s);
     auto shadowWide = sxAdopt (shadow->clone());
-    blurAlphaFractional (*shadow, *shadowWide, 2.0f * s);
+    blurAlphaImageBlended (*shadow, *shadowWide, 2.0f * s);
     shadowWide->invert();
 
     for (std::size_t i = 0; i < target.getPixelCount(); ++i)
@@ -226,7 +222,7 @@ void highlightTone (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, fl
         return;
     auto lightness = lightnessOf (source);
     auto blurred = sxAdopt (lightness->clone());
-    blurAlphaFractional (*lightness, *blurred, 142.0f * toningScale (source));
+    blurAlphaImageBlended (*lightness, *blurred, 142.0f * toningScale (source));
     for (std::size_t i = 0; i < target.getPixelCount(); ++i)
         highlightTonePixel (target.pixels[i], lightness->pixels[i], blurred->pixels[i], 1.0f, factor);
 }
@@ -288,38 +284,26 @@ void shadowHighlightDetail (SxImageRgbaBytes& target, const SxImageRgbaBytes& so
 //==============================================================================
 void brightnessBandMask (const SxImageRgbaBytes& image, SxImageAlphaByte& mask, int lo, int hi, int feather)
 {
-    const std::size_t count = std::min (image.getPixelCount(), mask.getPixelCount());
-    if (image.pixels == nullptr || mask.pixels == nullptr || mask.width != image.width)
-        return;
-    for (std::size_t i = 0; i < count; ++i)
+    fillBrightnessMask (image, mask, [=] (int e)
     {
-        const std::uint32_t p = image.pixels[i];
-        const int e = (int) ((float) (getRed (p) + getGreen (p) + getBlue (p)) / 3.0f);
-        float v = 0.0f;
         if (e >= lo && e <= hi)
-            v = 255.0f;
-        else if (feather > 0 && e > lo - feather && e < lo)
-            v = 255.0f * std::clamp (1.0f - (float) (lo - e) / (float) feather, 0.0f, 1.0f);
-        else if (feather > 0 && e > hi && e < hi + feather)
-            v = 255.0f * std::clamp (1.0f - (float) (e - hi) / (float) feather, 0.0f, 1.0f);
-        mask.pixels[i] = (std::uint8_t) (int) v;
-    }
+            return 255.0f;
+        if (feather > 0 && e > lo - feather && e < lo)
+            return 255.0f * std::clamp (1.0f - (float) (lo - e) / (float) feather, 0.0f, 1.0f);
+        if (feather > 0 && e > hi && e < hi + feather)
+            return 255.0f * std::clamp (1.0f - (float) (e - hi) / (float) feather, 0.0f, 1.0f);
+        return 0.0f;
+    });
 }
 
 void upperSoftBandMask (const SxImageRgbaBytes& image, SxImageAlphaByte& mask, int lo, int hi, int feather)
 {
-    const std::size_t count = std::min (image.getPixelCount(), mask.getPixelCount());
-    if (image.pixels == nullptr || mask.pixels == nullptr || mask.width != image.width)
-        return;
-    for (std::size_t i = 0; i < count; ++i)
+    fillBrightnessMask (image, mask, [=] (int e)
     {
-        const std::uint32_t p = image.pixels[i];
-        const int e = (int) ((float) (getRed (p) + getGreen (p) + getBlue (p)) / 3.0f);
-        float v = 0.0f;
         if (e >= lo && e < hi)
-            v = 255.0f;
-        else if (feather > 0 && e < hi + feather)
-            v = 255.0f * std::clamp (1.0f - (float) std::abs (hi - e) / (float) feather, 0.0f, 1.0f);
-        mask.pixels[i] = (std::uint8_t) (int) v;
-    }
+            return 255.0f;
+        if (feather > 0 && e < hi + feather)
+            return 255.0f * std::clamp (1.0f - (float) std::abs (hi - e) / (float) feather, 0.0f, 1.0f);
+        return 0.0f;
+    });
 }

@@ -10,11 +10,6 @@ class SxImageAlphaByte;
    image operations make the target a toned copy of the source; a target of
    another size than the source is left alone. */
 
-/** Blurs at a real radius: radius <= 0 copies; otherwise the blur at trunc(radius)
-    mixed toward the blur at its ceiling by the fraction. Source and destination may
-    be the same image. */
-void blurAlphaFractional (const SxImageAlphaByte& source, SxImageAlphaByte& destination, float radius);
-
 /** One pixel of shadow toning: the HSL lightness overlaid with m and the saturation
     scaled, twice, faded by the darkness ramp of t and by the amount. */
 void shadowTonePixel (std::uint32_t& pixel, std::uint8_t m, std::uint8_t t, float amount, float saturationFactor) noexcept;

@@ -7,6 +7,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SxSmartPtr.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/ToneAdjustments.h"
 #include "imaging/grain/FilmGrain.h"
 #include "shading/DabPainting.h"
@@ -69,7 +70,7 @@ namespace
         }
     }
 
-    /** The stamping walk of both pencil renderers: every stroke's points with the taper. */
+    /** Every stroke's points stamped with the taper. */
     template <typename Stamp>
     void stampStrokes (const std::vector<SxStroke>& strokes, Stamp&& stamp)
     {
@@ -90,6 +91,30 @@ namespace
                 stamp (points[(std::size_t) j], stroke.colour(), pencilTaperWeight (j, m) * stroke.opacity());
             }
         }
+    }
+
+    /** The stamping walk of both pencil renderers on a working copy of the canvas: the
+        strokes shuffled (and respaced with shouldResample), every stroke's points
+        stamped with the taper, the finish step run on the copy, the copy composited
+        over the canvas. */
+    template <typename Stamp, typename Finish>
+    void drawTaperedStrokes (SxImageRgbaBytes& canvas, std::vector<SxStroke>& strokes, const SxBrush& brush,
+                             bool shouldResample, int shuffleSeed, Stamp&& stamp, Finish&& finish)
+    {
+        if (canvas.pixels == nullptr)
+            return;
+        auto working = sxAdopt (canvas.clone());
+
+        shuffleForDrawing (strokes, shuffleSeed);
+        if (shouldResample)
+            resampleStrokes (strokes, brush.getSize() * 0.135f * 0.3f);
+
+        stampStrokes (strokes, [&] (const StrokePoint& p, std::uint32_t colour, float opacity)
+        {
+            stamp (*working, p, colour, opacity);
+        });
+        finish (*working);
+        compositeOver (canvas, *working);
     }
 
     std::mutex grainCacheLock;
@@ -136,23 +161,15 @@ void drawPencilStrokeList (SxImageRgbaBytes& canvas, std::vector<SxStroke>& stro
                            float paperStrength, const SxImageAlphaByte* paperTexture, float paperScale,
                            bool shouldResample, int shuffleSeed)
 {
-    if (canvas.pixels == nullptr)
-        return;
-    auto working = sxAdopt (canvas.clone());
-
-    shuffleForDrawing (strokes, shuffleSeed);
-    if (shouldResample)
-        resampleStrokes (strokes, brush.getSize() * 0.135f * 0.3f);
-
-    stampStrokes (strokes, [&] (const StrokePoint& p, std::uint32_t colour, float opacity)
+    drawTaperedStrokes (canvas, strokes, brush, shouldResample, shuffleSeed,
+                        [&] (SxImageRgbaBytes& working, const StrokePoint& p, std::uint32_t colour, float opacity)
     {
-        stampPencilDab (*working, p, colour, brush, opacity, paperStrength, nullptr);
+        stampPencilDab (working, p, colour, brush, opacity, paperStrength, nullptr);
+    }, [&] (SxImageRgbaBytes& working)
+    {
+        if (paperTexture != nullptr)
+            applyTextureToAlpha (working, working, *paperTexture, paperScale, paperStrength * 0.75f, true);
     });
-
-    if (paperTexture != nullptr)
-        applyTextureToAlpha (*working, *working, *paperTexture, paperScale, paperStrength * 0.75f, true);
-
-    compositeOver (canvas, *working);
 }
 
 int orientedDabIndex (float angle) noexcept
@@ -181,20 +198,11 @@ void stampOrientedPencilDab (SxImageRgbaBytes& target, const StrokePoint& point,
 void drawOrientedPencilStrokeList (SxImageRgbaBytes& canvas, std::vector<SxStroke>& strokes, SxBrush& brush,
                                    bool shouldResample, int shuffleSeed)
 {
-    if (canvas.pixels == nullptr)
-        return;
-    auto working = sxAdopt (canvas.clone());
-
-    shuffleForDrawing (strokes, shuffleSeed);
-    if (shouldResample)
-        resampleStrokes (strokes, brush.getSize() * 0.135f * 0.3f);
-
-    stampStrokes (strokes, [&] (const StrokePoint& p, std::uint32_t colour, float opacity)
+    drawTaperedStrokes (canvas, strokes, brush, shouldResample, shuffleSeed,
+                        [&] (SxImageRgbaBytes& working, const StrokePoint& p, std::uint32_t colour, float opacity)
     {
-        stampOrientedPencilDab (*working, p, colour, brush, 0.0f, opacity, nullptr);
-    });
-
-    compositeOver (canvas, *working);
+        stampOrientedPencilDab (working, p, colour, brush, 0.0f, opacity, nullptr);
+    }, [] (SxImageRgbaBytes&) {});
 }
 
 void drawWetBrushStrokeList (SxImageRgbaBytes& target, std::vector<SxStroke>& strokes, SxBrush& brush,
@@ -254,7 +262,7 @@ void drawWetBrushStrokeList (SxImageRgbaBytes& target, std::vector<SxStroke>& st
 //==============================================================================
 void paperGrainImage (SxImageAlphaByte& target, int seed, float scale)
 {
-    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0)
+    if (! isUsable (target))
         return;
 
     const std::lock_guard<std::mutex> lock (grainCacheLock);

@@ -9,8 +9,10 @@
 #include "core/system/SxSmartPtr.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/CompositeModes.h"
+#include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/ToneAdjustments.h"
+#include "imaging/masks/EdgeMasks.h"
 #include "shading/MaskGeometry.h"
 #include "shading/OutlineTracer.h"
 #include "shading/SxBezierCurve.h"
@@ -107,6 +109,20 @@ namespace
     {
         const StrokePoint middle = points[points.size() / 2];
         return SxStroke (std::move (points), colourAt (source, middle.x, middle.y, clamped), 1.0f);
+    }
+
+    /** One stroke per curve, flattened at the given steps per segment, coloured at its
+        middle point (unclamped). */
+    void appendFlattenedStrokes (const std::vector<SxBezierCurve>& curves, float steps, const SxImageRgbaBytes& source,
+                                 std::vector<SxStroke>& strokes)
+    {
+        for (const auto& curve : curves)
+        {
+            std::vector<StrokePoint> points;
+            curve.flattenToPoints (points, steps);
+            if (! points.empty())
+                strokes.push_back (strokeFrom (std::move (points), source, false));
+        }
     }
 
     /** Every curve cut into runs of length 20 (5 steps per segment), one stroke per run. */
@@ -230,7 +246,7 @@ namespace
 void generateSketchOutlineStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes,
                                    const ContourStrokeSettings& settings)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+    if (! isUsable (source))
         return;
 
     auto grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
@@ -276,19 +292,13 @@ void generateSketchOutlineStrokes (const SxImageRgbaBytes& source, std::vector<S
     again.thinDistance = 0.0f;   // the second pass only filters by length and smooths
     cleanCurves (copies, again);
 
-    for (const auto& curve : copies)
-    {
-        std::vector<StrokePoint> points;
-        curve.flattenToPoints (points, 20.0f);
-        if (! points.empty())
-            strokes.push_back (strokeFrom (std::move (points), source, false));
-    }
+    appendFlattenedStrokes (copies, 20.0f, source, strokes);
 }
 
 void generateToneContourStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, float toneSigma,
                                  const ContourStrokeSettings& settings)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+    if (! isUsable (source))
         return;
 
     auto plain = liftedTone (source, toneSigma, 0.3625f);
@@ -299,13 +309,7 @@ void generateToneContourStrokes (const SxImageRgbaBytes& source, std::vector<SxS
     traceAlphaToBezierCurves (curves, *overlaid, 10, -1, 255, 1.0f);
     cleanCurves (curves, settings);
 
-    for (const auto& curve : curves)
-    {
-        std::vector<StrokePoint> points;
-        curve.flattenToPoints (points, 5.0f);
-        if (! points.empty())
-            strokes.push_back (strokeFrom (std::move (points), source, false));
-    }
+    appendFlattenedStrokes (curves, 5.0f, source, strokes);
 }
 
 void generateMaskOutlineStrokes (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
@@ -332,7 +336,7 @@ void generateBandOutlineStrokes (const SxImageRgbaBytes& source, const SxImageAl
 void generateToneSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, int density, int seed,
                                  float toneSigma, const SxBrush& brush)
 {
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+    if (! isUsable (source))
         return;
 
     auto toneA = liftedTone (source, toneSigma, 0.3625f);
@@ -344,12 +348,28 @@ void generateToneSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxS
     strokesFromSegments (source, segments, density, seed, brush, strokes);
 }
 
+void generateOutlineSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, int density,
+                                    int seed, const SxBrush& brush, float outlineStrength)
+{
+    if (! isUsable (source))
+        return;
+
+    auto grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (source));
+    auto outline = sxAdopt (grey->clone());
+    sketchOutlineMask (*grey, *outline, 0.75f, outlineStrength, 0.0f, true,
+                       (float) std::max (source.width, source.height) / 1400.0f);
+
+    std::vector<SxSegment> segments;
+    findReachSegments (*outline, segments, 5.0f, 50.0f, 4.0f, 1.0f);
+    strokesFromSegments (source, segments, density, seed, brush, strokes);
+}
+
 void generatePencilHatching (const SxImageRgbaBytes& source, const SxImageAlphaByte* mask,
                              const HatchingSettings& settings, SxBrush& brush, std::vector<SxStroke>& strokes)
 {
     strokes.clear();
     const int pattern = settings.pattern;
-    if (source.pixels == nullptr || source.width <= 0 || source.height <= 0
+    if (! isUsable (source)
         || (pattern != 0 && pattern != 1 && pattern != 7 && pattern != 9))
         return;
 

@@ -49,6 +49,12 @@ void generateBandOutlineStrokes (const SxImageRgbaBytes& source, const SxImageAl
 void generateToneSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, int density, int seed,
                                  float toneSigma, const SxBrush& brush);
 
+/** Short strokes as generateToneSegmentStrokes, the segments found in the pencil
+    outline mask of the source's grey image (gain 0.75, detail outlineStrength,
+    scale max(width, height) / 1400). */
+void generateOutlineSegmentStrokes (const SxImageRgbaBytes& source, std::vector<SxStroke>& strokes, int density,
+                                    int seed, const SxBrush& brush, float outlineStrength);
+
 /** The hatching patterns of generatePencilHatching. */
 enum class HatchingPattern
 {

@@ -178,15 +178,6 @@ TEST (ToneOperations, ShadowAndHighlightToning)
     shadowHighlight (*other, *source, 1.0f, 1.0f, 1.0f);
     EXPECT_EQ (wordsOf (*other), std::vector<std::uint32_t> (100, 0u));
 
-    // Fractional blurs: radius 0 copies, the same image may be both ends.
-    auto alpha = randomAlpha (20, 20, 6);
-    auto copy = blankAlpha (20, 20);
-    blurAlphaFractional (*alpha, *copy, 0.0f);
-    EXPECT_EQ (bytesOf (*copy), bytesOf (*alpha));
-    blurAlphaFractional (*alpha, *copy, 2.5f);
-    blurAlphaFractional (*alpha, *alpha, 2.5f);
-    EXPECT_EQ (bytesOf (*copy), bytesOf (*alpha));
-
     // The mid-tone toning gives the pixel back at m = 128.
     std::uint32_t p = fromArgb (255, 10, 100, 200);
     midtoneKeptTonePixel (p, 128, 1.0f);

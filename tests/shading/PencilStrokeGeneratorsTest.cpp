@@ -185,3 +185,38 @@ TEST (PencilStrokeGenerators, SketchOutlinesGoOverEachLineSeveralTimes)
     generateSketchOutlineStrokes (*source, none, longOnly);
     EXPECT_TRUE (none.empty());
 }
+
+TEST (PencilStrokeGenerators, OutlineSegmentsLieOnTheOutlines)
+{
+    auto source = drawingFixture (160, 120);
+    SxPencilBrush brush (2.0f, 1.0f, 1.0f);
+
+    std::vector<SxStroke> strokes, again;
+    generateOutlineSegmentStrokes (*source, strokes, 100, 3, brush, 0.5f);
+    generateOutlineSegmentStrokes (*source, again, 100, 3, brush, 0.5f);
+    ASSERT_FALSE (strokes.empty());
+    EXPECT_TRUE (sameStrokes (strokes, again));
+
+    // Every point near an edge of a bar or of the disc (chains are jittered by up to 2.5).
+    const auto nearEdge = [] (float x, float y)
+    {
+        const float d = std::fmod (std::max (x, 0.0f), 36.0f);   // bars span 0..12 of every 36
+        const float barEdge = std::min ({ d, std::abs (d - 12.0f), 36.0f - d });
+        const float discEdge = std::abs (std::hypot (x - 112.0f, y - 60.0f) - 30.0f);
+        const float ends = std::min (std::abs (y - 10.0f), std::abs (y - 110.0f));
+        return std::min ({ barEdge, discEdge, ends }) < 6.0f;
+    };
+    for (const auto& s : strokes)
+    {
+        EXPECT_EQ (s.diameter(), 2.0f);
+        for (const auto& p : s.points)
+            EXPECT_TRUE (nearEdge (p.x, p.y)) << p.x << ", " << p.y;
+    }
+
+    // A flat photo has no outline, so no strokes; the list is appended to, not replaced.
+    auto flat = sxAdopt (SxImageRgbaBytes::createBlank (60, 40));
+    flat->fill (fromArgb (255, 128, 128, 128));
+    const std::size_t before = strokes.size();
+    generateOutlineSegmentStrokes (*flat, strokes, 100, 3, brush, 0.5f);
+    EXPECT_EQ (strokes.size(), before);
+}

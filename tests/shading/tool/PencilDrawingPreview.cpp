@@ -11,6 +11,7 @@
 #include "shading/SxStroke.h"
 #include "shading/pencil/PencilRendering.h"
 #include "shading/pencil/PencilStrokeGenerators.h"
+#include "shading/pencil/PencilTone.h"
 #include "shading/pencil/SxPencilBrush.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -76,6 +77,19 @@ int main (int argc, char** argv)
         canvas->pixels[i] = PackedArgb::fromArgb (255, v, v, v);
     }
 
+    // Tone: a soft graphite wash where the photo has fine dark detail.
+    auto tone = sxAdopt (SxImageAlphaByte::createBlank (w, h));
+    PencilToneSettings toneSettings;
+    toneSettings.radius = 12.0f;
+    toneSettings.blurRadius = 1.5f;
+    toneSettings.level = 0.5f;
+    pencilToneToAlpha (*photo, *tone, nullptr, toneSettings);
+    for (std::size_t i = 0; i < canvas->getPixelCount(); ++i)
+    {
+        const int v = PackedArgb::getRed (canvas->pixels[i]) * (255 - tone->pixels[i] * 2 / 3) / 255;
+        canvas->pixels[i] = PackedArgb::fromArgb (255, (std::uint8_t) v, (std::uint8_t) v, (std::uint8_t) v);
+    }
+
     // Shading: hatching where the photo is dark, turned by its brightness.
     auto darkness = sxAdopt (SxImageAlphaByte::createFromRgbaImage (*photo));
     darkness->invert();
@@ -102,6 +116,12 @@ int main (int argc, char** argv)
     generateToneSegmentStrokes (*graphite, strokes, 100, 5, 20.0f, lineBrush);
     drawPencilStrokeList (*canvas, strokes, lineBrush, 0.0f, nullptr, 1.0f, true, 2);
     std::printf ("line strokes: %zu\n", strokes.size());
+
+    // Outline lines: short strokes along the photo's pencil outline mask.
+    strokes.clear();
+    generateOutlineSegmentStrokes (*graphite, strokes, 100, 6, lineBrush, 0.5f);
+    drawPencilStrokeList (*canvas, strokes, lineBrush, 0.0f, nullptr, 1.0f, true, 4);
+    std::printf ("outline line strokes: %zu\n", strokes.size());
 
     // Outlines: contours of the sketch tones, thinned and smoothed.
     strokes.clear();
