@@ -5,6 +5,10 @@
 void GPUImageBox4BlurFilter::initWithKernelFiles (bool shouldWeightByAlpha, const char* plainFile, const char* alphaFile)
 {
     alphaWeighted = shouldWeightByAlpha;
+    // The plain and the alpha-weighted kernel are different programs: a shared
+    // cache key would hand one filter the other's kernel.
+    if (filterName.isEmpty())
+        filterName = runtimeClassName() + (alphaWeighted ? "AlphaWeighted" : "");
     const juce::String vertex = filtersources::file ("BoxBlurTaps.vert");
     const juce::String fragment = alphaWeighted ? filtersources::withAlphaWeighting (filtersources::file (alphaFile))
                                                 : filtersources::file (plainFile);

@@ -5,6 +5,10 @@
 void GPUImageFractionalBoxBlurFilter::initWithAlpha (bool shouldWeightByAlpha)
 {
     alphaWeighted = shouldWeightByAlpha;
+    // The plain and the alpha-weighted kernel are different programs: a shared
+    // cache key would hand one filter the other's kernel.
+    if (filterName.isEmpty())
+        filterName = runtimeClassName() + (alphaWeighted ? "AlphaWeighted" : "");
     const juce::String vertex = filtersources::file ("ThreeTapBlur.vert");
     const juce::String fragment = alphaWeighted ? filtersources::withAlphaWeighting (filtersources::file ("ThreeTapBlurAlpha.frag"))
                                                 : filtersources::file ("ThreeTapBlur.frag");
