@@ -1,7 +1,8 @@
 # velmoria_library(<name> [DEPS targets...])
 # One static library per folder: every .cpp of the folder and of its sub-folders
 # (a folder past about 30 files is split by family) is compiled into it, except
-# a tool/ sub-folder, which holds the sources of programs. The repository root
+# a tool/ sub-folder, which holds the sources of programs, and a sub-folder with
+# a CMakeLists.txt of its own. The repository root
 # is the include root.
 function(velmoria_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -9,6 +10,13 @@ function(velmoria_library name)
   file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER _srcs EXCLUDE REGEX "/tool/")
   list(FILTER _hdrs EXCLUDE REGEX "/tool/")
+  # A sub-folder with a CMakeLists.txt of its own is a target of its own.
+  file(GLOB_RECURSE _own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_list IN LISTS _own_lists)
+    get_filename_component(_dir ${_list} DIRECTORY)
+    list(FILTER _srcs EXCLUDE REGEX "^${_dir}/")
+    list(FILTER _hdrs EXCLUDE REGEX "^${_dir}/")
+  endforeach()
   if(NOT _srcs)
     # A folder whose first code has not landed yet: headers only.
     add_library(${name} INTERFACE)

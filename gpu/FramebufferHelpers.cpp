@@ -16,35 +16,14 @@ namespace
 {
     enum HelperProgram { uploadProgram, readBackDividingProgram, readBackRawProgram, numHelperPrograms };
 
-    const char* fragmentBody (HelperProgram which)
+    const char* fragmentBodyName (HelperProgram which)
     {
         switch (which)
         {
-            case uploadProgram:
-                return "varying highp vec2 textureCoordinate;\n"
-                       "uniform sampler2D inputImageTexture;\n"
-                       "void main()\n"
-                       "{\n"
-                       "    highp vec4 c = swizzleIn(texture2D(inputImageTexture, textureCoordinate));\n"
-                       "    gl_FragColor = vec4(c.rgb * c.a, c.a);\n"
-                       "}\n";
-            case readBackDividingProgram:
-                return "varying highp vec2 textureCoordinate;\n"
-                       "uniform sampler2D inputImageTexture;\n"
-                       "void main()\n"
-                       "{\n"
-                       "    highp vec4 c = texture2D(inputImageTexture, textureCoordinate);\n"
-                       "    highp vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);\n"
-                       "    gl_FragColor = swizzleOut(vec4(straight, c.a));\n"
-                       "}\n";
+            case uploadProgram:           return "Swizzled/Upload.glsl";
+            case readBackDividingProgram: return "Swizzled/ReadBackDividing.glsl";
             case readBackRawProgram:
-            default:
-                return "varying highp vec2 textureCoordinate;\n"
-                       "uniform sampler2D inputImageTexture;\n"
-                       "void main()\n"
-                       "{\n"
-                       "    gl_FragColor = swizzleOut(texture2D(inputImageTexture, textureCoordinate));\n"
-                       "}\n";
+            default:                      return "Swizzled/ReadBackRaw.glsl";
         }
     }
 
@@ -58,7 +37,7 @@ namespace
 
         if (slot == nullptr)
         {
-            slot = std::make_unique<GLProgram> (gpuImageVertexShaderText(), juce::String (swizzlePreludeText()) + fragmentBody (which));
+            slot = std::make_unique<GLProgram> (gpuImageVertexShaderText(), swizzledFragmentShaderText (fragmentBodyName (which)));
             slot->addAttribute ("position");
             slot->addAttribute ("inputTextureCoordinate");
             slot->link();

@@ -1,29 +1,32 @@
 #include "gpu/ShaderFiles.h"
 
-#include <juce_core/juce_core.h>
+#include <cstring>
 
-#include <map>
-#include <string>
+// Generated at build time from the files under gpu/shaders.
+extern const ShaderFileEntry shaderFileTable[];
+extern const int shaderFileCount;
 
-// Interim loader: reads the files beside the sources once and keeps their texts.
 const char* shaderFileText (const char* name)
 {
-    static std::map<std::string, std::string> texts;
-    const std::string key (name != nullptr ? name : "");
-    auto it = texts.find (key);
-    if (it == texts.end())
-    {
-        juce::File folder;
-        for (auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-             dir.exists() && ! dir.isRoot(); dir = dir.getParentDirectory())
-            if (dir.getChildFile ("gpu/shaders").isDirectory())
-            {
-                folder = dir.getChildFile ("gpu/shaders");
-                break;
-            }
-        const juce::File file = folder.getChildFile (juce::String (key));
-        std::string text = file.existsAsFile() ? file.loadFileAsString().toStdString() : std::string();
-        it = texts.emplace (key, std::move (text)).first;
-    }
-    return it->second.c_str();
+    if (name == nullptr)
+        return nullptr;
+    for (int i = 0; i < shaderFileCount; ++i)
+        if (std::strcmp (shaderFileTable[i].name, name) == 0)
+            return shaderFileTable[i].text;
+    return nullptr;
+}
+
+juce::String shaderFile (const char* name)
+{
+    const char* text = shaderFileText (name);
+    jassert (text != nullptr);
+    return text != nullptr ? juce::String (text) : juce::String();
+}
+
+juce::StringArray shaderFileNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < shaderFileCount; ++i)
+        names.add (shaderFileTable[i].name);
+    return names;
 }

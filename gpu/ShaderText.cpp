@@ -1,5 +1,7 @@
 #include "gpu/ShaderText.h"
 
+#include "gpu/ShaderFiles.h"
+
 #include <vector>
 
 namespace
@@ -75,41 +77,25 @@ juce::String unscrambleShaderSource (const juce::String& key, const juce::String
 
 const char* gpuImageVertexShaderText()
 {
-    return "attribute vec4 position;\n"
-           "attribute vec4 inputTextureCoordinate;\n"
-           "varying vec2 textureCoordinate;\n"
-           "void main()\n"
-           "{\n"
-           "    gl_Position = position;\n"
-           "    textureCoordinate = inputTextureCoordinate.xy;\n"
-           "}\n";
+    return shaderFileText ("GpuImage.vert");
 }
 
 const char* gpuImagePassthroughFragmentShaderText()
 {
-    return "precision highp float;\n"
-           "varying highp vec2 textureCoordinate;\n"
-           "uniform sampler2D inputImageTexture;\n"
-           "void main()\n"
-           "{\n"
-           "    gl_FragColor = texture2D(inputImageTexture, textureCoordinate);\n"
-           "}\n";
+    return shaderFileText ("Passthrough.frag");
 }
 
 const char* swizzlePreludeText()
 {
-    return "precision highp float;\n"
-           "highp vec4 swizzleIn(highp vec4 c) { return vec4(c.g, c.b, c.a, c.r); }\n"
-           "highp vec4 swizzleOut(highp vec4 c) { return vec4(c.a, c.r, c.g, c.b); }\n";
+    return shaderFileText ("SwizzlePrelude.glsl");
+}
+
+juce::String swizzledFragmentShaderText (const char* bodyName)
+{
+    return juce::String (swizzlePreludeText()) + shaderFile (bodyName);
 }
 
 juce::String swizzleCopyFragmentShaderText()
 {
-    return juce::String (swizzlePreludeText())
-         + "varying highp vec2 textureCoordinate;\n"
-           "uniform sampler2D inputImageTexture;\n"
-           "void main()\n"
-           "{\n"
-           "    gl_FragColor = swizzleOut(swizzleIn(texture2D(inputImageTexture, textureCoordinate)));\n"
-           "}\n";
+    return swizzledFragmentShaderText ("Swizzled/Copy.glsl");
 }

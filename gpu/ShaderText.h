@@ -28,5 +28,9 @@ const char* gpuImagePassthroughFragmentShaderText();
     float precision statement, so it must open a fragment source. */
 const char* swizzlePreludeText();
 
+/** A fragment text of the prelude followed by the named body file (a block of
+    "Swizzled/", which may call swizzleIn and swizzleOut). */
+juce::String swizzledFragmentShaderText (const char* bodyName);
+
 /** The copy shader built from the prelude: the texel through swizzleIn, then swizzleOut. */
 juce::String swizzleCopyFragmentShaderText();

@@ -8,6 +8,7 @@
 #include "core/geometry/VectorMath.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/ShaderFiles.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/TileRects.h"
@@ -30,10 +31,6 @@ namespace
         static std::vector<uint8_t> buffer;
         return buffer;
     }
-
-    const char* const kSwizzleHelpers =
-        "vec4 swizzleOut (vec4 c) { return vec4 (c.a, c.r, c.g, c.b); }\n"
-        "vec4 swizzleIn (vec4 c) { return vec4 (c.g, c.b, c.a, c.r); }\n";
 
     void setColourUniform (int location, uint32_t word)
     {
@@ -113,53 +110,17 @@ SpriteRenderer::~SpriteRenderer()
 //==============================================================================
 juce::String SpriteRenderer::baseVertexShader() const
 {
-    return "attribute vec4 a_position;\n"
-           "attribute vec2 a_tex_coords;\n"
-           "uniform mat4 u_projection_mat;\n"
-           "uniform mat4 u_model_mat;\n"
-           "varying vec2 tex_coord;\n"
-           "void main()\n"
-           "{\n"
-           "    gl_Position = u_projection_mat * u_model_mat * a_position;\n"
-           "    tex_coord = a_tex_coords;\n"
-           "}\n";
+    return shaderFile ("Sprite/Dab.vert");
 }
 
 juce::String SpriteRenderer::baseFragmentShader() const
 {
-    return juce::String ("precision highp float;\n") + kSwizzleHelpers +
-           "uniform sampler2D u_brushTexture;\n"
-           "uniform vec2 u_resolution;\n"
-           "uniform vec4 u_color;\n"
-           "uniform float u_opacity;\n"
-           "uniform int u_do_use_grey_scale;\n"
-           "uniform vec2 u_pos;\n"
-           "varying vec2 tex_coord;\n"
-           "void main()\n"
-           "{\n"
-           "    vec4 t = texture2D (u_brushTexture, tex_coord);\n"
-           "    if (u_do_use_grey_scale > 0)\n"
-           "        gl_FragColor = vec4 (u_color.rgb, u_color.a * u_opacity * t.a);\n"
-           "    else\n"
-           "        gl_FragColor = vec4 (t.r * t.a, t.r * t.a, t.r * t.a, t.a * u_opacity);\n"
-           "}\n";
+    return shaderFile ("Sprite/Dab.frag");
 }
 
 juce::String SpriteRenderer::brushColourFragmentShader() const
 {
-    return juce::String ("precision highp float;\n") + kSwizzleHelpers +
-           "uniform sampler2D u_brushTexture;\n"
-           "uniform vec2 u_resolution;\n"
-           "uniform vec4 u_color;\n"
-           "uniform float u_opacity;\n"
-           "uniform int u_do_use_grey_scale;\n"
-           "uniform vec2 u_pos;\n"
-           "varying vec2 tex_coord;\n"
-           "void main()\n"
-           "{\n"
-           "    vec4 t = texture2D (u_brushTexture, tex_coord);\n"
-           "    gl_FragColor = vec4 (t.rgb, t.a * u_opacity);\n"
-           "}\n";
+    return shaderFile ("Sprite/BrushColour.frag");
 }
 
 void SpriteRenderer::setMultiplyBlendMode (bool erase)

@@ -4,6 +4,7 @@
 #include "core/geometry/VectorMath.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/ShaderFiles.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"
@@ -16,165 +17,6 @@
 
 namespace
 {
-    // Wetness of a dab from its options' third value: continuation >= 0.0005, single >= 0.0001.
-    const char* const wetnessFunction =
-        "uniform float u_depthFusion;\n"
-        "uniform float u_singleDabReliefFusion;\n"
-        "float wetness()\n"
-        "{\n"
-        "    float z = u_options.z;\n"
-        "    float continuation = step (0.0005, z);\n"
-        "    float single = step (0.0001, z) * (1.0 - continuation);\n"
-        "    return min ((continuation + single * u_singleDabReliefFusion) * u_depthFusion, 0.9);\n"
-        "}\n";
-
-    const char* const reliefFragment =
-        "precision highp float;\n"
-        "uniform sampler2D u_brushTexture;\n"
-        "uniform float u_opacity;\n"
-        "uniform vec3 u_options;\n"
-        "uniform float u_heightCrown;\n"
-        "varying vec2 tex_coord;\n"
-        "%WETNESS%"
-        "void main()\n"
-        "{\n"
-        "    float a = texture2D (u_brushTexture, tex_coord).a;\n"
-        "    float crown = smoothstep (0.0, 0.6, a);\n"
-        "    float h = (0.35 + 0.65 * u_options.y) * (1.0 - u_heightCrown * (1.0 - crown));\n"
-        "    gl_FragColor = vec4 (h, h, h, a * u_opacity * (1.0 - wetness() * 0.8));\n"
-        "}\n";
-
-    const char* const shadowFragment =
-        "precision highp float;\n"
-        "uniform sampler2D u_heightTexture;\n"
-        "uniform sampler2D u_reliefGuide;\n"
-        "uniform vec2 u_resolution;\n"
-        "uniform float u_reliefDepthGain;\n"
-        "uniform int u_reliefGuideEnabled;\n"
-        "uniform vec2 u_lightDir;\n"
-        "uniform float u_lightSlope;\n"
-        "uniform float u_reliefScale;\n"
-        "uniform float u_stepPx;\n"
-        "uniform int u_steps;\n"
-        "uniform float u_shadowSoftness;\n"
-        "uniform float u_aoRadius;\n"
-        "uniform float u_heightSoften;\n"
-        "varying vec2 textureCoordinate;\n"
-        "float H (vec2 uv)\n"
-        "{\n"
-        "    float gain = u_reliefDepthGain;\n"
-        "    if (u_reliefGuideEnabled > 0) gain = mix (1.0, u_reliefDepthGain, texture2D (u_reliefGuide, uv).r);\n"
-        "    return texture2D (u_heightTexture, uv).r * gain;\n"
-        "}\n"
-        "void main()\n"
-        "{\n"
-        "    vec2 uv = textureCoordinate;\n"
-        "    vec2 texel = 1.0 / u_resolution;\n"
-        "    float h0 = H (uv);\n"
-        "    if (u_heightSoften > 0.01)\n"
-        "    {\n"
-        "        vec2 sx = vec2 (u_heightSoften, 0.0) * texel, sy = vec2 (0.0, u_heightSoften) * texel;\n"
-        "        h0 = (h0 + H (uv + sx) + H (uv - sx) + H (uv + sy) + H (uv - sy)) / 5.0;\n"
-        "    }\n"
-        "    float steps = float (u_steps);\n"
-        "    float occ = 0.0;\n"
-        "    float occDist = steps * u_stepPx;\n"
-        "    for (int i = 1; i <= 24; ++i)\n"
-        "    {\n"
-        "        if (i > u_steps) break;\n"
-        "        float t = float (i - 1) / steps;\n"
-        "        float d = float (i) * u_stepPx * mix (0.5, 1.25, t);\n"
-        "        float h = H (uv + u_lightDir * d * texel);\n"
-        "        float s = ((h - h0) * u_reliefScale - u_lightSlope * d) / d;\n"
-        "        if (s > occ) { occ = s; occDist = d; }\n"
-        "    }\n"
-        "    float distT = clamp (occDist / max (steps * u_stepPx, 0.0001), 0.0, 1.0);\n"
-        "    float knee = (0.15 + 0.9 * u_shadowSoftness) * (1.0 + 2.0 * distT);\n"
-        "    float shadow = occ / (occ + knee) * (1.0 - 0.6 * distT);\n"
-        "    vec2 ax = vec2 (u_aoRadius, 0.0) * texel, ay = vec2 (0.0, u_aoRadius) * texel;\n"
-        "    float m = (h0 + H (uv + 0.5 * ax) + H (uv - 0.5 * ax) + H (uv + ax) + H (uv - ax)\n"
-        "                  + H (uv + 0.5 * ay) + H (uv - 0.5 * ay) + H (uv + ay) + H (uv - ay)) * 0.11111;\n"
-        "    float a = max ((m - h0) * u_reliefScale, 0.0);\n"
-        "    float ao = a * a / (a * a + 1.0);\n"
-        "    float dither = (fract (sin (dot (gl_FragCoord.xy, vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;\n"
-        "    gl_FragColor = vec4 (clamp (shadow + dither, 0.0, 1.0), clamp (ao + dither, 0.0, 1.0), 0.0, 1.0);\n"
-        "}\n";
-
-    const char* const shadingFragment =
-        "precision highp float;\n"
-        "vec4 swizzleIn (vec4 c) { return vec4 (c.g, c.b, c.a, c.r); }\n"
-        "uniform sampler2D u_colorTexture;\n"
-        "uniform sampler2D u_normalTexture;\n"
-        "uniform sampler2D u_shadowAOTexture;\n"
-        "uniform sampler2D u_reliefGuide;\n"
-        "uniform vec2 u_resolution;\n"
-        "uniform vec3 lightNormal;\n"
-        "uniform vec4 lightColor;\n"
-        "uniform float u_depth;\n"
-        "uniform float lightAdjuster;\n"
-        "uniform float shadowAdjuster;\n"
-        "uniform float u_softenSurfaceNormals;\n"
-        "uniform float u_dampenSurfaceNormals;\n"
-        "uniform float u_reliefDepthGain;\n"
-        "uniform int u_reliefGuideEnabled;\n"
-        "uniform float u_specularStrength;\n"
-        "uniform float u_shininess;\n"
-        "uniform float u_castShadowStrength;\n"
-        "uniform float u_baseCastShadowStrength;\n"
-        "uniform float u_aoStrength;\n"
-        "uniform int u_premultiplyOutput;\n"
-        "varying vec2 textureCoordinate;\n"
-        "void main()\n"
-        "{\n"
-        "    vec2 uv = gl_FragCoord.xy / u_resolution;\n"
-        "    vec4 colour = swizzleIn (texture2D (u_colorTexture, uv));\n"
-        "    vec4 sample = texture2D (u_normalTexture, uv);\n"
-        "    if (u_softenSurfaceNormals > 0.0)\n"
-        "    {\n"
-        "        vec2 px = vec2 (u_softenSurfaceNormals, 0.0) / u_resolution, py = vec2 (0.0, u_softenSurfaceNormals) / u_resolution;\n"
-        "        sample = (sample + texture2D (u_normalTexture, uv + 0.5 * px) + texture2D (u_normalTexture, uv - 0.5 * px)\n"
-        "                  + texture2D (u_normalTexture, uv + px) + texture2D (u_normalTexture, uv - px)\n"
-        "                  + texture2D (u_normalTexture, uv + 0.5 * py) + texture2D (u_normalTexture, uv - 0.5 * py)\n"
-        "                  + texture2D (u_normalTexture, uv + py) + texture2D (u_normalTexture, uv - py)) * 0.11111;\n"
-        "    }\n"
-        "    if (sample.a > 0.001)\n"
-        "    {\n"
-        "        vec3 n = sample.rgb * 2.0 - 1.0;\n"
-        "        if (u_dampenSurfaceNormals > 0.0) n.xy *= 1.0 - u_dampenSurfaceNormals;\n"
-        "        float w = u_reliefGuideEnabled > 0 ? texture2D (u_reliefGuide, uv).r : 1.0;\n"
-        "        n.xy *= mix (1.0, u_reliefDepthGain, w);\n"
-        "        vec3 N = normalize (mix (vec3 (0.0, 0.0, 1.0), n, u_depth));\n"
-        "        vec3 L = normalize (lightNormal);\n"
-        "        float f = clamp (sample.a, 0.0, 1.0);\n"
-        "        float shadow = 0.0;\n"
-        "        float ao = 0.0;\n"
-        "        if (u_castShadowStrength > 0.001 || u_aoStrength > 0.001)\n"
-        "        {\n"
-        "            vec4 st = texture2D (u_shadowAOTexture, uv);\n"
-        "            float cs = u_reliefGuideEnabled > 0 ? mix (u_baseCastShadowStrength, u_castShadowStrength, w) : u_castShadowStrength;\n"
-        "            shadow = st.r * cs;\n"
-        "            ao = st.g * u_aoStrength;\n"
-        "        }\n"
-        "        float g = 1.0 - shadow;\n"
-        "        float d = dot (N, L);\n"
-        "        if (d > L.z)\n"
-        "            colour.rgb += lightColor.rgb * (d - L.z) * g * lightColor.a * lightAdjuster * f;\n"
-        "        else\n"
-        "            colour.rgb -= lightColor.rgb * clamp ((L.z - d) / (L.z + 1.0), 0.0, 1.0) * lightColor.a * shadowAdjuster * f;\n"
-        "        if (u_specularStrength > 0.001)\n"
-        "        {\n"
-        "            vec3 halfway = normalize (L + vec3 (0.0, 0.0, 1.0));\n"
-        "            float flatSpec = pow (max (halfway.z, 0.0), u_shininess);\n"
-        "            float s = max (pow (max (dot (N, halfway), 0.0), u_shininess) - flatSpec, 0.0) * u_specularStrength * f * u_depth;\n"
-        "            s *= 1.0 - 0.5 * s;\n"
-        "            colour.rgb += lightColor.rgb * s * lightColor.a * g;\n"
-        "        }\n"
-        "        colour.rgb *= 1.0 - 0.35 * shadow - 0.5 * ao;\n"
-        "    }\n"
-        "    colour = clamp (colour, 0.0, 1.0);\n"
-        "    gl_FragColor = u_premultiplyOutput > 0 ? vec4 (colour.rgb * colour.a, colour.a) : colour;\n"
-        "}\n";
-
     void drawFullScreenQuad()
     {
         static const GLfloat positions[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
@@ -275,31 +117,21 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader(
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader() const
 {
-    juce::String s = SpriteShaderBlocks::prelude (false) + SpriteShaderBlocks::canvasGrainFunction() + wetnessFunction +
-                     "uniform float u_canvasNormalStrength;\n"
-                     "float canvasFactor()\n"
-                     "{\n"
-                     "    if (u_canvasTextureStrength <= 0.0) return 1.0;\n"
-                     "    return pow (max (canvasGrain (0.0625), 0.0), u_canvasNormalStrength);\n"
-                     "}\n"
-                     "void main()\n"
-                     "{\n"
-                     "    vec4 t = texture2D (u_brushTexture, tex_coord);\n"
-                     "    float wet = wetness();\n";
-    if (noNormalSheet)
-        s << "    gl_FragColor = vec4 (t.rgb, t.a * u_opacity * 0.5 * canvasFactor() * (1.0 - wet * 0.8));\n";
-    else
-        s << "    vec4 nt = texture2D (u_normalTexture, tex_coord);\n"
-             "    vec3 n = nt.rgb * 2.0 - 1.0;\n"
-             "    n.xy *= 1.0 - wet * 0.6;\n"
-             "    gl_FragColor = vec4 (n * 0.5 + 0.5, nt.a * t.a * u_opacity * canvasFactor() * (1.0 - wet * 0.8));\n";
-    s << "}\n";
-    return s;
+    // The wetness of a dab comes from its options' third value: continuation >= 0.0005, single >= 0.0001.
+    return SpriteShaderBlocks::prelude (false) + SpriteShaderBlocks::canvasGrainFunction()
+         + shaderFile ("DualPass/Wetness.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
+         + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl");
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::reliefPassShader() const
+{
+    return shaderFile ("DualPass/ReliefDeclarations.glsl") + shaderFile ("DualPass/Wetness.glsl")
+         + shaderFile ("DualPass/ReliefMain.glsl");
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingShader() const
 {
-    return shadingFragment;
+    return shaderFile ("DualPass/Shading.frag");
 }
 
 //==============================================================================
@@ -388,8 +220,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     ensureProgramOf (prog);
     if (prog == nullptr)
     {
-        const juce::String fragment = heightPass ? heightPassShader()
-                                                 : juce::String (reliefFragment).replace ("%WETNESS%", wetnessFunction);
+        const juce::String fragment = heightPass ? heightPassShader() : reliefPassShader();
         prog = buildProgram (baseVertexShader(), fragment, { "a_position", "a_tex_coords" });
         if (prog == nullptr)
         {
@@ -471,7 +302,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
         return;
     ensureProgramOf (shadowProgram);
     if (shadowProgram == nullptr)
-        shadowProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), shadowFragment, { "position", "inputTextureCoordinate" });
+        shadowProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), shaderFile ("DualPass/Shadow.frag"), { "position", "inputTextureCoordinate" });
     if (shadowProgram == nullptr)
         return;
 
@@ -542,7 +373,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     const int W = image.width, H = image.height;
     ensureProgramOf (shadingProgram);
     if (shadingProgram == nullptr)
-        shadingProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), shadingFragment, { "position", "inputTextureCoordinate" });
+        shadingProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), shadingShader(), { "position", "inputTextureCoordinate" });
     if (shadingProgram == nullptr)
         return;
 

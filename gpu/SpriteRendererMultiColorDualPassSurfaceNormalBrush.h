@@ -70,6 +70,8 @@ public:
     virtual void updateColorTexture (SxImageRgbaBytes* image, PixelRect& rect);
     /** The fragment text of the height pass. */
     virtual juce::String heightPassShader() const;
+    /** The fragment text of the relief pass. */
+    juce::String reliefPassShader() const;
     /** The fragment text of the shading step (called by nothing in the renderer). */
     juce::String shadingShader() const;
     /** The colour texture's GL name. */

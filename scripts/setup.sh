@@ -13,6 +13,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  glslang-tools
   xvfb xauth
   clang libclang-rt-14-dev
   python3 python3-onnx python3-numpy

@@ -10,7 +10,7 @@ namespace filtersources
 {
     juce::String file (const char* name)
     {
-        return juce::String (shaderFileText (name));
+        return shaderFile (name);
     }
 
     juce::String withSwizzle (const juce::String& body)

@@ -1,0 +1,262 @@
+#include "core/formats/ImageFileSaving.h"
+
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+namespace
+{
+    float dotsPerInch (float value) noexcept
+    {
+        return (value >= 1.0f && value <= 1.0e6f) ? value : 72.0f;
+    }
+
+    /** One row of the image as R, G, B bytes over opaque white. */
+    void rowOverWhite (const uint32_t* words, int width, uint8_t* out) noexcept
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t w = words[x];
+            const int a = PackedArgb::getAlpha (w), white = 255 - a;
+            out[3 * x + 0] = (uint8_t) ((PackedArgb::getRed (w) * a + 127) / 255 + white);
+            out[3 * x + 1] = (uint8_t) ((PackedArgb::getGreen (w) * a + 127) / 255 + white);
+            out[3 * x + 2] = (uint8_t) ((PackedArgb::getBlue (w) * a + 127) / 255 + white);
+        }
+    }
+
+    /** One row as R, G, B, A bytes. */
+    void rowRgba (const uint32_t* words, int width, uint8_t* out) noexcept
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t w = words[x];
+            out[4 * x + 0] = PackedArgb::getRed (w);
+            out[4 * x + 1] = PackedArgb::getGreen (w);
+            out[4 * x + 2] = PackedArgb::getBlue (w);
+            out[4 * x + 3] = PackedArgb::getAlpha (w);
+        }
+    }
+
+    //==============================================================================
+    struct JpegErrorTrap
+    {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+        char message[JMSG_LENGTH_MAX] = {};
+    };
+
+    void jpegErrorExit (j_common_ptr info)
+    {
+        auto* trap = reinterpret_cast<JpegErrorTrap*> (info->err);
+        (*info->err->format_message) (info, trap->message);
+        std::longjmp (trap->jump, 1);
+    }
+
+    bool writeJpeg (std::FILE* file, const SxImageRgbaBytes& image, const ImageSaveOptions& options, juce::String& error)
+    {
+        jpeg_compress_struct info {};
+        JpegErrorTrap trap;
+        info.err = jpeg_std_error (&trap.manager);
+        trap.manager.error_exit = jpegErrorExit;
+        std::vector<uint8_t> row ((size_t) image.width * 3);
+
+        if (setjmp (trap.jump) != 0)
+        {
+            jpeg_destroy_compress (&info);
+            error = "JPEG: " + juce::String (trap.message);
+            return false;
+        }
+        jpeg_create_compress (&info);
+        jpeg_stdio_dest (&info, file);
+        info.image_width = (JDIMENSION) image.width;
+        info.image_height = (JDIMENSION) image.height;
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults (&info);
+        jpeg_set_quality (&info, juce::jlimit (1, 100, juce::roundToInt (options.jpegQuality * 100.0f)), TRUE);
+        info.write_JFIF_header = TRUE;
+        info.density_unit = 1;
+        info.X_density = (UINT16) juce::jlimit (1, 65535, juce::roundToInt (dotsPerInch (options.dotsPerInchX)));
+        info.Y_density = (UINT16) juce::jlimit (1, 65535, juce::roundToInt (dotsPerInch (options.dotsPerInchY)));
+        jpeg_start_compress (&info, TRUE);
+        while (info.next_scanline < info.image_height)
+        {
+            rowOverWhite (image.pixels + (size_t) info.next_scanline * (size_t) image.width, image.width, row.data());
+            JSAMPROW rows[1] = { row.data() };
+            jpeg_write_scanlines (&info, rows, 1);
+        }
+        jpeg_finish_compress (&info);
+        jpeg_destroy_compress (&info);
+        return true;
+    }
+
+    //==============================================================================
+    void pngError (png_structp png, png_const_charp message)
+    {
+        if (auto* error = static_cast<juce::String*> (png_get_error_ptr (png)))
+            *error = juce::String ("PNG: ") + message;
+        png_longjmp (png, 1);
+    }
+
+    void pngWarning (png_structp, png_const_charp) {}
+
+    bool writePng (std::FILE* file, const SxImageRgbaBytes& image, const ImageSaveOptions& options, juce::String& error)
+    {
+        png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
+        if (png == nullptr)
+            return error = "PNG: out of memory", false;
+        png_infop info = png_create_info_struct (png);
+        std::vector<uint8_t> row ((size_t) image.width * 4);
+
+        if (info == nullptr || setjmp (png_jmpbuf (png)) != 0)
+        {
+            png_destroy_write_struct (&png, &info);
+            if (error.isEmpty())
+                error = "PNG: out of memory";
+            return false;
+        }
+        png_init_io (png, file);
+        png_set_IHDR (png, info, (png_uint_32) image.width, (png_uint_32) image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level (png, 6);
+        png_set_pHYs (png, info, (png_uint_32) juce::roundToInt (dotsPerInch (options.dotsPerInchX) / 0.0254f),
+                      (png_uint_32) juce::roundToInt (dotsPerInch (options.dotsPerInchY) / 0.0254f), PNG_RESOLUTION_METER);
+        png_write_info (png, info);
+        for (int y = 0; y < image.height; ++y)
+        {
+            rowRgba (image.pixels + (size_t) y * (size_t) image.width, image.width, row.data());
+            png_write_row (png, row.data());
+        }
+        png_write_end (png, info);
+        png_destroy_write_struct (&png, &info);
+        return true;
+    }
+
+    //==============================================================================
+    int quietTiff (TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+    bool writeTiff (const juce::File& path, const SxImageRgbaBytes& image, const ImageSaveOptions& options,
+                    juce::String& error)
+    {
+        TIFFOpenOptions* openOptions = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetErrorHandlerExtR (openOptions, quietTiff, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR (openOptions, quietTiff, nullptr);
+        TIFF* tiff = TIFFOpenExt (path.getFullPathName().toRawUTF8(), "w", openOptions);
+        TIFFOpenOptionsFree (openOptions);
+        bool ok = tiff != nullptr;
+        if (ok)
+        {
+            const uint16_t extra[1] = { EXTRASAMPLE_UNASSALPHA };
+            ok = TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) image.width)
+              && TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) image.height)
+              && TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, (uint16_t) PLANARCONFIG_CONTIG)
+              && TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_RGB)
+              && TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, (uint16_t) 8)
+              && TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, (uint16_t) 4)
+              && TIFFSetField (tiff, TIFFTAG_EXTRASAMPLES, (uint16_t) 1, extra)
+              && TIFFSetField (tiff, TIFFTAG_COMPRESSION, (uint16_t) COMPRESSION_NONE)
+              && TIFFSetField (tiff, TIFFTAG_XRESOLUTION, dotsPerInch (options.dotsPerInchX))
+              && TIFFSetField (tiff, TIFFTAG_YRESOLUTION, dotsPerInch (options.dotsPerInchY))
+              && TIFFSetField (tiff, TIFFTAG_RESOLUTIONUNIT, (uint16_t) RESUNIT_INCH)
+              && TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, (uint32_t) 1);
+            std::vector<uint8_t> row ((size_t) image.width * 4);
+            for (int y = 0; ok && y < image.height; ++y)
+            {
+                rowRgba (image.pixels + (size_t) y * (size_t) image.width, image.width, row.data());
+                ok = TIFFWriteScanline (tiff, row.data(), (uint32_t) y, 0) == 1;
+            }
+            ok = ok && TIFFFlush (tiff) == 1;
+            TIFFClose (tiff);
+        }
+        if (! ok)
+            error = "TIFF: writing failed";
+        return ok;
+    }
+
+    /** Flushes a written file's data to disk before it replaces the target. */
+    bool syncToDisk (const juce::File& file)
+    {
+        std::FILE* f = std::fopen (file.getFullPathName().toRawUTF8(), "rb+");
+        if (f == nullptr)
+            return false;
+        const bool ok = ::fsync (fileno (f)) == 0;
+        return (std::fclose (f) == 0) && ok;
+    }
+}
+
+ImageFileKind imageFileKindOf (const juce::File& file)
+{
+    const juce::String extension = file.getFileExtension().toLowerCase();
+    if (extension == ".jpg" || extension == ".jpeg")
+        return ImageFileKind::jpeg;
+    if (extension == ".png")
+        return ImageFileKind::png;
+    if (extension == ".tif" || extension == ".tiff")
+        return ImageFileKind::tiff;
+    return ImageFileKind::none;
+}
+
+bool saveImageFile (const SxImageRgbaBytes& image, const juce::File& file, const ImageSaveOptions& options,
+                    juce::String* error)
+{
+    const ImageFileKind kind = imageFileKindOf (file);
+    if (kind == ImageFileKind::none)
+    {
+        if (error != nullptr)
+            *error = "Unknown image file ending: " + file.getFileName();
+        return false;
+    }
+    return saveImageFileAs (kind, image, file, options, error);
+}
+
+bool saveImageFileAs (ImageFileKind kind, const SxImageRgbaBytes& image, const juce::File& file,
+                      const ImageSaveOptions& options, juce::String* error)
+{
+    juce::String reason;
+    auto fail = [&] (const juce::String& why)
+    {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    };
+
+    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+        return fail ("Nothing to save: the image is empty");
+    if (kind == ImageFileKind::none)
+        return fail ("Unknown image file kind");
+    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
+        return fail ("Cannot write to " + file.getFullPathName());
+
+    // A new, uniquely named file beside the target; removed unless it replaces the target.
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const juce::File temp = temporary.getFile();
+
+    bool ok = false;
+    if (kind == ImageFileKind::tiff)
+        ok = writeTiff (temp, image, options, reason);
+    else
+    {
+        std::FILE* out = std::fopen (temp.getFullPathName().toRawUTF8(), "wb");
+        if (out == nullptr)
+            return fail ("Cannot create a file beside " + file.getFullPathName());
+        ok = kind == ImageFileKind::jpeg ? writeJpeg (out, image, options, reason)
+                                         : writePng (out, image, options, reason);
+        ok = (std::fflush (out) == 0) && ok && std::ferror (out) == 0;
+        ok = (std::fclose (out) == 0) && ok;
+        if (! ok && reason.isEmpty())
+            reason = "Writing " + file.getFileName() + " failed";
+    }
+    if (ok && ! syncToDisk (temp))
+        ok = false, reason = "Writing " + file.getFileName() + " failed";
+    if (ok && ! temporary.overwriteTargetFileWithTemporary())
+        ok = false, reason = "Cannot replace " + file.getFullPathName();
+    return ok || fail (reason);
+}

@@ -1,0 +1,10 @@
+uniform float u_canvasNormalStrength;
+float canvasFactor()
+{
+    if (u_canvasTextureStrength <= 0.0) return 1.0;
+    return pow (max (canvasGrain (0.0625), 0.0), u_canvasNormalStrength);
+}
+void main()
+{
+    vec4 t = texture2D (u_brushTexture, tex_coord);
+    float wet = wetness();

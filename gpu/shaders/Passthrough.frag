@@ -1,0 +1,7 @@
+precision highp float;
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+void main()
+{
+    gl_FragColor = texture2D(inputImageTexture, textureCoordinate);
+}

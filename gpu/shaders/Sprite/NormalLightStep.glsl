@@ -1,0 +1,1 @@
+    colour.rgb = normalLight (colour.rgb);

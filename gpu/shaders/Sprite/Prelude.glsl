@@ -1,0 +1,31 @@
+precision highp float;
+vec4 swizzleOut (vec4 c) { return vec4 (c.a, c.r, c.g, c.b); }
+vec4 swizzleIn (vec4 c) { return vec4 (c.g, c.b, c.a, c.r); }
+float contrast (float x, float c) { return (x - 0.5) * max (c + 1.0, 0.0) + 0.5; }
+float brightness (float x, float b) { return x + b; }
+vec4 contrastPixel (vec4 p, float c) { return vec4 ((p.rgb - 0.5) * max (c + 1.0, 0.0) + 0.5, p.a) * vec4 (p.a, p.a, p.a, 1.0); }
+vec4 brightnessPixel (vec4 p, float b) { return vec4 (p.rgb + b, p.a) * vec4 (p.a, p.a, p.a, 1.0); }
+uniform sampler2D u_brushTexture;
+uniform vec2 u_resolution;
+uniform vec4 u_color;
+uniform vec4 u_color2;
+uniform vec4 u_color3;
+uniform float u_opacity;
+uniform int u_do_use_grey_scale;
+uniform vec2 u_pos;
+uniform vec3 u_options;
+uniform sampler2D u_canvasTexture;
+uniform vec2 u_canvasTextureResolution;
+uniform float u_canvasTextureScale;
+uniform float u_canvasTextureStrength;
+uniform sampler2D u_origImage;
+uniform float u_spill;
+uniform vec4 lightColor;
+uniform vec3 lightNormal;
+uniform float u_depth;
+uniform float lightAdjuster;
+uniform float shadowAdjuster;
+uniform vec2 u_brush_tex_resolution;
+uniform sampler2D u_fadeTextureID;
+uniform sampler2D u_normalTexture;
+varying vec2 tex_coord;

@@ -1,0 +1,180 @@
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <vector>
+#include <sys/resource.h>
+#include <tiffio.h>
+
+namespace
+{
+    /** A small image with a gradient, some transparency and an odd size. */
+    SxRef<SxImageRgbaBytes> sampleImage (int width = 37, int height = 23)
+    {
+        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->pixels[(size_t) (y * width + x)] = PackedArgb::fromArgb (
+                    (uint8_t) (x < width / 2 ? 255 : 40 + 4 * y), (uint8_t) (x * 6), (uint8_t) (y * 11), 90);
+        return image;
+    }
+
+    class ImageFileSavingTest : public ::testing::Test
+    {
+    protected:
+        juce::File folder = juce::File::createTempFile ("savetest");
+        void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+        void TearDown() override { folder.deleteRecursively(); }
+
+        juce::MemoryBlock bytesOf (const juce::File& f)
+        {
+            juce::MemoryBlock block;
+            f.loadFileAsData (block);
+            return block;
+        }
+    };
+
+    int bigEndian16 (const uint8_t* p) { return (p[0] << 8) | p[1]; }
+    uint32_t bigEndian32 (const uint8_t* p) { return ((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | p[3]; }
+}
+
+TEST (ImageFileKindTest, LastExtensionInAnyCaseDecides)
+{
+    const std::pair<const char*, ImageFileKind> cases[] = {
+        { "/tmp/a.jpg", ImageFileKind::jpeg }, { "/tmp/a.JPEG", ImageFileKind::jpeg },
+        { "/tmp/a.Png", ImageFileKind::png },  { "/tmp/a.TIF", ImageFileKind::tiff },
+        { "/tmp/a.tiff", ImageFileKind::tiff }, { "/tmp/a.png.txt", ImageFileKind::none },
+        { "/tmp/jpg", ImageFileKind::none },    { "/tmp/a.jpg.png", ImageFileKind::png },
+        { "/tmp/a.gif", ImageFileKind::none },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (imageFileKindOf (juce::File (c.first)), c.second) << c.first;
+}
+
+TEST_F (ImageFileSavingTest, PngAndTiffKeepEveryPixelWithAlphaAndTheResolution)
+{
+    const SxRef<SxImageRgbaBytes> image = sampleImage();
+    ImageSaveOptions options;
+    options.dotsPerInchX = 300.0f;
+    options.dotsPerInchY = 150.0f;
+
+    juce::String error;
+    ASSERT_TRUE (saveImageFile (*image, folder.getChildFile ("out.png"), options, &error)) << error;
+    ASSERT_TRUE (saveImageFile (*image, folder.getChildFile ("out.TIF"), options, &error)) << error;
+    SxRef<SxImageRgbaBytes> back = sxAdopt (loadImageFile (folder.getChildFile ("out.png")));
+    ASSERT_NE (back, nullptr);
+    EXPECT_TRUE (back->equals (*image));
+
+    const juce::MemoryBlock png = bytesOf (folder.getChildFile ("out.png"));
+    const auto* p = static_cast<const uint8_t*> (png.getData());
+    int at = -1;
+    for (size_t i = 0; at < 0 && i + 13 < png.getSize(); ++i)
+        if (std::memcmp (p + i, "pHYs", 4) == 0)
+            at = (int) i;
+    ASSERT_GT (at, 0);
+    EXPECT_EQ (bigEndian32 (p + at + 4), 11811u);   // 300 dpi in pixels per metre
+    EXPECT_EQ (bigEndian32 (p + at + 8), 5906u);    // 150 dpi
+    EXPECT_EQ (p[at + 12], 1);
+
+    TIFF* tiff = TIFFOpen (folder.getChildFile ("out.TIF").getFullPathName().toRawUTF8(), "r");
+    ASSERT_NE (tiff, nullptr);
+    float rx = 0, ry = 0;
+    uint16_t unit = 0, samples = 0, compression = 0;
+    TIFFGetField (tiff, TIFFTAG_XRESOLUTION, &rx);
+    TIFFGetField (tiff, TIFFTAG_YRESOLUTION, &ry);
+    TIFFGetField (tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetField (tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField (tiff, TIFFTAG_COMPRESSION, &compression);
+    // The stored samples are the straight R, G, B, A bytes of every pixel.
+    std::vector<uint8_t> row ((size_t) TIFFScanlineSize (tiff));
+    ASSERT_EQ (row.size(), (size_t) image->width * 4);
+    bool same = true;
+    for (int y = 0; y < image->height; ++y)
+    {
+        ASSERT_EQ (TIFFReadScanline (tiff, row.data(), (uint32_t) y, 0), 1);
+        for (int x = 0; x < image->width; ++x)
+        {
+            const uint32_t w = image->pixels[(size_t) (y * image->width + x)];
+            same = same && row[(size_t) (4 * x)] == PackedArgb::getRed (w) && row[(size_t) (4 * x + 1)] == PackedArgb::getGreen (w)
+                        && row[(size_t) (4 * x + 2)] == PackedArgb::getBlue (w) && row[(size_t) (4 * x + 3)] == PackedArgb::getAlpha (w);
+        }
+    }
+    EXPECT_TRUE (same);
+    TIFFClose (tiff);
+    EXPECT_FLOAT_EQ (rx, 300.0f);
+    EXPECT_FLOAT_EQ (ry, 150.0f);
+    EXPECT_EQ (unit, RESUNIT_INCH);
+    EXPECT_EQ (samples, 4);
+    EXPECT_EQ (compression, COMPRESSION_NONE);
+}
+
+TEST_F (ImageFileSavingTest, JpegIsTheImageOverWhiteWithItsResolution)
+{
+    SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (16, 8));
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 8; ++y)
+            image->pixels[y * 16 + x] = x < 8 ? PackedArgb::fromArgb (255, 200, 40, 10)   // opaque orange
+                                              : PackedArgb::fromArgb (0, 0, 0, 0);        // transparent
+    ImageSaveOptions options;
+    options.dotsPerInchX = options.dotsPerInchY = 240.0f;
+    const juce::File file = folder.getChildFile ("out.jpeg");
+    ASSERT_TRUE (saveImageFile (*image, file, options));
+
+    SxRef<SxImageRgbaBytes> back = sxAdopt (loadImageFile (file));
+    ASSERT_NE (back, nullptr);
+    const uint32_t orange = back->pixels[8 * 2 + 2], white = back->pixels[8 * 16 - 3];
+    EXPECT_NEAR (PackedArgb::getRed (orange), 200, 6);
+    EXPECT_NEAR (PackedArgb::getGreen (orange), 40, 6);
+    EXPECT_EQ (PackedArgb::getAlpha (white), 255);
+    EXPECT_GE (PackedArgb::getRed (white), 250);
+    EXPECT_GE (PackedArgb::getBlue (white), 250);
+
+    const juce::MemoryBlock jpeg = bytesOf (file);
+    const auto* p = static_cast<const uint8_t*> (jpeg.getData());
+    ASSERT_EQ (std::memcmp (p + 6, "JFIF", 4), 0);
+    EXPECT_EQ (p[13], 1);                      // dots per inch
+    EXPECT_EQ (bigEndian16 (p + 14), 240);
+    EXPECT_EQ (bigEndian16 (p + 16), 240);
+}
+
+TEST_F (ImageFileSavingTest, RefusalsAndFailedWritesLeaveTheOldFileAlone)
+{
+    const juce::File target = folder.getChildFile ("keep.png");
+    ASSERT_TRUE (target.replaceWithText ("the old painting"));
+    SxRef<SxImageRgbaBytes> empty = sxAdopt (SxImageRgbaBytes::createEmpty());
+    juce::String error;
+
+    EXPECT_FALSE (saveImageFile (*empty, target, {}, &error));
+    EXPECT_FALSE (error.isEmpty());
+    EXPECT_FALSE (saveImageFile (*sampleImage(), folder.getChildFile ("keep.gif"), {}, &error));
+    EXPECT_FALSE (saveImageFile (*sampleImage(), folder.getChildFile ("missing/out.png"), {}, &error));
+
+    // A write that fails part-way (the file-size limit stops it) leaves the target as it was
+    // and no temporary file behind.
+    struct rlimit old {};
+    getrlimit (RLIMIT_FSIZE, &old);
+    auto* previous = std::signal (SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+    SxRef<SxImageRgbaBytes> big = sxAdopt (SxImageRgbaBytes::createBlank (300, 300));
+    juce::Random noise (7);
+    for (size_t i = 0; i < 300 * 300; ++i)
+        big->pixels[i] = (uint32_t) noise.nextInt();
+    for (const char* name : { "keep.png", "keep.jpg", "keep.tiff" })
+    {
+        const juce::File t = folder.getChildFile (name);
+        t.replaceWithText ("the old painting");
+        EXPECT_FALSE (saveImageFile (*big, t, {}, &error)) << name;
+        EXPECT_EQ (t.loadFileAsString(), "the old painting") << name;
+    }
+    setrlimit (RLIMIT_FSIZE, &old);
+    std::signal (SIGXFSZ, previous);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 3);
+}

@@ -1,0 +1,154 @@
+#include "gpu/ShaderFiles.h"
+#include "gpu/ShaderText.h"
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+#include "gpu/SpriteShaderBlocks.h"
+#include "gpu/SpriteSheet.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** Sample values of the tokens code replaces before compiling, from placeholders.txt. */
+    juce::String withSamplePlaceholders (juce::String text)
+    {
+        juce::StringArray lines;
+        lines.addLines (shaderFile ("placeholders.txt"));
+        for (const auto& line : lines)
+        {
+            const juce::String l = line.trim();
+            if (l.isEmpty() || l.startsWithChar ('#'))
+                continue;
+            const juce::String token = l.upToFirstOccurrenceOf (" ", false, false);
+            text = text.replace (token, l.fromFirstOccurrenceOf (" ", false, false).trim());
+        }
+        return text;
+    }
+
+    struct Source
+    {
+        juce::String name;    ///< a name for the messages (letters, digits, "_", "/", " ", ".")
+        juce::String stage;   ///< "vert" or "frag"
+        juce::String text;
+    };
+
+    /** Compiles every source as a GLSL ES 1.00 stage with one run of glslangValidator
+        (sample values put in for the placeholders, "#version 100" in front of a text
+        without a version line); returns the compiler's complaints, empty when all compile.
+        Each complaint follows the name of its file, the source's name made a file name;
+        its line numbers count the added version line. */
+    juce::String compileErrors (const std::vector<Source>& sources)
+    {
+        const juce::String validator (VELMORIA_GLSLANG_VALIDATOR);
+        if (validator.isEmpty())
+            return "glslangValidator was not found when the build was configured (install glslang-tools)";
+
+        juce::TemporaryFile folderName;
+        const juce::File folder = folderName.getFile();
+        if (! folder.createDirectory())
+            return "could not create " + folder.getFullPathName();
+
+        juce::StringArray arguments { validator };
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            const Source& s = sources[i];
+            const juce::String text = withSamplePlaceholders (s.text);
+            const juce::String fileName = juce::String ((int) i) + "_" + s.name.replaceCharacters ("/ .", "___") + "." + s.stage;
+            const juce::File file = folder.getChildFile (fileName);
+            if (! file.replaceWithText (text.trimStart().startsWith ("#version") ? text : "#version 100\n" + text,
+                                        false, false, "\n"))
+                return "could not write " + file.getFullPathName();
+            arguments.add (file.getFullPathName());
+        }
+
+        juce::ChildProcess process;
+        juce::String result;
+        if (! process.start (arguments))
+            result = "could not start " + validator;
+        else
+        {
+            const juce::String output = process.readAllProcessOutput();
+            process.waitForProcessToFinish (20000);
+            if (process.getExitCode() != 0)
+                result = output.trim();
+        }
+        folder.deleteRecursively();
+        return result;
+    }
+
+    void expectAllCompile (const std::vector<Source>& sources)
+    {
+        for (const auto& s : sources)
+            EXPECT_TRUE (s.text.isNotEmpty()) << s.name;
+        const juce::String errors = compileErrors (sources);
+        EXPECT_TRUE (errors.isEmpty()) << errors;
+    }
+}
+
+TEST (ShaderFiles, EmbeddedTextsAreTheFilesOnDisk)
+{
+    const juce::File folder (VELMORIA_SHADER_DIR);
+    const auto files = folder.findChildFiles (juce::File::findFiles, true);
+    ASSERT_FALSE (files.isEmpty());
+    EXPECT_EQ (shaderFileNames().size(), files.size());
+    for (const auto& f : files)
+    {
+        const juce::String name = f.getRelativePathFrom (folder);
+        const char* text = shaderFileText (name.toRawUTF8());
+        ASSERT_NE (text, nullptr) << name;
+        EXPECT_EQ (juce::String (text), f.loadFileAsString()) << name;
+    }
+    EXPECT_EQ (shaderFileText ("NoSuchShader.frag"), nullptr);
+    EXPECT_EQ (shaderFileText (nullptr), nullptr);
+}
+
+TEST (ShaderFiles, TheCheckRejectsAShaderThatDoesNotCompile)
+{
+    // ES 1.00 has no implicit int to float conversion; desktop GLSL would accept this.
+    const Source good { "good", "frag", "void main() { gl_FragColor = vec4 (1.0); }\n" };
+    const Source bad { "bad", "frag", "void main() { float x = 1; gl_FragColor = vec4 (x); }\n" };
+    EXPECT_TRUE (compileErrors ({ good }).isEmpty());
+    const juce::String errors = compileErrors ({ good, bad, good });
+    EXPECT_TRUE (errors.contains ("1_bad.frag")) << errors;
+    EXPECT_FALSE (errors.contains ("0_good.frag\nERROR")) << errors;
+}
+
+TEST (ShaderFiles, EveryWholeStageCompiles)
+{
+    std::vector<Source> stages;
+    for (const auto& name : shaderFileNames())
+        if (name.endsWith (".vert") || name.endsWith (".frag"))
+            stages.push_back ({ name, name.fromLastOccurrenceOf (".", false, false), shaderFile (name.toRawUTF8()) });
+    EXPECT_GE (stages.size(), 8u);
+    expectAllCompile (stages);
+}
+
+TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
+{
+    std::vector<Source> sources;
+    for (const auto& name : shaderFileNames())
+        if (name.startsWith ("Swizzled/"))
+            sources.push_back ({ name, "frag", swizzledFragmentShaderText (name.toRawUTF8()) });
+
+    namespace B = SpriteShaderBlocks;
+    sources.push_back ({ "canvas", "frag", B::canvasFragment() });
+    sources.push_back ({ "spill", "frag", B::spillFragment() });
+    sources.push_back ({ "two colour", "frag", B::twoColourFragment() });
+    for (bool redWeight : { false, true })
+        for (bool normalLight : { false, true })
+            sources.push_back ({ "multi colour " + juce::String ((int) redWeight) + juce::String ((int) normalLight), "frag",
+                                 B::multiColourFragment (0.0625f, redWeight, normalLight) });
+
+    SpriteSheetList noSheets;
+    for (bool withNormals : { false, true })
+    {
+        // The renderer takes over the normal atlas.
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush r (noSheets, nullptr, 1.0f, nullptr, nullptr,
+                                                              withNormals ? new SpriteSheet() : nullptr, 0.0f, 0.0f,
+                                                              0.5f, 0.5f, 0xffffffffu);
+        const juce::String which = withNormals ? " with normals" : " without normals";
+        sources.push_back ({ "dual-pass colour" + which, "frag", r.fragmentShader() });
+        sources.push_back ({ "height pass" + which, "frag", r.heightPassShader() });
+        sources.push_back ({ "relief pass" + which, "frag", r.reliefPassShader() });
+    }
+    expectAllCompile (sources);
+}
