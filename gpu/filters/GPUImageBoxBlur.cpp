@@ -29,6 +29,16 @@ void GPUImageBoxBlur::initWithRadius (float newRadius, float newSpread, int newP
 
 juce::String GPUImageBoxBlur::vertexSource() const
 {
+    return vertexSourceFor (spread);
+}
+
+juce::String GPUImageBoxBlur::fragmentSource() const
+{
+    return fragmentSourceFor (radius, alphaWeighted);
+}
+
+juce::String GPUImageBoxBlur::vertexSourceFor (float spread)
+{
     const juce::String s = sixDecimalsText (spread);
     return "attribute vec4 position; attribute vec2 inputTextureCoordinate; uniform highp float texelWidthOffset;"
            "uniform highp float texelHeightOffset; varying highp vec2 centerTextureCoordinate; varying highp vec2 texelOffset;"
@@ -36,7 +46,7 @@ juce::String GPUImageBoxBlur::vertexSource() const
          + "); texelOffset = offset; centerTextureCoordinate = inputTextureCoordinate;}";
 }
 
-juce::String GPUImageBoxBlur::fragmentSource() const
+juce::String GPUImageBoxBlur::fragmentSourceFor (float radius, bool alphaWeighted)
 {
     const Kernel k = kernelForRadius (radius);
     const juce::String declarations = "uniform highp sampler2D inputImageTexture; varying highp vec2 centerTextureCoordinate;"

@@ -35,6 +35,11 @@ public:
     /** True for the alpha-weighted kernel. */
     bool isAlphaWeighted() const noexcept        { return alphaWeighted; }
 
+    /** The generated vertex text for a spread. */
+    static juce::String vertexSourceFor (float spread);
+    /** The generated fragment text for a radius and weighting. */
+    static juce::String fragmentSourceFor (float radius, bool alphaWeighted);
+
     /** The kernel of a radius: n tap pairs, the outer pair's weight c and the total weight. */
     struct Kernel { int pairCount; float outerWeight; float totalWeight; };
     /** h = min(radius, 12) / 2, n = ceil(h), c = 1 - (n - h), total 0.5 + 2 (n - 1) + 2c. */
