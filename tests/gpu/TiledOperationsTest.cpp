@@ -1,0 +1,161 @@
+#include "FilterTestSupport.h"
+#include "FlowDecoding.h"
+
+#include "gpu/filters/GPUImageColorConversion.h"
+#include "gpu/tiled/GpuTiledOperations.h"
+
+#include "core/raster/SxImageAlphaByte.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    struct TiledOperationsTest : GlTest
+    {
+        void TearDown() override
+        {
+            setTiledOperationTileEdgeForTesting (0);
+            GlTest::TearDown();
+        }
+    };
+
+    /** An odd-sized photo stand-in: smooth gradients, a circle and some texture. */
+    SxRef<SxImageRgbaBytes> makePicture (int w, int h)
+    {
+        SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float d = std::hypot ((float) x - w * 0.4f, (float) y - h * 0.6f);
+                const auto ring = (uint8_t) (d < h * 0.3f ? 220 : 40);
+                image->setPixel (PackedArgb::fromArgb ((uint8_t) (200 + (x % 7) * 8), (uint8_t) (x * 255 / w), ring,
+                                                       (uint8_t) ((x * 13 + y * 29) % 256)), x, y);
+            }
+        return image;
+    }
+
+    /** Runs the operation on two copies, one as a single tile and one in tiles of the edge. */
+    void expectSameWithTiles (const SxImageRgbaBytes& picture, int tileEdge, const char* what,
+                              const std::function<void (SxImageRgbaBytes&)>& operation, int tolerance = 0)
+    {
+        SxRef<SxImageRgbaBytes> whole (picture.clone()), tiled (picture.clone());
+        setTiledOperationTileEdgeForTesting (0);
+        operation (*whole);
+        setTiledOperationTileEdgeForTesting (tileEdge);
+        operation (*tiled);
+        setTiledOperationTileEdgeForTesting (0);
+        ASSERT_EQ (whole->width, tiled->width);
+        EXPECT_FALSE (whole->equals (picture)) << what << " changed nothing";
+        for (int y = 0; y < whole->height; ++y)
+            for (int x = 0; x < whole->width; ++x)
+                ASSERT_LE (maxByteDifference (whole->getPixel (x, y), tiled->getPixel (x, y)), tolerance)
+                    << what << " at " << x << "," << y;
+    }
+}
+
+TEST_F (TiledOperationsTest, FlowOperationsGiveTheSamePixelsWithOneTileOrMany)
+{
+    const auto picture = makePicture (61, 47);
+    const int edge = 24;
+
+    expectSameWithTiles (*picture, edge, "structure tensor angles",
+                         [] (SxImageRgbaBytes& im) { gpuStructureTensorAngles (im, 2.0f, 3.0f, true); });
+
+    SxRef<SxImageRgbaBytes> flow (picture->clone());
+    gpuStructureTensorAngles (*flow, 1.0f, 4.0f, true);
+    expectSameWithTiles (*picture, edge, "anisotropic smoothing",
+                         [&] (SxImageRgbaBytes& im) { gpuAnisotropicSmooth (im, *flow, 4.0f, 1.0f, 2); }, 1);
+}
+
+TEST_F (TiledOperationsTest, BlursAndPixelOperationsGiveTheSamePixelsWithOneTileOrMany)
+{
+    const auto picture = makePicture (61, 47);
+    const int edge = 24;
+
+    for (bool alphaWeighted : { false, true })
+        expectSameWithTiles (*picture, edge, "gaussian blur",
+                             [&] (SxImageRgbaBytes& im) { gpuGaussianBlurRgba (im, 3.0f, alphaWeighted); });
+
+    expectSameWithTiles (*picture, edge, "saturation, contrast and gamma", [] (SxImageRgbaBytes& im)
+                         { gpuSaturateContrastGamma (im, 1.4f, 0.2f, -0.3f, { 1.0f, 0.2125f, 0.7154f, 0.0721f }); });
+
+    const auto source = makePicture (61, 47);
+    source->fill (PackedArgb::fromArgb (255, 30, 200, 90));
+    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (61, 47));
+    for (int y = 0; y < 47; ++y)
+        for (int x = 0; x < 61; ++x)
+            mask->pixels[y * 61 + x] = (uint8_t) ((x * 4 + y * 3) % 256);
+    expectSameWithTiles (*picture, edge, "mask blend",
+                         [&] (SxImageRgbaBytes& im) { gpuMaskBlend (im, *source, *mask, 0.8f); });
+    expectSameWithTiles (*picture, edge, "overlay",
+                         [&] (SxImageRgbaBytes& im) { gpuOverlayComposite (&im, source.get(), 0.7f); });
+    expectSameWithTiles (*picture, edge, "rgb to lab", [] (SxImageRgbaBytes& im) { gpuRgbToLab (im); });
+}
+
+TEST_F (TiledOperationsTest, SmallerSourceAndMaskAreStretchedAlikeWithOneTileOrMany)
+{
+    // Source and mask of half the target's size: both stretch over the target, so a
+    // target pixel sees the same source and mask whether the target is cut or not.
+    const auto picture = makePicture (40, 30);
+    auto source = makeUniformImage (20, 15, 0);
+    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (20, 15));
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            source->setPixel (x < 10 ? PackedArgb::fromArgb (255, 250, 0, 0) : PackedArgb::fromArgb (255, 0, 0, 250), x, y);
+            mask->pixels[y * 20 + x] = (uint8_t) (y < 7 ? 0 : 255);
+        }
+    SxRef<SxImageRgbaBytes> whole (picture->clone()), tiled (picture->clone());
+    gpuMaskBlend (*whole, *source, *mask, 1.0f);
+    setTiledOperationTileEdgeForTesting (8);
+    gpuMaskBlend (*tiled, *source, *mask, 1.0f);
+    setTiledOperationTileEdgeForTesting (0);
+
+    // Away from the stretched edges (where LINEAR sampling mixes neighbours) both agree.
+    for (int y : { 2, 10, 20, 27 })
+        for (int x : { 3, 12, 30, 37 })
+            EXPECT_LE (maxByteDifference (whole->getPixel (x, y), tiled->getPixel (x, y)), 1) << x << "," << y;
+    // The bottom of the target lies under mask 1 and keeps its pixels; the top shows the source.
+    EXPECT_EQ (tiled->getPixel (30, 27), picture->getPixel (30, 27));
+    EXPECT_LE (maxByteDifference (tiled->getPixel (30, 2), PackedArgb::fromArgb (255, 0, 0, 250)), 1);
+}
+
+TEST_F (TiledOperationsTest, StructureTensorAnglesSizesAndBlurs)
+{
+    // Without keepSize the long side becomes 1000 (3000 x 1500 -> 1000 x 500); the
+    // rule runs on the size alone, so a small image of that shape shows it.
+    SxRef<SxImageRgbaBytes> wide (SxImageRgbaBytes::createBlank (60, 30));
+    wide->fill (PackedArgb::fromArgb (255, 90, 90, 90));
+    gpuStructureTensorAngles (*wide, 0.0f, 2.0f, false);
+    EXPECT_EQ (wide->width, 1000);
+    EXPECT_EQ (wide->height, 500);
+    for (std::size_t i = 0; i < wide->getPixelCount(); i += 997)
+        ASSERT_FALSE (decodeFlow (wide->pixels[i]).present) << "a flat image has no flow";
+
+    SxRef<SxImageRgbaBytes> tall (SxImageRgbaBytes::createBlank (30, 61));
+    gpuStructureTensorAngles (*tall, 0.0f, 30.0f, false);
+    EXPECT_EQ (tall->height, 1000);
+    EXPECT_EQ (tall->width, 30 * 999 / 61 + 1);
+
+    SxRef<SxImageRgbaBytes> kept (SxImageRgbaBytes::createBlank (33, 17));
+    gpuStructureTensorAngles (*kept, 1.0f, 12.0f, true);
+    EXPECT_EQ (kept->width, 33);
+    EXPECT_EQ (kept->height, 17);
+}
+
+TEST_F (TiledOperationsTest, AlphaBlurAndMissingImages)
+{
+    SxRef<SxImageAlphaByte> alpha (SxImageAlphaByte::createBlank (21, 9));
+    alpha->fill (180);
+    alpha->pixels[4 * 21 + 10] = 0;
+    gpuBlurAlphaImage (*alpha, 2.0f, false);
+    EXPECT_NEAR (alpha->pixels[0], 180, 1);
+    EXPECT_GT (alpha->pixels[4 * 21 + 10], 60) << "the hole fills in";
+    EXPECT_LT (alpha->pixels[4 * 21 + 10], 180);
+
+    auto image = makeUniformImage (5, 5, PackedArgb::allBytes (9));
+    gpuOverlayComposite (image.get(), nullptr, 1.0f);
+    gpuOverlayComposite (nullptr, image.get(), 1.0f);
+    EXPECT_EQ (maxDifferenceFrom (*image, PackedArgb::allBytes (9)), 0);
+}
