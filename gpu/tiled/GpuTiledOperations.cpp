@@ -291,9 +291,12 @@ void gpuGaussianBlurRgba (SxImageRgbaBytes& image, float sigma, bool alphaWeight
     int columns = 0, rows = 0;
     computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
 
+    // A named group lets its generated box kernel live in the program cache (rebuilt
+    // only when the kernel text changes) instead of being compiled for every call.
     if (columns * rows == 1)
     {
         GPUImageGaussianBlur blur;
+        blur.setName ("gpuGaussianBlurRgba");
         blur.setupWithSigma (sigma, 2, alphaWeighted);
         pushTile (image, blur);
         blur.readPixelsIntoImage (&image);
@@ -310,6 +313,7 @@ void gpuGaussianBlurRgba (SxImageRgbaBytes& image, float sigma, bool alphaWeight
             PixelRect rect, marginRecord;
             computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, margin, marginRecord);
             GPUImageGaussianBlur blur;
+            blur.setName ("gpuGaussianBlurRgba");
             blur.setupWithSigma (sigma, 2, alphaWeighted);
             pushTile (*cutTile (*copy, rect), blur);
             int rowBytes = 0;
