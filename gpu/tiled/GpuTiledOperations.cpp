@@ -1,6 +1,12 @@
 #include "gpu/tiled/GpuTiledOperations.h"
 
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageFilter.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/ShaderText.h"
+#include "gpu/filters/FilterSources.h"
+#include "gpu/filters/FilterTextures.h"
 #include "gpu/GPUImageRawDataInput.h"
 #include "gpu/TileRects.h"
 #include "gpu/filters/GPUImageAnisotropicSmooth.h"
@@ -16,6 +22,9 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SystemHelpers.h"
+#include "shading/SxLight.h"
+
+#include <GLES2/gl2.h>
 
 #include <cmath>
 #include <functional>
@@ -435,4 +444,121 @@ void gpuRgbToLab (SxImageRgbaBytes& image)
         return std::unique_ptr<GPUImageOutput> (std::move (filter));
     });
     GPUImageOpenGLESContext::release();
+}
+
+//==============================================================================
+void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float azimuth, float elevation,
+                   float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (! isUsableImage (image) || heightMap.pixels == nullptr || heightMap.width < 1 || heightMap.height < 1)
+        return;
+
+    const float f = ((float) juce::jmax (image.width, image.height) / 1024.0f + 1.0f) * 0.5f * depth;
+    const float normalizedHeight = 2550.0f / juce::jmax (0.4f * f, 0.001f) / 255.0f;
+    const bool sizesDiffer = heightMap.width != image.width || heightMap.height != image.height;
+
+    // The light's direction by the rule of the lighting model (fractions of a turn,
+    // elevation modifiers 0 and 1).
+    const std::array<float, 3> lightNormal = SxLight ((azimuth - 90.0f) / 360.0f, elevation / 360.0f, 0xffffffffu).direction();
+
+    const int edge = tileEdge (1.0f);
+    int columns = 0, rows = 0;
+    computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
+    const bool tiled = columns * rows > 1;
+
+    GPUImageOpenGLESContext::acquire();
+    // One program serves every tile of the call.
+    GLProgram program (gpuImageVertexShaderText(),
+                       filtersources::withSwizzle (filtersources::file (sizesDiffer ? "BumpLightRepeated.frag" : "BumpLight.frag")));
+    program.addAttribute ("position");
+    program.addAttribute ("inputTextureCoordinate");
+    if (! program.link())
+    {
+        GPUImageOpenGLESContext::release();
+        return;   // reported by the program; the image stays unlit
+    }
+
+    // Later tiles must not see lit pixels in their margins: cut them from a copy.
+    SxRef<SxImageRgbaBytes> copy;
+    if (tiled)
+        copy = sxAdopt (image.clone());
+
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            PixelRect rect = PixelRect::ofSize (image.width, image.height), marginRecord (0.0f, 0.0f, 0.0f, 0.0f);
+            SxRef<SxImageRgbaBytes> tile;
+            SxRef<SxImageAlphaByte> heightTile;
+            const SxImageRgbaBytes* tileImage = &image;
+            const SxImageAlphaByte* heights = &heightMap;
+            if (tiled)
+            {
+                computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, 20, marginRecord);
+                tile = cutTile (*copy, rect);
+                tileImage = tile.get();
+                if (! sizesDiffer)
+                {
+                    heightTile = cutAlphaTile (heightMap, rect);
+                    heights = heightTile.get();
+                }
+            }
+            SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::createBlank (heights->width, heights->height));
+            grey->setFromAlpha (*heights);
+
+            unsigned int framebuffer = 0, target = 0;
+            if (! createFramebufferTexture (framebuffer, target, tileImage->width, tileImage->height))
+            {
+                filtertextures::deleteFramebuffer (framebuffer);
+                filtertextures::deleteTexture (target);
+                continue;   // reported; this tile stays unlit
+            }
+            program.use();
+            unsigned int imageTexture = filtertextures::createTexture (1);
+            filtertextures::uploadRgba (tileImage->pixels, tileImage->width, tileImage->height);
+            glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
+            unsigned int heightTexture = filtertextures::createTexture (2);
+            filtertextures::uploadRgba (grey->pixels, grey->width, grey->height);
+            glUniform1i (program.uniformIndex ("bumpMapTexture"), 2);
+
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+            glViewport (0, 0, tileImage->width, tileImage->height);
+            glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+            glUniform4f (program.uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
+            glUniform3f (program.uniformIndex ("lightNormal"), lightNormal[0], lightNormal[1], lightNormal[2]);
+            glUniform1f (program.uniformIndex ("normalizedHeight"), normalizedHeight);
+            glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) heights->width, (float) heights->height);
+            glUniform1f (program.uniformIndex ("bumpMapTextureScale"), bumpScale);
+            glUniform2f (program.uniformIndex ("bumpMapOffset"), sizesDiffer ? rect.left : 0.0f, sizesDiffer ? rect.top : 0.0f);
+            glUniform1f (program.uniformIndex ("lightAdjuster"), lightAdjuster);
+            glUniform1f (program.uniformIndex ("shadowAdjuster"), shadowAdjuster);
+            setClientQuadArrays (program.attributeIndex ("position"), GPUImageFilter::standardQuadVertices(),
+                                 program.attributeIndex ("inputTextureCoordinate"), GPUImageFilter::textureCoordinatesForRotation (0));
+            glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+
+            glPixelStorei (GL_PACK_ALIGNMENT, 4);
+            if (tiled)
+            {
+                std::vector<uint8_t> buffer ((size_t) tileImage->width * (size_t) tileImage->height * 4);
+                glReadPixels (0, 0, tileImage->width, tileImage->height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+                copyTileInteriorIntoImage (image, buffer.data(), tileImage->width * 4, rect, marginRecord);
+            }
+            else
+            {
+                glReadPixels (0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+            }
+
+            glBindFramebuffer (GL_FRAMEBUFFER, 0);
+            filtertextures::deleteTexture (imageTexture);
+            filtertextures::deleteTexture (heightTexture);
+            filtertextures::deleteTexture (target);
+            filtertextures::deleteFramebuffer (framebuffer);
+        }
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuBumpLightDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float depth,
+                          float lightAdjuster, float shadowAdjuster)
+{
+    gpuBumpLight (image, heightMap, bumpScale, -45.0f, 55.0f, depth, lightAdjuster, shadowAdjuster);
 }

@@ -46,6 +46,18 @@ void gpuMaskBlend (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, con
 /** Overlays the source (stretched over the target) on the target; nothing without both. */
 void gpuOverlayComposite (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, float strength);
 
+/** Lights the image with a height map: of the image's size (relief of the image) or of
+    another size (a texture laid over the image repeatedly at bumpScale times its
+    size). Azimuth and elevation in degrees; depth steepens the relief; the adjusters
+    scale the light added and the shade taken off. Tiles are cut with a 20-pixel
+    margin from an unlit copy, so the result does not depend on the tile count. */
+void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float azimuth, float elevation,
+                   float depth, float lightAdjuster, float shadowAdjuster);
+
+/** gpuBumpLight with the light at azimuth -45 and elevation 55. */
+void gpuBumpLightDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float depth,
+                          float lightAdjuster, float shadowAdjuster);
+
 /** Converts the image from sRGB to the 8-bit Lab encoding of GPUImageRGBToLabColorConversion. */
 void gpuRgbToLab (SxImageRgbaBytes& image);
 

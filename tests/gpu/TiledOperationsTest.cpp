@@ -159,3 +159,50 @@ TEST_F (TiledOperationsTest, AlphaBlurAndMissingImages)
     gpuOverlayComposite (nullptr, image.get(), 1.0f);
     EXPECT_EQ (maxDifferenceFrom (*image, PackedArgb::allBytes (9)), 0);
 }
+
+namespace
+{
+    /** A dome in the middle of a flat height map. */
+    SxRef<SxImageAlphaByte> makeDome (int w, int h)
+    {
+        SxRef<SxImageAlphaByte> heights (SxImageAlphaByte::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float d = std::hypot ((float) x - w * 0.5f, (float) y - h * 0.5f) / (h * 0.35f);
+                heights->pixels[y * w + x] = (uint8_t) (d < 1.0f ? 40.0f + 150.0f * (1.0f - d * d) : 40.0f);
+            }
+        return heights;
+    }
+}
+
+TEST_F (TiledOperationsTest, BumpLightLightsTheSideFacingTheLight)
+{
+    const std::uint32_t grey = PackedArgb::fromArgb (255, 128, 128, 128);
+    const int w = 61, h = 47;
+    const auto dome = makeDome (w, h);
+
+    // Flat ground keeps its colour.
+    SxRef<SxImageAlphaByte> flat (SxImageAlphaByte::createBlank (w, h));
+    flat->fill (90);
+    auto image = makeUniformImage (w, h, grey);
+    gpuBumpLightDefault (*image, *flat, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_LE (maxDifferenceFrom (*image, grey), 1);
+
+    // The light comes from azimuth -45 (upper left): the dome's upper-left slope is
+    // lit, its lower-right slope in shade.
+    image = makeUniformImage (w, h, grey);
+    gpuBumpLightDefault (*image, *dome, 1.0f, 1.0f, 1.0f, 1.0f);
+    const int cx = w / 2, cy = h / 2, d = 6;
+    EXPECT_GT (PackedArgb::getRed (image->getPixel (cx - d, cy - d)), 140);
+    EXPECT_LT (PackedArgb::getRed (image->getPixel (cx + d, cy + d)), 116);
+    EXPECT_EQ (PackedArgb::getAlpha (image->getPixel (cx, cy)), 255);
+
+    // The same pixels with one tile and with many: tiles are cut from the unlit image.
+    const auto picture = makePicture (w, h);
+    expectSameWithTiles (*picture, 24, "bump light (relief of the image's size)",
+                         [&] (SxImageRgbaBytes& im) { gpuBumpLightDefault (im, *dome, 1.0f, 1.0f, 0.8f, 0.6f); });
+    const auto texture = makeDome (13, 11);
+    expectSameWithTiles (*picture, 24, "bump light (repeated texture)",
+                         [&] (SxImageRgbaBytes& im) { gpuBumpLight (im, *texture, 1.5f, 30.0f, 40.0f, 1.0f, 0.8f, 0.6f); }, 1);
+}
