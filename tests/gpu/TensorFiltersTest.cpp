@@ -3,6 +3,7 @@
 
 #include "gpu/ProgramCache.h"
 #include "gpu/filters/FilterSources.h"
+#include "gpu/filters/GPUImageAnisotropic.h"
 #include "gpu/filters/GPUImageAnisotropicSmooth.h"
 #include "gpu/filters/GPUImageBlurTensors.h"
 #include "gpu/filters/GPUImageEdgeFlowEdgeAware.h"
@@ -10,6 +11,7 @@
 #include "gpu/filters/GPUImageGetTensorsAngle.h"
 
 #include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaFloat.h"
 
 #include <cmath>
 
@@ -178,4 +180,49 @@ TEST_F (TensorFiltersTest, EdgeAwareSmoothingStopsAtEdges)
             EXPECT_LE (std::abs (red - PackedArgb::getRed (columns->getPixel (12, 4))), 2) << "edges keep the pixel";
         filter.releaseResources();
     }
+}
+
+TEST_F (TensorFiltersTest, MultiAngleSmoothingFollowsTheTensorField)
+{
+    const int w = 24, h = 12;
+    SxRef<SxImageRgbaFloat> zero (SxImageRgbaFloat::createBlank (w, h));
+    const auto still = GPUImageAnisotropic::directionImageOf (*zero, 30.0f);
+    for (std::size_t i = 0; i < still->getPixelCount(); ++i)
+        ASSERT_EQ (still->pixels[i], PackedArgb::fromArgb (128, 128, 0, 0)) << "a zero tensor steps nowhere";
+    EXPECT_EQ (GPUImageAnisotropic::walkBoundText (-1.0f, 1.0f), "1.0") << "no number: one step";
+
+    // A field that points along the rows (a = 1): at angle 0 the walk runs along x.
+    SxRef<SxImageRgbaFloat> rowsField (SxImageRgbaFloat::createBlank (w, h));
+    for (int i = 0; i < w * h; ++i)
+        rowsField->pixels[i].v[1] = 1.0f;
+    SxRef<SxImageRgbaBytes> columns (SxImageRgbaBytes::createBlank (w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            columns->setPixel (PackedArgb::fromArgb (255, (uint8_t) ((x % 2) * 200), 60, 60), x, y);
+
+    GPUImageAnisotropic filter;
+    filter.setTensorField (rowsField.get(), 32.0f, 1.0f, 360.0f, 1.0f);
+    EXPECT_EQ (filter.getPassCount(), 1);
+    filter.setSourcePixels (reinterpret_cast<const uint8_t*> (columns->pixels), w, h);
+    auto out = runFilterChain (filter, filter, *columns);
+    for (int x = 2; x < w - 12; ++x)   // the walk runs forward; the right edge clamps it
+        EXPECT_NEAR (PackedArgb::getRed (out->getPixel (x, 6)), 100, 25) << x;
+    filter.releaseResources();
+
+    // Eight angles of a uniform image: the mean of equal colours, opaque (each pass
+    // adds an eighth rounded to a byte step, so up to four steps off).
+    const std::uint32_t colour = PackedArgb::fromArgb (255, 30, 140, 220);
+    const auto uniform = makeUniformImage (w, h, colour);
+    GPUImageAnisotropic eight;
+    eight.setTensorField (rowsField.get(), 8.0f, 1.0f, 45.0f, 1.0f);
+    EXPECT_EQ (eight.getPassCount(), 8);
+    eight.setSourcePixels (reinterpret_cast<const uint8_t*> (uniform->pixels), w, h);
+    EXPECT_LE (maxDifferenceFrom (*runFilterChain (eight, eight, *uniform), colour), 4);
+    eight.releaseResources();
+
+    GPUImageAnisotropicSinglePass single;
+    single.setTensorField (rowsField.get(), 32.0f, 1.0f, 1.0f, 0.0f);
+    out = runFilterChain (single, single, *columns);
+    EXPECT_NEAR (PackedArgb::getRed (out->getPixel (6, 6)), 100, 25);
+    single.releaseResources();
 }
