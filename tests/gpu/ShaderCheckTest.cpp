@@ -1,5 +1,6 @@
 #include "gpu/ShaderFiles.h"
 #include "gpu/ShaderText.h"
+#include "gpu/SpriteRendererDepthOnlyNormalBrush.h"
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"
@@ -177,5 +178,9 @@ TEST (ShaderFiles, EveryAssembledFilterSourceCompiles)
                                   "MaskBlend.frag", "RgbToLab.frag", "LabToRgb.frag" })
         sources.push_back ({ swizzled, "frag", F::withSwizzle (F::file (swizzled)) });
     sources.push_back ({ "saturate contrast gamma", "frag", F::withColourSpace (F::file ("SaturateContrastGamma.frag")) });
+    SpriteSheetList noSheets;
+    SpriteRendererDepthOnlyGrayNormalBrush grey (noSheets, 0.0f, 0.0f, 1.0f, 0xffffffffu);
+    sources.push_back ({ "depth only grey", "frag", grey.fragmentShader() });
+    sources.push_back ({ "depth only photo", "frag", grey.baseFragmentShader() });
     expectAllCompile (sources);
 }
