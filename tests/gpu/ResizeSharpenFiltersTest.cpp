@@ -1,7 +1,11 @@
 #include "FilterTestSupport.h"
 
+#include "gpu/filters/GPUImageRenderShadowPaper.h"
 #include "gpu/filters/GPUImageResize.h"
 #include "gpu/filters/GPUImageUnsharpMaskFilter.h"
+
+#include "imaging/SxImageAlphaFloat.h"
+#include "shading/SxShading.h"
 
 namespace
 {
@@ -64,4 +68,57 @@ TEST_F (ResizeSharpenFiltersTest, UnsharpMasksSharpenAgainstTheBlur)
     EXPECT_NEAR (PackedArgb::getGreen (darkSide), 60, 1) << "green has intensity 0";
     EXPECT_NEAR (PackedArgb::getGreen (lightSide), 190, 1);
     channels.releaseResources();
+}
+
+
+namespace
+{
+    SxShading makeOneLightShading()
+    {
+        SxShading shading;
+        shading.clearLights();
+        shading.lights.push_back (std::make_unique<SxLight> (0.0f, 0.3f, 0xffffffffu));
+        return shading;
+    }
+}
+
+TEST_F (ResizeSharpenFiltersTest, ShadowFiltersQuantiseTheDepthAndDarkenBesideRaisedParts)
+{
+    EXPECT_EQ (GPUImageRenderShadowPaper::quantiseDepth (3.0f, 2.0f, 2.0f / 255.0f), 127);
+    EXPECT_EQ (GPUImageRenderShadowPaper::quantiseDepth (3.0f, 3.0f, 0.0f), 0) << "a flat field has no step";
+
+    const SxShading shading = makeOneLightShading();
+    SxImageAlphaFloat wide (2048, 1024);
+    wide.getRow (0)[0] = 1.0f;
+    GPUImageRenderShadowPaper paper;
+    GPUImageDropShadow drop;
+    paper.setDepth (wide, shading, 0, 1.0f);
+    drop.setDepth (wide, shading, 0, 1.0f);
+    EXPECT_NEAR (drop.getShadowDisplacement()[0], 2.0f * paper.getShadowDisplacement()[0], 1.0e-4f);
+    paper.releaseResources();
+    drop.releaseResources();
+
+    // A raised block: the shadow falls beside it along the displacement (+x here).
+    const int w = 40, h = 20;
+    SxImageAlphaFloat block (w, h);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 10; x < 20; ++x)
+            block.getRow (y)[x] = 40.0f;
+    const std::uint32_t white = PackedArgb::fromArgb (255, 255, 255, 255);
+    const auto image = makeUniformImage (w, h, white);
+    GPUImageRenderShadowPaper shadow;
+    shadow.setDepth (block, shading, 0, 1.0f);
+    ASSERT_GT (shadow.getShadowDisplacement()[0], 2.0f);
+    const auto out = runFilterChain (shadow, shadow, *image);
+    EXPECT_LT (PackedArgb::getRed (out->getPixel (21, 10)), 200) << "in the shadow";
+    EXPECT_EQ (out->getPixel (5, 10), white) << "on the lit side";
+    EXPECT_EQ (out->getPixel (30, 2), white) << "away from the block";
+    shadow.releaseResources();
+
+    GPUImageRenderShadowPaperDualDepth dual;
+    SxImageAlphaFloat ground (w, h);
+    dual.setDepths (block, ground, shading, 0, 1.0f, 1.0f);
+    EXPECT_TRUE (dual.isUsable());
+    EXPECT_NEAR (PackedArgb::getRed (dual.getDepthImage()->getPixel (12, 10)), 255, 1) << "the top of the range";
+    dual.releaseResources();
 }
