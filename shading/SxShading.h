@@ -71,6 +71,17 @@ public:
         its heights cast under every light (scale a, height amount o), clipped to the field. */
     void shadowBounds (PixelRect& out, PixelRect& in, const SxImageAlphaFloat& field, float scale, float heightAmount) const;
 
+    /** Drop shadows of a cut-out lying on a background: every light throws the shape
+        (the mask, or the image's alpha) raised by its heights (scale a, height amount b),
+        blurred, in its shadow colour behind the image's pixels. With a rectangle only
+        that part is written. Small blurs are built supersampled when the flag is set. */
+    void castShadows (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaFloat& field, const PixelRect* rect,
+                      float scale, float heightAmount, bool supersample) const;
+
+    /** castShadows without a mask, supersampled. */
+    void castShadowsOnImage (SxImageRgbaBytes& image, const SxImageAlphaFloat& field, const PixelRect* rect, float scale,
+                             float heightAmount) const;
+
     /** Ray-marched self-shadowing of a relief (with its base map) onto the image, light
         by light, through the mask (image-sized, or null). With a rectangle (field
         coordinates) only that part is marched and written; the image may be larger than
@@ -85,6 +96,11 @@ public:
 
     /** Ray-marched shadows in half-pixel steps, unblurred, over the whole image. */
     void marchShadowsBanded (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaFloat& field, float amount) const;
+
+    /** Lays shadow marks (0 .. 255, scaled to the image rectangle when their size
+        differs) in the shadow colour over the image, through the mask (or fully). */
+    static void compositeShadowMarks (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaByte& marks,
+                                      const PixelRect& imageRect, std::uint32_t shadow);
 
     /** A light's shadow colour: its shadow colour word with alpha trunc(shadowStrength x 255). */
     static std::uint32_t shadowColourOf (const SxLight& light) noexcept;

@@ -3,6 +3,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SystemHelpers.h"
+#include "imaging/BoxBlur.h"
 #include "imaging/SxImageAlphaFloat.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ namespace
 
     /** Lays the marks (covering the image rectangle, scaled when their size differs)
         over the image in the shadow colour, through the mask. */
-    void compositeMarks (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, SxImageAlphaByte& marks,
+    void compositeMarks (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaByte& marks,
                          const PixelRect& imageRect, std::uint32_t shadow)
     {
         const int iw = (int) imageRect.right - (int) imageRect.left + 1, ih = (int) imageRect.bottom - (int) imageRect.top + 1;
@@ -98,6 +99,13 @@ namespace
 }
 
 //==============================================================================
+void SxShading::compositeShadowMarks (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaByte& marks,
+                                      const PixelRect& imageRect, std::uint32_t shadow)
+{
+    if (image.pixels != nullptr && marks.pixels != nullptr)
+        compositeMarks (image, mask, marks, imageRect, shadow);
+}
+
 std::uint32_t SxShading::shadowColourOf (const SxLight& light) noexcept
 {
     const int s = juce::jlimit (0, 255, (int) (light.shadowStrength * 255.0f));
@@ -326,4 +334,220 @@ void SxShading::marchShadowsBanded (SxImageRgbaBytes& image, const SxImageAlphaB
             }
         compositeMarks (image, mask, *marks, imageRect, shadowColourOf (*lights[li]));
     }
+}
+
+//==============================================================================
+namespace
+{
+    /** The image pixel (alpha ia) in front of a shadow pixel of colour and alpha k. */
+    std::uint32_t pixelOverShadow (std::uint32_t pixel, int ia, std::uint32_t shadow, int k) noexcept
+    {
+        if (ia <= 0)
+            return PackedArgb::withAlpha (shadow, (std::uint8_t) juce::jlimit (0, 255, k));
+        if (ia >= 255)
+            return PackedArgb::withAlpha (pixel, 255);
+        const int q = mul255 (255 - ia, k);
+        const int total = ia + q;
+        auto mix = [&] (int sc, int pc) { return (std::uint8_t) ((q * sc + ia * pc) / total); };
+        return PackedArgb::fromArgb ((std::uint8_t) std::min (total, 255), mix (PackedArgb::getRed (shadow), PackedArgb::getRed (pixel)),
+                                     mix (PackedArgb::getGreen (shadow), PackedArgb::getGreen (pixel)),
+                                     mix (PackedArgb::getBlue (shadow), PackedArgb::getBlue (pixel)));
+    }
+
+    PixelRect clipTo (const PixelRect& r, int w, int h) noexcept
+    {
+        return { std::max (r.left, 0.0f), std::max (r.top, 0.0f), std::min (r.right, (float) w - 1.0f), std::min (r.bottom, (float) h - 1.0f) };
+    }
+
+    bool isEmptyRect (const PixelRect& r) noexcept { return r.right < r.left || r.bottom < r.top; }
+    bool isAllZero (const PixelRect& r) noexcept { return r.left == 0.0f && r.top == 0.0f && r.right == 0.0f && r.bottom == 0.0f; }
+}
+
+void SxShading::castShadowsOnImage (SxImageRgbaBytes& image, const SxImageAlphaFloat& field, const PixelRect* rect, float scale,
+                                    float heightAmount) const
+{
+    castShadows (image, nullptr, field, rect, scale, heightAmount, true);
+}
+
+void SxShading::castShadows (SxImageRgbaBytes& image, const SxImageAlphaByte* givenMask, const SxImageAlphaFloat& field,
+                             const PixelRect* rect, float a, float b, bool supersample) const
+{
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1 || lights.empty())
+        return;
+    PixelRect area = clipTo (rect != nullptr ? *rect : PixelRect::ofSize (image.width, image.height), image.width, image.height);
+    if (isEmptyRect (area))
+        return;
+    area = { (float) (int) area.left, (float) (int) area.top, (float) (int) area.right, (float) (int) area.bottom };
+
+    SxRef<SxImageAlphaByte> ownMask;
+    const SxImageAlphaByte* mask = givenMask;
+    if (mask == nullptr)
+    {
+        ownMask = sxAdopt (SxImageAlphaByte::createBlank (image.width, image.height));
+        for (size_t i = 0, n = image.getPixelCount(); i < n; ++i)
+            ownMask->pixels[i] = PackedArgb::getAlpha (image.pixels[i]);
+        mask = ownMask.get();
+    }
+    const int mw = mask->width, mh = mask->height;
+    auto maskAt = [&] (int x, int y) -> int
+    {
+        return (x >= 0 && y >= 0 && x < mw && y < mh) ? mask->pixels[(size_t) y * (size_t) mw + (size_t) x] : 0;
+    };
+    auto heightAt = [&] (int x, int y) -> float
+    {
+        return (x >= 0 && y >= 0 && x < field.width && y < field.height) ? field.getRow (y)[x] : 0.0f;
+    };
+
+    float smallestBlur = 1000.0f;
+    for (const auto& light : lights)
+        smallestBlur = std::min (smallestBlur, (light->shadowRadius * 0.85f + 3.0f) * a);
+    int f = a > 2.0f ? 2 : 3;
+    if (smallestBlur > 7.0f || ! supersample)
+        f = 1;
+
+    const bool severalLights = lights.size() >= 2;
+    const int aw = (int) area.right - (int) area.left + 1, ah = (int) area.bottom - (int) area.top + 1;
+    SxRef<SxImageRgbaBytes> accumulation;
+    if (severalLights)
+        accumulation = sxAdopt (SxImageRgbaBytes::createBlank (aw, ah));
+    PixelRect allLights;   // unset
+
+    const float perHeight = b * 10.0f * (a * 0.35f);
+    for (const auto& light : lights)
+    {
+        const std::uint32_t shadow = shadowColourOf (*light);
+        const int s = PackedArgb::getAlpha (shadow);
+        const float blur = (light->shadowRadius * 0.85f + 3.0f) * a;
+        double len = 0.0, phi = 0.0;
+        shadowDirection (*light, len, phi);
+        const float cx = (float) std::cos (phi), cy = (float) std::sin (phi);
+        const float ax = (float) (len * a * light->shadowHeight * f) * cx, ay = (float) (len * a * light->shadowHeight * f) * cy;
+        const float px = (float) (perHeight * len * f) * cx, py = (float) (perHeight * len * f) * cy;
+
+        const int gw = mw * f, gh = mh * f;
+        SxRef<SxImageAlphaByte> g (SxImageAlphaByte::createBlank (std::max (gw, 1), std::max (gh, 1)));
+        PixelRect scaled (area.left * f, area.top * f, area.right * f, area.bottom * f);
+        PixelRect region;
+        if (isAllZero (scaled))
+            region = PixelRect::ofSize (gw, gh);
+        else
+        {
+            const float grow = (float) (int) ((blur + 20.0f) * 3.0f * (float) f);
+            region = clipTo ({ scaled.left - grow, scaled.top - grow, scaled.right + grow, scaled.bottom + grow }, gw, gh);
+        }
+
+        PixelRect reach;   // unset
+        for (int Y = (int) region.top; Y <= (int) region.bottom; ++Y)
+            for (int X = (int) region.left; X <= (int) region.right; ++X)
+            {
+                const int mx = X / f, my = Y / f;
+                const int v = maskAt (mx, my);
+                if (v == 0)
+                    continue;
+                const float h = heightAt (mx, my);
+                const int upRow = std::max ((int) ((float) Y / f - 1.0f), 0), leftColumn = std::max ((int) ((float) X / f - 1.0f), 0);
+                const float hU = maskAt (mx, upRow) != 0 ? heightAt (mx, upRow) : h;
+                const float hUL = maskAt (leftColumn, upRow) != 0 ? heightAt (leftColumn, upRow) : h;
+                float minX = 1.0e9f, maxX = -1.0e9f, minY = 1.0e9f, maxY = -1.0e9f;
+                for (float k : { hUL, hU, h })
+                {
+                    const float qx = (float) X - ax - k * px, qy = (float) Y - ay - k * py;
+                    minX = std::min (minX, qx); maxX = std::max (maxX, qx);
+                    minY = std::min (minY, qy); maxY = std::max (maxY, qy);
+                }
+                const int left = juce::jlimit (0, gw - 1, (int) minX), top = juce::jlimit (0, gh - 1, (int) minY);
+                const int right = juce::jlimit (0, gw, (int) maxX + 1), bottom = juce::jlimit (0, gh, (int) maxY + 1);
+                for (int yy = top; yy < bottom; ++yy)
+                    for (int xx = left; xx < right; ++xx)
+                    {
+                        uint8_t& cell = g->pixels[(size_t) yy * (size_t) gw + (size_t) xx];
+                        cell = (uint8_t) std::max ((int) cell, v);
+                    }
+                if (right > left && bottom > top)
+                    reach = reach == PixelRect::unset() ? PixelRect ((float) left, (float) top, (float) right - 1.0f, (float) bottom - 1.0f)
+                                                        : PixelRect (std::min (reach.left, (float) left), std::min (reach.top, (float) top),
+                                                                     std::max (reach.right, (float) right - 1.0f), std::max (reach.bottom, (float) bottom - 1.0f));
+            }
+        if (reach == PixelRect::unset())
+            continue;
+
+        // Back to the mask's size, widened by the blur, clipped to the image and the rectangle.
+        PixelRect box (reach.left / f, reach.top / f, reach.right / f, reach.bottom / f);
+        SxRef<SxImageAlphaByte> shadowMask;
+        if (f > 1)
+        {
+            shadowMask = sxAdopt (SxImageAlphaByte::createBlank (mw, mh));
+            shadowMask->drawScaled (*g, PixelRect::ofSize (gw, gh), PixelRect::ofSize (mw, mh), 3);
+        }
+        else
+            shadowMask = std::move (g);
+        if (! isAllZero (box))
+        {
+            const float grow = (float) (int) (blur * 1.125f + 4.0f);
+            box = { box.left - grow, box.top - grow, box.right + grow, box.bottom + grow };
+        }
+        box = clipTo (box, image.width, image.height);
+        box = { std::max (box.left, area.left), std::max (box.top, area.top), std::min (box.right, area.right), std::min (box.bottom, area.bottom) };
+        if (isEmptyRect (box))
+            continue;
+        box = { (float) (int) box.left, (float) (int) box.top, (float) (int) box.right, (float) (int) box.bottom };
+        allLights = allLights == PixelRect::unset() ? box
+                                                    : PixelRect (std::min (allLights.left, box.left), std::min (allLights.top, box.top),
+                                                                 std::max (allLights.right, box.right), std::max (allLights.bottom, box.bottom));
+        SxRef<SxImageAlphaByte> blurred (SxImageAlphaByte::createBlank (mw, mh));
+        blurAlphaImage (*shadowMask, *blurred, blur);
+
+        for (int y = (int) box.top; y <= (int) box.bottom; ++y)
+            for (int x = (int) box.left; x <= (int) box.right; ++x)
+            {
+                const int m = maskAt (x, y);
+                if (m == 255)
+                    continue;
+                const int gv = (x < mw && y < mh) ? blurred->pixels[(size_t) y * (size_t) mw + (size_t) x] : 0;
+                const int k = mul255 (gv, s);
+                if (! severalLights)
+                {
+                    std::uint32_t& pixel = image.pixels[(size_t) y * (size_t) image.width + (size_t) x];
+                    int ia = PackedArgb::getAlpha (pixel);
+                    if (givenMask != nullptr)
+                        ia = mul255 (m, ia);
+                    pixel = pixelOverShadow (pixel, ia, shadow, k);
+                }
+                else
+                {
+                    std::uint32_t& acc = accumulation->pixels[(size_t) (y - (int) area.top) * (size_t) aw + (size_t) (x - (int) area.left)];
+                    if (k <= 0)
+                        continue;
+                    if (k >= 255)
+                    {
+                        acc = PackedArgb::withAlpha (shadow, 255);
+                        continue;
+                    }
+                    const int q = mul255 (255 - k, PackedArgb::getAlpha (acc));
+                    const int total = k + q;
+                    auto mix = [&] (int ac, int sc) { return (std::uint8_t) ((q * ac + k * sc) / total); };
+                    acc = PackedArgb::fromArgb ((std::uint8_t) std::min (total, 255), mix (PackedArgb::getRed (acc), PackedArgb::getRed (shadow)),
+                                                mix (PackedArgb::getGreen (acc), PackedArgb::getGreen (shadow)),
+                                                mix (PackedArgb::getBlue (acc), PackedArgb::getBlue (shadow)));
+                }
+            }
+    }
+
+    if (severalLights && allLights != PixelRect::unset())
+        for (int y = (int) allLights.top; y <= (int) allLights.bottom; ++y)
+            for (int x = (int) allLights.left; x <= (int) allLights.right; ++x)
+            {
+                const int m = maskAt (x, y);
+                if (m == 255)
+                    continue;
+                const std::uint32_t acc = accumulation->pixels[(size_t) (y - (int) area.top) * (size_t) aw + (size_t) (x - (int) area.left)];
+                std::uint32_t& pixel = image.pixels[(size_t) y * (size_t) image.width + (size_t) x];
+                int ia = PackedArgb::getAlpha (pixel);
+                if (givenMask != nullptr)
+                    ia = mul255 (m, ia);
+                if (ia <= 0)
+                    pixel = acc;
+                else
+                    pixel = pixelOverShadow (pixel, ia, acc, PackedArgb::getAlpha (acc));
+            }
 }

@@ -3,8 +3,11 @@
 
 #include "gpu/filters/GPUImageColorConversion.h"
 #include "gpu/tiled/GpuTiledOperations.h"
+#include "gpu/tiled/MarchShadows.h"
 
 #include "core/raster/SxImageAlphaByte.h"
+#include "imaging/SxImageAlphaFloat.h"
+#include "shading/SxShading.h"
 
 #include <cmath>
 #include <functional>
@@ -205,4 +208,27 @@ TEST_F (TiledOperationsTest, BumpLightLightsTheSideFacingTheLight)
     const auto texture = makeDome (13, 11);
     expectSameWithTiles (*picture, 24, "bump light (repeated texture)",
                          [&] (SxImageRgbaBytes& im) { gpuBumpLight (im, *texture, 1.5f, 30.0f, 40.0f, 1.0f, 0.8f, 0.6f); }, 1);
+}
+
+TEST_F (TiledOperationsTest, MarchedShadowsDarkenBesideRaisedPartsOnly)
+{
+    const int w = 40, h = 40;
+    SxShading shading;
+    shading.clearLights();
+    shading.lights.push_back (std::make_unique<SxLight> (0.0f, 0.3f, 0xffffffffu));
+    shading.lights[0]->shadowColor = PackedArgb::fromArgb (255, 0, 0, 0);
+    shading.lights[0]->shadowStrength = 1.0f;
+    const std::uint32_t white = PackedArgb::fromArgb (255, 255, 255, 255);
+
+    SxImageAlphaFloat flat (w, h);
+    auto image = makeUniformImage (w, h, white);
+    marchShadows (shading, *image, nullptr, flat, 1.0f);
+    EXPECT_EQ (maxDifferenceFrom (*image, white), 0) << "a flat field casts nothing";
+
+    SxImageAlphaFloat block (w, h);
+    for (int y = 15; y < 25; ++y)
+        for (int x = 15; x < 25; ++x)
+            block.getRow (y)[x] = 1.0f;
+    marchShadows (shading, *image, nullptr, block, 20.0f);
+    EXPECT_GT (maxDifferenceFrom (*image, white), 50) << "the block shades its surroundings";
 }

@@ -1,5 +1,6 @@
 #include "shading/SxShading.h"
 
+#include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/SxImageAlphaFloat.h"
 
@@ -103,4 +104,42 @@ TEST (CastShadows, BoundsCoverTheShadow)
     shading.shadowBounds (covered, outside, block, 1.0f, 1.0f);
     EXPECT_EQ (outside.left, 0.0f) << "the in rectangle is clipped to the field";
     EXPECT_EQ (outside.right, (float) w - 1.0f);
+}
+
+TEST (CastShadows, CutOutThrowsItsShadowBehindItself)
+{
+    const int w = 48, h = 48;
+    const std::uint32_t red = PackedArgb::fromArgb (255, 220, 20, 20);
+    SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (w, h));
+    for (int y = 16; y < 32; ++y)
+        for (int x = 16; x < 32; ++x)
+            image->setPixel (red, x, y);
+    SxImageAlphaFloat field (w, h);
+
+    // The light's direction points towards it: azimuth 0 throws the shadow towards -x.
+    SxShading shading = makeShading (0.3f, 0.0f);
+    shading.lights[0]->shadowHeight = 6.0f;
+    shading.lights[0]->shadowRadius = 2.0f;
+    SxRef<SxImageRgbaBytes> cut (image->clone());
+    shading.castShadowsOnImage (*cut, field, nullptr, 1.0f, 1.0f);
+    EXPECT_GT (PackedArgb::getAlpha (cut->getPixel (12, 24)), 60) << "shadow on the far side";
+    EXPECT_EQ (PackedArgb::getAlpha (cut->getPixel (36, 24)), 0) << "nothing on the lit side";
+    EXPECT_EQ (cut->getPixel (24, 24), red) << "the shape itself stays";
+
+    // A second light adds a shadow the other way.
+    shading.lights.push_back (std::make_unique<SxLight> (0.5f, 0.3f, 0xffffffffu));
+    shading.lights[1]->shadowColor = PackedArgb::fromArgb (255, 0, 0, 0);
+    shading.lights[1]->shadowStrength = 1.0f;
+    shading.lights[1]->shadowHeight = 6.0f;
+    SxRef<SxImageRgbaBytes> two (image->clone());
+    shading.castShadowsOnImage (*two, field, nullptr, 1.0f, 1.0f);
+    EXPECT_GT (PackedArgb::getAlpha (two->getPixel (12, 24)), 60);
+    EXPECT_GT (PackedArgb::getAlpha (two->getPixel (35, 24)), 60);
+
+    // A mask of 255 everywhere leaves nothing to shade.
+    SxRef<SxImageAlphaByte> full (SxImageAlphaByte::createBlank (w, h));
+    full->fill (255);
+    SxRef<SxImageRgbaBytes> untouched (image->clone());
+    shading.castShadows (*untouched, full.get(), field, nullptr, 1.0f, 1.0f, true);
+    EXPECT_TRUE (untouched->equals (*image));
 }
