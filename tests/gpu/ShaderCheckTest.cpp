@@ -2,6 +2,7 @@
 #include "gpu/ShaderText.h"
 #include "gpu/SpriteRendererDepthOnlyNormalBrush.h"
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/filters/FilterSources.h"
@@ -182,5 +183,11 @@ TEST (ShaderFiles, EveryAssembledFilterSourceCompiles)
     SpriteRendererDepthOnlyGrayNormalBrush grey (noSheets, 0.0f, 0.0f, 1.0f, 0xffffffffu);
     sources.push_back ({ "depth only grey", "frag", grey.fragmentShader() });
     sources.push_back ({ "depth only photo", "frag", grey.baseFragmentShader() });
+    for (bool withNormals : { false, true })
+    {
+        SpriteRendererWetOilBrush wet (noSheets, nullptr, 1.0f, nullptr, nullptr, withNormals ? new SpriteSheet() : nullptr,
+                                       0.0f, 0.0f, 0.5f, 0.5f, 0xffffffffu);
+        sources.push_back ({ withNormals ? "wet oil with normals" : "wet oil", "frag", wet.fragmentShader() });
+    }
     expectAllCompile (sources);
 }

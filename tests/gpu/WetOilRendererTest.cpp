@@ -1,0 +1,108 @@
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
+
+#include "GpuTestSupport.h"
+#include "SpriteRendererTestSupport.h"
+
+namespace
+{
+    constexpr uint32_t kWhiteLight = 0xffffffffu;
+
+    struct WetOilRendererTest : TestAtlasRendererGlTest
+    {
+        std::unique_ptr<SpriteRendererWetOilBrush> makeRenderer()
+        {
+            return std::make_unique<SpriteRendererWetOilBrush> (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr,
+                                                                0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+        }
+
+        /** A red dab on the left, then a blue dab over its right half: the second
+            dab's colour where both overlap (image 64 x 32, GPU read-back). */
+        uint32_t overlapColour (SpriteRendererWetOilBrush& r)
+        {
+            SpriteList list;
+            addDab (list, *atlas, 1, 4.0f, 4.0f, 24.0f, PackedArgb::fromArgb (255, 250, 0, 0));
+            addDab (list, *atlas, 1, 16.0f, 4.0f, 24.0f, PackedArgb::fromArgb (255, 0, 0, 250));
+            auto target = makeImage (64, 32, 0);
+            r.render (target.get(), &list, true, nullptr, true, true, false);
+            return target->getPixel (22, 16);
+        }
+    };
+}
+
+TEST_F (WetOilRendererTest, LaterDabsPickUpTheWetPaintTheyCross)
+{
+    auto dry = makeRenderer();
+    const uint32_t plain = overlapColour (*dry);
+    EXPECT_LT (PackedArgb::getRed (plain), 5) << "without wetness the second dab covers the first";
+    EXPECT_EQ (dry->getWetCanvasRefreshCount(), 0) << "no wetness: the canvas is never refreshed";
+
+    auto wet = makeRenderer();
+    wet->wetness = 0.8f;
+    const uint32_t mixed = overlapColour (*wet);
+    EXPECT_GT (PackedArgb::getRed (mixed), 100) << "the blue dab picked up red";
+    EXPECT_EQ (wet->getWetCanvasRefreshCount(), 2) << "interval 1: a refresh after every dab";
+}
+
+TEST_F (WetOilRendererTest, RefreshCadenceFollowsTheInterval)
+{
+    for (int interval : { 1, 4, 16 })
+    {
+        auto r = makeRenderer();
+        r->wetness = 0.5f;
+        r->wetCanvasRefreshInterval = interval;
+        SpriteList list;
+        for (int i = 0; i < 40; ++i)
+            addDab (list, *atlas, 0, (float) (i % 8) * 6.0f, (float) (i / 8) * 5.0f, 12.0f, PackedArgb::fromArgb (255, 10, 200, 30));
+        auto target = makeImage (64, 48, 0);
+        r->render (target.get(), &list, true, nullptr, true, true, false);
+        EXPECT_EQ (r->getWetCanvasRefreshCount(), 40 / interval) << "interval " << interval;
+    }
+
+    auto always = makeRenderer();
+    always->alwaysRefreshWetCanvas = true;
+    EXPECT_NE (PackedArgb::getAlpha (overlapColour (*always)), 0);
+    EXPECT_EQ (always->getWetCanvasRefreshCount(), 2) << "kept current at wetness 0 when asked";
+}
+
+TEST_F (WetOilRendererTest, SettersOwnTheirImagesAndClampTheBoosts)
+{
+    auto r = makeRenderer();
+    r->setPatternBoosts (2.0f, -1.0f, 0.9f);
+    EXPECT_EQ (r->patternParticipationBoost, 1.0f);
+    EXPECT_EQ (r->patternReachBoost, 0.0f);
+    EXPECT_EQ (r->patternOverlapRelaxation, 0.75f);
+
+    // Handing the image already held keeps it; another one replaces (and frees) it.
+    auto* flow = SxImageRgbaBytes::createBlank (8, 8);
+    r->setTensorField (flow, 0.5f);
+    r->setTensorField (flow, 0.7f);
+    r->setTensorField (SxImageRgbaBytes::createBlank (4, 4), 0.2f);
+    auto* gating = SxImageRgbaBytes::createBlank (8, 8);
+    r->setGatingImage (gating);
+    r->setGatingImage (gating);
+    r->setStripeImage (SxImageRgbaBytes::createBlank (2, 2));
+    r->setStripeImage (SxImageRgbaBytes::createBlank (2, 2));
+    EXPECT_EQ (r->bleed, 0.2f);
+}
+
+
+TEST_F (WetOilRendererTest, BrushPatternPassFillsThePatternBuffer)
+{
+    // The test atlas serves as its own normal atlas (the renderer takes it over).
+    SpriteRendererWetOilBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f,
+                                 0.0f, kWhiteLight);
+    r.patternEnabled = true;
+    r.setCrossBleedAndStreak (0.5f, 0.2f);
+    SpriteList list;
+    addDab (list, *atlas, 1, 8.0f, 8.0f, 24.0f, PackedArgb::fromArgb (255, 90, 90, 90))->setOptions (0.0f, 1.0f, 0.0f);
+    auto target = makeImage (48, 40, 0);
+    // The extra passes run while the pass's buffers are kept (no release after).
+    r.render (target.get(), &list, true, nullptr, true, false, false);
+    ASSERT_NE (r.getPatternTexture(), 0u);
+
+    auto pattern = makeImage (48, 40, 0);
+    readTextureIntoImageRaw (0, r.getPatternTexture(), *pattern);
+    EXPECT_GT (PackedArgb::getAlpha (pattern->getPixel (20, 20)), 200) << "covered under the dab";
+    EXPECT_EQ (PackedArgb::getAlpha (pattern->getPixel (44, 36)), 0) << "empty elsewhere";
+}
