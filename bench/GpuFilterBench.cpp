@@ -2,6 +2,7 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/tiled/GpuTiledOperations.h"
 #include "imaging/GaussianUnsharp.h"
+#include "core/raster/SxImageAlphaByte.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,3 +110,26 @@ static void BM_GpuStructureTensorAngles (benchmark::State& state)
     reportRate (state, w, h);
 }
 BENCHMARK (BM_GpuStructureTensorAngles)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_GpuBumpLightDefault_12MP (benchmark::State& state)
+{
+    const int w = 4000, h = 3000;
+    const auto source = makePicture (w, h);
+    auto heights = sxAdopt (SxImageAlphaByte::createBlank (w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            heights->pixels[(std::size_t) y * (std::size_t) w + (std::size_t) x] = (std::uint8_t) ((x * 3 + y * 5) % 256);
+    auto image = sxAdopt (source->clone());
+    gpuBumpLightDefault (*image, *heights, 1.0f, 1.0f, 1.0f, 1.0f);   // program compiled before timing
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        image->copyPixelsFrom (*source);
+        state.ResumeTiming();
+        gpuBumpLightDefault (*image, *heights, 1.0f, 1.0f, 1.0f, 1.0f);
+        benchmark::DoNotOptimize (image->pixels);
+    }
+    endGpuWork();
+    reportRate (state, w, h);
+}
+BENCHMARK (BM_GpuBumpLightDefault_12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
