@@ -17,7 +17,7 @@ varying highp vec2 textureCoordinate;
 highp vec2 flowAt(highp vec2 p)
 {
     highp vec4 t = swizzleIn(texture2D(tensorImageTexture, p));
-    return vec2(t.r - t.b, t.a - t.g);
+    return vec2(t.r - t.b, t.g - t.a);
 }
 
 void main()

@@ -25,7 +25,7 @@ highp vec2 flowAt(highp vec2 p)
                  + swizzleIn(texture2D(tensorImageTexture, p + vec2(half_.x, -half_.y)))
                  + swizzleIn(texture2D(tensorImageTexture, p + vec2(-half_.x, half_.y)))
                  + swizzleIn(texture2D(tensorImageTexture, p + vec2(half_.x, half_.y)));
-    return vec2(t.r - t.b, t.a - t.g) * 0.25;
+    return vec2(t.r - t.b, t.g - t.a) * 0.25;
 }
 
 highp float edgeWeight(highp vec2 p)

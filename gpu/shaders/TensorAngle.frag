@@ -1,6 +1,7 @@
 // The flow (the direction along edges, across the gradient) of the stored tensor,
 // written as a signed vector in byte pairs of the true channels:
-//   R - B = flow x, G - A = -flow y   (x to the right, y growing with the row index).
+//   R - B = flow x, G - A = flow y   (x to the right, y growing with the row index,
+// the texture coordinate's axes, so shaders can step along (R - B, G - A) directly).
 // The vector's length is the coherence of the tensor (1 for a clean stripe, 0 where
 // the structure has no direction) times a ramp on the edge strength, so flat areas
 // give no flow. Orientations have no sign: the one with x >= 0 is written.
@@ -34,5 +35,5 @@ void main()
         highp float coherence = min(root / trace, 1.0);
         flow *= coherence * smoothstep(0.004, 0.04, trace);
     }
-    gl_FragColor = swizzleOut(vec4(max(flow.x, 0.0), max(-flow.y, 0.0), max(-flow.x, 0.0), max(flow.y, 0.0)));
+    gl_FragColor = swizzleOut(vec4(max(flow.x, 0.0), max(flow.y, 0.0), max(-flow.x, 0.0), max(-flow.y, 0.0)));
 }

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 /** Reading the flow image that the structure-tensor angle chain writes: per pixel a
-    direction along the edges as byte pairs of the A, R, G, B word,
-    dx = (R - B) / 255 and dy = -(G - A) / 255, with y growing with the row index.
+    direction along the edges as byte pairs of the A, R, G, B word, read as
+    dx = (R - B) / 255 and dy = -(G - A) / 255: x to the right, y pointing up (the
+    shaders step along (R - B, G - A) with y growing with the row index).
     Orientations carry no sign. A vector shorter than 0.004 means no direction. */
 struct FlowDirection
 {
     float dx = 0.0f;         ///< along the row, to the right
-    float dy = 0.0f;         ///< down the rows
+    float dy = 0.0f;         ///< up the rows (towards row 0)
     bool present = false;    ///< false where the structure has no direction
 
     /** The direction's length (coherence of the structure). */
@@ -36,7 +37,7 @@ inline FlowDirection decodeFlow (std::uint32_t word) noexcept
     return f;
 }
 
-/** The word a flow image holds for the direction (dx, dy), each component in -1 .. 1. */
+/** The word a flow image holds for the direction (dx right, dy up), each component in -1 .. 1. */
 inline std::uint32_t encodeFlow (float dx, float dy) noexcept
 {
     auto byte = [] (float v) { return (std::uint8_t) std::lround (std::fmin (std::fmax (v, 0.0f), 1.0f) * 255.0f); };

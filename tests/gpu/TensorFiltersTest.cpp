@@ -70,12 +70,13 @@ namespace
 TEST_F (TensorFiltersTest, StripeImagesGiveTheFlowAlongTheStripes)
 {
     const int w = 48, h = 48;
-    // (ax, ay) is the gradient direction; the flow runs across it, along the stripes.
+    // (ax, ay) is the gradient direction in rows-down terms; the flow runs across it,
+    // along the stripes, and decodes with y pointing up.
     const struct { float ax, ay, flowX, flowY; const char* name; } cases[] = {
         { 0.0f, 1.0f, 1.0f, 0.0f, "stripes along the rows" },
         { 1.0f, 0.0f, 0.0f, 1.0f, "stripes down the columns" },
-        { 0.7071f, 0.7071f, 1.0f, -1.0f, "stripes rising to the right" },
-        { 0.7071f, -0.7071f, 1.0f, 1.0f, "stripes falling to the right" },
+        { 0.7071f, 0.7071f, 1.0f, 1.0f, "stripes rising to the right" },
+        { 0.7071f, -0.7071f, 1.0f, -1.0f, "stripes falling to the right" },
     };
     for (const auto& c : cases)
     {
