@@ -1,5 +1,6 @@
 #include "gpu/SpriteRendererWetOilBrush.h"
 
+#include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/ShaderFiles.h"
@@ -29,6 +30,9 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
     GPUImageOpenGLESContext::acquire();
     SpriteRendererWetOilBrush::releaseGLResources();
     patternProgram.reset();
+    bleedProgram.reset();
+    crossBleedProgram.reset();
+    fieldProgram.reset();
     GPUImageOpenGLESContext::release();
 }
 
@@ -304,8 +308,17 @@ void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, Spr
 void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect& rect)
 {
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
-    // The bleed, cross-bleed and field post passes run here once they exist; until then
-    // the getters answer the dual-pass textures and the dual-pass finishing runs alone.
+    if (tensorImage != nullptr && hasColorTexture && wetCanvasReady && image != nullptr)
+    {
+        GPUImageOpenGLESContext::acquire();
+        if (bleed > 0.01f)
+            runBleedPass();
+        if (crossBleed > 0.01f)
+            runCrossBleedPass();
+        if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
+            runFieldPass();
+        GPUImageOpenGLESContext::release();
+    }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, rect);
 }
 
@@ -340,6 +353,7 @@ void SpriteRendererWetOilBrush::releasePostTextures()
     deleteFramebufferName (heightFieldFramebuffer);
     deleteTextureName (reliefFieldTexture);
     deleteFramebufferName (reliefFieldFramebuffer);
+    bleedWidth = bleedHeight = crossBleedWidth = crossBleedHeight = fieldWidth = fieldHeight = 0;
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
 }
 
@@ -366,4 +380,237 @@ void SpriteRendererWetOilBrush::releaseGLResources()
     dabsSinceRefresh = 0;
     pendingWetRect = PixelRect::unset();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
+}
+
+//==============================================================================
+// Post passes
+
+void SpriteRendererWetOilBrush::uploadTensorTexture()
+{
+    if (tensorTexture == 0 && tensorImage != nullptr)
+    {
+        tensorTexture = makeTexture (1, tensorImage->width, tensorImage->height, tensorImage->pixels);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+}
+
+void SpriteRendererWetOilBrush::uploadGatingTexture()
+{
+    if (gatingTexture == 0 && gatingImage != nullptr)
+    {
+        gatingTexture = makeTexture (2, gatingImage->width, gatingImage->height, gatingImage->pixels);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+}
+
+void SpriteRendererWetOilBrush::uploadStripeTexture()
+{
+    if (stripeTexture == 0 && stripeImage != nullptr)
+    {
+        stripeTexture = makeTexture (3, stripeImage->width, stripeImage->height, stripeImage->pixels);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+}
+
+bool SpriteRendererWetOilBrush::ensurePostProgram (std::unique_ptr<GLProgram>& p, const juce::String& fragment)
+{
+    if (p != nullptr && ! p->belongsToCurrentContext())
+        p.reset();
+    if (p == nullptr)
+    {
+        p = std::make_unique<GLProgram> (shaderFile ("WetOil/PostPass.vert"), fragment);
+        p->addAttribute ("position");
+        p->addAttribute ("inputTextureCoordinate");
+        if (! p->link())
+        {
+            p.reset();   // reported by the program; tried again at the next call
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int& texture, int& width, int& height, int w, int h)
+{
+    if (fb != 0 && texture != 0 && width == w && height == h)
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, fb);
+        return true;
+    }
+    deleteFramebufferName (fb);
+    deleteTextureName (texture);
+    width = height = 0;
+    if (! createFramebufferTexture (fb, texture, w, h))
+    {
+        deleteFramebufferName (fb);
+        deleteTextureName (texture);
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+void SpriteRendererWetOilBrush::setPatternUniforms (GLProgram& p)
+{
+    const bool present = patternEnabled && patternTexture != 0 && patternProgram != nullptr;
+    glActiveTexture (GL_TEXTURE4);
+    glBindTexture (GL_TEXTURE_2D, present ? patternTexture : tensorTexture);
+    glUniform1i (p.uniformIndex ("u_brushPattern"), 4);
+    glUniform1i (p.uniformIndex ("u_hasBrushPattern"), present ? 1 : 0);
+    glUniform1f (p.uniformIndex ("u_patternWidth"), juce::jlimit (0.0f, 1.0f, patternWidth));
+    glUniform1f (p.uniformIndex ("u_patternParticipationBoost"), patternParticipationBoost);
+    glUniform1f (p.uniformIndex ("u_patternReachBoost"), patternReachBoost);
+    glUniform1f (p.uniformIndex ("u_patternOverlapRelaxation"), patternOverlapRelaxation);
+}
+
+void SpriteRendererWetOilBrush::bindFlowInputs (GLProgram& p)
+{
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, tensorTexture);
+    glUniform1i (p.uniformIndex ("u_tensorTexture"), 1);
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, gatingTexture != 0 ? gatingTexture : tensorTexture);
+    glUniform1i (p.uniformIndex ("u_gatingTexture"), 2);
+    glUniform1i (p.uniformIndex ("u_hasGating"), gatingTexture != 0 ? 1 : 0);
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, stripeTexture != 0 ? stripeTexture : tensorTexture);
+    glUniform1i (p.uniformIndex ("u_stripeTexture"), 3);
+    glUniform1i (p.uniformIndex ("u_hasStripe"), stripeTexture != 0 ? 1 : 0);
+}
+
+void SpriteRendererWetOilBrush::drawPostQuad (GLProgram& p, int w, int h)
+{
+    static const float positions[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
+    static const float coordinates[8] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
+    glUniform1f (p.uniformIndex ("texelWidth"), 1.0f / (float) w);
+    glUniform1f (p.uniformIndex ("texelHeight"), 1.0f / (float) h);
+    glDisable (GL_BLEND);
+    glViewport (0, 0, w, h);
+    const int position = p.attributeIndex ("position"), coordinate = p.attributeIndex ("inputTextureCoordinate");
+    setClientQuadArrays (position, positions, coordinate, coordinates);
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray ((GLuint) position);
+    glDisableVertexAttribArray ((GLuint) coordinate);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+}
+
+void SpriteRendererWetOilBrush::runBleedPass()
+{
+    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    if (! ensurePostProgram (bleedProgram, shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Bleed.glsl")))
+        return;
+    uploadTensorTexture();
+    if (tensorTexture == 0 || ! ensurePostTarget (bleedFramebuffer, bleedTexture, bleedWidth, bleedHeight, w, h))
+        return;
+
+    bleedProgram->use();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, colorTextureName);
+    glUniform1i (bleedProgram->uniformIndex ("u_colorTexture"), 0);
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, tensorTexture);
+    glUniform1i (bleedProgram->uniformIndex ("u_tensorTexture"), 1);
+    glUniform1f (bleedProgram->uniformIndex ("u_bleed"), juce::jlimit (0.0f, 1.0f, bleed));
+    glUniform1f (bleedProgram->uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
+    glUniform1f (bleedProgram->uniformIndex ("u_bleedInvSigma"), std::max (bleedInvSigma, 0.0f));
+    drawPostQuad (*bleedProgram, w, h);
+    bleedDone = true;
+}
+
+void SpriteRendererWetOilBrush::runCrossBleedPass()
+{
+    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/CrossBleed.glsl");
+    if (! ensurePostProgram (crossBleedProgram, fragment))
+        return;
+    uploadTensorTexture();
+    uploadGatingTexture();
+    uploadStripeTexture();
+    if (tensorTexture == 0 || ! ensurePostTarget (crossBleedFramebuffer, crossBleedTexture, crossBleedWidth, crossBleedHeight, w, h))
+        return;
+
+    GLProgram& p = *crossBleedProgram;
+    p.use();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, bleedDone && bleedTexture != 0 ? bleedTexture : colorTextureName);
+    glUniform1i (p.uniformIndex ("u_colorTexture"), 0);
+    bindFlowInputs (p);
+    setPatternUniforms (p);
+    glUniform1f (p.uniformIndex ("u_crossBleed"), juce::jlimit (0.0f, 1.0f, crossBleed));
+    glUniform1f (p.uniformIndex ("u_streak"), juce::jlimit (0.0f, 1.0f, streak));
+    glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
+    glUniform1f (p.uniformIndex ("u_debugView"), 0.0f);
+    drawPostQuad (p, w, h);
+    crossBleedDone = true;
+}
+
+void SpriteRendererWetOilBrush::setFieldUniforms (GLProgram& p, float amount, bool normalMap)
+{
+    bindFlowInputs (p);
+    setPatternUniforms (p);
+    glUniform1f (p.uniformIndex ("u_amount"), juce::jlimit (0.0f, 1.0f, amount));
+    glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
+    glUniform1f (p.uniformIndex ("u_reliefDrag"), juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag));
+    glUniform1f (p.uniformIndex ("u_furrow"), juce::jlimit (0.0f, 1.0f, furrow));
+    glUniform1f (p.uniformIndex ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
+    glUniform1f (p.uniformIndex ("u_crossBleed"), juce::jlimit (0.0f, 1.0f, crossBleed));
+    glUniform1f (p.uniformIndex ("u_streak"), juce::jlimit (0.0f, 1.0f, streak));
+}
+
+bool SpriteRendererWetOilBrush::runFieldPassInto (unsigned int source, unsigned int& targetFramebuffer, unsigned int& targetTexture,
+                                                  int width, int height, float amount, bool normalMap)
+{
+    if (fieldProgram == nullptr || width <= 0 || height <= 0)
+        return false;
+    if (targetFramebuffer == 0)
+    {
+        if (! createFramebufferTexture (targetFramebuffer, targetTexture, width, height))
+        {
+            deleteFramebufferName (targetFramebuffer);
+            deleteTextureName (targetTexture);
+            return false;
+        }
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
+    GLProgram& p = *fieldProgram;
+    p.use();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, source);
+    glUniform1i (p.uniformIndex ("u_fieldTexture"), 0);
+    setFieldUniforms (p, amount, normalMap);
+    drawPostQuad (p, width, height);
+    return true;
+}
+
+void SpriteRendererWetOilBrush::runFieldPass()
+{
+    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/Field.glsl");
+    if (! ensurePostProgram (fieldProgram, fragment))
+        return;
+    uploadTensorTexture();
+    uploadGatingTexture();
+    uploadStripeTexture();
+    if (tensorTexture == 0)
+        return;
+    if (fieldWidth != w || fieldHeight != h)
+    {
+        deleteFramebufferName (heightFieldFramebuffer);
+        deleteTextureName (heightFieldTexture);
+        deleteFramebufferName (reliefFieldFramebuffer);
+        deleteTextureName (reliefFieldTexture);
+        fieldWidth = w;
+        fieldHeight = h;
+    }
+    if (hasHeightBuffer && heightTextureName != 0)
+        heightFieldDone = runFieldPassInto (heightTextureName, heightFieldFramebuffer, heightFieldTexture, w, h, fieldStrength, true);
+    if (hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
+        reliefFieldDone = runFieldPassInto (reliefTextureName, reliefFieldFramebuffer, reliefFieldTexture, w, h, fieldStrength, false);
 }

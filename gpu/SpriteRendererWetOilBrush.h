@@ -88,6 +88,28 @@ public:
     float patternOverlapRelaxation = 0.0f;
     float fieldStrength = 0.0f;            ///< melt strength of the field pass
 
+    //==============================================================================
+    // Post passes
+
+    /** Creates the flow texture (unit 1) from the flow image once. */
+    void uploadTensorTexture();
+    /** Creates the gating texture (unit 2) from the gating image once. */
+    void uploadGatingTexture();
+    /** Creates the stripe texture (unit 3) from the stripe image once. */
+    void uploadStripeTexture();
+    /** The brush-pattern uniforms of the cross-bleed and field passes. */
+    void setPatternUniforms (GLProgram& program);
+    /** Smears the painted colour along the flow into the bleed texture. */
+    void runBleedPass();
+    /** Pulls colour across the flow into the cross-bleed texture. */
+    void runCrossBleedPass();
+    /** Melts and drags the height and relief buffers into the field textures. */
+    void runFieldPass();
+    /** One field run from the source texture into the framebuffer (made with its
+        texture when 0); false without a field program or with an incomplete target. */
+    bool runFieldPassInto (unsigned int sourceTexture, unsigned int& targetFramebuffer, unsigned int& targetTexture,
+                           int width, int height, float amount, bool normalMap);
+
 private:
     void preparePatternTarget (bool fresh, const SxImageRgbaBytes& target);
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
@@ -101,7 +123,20 @@ private:
     bool bleedDone = false, crossBleedDone = false, heightFieldDone = false, reliefFieldDone = false;
     unsigned int patternFramebuffer = 0, patternTexture = 0;
     int patternWidthPixels = 0, patternHeightPixels = 0;
-    std::unique_ptr<GLProgram> patternProgram;
+    std::unique_ptr<GLProgram> patternProgram, bleedProgram, crossBleedProgram, fieldProgram;
+    int bleedWidth = 0, bleedHeight = 0, crossBleedWidth = 0, crossBleedHeight = 0, fieldWidth = 0, fieldHeight = 0;
+
+    /** Builds a post-pass program once; false (and null) when it does not link. */
+    bool ensurePostProgram (std::unique_ptr<GLProgram>& program, const juce::String& fragment);
+    /** Makes the framebuffer and texture of the size (again when the size changed);
+        false, with both deleted, when the framebuffer is not complete. */
+    bool ensurePostTarget (unsigned int& framebuffer, unsigned int& texture, int& width, int& height, int w, int h);
+    /** Binds the flow, gating and stripe textures on units 1 to 3 with their flags. */
+    void bindFlowInputs (GLProgram& program);
+    /** The field uniforms shared by both field runs. */
+    void setFieldUniforms (GLProgram& program, float amount, bool normalMap);
+    /** Draws the full-screen quad of a post pass into the bound framebuffer. */
+    void drawPostQuad (GLProgram& program, int w, int h);
     bool eraseMode = false;
     unsigned int wetCanvasTexture = 0;
     bool wetCanvasReady = false;

@@ -189,5 +189,9 @@ TEST (ShaderFiles, EveryAssembledFilterSourceCompiles)
                                        0.0f, 0.0f, 0.5f, 0.5f, 0xffffffffu);
         sources.push_back ({ withNormals ? "wet oil with normals" : "wet oil", "frag", wet.fragmentShader() });
     }
+    const juce::String order = shaderFile ("WetOil/ColourOrder.glsl"), pulls = shaderFile ("WetOil/Pulls.glsl");
+    sources.push_back ({ "wet oil bleed", "frag", order + shaderFile ("WetOil/Bleed.glsl") });
+    sources.push_back ({ "wet oil cross-bleed", "frag", order + pulls + shaderFile ("WetOil/CrossBleed.glsl") });
+    sources.push_back ({ "wet oil field", "frag", order + pulls + shaderFile ("WetOil/Field.glsl") });
     expectAllCompile (sources);
 }

@@ -106,3 +106,65 @@ TEST_F (WetOilRendererTest, BrushPatternPassFillsThePatternBuffer)
     EXPECT_GT (PackedArgb::getAlpha (pattern->getPixel (20, 20)), 200) << "covered under the dab";
     EXPECT_EQ (PackedArgb::getAlpha (pattern->getPixel (44, 36)), 0) << "empty elsewhere";
 }
+
+namespace
+{
+    /** A painting: left half red, right half blue, opaque. */
+    SxRef<SxImageRgbaBytes> makeTwoColourPainting (int w, int h)
+    {
+        auto img = makeImage (w, h, PackedArgb::fromArgb (255, 230, 20, 20));
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                img->setPixel (PackedArgb::fromArgb (255, 20, 20, 230), x, y);
+        return img;
+    }
+
+    /** Renders nothing onto the painting, hands it over as the colour texture and finishes. */
+    SxRef<SxImageRgbaBytes> finishWith (SpriteRendererWetOilBrush& r, const SxImageRgbaBytes& painting, uint32_t& colourTexture)
+    {
+        SxRef<SxImageRgbaBytes> canvas (painting.clone());
+        SpriteList empty;
+        r.render (canvas.get(), &empty, true, nullptr, true, false, false);
+        PixelRect all;
+        r.updateColorTexture (canvas.get(), all);
+        auto out = SxRef<SxImageRgbaBytes> (canvas->clone());
+        PixelRect unused;
+        r.finishPasses (out.get(), unused);
+        colourTexture = r.getColorTexture();
+        auto colour = makeImage (painting.width, painting.height, 0);
+        readTextureIntoImageRaw (0, colourTexture, *colour);
+        return colour;
+    }
+}
+
+TEST_F (WetOilRendererTest, PostPassesReplaceTheColourOnlyWhenTheyRun)
+{
+    const int w = 48, h = 32;
+    const auto painting = makeTwoColourPainting (w, h);
+    const uint32_t flowAlongRows = PackedArgb::fromArgb (0, 255, 0, 0);   // R - B = 1, G - A = 0
+
+    // Bleed 0.01 runs nothing: the getter answers the dual-pass colour texture.
+    SpriteRendererWetOilBrush idle (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    idle.setTensorField (makeImage (w, h, flowAlongRows).release(), 0.01f);
+    uint32_t idleTexture = 0;
+    const auto plain = finishWith (idle, *painting, idleTexture);
+
+    // A strong bleed along the rows smears the colours across the red/blue border.
+    SpriteRendererWetOilBrush bleeding (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    bleeding.setTensorField (makeImage (w, h, flowAlongRows).release(), 1.0f);
+    uint32_t bleedTexture = 0;
+    const auto smeared = finishWith (bleeding, *painting, bleedTexture);
+    EXPECT_NE (bleedTexture, idleTexture);
+    for (int x : { w / 2 - 2, w / 2 + 1 })
+        EXPECT_GT (maxByteDifference (*makeImage (1, 1, plain->getPixel (x, 16)), *makeImage (1, 1, smeared->getPixel (x, 16))), 40)
+            << "the colours mix beside the border at " << x;
+    EXPECT_EQ (smeared->getPixel (2, 16), plain->getPixel (2, 16)) << "far from the border the colour stays";
+
+    // Cross-bleed without stripe image or pattern leaves the colour as it is.
+    SpriteRendererWetOilBrush cross (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    cross.setTensorField (makeImage (w, h, flowAlongRows).release(), 0.0f);
+    cross.setCrossBleedAndStreak (0.6f, 0.3f);
+    uint32_t crossTexture = 0;
+    const auto same = finishWith (cross, *painting, crossTexture);
+    EXPECT_LE (maxByteDifference (*same, *plain), 1);
+}
