@@ -8,8 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 /* The wet-oil renderer drawing 50,000 dabs (wetness 0.5, wet canvas refreshed every
-   16 dabs) into a 1500 x 1500 (argument 0) and a 4000 x 3000 (argument 1) target. */
+   16 dabs) into a 1500 x 1500 (argument 0) and a 4000 x 3000 (argument 1) target.
+   The dabs follow strokes of 64 (each 8 pixels on from the one before), as painted
+   strokes do, so a refresh copies the neighbourhood of the stroke. */
 namespace
 {
     const int sizes[2][2] = { { 1500, 1500 }, { 4000, 3000 } };
@@ -25,10 +29,20 @@ static void BM_WetOilRender50kDabs (benchmark::State& state)
     sheets.add (atlas.get());
     SpriteList list;
     juce::Random random (4321);
+    float x = 0.0f, y = 0.0f, heading = 0.0f;
     for (int i = 0; i < kDabCount; ++i)
     {
+        if (i % 64 == 0)
+        {
+            x = random.nextFloat() * ((float) w - kDabSize);
+            y = random.nextFloat() * ((float) h - kDabSize);
+            heading = random.nextFloat() * 6.2831853f;
+        }
+        heading += (random.nextFloat() - 0.5f) * 0.3f;
+        x = juce::jlimit (0.0f, (float) w - kDabSize, x + 8.0f * std::cos (heading));
+        y = juce::jlimit (0.0f, (float) h - kDabSize, y + 8.0f * std::sin (heading));
         auto dab = std::make_unique<Sprite>();
-        dab->setPosition (random.nextFloat() * ((float) w - kDabSize), random.nextFloat() * ((float) h - kDabSize));
+        dab->setPosition (x, y);
         dab->setSize (kDabSize, kDabSize);
         dab->setRotation (random.nextFloat() * 6.2831853f);
         dab->colour1 = PackedArgb::fromArgb (255, (uint8_t) random.nextInt (256), (uint8_t) random.nextInt (256), 90);
