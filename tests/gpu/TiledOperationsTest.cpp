@@ -126,9 +126,8 @@ TEST_F (TiledOperationsTest, SmallerSourceAndMaskAreStretchedAlikeWithOneTileOrM
 
 TEST_F (TiledOperationsTest, StructureTensorAnglesSizesAndBlurs)
 {
-    // Without keepSize the long side becomes 1000 (3000 x 1500 -> 1000 x 500); the
-    // rule runs on the size alone, so a small image of that shape shows it.
-    SxRef<SxImageRgbaBytes> wide (SxImageRgbaBytes::createBlank (60, 30));
+    // Without keepSize the long side becomes 1000: 3000 x 1500 -> 1000 x 500.
+    SxRef<SxImageRgbaBytes> wide (SxImageRgbaBytes::createBlank (3000, 1500));
     wide->fill (PackedArgb::fromArgb (255, 90, 90, 90));
     gpuStructureTensorAngles (*wide, 0.0f, 2.0f, false);
     EXPECT_EQ (wide->width, 1000);

@@ -168,3 +168,29 @@ TEST_F (WetOilRendererTest, PostPassesReplaceTheColourOnlyWhenTheyRun)
     const auto same = finishWith (cross, *painting, crossTexture);
     EXPECT_LE (maxByteDifference (*same, *plain), 1);
 }
+
+TEST_F (WetOilRendererTest, PostPassesFallBackWhenAnInputIsMissing)
+{
+    const int w = 32, h = 24;
+    const auto painting = makeTwoColourPainting (w, h);
+
+    // No flow image: no post pass runs even at full strength.
+    SpriteRendererWetOilBrush noFlow (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    noFlow.bleed = 1.0f;
+    noFlow.setCrossBleedAndStreak (1.0f, 0.5f);
+    noFlow.setFieldStrength (1.0f);
+    uint32_t texture = 0;
+    finishWith (noFlow, *painting, texture);
+    EXPECT_EQ (texture, noFlow.SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture());
+
+    // No output image: the same.
+    SpriteRendererWetOilBrush noOutput (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    noOutput.setTensorField (makeImage (w, h, PackedArgb::fromArgb (0, 255, 0, 0)).release(), 1.0f);
+    SxRef<SxImageRgbaBytes> canvas (painting->clone());
+    SpriteList empty;
+    noOutput.render (canvas.get(), &empty, true, nullptr, true, false, false);
+    PixelRect all, unused;
+    noOutput.updateColorTexture (canvas.get(), all);
+    noOutput.finishPasses (nullptr, unused);
+    EXPECT_EQ (noOutput.getColorTexture(), noOutput.SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture());
+}
