@@ -124,7 +124,7 @@ TEST_F (TiledOperationsTest, SmallerSourceAndMaskAreStretchedAlikeWithOneTileOrM
     EXPECT_LE (maxByteDifference (tiled->getPixel (30, 2), PackedArgb::fromArgb (255, 0, 0, 250)), 1);
 }
 
-TEST_F (TiledOperationsTest, StructureTensorAnglesSizesAndBlurs)
+TEST_F (TiledOperationsTest, StructureTensorAnglesFitWideImagesToALongSideOf1000)
 {
     // Without keepSize the long side becomes 1000: 3000 x 1500 -> 1000 x 500.
     SxRef<SxImageRgbaBytes> wide (SxImageRgbaBytes::createBlank (3000, 1500));
@@ -134,7 +134,10 @@ TEST_F (TiledOperationsTest, StructureTensorAnglesSizesAndBlurs)
     EXPECT_EQ (wide->height, 500);
     for (std::size_t i = 0; i < wide->getPixelCount(); i += 997)
         ASSERT_FALSE (decodeFlow (wide->pixels[i]).present) << "a flat image has no flow";
+}
 
+TEST_F (TiledOperationsTest, StructureTensorAnglesFitTallImagesAndKeepSizeWhenAsked)
+{
     SxRef<SxImageRgbaBytes> tall (SxImageRgbaBytes::createBlank (30, 61));
     gpuStructureTensorAngles (*tall, 0.0f, 30.0f, false);
     EXPECT_EQ (tall->height, 1000);
