@@ -284,7 +284,7 @@ namespace BrushSheetDrawing
     {
         BrushSheet sheet;
         sheet.colour = RgbaPixels (spec.width, spec.height);
-        sheet.height = FloatField (spec.width, spec.height);
+        sheet.height = ContentPixels::FloatField (spec.width, spec.height);
         if (spec.looks.empty() || spec.cellWidth <= 2 * spec.margin || spec.cellHeight <= 2 * spec.margin)
             return sheet;
 
@@ -370,7 +370,7 @@ namespace BrushSheetDrawing
         RgbaPixels out (w, h);
 
         // A light 3 x 3 smoothing keeps single-pixel noise from turning into harsh normals.
-        FloatField smooth (w, h);
+        ContentPixels::FloatField smooth (w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {

@@ -63,7 +63,7 @@ struct BrushSheet
         coverage in A. */
     RgbaPixels colour;
     /** Paint height per pixel (0 = none, about 1 = thick paint). */
-    FloatField height;
+    ContentPixels::FloatField height;
     /** The frame rectangles in frame order. */
     std::vector<BrushFrameRect> frames;
 };

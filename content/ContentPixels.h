@@ -40,6 +40,10 @@ struct RgbaPixels
     const std::uint8_t* pixel (int x, int y) const noexcept { return data.data() + ((std::size_t) y * (std::size_t) width + (std::size_t) x) * 4; }
 };
 
+/** The content drawings' own float grid, kept in a namespace apart from the
+    image library's FloatField. */
+namespace ContentPixels
+{
 /** A float field of the same layout, used while drawing (heights, coverage). */
 struct FloatField
 {
@@ -56,3 +60,4 @@ struct FloatField
     /** The value at (x, y) for writing. */
     float& at (int x, int y) noexcept                     { return data[(std::size_t) y * (std::size_t) width + (std::size_t) x]; }
 };
+}

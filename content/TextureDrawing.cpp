@@ -21,9 +21,9 @@ namespace
 
     /** Fills a square field from a function of (u, v) in [0, 1). */
     template <typename Fn>
-    FloatField fieldOf (int width, int height, Fn&& fn)
+    ContentPixels::FloatField fieldOf (int width, int height, Fn&& fn)
     {
-        FloatField f (width, height);
+        ContentPixels::FloatField f (width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 f.at (x, y) = fn (((float) x + 0.5f) / (float) width, ((float) y + 0.5f) / (float) height, x, y);
@@ -32,7 +32,7 @@ namespace
 
     /** Adds a soft line of the given width along a path, wrapping around the
         field's edges so the result still tiles. */
-    void depositPath (FloatField& f, float x, float y, float angle, float length, float curl,
+    void depositPath (ContentPixels::FloatField& f, float x, float y, float angle, float length, float curl,
                       float width, float amount, std::uint32_t seed)
     {
         const float step = 0.6f;
@@ -103,7 +103,7 @@ namespace
 
 namespace TextureDrawing
 {
-    GreyPixels stretched (const FloatField& field, float lowFraction, float highFraction)
+    GreyPixels stretched (const ContentPixels::FloatField& field, float lowFraction, float highFraction)
     {
         GreyPixels out (field.width, field.height);
         if (field.data.empty())
@@ -122,7 +122,7 @@ namespace TextureDrawing
         return out;
     }
 
-    GreyPixels equalised (const FloatField& field)
+    GreyPixels equalised (const ContentPixels::FloatField& field)
     {
         GreyPixels out (field.width, field.height);
         if (field.data.empty())
@@ -310,7 +310,7 @@ namespace TextureDrawing
 
     GreyPixels fibres (int size, std::uint32_t seed)
     {
-        FloatField field (size, size);
+        ContentPixels::FloatField field (size, size);
         Random rng (seed);
         const int count = size * size / 600;
         for (int k = 0; k < count; ++k)
@@ -330,7 +330,7 @@ namespace TextureDrawing
 
     GreyPixels abrasion (int size, int variant, std::uint32_t seed)
     {
-        FloatField field;
+        ContentPixels::FloatField field;
         switch (((variant - 1) % 8 + 8) % 8)
         {
             case 0:

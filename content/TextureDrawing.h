@@ -81,9 +81,9 @@ namespace TextureDrawing
 
     /** Maps the field to 0..255 by rank (equal use of every grey level), which
         gives the wear textures their wide spread. */
-    GreyPixels equalised (const FloatField& field);
+    GreyPixels equalised (const ContentPixels::FloatField& field);
 
     /** Maps the field linearly so that the given low and high fractions of its
         values clip to 0 and 255. */
-    GreyPixels stretched (const FloatField& field, float lowFraction, float highFraction);
+    GreyPixels stretched (const ContentPixels::FloatField& field, float lowFraction, float highFraction);
 }

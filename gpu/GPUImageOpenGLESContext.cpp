@@ -165,6 +165,18 @@ void GPUImageOpenGLESContext::makeNotCurrent()
         eglMakeCurrent ((EGLDisplay) display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
+void GPUImageOpenGLESContext::detachFromThisThread()
+{
+    if (isCurrentOnThisThread())
+        makeNotCurrent();
+}
+
+void GPUImageOpenGLESContext::detachSharedFromThisThread()
+{
+    if (sharedInstance != nullptr)
+        sharedInstance->detachFromThisThread();
+}
+
 bool GPUImageOpenGLESContext::isCurrentOnThisThread() const
 {
     return context != nullptr && eglGetCurrentContext() == (EGLContext) context;

@@ -57,6 +57,14 @@ public:
     /** Sets the nesting count to 0 and makes the context not current; does nothing at 0. */
     void forceReleaseContext();
 
+    /** Before another thread takes the context: makes it not current when it is
+        current on the calling thread. The nesting count is kept, so the acquisitions
+        of whoever holds them stay balanced. */
+    void detachFromThisThread();
+
+    /** detachFromThisThread on the shared instance, when it exists. */
+    static void detachSharedFromThisThread();
+
     /** Creates the context if needed; true when it exists and works. */
     bool isAvailable();
 

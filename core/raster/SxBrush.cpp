@@ -34,7 +34,21 @@ void SxBrush::setShape (SxImageAlphaByte* newShape)
     shape = newShape;
 }
 
+void SxBrush::setParameters (float newSize, float newSoftness, float newOpacity)
+{
+    size = newSize;
+    softness = newSoftness;
+    opacity = newOpacity;
+    drop (dab);
+    drop (scaledDab);
+}
+
 void SxBrush::buildImage()
+{
+    buildDabWithProfile ([] (float t) { return (3.0f - 2.0f * t) * t * t; });
+}
+
+void SxBrush::buildDabWithProfile (RimProfile rimProfile)
 {
     drop (dab);
     drop (scaledDab);
@@ -74,7 +88,7 @@ void SxBrush::buildImage()
             else if (u < R)
             {
                 const float t = (R - u) * g;
-                v = (3.0f - 2.0f * t) * t * t * opacity;
+                v = (shaped ? (3.0f - 2.0f * t) * t * t : rimProfile (t)) * opacity;
             }
             if (shaped)
             {

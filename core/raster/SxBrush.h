@@ -42,6 +42,18 @@ public:
     /** Peak value 0..1. */
     float getOpacity() const noexcept { return opacity; }
 
+    /** Sets the diameter, softness and opacity and drops the dab and its scaled
+        copy; the next buildImage (or getScaledImage) builds the new dab. */
+    void setParameters (float newSize, float newSoftness, float newOpacity);
+
+protected:
+    /** Rim profile of a dab: t runs from 0 at the outer radius to 1 at the inner one. */
+    using RimProfile = float (*) (float t);
+
+    /** Rebuilds the dab as buildImage describes, with the rim profile for dabs without
+        a shape (shaped dabs keep the smooth profile). */
+    void buildDabWithProfile (RimProfile rimProfile);
+
 private:
     SxImageAlphaByte* dab = nullptr;
     SxImageAlphaByte* scaledDab = nullptr;

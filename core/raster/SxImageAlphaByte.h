@@ -183,6 +183,29 @@ public:
     void addMask (const SxImageAlphaByte& mask, std::optional<PixelRect> rect = std::nullopt) noexcept;
 
     //==============================================================================
+    // Drawing
+    /** Writes the value at (x, y) when that lies inside the image and the flag is
+        not 255; otherwise does nothing. */
+    void setValueIfInside (std::uint8_t value, int x, int y, std::uint8_t flag) noexcept
+    {
+        if (flag != 255 && isInside (x, y))
+            pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = value;
+    }
+    /** Writes the value on the pixels of the segment from p0 to p1 (end points
+        truncated), the same pixels SxImageRgbaBytes::drawLine sets, clipped to the
+        image. */
+    void drawLine (juce::Point<float> p0, juce::Point<float> p1, std::uint8_t value) noexcept;
+    /** A line lineWidth pixels wide: a width of exactly 1 is drawLine; any other
+        width walks an anti-aliased thick-line rasteriser from the truncated start to
+        the truncated end and writes the value (no blending) on every pixel inside
+        the image that the line touches. A width that is not a number draws nothing. */
+    void drawThickLine (juce::Point<float> from, juce::Point<float> to, std::uint8_t value, float lineWidth) noexcept;
+    /** Fills the rectangle (inclusive; rounded when cornerRadius > 0, then inset by
+        half the line thickness) with the grey fillValue and outlines it with
+        frameValue at the line thickness, through the framework's 2-D renderer. */
+    void drawFramedRect (const PixelRect& rect, std::uint8_t fillValue, std::uint8_t frameValue, float cornerRadius,
+                         float lineThickness);
+    //==============================================================================
     // Queries and rotations
 
     /** (smallest column, smallest row, largest column, largest row) of the values

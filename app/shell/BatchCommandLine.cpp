@@ -1,0 +1,46 @@
+#include "app/shell/BatchCommandLine.h"
+
+namespace BatchCommandLine
+{
+    namespace
+    {
+        juce::String unquoted (juce::String text)
+        {
+            text = text.trim();
+            if (text.length() >= 2 && text.startsWithChar ('"') && text.endsWithChar ('"'))
+                text = text.substring (1, text.length() - 1).trim();
+            return text;
+        }
+
+        juce::File resolved (const juce::String& path, const juce::File& workingFolder)
+        {
+            if (juce::File::isAbsolutePath (path))
+                return juce::File (path);
+            return workingFolder.getChildFile (path);
+        }
+    }
+
+    bool isBatchRun (const juce::StringArray& arguments)
+    {
+        return ! arguments.isEmpty() && arguments[0] == "-r";
+    }
+
+    std::optional<Paths> parse (const juce::StringArray& arguments, const juce::File& workingFolder)
+    {
+        if (! isBatchRun (arguments) || arguments.size() < 2)
+            return std::nullopt;
+
+        juce::StringArray rest (arguments);
+        rest.remove (0);
+        const juce::String pair = unquoted (rest.joinIntoString (" "));
+        const int comma = pair.indexOfChar (',');
+        if (comma < 0)
+            return std::nullopt;
+
+        const juce::String first = unquoted (pair.substring (0, comma));
+        const juce::String second = unquoted (pair.substring (comma + 1));
+        if (first.isEmpty() || second.isEmpty())
+            return std::nullopt;
+        return Paths { resolved (first, workingFolder), resolved (second, workingFolder) };
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The batch form of the command line: "-r" followed by "photo,painting". */
+namespace BatchCommandLine
+{
+    struct Paths
+    {
+        juce::File source, destination;
+    };
+
+    /** True when the arguments ask for a batch run (their first is "-r"). */
+    bool isBatchRun (const juce::StringArray& arguments);
+
+    /** The two paths of a batch run: the argument after "-r" (or the rest of the
+        arguments joined by blanks), split at its first comma, each path kept
+        verbatim apart from surrounding quotes and blanks; relative paths resolve
+        against the working folder. None when either path is missing. */
+    std::optional<Paths> parse (const juce::StringArray& arguments, const juce::File& workingFolder);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class GenericAppComponent;
+class QuorMainWindow;
+
+/** The application object: starts the GL context, creates the main window and
+    hands it the command line. */
+class GenericApplication : public juce::JUCEApplication
+{
+public:
+    GenericApplication();
+    ~GenericApplication() override;
+
+    const juce::String getApplicationName() override          { return "GenericApp"; }
+    const juce::String getApplicationVersion() override       { return "1.0.4"; }
+    /** One copy at a time, except for batch runs, which must do their own work. */
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    /** The main component of the program (the application's own addition). */
+    virtual GenericAppComponent* createMainComponent();
+
+    /** The application object (null outside a running program). */
+    static GenericApplication* getInstance();
+
+    GenericAppComponent* mainComponent = nullptr;
+    juce::String commandLine;
+
+private:
+    std::unique_ptr<QuorMainWindow> mainWindow;
+};
+
+/** The product's application. */
+class VelmoriaApp : public GenericApplication
+{
+public:
+    const juce::String getApplicationName() override          { return "Quor Velmoria Studio"; }
+    GenericAppComponent* createMainComponent() override;
+};

@@ -1,0 +1,126 @@
+#include "app/shell/QuorMainWindow.h"
+
+#include "app/shell/BatchCommandLine.h"
+#include "app/shell/GenericAppComponent.h"
+#include "app/shell/GenericApplication.h"
+#include "widgets/lookandfeel/SxMainWindowLookAndFeel.h"
+
+namespace
+{
+    bool windowStateSavingArmed = false;
+}
+
+juce::Point<int> QuorMainWindow::initialSizeForDisplayWidth (int displayWidth)
+{
+    const int w0 = (int) (displayWidth * 0.3);
+    const int h = juce::jmax ((int) (w0 * 0.65), 601);
+    const int w = juce::jmax (juce::jmin (w0, 1920), 1024);
+    return { w, h };
+}
+
+QuorMainWindow::QuorMainWindow()
+    : juce::DocumentWindow ("QuorMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, true)
+{
+    setResizable (true, false);
+    setResizeLimits (1024, 660, 15000, 15000);
+    setTitleBarHeight (22);
+
+    auto* app = GenericApplication::getInstance();
+    mainComponent = app != nullptr ? app->createMainComponent() : new GenericAppComponent();
+    if (app != nullptr)
+        app->mainComponent = mainComponent;
+
+    mainComponent->initialiseSettingsAndHost();
+    mainComponent->buildUserInterface();
+    mainComponent->setUpTooltipsAndLayout();
+
+    const juce::Rectangle<int> all = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    const juce::Point<int> size = initialSizeForDisplayWidth (all.getWidth());
+    mainComponent->setSize (size.x, size.y);
+    setContentOwned (mainComponent, true);
+    centreWithSize (getWidth(), getHeight());
+
+    windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
+    setLookAndFeel (windowLookAndFeel.get());
+    setUsingNativeTitleBar (true);
+
+    if (auto* settings = mainComponent->getSettings())
+    {
+        const juce::String saved = settings->getValue ("windowSavedState");
+        if (saved.isNotEmpty())
+            restoreWindowStateFromString (saved);
+        settings->setValue ("freshProject", true);
+        windowStateSavingArmed = true;
+    }
+    setVisible (true);
+}
+
+QuorMainWindow::~QuorMainWindow()
+{
+    stopTimer();
+    if (stateDirty)
+        timerCallback();
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
+{
+    if (arguments.isEmpty() || mainComponent == nullptr)
+        return;
+    if (BatchCommandLine::isBatchRun (arguments))
+    {
+        if (auto paths = BatchCommandLine::parse (arguments, juce::File::getCurrentWorkingDirectory()))
+        {
+            mainComponent->batchRun = true;
+            mainComponent->batchFlag = true;
+            mainComponent->batchSource = paths->source.getFullPathName();
+            mainComponent->batchDestination = paths->destination.getFullPathName();
+        }
+        else
+        {
+            // A batch run without its two paths must not pass for a finished one.
+            mainComponent->batchRun = true;
+            mainComponent->batchFlag = true;
+        }
+    }
+}
+
+void QuorMainWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void QuorMainWindow::captureState()
+{
+    if (! windowStateSavingArmed || mainComponent == nullptr)
+        return;
+    pendingState = getWindowStateAsString();
+    stateDirty = true;
+    startTimer (10000);
+}
+
+void QuorMainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    if (mainComponent != nullptr && mainComponent->getSettings() != nullptr)
+        captureState();
+}
+
+void QuorMainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    captureState();
+}
+
+void QuorMainWindow::timerCallback()
+{
+    if (stateDirty && mainComponent != nullptr && mainComponent->getSettings() != nullptr)
+    {
+        mainComponent->getSettings()->setValue ("windowSavedState", pendingState);
+        mainComponent->getSettings()->saveIfNeeded();
+        stateDirty = false;
+        stopTimer();
+    }
+}

@@ -1,0 +1,61 @@
+#include "imaging/fields/StrokeFields.h"
+
+#include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/TensorFields.h"
+
+#include <CImg.h>
+
+#include <algorithm>
+#include <cmath>
+
+using cimg_library::CImg;
+
+std::unique_ptr<FloatField> strokeAngleField;
+std::unique_ptr<FloatField> strokeCoherenceField;
+std::unique_ptr<FloatField> strokeEdgeField;
+
+namespace
+{
+    constexpr float kTensorSmoothing = 1.75f;
+    constexpr float kTensorPreBlur = 1.0f;
+}
+
+void clearStrokeFields()
+{
+    strokeAngleField.reset();
+    strokeCoherenceField.reset();
+    strokeEdgeField.reset();
+}
+
+void rebuildStrokeFields (const SxImageRgbaBytes& photo)
+{
+    clearStrokeFields();
+    if (photo.pixels == nullptr || photo.width <= 0 || photo.height <= 0)
+        return;
+
+    {
+        CImg<float> edgeTensors;
+        computeEdgeTensorsRgba (edgeTensors, photo, kTensorSmoothing, kTensorPreBlur, false, false);
+        strokeAngleField = FloatField::fromVectorField (edgeTensors);
+    }
+
+    CImg<float> structureTensors;
+    computeStructureTensorsRgba (structureTensors, photo, kTensorSmoothing, kTensorPreBlur);
+    strokeCoherenceField = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());
+    computeCoherenceMap (*strokeCoherenceField, structureTensors);
+    strokeEdgeField = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());
+    computeEdgeStrengthMap (*strokeEdgeField, structureTensors);
+}
+
+float strokeAngleAt (float x, float y, int imageWidth, int imageHeight) noexcept
+{
+    const FloatField* field = strokeAngleField.get();
+    if (field == nullptr || field->width <= 0 || field->height <= 0 || imageWidth <= 0 || imageHeight <= 0
+        || std::isnan (x) || std::isnan (y))
+        return 0.0f;
+    const float fx = (float) field->width / (float) imageWidth;
+    const float fy = (float) field->height / (float) imageHeight;
+    const int column = (int) std::clamp (x * fx, 0.0f, (float) (field->width - 1));
+    const int row = (int) std::clamp (y * fy, 0.0f, (float) (field->height - 1));
+    return field->at (column, row);
+}

@@ -1,0 +1,225 @@
+// The application shell: window sizing, the batch command line, and the render
+// cycle of a real main component (base photo + one layer) under a display.
+
+#include "app/shell/BatchCommandLine.h"
+#include "app/shell/GenericAppDocument.h"
+#include "app/shell/QuorMainWindow.h"
+#include "app/shell/VelmoriaAppComponent.h"
+#include "core/raster/PackedArgb.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+    /** An effect layer that inverts the colours below it inside the region. */
+    class InvertLayer : public Layer
+    {
+    public:
+        std::unique_ptr<Layer> createInstance() const override { return std::make_unique<InvertLayer>(); }
+
+        SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override
+        {
+            const SxImageRgbaBytes* below = request.belowImage;
+            if (below == nullptr)
+                return nullptr;
+            ++renders;
+            setNeedsRender (false);
+            prepareOutputImage (request);
+            PixelRect r = request.region;
+            r.clipTo (below->getPixelRect());
+            for (int y = (int) r.top; y <= (int) r.bottom; ++y)
+                for (int x = (int) r.left; x <= (int) r.right; ++x)
+                {
+                    const uint32_t w = below->getPixel (x, y);
+                    outputImage->setPixel (PackedArgb::fromArgb (PackedArgb::getAlpha (w), (uint8_t) (255 - PackedArgb::getRed (w)),
+                                                                (uint8_t) (255 - PackedArgb::getGreen (w)), (uint8_t) (255 - PackedArgb::getBlue (w))), x, y);
+                }
+            return outputImage.get();
+        }
+
+        std::atomic<int> renders { 0 };
+    };
+
+    SxRef<SxImageRgbaBytes> gradientPhoto (int width, int height)
+    {
+        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 60), x, y);
+        return image;
+    }
+
+    /** Runs the message loop until the condition holds or the time is up. */
+    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
+    class ShellTest : public ::testing::Test
+    {
+    protected:
+        juce::ScopedJuceInitialiser_GUI gui;
+        juce::File appData = juce::File::createTempFile ("shelltest");
+
+        void SetUp() override
+        {
+            appData.createDirectory();
+            setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+        }
+        void TearDown() override
+        {
+            unsetenv ("VELMORIA_APPDATA_DIR");
+            appData.deleteRecursively();
+        }
+    };
+}
+
+TEST (QuorMainWindowTest, SizeFollowsTheDisplayWidth)
+{
+    struct Case { int display, width, height; };
+    for (const Case c : { Case { 3000, 1024, 601 }, Case { 3840, 1152, 748 }, Case { 7000, 1920, 1365 }, Case { 1024, 1024, 601 } })
+    {
+        const juce::Point<int> size = QuorMainWindow::initialSizeForDisplayWidth (c.display);
+        EXPECT_EQ (size.x, c.width) << c.display;
+        EXPECT_EQ (size.y, c.height) << c.display;
+    }
+}
+
+TEST (BatchCommandLineTest, PathsSplitAtTheFirstCommaAndStayVerbatim)
+{
+    const juce::File cwd ("/work/here");
+    struct Case { juce::StringArray args; const char* source; const char* destination; };
+    const Case cases[] = {
+        { { "-r", "in.jpg,out.jpg" }, "/work/here/in.jpg", "/work/here/out.jpg" },
+        { { "-r", "\"/a/photo -r 1.jpg,/b/x.jpg.png\"" }, "/a/photo -r 1.jpg", "/b/x.jpg.png" },
+        { { "-r", "/a/b,c.jpg,/d/e.png" }, "/a/b", "/work/here/c.jpg,/d/e.png" },
+        { { "-r", "/a/my", "photo.jpg,/out", "dir/p.png" }, "/a/my photo.jpg", "/out dir/p.png" },
+    };
+    for (const Case& c : cases)
+    {
+        const auto paths = BatchCommandLine::parse (c.args, cwd);
+        ASSERT_TRUE (paths.has_value()) << c.args.joinIntoString (" ");
+        EXPECT_EQ (paths->source.getFullPathName(), c.source);
+        EXPECT_EQ (paths->destination.getFullPathName(), c.destination);
+    }
+    for (const juce::StringArray& bad : { juce::StringArray { "-r" }, juce::StringArray { "-r", "only.jpg" },
+                                          juce::StringArray { "-r", ",out.jpg" }, juce::StringArray { "photo.jpg" } })
+        EXPECT_FALSE (BatchCommandLine::parse (bad, cwd).has_value()) << bad.joinIntoString (" ");
+    EXPECT_TRUE (BatchCommandLine::isBatchRun ({ "-r", "a,b" }));
+    EXPECT_FALSE (BatchCommandLine::isBatchRun ({ "photoshop " }));
+}
+
+TEST (GenericAppDocumentTest, ZoomTablesFitAndPanMargin)
+{
+    struct Step { float from, in, out; };
+    for (const Step s : { Step { 1.0f, 2.0f, 0.75f }, Step { 8.0f, 8.0f, 4.0f }, Step { 16.0f, 8.0f, 8.0f },
+                          Step { 0.125f, 0.25f, 0.125f }, Step { 20.0f, 8.0f, 16.0f } })
+    {
+        EXPECT_FLOAT_EQ (GenericAppDocument::zoomInStep (s.from), s.in) << s.from;
+        EXPECT_FLOAT_EQ (GenericAppDocument::zoomOutStep (s.from), s.out) << s.from;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    GenericAppDocument view;
+    view.setSize (1000, 800);
+    SxRef<SxImageRgbaBytes> image = gradientPhoto (1501, 1125);
+    view.setDisplayImage (image.get());
+    view.fitInWindow (false);
+    EXPECT_NEAR (view.getScale(), 0.95f * 1000.0f / 1501.0f, 1e-5f);
+    EXPECT_NEAR (view.getOffset().x, 25.0f, 0.01f);
+    EXPECT_NEAR (view.getOffset().y, (800.0f - 1125.0f * view.getScale()) / 2.0f, 0.01f);
+
+    view.panBy ({ 5000.0f, 0.0f });
+    EXPECT_FLOAT_EQ (view.getOffset().x, 1000.0f - 45.0f);
+    EXPECT_EQ (view.pixelColourAtViewPoint ({ 1.0f, 1.0f }), 0u);
+}
+
+TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhotoSize)
+{
+    storeMaxTextureSize();
+    auto holder = std::make_unique<VelmoriaAppComponent>();
+    VelmoriaAppComponent* component = holder.get();
+    component->initialiseSettingsAndHost();
+    component->buildUserInterface();
+    component->setSize (1200, 800);
+
+    // Settings live in the application-data folder the environment names.
+    EXPECT_TRUE (appData.getChildFile ("Quor Velmoria Studio").isDirectory());
+    EXPECT_EQ (component->getSettings()->getFile().getParentDirectory().getFileName(), "Quor Velmoria Studio");
+
+    component->setPhoto (gradientPhoto (2000, 1200));
+    ASSERT_NE (component->getWorkingImage(), nullptr);
+    EXPECT_EQ (component->getWorkingImage()->width, 1501);
+    EXPECT_EQ (component->getWorkingImage()->height, 900);
+    EXPECT_FLOAT_EQ (component->getRenderScale(), 1501.0f / 1024.0f);
+
+    auto* effect = new InvertLayer();
+    effect->visitOwner (component);
+    component->getLayerManager()->addLayer (effect);
+
+    component->startBackgroundRender();
+    EXPECT_TRUE (component->isRendering());
+    component->startBackgroundRender();   // dropped while the first runs
+    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 1; }));
+    EXPECT_FALSE (component->isRendering());
+    EXPECT_FALSE (component->isBusy());
+
+    SxImageRgbaBytes* shown = component->getDocument()->getDisplayedImage();
+    ASSERT_NE (shown, nullptr);
+    const uint32_t photo = component->getWorkingImage()->getPixel (700, 300);
+    EXPECT_EQ (PackedArgb::getRed (shown->getPixel (700, 300)), 255 - PackedArgb::getRed (photo));
+    EXPECT_EQ (PackedArgb::getAlpha (shown->getPixel (700, 300)), 255);
+    {
+        // The canvas view shows the composite, whatever the background colour's alpha.
+        const juce::Image snap = component->getDocument()->createComponentSnapshot (component->getDocument()->getLocalBounds());
+        const juce::Point<float> at = component->getDocument()->imageToViewPoint ({ 700.0f, 300.0f });
+        EXPECT_NEAR (snap.getPixelAt ((int) at.x, (int) at.y).getRed(), PackedArgb::getRed (shown->getPixel (700, 300)), 3);
+    }
+
+    SxImageRgbaBytes* full = component->renderFullResolution (true);
+    ASSERT_NE (full, nullptr);
+    EXPECT_EQ (full->width, 2000);
+    EXPECT_EQ (full->height, 1200);
+    EXPECT_EQ (PackedArgb::getGreen (full->getPixel (10, 1199)), 255 - PackedArgb::getGreen (component->getOriginalImage()->getPixel (10, 1199)));
+    EXPECT_EQ (component->getBaseLayer()->image, component->getWorkingImage());
+    EXPECT_EQ (component->getLayerManager()->highResolution, 0);
+    EXPECT_EQ (component->getDocument()->getDisplayedImage()->width, 1501);
+    EXPECT_FALSE (GPUImageOpenGLESContext::sharedContext()->isCurrentOnThisThread());
+
+    // A person can look at it: the window with the rendered stack.
+    component->getDocument()->fitInWindow (false);
+    const juce::Image shot = component->createComponentSnapshot (component->getLocalBounds());
+    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile ("shell-window.png");
+    juce::FileOutputStream stream (out);
+    if (stream.openedOk())
+    {
+        stream.setPosition (0);
+        stream.truncate();
+        juce::PNGImageFormat().writeImageToStream (shot, stream);
+    }
+}
+
+TEST_F (ShellTest, BusyIndicatorIsCreatedHiddenAndShownLater)
+{
+    VelmoriaAppComponent component;
+    component.initialiseSettingsAndHost();
+    component.setSize (800, 600);
+    component.showActivityIndicator ("Rendering...", true, false);
+    juce::Component* canvas = component.getCanvasView();
+    EXPECT_EQ (canvas->getNumChildComponents(), 0);
+    component.showActivityIndicator ("Rendering...", true, true);
+    EXPECT_EQ (canvas->getNumChildComponents(), 1);
+    component.removeActivityIndicator();
+    EXPECT_EQ (canvas->getNumChildComponents(), 0);
+}
