@@ -226,3 +226,32 @@ TEST_F (CompositeFiltersTest, ColourFilters)
     toLab.releaseResources();
     toRgb.releaseResources();
 }
+
+TEST_F (CompositeFiltersTest, SharpenAgainstASecondImage)
+{
+    SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (3, 1));
+    image->setPixel (PackedArgb::fromArgb (255, 100, 150, 200), 0, 0);
+    image->setPixel (PackedArgb::fromArgb (255, 120, 120, 120), 1, 0);
+    image->setPixel (PackedArgb::fromArgb (200, 10, 240, 60), 2, 0);
+    const auto blurred = makeUniformImage (3, 1, PackedArgb::fromArgb (255, 120, 120, 120));
+
+    for (float intensity : { 0.0f, 0.5f })
+    {
+        GPUImageContrast contrast;
+        contrast.init();
+        contrast.setSource (reinterpret_cast<const uint8_t*> (blurred->pixels), 3, 1);
+        contrast.setIntensity (intensity);
+        const auto out = runFilterChain (contrast, contrast, *image);
+        if (intensity == 0.0f)
+            expectWithinOne (*out, *image, "intensity 0 keeps the image");
+        else
+        {
+            // 100 against 120 moves 10 further away; 200 against 120 moves 40 up; alpha stays.
+            EXPECT_NEAR (PackedArgb::getRed (out->getPixel (0, 0)), 90, 1);
+            EXPECT_NEAR (PackedArgb::getBlue (out->getPixel (0, 0)), 240, 1);
+            EXPECT_EQ (out->getPixel (1, 0), image->getPixel (1, 0)) << "equal to the blur: unchanged";
+            EXPECT_EQ (PackedArgb::getAlpha (out->getPixel (2, 0)), 200);
+        }
+        contrast.releaseResources();
+    }
+}
