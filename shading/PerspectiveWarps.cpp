@@ -184,9 +184,8 @@ void dropShadowBehind (SxImageRgbaBytes& image, std::uint32_t colour, float radi
 {
     if (image.pixels == nullptr || image.width < 1 || image.height < 1)
         return;
-    SxRef<SxImageAlphaByte> alpha (SxImageAlphaByte::createBlank (image.width, image.height));
-    for (size_t i = 0, n = image.getPixelCount(); i < n; ++i)
-        alpha->pixels[i] = PackedArgb::getAlpha (image.pixels[i]);
+    SxRef<SxImageAlphaByte> alpha (SxImageAlphaByte::createEmpty());
+    alpha->copyAlphaChannel (image);
     const auto blurred = blurTwice (*alpha, radius);
     const int ox = (int) offsetX, oy = (int) offsetY, colourAlpha = PackedArgb::getAlpha (colour);
 

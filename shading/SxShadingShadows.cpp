@@ -383,9 +383,8 @@ void SxShading::castShadows (SxImageRgbaBytes& image, const SxImageAlphaByte* gi
     const SxImageAlphaByte* mask = givenMask;
     if (mask == nullptr)
     {
-        ownMask = sxAdopt (SxImageAlphaByte::createBlank (image.width, image.height));
-        for (size_t i = 0, n = image.getPixelCount(); i < n; ++i)
-            ownMask->pixels[i] = PackedArgb::getAlpha (image.pixels[i]);
+        ownMask = sxAdopt (SxImageAlphaByte::createEmpty());
+        ownMask->copyAlphaChannel (image);
         mask = ownMask.get();
     }
     const int mw = mask->width, mh = mask->height;

@@ -143,3 +143,15 @@ TEST (CastShadows, CutOutThrowsItsShadowBehindItself)
     shading.castShadows (*untouched, full.get(), field, nullptr, 1.0f, 1.0f, true);
     EXPECT_TRUE (untouched->equals (*image));
 }
+
+TEST (CastShadows, AlphaChannelCopyTakesTheImagesSizeAndAlpha)
+{
+    SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (3, 2));
+    image->setPixel (PackedArgb::fromArgb (77, 1, 2, 3), 2, 1);
+    SxRef<SxImageAlphaByte> alpha (SxImageAlphaByte::createBlank (9, 9));
+    alpha->copyAlphaChannel (*image);
+    ASSERT_EQ (alpha->width, 3);
+    ASSERT_EQ (alpha->height, 2);
+    EXPECT_EQ (alpha->pixels[5], 77);
+    EXPECT_EQ (alpha->pixels[0], 0);
+}
