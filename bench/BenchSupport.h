@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
+#include "gpu/SpriteSheet.h"
 
 #include <benchmark/benchmark.h>
 
-class SxImageRgbaBytes;
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 /* Set-up several benchmark files share. */
 namespace benchsupport
@@ -23,4 +28,33 @@ namespace benchsupport
 
     /** A 12 MP photo stand-in: gradients with soft waves and fine texture. */
     SxRef<SxImageRgbaBytes> makePhoto();
+
+    /** A 256 x 256 atlas of sixteen 64 x 64 soft round frames of different falloff. */
+    inline std::unique_ptr<SpriteSheet> makeSoftRoundAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (256, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                const int frame = (y / 64) * 4 + x / 64;
+                const float dx = (float) (x % 64) - 31.5f, dy = (float) (y % 64) - 31.5f;
+                const float r = std::sqrt (dx * dx + dy * dy) / 31.5f;
+                const float a = std::max (0.0f, 1.0f - std::pow (r, 1.0f + (float) frame * 0.25f));
+                const auto v = (uint8_t) (a * 255.0f);
+                picture->pixels[y * 256 + x] = PackedArgb::fromArgb (v, (uint8_t) (200 + frame * 3), v, v);
+            }
+        auto sheet = std::make_unique<SpriteSheet>();
+        sheet->setImage (picture, true);
+        sheet->setOwnsImage (true);
+        for (int i = 0; i < 16; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) ((i % 4) * 64);
+            f.y0 = (float) ((i / 4) * 64);
+            f.x1 = f.x0 + 63.0f;
+            f.y1 = f.y0 + 63.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
 }

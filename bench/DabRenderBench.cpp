@@ -6,6 +6,8 @@
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,35 +19,6 @@ namespace
     constexpr int kTargetWidth = 4000, kTargetHeight = 3000;
     constexpr int kDabCount = 100000;
     constexpr float kDabSize = 64.0f;
-
-    /** A 256 x 256 atlas of sixteen 64 x 64 soft round frames of different falloff. */
-    std::unique_ptr<SpriteSheet> makeAtlas()
-    {
-        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (256, 256);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x)
-            {
-                const int frame = (y / 64) * 4 + x / 64;
-                const float dx = (float) (x % 64) - 31.5f, dy = (float) (y % 64) - 31.5f;
-                const float r = std::sqrt (dx * dx + dy * dy) / 31.5f;
-                const float a = std::max (0.0f, 1.0f - std::pow (r, 1.0f + (float) frame * 0.25f));
-                const auto v = (uint8_t) (a * 255.0f);
-                picture->pixels[y * 256 + x] = PackedArgb::fromArgb (v, (uint8_t) (200 + frame * 3), v, v);
-            }
-        auto sheet = std::make_unique<SpriteSheet>();
-        sheet->setImage (picture, true);
-        sheet->setOwnsImage (true);
-        for (int i = 0; i < 16; ++i)
-        {
-            SpriteFrame f;
-            f.x0 = (float) ((i % 4) * 64);
-            f.y0 = (float) ((i / 4) * 64);
-            f.x1 = f.x0 + 63.0f;
-            f.y1 = f.y0 + 63.0f;
-            sheet->addFrame (f, i);
-        }
-        return sheet;
-    }
 
     /** 100,000 dabs of 64 px spread over the target, seeded. */
     template <typename DabType>
@@ -78,7 +51,7 @@ namespace
             fillDabs<DabType> (list, *atlas);
         }
 
-        std::unique_ptr<SpriteSheet> atlas = makeAtlas();
+        std::unique_ptr<SpriteSheet> atlas = benchsupport::makeSoftRoundAtlas();
         SpriteSheetList sheets;
         SpriteList list;
         SxRef<SxImageRgbaBytes> target = sxAdopt (SxImageRgbaBytes::createBlank (kTargetWidth, kTargetHeight));
@@ -136,7 +109,7 @@ static void BM_SpriteRenderer2Color_100kDabs_4000x3000 (benchmark::State& state)
     SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (128, 128));
     for (int i = 0; i < 128 * 128; ++i)
         canvas->pixels[i] = (uint8_t) ((i * 37) & 0xff);
-    auto fade = makeAtlas();
+    auto fade = benchsupport::makeSoftRoundAtlas();
     SpriteRenderer2ColorBrush renderer (scene.sheets, canvas.get(), 1.0f, nullptr, fade.release(), 0.0f, -45.0f, 55.0f, 0.0f,
                                         0xffffffffu);
     for (auto _ : state)

@@ -190,6 +190,22 @@ void SxImageAlphaByte::assignFromRgbaImage (const SxImageRgbaBytes& source)
     takeOwnership (buffer, w, h);
 }
 
+void SxImageAlphaByte::copyAlphaChannel (const SxImageRgbaBytes& source)
+{
+    const int w = std::max (source.width, 0);
+    const int h = std::max (source.height, 0);
+    std::uint8_t* buffer = nullptr;
+    if (w > 0 && h > 0 && source.pixels != nullptr)
+    {
+        buffer = allocatePixelBuffer (w, h);
+        if (buffer == nullptr)
+            throw std::bad_alloc();
+        for (std::size_t i = 0, n = (std::size_t) w * (std::size_t) h; i < n; ++i)
+            buffer[i] = PackedArgb::getAlpha (source.pixels[i]);
+    }
+    takeOwnership (buffer, buffer != nullptr ? w : 0, buffer != nullptr ? h : 0);
+}
+
 juce::Image SxImageAlphaByte::toJuceImage() const
 {
     if (getPixelCount() == 0)

@@ -106,6 +106,11 @@ public:
         was) when the buffer can't be had. */
     void assignFromRgbaImage (const SxImageRgbaBytes& image);
 
+    /** Replaces the buffer and size by the colour image's, each value that pixel's
+        alpha byte. Throws std::bad_alloc (leaving this image as it was) when the buffer
+        can't be had. */
+    void copyAlphaChannel (const SxImageRgbaBytes& image);
+
     /** A new ARGB framework image of the same size, every pixel the opaque grey
         (v, v, v); a null framework image for an image without pixels. */
     juce::Image toJuceImage() const;

@@ -1,0 +1,616 @@
+#include "gpu/SpriteRendererWetOilBrush.h"
+
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/ShaderFiles.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteShaderBlocks.h"
+#include "gpu/SpriteSheet.h"
+
+#include "core/geometry/SxTransform.h"
+#include "core/geometry/VectorMath.h"
+#include "core/raster/SxImageRgbaBytes.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+SpriteRendererWetOilBrush::SpriteRendererWetOilBrush (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
+                                                      float canvasScaleValue, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
+                                                      SpriteSheet* normalSheetValue, float spillValue, float lightAzimuthValue,
+                                                      float lightElevationValue, float depthValue, uint32_t lightColourValue)
+    : SpriteRendererMultiColorDualPassSurfaceNormalBrush (sheetList, canvasImage, canvasScaleValue, photo, fadeSheet, normalSheetValue,
+                                                          spillValue, lightAzimuthValue, lightElevationValue, depthValue, lightColourValue)
+{
+}
+
+SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
+{
+    GPUImageOpenGLESContext::acquire();
+    SpriteRendererWetOilBrush::releaseGLResources();
+    patternProgram.reset();
+    bleedProgram.reset();
+    crossBleedProgram.reset();
+    fieldProgram.reset();
+    GPUImageOpenGLESContext::release();
+}
+
+//==============================================================================
+void SpriteRendererWetOilBrush::setTensorField (SxImageRgbaBytes* image, float newBleed)
+{
+    if (image != tensorImage.get())
+        tensorImage.reset (image);   // the old image goes; the same one is kept
+    deleteTextureName (tensorTexture);
+    bleed = newBleed;
+}
+
+void SpriteRendererWetOilBrush::setPatternBoosts (float participation, float reach, float overlapRelaxation)
+{
+    patternParticipationBoost = juce::jlimit (0.0f, 1.0f, participation);
+    patternReachBoost = juce::jlimit (0.0f, 1.0f, reach);
+    patternOverlapRelaxation = juce::jlimit (0.0f, 0.75f, overlapRelaxation);
+}
+
+void SpriteRendererWetOilBrush::setGatingImage (SxImageRgbaBytes* image)
+{
+    if (image != gatingImage.get())
+        gatingImage.reset (image);
+    deleteTextureName (gatingTexture);
+}
+
+void SpriteRendererWetOilBrush::setStripeImage (SxImageRgbaBytes* image)
+{
+    if (image != stripeImage.get())
+        stripeImage.reset (image);
+    deleteTextureName (stripeTexture);
+}
+
+//==============================================================================
+void SpriteRendererWetOilBrush::renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
+                                            PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint offset)
+{
+    eraseMode = erase;
+    tileOffset = offset;
+    dabsSinceRefresh = 0;
+    pendingWetRect = PixelRect::unset();
+    // The dual-pass colour pass, then (with their buffers) its height and relief passes,
+    // which come back here through the overrides below.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (target, list, colourMode, startImage, dirty, fresh,
+                                                                    releaseAfter, erase, offset);
+}
+
+void SpriteRendererWetOilBrush::renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height,
+                                                        bool colourMode, SxImageRgbaBytes* startImage, PixelRect& dirty,
+                                                        bool fresh, bool releaseAfter, bool erase)
+{
+    eraseMode = erase;
+    tileOffset = StrokePoint();
+    dabsSinceRefresh = 0;
+    pendingWetRect = PixelRect::unset();
+    SpriteRenderer::renderWithDefaultBrush (target, list, width, height, colourMode, startImage, dirty, fresh, releaseAfter, erase);
+    inExtraPass = true;
+    renderPatternPass (target, list, StrokePoint());
+    inExtraPass = false;
+}
+
+void SpriteRendererWetOilBrush::renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
+{
+    inExtraPass = true;
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderHeightPass (target, list, offset);
+    renderPatternPass (target, list, offset);
+    inExtraPass = false;
+}
+
+void SpriteRendererWetOilBrush::renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
+{
+    inExtraPass = true;
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderReliefPass (target, list, offset);
+    inExtraPass = false;
+}
+
+juce::String SpriteRendererWetOilBrush::fragmentShader() const
+{
+    const char* grey = noNormalSheet ? "brush.r" : "dot (brush.rgb, vec3 (0.299, 0.587, 0.114))";
+    return SpriteShaderBlocks::prelude (false) + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
+}
+
+void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (target, fresh, uniforms);
+    preparePatternTarget (fresh, target);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+
+    if (! wetCanvasReady || wetCanvasWidth != target.width || wetCanvasHeight != target.height)
+    {
+        deleteTextureName (wetCanvasTexture);
+        wetCanvasTexture = makeTexture (7, target.width, target.height, nullptr);
+        wetCanvasWidth = target.width;
+        wetCanvasHeight = target.height;
+        wetCanvasReady = true;
+    }
+    else
+    {
+        glActiveTexture (GL_TEXTURE7);
+        glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
+    }
+    // The wet canvas starts as what the framebuffer holds at the start of the pass.
+    glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.width, target.height);
+    if (program != nullptr)
+    {
+        glUniform1i (program->uniformIndex ("u_wetCanvas"), 7);
+        glUniform1f (program->uniformIndex ("u_wetness"), wetness);
+    }
+    glActiveTexture (GL_TEXTURE4);
+}
+
+void SpriteRendererWetOilBrush::afterDab (Sprite& dab, const SpriteUniformTable&)
+{
+    if (inExtraPass || ! wetCanvasReady || (wetness <= 0.001f && ! alwaysRefreshWetCanvas))
+        return;
+
+    // The dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
+    const float w = dab.size.x, h = dab.size.y;
+    StrokePoint centre, extent;
+    centre.x = dab.position.x + (w + 1.0f) / 2.0f;
+    centre.y = dab.position.y + (h + 1.0f) / 2.0f;
+    extent.x = std::trunc (w + 1.0f);
+    extent.y = std::trunc (h + 1.0f);
+    SxTransform transform (centre, (double) dab.rotation, extent);
+    transform.updateCorners();
+    PixelRect box = transform.getBounds();
+    const bool allZero = box.left == 0.0f && box.top == 0.0f && box.right == 0.0f && box.bottom == 0.0f;
+    if (! box.isExactlyUnset() && ! allZero)
+        box = { box.left + tileOffset.x, box.top + tileOffset.y, box.right + tileOffset.x, box.bottom + tileOffset.y };
+    box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
+    box.clipTo (PixelRect (0.0f, 0.0f, (float) wetCanvasWidth - 1.0f, (float) wetCanvasHeight - 1.0f));
+    pendingWetRect.unionWith (box);
+
+    if (++dabsSinceRefresh >= wetCanvasRefreshInterval)
+    {
+        if (! pendingWetRect.isUnset())
+            copyRectToWetCanvas (pendingWetRect);
+        dabsSinceRefresh = 0;
+        pendingWetRect = PixelRect::unset();
+    }
+}
+
+void SpriteRendererWetOilBrush::copyRectToWetCanvas (const PixelRect& rect)
+{
+    if (! wetCanvasReady || rect.isUnset())
+        return;
+    const int left = (int) rect.left, top = (int) rect.top;
+    const int width = (int) (rect.right - rect.left + 1.0f), height = (int) (rect.bottom - rect.top + 1.0f);
+    if (width < 1 || height < 1)
+        return;
+    glActiveTexture (GL_TEXTURE7);
+    glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
+    glCopyTexSubImage2D (GL_TEXTURE_2D, 0, left, top, left, top, width, height);
+    glActiveTexture (GL_TEXTURE4);
+    ++refreshCount;
+}
+
+//==============================================================================
+void SpriteRendererWetOilBrush::preparePatternTarget (bool fresh, const SxImageRgbaBytes& target)
+{
+    if (! patternEnabled || crossBleed <= 0.004f || noNormalSheet || normalTexture == 0)
+        return;
+    GLint previousFramebuffer = 0, previousUnit = 0, previousTexture = 0;
+    GLfloat previousClear[4] = {};
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
+    glActiveTexture (GL_TEXTURE0);
+    glGetIntegerv (GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetFloatv (GL_COLOR_CLEAR_VALUE, previousClear);
+
+    bool created = false;
+    if (patternTexture == 0 || patternWidthPixels != target.width || patternHeightPixels != target.height)
+    {
+        releasePatternTarget();
+        patternTexture = makeTexture (0, target.width, target.height, nullptr);
+        GLuint name = 0;
+        glGenFramebuffers (1, &name);
+        patternFramebuffer = name;
+        glBindFramebuffer (GL_FRAMEBUFFER, patternFramebuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, patternTexture, 0);
+        if (glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        {
+            patternWidthPixels = target.width;
+            patternHeightPixels = target.height;
+            created = true;
+        }
+        else
+            releasePatternTarget();
+    }
+    if (patternFramebuffer != 0 && (created || fresh))
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, patternFramebuffer);
+        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+    }
+    glClearColor (previousClear[0], previousClear[1], previousClear[2], previousClear[3]);
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previousFramebuffer);
+    glBindTexture (GL_TEXTURE_2D, (GLuint) previousTexture);
+    glActiveTexture ((GLenum) previousUnit);
+}
+
+void SpriteRendererWetOilBrush::releasePatternTarget()
+{
+    deleteFramebufferName (patternFramebuffer);
+    deleteTextureName (patternTexture);
+    patternWidthPixels = patternHeightPixels = 0;
+}
+
+void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset)
+{
+    if (patternFramebuffer == 0 || target == nullptr || list == nullptr || list->size() == 0)
+        return;
+    if (patternProgram != nullptr && ! patternProgram->belongsToCurrentContext())
+        patternProgram.reset();
+    if (patternProgram == nullptr)
+    {
+        patternProgram = std::make_unique<GLProgram> (baseVertexShader(), shaderFile ("Sprite/BrushPattern.frag"));
+        patternProgram->addAttribute ("a_position");
+        patternProgram->addAttribute ("a_tex_coords");
+        if (! patternProgram->link())
+        {
+            patternProgram.reset();
+            releasePatternTarget();
+            return;   // reported by the program; the next pass tries again
+        }
+    }
+
+    GLint previousFramebuffer = 0, previousProgram = 0, previousUnit = 0, viewport[4] = {};
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv (GL_CURRENT_PROGRAM, &previousProgram);
+    glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const bool blendWasOn = glIsEnabled (GL_BLEND) == GL_TRUE;
+
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, normalTexture);
+    glBindFramebuffer (GL_FRAMEBUFFER, patternFramebuffer);
+    // The dabs carry the tile offset, as in the colour pass: the viewport stays at the origin.
+    glViewport (0, 0, target->width, target->height);
+    glEnable (GL_BLEND);
+    glBlendFuncSeparate (eraseMode ? GL_ZERO : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, eraseMode ? GL_ZERO : GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    patternProgram->use();
+    glUniform1i (patternProgram->uniformIndex ("u_brushTexture"), 4);
+    glUniform1i (patternProgram->uniformIndex ("u_normalTexture"), 1);
+    glUniform1f (patternProgram->uniformIndex ("u_docScale"), std::max (sizeScale, 0.001f));
+    Matrix4 projection;
+    mat4Orthographic (&projection, 0.0f, (float) target->width, 0.0f, (float) target->height, -1024.0f, 1024.0f);
+    glUniformMatrix4fv (patternProgram->uniformIndex ("u_projection_mat"), 1, GL_FALSE, projection.m);
+
+    sheets.uploadTextures (false);
+    glActiveTexture (GL_TEXTURE4);
+    SpriteUniformTable table;
+    table.set ("a_pos", patternProgram->attributeIndex ("a_position"));
+    table.set ("a_tc", patternProgram->attributeIndex ("a_tex_coords"));
+    table.set ("u_model_matrix", patternProgram->uniformIndex ("u_model_mat"));
+    for (const char* key : { "u_opacity", "u_pos", "u_brushTexture" })
+        table.set (key, patternProgram->uniformIndex (key));
+    for (const char* key : { "u_color", "u_color2", "u_color3", "u_options" })
+        table.set (key, -1);
+    drawDabs (*list, &sheets, table, offset, nullptr);
+    endDabDraw (table);
+
+    if (blendWasOn)
+        glEnable (GL_BLEND);
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previousFramebuffer);
+    glUseProgram ((GLuint) previousProgram);
+    glViewport (viewport[0], viewport[1], viewport[2], viewport[3]);
+    glActiveTexture ((GLenum) previousUnit);
+}
+
+//==============================================================================
+void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect& rect)
+{
+    bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
+    if (tensorImage != nullptr && hasColorTexture && wetCanvasReady && image != nullptr)
+    {
+        GPUImageOpenGLESContext::acquire();
+        if (bleed > 0.01f)
+            runBleedPass();
+        if (crossBleed > 0.01f)
+            runCrossBleedPass();
+        if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
+            runFieldPass();
+        GPUImageOpenGLESContext::release();
+    }
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, rect);
+}
+
+unsigned int SpriteRendererWetOilBrush::getColorTexture() const
+{
+    if (crossBleedDone && crossBleedTexture != 0)
+        return crossBleedTexture;
+    if (bleedDone && bleedTexture != 0)
+        return bleedTexture;
+    return SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture();
+}
+
+unsigned int SpriteRendererWetOilBrush::getHeightTexture() const
+{
+    return heightFieldDone && heightFieldTexture != 0 ? heightFieldTexture : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getHeightTexture();
+}
+
+unsigned int SpriteRendererWetOilBrush::getReliefTexture() const
+{
+    return reliefFieldDone && reliefFieldTexture != 0 ? reliefFieldTexture : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getReliefTexture();
+}
+
+void SpriteRendererWetOilBrush::releasePostTextures()
+{
+    deleteTextureName (tensorTexture);
+    deleteTextureName (bleedTexture);
+    deleteFramebufferName (bleedFramebuffer);
+    deleteTextureName (gatingTexture);
+    deleteTextureName (crossBleedTexture);
+    deleteFramebufferName (crossBleedFramebuffer);
+    deleteTextureName (heightFieldTexture);
+    deleteFramebufferName (heightFieldFramebuffer);
+    deleteTextureName (reliefFieldTexture);
+    deleteFramebufferName (reliefFieldFramebuffer);
+    bleedWidth = bleedHeight = crossBleedWidth = crossBleedHeight = fieldWidth = fieldHeight = 0;
+    bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
+}
+
+void SpriteRendererWetOilBrush::releaseTextures (bool releaseAfter)
+{
+    if (releaseAfter)
+    {
+        deleteTextureName (wetCanvasTexture);
+        wetCanvasReady = false;
+        wetCanvasWidth = wetCanvasHeight = 0;
+        releasePostTextures();
+    }
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseTextures (releaseAfter);
+}
+
+void SpriteRendererWetOilBrush::releaseGLResources()
+{
+    releasePatternTarget();
+    deleteTextureName (wetCanvasTexture);
+    wetCanvasReady = false;
+    wetCanvasWidth = wetCanvasHeight = 0;
+    releasePostTextures();
+    deleteTextureName (stripeTexture);
+    dabsSinceRefresh = 0;
+    pendingWetRect = PixelRect::unset();
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
+}
+
+//==============================================================================
+// Post passes
+
+void SpriteRendererWetOilBrush::uploadTensorTexture()
+{
+    if (tensorTexture == 0 && tensorImage != nullptr)
+    {
+        tensorTexture = makeTexture (1, tensorImage->width, tensorImage->height, tensorImage->pixels);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+}
+
+void SpriteRendererWetOilBrush::uploadGatingTexture()
+{
+    if (gatingTexture == 0 && gatingImage != nullptr)
+    {
+        gatingTexture = makeTexture (2, gatingImage->width, gatingImage->height, gatingImage->pixels);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+}
+
+void SpriteRendererWetOilBrush::uploadStripeTexture()
+{
+    if (stripeTexture == 0 && stripeImage != nullptr)
+    {
+        stripeTexture = makeTexture (3, stripeImage->width, stripeImage->height, stripeImage->pixels);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+}
+
+bool SpriteRendererWetOilBrush::ensurePostProgram (std::unique_ptr<GLProgram>& p, const juce::String& fragment)
+{
+    if (p != nullptr && ! p->belongsToCurrentContext())
+        p.reset();
+    if (p == nullptr)
+    {
+        p = std::make_unique<GLProgram> (shaderFile ("WetOil/PostPass.vert"), fragment);
+        p->addAttribute ("position");
+        p->addAttribute ("inputTextureCoordinate");
+        if (! p->link())
+        {
+            p.reset();   // reported by the program; tried again at the next call
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int& texture, int& width, int& height, int w, int h)
+{
+    if (fb != 0 && texture != 0 && width == w && height == h)
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, fb);
+        return true;
+    }
+    deleteFramebufferName (fb);
+    deleteTextureName (texture);
+    width = height = 0;
+    if (! createFramebufferTexture (fb, texture, w, h))
+    {
+        deleteFramebufferName (fb);
+        deleteTextureName (texture);
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+void SpriteRendererWetOilBrush::setPatternUniforms (GLProgram& p)
+{
+    const bool present = patternEnabled && patternTexture != 0 && patternProgram != nullptr;
+    glActiveTexture (GL_TEXTURE4);
+    glBindTexture (GL_TEXTURE_2D, present ? patternTexture : tensorTexture);
+    glUniform1i (p.uniformIndex ("u_brushPattern"), 4);
+    glUniform1i (p.uniformIndex ("u_hasBrushPattern"), present ? 1 : 0);
+    glUniform1f (p.uniformIndex ("u_patternWidth"), juce::jlimit (0.0f, 1.0f, patternWidth));
+    glUniform1f (p.uniformIndex ("u_patternParticipationBoost"), patternParticipationBoost);
+    glUniform1f (p.uniformIndex ("u_patternReachBoost"), patternReachBoost);
+    glUniform1f (p.uniformIndex ("u_patternOverlapRelaxation"), patternOverlapRelaxation);
+}
+
+void SpriteRendererWetOilBrush::bindFlowInputs (GLProgram& p)
+{
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, tensorTexture);
+    glUniform1i (p.uniformIndex ("u_tensorTexture"), 1);
+    glActiveTexture (GL_TEXTURE2);
+    glBindTexture (GL_TEXTURE_2D, gatingTexture != 0 ? gatingTexture : tensorTexture);
+    glUniform1i (p.uniformIndex ("u_gatingTexture"), 2);
+    glUniform1i (p.uniformIndex ("u_hasGating"), gatingTexture != 0 ? 1 : 0);
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, stripeTexture != 0 ? stripeTexture : tensorTexture);
+    glUniform1i (p.uniformIndex ("u_stripeTexture"), 3);
+    glUniform1i (p.uniformIndex ("u_hasStripe"), stripeTexture != 0 ? 1 : 0);
+}
+
+void SpriteRendererWetOilBrush::drawPostQuad (GLProgram& p, int w, int h)
+{
+    static const float positions[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
+    static const float coordinates[8] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
+    glUniform1f (p.uniformIndex ("texelWidth"), 1.0f / (float) w);
+    glUniform1f (p.uniformIndex ("texelHeight"), 1.0f / (float) h);
+    glDisable (GL_BLEND);
+    glViewport (0, 0, w, h);
+    const int position = p.attributeIndex ("position"), coordinate = p.attributeIndex ("inputTextureCoordinate");
+    setClientQuadArrays (position, positions, coordinate, coordinates);
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray ((GLuint) position);
+    glDisableVertexAttribArray ((GLuint) coordinate);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+}
+
+void SpriteRendererWetOilBrush::runBleedPass()
+{
+    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    if (! ensurePostProgram (bleedProgram, shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Bleed.glsl")))
+        return;
+    uploadTensorTexture();
+    if (tensorTexture == 0 || ! ensurePostTarget (bleedFramebuffer, bleedTexture, bleedWidth, bleedHeight, w, h))
+        return;
+
+    bleedProgram->use();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, colorTextureName);
+    glUniform1i (bleedProgram->uniformIndex ("u_colorTexture"), 0);
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, tensorTexture);
+    glUniform1i (bleedProgram->uniformIndex ("u_tensorTexture"), 1);
+    glUniform1f (bleedProgram->uniformIndex ("u_bleed"), juce::jlimit (0.0f, 1.0f, bleed));
+    glUniform1f (bleedProgram->uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
+    glUniform1f (bleedProgram->uniformIndex ("u_bleedInvSigma"), std::max (bleedInvSigma, 0.0f));
+    drawPostQuad (*bleedProgram, w, h);
+    bleedDone = true;
+}
+
+void SpriteRendererWetOilBrush::runCrossBleedPass()
+{
+    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/CrossBleed.glsl");
+    if (! ensurePostProgram (crossBleedProgram, fragment))
+        return;
+    uploadTensorTexture();
+    uploadGatingTexture();
+    uploadStripeTexture();
+    if (tensorTexture == 0 || ! ensurePostTarget (crossBleedFramebuffer, crossBleedTexture, crossBleedWidth, crossBleedHeight, w, h))
+        return;
+
+    GLProgram& p = *crossBleedProgram;
+    p.use();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, bleedDone && bleedTexture != 0 ? bleedTexture : colorTextureName);
+    glUniform1i (p.uniformIndex ("u_colorTexture"), 0);
+    bindFlowInputs (p);
+    setPatternUniforms (p);
+    glUniform1f (p.uniformIndex ("u_crossBleed"), juce::jlimit (0.0f, 1.0f, crossBleed));
+    glUniform1f (p.uniformIndex ("u_streak"), juce::jlimit (0.0f, 1.0f, streak));
+    glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
+    glUniform1f (p.uniformIndex ("u_debugView"), 0.0f);
+    drawPostQuad (p, w, h);
+    crossBleedDone = true;
+}
+
+void SpriteRendererWetOilBrush::setFieldUniforms (GLProgram& p, float amount, bool normalMap)
+{
+    bindFlowInputs (p);
+    setPatternUniforms (p);
+    glUniform1f (p.uniformIndex ("u_amount"), juce::jlimit (0.0f, 1.0f, amount));
+    glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
+    glUniform1f (p.uniformIndex ("u_reliefDrag"), juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag));
+    glUniform1f (p.uniformIndex ("u_furrow"), juce::jlimit (0.0f, 1.0f, furrow));
+    glUniform1f (p.uniformIndex ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
+    glUniform1f (p.uniformIndex ("u_crossBleed"), juce::jlimit (0.0f, 1.0f, crossBleed));
+    glUniform1f (p.uniformIndex ("u_streak"), juce::jlimit (0.0f, 1.0f, streak));
+}
+
+bool SpriteRendererWetOilBrush::runFieldPassInto (unsigned int source, unsigned int& targetFramebuffer, unsigned int& targetTexture,
+                                                  int width, int height, float amount, bool normalMap)
+{
+    if (fieldProgram == nullptr || width <= 0 || height <= 0)
+        return false;
+    if (targetFramebuffer == 0)
+    {
+        if (! createFramebufferTexture (targetFramebuffer, targetTexture, width, height))
+        {
+            deleteFramebufferName (targetFramebuffer);
+            deleteTextureName (targetTexture);
+            return false;
+        }
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
+    GLProgram& p = *fieldProgram;
+    p.use();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, source);
+    glUniform1i (p.uniformIndex ("u_fieldTexture"), 0);
+    setFieldUniforms (p, amount, normalMap);
+    drawPostQuad (p, width, height);
+    return true;
+}
+
+void SpriteRendererWetOilBrush::runFieldPass()
+{
+    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/Field.glsl");
+    if (! ensurePostProgram (fieldProgram, fragment))
+        return;
+    uploadTensorTexture();
+    uploadGatingTexture();
+    uploadStripeTexture();
+    if (tensorTexture == 0)
+        return;
+    if (fieldWidth != w || fieldHeight != h)
+    {
+        deleteFramebufferName (heightFieldFramebuffer);
+        deleteTextureName (heightFieldTexture);
+        deleteFramebufferName (reliefFieldFramebuffer);
+        deleteTextureName (reliefFieldTexture);
+        fieldWidth = w;
+        fieldHeight = h;
+    }
+    if (hasHeightBuffer && heightTextureName != 0)
+        heightFieldDone = runFieldPassInto (heightTextureName, heightFieldFramebuffer, heightFieldTexture, w, h, fieldStrength, true);
+    if (hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
+        reliefFieldDone = runFieldPassInto (reliefTextureName, reliefFieldFramebuffer, reliefFieldTexture, w, h, fieldStrength, false);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+
+#include "core/system/SxSmartPtr.h"
+
+/** The dual-pass surface-normal renderer with wet paint: while the dabs are drawn a
+    wet canvas (texture unit 7) holds the target as it was a few dabs earlier, and
+    every dab picks up the colour it finds there by the wetness; the canvas is
+    refreshed from the target every wetCanvasRefreshInterval dabs over the area they
+    touched. With a normal atlas and a pattern enabled, every dab is drawn once more
+    into a brush-pattern buffer (loading, groove, a per-area random value, coverage)
+    for the post passes.
+
+    The renderer owns the images handed to its setters (flow, gating, stripes) and
+    its extra programs; a setter handed the image it already holds keeps it. */
+class SpriteRendererWetOilBrush : public SpriteRendererMultiColorDualPassSurfaceNormalBrush
+{
+public:
+    /** The dual-pass renderer's arguments, passed on; the wet-oil fields at their defaults. No GL call. */
+    SpriteRendererWetOilBrush (const SpriteSheetList& sheets, const SxImageAlphaByte* canvas, float canvasScale,
+                               SxImageRgbaBytes* photo, SpriteSheet* fadeSheet, SpriteSheet* normalSheet, float spill,
+                               float lightAzimuth, float lightElevation, float depth, uint32_t lightColour);
+    /** Releases every GL resource and deletes the images and programs it owns. */
+    ~SpriteRendererWetOilBrush() override;
+
+    //==============================================================================
+    /** Takes the flow image (owned from now on) and the bleed strength; drops the old upload. */
+    void setTensorField (SxImageRgbaBytes* image, float newBleed);
+    /** Stores the cross-bleed strength and the streakiness. */
+    void setCrossBleedAndStreak (float newCrossBleed, float newStreak)  { crossBleed = newCrossBleed; streak = newStreak; }
+    /** Stores the pattern boosts clamped to 0..1, 0..1 and 0..0.75. */
+    void setPatternBoosts (float participation, float reach, float overlapRelaxation);
+    /** Takes the gating image (owned); drops the old one and its upload. */
+    void setGatingImage (SxImageRgbaBytes* image);
+    /** Takes the stripe image (owned); drops the old one and its upload. */
+    void setStripeImage (SxImageRgbaBytes* image);
+    /** Stores the melt strength of the field pass. */
+    void setFieldStrength (float value)                                 { fieldStrength = value; }
+
+    //==============================================================================
+    void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
+                     PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
+    void renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
+                                 SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase) override;
+    /** The wet-oil dab text (grey from the brush luminance with a normal atlas, else its red). */
+    juce::String fragmentShader() const override;
+    /** The dual-pass uniforms, the pattern target, and the wet canvas copied from the framebuffer. */
+    void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
+    /** Refreshes the wet canvas over the touched area every refresh interval. */
+    void afterDab (Sprite& dab, const SpriteUniformTable& uniforms) override;
+    void releaseTextures (bool releaseAfter) override;
+    void releaseGLResources() override;
+    void renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
+    void renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
+    /** The post passes that are ready, then the dual-pass finishing. */
+    void finishPasses (SxImageRgbaBytes* image, PixelRect& rect) override;
+    /** The newest colour result: cross-bleed, bleed, else the dual-pass colour. */
+    unsigned int getColorTexture() const override;
+    /** The field-pass height result, else the dual-pass height buffer. */
+    unsigned int getHeightTexture() const override;
+    /** The field-pass relief result, else the dual-pass relief buffer. */
+    unsigned int getReliefTexture() const override;
+
+    /** Copies the framebuffer's rectangle into the wet canvas (when it exists). */
+    void copyRectToWetCanvas (const PixelRect& rect);
+    /** The wet canvas texture (0 before the first pass). */
+    unsigned int getWetCanvasTexture() const noexcept      { return wetCanvasTexture; }
+    /** The brush-pattern texture (0 when no pattern is drawn). */
+    unsigned int getPatternTexture() const noexcept        { return patternTexture; }
+    /** Number of wet-canvas refreshes since construction (for tests and profiling). */
+    int getWetCanvasRefreshCount() const noexcept          { return refreshCount; }
+
+    //==============================================================================
+    float wetness = 0.0f;                  ///< global pickup strength
+    bool alwaysRefreshWetCanvas = false;   ///< keep the canvas current at wetness 0
+    int32_t wetCanvasRefreshInterval = 1;  ///< dabs between two refreshes
+    float bleed = 0.0f;                    ///< strength of the colour bleed
+    float bleedInvSigma = 0.0f;            ///< colour-difference sensitivity of the bleed
+    float crossBleed = 0.0f;               ///< strength of the cross-bleed
+    float streak = 0.0f;                   ///< streakiness of the pulls
+    float reliefDrag = 0.0f;               ///< drag of the field pass
+    float furrow = 0.0f;                   ///< furrow depth of the field pass
+    bool patternEnabled = false;           ///< draw the brush-pattern pass
+    float patternWidth = 0.5f;             ///< widening of the pattern lookup
+    float patternParticipationBoost = 0.0f;
+    float patternReachBoost = 0.0f;
+    float patternOverlapRelaxation = 0.0f;
+    float fieldStrength = 0.0f;            ///< melt strength of the field pass
+
+    //==============================================================================
+    // Post passes
+
+    /** Creates the flow texture (unit 1) from the flow image once. */
+    void uploadTensorTexture();
+    /** Creates the gating texture (unit 2) from the gating image once. */
+    void uploadGatingTexture();
+    /** Creates the stripe texture (unit 3) from the stripe image once. */
+    void uploadStripeTexture();
+    /** The brush-pattern uniforms of the cross-bleed and field passes. */
+    void setPatternUniforms (GLProgram& program);
+    /** Smears the painted colour along the flow into the bleed texture. */
+    void runBleedPass();
+    /** Pulls colour across the flow into the cross-bleed texture. */
+    void runCrossBleedPass();
+    /** Melts and drags the height and relief buffers into the field textures. */
+    void runFieldPass();
+    /** One field run from the source texture into the framebuffer (made with its
+        texture when 0); false without a field program or with an incomplete target. */
+    bool runFieldPassInto (unsigned int sourceTexture, unsigned int& targetFramebuffer, unsigned int& targetTexture,
+                           int width, int height, float amount, bool normalMap);
+
+private:
+    void preparePatternTarget (bool fresh, const SxImageRgbaBytes& target);
+    void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
+    void releasePatternTarget();
+    void releasePostTextures();
+
+    SxRef<SxImageRgbaBytes> tensorImage, gatingImage, stripeImage;
+    unsigned int tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;
+    unsigned int bleedFramebuffer = 0, bleedTexture = 0, crossBleedFramebuffer = 0, crossBleedTexture = 0;
+    unsigned int heightFieldFramebuffer = 0, heightFieldTexture = 0, reliefFieldFramebuffer = 0, reliefFieldTexture = 0;
+    bool bleedDone = false, crossBleedDone = false, heightFieldDone = false, reliefFieldDone = false;
+    unsigned int patternFramebuffer = 0, patternTexture = 0;
+    int patternWidthPixels = 0, patternHeightPixels = 0;
+    std::unique_ptr<GLProgram> patternProgram, bleedProgram, crossBleedProgram, fieldProgram;
+    int bleedWidth = 0, bleedHeight = 0, crossBleedWidth = 0, crossBleedHeight = 0, fieldWidth = 0, fieldHeight = 0;
+
+    /** Builds a post-pass program once; false (and null) when it does not link. */
+    bool ensurePostProgram (std::unique_ptr<GLProgram>& program, const juce::String& fragment);
+    /** Makes the framebuffer and texture of the size (again when the size changed);
+        false, with both deleted, when the framebuffer is not complete. */
+    bool ensurePostTarget (unsigned int& framebuffer, unsigned int& texture, int& width, int& height, int w, int h);
+    /** Binds the flow, gating and stripe textures on units 1 to 3 with their flags. */
+    void bindFlowInputs (GLProgram& program);
+    /** The field uniforms shared by both field runs. */
+    void setFieldUniforms (GLProgram& program, float amount, bool normalMap);
+    /** Draws the full-screen quad of a post pass into the bound framebuffer. */
+    void drawPostQuad (GLProgram& program, int w, int h);
+    bool eraseMode = false;
+    unsigned int wetCanvasTexture = 0;
+    bool wetCanvasReady = false;
+    int wetCanvasWidth = 0, wetCanvasHeight = 0;
+    bool inExtraPass = false;
+    int32_t dabsSinceRefresh = 0;
+    PixelRect pendingWetRect;
+    StrokePoint tileOffset;
+    int refreshCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (SpriteRendererWetOilBrush)
+};

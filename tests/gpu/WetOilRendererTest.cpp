@@ -1,0 +1,196 @@
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
+
+#include "GpuTestSupport.h"
+#include "SpriteRendererTestSupport.h"
+
+namespace
+{
+    constexpr uint32_t kWhiteLight = 0xffffffffu;
+
+    struct WetOilRendererTest : TestAtlasRendererGlTest
+    {
+        std::unique_ptr<SpriteRendererWetOilBrush> makeRenderer()
+        {
+            return std::make_unique<SpriteRendererWetOilBrush> (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr,
+                                                                0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+        }
+
+        /** A red dab on the left, then a blue dab over its right half: the second
+            dab's colour where both overlap (image 64 x 32, GPU read-back). */
+        uint32_t overlapColour (SpriteRendererWetOilBrush& r)
+        {
+            SpriteList list;
+            addDab (list, *atlas, 1, 4.0f, 4.0f, 24.0f, PackedArgb::fromArgb (255, 250, 0, 0));
+            addDab (list, *atlas, 1, 16.0f, 4.0f, 24.0f, PackedArgb::fromArgb (255, 0, 0, 250));
+            auto target = makeImage (64, 32, 0);
+            r.render (target.get(), &list, true, nullptr, true, true, false);
+            return target->getPixel (22, 16);
+        }
+    };
+}
+
+TEST_F (WetOilRendererTest, LaterDabsPickUpTheWetPaintTheyCross)
+{
+    auto dry = makeRenderer();
+    const uint32_t plain = overlapColour (*dry);
+    EXPECT_LT (PackedArgb::getRed (plain), 5) << "without wetness the second dab covers the first";
+    EXPECT_EQ (dry->getWetCanvasRefreshCount(), 0) << "no wetness: the canvas is never refreshed";
+
+    auto wet = makeRenderer();
+    wet->wetness = 0.8f;
+    const uint32_t mixed = overlapColour (*wet);
+    EXPECT_GT (PackedArgb::getRed (mixed), 100) << "the blue dab picked up red";
+    EXPECT_EQ (wet->getWetCanvasRefreshCount(), 2) << "interval 1: a refresh after every dab";
+}
+
+TEST_F (WetOilRendererTest, RefreshCadenceFollowsTheInterval)
+{
+    for (int interval : { 1, 4, 16 })
+    {
+        auto r = makeRenderer();
+        r->wetness = 0.5f;
+        r->wetCanvasRefreshInterval = interval;
+        SpriteList list;
+        for (int i = 0; i < 40; ++i)
+            addDab (list, *atlas, 0, (float) (i % 8) * 6.0f, (float) (i / 8) * 5.0f, 12.0f, PackedArgb::fromArgb (255, 10, 200, 30));
+        auto target = makeImage (64, 48, 0);
+        r->render (target.get(), &list, true, nullptr, true, true, false);
+        EXPECT_EQ (r->getWetCanvasRefreshCount(), 40 / interval) << "interval " << interval;
+    }
+
+    auto always = makeRenderer();
+    always->alwaysRefreshWetCanvas = true;
+    EXPECT_NE (PackedArgb::getAlpha (overlapColour (*always)), 0);
+    EXPECT_EQ (always->getWetCanvasRefreshCount(), 2) << "kept current at wetness 0 when asked";
+}
+
+TEST_F (WetOilRendererTest, SettersOwnTheirImagesAndClampTheBoosts)
+{
+    auto r = makeRenderer();
+    r->setPatternBoosts (2.0f, -1.0f, 0.9f);
+    EXPECT_EQ (r->patternParticipationBoost, 1.0f);
+    EXPECT_EQ (r->patternReachBoost, 0.0f);
+    EXPECT_EQ (r->patternOverlapRelaxation, 0.75f);
+
+    // Handing the image already held keeps it; another one replaces (and frees) it.
+    auto* flow = SxImageRgbaBytes::createBlank (8, 8);
+    r->setTensorField (flow, 0.5f);
+    r->setTensorField (flow, 0.7f);
+    r->setTensorField (SxImageRgbaBytes::createBlank (4, 4), 0.2f);
+    auto* gating = SxImageRgbaBytes::createBlank (8, 8);
+    r->setGatingImage (gating);
+    r->setGatingImage (gating);
+    r->setStripeImage (SxImageRgbaBytes::createBlank (2, 2));
+    r->setStripeImage (SxImageRgbaBytes::createBlank (2, 2));
+    EXPECT_EQ (r->bleed, 0.2f);
+}
+
+
+TEST_F (WetOilRendererTest, BrushPatternPassFillsThePatternBuffer)
+{
+    // The test atlas serves as its own normal atlas (the renderer takes it over).
+    SpriteRendererWetOilBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f,
+                                 0.0f, kWhiteLight);
+    r.patternEnabled = true;
+    r.setCrossBleedAndStreak (0.5f, 0.2f);
+    SpriteList list;
+    addDab (list, *atlas, 1, 8.0f, 8.0f, 24.0f, PackedArgb::fromArgb (255, 90, 90, 90))->setOptions (0.0f, 1.0f, 0.0f);
+    auto target = makeImage (48, 40, 0);
+    // The extra passes run while the pass's buffers are kept (no release after).
+    r.render (target.get(), &list, true, nullptr, true, false, false);
+    ASSERT_NE (r.getPatternTexture(), 0u);
+
+    auto pattern = makeImage (48, 40, 0);
+    readTextureIntoImageRaw (0, r.getPatternTexture(), *pattern);
+    EXPECT_GT (PackedArgb::getAlpha (pattern->getPixel (20, 20)), 200) << "covered under the dab";
+    EXPECT_EQ (PackedArgb::getAlpha (pattern->getPixel (44, 36)), 0) << "empty elsewhere";
+}
+
+namespace
+{
+    /** A painting: left half red, right half blue, opaque. */
+    SxRef<SxImageRgbaBytes> makeTwoColourPainting (int w, int h)
+    {
+        auto img = makeImage (w, h, PackedArgb::fromArgb (255, 230, 20, 20));
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                img->setPixel (PackedArgb::fromArgb (255, 20, 20, 230), x, y);
+        return img;
+    }
+
+    /** Renders nothing onto the painting, hands it over as the colour texture and finishes. */
+    SxRef<SxImageRgbaBytes> finishWith (SpriteRendererWetOilBrush& r, const SxImageRgbaBytes& painting, uint32_t& colourTexture)
+    {
+        SxRef<SxImageRgbaBytes> canvas (painting.clone());
+        SpriteList empty;
+        r.render (canvas.get(), &empty, true, nullptr, true, false, false);
+        PixelRect all;
+        r.updateColorTexture (canvas.get(), all);
+        auto out = SxRef<SxImageRgbaBytes> (canvas->clone());
+        PixelRect unused;
+        r.finishPasses (out.get(), unused);
+        colourTexture = r.getColorTexture();
+        auto colour = makeImage (painting.width, painting.height, 0);
+        readTextureIntoImageRaw (0, colourTexture, *colour);
+        return colour;
+    }
+}
+
+TEST_F (WetOilRendererTest, PostPassesReplaceTheColourOnlyWhenTheyRun)
+{
+    const int w = 48, h = 32;
+    const auto painting = makeTwoColourPainting (w, h);
+    const uint32_t flowAlongRows = PackedArgb::fromArgb (0, 255, 0, 0);   // R - B = 1, G - A = 0
+
+    // Bleed 0.01 runs nothing: the getter answers the dual-pass colour texture.
+    SpriteRendererWetOilBrush idle (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    idle.setTensorField (makeImage (w, h, flowAlongRows).release(), 0.01f);
+    uint32_t idleTexture = 0;
+    const auto plain = finishWith (idle, *painting, idleTexture);
+
+    // A strong bleed along the rows smears the colours across the red/blue border.
+    SpriteRendererWetOilBrush bleeding (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    bleeding.setTensorField (makeImage (w, h, flowAlongRows).release(), 1.0f);
+    uint32_t bleedTexture = 0;
+    const auto smeared = finishWith (bleeding, *painting, bleedTexture);
+    EXPECT_NE (bleedTexture, idleTexture);
+    for (int x : { w / 2 - 2, w / 2 + 1 })
+        EXPECT_GT (maxByteDifference (*makeImage (1, 1, plain->getPixel (x, 16)), *makeImage (1, 1, smeared->getPixel (x, 16))), 40)
+            << "the colours mix beside the border at " << x;
+    EXPECT_EQ (smeared->getPixel (2, 16), plain->getPixel (2, 16)) << "far from the border the colour stays";
+
+    // Cross-bleed without stripe image or pattern leaves the colour as it is.
+    SpriteRendererWetOilBrush cross (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    cross.setTensorField (makeImage (w, h, flowAlongRows).release(), 0.0f);
+    cross.setCrossBleedAndStreak (0.6f, 0.3f);
+    uint32_t crossTexture = 0;
+    const auto same = finishWith (cross, *painting, crossTexture);
+    EXPECT_LE (maxByteDifference (*same, *plain), 1);
+}
+
+TEST_F (WetOilRendererTest, PostPassesFallBackWhenAnInputIsMissing)
+{
+    const int w = 32, h = 24;
+    const auto painting = makeTwoColourPainting (w, h);
+
+    // No flow image: no post pass runs even at full strength.
+    SpriteRendererWetOilBrush noFlow (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    noFlow.bleed = 1.0f;
+    noFlow.setCrossBleedAndStreak (1.0f, 0.5f);
+    noFlow.setFieldStrength (1.0f);
+    uint32_t texture = 0;
+    finishWith (noFlow, *painting, texture);
+    EXPECT_EQ (texture, noFlow.SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture());
+
+    // No output image: the same.
+    SpriteRendererWetOilBrush noOutput (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    noOutput.setTensorField (makeImage (w, h, PackedArgb::fromArgb (0, 255, 0, 0)).release(), 1.0f);
+    SxRef<SxImageRgbaBytes> canvas (painting->clone());
+    SpriteList empty;
+    noOutput.render (canvas.get(), &empty, true, nullptr, true, false, false);
+    PixelRect all, unused;
+    noOutput.updateColorTexture (canvas.get(), all);
+    noOutput.finishPasses (nullptr, unused);
+    EXPECT_EQ (noOutput.getColorTexture(), noOutput.SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture());
+}
