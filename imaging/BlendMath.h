@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/PixelRect.h"
+#include "core/system/NumericConversions.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,20 +10,7 @@
    Colour words are PackedArgb: byte 0 alpha, then red, green, blue. */
 namespace blendmath
 {
-    /** clamp(trunc(v), 0, 255) in single precision; NaN gives 0. */
-    inline int clampByte (float v) noexcept
-    {
-        return v > 0.0f ? (v < 255.0f ? (int) v : 255) : 0;
-    }
-
-    /** clamp(trunc(v), 0, 255) in double precision; NaN gives 0. */
-    inline int clampByte (double v) noexcept
-    {
-        return v > 0.0 ? (v < 255.0 ? (int) v : 255) : 0;
-    }
-
-    /** clamp(v, 0, 255) for integers. */
-    inline int clampInt (int v) noexcept { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+    using NumericConversions::clampByte;
 
     /** Exact round-half-up of x / 255 for 0 <= x <= 65025. */
     inline int div255Round (int x) noexcept
@@ -58,7 +46,7 @@ namespace blendmath
         const int outR = (int) ((float) (r * a + byteOf (under, 1) * k) * inv);
         const int outG = (int) ((float) (g * a + byteOf (under, 2) * k) * inv);
         const int outB = (int) ((float) (b * a + byteOf (under, 3) * k) * inv);
-        return makeWord (outA > 255 ? 255 : outA, clampInt (outR), clampInt (outG), clampInt (outB));
+        return makeWord (outA > 255 ? 255 : outA, clampByte (outR), clampByte (outG), clampByte (outB));
     }
 
     /** Hard-light core HL(c, o): the deciding value c picks the formula. */
@@ -76,7 +64,7 @@ namespace blendmath
     inline int overlay128 (int c, int o) noexcept
     {
         if ((float) c / 255.0f >= 0.5f)
-            return clampInt (255 - (((255 - c) * (255 - o)) >> 7));
+            return clampByte (255 - (((255 - c) * (255 - o)) >> 7));
         const int v = (c * o) >> 7;
         return v > 255 ? 255 : v;
     }

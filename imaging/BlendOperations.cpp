@@ -127,7 +127,7 @@ void pixelRgbToHsl (std::uint32_t& pixel) noexcept
             h -= 255.0;
     }
 
-    pixel = makeWord (byteOf (pixel, 0), clampInt ((int) h), clampInt ((int) l), clampInt ((int) s));
+    pixel = makeWord (byteOf (pixel, 0), clampByte ((int) h), clampByte ((int) l), clampByte ((int) s));
 }
 
 int hslChannel255 (double p, double q, double h) noexcept
@@ -334,7 +334,7 @@ void blendSoftDodge (SxImageRgbaBytes& destination, const SxImageRgbaBytes& firs
                           if (a + v < 256)
                               c[i] = a == 255 ? 255 : clampByte (((float) v * 128.0f) / (float) (255 - a));
                           else
-                              c[i] = clampInt ((a * 128 - 32640) / v + 255);
+                              c[i] = clampByte ((a * 128 - 32640) / v + 255);
                       }
                       return makeWord (byteOf (B, 0), c[0], c[1], c[2]);
                   });
@@ -538,7 +538,7 @@ void hardLightPixelOver (std::uint32_t& pixel, std::uint32_t t, std::uint32_t u)
 
 void hardLightValueOver (std::uint32_t& pixel, std::uint32_t t, int value) noexcept
 {
-    const int v = clampInt (value);
+    const int v = clampByte (value);
     int c[3];
     for (int i = 0; i < 3; ++i)
         c[i] = hardLight (byteOf (t, i + 1), v);

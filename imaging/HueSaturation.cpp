@@ -3,6 +3,7 @@
 #include "imaging/BlendMath.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 
@@ -34,15 +35,7 @@ namespace
 
     constexpr int kBandThresholds[7] = { 21, 64, 106, 149, 192, 234, 255 };
 
-    /** trunc(v) for values the tables may hold, kept inside the int range. */
-    inline int truncToInt (double v) noexcept
-    {
-        if (! (v > -2.0e9))
-            return v != v ? 0 : -2000000000;
-        if (v > 2.0e9)
-            return 2000000000;
-        return (int) v;
-    }
+    using NumericConversions::truncToInt;
 }
 
 void HueSaturation::rgbToHslInt (int& red, int& green, int& blue) noexcept
@@ -183,8 +176,8 @@ void HueSaturation::applyToPixel (std::uint32_t& pixel) const noexcept
 
     int r, g, b;
     hslToRgbInt (hh, ss, ll, r, g, b);
-    pixel = blendmath::makeWord (blendmath::byteOf (pixel, 0), blendmath::clampInt (r),
-                                 blendmath::clampInt (g), blendmath::clampInt (b));
+    pixel = blendmath::makeWord (blendmath::byteOf (pixel, 0), blendmath::clampByte (r),
+                                 blendmath::clampByte (g), blendmath::clampByte (b));
 }
 
 void HueSaturation::applyToImage (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination) noexcept

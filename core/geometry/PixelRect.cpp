@@ -1,4 +1,5 @@
 #include "core/geometry/PixelRect.h"
+#include "core/system/NumericConversions.h"
 
 #include <cmath>
 #include <limits>
@@ -9,25 +10,8 @@ namespace
     inline float minOf (float a, float b) noexcept { return b < a ? b : a; }
     inline float maxOf (float a, float b) noexcept { return b > a ? b : a; }
 
-    /** truncate(v) as an int, with values beyond the int range (and NaN) kept inside it. */
-    inline int truncToInt (double v) noexcept
-    {
-        if (! (v > -2147483648.0))
-            return std::numeric_limits<int>::min();
-        if (v >= 2147483647.0)
-            return std::numeric_limits<int>::max();
-        return (int) v;
-    }
-
-    /** The last whole column c with c <= v, limited to the int range. */
-    inline long long floorToLong (float v) noexcept
-    {
-        if (! (v > -4.0e18f))
-            return std::numeric_limits<long long>::min() / 2;
-        if (v >= 4.0e18f)
-            return std::numeric_limits<long long>::max() / 2;
-        return (long long) std::floor (v);
-    }
+    using NumericConversions::floorToLong;
+    using NumericConversions::truncToInt;
 }
 
 bool PixelRect::isExactlyUnset() const noexcept
