@@ -12,12 +12,7 @@ namespace blendmath
 {
     using NumericConversions::clampByte;
 
-    /** Exact round-half-up of x / 255 for 0 <= x <= 65025. */
-    inline int div255Round (int x) noexcept
-    {
-        const int t = x + 128;
-        return (t + (t >> 8)) >> 8;
-    }
+    using NumericConversions::div255Round;
 
     /** Byte i (0 alpha, 1 red, 2 green, 3 blue) of a colour word. */
     inline int byteOf (std::uint32_t w, int i) noexcept { return (int) ((w >> (8 * i)) & 0xffu); }

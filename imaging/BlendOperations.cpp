@@ -3,6 +3,7 @@
 #include "imaging/BlendMath.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/CompositeModes.h"
+#include "imaging/HueSaturation.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -132,20 +133,7 @@ void pixelRgbToHsl (std::uint32_t& pixel) noexcept
 
 int hslChannel255 (double p, double q, double h) noexcept
 {
-    if (h > 255.0)
-        h -= 255.0;
-    else if (h < 0.0)
-        h += 255.0;
-
-    double v;
-    if (h < 42.5)
-        v = (p + (q - p) * h / 42.5) * 255.0;
-    else if (h < 127.5)
-        v = q * 255.0;
-    else if (h < 170.0)
-        v = (p + (q - p) * (170.0 - h) / 42.5) * 255.0;
-    else
-        v = p * 255.0;
+    const double v = hslUnitOnWheel255 (p, q, h) * 255.0;
     return v > -2.0e9 && v < 2.0e9 ? (int) v : 0;
 }
 

@@ -167,12 +167,10 @@ namespace
             boxPassWith<C, T, std::uint64_t> (src, srcStride, dst, dstStride, w, h, radius, area);
     }
 
-    /** R = trunc(radius + 0.5), computed without overflow (0 for no number). */
+    /** R = floor(radius + 0.5), computed without overflow (0 for no number). */
     int roundedRadius (float radius) noexcept
     {
-        if (radius != radius)
-            return 0;
-        return (int) std::min (std::floor ((double) radius + 0.5), 1.0e9);
+        return std::min (truncToIntWithMargin (std::floor ((double) radius + 0.5)), 1000000000);
     }
 
     using AlphaRef = SxRef<SxImageAlphaByte>;

@@ -194,7 +194,7 @@ void hannBlurAlphaFloat (const SxImageAlphaFloat& source, SxImageAlphaFloat& tar
     if (w <= 0 || h <= 0 || src->data == nullptr || target.data == nullptr)
         return;
 
-    const int r = (int) std::clamp (std::floor ((double) radius + 0.5), 0.0, 2.0e9);
+    const int r = std::max (NumericConversions::truncToIntWithMargin (std::floor ((double) radius + 0.5)), 0);
 
     // Offsets beyond the image never occur, so only those weights are made.
     std::vector<float> weight ((std::size_t) std::min (r, std::max (w, h)) + 1);

@@ -71,23 +71,25 @@ void HueSaturation::rgbToHslInt (int& red, int& green, int& blue) noexcept
     blue = (int) (l + 0.5f);
 }
 
-int hslValue255 (double m1, double m2, double h) noexcept
+double hslUnitOnWheel255 (double m1, double m2, double h) noexcept
 {
     if (h > 255.0)
         h -= 255.0;
     else if (h < 0.0)
         h += 255.0;
 
-    double v;
     if (h < 42.5)
-        v = m1 + (m2 - m1) * h / 42.5;
-    else if (h < 127.5)
-        v = m2;
-    else if (h < 170.0)
-        v = m1 + (m2 - m1) * (170.0 - h) / 42.5;
-    else
-        v = m1;
-    return channelFromUnit (v);
+        return m1 + (m2 - m1) * h / 42.5;
+    if (h < 127.5)
+        return m2;
+    if (h < 170.0)
+        return m1 + (m2 - m1) * (170.0 - h) / 42.5;
+    return m1;
+}
+
+int hslValue255 (double m1, double m2, double h) noexcept
+{
+    return channelFromUnit (hslUnitOnWheel255 (m1, m2, h));
 }
 
 //==============================================================================

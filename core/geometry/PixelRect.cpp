@@ -1,6 +1,7 @@
 #include "core/geometry/PixelRect.h"
 #include "core/system/NumericConversions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -156,6 +157,19 @@ PixelRect PixelRect::fitSizeWithin (PixelRect& r, const PixelRect& bounds) noexc
     }
 
     return { r.left, r.top, r.right, r.bottom };
+}
+
+CopyColumns CopyColumns::limited (const PixelRect& rect, float destinationX, int sourceWidth, int destinationWidth) noexcept
+{
+    CopyColumns c;
+    c.sourceX = NumericConversions::truncToLong (rect.left);
+    c.destinationX = NumericConversions::truncToLong (destinationX);
+    c.count = NumericConversions::truncToLong ((double) (rect.right - rect.left + 1.0f));
+    const long long skip = std::max ({ 0LL, -c.sourceX, -c.destinationX });
+    c.sourceX += skip;
+    c.destinationX += skip;
+    c.count = std::min ({ c.count - skip, (long long) sourceWidth - c.sourceX, (long long) destinationWidth - c.destinationX });
+    return c;
 }
 
 PixelSpan PixelSpan::covered (const PixelRect& r, int width, int height) noexcept

@@ -92,6 +92,12 @@ namespace NumericConversions
     /** clamp(v, 0, 255) for integers. */
     inline int clampByte (int v) noexcept { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
+    /** Exact round-half-up of x / 255 for 0 <= x <= 65025, by the add-and-shift form. */
+    constexpr int div255Round (int x) noexcept
+    {
+        return ((x + 128) + ((x + 128) >> 8)) >> 8;
+    }
+
     /** round(v) to the nearest byte value, halves away from zero, clamped to
         0 .. 255 (NaN gives 0). */
     inline std::uint8_t roundToByte (float v) noexcept
