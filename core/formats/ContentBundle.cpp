@@ -62,10 +62,7 @@ namespace
         set.readFromXml (*xml);
 
         // Look the keys up through a map: the count may be anything.
-        const auto& pairs = set.getAllProperties();
-        std::unordered_map<juce::String, juce::String> values;
-        for (int i = 0; i < pairs.size(); ++i)
-            values[pairs.getAllKeys()[i]] = pairs.getAllValues()[i];
+        const auto values = set.getPairMap();
 
         const auto lookup = [&values] (const juce::String& key)
         {
@@ -73,16 +70,20 @@ namespace
             return it != values.end() ? it->second : juce::String();
         };
 
+        // Only entries whose name is stored exist; a larger count lists no more.
         // A group can't list more entries than its set holds pairs.
-        const int count = juce::jlimit (0, pairs.size(), lookup (ContentBundleFormat::kCountKey).getIntValue());
-        group.count = count;
+        const int count = juce::jlimit (0, (int) values.size(), lookup (ContentBundleFormat::kCountKey).getIntValue());
         for (int j = 0; j < count; ++j)
         {
             const juce::String index (j);
-            group.entryNames.add (lookup (ContentBundleFormat::kNameKey + index));
+            const auto name = values.find (ContentBundleFormat::kNameKey + index);
+            if (name == values.end())
+                continue;
+            group.entryNames.add (name->second);
             group.entryLocations.add (lookup (ContentBundleFormat::kLocationKey + index).getIntValue());
             group.entrySizes.add (lookup (ContentBundleFormat::kSizeKey + index).getIntValue());
         }
+        group.count = group.entryNames.size();
         return group;
     }
 

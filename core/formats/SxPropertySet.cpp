@@ -217,23 +217,6 @@ namespace
         return out.write (utf8.getAddress(), text.getNumBytesAsUTF8() + 1);
     }
 
-    /** The index i when the key is prefix + i + suffix with i in plain decimal
-        (no sign, no leading zeros) below limit; -1 otherwise. */
-    int indexedKey (const juce::String& key, const char* prefix, const char* suffix, int limit)
-    {
-        const int prefixLength = (int) std::strlen (prefix);
-        const int suffixLength = (int) std::strlen (suffix);
-        if (! key.startsWith (prefix) || ! key.endsWith (suffix) || key.length() <= prefixLength + suffixLength)
-            return -1;
-
-        const auto digits = key.substring (prefixLength, key.length() - suffixLength);
-        if (! digits.containsOnly ("0123456789") || digits.length() > 10 || (digits.length() > 1 && digits[0] == '0'))
-            return -1;
-
-        const juce::int64 i = digits.getLargeIntValue();
-        return i < (juce::int64) limit ? (int) i : -1;
-    }
-
     /** Loads the images that the pairs carry under prefix + i + "_data" and
         pathPrefix + i for i below the count key's value, hands each with its path
         to `add`, and removes those payload and path keys. */
@@ -251,10 +234,10 @@ namespace
         const auto& keys = pairs.getAllKeys();
         for (int k = 0; k < keys.size(); ++k)
         {
-            const int payload = indexedKey (keys[k], prefix, "_data", count);
+            const int payload = SxPropertySet::indexInKey (keys[k], prefix, "_data", count);
             if (payload >= 0)
                 payloads.push_back (payload);
-            if (payload >= 0 || indexedKey (keys[k], pathPrefix, "", count) >= 0)
+            if (payload >= 0 || SxPropertySet::indexInKey (keys[k], pathPrefix, "", count) >= 0)
                 keysToRemove.push_back (k);
         }
 
@@ -354,6 +337,34 @@ void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
 std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
 {
     return SafeXml::parse (getValue (key));
+}
+
+std::unordered_map<juce::String, juce::String> SxPropertySet::getPairMap() const
+{
+    const juce::ScopedLock sl (getLock());
+    const auto& keys = pairsOf (*this).getAllKeys();
+    const auto& values = pairsOf (*this).getAllValues();
+
+    std::unordered_map<juce::String, juce::String> map;
+    map.reserve ((std::size_t) keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        map.emplace (keys[i], values[i]);
+    return map;
+}
+
+int SxPropertySet::indexInKey (const juce::String& key, const char* prefix, const char* suffix, int limit)
+{
+    const int prefixLength = (int) std::strlen (prefix);
+    const int suffixLength = (int) std::strlen (suffix);
+    if (! key.startsWith (prefix) || ! key.endsWith (suffix) || key.length() <= prefixLength + suffixLength)
+        return -1;
+
+    const auto digits = key.substring (prefixLength, key.length() - suffixLength);
+    if (! digits.containsOnly ("0123456789") || digits.length() > 10 || (digits.length() > 1 && digits[0] == '0'))
+        return -1;
+
+    const juce::int64 i = digits.getLargeIntValue();
+    return i < (juce::int64) limit ? (int) i : -1;
 }
 
 juce::String SxPropertySet::formatFloat (float value)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -72,6 +73,14 @@ public:
 
     /** The value parsed as an XML document (null when absent, refused or not XML). */
     std::unique_ptr<juce::XmlElement> getXmlValue (juce::StringRef key) const;
+
+    /** The pairs as a hash map from key to value, for readers that look up many
+        keys: through the pair list every lookup walks the keys one by one. */
+    std::unordered_map<juce::String, juce::String> getPairMap() const;
+
+    /** The index i when the key is prefix + i + suffix with i in plain decimal (no
+        sign, no leading zeros) below limit; -1 otherwise. */
+    static int indexInKey (const juce::String& key, const char* prefix, const char* suffix, int limit);
 
     /** The six-significant-digit general notation of the value widened to double,
         as printf's %g in the C locale: 0.5 gives "0.5", 1234567 "1.23457e+06". */

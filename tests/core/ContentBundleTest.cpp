@@ -98,7 +98,7 @@ TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
     struct Case { juce::String xml; int count; const char* text; };
     const Case cases[] = {
         { groupXml ({ { "Count", "-3" }, { "Name0", "e" } }), 0, "<none>" },
-        { groupXml ({ { "Count", "2000000000" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "5" } }), 4, "hello" },
+        { groupXml ({ { "Count", "2000000000" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "5" } }), 1, "hello" },
         { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "10" }, { "Size0", "100000" } }), 1, "<none>" },
         { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "-4" }, { "Size0", "5" } }), 1, "<none>" },
         { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "-5" } }), 1, "<none>" },
@@ -118,6 +118,20 @@ TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
     EXPECT_TRUE (ContentBundle::getGroups()[0].optionText.startsWith ("<a><a>"));
 
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+}
+
+TEST (ContentBundle, ACountBeyondTheStoredEntriesListsOnlyThoseThatExist)
+{
+    // Entries 0 and 2 are stored, 1 and 3 are not; the other pairs are no entries.
+    const BundleInMemory bundle (makeBundle (indexWith (groupXml ({ { "Count", "4" },
+                                                                    { "Name0", "a\\first.png" }, { "Location0", "8" }, { "Size0", "5" },
+                                                                    { "Name2", "second" }, { "Location2", "9" }, { "Size2", "2" },
+                                                                    { "Other", "x" }, { "More", "y" } }))));
+    EXPECT_EQ (ContentBundle::countBundleImages ("G"), 2);
+    EXPECT_EQ (ContentBundle::listBundleImageNames ("G", false), juce::StringArray ({ "first", "second" }));
+    EXPECT_EQ (ContentBundle::listBundleImageNames ("G", true), juce::StringArray ({ "a\\first.png", "second" }));
+    EXPECT_EQ (entryText ("second"), "el");
+    EXPECT_EQ (entryText (""), "<none>");
 }
 
 TEST (ContentBundle, HeaderSizesOfPicturesAreCheckedBeforeDecoding)
