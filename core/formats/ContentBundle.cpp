@@ -1,6 +1,7 @@
 #include "core/formats/ContentBundle.h"
 
 #include "core/formats/ContentBundleFormat.h"
+#include "core/formats/DataEncoding.h"
 #include "core/formats/DecodedImages.h"
 #include "core/formats/FrameworkImageDecoding.h"
 #include "core/formats/SafeXml.h"
@@ -19,6 +20,9 @@ namespace
         std::vector<ContentBundleGroup> groups;
         int binaryFileVersion = 0;
     };
+
+    /** The most pixels a bundle picture may state for each of its bytes. */
+    constexpr juce::int64 kMaxPixelsPerByte = 8 * (juce::int64) DataEncoding::kMaxInflateRatio;
 
     std::mutex indexLock;
     std::shared_ptr<const BundleIndex> currentIndex;
@@ -103,9 +107,13 @@ namespace
         const auto bytes = readUpTo (*in, length);
         in.reset();
 
+        // The writer compresses the index once at most, and no deflate stream
+        // inflates beyond kMaxInflateRatio times its bytes: all nested layers
+        // together get no more than that.
         SxPropertySet set;
         juce::MemoryInputStream indexStream (bytes, false);
-        set.readFromStream (indexStream);
+        set.readFromStream (indexStream, std::min<juce::int64> (SxPropertySet::kDefaultMaxInflatedBytes,
+                                                                (juce::int64) bytes.getSize() * (juce::int64) DataEncoding::kMaxInflateRatio));
 
         auto& pairs = set.getAllProperties();
         index->binaryFileVersion = pairs.getValue (ContentBundleFormat::kVersionKey, {}).getIntValue();
@@ -227,9 +235,19 @@ namespace ContentBundle
 
     juce::Image loadBundleJuceImage (const juce::String& group, const juce::String& name)
     {
-        if (const auto bytes = readBundleEntry (group, name))
-            return FrameworkImageDecoding::decode (bytes->getData(), bytes->getSize());
-        return {};
+        const auto bytes = readBundleEntry (group, name);
+        if (! bytes)
+            return {};
+
+        // No picture the bundle holds packs more pixels into a byte than a deflate
+        // stream at one bit a pixel or a Huffman-coded JPEG at one bit an 8 x 8 block
+        // can: a stated size beyond that is refused before anything is allocated.
+        int width = 0, height = 0;
+        if (FrameworkImageDecoding::readStatedSize (bytes->getData(), bytes->getSize(), width, height)
+             && (juce::int64) width * height > (juce::int64) bytes->getSize() * kMaxPixelsPerByte)
+            return {};
+
+        return FrameworkImageDecoding::decode (bytes->getData(), bytes->getSize());
     }
 
     SxImageRgbaBytes* loadBundleImage (const juce::String& group, const juce::String& name)

@@ -534,31 +534,77 @@ bool SxPropertySet::writeCompressedToStream (juce::OutputStream& out) const
 
 namespace
 {
+    /** The inflated bytes one read may still take, over all its compressed layers. */
+    struct InflateBudget
+    {
+        juce::int64 remaining = 0;
+        bool exceeded = false;
+    };
+
+    /** The bytes of one compressed layer, each counted against the read's budget;
+        the stream ends, and the budget is marked exceeded, at the first byte
+        beyond it. */
+    class BudgetedStream : public juce::InputStream
+    {
+    public:
+        BudgetedStream (juce::InputStream& s, InflateBudget& b) : source (s), budget (b) {}
+
+        juce::int64 getTotalLength() override  { return -1; }
+        bool isExhausted() override            { return budget.exceeded || source.isExhausted(); }
+        juce::int64 getPosition() override     { return position; }
+        bool setPosition (juce::int64) override { return false; }
+
+        int read (void* dest, int size) override
+        {
+            if (size <= 0 || budget.exceeded)
+                return 0;
+
+            if (budget.remaining <= 0)
+            {
+                char probe;
+                if (source.read (&probe, 1) > 0)
+                    budget.exceeded = true;
+                return 0;
+            }
+
+            const int got = source.read (dest, (int) std::min<juce::int64> (size, budget.remaining));
+            budget.remaining -= got;
+            position += got;
+            return got;
+        }
+
+    private:
+        juce::InputStream& source;
+        InflateBudget& budget;
+        juce::int64 position = 0;
+    };
+
     /** Reads the rest of the reader as a zlib stream holding a set in binary form;
         that form may itself be compressed again, up to kMaxCompressionNesting
-        levels. Every level's output is bounded by maxInflatedBytes. */
-    bool readCompressedPairs (BufferedReader& reader, juce::StringPairArray& pairs,
-                              juce::int64 maxInflatedBytes, int depth)
+        levels. All levels together inflate no more than the budget. */
+    bool readCompressedPairs (BufferedReader& reader, juce::StringPairArray& pairs, InflateBudget& budget, int depth)
     {
         if (depth > SxPropertySet::kMaxCompressionNesting)
             return false;
 
         BufferedReader::Remainder rest (reader);
-        DataEncoding::ZlibInputStream inflated (rest, maxInflatedBytes);
-        BufferedReader inner (inflated);
+        DataEncoding::ZlibInputStream inflated (rest, std::min (budget.remaining, (juce::int64) 1 << 62) + 1);
+        BudgetedStream counted (inflated, budget);
+        BufferedReader inner (counted);
 
         bool ok = true;
         std::int32_t word = 0;
         if (inner.readInt32 (word) == 4)
-            ok = word == SxPropertySet::kCompressedMagic ? readCompressedPairs (inner, pairs, maxInflatedBytes, depth + 1)
-                                          : readPairs (inner, word, pairs);
+            ok = word == SxPropertySet::kCompressedMagic ? readCompressedPairs (inner, pairs, budget, depth + 1)
+                                                         : readPairs (inner, word, pairs);
 
         // Read on to the stream's end so that its checksum is verified.
         while (ok && ! inner.atEnd())
             inner.skipToEnd();
 
         const auto status = inflated.status();
-        return ok && (status == DataEncoding::InflateStatus::reading || status == DataEncoding::InflateStatus::complete);
+        return ok && ! budget.exceeded
+            && (status == DataEncoding::InflateStatus::reading || status == DataEncoding::InflateStatus::complete);
     }
 }
 
@@ -574,7 +620,9 @@ bool SxPropertySet::readFromStream (juce::InputStream& in, juce::int64 maxInflat
     if (word != kCompressedMagic)
         return readPairs (reader, word, pairs);
 
-    return readCompressedPairs (reader, pairs, maxInflatedBytes, 1);
+    InflateBudget budget;
+    budget.remaining = std::max<juce::int64> (0, maxInflatedBytes);
+    return readCompressedPairs (reader, pairs, budget, 1);
 }
 
 juce::MemoryBlock SxPropertySet::exportToMemory (const SxPropertySet& set)
