@@ -3,6 +3,7 @@
 #include "core/formats/DataEncoding.h"
 #include "core/store/ImagePersistence.h"
 #include "core/formats/SafeXml.h"
+#include "core/system/AtomicFileSave.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
@@ -639,19 +640,11 @@ bool SxPropertySet::saveToFile (const SxPropertySet& set, const juce::File& file
     if (compressed && ! DataEncoding::compressZlib (plain.getData(), plain.getSize(), 9, packed))
         return false;
 
-    juce::TemporaryFile temp (file);
+    return AtomicFileSave::save (file, [&] (juce::OutputStream& out)
     {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-            return false;
-
-        const bool ok = compressed ? out.writeInt (kCompressedMagic) && out.write (packed.getData(), packed.getSize())
-                                   : out.writeInt (kPlainFileMagic) && out.write (plain.getData(), plain.getSize());
-        out.flush();
-        if (! ok || ! out.getStatus().wasOk())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+        return compressed ? out.writeInt (kCompressedMagic) && out.write (packed.getData(), packed.getSize())
+                          : out.writeInt (kPlainFileMagic) && out.write (plain.getData(), plain.getSize());
+    });
 }
 
 std::unique_ptr<SxPropertySet> SxPropertySet::loadFromFile (const juce::File& file)
