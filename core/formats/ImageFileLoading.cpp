@@ -1,6 +1,7 @@
 #include "core/formats/ImageFileLoading.h"
 
 #include "core/formats/JpegExifReader.h"
+#include "core/system/NumericConversions.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -60,6 +61,21 @@ void jpegEmitMessage (j_common_ptr info, int level)
 
 void jpegOutputMessage (j_common_ptr) {}
 
+/** A row of C, M, Y, K samples as opaque colour words: each colour is
+    (255 - ink) x (255 - K) / 255. Files with the Adobe marker store every sample
+    inverted (255 - ink), as Adobe's applications write them. */
+void cmykRowToRgba (const uint8_t* src, uint32_t* dest, int width, bool inverted)
+{
+    using NumericConversions::div255Round;
+    for (int x = 0; x < width; ++x, src += 4)
+    {
+        const int flip = inverted ? 0 : 255;
+        const int c = src[0] ^ flip, m = src[1] ^ flip, yellow = src[2] ^ flip, k = src[3] ^ flip;
+        const uint32_t r = (uint32_t) div255Round (c * k), g = (uint32_t) div255Round (m * k), b = (uint32_t) div255Round (yellow * k);
+        dest[x] = 0xFFu | (r << 8) | (g << 16) | (b << 24);
+    }
+}
+
 SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
 {
     jpeg_decompress_struct info;
@@ -89,17 +105,22 @@ SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
     if (! sizeIsAcceptable (info.image_width, info.image_height))
         jpegErrorExit ((j_common_ptr) &info);
 
-    info.out_color_space = JCS_RGB;
+    // Photos from print workflows are CMYK or YCCK: libjpeg gives them as CMYK,
+    // which is turned into RGB here.
+    const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool invertedCmyk = isCmyk && info.saw_Adobe_marker;
+    const int components = isCmyk ? 4 : 3;
+    info.out_color_space = isCmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress (&info);
     const int width = (int) info.output_width, height = (int) info.output_height;
-    if (info.output_components != 3 || ! sizeIsAcceptable (width, height))
+    if (info.output_components != components || ! sizeIsAcceptable (width, height))
         jpegErrorExit ((j_common_ptr) &info);
 
     image = SxImageRgbaBytes::tryCreateBlank (width, height);
     if (image == nullptr)
         jpegErrorExit ((j_common_ptr) &info);
 
-    JSAMPARRAY row = (*info.mem->alloc_sarray) ((j_common_ptr) &info, JPOOL_IMAGE, (JDIMENSION) width * 3, 1);
+    JSAMPARRAY row = (*info.mem->alloc_sarray) ((j_common_ptr) &info, JPOOL_IMAGE, (JDIMENSION) width * (JDIMENSION) components, 1);
     while (info.output_scanline < info.output_height)
     {
         const int y = (int) info.output_scanline;
@@ -107,8 +128,11 @@ SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
             jpegErrorExit ((j_common_ptr) &info);
         const uint8_t* src = row[0];
         uint32_t* dest = image->pixels + (size_t) y * (size_t) width;
-        for (int x = 0; x < width; ++x, src += 3)
-            dest[x] = 0xFFu | ((uint32_t) src[0] << 8) | ((uint32_t) src[1] << 16) | ((uint32_t) src[2] << 24);
+        if (isCmyk)
+            cmykRowToRgba (src, dest, width, invertedCmyk);
+        else
+            for (int x = 0; x < width; ++x, src += 3)
+                dest[x] = 0xFFu | ((uint32_t) src[0] << 8) | ((uint32_t) src[1] << 16) | ((uint32_t) src[2] << 24);
     }
     jpeg_finish_decompress (&info);
     if (errors.truncated)

@@ -4,6 +4,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "tests/core/CoreTestHelpers.h"
 #include "tests/core/ExifTestBuilder.h"
+#include "tests/core/JpegTestEncoding.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -364,4 +365,41 @@ TEST (ImageFileLoading, DamagedFilesFailCleanly)
     // Other formats are not decoded.
     const Bytes gif { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255 };
     EXPECT_EQ (decodeImage (gif.data(), (int) gif.size(), nullptr), nullptr);
+}
+
+TEST (ImageFileLoading, CmykAndYcckPhotosDecodeToRgb)
+{
+    // Four 16 x 16 blocks: red, green, blue and mid grey, given as inks (0 no ink).
+    struct Ink { uint8_t c, m, y, k; Pixel rgb; };
+    const Ink inks[4] = { { 0, 255, 255, 0, argb (255, 255, 0, 0) }, { 255, 0, 255, 0, argb (255, 0, 255, 0) },
+                          { 255, 255, 0, 0, argb (255, 0, 0, 255) }, { 0, 0, 0, 128, argb (255, 127, 127, 127) } };
+    const int w = 32, h = 32;
+    const auto inkAt = [&] (int x, int y) -> const Ink& { return inks[(y / 16) * 2 + x / 16]; };
+
+    struct Case { const char* name; J_COLOR_SPACE stored; bool adobe; };
+    const Case cases[] = { { "Adobe CMYK", JCS_CMYK, true }, { "Adobe YCCK", JCS_YCCK, true }, { "plain CMYK", JCS_CMYK, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Adobe's applications store 255 - ink; without their marker the inks are stored as they are.
+        std::vector<uint8_t> samples;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (uint8_t v : { inkAt (x, y).c, inkAt (x, y).m, inkAt (x, y).y, inkAt (x, y).k })
+                    samples.push_back (c.adobe ? (uint8_t) (255 - v) : v);
+
+        coretest::JpegKind kind;
+        kind.input = JCS_CMYK;
+        kind.stored = c.stored;
+        kind.adobeMarker = c.adobe;
+        const auto jpeg = coretest::jpegWithLibjpeg (w, h, samples, kind);
+
+        auto image = sxAdopt (decodeImage (jpeg.data(), (int) jpeg.size(), nullptr));
+        ASSERT_NE (image, nullptr);
+        ASSERT_EQ (image->width, w);
+        for (int y = 4; y < h; y += 16)
+            for (int x = 4; x < w; x += 16)
+                EXPECT_TRUE (near (image->getPixel (x, y), inkAt (x, y).rgb, 6))
+                    << x << "," << y << ": " << std::hex << image->getPixel (x, y);
+    }
 }

@@ -18,6 +18,7 @@ namespace coretest
         J_COLOR_SPACE input = JCS_RGB;     ///< what the samples hold: JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
         J_COLOR_SPACE stored = JCS_YCbCr;  ///< the file's colour space
         bool arithmetic = false;           ///< arithmetic instead of Huffman coding
+        bool adobeMarker = true;           ///< the Adobe marker libjpeg writes for CMYK and YCCK
         int quality = 95;
     };
 
@@ -42,6 +43,8 @@ namespace coretest
         jpeg_set_colorspace (&info, kind.stored);
         jpeg_set_quality (&info, kind.quality, TRUE);
         info.arith_code = kind.arithmetic ? TRUE : FALSE;
+        if (! kind.adobeMarker)
+            info.write_Adobe_marker = FALSE;
 
         jpeg_start_compress (&info, TRUE);
         const std::size_t rowBytes = (std::size_t) w * (std::size_t) info.input_components;
