@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -190,18 +191,26 @@ SxImageRgbaBytes* decodeImageBytes (const uint8_t* data, size_t size)
 } // namespace
 
 //==============================================================================
-SxImageRgbaBytes* loadTiffFile (const juce::File& file)
+namespace
 {
-    // libtiff's messages about damaged files are kept to this handle and dropped;
-    // its single allocations are bounded like the decoded image.
+/** libtiff's options for every read: its messages about damaged files are kept
+    to this handle and dropped, and its single allocations are bounded like the
+    decoded image. Null when libtiff can't make them. */
+TIFFOpenOptions* makeTiffOptions()
+{
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr)
         return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR (options, quietTiffHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR (options, quietTiffHandler, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc (options, (tmsize_t) (maxDecodedPixels * 4 + 65536));
-    TIFF* tiff = TIFFOpenExt (file.getFullPathName().toRawUTF8(), "r", options);
-    TIFFOpenOptionsFree (options);
+    return options;
+}
+
+/** Reads the first picture of an open TIFF through libtiff's RGBA interface and
+    closes it; null when it can't be read. */
+SxImageRgbaBytes* readTiffAndClose (TIFF* tiff)
+{
     if (tiff == nullptr)
         return nullptr;
 
@@ -242,6 +251,76 @@ SxImageRgbaBytes* loadTiffFile (const juce::File& file)
     _TIFFfree (raster);
     TIFFClose (tiff);
     return image;
+}
+
+/** TIFF bytes in memory as a read-only libtiff client. */
+struct TiffMemory
+{
+    const uint8_t* data;
+    toff_t size;
+    toff_t position = 0;
+
+    static tmsize_t read (thandle_t handle, void* dest, tmsize_t count)
+    {
+        auto& m = *static_cast<TiffMemory*> (handle);
+        if (count <= 0 || m.position >= m.size)
+            return 0;
+        const auto n = (tmsize_t) std::min<toff_t> ((toff_t) count, m.size - m.position);
+        std::memcpy (dest, m.data + m.position, (size_t) n);
+        m.position += (toff_t) n;
+        return n;
+    }
+
+    static tmsize_t write (thandle_t, void*, tmsize_t) { return -1; }
+
+    static toff_t seek (thandle_t handle, toff_t offset, int whence)
+    {
+        auto& m = *static_cast<TiffMemory*> (handle);
+        const toff_t base = whence == SEEK_CUR ? m.position : (whence == SEEK_END ? m.size : 0);
+        if (offset > std::numeric_limits<toff_t>::max() - base)
+            return (toff_t) -1;
+        m.position = base + offset;
+        return m.position;
+    }
+
+    static int close (thandle_t) { return 0; }
+    static toff_t sizeOf (thandle_t handle) { return static_cast<TiffMemory*> (handle)->size; }
+    /** The bytes are handed over as a mapped file, as libtiff reads files. */
+    static int map (thandle_t handle, void** base, toff_t* size)
+    {
+        auto& m = *static_cast<TiffMemory*> (handle);
+        *base = const_cast<uint8_t*> (m.data);
+        *size = m.size;
+        return 1;
+    }
+
+    static void unmap (thandle_t, void*, toff_t) {}
+};
+} // namespace
+
+SxImageRgbaBytes* loadTiffFile (const juce::File& file)
+{
+    TIFFOpenOptions* options = makeTiffOptions();
+    if (options == nullptr)
+        return nullptr;
+    TIFF* tiff = TIFFOpenExt (file.getFullPathName().toRawUTF8(), "r", options);
+    TIFFOpenOptionsFree (options);
+    return readTiffAndClose (tiff);
+}
+
+SxImageRgbaBytes* decodeTiffImage (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+
+    TIFFOpenOptions* options = makeTiffOptions();
+    if (options == nullptr)
+        return nullptr;
+    TiffMemory memory { static_cast<const uint8_t*> (data), (toff_t) size };
+    TIFF* tiff = TIFFClientOpenExt ("memory", "r", &memory, TiffMemory::read, TiffMemory::write, TiffMemory::seek,
+                                    TiffMemory::close, TiffMemory::sizeOf, TiffMemory::map, TiffMemory::unmap, options);
+    TIFFOpenOptionsFree (options);
+    return readTiffAndClose (tiff);
 }
 
 SxImageRgbaBytes* applyExifOrientation (SxImageRgbaBytes* image, int orientation)

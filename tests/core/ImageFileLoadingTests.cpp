@@ -292,6 +292,14 @@ TEST (ImageFileLoading, TiffKinds)
                     EXPECT_TRUE (near (got, want, a == 255 ? 0 : 2)) << c.name << " at " << x << "," << y << " got "
                                                                        << std::hex << got << " want " << want;
             }
+
+        // The same bytes from memory give the same pixels; cut short, none.
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        auto fromMemory = sxAdopt (decodeTiffImage (bytes.getData(), bytes.getSize()));
+        ASSERT_NE (fromMemory, nullptr) << c.name;
+        EXPECT_TRUE (fromMemory->equals (*image)) << c.name;
+        EXPECT_EQ (decodeTiffImage (bytes.getData(), 7), nullptr);
     }
 }
 
