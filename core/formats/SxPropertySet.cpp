@@ -120,70 +120,6 @@ namespace
         bool ended = false;
     };
 
-    /** Length of the well-formed UTF-8 sequence at p (shortest form, no
-        surrogates, at most U+10FFFF), or 0 when the bytes there are not one. */
-    std::size_t utf8SequenceLength (const unsigned char* p, std::size_t available) noexcept
-    {
-        const unsigned c = p[0];
-        if (c < 0x80)
-            return 1;
-
-        std::size_t n;
-        unsigned low = 0x80, high = 0xbf;   // allowed range of the second byte
-        if (c >= 0xc2 && c <= 0xdf)      n = 2;
-        else if (c == 0xe0)              { n = 3; low = 0xa0; }
-        else if (c == 0xed)              { n = 3; high = 0x9f; }
-        else if (c >= 0xe1 && c <= 0xef) n = 3;
-        else if (c == 0xf0)              { n = 4; low = 0x90; }
-        else if (c == 0xf4)              { n = 4; high = 0x8f; }
-        else if (c >= 0xf1 && c <= 0xf3) n = 4;
-        else
-            return 0;
-
-        if (available < n || p[1] < low || p[1] > high)
-            return 0;
-        for (std::size_t i = 2; i < n; ++i)
-            if ((p[i] & 0xc0) != 0x80)
-                return 0;
-        return n;
-    }
-
-    /** Text from stored UTF-8 bytes; bytes that are not well-formed UTF-8 become
-        U+FFFD each, so that what is read writes back and reads again unchanged. */
-    juce::String textFromUtf8 (const std::string& bytes)
-    {
-        const auto* p = reinterpret_cast<const unsigned char*> (bytes.data());
-        const std::size_t size = bytes.size();
-
-        std::size_t i = 0;
-        while (i < size)
-        {
-            const std::size_t n = utf8SequenceLength (p + i, size - i);
-            if (n == 0)
-                break;
-            i += n;
-        }
-        if (i == size)
-            return juce::String::fromUTF8 (bytes.data(), (int) size);
-
-        std::string clean (bytes, 0, i);
-        while (i < size)
-        {
-            const std::size_t n = utf8SequenceLength (p + i, size - i);
-            if (n == 0)
-            {
-                clean += "\xef\xbf\xbd";
-                ++i;
-            }
-            else
-            {
-                clean.append (bytes, i, n);
-                i += n;
-            }
-        }
-        return juce::String::fromUTF8 (clean.data(), (int) clean.size());
-    }
-
     /** Reads up to `count` pairs and merges them into the pairs; false when more
         than the allowed number of pairs would be read. */
     bool readPairs (BufferedReader& reader, std::int32_t count, juce::StringPairArray& pairs)
@@ -200,7 +136,7 @@ namespace
             reader.readZeroTerminated (value);
 
             if (! key.empty())
-                pairs.set (textFromUtf8 (key), textFromUtf8 (value));
+                pairs.set (DataEncoding::textFromUtf8 (key.data(), key.size()), DataEncoding::textFromUtf8 (value.data(), value.size()));
         }
         return true;
     }
