@@ -367,7 +367,7 @@ TEST (ImageFileLoading, DamagedFilesFailCleanly)
             for (int k = 0; k < 4; ++k)
                 damaged[random() % damaged.size()] ^= (uint8_t) (1 + random() % 255);
             load (tmp.write (s.name, damaged));
-            decodeImage (damaged.data(), (int) damaged.size(), nullptr);
+            sxAdopt (decodeImage (damaged.data(), (int) damaged.size(), nullptr));
         }
 
     // Other formats are not decoded.
