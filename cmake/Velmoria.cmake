@@ -27,7 +27,8 @@ function(velmoria_library name)
   add_library(${name} STATIC ${_srcs} ${_hdrs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter ${VELMORIA_SANITIZER_FLAGS})
+  target_link_options(${name} INTERFACE ${VELMORIA_SANITIZER_FLAGS})
 endfunction()
 
 # velmoria_tests(<name> LABEL <unit|gl|gui> DEPS targets...)
@@ -42,6 +43,10 @@ function(velmoria_tests name)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${VELMORIA_SANITIZER_FLAGS})
+  target_link_options(${name} PRIVATE ${VELMORIA_SANITIZER_FLAGS})
+  # The test executables of each label, buildable on their own (tests_unit, tests_gl).
+  set_property(GLOBAL APPEND PROPERTY VELMORIA_TESTS_${ARG_LABEL} ${name})
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60

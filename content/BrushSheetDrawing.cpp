@@ -2,6 +2,7 @@
 
 #include "content/ProceduralNoise.h"
 #include "core/formats/SxPropertySet.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,9 +342,9 @@ namespace BrushSheetDrawing
                             continue;
                         const int ax = t ? frame.y + y : frame.x + x, ay = t ? frame.x + x : frame.y + y;
                         auto* px = sheet.colour.pixel (ax, ay);
-                        const auto tone = (std::uint8_t) std::lround (255.0f * clampf (0.28f + 0.72f * m.tone, 0.0f, 1.0f));
+                        const auto tone = NumericConversions::unitToByte (0.28f + 0.72f * m.tone);
                         px[0] = px[1] = px[2] = tone;
-                        px[3] = (std::uint8_t) std::lround (255.0f * clampf (m.coverage, 0.0f, 1.0f));
+                        px[3] = NumericConversions::unitToByte (m.coverage);
                         sheet.height.at (ax, ay) = m.height;
                     }
                 }
@@ -420,7 +421,7 @@ namespace BrushSheetDrawing
             for (int x = 0; x < w; ++x)
             {
                 auto* px = out.pixel (x, y);
-                const auto v = (std::uint8_t) std::lround (255.0f * clampf (sheet.height.at (x, y) * k, 0.0f, 1.0f));
+                const auto v = NumericConversions::unitToByte (sheet.height.at (x, y) * k);
                 px[0] = px[1] = px[2] = v;
                 px[3] = sheet.colour.pixel (x, y)[3];
             }
@@ -453,7 +454,7 @@ namespace BrushSheetDrawing
                 auto* d = out.pixel (x, y);
                 if (alpha > 0.0f)
                     for (int c = 0; c < 3; ++c)
-                        d[c] = (std::uint8_t) std::lround (clampf (sum[c] / alpha, 0.0f, 255.0f));
+                        d[c] = NumericConversions::roundToByte (sum[c] / alpha);
                 d[3] = (std::uint8_t) std::lround (n > 0 ? alpha / (float) n : 0.0f);
             }
         return out;

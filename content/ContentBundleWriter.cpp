@@ -1,5 +1,6 @@
 #include "content/ContentBundleWriter.h"
 
+#include "core/system/AtomicFileSave.h"
 #include "core/formats/ContentBundleFormat.h"
 #include "core/formats/SafeXml.h"
 #include "core/formats/SxPropertySet.h"
@@ -157,15 +158,5 @@ bool ContentBundleWriter::writeTo (juce::OutputStream& out, bool compressIndex) 
 
 bool ContentBundleWriter::writeToFile (const juce::File& file, bool compressIndex) const
 {
-    juce::TemporaryFile temp (file);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-            return false;
-        const bool ok = writeTo (out, compressIndex);
-        out.flush();
-        if (! ok || ! out.getStatus().wasOk())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    return AtomicFileSave::save (file, [&] (juce::OutputStream& out) { return writeTo (out, compressIndex); });
 }

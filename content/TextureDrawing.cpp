@@ -1,6 +1,7 @@
 #include "content/TextureDrawing.h"
 
 #include "content/ProceduralNoise.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,14 +71,11 @@ namespace
         }
     }
 
-    std::uint8_t toByte (float v) noexcept
-    {
-        return (std::uint8_t) std::lround (clampf (v, 0.0f, 1.0f) * 255.0f);
-    }
+    using NumericConversions::unitToByte;
 
     void setRgb (std::uint8_t* px, float r, float g, float b, float a = 1.0f)
     {
-        px[0] = toByte (r); px[1] = toByte (g); px[2] = toByte (b); px[3] = toByte (a);
+        px[0] = unitToByte (r); px[1] = unitToByte (g); px[2] = unitToByte (b); px[3] = unitToByte (a);
     }
 
     /** Bilinear read of a premultiplied colour and alpha from a picture (0 outside). */
@@ -118,7 +116,7 @@ namespace TextureDrawing
         const float hi = sorted[highIndex];
         const float k = hi > lo ? 1.0f / (hi - lo) : 0.0f;
         for (size_t i = 0; i < n; ++i)
-            out.data[i] = toByte ((field.data[i] - lo) * k);
+            out.data[i] = unitToByte ((field.data[i] - lo) * k);
         return out;
     }
 
@@ -140,7 +138,7 @@ namespace TextureDrawing
         {
             const int b = std::min (bins - 1, (int) ((field.data[i] - lo) / span * bins));
             const double rank = (cumulative[(size_t) b] + cumulative[(size_t) b + 1]) * 0.5 / total;
-            out.data[i] = toByte ((float) rank);
+            out.data[i] = unitToByte ((float) rank);
         }
         return out;
     }
@@ -323,7 +321,7 @@ namespace TextureDrawing
             {
                 const float u = ((float) x + 0.5f) / (float) size, v = ((float) y + 0.5f) / (float) size;
                 const float paper = 0.9f + 0.1f * tiledFbm (u, v, 16, 3, 0.5f, seed + 1);
-                out.at (x, y) = toByte (paper * std::exp (-field.at (x, y) * 4.0f));
+                out.at (x, y) = unitToByte (paper * std::exp (-field.at (x, y) * 4.0f));
             }
         return out;
     }
@@ -446,7 +444,7 @@ namespace TextureDrawing
                 }
                 else
                     value = smoothstep (0.5f - contrast, 0.5f + contrast, tiledFbm (u, v, 3, 5, 0.55f, s));
-                out.at (x, y) = toByte (value);
+                out.at (x, y) = unitToByte (value);
             }
         return out;
     }
@@ -589,8 +587,8 @@ namespace TextureDrawing
                     }
                 auto* d = out.pixel (x, y);
                 for (int c = 0; c < 3; ++c)
-                    d[c] = (std::uint8_t) std::lround (clampf (sum[c] / std::max (alpha, 1.0e-6f), 0.0f, 255.0f));
-                d[3] = (std::uint8_t) std::lround (clampf (n > 0 ? alpha / (float) n : 0.0f, 0.0f, 255.0f));
+                    d[c] = NumericConversions::roundToByte (sum[c] / std::max (alpha, 1.0e-6f));
+                d[3] = NumericConversions::roundToByte (n > 0 ? alpha / (float) n : 0.0f);
             }
         return out;
     }

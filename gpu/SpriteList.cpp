@@ -56,7 +56,7 @@ bool SpriteList::loadFromBlob (const void* data, size_t numBytes)
 
     juce::MemoryInputStream in (data, numBytes, false);
     const int version = in.readInt();
-    name = in.readString();
+    name = DataEncoding::readZeroTerminatedText (in);   // well-formed, so it writes back as read
     spill = in.readFloat();
     auxA = in.readFloat();
     auxB = in.readFloat();

@@ -7,6 +7,7 @@
 #include "core/formats/SafeXml.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,7 +231,7 @@ void SpriteSheet::computeAverageColour (SpriteFrame& f) const
     if (weightSum == 0.0f || pixelCount == 0)
         return;
 
-    const auto clampByte = [] (float v) { return (uint8_t) std::min (255.0f, std::max (0.0f, v)); };
+    const auto clampByte = [] (float v) { return (uint8_t) NumericConversions::clampByte (v); };
     f.averageColour = PackedArgb::fromArgb ((uint8_t) (alphaTotal / pixelCount),
                                             clampByte ((float) red / weightSum),
                                             clampByte ((float) green / weightSum),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/PixelRect.h"
+#include "core/system/NumericConversions.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,27 +10,9 @@
    Colour words are PackedArgb: byte 0 alpha, then red, green, blue. */
 namespace blendmath
 {
-    /** clamp(trunc(v), 0, 255) in single precision; NaN gives 0. */
-    inline int clampByte (float v) noexcept
-    {
-        return v > 0.0f ? (v < 255.0f ? (int) v : 255) : 0;
-    }
+    using NumericConversions::clampByte;
 
-    /** clamp(trunc(v), 0, 255) in double precision; NaN gives 0. */
-    inline int clampByte (double v) noexcept
-    {
-        return v > 0.0 ? (v < 255.0 ? (int) v : 255) : 0;
-    }
-
-    /** clamp(v, 0, 255) for integers. */
-    inline int clampInt (int v) noexcept { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-    /** Exact round-half-up of x / 255 for 0 <= x <= 65025. */
-    inline int div255Round (int x) noexcept
-    {
-        const int t = x + 128;
-        return (t + (t >> 8)) >> 8;
-    }
+    using NumericConversions::div255Round;
 
     /** Byte i (0 alpha, 1 red, 2 green, 3 blue) of a colour word. */
     inline int byteOf (std::uint32_t w, int i) noexcept { return (int) ((w >> (8 * i)) & 0xffu); }
@@ -58,7 +41,7 @@ namespace blendmath
         const int outR = (int) ((float) (r * a + byteOf (under, 1) * k) * inv);
         const int outG = (int) ((float) (g * a + byteOf (under, 2) * k) * inv);
         const int outB = (int) ((float) (b * a + byteOf (under, 3) * k) * inv);
-        return makeWord (outA > 255 ? 255 : outA, clampInt (outR), clampInt (outG), clampInt (outB));
+        return makeWord (outA > 255 ? 255 : outA, clampByte (outR), clampByte (outG), clampByte (outB));
     }
 
     /** Hard-light core HL(c, o): the deciding value c picks the formula. */
@@ -76,7 +59,7 @@ namespace blendmath
     inline int overlay128 (int c, int o) noexcept
     {
         if ((float) c / 255.0f >= 0.5f)
-            return clampInt (255 - (((255 - c) * (255 - o)) >> 7));
+            return clampByte (255 - (((255 - c) * (255 - o)) >> 7));
         const int v = (c * o) >> 7;
         return v > 255 ? 255 : v;
     }

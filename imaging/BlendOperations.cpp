@@ -3,6 +3,7 @@
 #include "imaging/BlendMath.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/CompositeModes.h"
+#include "imaging/HueSaturation.h"
 #include "imaging/PixelHelpers.h"
 
 #include "core/raster/SxImageAlphaByte.h"
@@ -128,25 +129,12 @@ void pixelRgbToHsl (std::uint32_t& pixel) noexcept
             h -= 255.0;
     }
 
-    pixel = makeWord (byteOf (pixel, 0), clampInt ((int) h), clampInt ((int) l), clampInt ((int) s));
+    pixel = makeWord (byteOf (pixel, 0), clampByte ((int) h), clampByte ((int) l), clampByte ((int) s));
 }
 
 int hslChannel255 (double p, double q, double h) noexcept
 {
-    if (h > 255.0)
-        h -= 255.0;
-    else if (h < 0.0)
-        h += 255.0;
-
-    double v;
-    if (h < 42.5)
-        v = (p + (q - p) * h / 42.5) * 255.0;
-    else if (h < 127.5)
-        v = q * 255.0;
-    else if (h < 170.0)
-        v = (p + (q - p) * (170.0 - h) / 42.5) * 255.0;
-    else
-        v = p * 255.0;
+    const double v = hslUnitOnWheel255 (p, q, h) * 255.0;
     return v > -2.0e9 && v < 2.0e9 ? (int) v : 0;
 }
 
@@ -335,7 +323,7 @@ void blendSoftDodge (SxImageRgbaBytes& destination, const SxImageRgbaBytes& firs
                           if (a + v < 256)
                               c[i] = a == 255 ? 255 : clampByte (((float) v * 128.0f) / (float) (255 - a));
                           else
-                              c[i] = clampInt ((a * 128 - 32640) / v + 255);
+                              c[i] = clampByte ((a * 128 - 32640) / v + 255);
                       }
                       return makeWord (byteOf (B, 0), c[0], c[1], c[2]);
                   });
@@ -539,7 +527,7 @@ void hardLightPixelOver (std::uint32_t& pixel, std::uint32_t t, std::uint32_t u)
 
 void hardLightValueOver (std::uint32_t& pixel, std::uint32_t t, int value) noexcept
 {
-    const int v = clampInt (value);
+    const int v = clampByte (value);
     int c[3];
     for (int i = 0; i < 3; ++i)
         c[i] = hardLight (byteOf (t, i + 1), v);

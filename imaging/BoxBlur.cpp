@@ -5,6 +5,7 @@
 #include "imaging/PixelHelpers.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "imaging/SxImageGray16.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +23,7 @@ namespace
         bool isEmpty() const noexcept { return x1 < x0 || y1 < y0; }
     };
 
-    /** Truncation of a float bound to int without overflow. */
-    int truncBound (float v) noexcept
-    {
-        if (! (v == v))
-            return 0;
-        return (int) std::clamp (v, -2.0e9f, 2.0e9f);
-    }
+    using NumericConversions::truncToIntWithMargin;
 
     /** The written area of a box pass: the whole work area, or the rectangle's bounds
         (left = trunc(left), right = min(trunc(right), sourceWidth - 1), top and bottom
@@ -38,9 +33,9 @@ namespace
         if (! rect)
             return { 0, 0, w - 1, h - 1 };
 
-        WriteArea a { truncBound (rect->left), truncBound (rect->top),
-                      std::min (truncBound (rect->right), sourceWidth - 1),
-                      std::min (truncBound (rect->bottom), sourceHeight - 1) };
+        WriteArea a { truncToIntWithMargin (rect->left), truncToIntWithMargin (rect->top),
+                      std::min (truncToIntWithMargin (rect->right), sourceWidth - 1),
+                      std::min (truncToIntWithMargin (rect->bottom), sourceHeight - 1) };
         a.x0 = std::max (a.x0, 0);
         a.y0 = std::max (a.y0, 0);
         a.x1 = std::min (a.x1, w - 1);
@@ -172,12 +167,10 @@ namespace
             boxPassWith<C, T, std::uint64_t> (src, srcStride, dst, dstStride, w, h, radius, area);
     }
 
-    /** R = trunc(radius + 0.5), computed without overflow (0 for no number). */
+    /** R = floor(radius + 0.5), computed without overflow (0 for no number). */
     int roundedRadius (float radius) noexcept
     {
-        if (radius != radius)
-            return 0;
-        return (int) std::min (std::floor ((double) radius + 0.5), 1.0e9);
+        return std::min (truncToIntWithMargin (std::floor ((double) radius + 0.5)), 1000000000);
     }
 
     using AlphaRef = SxRef<SxImageAlphaByte>;
@@ -449,9 +442,9 @@ void boxBlurAlphaFloat (const SxImageAlphaFloat& source, SxImageAlphaFloat& targ
 
     WriteArea area { 0, 0, target.width - 1, target.height - 1 };
     if (rect)
-        area = { std::max (truncBound (rect->left), 0), std::max (truncBound (rect->top), 0),
-                 std::min (truncBound (rect->right), target.width - 1),
-                 std::min (truncBound (rect->bottom), target.height - 1) };
+        area = { std::max (truncToIntWithMargin (rect->left), 0), std::max (truncToIntWithMargin (rect->top), 0),
+                 std::min (truncToIntWithMargin (rect->right), target.width - 1),
+                 std::min (truncToIntWithMargin (rect->bottom), target.height - 1) };
     area.x1 = std::min (area.x1, w - 1);
     area.y1 = std::min (area.y1, h - 1);
 

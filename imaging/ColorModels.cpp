@@ -1,4 +1,5 @@
 #include "imaging/ColorModels.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,7 @@
 namespace
 {
     /** Half away from zero, as an int. */
-    inline int roundToInt (double x) noexcept { return (int) std::round (x); }
+    using NumericConversions::roundToInt;
 
     /** int(x + 0.5): adds one half, then truncates toward zero. */
     inline int addHalfTruncate (double x) noexcept { return (int) (x + 0.5); }

@@ -4,6 +4,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/PixelHelpers.h"
 #include "imaging/SxImageAlphaFloat.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,14 +194,14 @@ void hannBlurAlphaFloat (const SxImageAlphaFloat& source, SxImageAlphaFloat& tar
     if (w <= 0 || h <= 0 || src->data == nullptr || target.data == nullptr)
         return;
 
-    const int r = (int) std::clamp (std::floor ((double) radius + 0.5), 0.0, 2.0e9);
+    const int r = std::max (NumericConversions::truncToIntWithMargin (std::floor ((double) radius + 0.5)), 0);
 
     // Offsets beyond the image never occur, so only those weights are made.
     std::vector<float> weight ((std::size_t) std::min (r, std::max (w, h)) + 1);
     for (int i = 0; i < (int) weight.size(); ++i)
         weight[(std::size_t) i] = (std::cos ((float) i / (float) (r + 1) * 3.141592f) + 1.0f) * 0.5f;
 
-    auto bound = [] (float v) { return v == v ? (int) std::clamp (v, -2.0e9f, 2.0e9f) : 0; };
+    const auto bound = NumericConversions::truncToIntWithMargin;
     int x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
     if (rect)
     {

@@ -3,6 +3,7 @@
 #include "imaging/BlendMath.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 
@@ -34,15 +35,7 @@ namespace
 
     constexpr int kBandThresholds[7] = { 21, 64, 106, 149, 192, 234, 255 };
 
-    /** trunc(v) for values the tables may hold, kept inside the int range. */
-    inline int truncToInt (double v) noexcept
-    {
-        if (! (v > -2.0e9))
-            return v != v ? 0 : -2000000000;
-        if (v > 2.0e9)
-            return 2000000000;
-        return (int) v;
-    }
+    using NumericConversions::truncToInt;
 }
 
 void HueSaturation::rgbToHslInt (int& red, int& green, int& blue) noexcept
@@ -78,23 +71,25 @@ void HueSaturation::rgbToHslInt (int& red, int& green, int& blue) noexcept
     blue = (int) (l + 0.5f);
 }
 
-int hslValue255 (double m1, double m2, double h) noexcept
+double hslUnitOnWheel255 (double m1, double m2, double h) noexcept
 {
     if (h > 255.0)
         h -= 255.0;
     else if (h < 0.0)
         h += 255.0;
 
-    double v;
     if (h < 42.5)
-        v = m1 + (m2 - m1) * h / 42.5;
-    else if (h < 127.5)
-        v = m2;
-    else if (h < 170.0)
-        v = m1 + (m2 - m1) * (170.0 - h) / 42.5;
-    else
-        v = m1;
-    return channelFromUnit (v);
+        return m1 + (m2 - m1) * h / 42.5;
+    if (h < 127.5)
+        return m2;
+    if (h < 170.0)
+        return m1 + (m2 - m1) * (170.0 - h) / 42.5;
+    return m1;
+}
+
+int hslValue255 (double m1, double m2, double h) noexcept
+{
+    return channelFromUnit (hslUnitOnWheel255 (m1, m2, h));
 }
 
 //==============================================================================
@@ -183,8 +178,8 @@ void HueSaturation::applyToPixel (std::uint32_t& pixel) const noexcept
 
     int r, g, b;
     hslToRgbInt (hh, ss, ll, r, g, b);
-    pixel = blendmath::makeWord (blendmath::byteOf (pixel, 0), blendmath::clampInt (r),
-                                 blendmath::clampInt (g), blendmath::clampInt (b));
+    pixel = blendmath::makeWord (blendmath::byteOf (pixel, 0), blendmath::clampByte (r),
+                                 blendmath::clampByte (g), blendmath::clampByte (b));
 }
 
 void HueSaturation::applyToImage (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination) noexcept

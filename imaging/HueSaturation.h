@@ -9,6 +9,11 @@ class SxImageRgbaBytes;
 /* Integer HSL on a 255-unit hue circle (red 0, green 85, blue 170; 42.5 units per
    60 degrees) and the six-band hue/saturation/lightness adjustment. */
 
+/** The unit value of one HSL-to-RGB channel on the 255-unit hue circle: m1
+    rising to m2 over the first 42.5 units, m2 up to 127.5, falling back to m1 by
+    170 and m1 beyond (a hue one turn out of 0 .. 255 is brought back once). */
+double hslUnitOnWheel255 (double m1, double m2, double hue) noexcept;
+
 /** One colour channel of the HSL-to-RGB conversion on the 255-unit hue circle:
     trunc(v * 255 + 0.5) with v interpolated between m1 and m2 by the hue. */
 int hslValue255 (double m1, double m2, double hue) noexcept;

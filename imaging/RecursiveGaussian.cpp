@@ -1,4 +1,5 @@
 #include "imaging/RecursiveGaussian.h"
+#include "core/system/NumericConversions.h"
 
 #include <cmath>
 
@@ -52,26 +53,17 @@ void recursiveGaussianCoefficients (double n[5], double m[5], double d[5], doubl
     }
 }
 
-static inline std::uint8_t clampSumToByte (double v) noexcept
-{
-    if (! (v > 0.0))
-        return 0;   // negative, zero or NaN
-    if (v >= 255.0)
-        return 255;
-    return (std::uint8_t) v;
-}
-
 void storeClampedSum (const double* causal, const double* anticausal, std::uint8_t* destination,
                       int stride, int count) noexcept
 {
     int i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        destination[(long) i * stride] = clampSumToByte (causal[i] + anticausal[i]);
-        destination[(long) (i + 1) * stride] = clampSumToByte (causal[i + 1] + anticausal[i + 1]);
-        destination[(long) (i + 2) * stride] = clampSumToByte (causal[i + 2] + anticausal[i + 2]);
-        destination[(long) (i + 3) * stride] = clampSumToByte (causal[i + 3] + anticausal[i + 3]);
+        destination[(long) i * stride] = (std::uint8_t) NumericConversions::clampByte (causal[i] + anticausal[i]);
+        destination[(long) (i + 1) * stride] = (std::uint8_t) NumericConversions::clampByte (causal[i + 1] + anticausal[i + 1]);
+        destination[(long) (i + 2) * stride] = (std::uint8_t) NumericConversions::clampByte (causal[i + 2] + anticausal[i + 2]);
+        destination[(long) (i + 3) * stride] = (std::uint8_t) NumericConversions::clampByte (causal[i + 3] + anticausal[i + 3]);
     }
     for (; i < count; ++i)
-        destination[(long) i * stride] = clampSumToByte (causal[i] + anticausal[i]);
+        destination[(long) i * stride] = (std::uint8_t) NumericConversions::clampByte (causal[i] + anticausal[i]);
 }

@@ -7,6 +7,7 @@
 #include "layers/LayerTool.h"
 #include "layers/SubLayer.h"
 
+#include "core/system/AtomicFileSave.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/PackedArgb.h"
 #include "core/formats/SxPropertySet.h"
@@ -295,16 +296,7 @@ bool Layer::writePresetFile (const juce::String& fileName, const void* data, siz
     if (target.getParentDirectory() != folder)
         return false;
 
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || (size > 0 && ! out.write (data, size)))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    return AtomicFileSave::save (target, data, size);
 }
 
 //==============================================================================

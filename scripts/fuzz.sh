@@ -3,6 +3,8 @@
 # each one for SECONDS seconds (first argument, else FUZZ_SECONDS, default 30)
 # from its seed corpus, fuzz/corpus/<target name without "_fuzzer">.
 # Usage: scripts/fuzz.sh [SECONDS]
+# Inputs up to MAX_LEN bytes (default 65536) are tried, so structures of a
+# realistic size (nested sets, photos) are reachable.
 # Findings (crash-*, leak-*, timeout-*) are written to build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +12,7 @@ cd "$(dirname "$0")/.."
 FUZZ_SECONDS="${1:-${FUZZ_SECONDS:-30}}"
 BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 JOBS="${JOBS:-$(nproc)}"
+MAX_LEN="${MAX_LEN:-65536}"
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF >/dev/null
@@ -33,7 +36,7 @@ for target in "${!CORPUS[@]}"; do
   work="$BUILD_DIR/corpus/${CORPUS[$target]}"
   mkdir -p "$work"
   echo "fuzz: $target for ${FUZZ_SECONDS}s"
-  if ! "$exe" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$exe" -max_total_time="$FUZZ_SECONDS" -max_len="$MAX_LEN" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$BUILD_DIR/findings/${target}-" "$work" "$seeds"; then
     echo "fuzz: $target FAILED (see $BUILD_DIR/findings)"
     status=1

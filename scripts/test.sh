@@ -3,6 +3,7 @@
 # Tests labelled "gui" run under xvfb-run; the others need no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$(pwd)
 
 bash scripts/setup.sh
 
@@ -33,7 +34,27 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 fi
 
-# One summary line over both runs, in CTest's own words.
+# The unit and GL tests once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of their own: only those test programs
+# are built (no benchmarks, no programs, the framework library as usual).
+# SKIP_SANITIZERS=1 leaves this out. Leaks of the system libraries are
+# suppressed by scripts/sanitizers.supp. An allocation too large gives null, as
+# it does without the sanitizer: the image factories report that as a failure.
+if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
+  cd "$ROOT"
+  SANITIZER_DIR="${SANITIZER_BUILD_DIR:-build-asan}"
+  cmake -S . -B "$SANITIZER_DIR" -DCMAKE_BUILD_TYPE=Release -DVELMORIA_SANITIZE=address,undefined \
+    -DVELMORIA_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$SANITIZER_DIR" -j "$JOBS" --target tests_unit tests_gl
+  cd "$SANITIZER_DIR"
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1" \
+  LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --output-on-failure -j "$JOBS" --timeout 600 -L "unit|gl" 2>&1 | tee -a "$log" || status=1
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+fi
+
+# One summary line over every run, in CTest's own words.
 total=0; failed=0
 while read -r f t; do failed=$((failed + f)); total=$((total + t)); done < <(
   sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log")

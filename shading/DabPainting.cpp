@@ -9,6 +9,7 @@
 #include "shading/PaintMixing.h"
 #include "shading/SxCrackBrush.h"
 #include "shading/SxStroke.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,7 @@
 
 namespace
 {
-    /** trunc(v) held to the int range (NaN gives 0). */
-    int truncated (float v) noexcept
-    {
-        if (! (v == v))
-            return 0;
-        return (int) std::clamp (v, -2.0e9f, 2.0e9f);
-    }
+    using NumericConversions::truncToIntWithMargin;
 
     /** The target pixels a dab covers: dab pixel (u, v) lands on (x0 + u, y0 + v). */
     struct Footprint
@@ -97,7 +92,7 @@ namespace
         {
             PixelRect r = *clip;
             r.clipTo (target.getPixelRect());
-            fp.limitTo (truncated (r.left), truncated (r.top), truncated (r.right), truncated (r.bottom));
+            fp.limitTo (truncToIntWithMargin (r.left), truncToIntWithMargin (r.top), truncToIntWithMargin (r.right), truncToIntWithMargin (r.bottom));
         }
 
         const bool sampledMask = mask != nullptr && mask->width != target.width && hasPixels (*mask);
@@ -115,7 +110,7 @@ namespace
                 const int m = sampledMask ? mask->sampleAt ((float) x * k, (float) y * k, 1) : maskAt (mask, x, y);
                 if (m == 0)
                     continue;
-                const int coverage = truncated ((float) mul255 (d, m) * point.pressure);
+                const int coverage = truncToIntWithMargin ((float) mul255 (d, m) * point.pressure);
                 blendPixelOverWithStrength (row[x], colourAt (x, y), coverage);
             }
         }
@@ -212,8 +207,8 @@ void addBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* mask, const 
 
     forEachStamped (target, *dab, mask, point, [&] (int x, int y, int p)
     {
-        const int a1 = truncated ((float) p / 255.0f * (float) strength) & 0xff;
-        const int a2 = truncated ((float) a1 * point.pressure) & 0xff;
+        const int a1 = truncToIntWithMargin ((float) p / 255.0f * (float) strength) & 0xff;
+        const int a2 = truncToIntWithMargin ((float) a1 * point.pressure) & 0xff;
         std::uint8_t& v = target.pixels[(size_t) y * (size_t) target.width + (size_t) x];
         v = (std::uint8_t) (v + a2 * (255 - v) / 255);
     });
@@ -231,7 +226,7 @@ void subtractBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* mask, c
     forEachStamped (target, *dab, mask, point, [&] (int x, int y, int p)
     {
         std::uint8_t& v = target.pixels[(size_t) y * (size_t) target.width + (size_t) x];
-        v = (std::uint8_t) std::clamp (truncated ((float) v - (float) p * strength * point.pressure), 0, 255);
+        v = (std::uint8_t) std::clamp (truncToIntWithMargin ((float) v - (float) p * strength * point.pressure), 0, 255);
     });
 }
 
@@ -260,7 +255,7 @@ void renderStrokes (SxImageAlphaByte& target, const std::vector<SxStroke>& strok
     for (const auto& stroke : strokes)
     {
         // The brush is built at the truncated diameter, so that is what a stroke is compared by.
-        const float size = (float) truncated (stroke.diameter());
+        const float size = (float) truncToIntWithMargin (stroke.diameter());
         if (cachedBrush == nullptr || cachedBrush->getSize() != size)
         {
             cachedBrush = std::make_unique<SxBrush> (size, 0.5f, 1.0f);
@@ -275,7 +270,7 @@ void renderStrokes (SxImageAlphaByte& target, const std::vector<SxStroke>& strok
         else
         {
             const float o = stroke.opacity();
-            const int s = std::clamp (o <= 1.0f ? truncated (o * 255.0f) : truncated (o), 0, 255);
+            const int s = std::clamp (o <= 1.0f ? truncToIntWithMargin (o * 255.0f) : truncToIntWithMargin (o), 0, 255);
             for (const auto& p : stroke.points)
                 addBrushDab (target, nullptr, p, (std::uint8_t) s, *cachedBrush, 1.0f);
         }
@@ -291,7 +286,7 @@ void applyTextureToAlpha (const SxImageRgbaBytes& source, SxImageRgbaBytes& targ
     if (tex == nullptr)
         return;
 
-    const int t = truncated (255.0f - 255.0f * level);
+    const int t = truncToIntWithMargin (255.0f - 255.0f * level);
     for (int y = 0; y < target.height; ++y)
     {
         std::uint32_t* row = getImageRow (target, y);
@@ -325,8 +320,8 @@ void modulateAlphaByTexture (SxImageAlphaByte& target, const SxImageAlphaByte& t
     const float g = gain + 0.25f;
     std::uint8_t curve[256];
     for (int v = 0; v < 256; ++v)
-        curve[v] = direct ? (std::uint8_t) std::clamp (truncated ((float) v * g), 0, 255)
-                          : (std::uint8_t) std::clamp (truncated (255.0f * brightnessContrastUnit (
+        curve[v] = direct ? (std::uint8_t) std::clamp (truncToIntWithMargin ((float) v * g), 0, 255)
+                          : (std::uint8_t) std::clamp (truncToIntWithMargin (255.0f * brightnessContrastUnit (
                                 brightnessContrastUnit ((float) v / 255.0f, -0.15f, 0.0f), 0.0f, 0.45f)), 0, 255);
 
     for (int y = 0; y < target.height; ++y)
@@ -336,7 +331,7 @@ void modulateAlphaByTexture (SxImageAlphaByte& target, const SxImageAlphaByte& t
         {
             const float h = curve[tiledValue (*tex, x, y)];
             const float value = row[x];
-            row[x] = (std::uint8_t) std::clamp (truncated (h / 255.0f * value * amount + (1.0f - amount) * value), 0, 255);
+            row[x] = (std::uint8_t) std::clamp (truncToIntWithMargin (h / 255.0f * value * amount + (1.0f - amount) * value), 0, 255);
         }
     }
     tex->release();

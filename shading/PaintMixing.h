@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/StrokePoint.h"
+#include "core/system/NumericConversions.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@ class SxImageRgbaBytes;
     ((a b + 128) + ((a b + 128) >> 8)) >> 8. */
 constexpr int mul255 (int a, int b) noexcept
 {
-    return ((a * b + 128) + ((a * b + 128) >> 8)) >> 8;
+    return NumericConversions::div255Round (a * b);
 }
 
 /** Composites the source colour word over the destination with a coverage of

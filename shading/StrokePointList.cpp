@@ -3,6 +3,7 @@
 #include "core/formats/DataEncoding.h"
 #include "core/formats/SxPropertySet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -109,18 +110,34 @@ void loadStrokePoints (std::vector<StrokePoint>& points, const SxPropertySet& se
     {
         SxPropertySet nested;
         nested.readFromXml (*xml);
-        const int count = nested.getIntValue ("Count", 0);
+        const auto pairs = nested.getPairMap();
+        const auto number = [&pairs] (const juce::String& name)
+        {
+            const auto it = pairs.find (name);
+            return it != pairs.end() ? it->second.getDoubleValue() : 0.0;
+        };
+
+        const auto countPair = pairs.find ("Count");
+        const int count = countPair != pairs.end() ? countPair->second.getIntValue() : 0;
         if (count <= 0)
             return;
 
-        // Missing coordinates read as 0, so a count is only worth as many points as
-        // the stored text has characters: a crafted count can't make more.
-        const int n = std::min (count, set.getValue (key, {}).length());
+        // Missing coordinates read as 0, but the list ends with the last point that
+        // has a key, and holds no more points than the stored text has characters:
+        // a crafted count can't make more.
+        int last = -1;
+        for (const auto& pair : pairs)
+            last = std::max ({ last, SxPropertySet::indexInKey (pair.first, "Item=", "ValueX", count),
+                               SxPropertySet::indexInKey (pair.first, "Item=", "ValueY", count) });
+
+        const int n = std::min (last + 1, set.getValue (key, {}).length());
+        points.reserve ((std::size_t) n);
         for (int i = 0; i < n; ++i)
         {
+            const juce::String item ("Item=" + juce::String (i));
             StrokePoint p;
-            p.x = (float) nested.getDoubleValue ("Item=" + juce::String (i) + "ValueX", 0.0);
-            p.y = (float) nested.getDoubleValue ("Item=" + juce::String (i) + "ValueY", 0.0);
+            p.x = (float) number (item + "ValueX");
+            p.y = (float) number (item + "ValueY");
             points.push_back (p);
         }
         return;

@@ -119,16 +119,29 @@ void SxBezierCurve::loadFromPropertySet (const SxPropertySet& set, const juce::S
     {
         SxPropertySet nested;
         nested.readFromXml (*xml);
-        closed = nested.getIntValue ("Closed", 0) != 0;
-        positivePath = nested.getIntValue ("PositivePath", 0) != 0;
+        const auto pairs = nested.getPairMap();
+        const auto text = [&pairs] (const juce::String& name)
+        {
+            const auto it = pairs.find (name);
+            return it != pairs.end() ? it->second : juce::String();
+        };
+        closed = text ("Closed").getIntValue() != 0;
+        positivePath = text ("PositivePath").getIntValue() != 0;
 
-        // Missing coordinates read as 0: a count is worth no more anchors than the
-        // stored text has characters.
-        const int count = std::min (nested.getIntValue ("PointCount", 0), set.getValue (key, {}).length());
+        // Missing coordinates read as 0, but the list ends with the last anchor that
+        // has a key, and holds no more anchors than the stored text has characters.
+        const int stated = text ("PointCount").getIntValue();
+        int last = -1;
+        for (const auto& pair : pairs)
+            for (const char* name : { "mAnchor.x", "mAnchor.y", "mHandle1.x", "mHandle1.y", "mHandle2.x", "mHandle2.y" })
+                last = std::max (last, SxPropertySet::indexInKey (pair.first, "", name, stated));
+
+        const int count = std::min (last + 1, set.getValue (key, {}).length());
+        anchors.reserve ((std::size_t) std::max (count, 0));
         for (int i = 0; i < count; ++i)
         {
             const juce::String prefix (i);
-            const auto value = [&] (const char* name) { return (float) nested.getDoubleValue (prefix + name, 0.0); };
+            const auto value = [&] (const char* name) { return (float) text (prefix + name).getDoubleValue(); };
             BezierAnchor a;
             a.anchor = plainPoint (value ("mAnchor.x"), value ("mAnchor.y"));
             a.handle1 = plainPoint (value ("mHandle1.x"), value ("mHandle1.y"));

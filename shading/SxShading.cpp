@@ -2,6 +2,7 @@
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/formats/SxPropertySet.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,10 @@ namespace
         return (std::uint8_t) ((std::int64_t) v & 0xff);
     }
 
+    /** A light sum as a byte, trunc(sum * 255) clamped to 0 .. 255 (NaN gives 0). */
     std::uint8_t toByte (float sum) noexcept
     {
-        const float v = std::max (sum, 0.0f) * 255.0f;
-        if (! (v < 255.0f))
-            return 255;
-        return (std::uint8_t) (int) v;
+        return (std::uint8_t) NumericConversions::clampByte (sum * 255.0f);
     }
 }
 

@@ -6,20 +6,13 @@
 #include "core/system/SharedRandom.h"
 #include "imaging/PixelHelpers.h"
 #include "shading/StrokePointList.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 
 namespace
 {
-    /** trunc(v) limited to lo .. hi; NaN gives lo. */
-    int truncatedWithin (float v, int lo, int hi) noexcept
-    {
-        if (! (v > (float) lo))
-            return lo;
-        if (v >= (float) hi)
-            return hi;
-        return (int) v;
-    }
+    using NumericConversions::truncToIntWithin;
 }
 
 SxStroke::SxStroke (std::vector<StrokePoint> p, std::uint32_t c, float o)
@@ -95,8 +88,8 @@ void colourStrokesFromImage (const SxImageRgbaBytes& image, std::vector<SxStroke
         if (s.points.empty())
             continue;
         const auto& p = s.points[s.points.size() / 2];
-        const int x = truncatedWithin (p.x, 0, image.width - 1);
-        const int y = truncatedWithin (p.y, 0, image.height - 1);
+        const int x = truncToIntWithin (p.x, 0, image.width - 1);
+        const int y = truncToIntWithin (p.y, 0, image.height - 1);
         s.setColour (image.getPixel (x, y));
     }
 }

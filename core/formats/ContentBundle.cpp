@@ -1,6 +1,7 @@
 #include "core/formats/ContentBundle.h"
 
 #include "core/formats/ContentBundleFormat.h"
+#include "core/formats/DataEncoding.h"
 #include "core/formats/DecodedImages.h"
 #include "core/formats/FrameworkImageDecoding.h"
 #include "core/formats/SafeXml.h"
@@ -19,6 +20,9 @@ namespace
         std::vector<ContentBundleGroup> groups;
         int binaryFileVersion = 0;
     };
+
+    /** The most pixels a bundle picture may state for each of its bytes. */
+    constexpr juce::int64 kMaxPixelsPerByte = 8 * (juce::int64) DataEncoding::kMaxInflateRatio;
 
     std::mutex indexLock;
     std::shared_ptr<const BundleIndex> currentIndex;
@@ -62,10 +66,7 @@ namespace
         set.readFromXml (*xml);
 
         // Look the keys up through a map: the count may be anything.
-        const auto& pairs = set.getAllProperties();
-        std::unordered_map<juce::String, juce::String> values;
-        for (int i = 0; i < pairs.size(); ++i)
-            values[pairs.getAllKeys()[i]] = pairs.getAllValues()[i];
+        const auto values = set.getPairMap();
 
         const auto lookup = [&values] (const juce::String& key)
         {
@@ -73,16 +74,20 @@ namespace
             return it != values.end() ? it->second : juce::String();
         };
 
+        // Only entries whose name is stored exist; a larger count lists no more.
         // A group can't list more entries than its set holds pairs.
-        const int count = juce::jlimit (0, pairs.size(), lookup (ContentBundleFormat::kCountKey).getIntValue());
-        group.count = count;
+        const int count = juce::jlimit (0, (int) values.size(), lookup (ContentBundleFormat::kCountKey).getIntValue());
         for (int j = 0; j < count; ++j)
         {
             const juce::String index (j);
-            group.entryNames.add (lookup (ContentBundleFormat::kNameKey + index));
+            const auto name = values.find (ContentBundleFormat::kNameKey + index);
+            if (name == values.end())
+                continue;
+            group.entryNames.add (name->second);
             group.entryLocations.add (lookup (ContentBundleFormat::kLocationKey + index).getIntValue());
             group.entrySizes.add (lookup (ContentBundleFormat::kSizeKey + index).getIntValue());
         }
+        group.count = group.entryNames.size();
         return group;
     }
 
@@ -102,9 +107,13 @@ namespace
         const auto bytes = readUpTo (*in, length);
         in.reset();
 
+        // The writer compresses the index once at most, and no deflate stream
+        // inflates beyond kMaxInflateRatio times its bytes: all nested layers
+        // together get no more than that.
         SxPropertySet set;
         juce::MemoryInputStream indexStream (bytes, false);
-        set.readFromStream (indexStream);
+        set.readFromStream (indexStream, std::min<juce::int64> (SxPropertySet::kDefaultMaxInflatedBytes,
+                                                                (juce::int64) bytes.getSize() * (juce::int64) DataEncoding::kMaxInflateRatio));
 
         auto& pairs = set.getAllProperties();
         index->binaryFileVersion = pairs.getValue (ContentBundleFormat::kVersionKey, {}).getIntValue();
@@ -226,9 +235,19 @@ namespace ContentBundle
 
     juce::Image loadBundleJuceImage (const juce::String& group, const juce::String& name)
     {
-        if (const auto bytes = readBundleEntry (group, name))
-            return FrameworkImageDecoding::decode (bytes->getData(), bytes->getSize());
-        return {};
+        const auto bytes = readBundleEntry (group, name);
+        if (! bytes)
+            return {};
+
+        // No picture the bundle holds packs more pixels into a byte than a deflate
+        // stream at one bit a pixel or a Huffman-coded JPEG at one bit an 8 x 8 block
+        // can: a stated size beyond that is refused before anything is allocated.
+        int width = 0, height = 0;
+        if (FrameworkImageDecoding::readStatedSize (bytes->getData(), bytes->getSize(), width, height)
+             && (juce::int64) width * height > (juce::int64) bytes->getSize() * kMaxPixelsPerByte)
+            return {};
+
+        return FrameworkImageDecoding::decode (bytes->getData(), bytes->getSize());
     }
 
     SxImageRgbaBytes* loadBundleImage (const juce::String& group, const juce::String& name)

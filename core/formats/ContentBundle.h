@@ -45,8 +45,9 @@ namespace ContentBundle
 
     /** Reads the index again and replaces the one held (also when the new one is
         empty). Offsets, lengths, counts and entry ranges are checked against the
-        bundle: a group whose "Count" is negative has no entries, and an entry whose
-        range runs past the end of the bundle reads as missing. */
+        bundle: a group whose "Count" is negative has no entries, a group lists only
+        the entries below its count whose name is stored, and an entry whose range
+        runs past the end of the bundle reads as missing. */
     void loadBundleIndex();
 
     /** The value of "binaryFileVersion" in the index (0 when absent). */

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -41,10 +42,86 @@ namespace
         }
         return negative ? -v : v;
     }
+
+    /** Length of the well-formed UTF-8 sequence at p (shortest form, no
+        surrogates, at most U+10FFFF), or 0 when the bytes there are not one. */
+    std::size_t utf8SequenceLength (const unsigned char* p, std::size_t available) noexcept
+    {
+        const unsigned c = p[0];
+        if (c < 0x80)
+            return 1;
+
+        std::size_t n;
+        unsigned low = 0x80, high = 0xbf;   // allowed range of the second byte
+        if (c >= 0xc2 && c <= 0xdf)      n = 2;
+        else if (c == 0xe0)              { n = 3; low = 0xa0; }
+        else if (c == 0xed)              { n = 3; high = 0x9f; }
+        else if (c >= 0xe1 && c <= 0xef) n = 3;
+        else if (c == 0xf0)              { n = 4; low = 0x90; }
+        else if (c == 0xf4)              { n = 4; high = 0x8f; }
+        else if (c >= 0xf1 && c <= 0xf3) n = 4;
+        else
+            return 0;
+
+        if (available < n || p[1] < low || p[1] > high)
+            return 0;
+        for (std::size_t i = 2; i < n; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return 0;
+        return n;
+    }
 }
 
 namespace DataEncoding
 {
+    juce::String textFromUtf8 (const char* data, std::size_t size)
+    {
+        if (data == nullptr || size == 0)
+            return {};
+        const auto* p = reinterpret_cast<const unsigned char*> (data);
+
+        std::size_t i = 0;
+        while (i < size)
+        {
+            const std::size_t n = utf8SequenceLength (p + i, size - i);
+            if (n == 0)
+                break;
+            i += n;
+        }
+        if (i == size)
+            return juce::String::fromUTF8 (data, (int) size);
+
+        std::string clean (data, i);
+        while (i < size)
+        {
+            const std::size_t n = utf8SequenceLength (p + i, size - i);
+            if (n == 0)
+            {
+                clean += "\xef\xbf\xbd";
+                ++i;
+            }
+            else
+            {
+                clean.append (data + i, n);
+                i += n;
+            }
+        }
+        return juce::String::fromUTF8 (clean.data(), (int) clean.size());
+    }
+
+    juce::String readZeroTerminatedText (juce::InputStream& in)
+    {
+        std::string bytes;
+        for (;;)
+        {
+            char c = 0;
+            if (in.read (&c, 1) != 1 || c == 0)
+                break;
+            bytes.push_back (c);
+        }
+        return textFromUtf8 (bytes.data(), bytes.size());
+    }
+
     juce::String toBase64Block (const void* data, std::size_t size)
     {
         const auto* bytes = static_cast<const std::uint8_t*> (data);

@@ -23,6 +23,15 @@ namespace DataEncoding
         False (and an empty block) when there is no "." or the count is negative. */
     bool fromBase64Block (juce::StringRef text, juce::MemoryBlock& out);
 
+    /** Text from stored UTF-8 bytes; bytes that are not well-formed UTF-8 (shortest
+        form, no surrogates, at most U+10FFFF) become U+FFFD each, so that what is
+        read writes back and reads again unchanged. */
+    juce::String textFromUtf8 (const char* data, std::size_t size);
+
+    /** Reads bytes up to a zero byte (consumed, not kept) or the stream's end as
+        text, as textFromUtf8. */
+    juce::String readZeroTerminatedText (juce::InputStream& in);
+
     /** Compresses the bytes as one zlib stream at the level (0 to 9), finished.
         False when zlib fails. */
     bool compressZlib (const void* data, std::size_t size, int level, juce::MemoryBlock& out);

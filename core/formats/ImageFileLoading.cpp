@@ -1,6 +1,7 @@
 #include "core/formats/ImageFileLoading.h"
 
 #include "core/formats/JpegExifReader.h"
+#include "core/system/NumericConversions.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -12,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -60,6 +62,21 @@ void jpegEmitMessage (j_common_ptr info, int level)
 
 void jpegOutputMessage (j_common_ptr) {}
 
+/** A row of C, M, Y, K samples as opaque colour words: each colour is
+    (255 - ink) x (255 - K) / 255. Files with the Adobe marker store every sample
+    inverted (255 - ink), as Adobe's applications write them. */
+void cmykRowToRgba (const uint8_t* src, uint32_t* dest, int width, bool inverted)
+{
+    using NumericConversions::div255Round;
+    for (int x = 0; x < width; ++x, src += 4)
+    {
+        const int flip = inverted ? 0 : 255;
+        const int c = src[0] ^ flip, m = src[1] ^ flip, yellow = src[2] ^ flip, k = src[3] ^ flip;
+        const uint32_t r = (uint32_t) div255Round (c * k), g = (uint32_t) div255Round (m * k), b = (uint32_t) div255Round (yellow * k);
+        dest[x] = 0xFFu | (r << 8) | (g << 16) | (b << 24);
+    }
+}
+
 SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
 {
     jpeg_decompress_struct info;
@@ -89,17 +106,22 @@ SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
     if (! sizeIsAcceptable (info.image_width, info.image_height))
         jpegErrorExit ((j_common_ptr) &info);
 
-    info.out_color_space = JCS_RGB;
+    // Photos from print workflows are CMYK or YCCK: libjpeg gives them as CMYK,
+    // which is turned into RGB here.
+    const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool invertedCmyk = isCmyk && info.saw_Adobe_marker;
+    const int components = isCmyk ? 4 : 3;
+    info.out_color_space = isCmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress (&info);
     const int width = (int) info.output_width, height = (int) info.output_height;
-    if (info.output_components != 3 || ! sizeIsAcceptable (width, height))
+    if (info.output_components != components || ! sizeIsAcceptable (width, height))
         jpegErrorExit ((j_common_ptr) &info);
 
     image = SxImageRgbaBytes::tryCreateBlank (width, height);
     if (image == nullptr)
         jpegErrorExit ((j_common_ptr) &info);
 
-    JSAMPARRAY row = (*info.mem->alloc_sarray) ((j_common_ptr) &info, JPOOL_IMAGE, (JDIMENSION) width * 3, 1);
+    JSAMPARRAY row = (*info.mem->alloc_sarray) ((j_common_ptr) &info, JPOOL_IMAGE, (JDIMENSION) width * (JDIMENSION) components, 1);
     while (info.output_scanline < info.output_height)
     {
         const int y = (int) info.output_scanline;
@@ -107,8 +129,11 @@ SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
             jpegErrorExit ((j_common_ptr) &info);
         const uint8_t* src = row[0];
         uint32_t* dest = image->pixels + (size_t) y * (size_t) width;
-        for (int x = 0; x < width; ++x, src += 3)
-            dest[x] = 0xFFu | ((uint32_t) src[0] << 8) | ((uint32_t) src[1] << 16) | ((uint32_t) src[2] << 24);
+        if (isCmyk)
+            cmykRowToRgba (src, dest, width, invertedCmyk);
+        else
+            for (int x = 0; x < width; ++x, src += 3)
+                dest[x] = 0xFFu | ((uint32_t) src[0] << 8) | ((uint32_t) src[1] << 16) | ((uint32_t) src[2] << 24);
     }
     jpeg_finish_decompress (&info);
     if (errors.truncated)
@@ -166,18 +191,26 @@ SxImageRgbaBytes* decodeImageBytes (const uint8_t* data, size_t size)
 } // namespace
 
 //==============================================================================
-SxImageRgbaBytes* loadTiffFile (const juce::File& file)
+namespace
 {
-    // libtiff's messages about damaged files are kept to this handle and dropped;
-    // its single allocations are bounded like the decoded image.
+/** libtiff's options for every read: its messages about damaged files are kept
+    to this handle and dropped, and its single allocations are bounded like the
+    decoded image. Null when libtiff can't make them. */
+TIFFOpenOptions* makeTiffOptions()
+{
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr)
         return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR (options, quietTiffHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR (options, quietTiffHandler, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc (options, (tmsize_t) (maxDecodedPixels * 4 + 65536));
-    TIFF* tiff = TIFFOpenExt (file.getFullPathName().toRawUTF8(), "r", options);
-    TIFFOpenOptionsFree (options);
+    return options;
+}
+
+/** Reads the first picture of an open TIFF through libtiff's RGBA interface and
+    closes it; null when it can't be read. */
+SxImageRgbaBytes* readTiffAndClose (TIFF* tiff)
+{
     if (tiff == nullptr)
         return nullptr;
 
@@ -218,6 +251,76 @@ SxImageRgbaBytes* loadTiffFile (const juce::File& file)
     _TIFFfree (raster);
     TIFFClose (tiff);
     return image;
+}
+
+/** TIFF bytes in memory as a read-only libtiff client. */
+struct TiffMemory
+{
+    const uint8_t* data;
+    toff_t size;
+    toff_t position = 0;
+
+    static tmsize_t read (thandle_t handle, void* dest, tmsize_t count)
+    {
+        auto& m = *static_cast<TiffMemory*> (handle);
+        if (count <= 0 || m.position >= m.size)
+            return 0;
+        const auto n = (tmsize_t) std::min<toff_t> ((toff_t) count, m.size - m.position);
+        std::memcpy (dest, m.data + m.position, (size_t) n);
+        m.position += (toff_t) n;
+        return n;
+    }
+
+    static tmsize_t write (thandle_t, void*, tmsize_t) { return -1; }
+
+    static toff_t seek (thandle_t handle, toff_t offset, int whence)
+    {
+        auto& m = *static_cast<TiffMemory*> (handle);
+        const toff_t base = whence == SEEK_CUR ? m.position : (whence == SEEK_END ? m.size : 0);
+        if (offset > std::numeric_limits<toff_t>::max() - base)
+            return (toff_t) -1;
+        m.position = base + offset;
+        return m.position;
+    }
+
+    static int close (thandle_t) { return 0; }
+    static toff_t sizeOf (thandle_t handle) { return static_cast<TiffMemory*> (handle)->size; }
+    /** The bytes are handed over as a mapped file, as libtiff reads files. */
+    static int map (thandle_t handle, void** base, toff_t* size)
+    {
+        auto& m = *static_cast<TiffMemory*> (handle);
+        *base = const_cast<uint8_t*> (m.data);
+        *size = m.size;
+        return 1;
+    }
+
+    static void unmap (thandle_t, void*, toff_t) {}
+};
+} // namespace
+
+SxImageRgbaBytes* loadTiffFile (const juce::File& file)
+{
+    TIFFOpenOptions* options = makeTiffOptions();
+    if (options == nullptr)
+        return nullptr;
+    TIFF* tiff = TIFFOpenExt (file.getFullPathName().toRawUTF8(), "r", options);
+    TIFFOpenOptionsFree (options);
+    return readTiffAndClose (tiff);
+}
+
+SxImageRgbaBytes* decodeTiffImage (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+
+    TIFFOpenOptions* options = makeTiffOptions();
+    if (options == nullptr)
+        return nullptr;
+    TiffMemory memory { static_cast<const uint8_t*> (data), (toff_t) size };
+    TIFF* tiff = TIFFClientOpenExt ("memory", "r", &memory, TiffMemory::read, TiffMemory::write, TiffMemory::seek,
+                                    TiffMemory::close, TiffMemory::sizeOf, TiffMemory::map, TiffMemory::unmap, options);
+    TIFFOpenOptionsFree (options);
+    return readTiffAndClose (tiff);
 }
 
 SxImageRgbaBytes* applyExifOrientation (SxImageRgbaBytes* image, int orientation)

@@ -10,6 +10,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 
@@ -41,6 +43,10 @@ SxImageRgbaBytes* applyExifOrientation (SxImageRgbaBytes* image, int orientation
 /** Reads a TIFF file through libtiff's RGBA interface (8 bits per channel, any kind of
     TIFF that interface reads); null when libtiff cannot open or read it. */
 SxImageRgbaBytes* loadTiffFile (const juce::File& file);
+
+/** Decodes TIFF bytes held in memory as loadTiffFile reads a file; null when libtiff
+    cannot read them. */
+SxImageRgbaBytes* decodeTiffImage (const void* data, size_t size);
 
 /** The largest image, in pixels, that the decoders make (a guard against sizes in
     damaged or hostile headers). */

@@ -1,5 +1,6 @@
 #include "core/formats/JpegExifReader.h"
 
+#include "core/system/AtomicFileSave.h"
 #include "core/system/NumericConversions.h"
 
 #include <algorithm>
@@ -64,6 +65,12 @@ bool isFrameMarker (int m)
 }
 
 using NumericConversions::truncToInt;
+
+/** The file a path names, a relative one taken from the working folder. */
+juce::File fileFromPath (const char* path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path));
+}
 
 unsigned toUnsigned (double v)
 {
@@ -1145,45 +1152,39 @@ bool JpegExifReader::writeJpegFile (const char* path)
         return false;
     }
 
-    const std::string target (path);
-    const std::string temporary = target + ".tmp";
-    std::FILE* out = std::fopen (temporary.c_str(), "wb");
-    if (out == nullptr)
-    {
-        reportExifFatal ("Could not open file for write");
-        return false;
-    }
-
-    bool ok = std::fputc (0xFF, out) != EOF && std::fputc (JpegMarker::SOI, out) != EOF;
-
     const int firstType = sections.front().type;
-    if (firstType != JpegMarker::APP0 && firstType != JpegMarker::APP1)
+    if (firstType != JpegMarker::APP0 && firstType != JpegMarker::APP1
+         && (info.resolutionUnit == 2 || info.resolutionUnit == 3))
     {
-        if (info.resolutionUnit == 2 || info.resolutionUnit == 3)
+        info.jfifUnits = (int8_t) (info.resolutionUnit - 1);
+        info.jfifXDensity = (int16_t) truncToInt (info.xResolution);
+        info.jfifYDensity = (int16_t) truncToInt (info.yResolution);
+    }
+
+    const auto write = [this, firstType] (juce::OutputStream& out)
+    {
+        bool ok = out.writeByte ((char) 0xFF) && out.writeByte ((char) JpegMarker::SOI);
+
+        if (firstType != JpegMarker::APP0 && firstType != JpegMarker::APP1)
         {
-            info.jfifUnits = (int8_t) (info.resolutionUnit - 1);
-            info.jfifXDensity = (int16_t) truncToInt (info.xResolution);
-            info.jfifYDensity = (int16_t) truncToInt (info.yResolution);
+            const uint16_t xd = (uint16_t) info.jfifXDensity, yd = (uint16_t) info.jfifYDensity;
+            const uint8_t jfif[18] = { 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, (uint8_t) info.jfifUnits,
+                                       (uint8_t) (xd >> 8), (uint8_t) xd, (uint8_t) (yd >> 8), (uint8_t) yd, 0, 0 };
+            ok = ok && out.write (jfif, sizeof (jfif));
         }
-        const uint16_t xd = (uint16_t) info.jfifXDensity, yd = (uint16_t) info.jfifYDensity;
-        const uint8_t jfif[18] = { 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, (uint8_t) info.jfifUnits,
-                                   (uint8_t) (xd >> 8), (uint8_t) xd, (uint8_t) (yd >> 8), (uint8_t) yd, 0, 0 };
-        ok = ok && std::fwrite (jfif, 1, sizeof (jfif), out) == sizeof (jfif);
-    }
 
-    for (size_t i = 0; ok && i + 1 < sections.size(); ++i)
-    {
-        const auto& s = sections[i];
-        ok = std::fputc (0xFF, out) != EOF && std::fputc (s.type & 0xFF, out) != EOF
-          && std::fwrite (s.bytes.data(), 1, s.bytes.size(), out) == s.bytes.size();
-    }
-    const auto& last = sections.back();
-    ok = ok && std::fwrite (last.bytes.data(), 1, last.bytes.size(), out) == last.bytes.size();
-    ok = (std::fclose (out) == 0) && ok;
+        for (size_t i = 0; ok && i + 1 < sections.size(); ++i)
+        {
+            const auto& s = sections[i];
+            ok = out.writeByte ((char) 0xFF) && out.writeByte ((char) (s.type & 0xFF))
+              && (s.bytes.empty() || out.write (s.bytes.data(), s.bytes.size()));
+        }
+        const auto& last = sections.back();
+        return ok && (last.bytes.empty() || out.write (last.bytes.data(), last.bytes.size()));
+    };
 
-    if (! ok || std::rename (temporary.c_str(), target.c_str()) != 0)
+    if (! AtomicFileSave::save (fileFromPath (path), write))
     {
-        std::remove (temporary.c_str());
         reportExifFatal ("Could not open file for write");
         return false;
     }
@@ -1359,18 +1360,10 @@ bool JpegExifReader::saveExifThumbnail (const char* path)
         return false;
     }
 
-    const bool toStandardOutput = std::strcmp (path, "-") == 0;
-    const std::string temporary = std::string (path) + ".tmp";
-    std::FILE* out = toStandardOutput ? stdout : std::fopen (temporary.c_str(), "wb");
-    bool ok = out != nullptr
-           && std::fwrite (exif->bytes.data() + start, 1, info.thumbnailSize, out) == info.thumbnailSize;
-    if (! toStandardOutput && out != nullptr)
-    {
-        ok = std::fclose (out) == 0 && ok;
-        ok = ok && std::rename (temporary.c_str(), path) == 0;
-        if (! ok)
-            std::remove (temporary.c_str());
-    }
+    const auto* thumbnail = exif->bytes.data() + start;
+    const bool ok = std::strcmp (path, "-") == 0
+                        ? std::fwrite (thumbnail, 1, info.thumbnailSize, stdout) == info.thumbnailSize && std::fflush (stdout) == 0
+                        : AtomicFileSave::save (fileFromPath (path), thumbnail, info.thumbnailSize);
     if (! ok)
         reportExifFatal ("Could not write thumbnail file");
     return ok;

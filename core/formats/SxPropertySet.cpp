@@ -3,6 +3,7 @@
 #include "core/formats/DataEncoding.h"
 #include "core/store/ImagePersistence.h"
 #include "core/formats/SafeXml.h"
+#include "core/system/AtomicFileSave.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
@@ -119,70 +120,6 @@ namespace
         bool ended = false;
     };
 
-    /** Length of the well-formed UTF-8 sequence at p (shortest form, no
-        surrogates, at most U+10FFFF), or 0 when the bytes there are not one. */
-    std::size_t utf8SequenceLength (const unsigned char* p, std::size_t available) noexcept
-    {
-        const unsigned c = p[0];
-        if (c < 0x80)
-            return 1;
-
-        std::size_t n;
-        unsigned low = 0x80, high = 0xbf;   // allowed range of the second byte
-        if (c >= 0xc2 && c <= 0xdf)      n = 2;
-        else if (c == 0xe0)              { n = 3; low = 0xa0; }
-        else if (c == 0xed)              { n = 3; high = 0x9f; }
-        else if (c >= 0xe1 && c <= 0xef) n = 3;
-        else if (c == 0xf0)              { n = 4; low = 0x90; }
-        else if (c == 0xf4)              { n = 4; high = 0x8f; }
-        else if (c >= 0xf1 && c <= 0xf3) n = 4;
-        else
-            return 0;
-
-        if (available < n || p[1] < low || p[1] > high)
-            return 0;
-        for (std::size_t i = 2; i < n; ++i)
-            if ((p[i] & 0xc0) != 0x80)
-                return 0;
-        return n;
-    }
-
-    /** Text from stored UTF-8 bytes; bytes that are not well-formed UTF-8 become
-        U+FFFD each, so that what is read writes back and reads again unchanged. */
-    juce::String textFromUtf8 (const std::string& bytes)
-    {
-        const auto* p = reinterpret_cast<const unsigned char*> (bytes.data());
-        const std::size_t size = bytes.size();
-
-        std::size_t i = 0;
-        while (i < size)
-        {
-            const std::size_t n = utf8SequenceLength (p + i, size - i);
-            if (n == 0)
-                break;
-            i += n;
-        }
-        if (i == size)
-            return juce::String::fromUTF8 (bytes.data(), (int) size);
-
-        std::string clean (bytes, 0, i);
-        while (i < size)
-        {
-            const std::size_t n = utf8SequenceLength (p + i, size - i);
-            if (n == 0)
-            {
-                clean += "\xef\xbf\xbd";
-                ++i;
-            }
-            else
-            {
-                clean.append (bytes, i, n);
-                i += n;
-            }
-        }
-        return juce::String::fromUTF8 (clean.data(), (int) clean.size());
-    }
-
     /** Reads up to `count` pairs and merges them into the pairs; false when more
         than the allowed number of pairs would be read. */
     bool readPairs (BufferedReader& reader, std::int32_t count, juce::StringPairArray& pairs)
@@ -199,7 +136,7 @@ namespace
             reader.readZeroTerminated (value);
 
             if (! key.empty())
-                pairs.set (textFromUtf8 (key), textFromUtf8 (value));
+                pairs.set (DataEncoding::textFromUtf8 (key.data(), key.size()), DataEncoding::textFromUtf8 (value.data(), value.size()));
         }
         return true;
     }
@@ -215,23 +152,6 @@ namespace
     {
         const auto utf8 = text.toUTF8();
         return out.write (utf8.getAddress(), text.getNumBytesAsUTF8() + 1);
-    }
-
-    /** The index i when the key is prefix + i + suffix with i in plain decimal
-        (no sign, no leading zeros) below limit; -1 otherwise. */
-    int indexedKey (const juce::String& key, const char* prefix, const char* suffix, int limit)
-    {
-        const int prefixLength = (int) std::strlen (prefix);
-        const int suffixLength = (int) std::strlen (suffix);
-        if (! key.startsWith (prefix) || ! key.endsWith (suffix) || key.length() <= prefixLength + suffixLength)
-            return -1;
-
-        const auto digits = key.substring (prefixLength, key.length() - suffixLength);
-        if (! digits.containsOnly ("0123456789") || digits.length() > 10 || (digits.length() > 1 && digits[0] == '0'))
-            return -1;
-
-        const juce::int64 i = digits.getLargeIntValue();
-        return i < (juce::int64) limit ? (int) i : -1;
     }
 
     /** Loads the images that the pairs carry under prefix + i + "_data" and
@@ -251,10 +171,10 @@ namespace
         const auto& keys = pairs.getAllKeys();
         for (int k = 0; k < keys.size(); ++k)
         {
-            const int payload = indexedKey (keys[k], prefix, "_data", count);
+            const int payload = SxPropertySet::indexInKey (keys[k], prefix, "_data", count);
             if (payload >= 0)
                 payloads.push_back (payload);
-            if (payload >= 0 || indexedKey (keys[k], pathPrefix, "", count) >= 0)
+            if (payload >= 0 || SxPropertySet::indexInKey (keys[k], pathPrefix, "", count) >= 0)
                 keysToRemove.push_back (k);
         }
 
@@ -354,6 +274,34 @@ void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
 std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
 {
     return SafeXml::parse (getValue (key));
+}
+
+std::unordered_map<juce::String, juce::String> SxPropertySet::getPairMap() const
+{
+    const juce::ScopedLock sl (getLock());
+    const auto& keys = pairsOf (*this).getAllKeys();
+    const auto& values = pairsOf (*this).getAllValues();
+
+    std::unordered_map<juce::String, juce::String> map;
+    map.reserve ((std::size_t) keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        map.emplace (keys[i], values[i]);
+    return map;
+}
+
+int SxPropertySet::indexInKey (const juce::String& key, const char* prefix, const char* suffix, int limit)
+{
+    const int prefixLength = (int) std::strlen (prefix);
+    const int suffixLength = (int) std::strlen (suffix);
+    if (! key.startsWith (prefix) || ! key.endsWith (suffix) || key.length() <= prefixLength + suffixLength)
+        return -1;
+
+    const auto digits = key.substring (prefixLength, key.length() - suffixLength);
+    if (! digits.containsOnly ("0123456789") || digits.length() > 10 || (digits.length() > 1 && digits[0] == '0'))
+        return -1;
+
+    const juce::int64 i = digits.getLargeIntValue();
+    return i < (juce::int64) limit ? (int) i : -1;
 }
 
 juce::String SxPropertySet::formatFloat (float value)
@@ -523,31 +471,77 @@ bool SxPropertySet::writeCompressedToStream (juce::OutputStream& out) const
 
 namespace
 {
+    /** The inflated bytes one read may still take, over all its compressed layers. */
+    struct InflateBudget
+    {
+        juce::int64 remaining = 0;
+        bool exceeded = false;
+    };
+
+    /** The bytes of one compressed layer, each counted against the read's budget;
+        the stream ends, and the budget is marked exceeded, at the first byte
+        beyond it. */
+    class BudgetedStream : public juce::InputStream
+    {
+    public:
+        BudgetedStream (juce::InputStream& s, InflateBudget& b) : source (s), budget (b) {}
+
+        juce::int64 getTotalLength() override  { return -1; }
+        bool isExhausted() override            { return budget.exceeded || source.isExhausted(); }
+        juce::int64 getPosition() override     { return position; }
+        bool setPosition (juce::int64) override { return false; }
+
+        int read (void* dest, int size) override
+        {
+            if (size <= 0 || budget.exceeded)
+                return 0;
+
+            if (budget.remaining <= 0)
+            {
+                char probe;
+                if (source.read (&probe, 1) > 0)
+                    budget.exceeded = true;
+                return 0;
+            }
+
+            const int got = source.read (dest, (int) std::min<juce::int64> (size, budget.remaining));
+            budget.remaining -= got;
+            position += got;
+            return got;
+        }
+
+    private:
+        juce::InputStream& source;
+        InflateBudget& budget;
+        juce::int64 position = 0;
+    };
+
     /** Reads the rest of the reader as a zlib stream holding a set in binary form;
         that form may itself be compressed again, up to kMaxCompressionNesting
-        levels. Every level's output is bounded by maxInflatedBytes. */
-    bool readCompressedPairs (BufferedReader& reader, juce::StringPairArray& pairs,
-                              juce::int64 maxInflatedBytes, int depth)
+        levels. All levels together inflate no more than the budget. */
+    bool readCompressedPairs (BufferedReader& reader, juce::StringPairArray& pairs, InflateBudget& budget, int depth)
     {
         if (depth > SxPropertySet::kMaxCompressionNesting)
             return false;
 
         BufferedReader::Remainder rest (reader);
-        DataEncoding::ZlibInputStream inflated (rest, maxInflatedBytes);
-        BufferedReader inner (inflated);
+        DataEncoding::ZlibInputStream inflated (rest, std::min (budget.remaining, (juce::int64) 1 << 62) + 1);
+        BudgetedStream counted (inflated, budget);
+        BufferedReader inner (counted);
 
         bool ok = true;
         std::int32_t word = 0;
         if (inner.readInt32 (word) == 4)
-            ok = word == SxPropertySet::kCompressedMagic ? readCompressedPairs (inner, pairs, maxInflatedBytes, depth + 1)
-                                          : readPairs (inner, word, pairs);
+            ok = word == SxPropertySet::kCompressedMagic ? readCompressedPairs (inner, pairs, budget, depth + 1)
+                                                         : readPairs (inner, word, pairs);
 
         // Read on to the stream's end so that its checksum is verified.
         while (ok && ! inner.atEnd())
             inner.skipToEnd();
 
         const auto status = inflated.status();
-        return ok && (status == DataEncoding::InflateStatus::reading || status == DataEncoding::InflateStatus::complete);
+        return ok && ! budget.exceeded
+            && (status == DataEncoding::InflateStatus::reading || status == DataEncoding::InflateStatus::complete);
     }
 }
 
@@ -563,7 +557,9 @@ bool SxPropertySet::readFromStream (juce::InputStream& in, juce::int64 maxInflat
     if (word != kCompressedMagic)
         return readPairs (reader, word, pairs);
 
-    return readCompressedPairs (reader, pairs, maxInflatedBytes, 1);
+    InflateBudget budget;
+    budget.remaining = std::max<juce::int64> (0, maxInflatedBytes);
+    return readCompressedPairs (reader, pairs, budget, 1);
 }
 
 juce::MemoryBlock SxPropertySet::exportToMemory (const SxPropertySet& set)
@@ -580,19 +576,11 @@ bool SxPropertySet::saveToFile (const SxPropertySet& set, const juce::File& file
     if (compressed && ! DataEncoding::compressZlib (plain.getData(), plain.getSize(), 9, packed))
         return false;
 
-    juce::TemporaryFile temp (file);
+    return AtomicFileSave::save (file, [&] (juce::OutputStream& out)
     {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-            return false;
-
-        const bool ok = compressed ? out.writeInt (kCompressedMagic) && out.write (packed.getData(), packed.getSize())
-                                   : out.writeInt (kPlainFileMagic) && out.write (plain.getData(), plain.getSize());
-        out.flush();
-        if (! ok || ! out.getStatus().wasOk())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+        return compressed ? out.writeInt (kCompressedMagic) && out.write (packed.getData(), packed.getSize())
+                          : out.writeInt (kPlainFileMagic) && out.write (plain.getData(), plain.getSize());
+    });
 }
 
 std::unique_ptr<SxPropertySet> SxPropertySet::loadFromFile (const juce::File& file)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -73,6 +74,14 @@ public:
     /** The value parsed as an XML document (null when absent, refused or not XML). */
     std::unique_ptr<juce::XmlElement> getXmlValue (juce::StringRef key) const;
 
+    /** The pairs as a hash map from key to value, for readers that look up many
+        keys: through the pair list every lookup walks the keys one by one. */
+    std::unordered_map<juce::String, juce::String> getPairMap() const;
+
+    /** The index i when the key is prefix + i + suffix with i in plain decimal (no
+        sign, no leading zeros) below limit; -1 otherwise. */
+    static int indexInKey (const juce::String& key, const char* prefix, const char* suffix, int limit);
+
     /** The six-significant-digit general notation of the value widened to double,
         as printf's %g in the C locale: 0.5 gives "0.5", 1234567 "1.23457e+06". */
     static juce::String formatFloat (float value);
@@ -110,8 +119,11 @@ public:
     /** Magic of the plain file form, "PROP" read as a little-endian int32. */
     static constexpr std::int32_t kPlainFileMagic = 0x504f5250;
 
-    /** The most bytes a compressed form may inflate to by default. */
-    static constexpr juce::int64 kDefaultMaxInflatedBytes = (juce::int64) 1 << 30;
+    /** The most bytes one read may inflate by default, all its nested compressed
+        forms together: room for the largest image the program keeps in a set, a
+        packed picture of 8000 x 6000 pixels that does not compress at all (its
+        base-64 text), with the settings beside it. */
+    static constexpr juce::int64 kDefaultMaxInflatedBytes = (juce::int64) 256 << 20;
 
     /** The most pairs one read takes; further pairs are refused. The framework's
         pair list looks keys up one by one, so larger sets would only slow down. */
@@ -130,9 +142,10 @@ public:
     /** Reads either binary form and merges its pairs into this set (present keys
         get the new value in place; pairs with an empty key are skipped). Reading
         ends early, keeping the pairs read, at the end of the data or at damage.
-        False when the data was damaged or refused: a compressed form inside a
-        compressed form, more than maxInflatedBytes of inflated data, a broken or
-        truncated zlib stream, or more than kMaxPairsPerRead pairs. The stream's
+        False when the data was damaged or refused: compressed forms nested more
+        than kMaxCompressionNesting deep, more than maxInflatedBytes of inflated
+        data over all nested forms together, a broken or truncated zlib stream, or
+        more than kMaxPairsPerRead pairs. The stream's
         position afterwards is not defined. */
     bool readFromStream (juce::InputStream& in, juce::int64 maxInflatedBytes = kDefaultMaxInflatedBytes);
 

@@ -1,5 +1,7 @@
 #include "core/geometry/PixelRect.h"
+#include "core/system/NumericConversions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,25 +11,8 @@ namespace
     inline float minOf (float a, float b) noexcept { return b < a ? b : a; }
     inline float maxOf (float a, float b) noexcept { return b > a ? b : a; }
 
-    /** truncate(v) as an int, with values beyond the int range (and NaN) kept inside it. */
-    inline int truncToInt (double v) noexcept
-    {
-        if (! (v > -2147483648.0))
-            return std::numeric_limits<int>::min();
-        if (v >= 2147483647.0)
-            return std::numeric_limits<int>::max();
-        return (int) v;
-    }
-
-    /** The last whole column c with c <= v, limited to the int range. */
-    inline long long floorToLong (float v) noexcept
-    {
-        if (! (v > -4.0e18f))
-            return std::numeric_limits<long long>::min() / 2;
-        if (v >= 4.0e18f)
-            return std::numeric_limits<long long>::max() / 2;
-        return (long long) std::floor (v);
-    }
+    using NumericConversions::floorToLong;
+    using NumericConversions::truncToInt;
 }
 
 bool PixelRect::isExactlyUnset() const noexcept
@@ -172,6 +157,19 @@ PixelRect PixelRect::fitSizeWithin (PixelRect& r, const PixelRect& bounds) noexc
     }
 
     return { r.left, r.top, r.right, r.bottom };
+}
+
+CopyColumns CopyColumns::limited (const PixelRect& rect, float destinationX, int sourceWidth, int destinationWidth) noexcept
+{
+    CopyColumns c;
+    c.sourceX = NumericConversions::truncToLong (rect.left);
+    c.destinationX = NumericConversions::truncToLong (destinationX);
+    c.count = NumericConversions::truncToLong ((double) (rect.right - rect.left + 1.0f));
+    const long long skip = std::max ({ 0LL, -c.sourceX, -c.destinationX });
+    c.sourceX += skip;
+    c.destinationX += skip;
+    c.count = std::min ({ c.count - skip, (long long) sourceWidth - c.sourceX, (long long) destinationWidth - c.destinationX });
+    return c;
 }
 
 PixelSpan PixelSpan::covered (const PixelRect& r, int width, int height) noexcept

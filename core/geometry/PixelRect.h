@@ -100,3 +100,16 @@ struct PixelSpan
         (rows likewise), limited to columns 0 .. width - 1 and rows 0 .. height - 1. */
     static PixelSpan covered (const PixelRect& r, int width, int height) noexcept;
 };
+
+/** The columns a rectangle copy moves in every row: source columns from
+    truncate(left), destination columns from truncate(destinationX), for
+    truncate(right - left + 1) columns, with the columns before either image's first
+    and beyond either image's last dropped. */
+struct CopyColumns
+{
+    long long sourceX = 0;       /**< First source column. */
+    long long destinationX = 0;  /**< First destination column. */
+    long long count = 0;         /**< Columns to copy; none when not above 0. */
+
+    static CopyColumns limited (const PixelRect& rect, float destinationX, int sourceWidth, int destinationWidth) noexcept;
+};

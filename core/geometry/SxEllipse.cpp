@@ -5,12 +5,15 @@
 #include "core/system/SharedRandom.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+    using NumericConversions::truncToInt;
+
     constexpr double twoPi = 6.283185307179586;
 
     /** The smallest angular step of the outlines: at most 65536 segments, whatever the radii. */
@@ -22,14 +25,6 @@ namespace
         p.x = x;
         p.y = y;
         return p;
-    }
-
-    int truncToInt (float v) noexcept
-    {
-        if (! (v == v))            return 0;
-        if (v >= 2147483520.0f)    return 2147483520;
-        if (v <= -2147483520.0f)   return -2147483520;
-        return (int) v;
     }
 
     float clampedRamp (double distance, double inner) noexcept

@@ -6,6 +6,7 @@
 #include "core/geometry/PolygonClipper.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/NumericConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,7 @@
 
 namespace
 {
-    /** Truncation toward zero, held inside the int range (NaN gives 0). */
-    int truncToInt (float v) noexcept
-    {
-        if (! (v == v))            return 0;
-        if (v >= 2147483520.0f)    return 2147483520;
-        if (v <= -2147483520.0f)   return -2147483520;
-        return (int) v;
-    }
+    using NumericConversions::truncToInt;
 
     StrokePoint pointAt (float x, float y) noexcept
     {

@@ -22,20 +22,14 @@ namespace
 
     using NumericConversions::truncToInt;
 
-    inline std::uint32_t clampToByte (float v) noexcept
-    {
-        return v > 0.0f ? (v < 255.0f ? (std::uint32_t) v : 255u) : 0u;
-    }
+    /** clamp(trunc(v), 0, 255) as a word to shift into place (NaN gives 0). */
+    template <typename Real>
+    inline std::uint32_t clampToByte (Real v) noexcept { return (std::uint32_t) NumericConversions::clampByte (v); }
 
-    inline std::uint32_t clampToByte (double v) noexcept
-    {
-        return v > 0.0 ? (v < 255.0 ? (std::uint32_t) v : 255u) : 0u;
-    }
-
-    /** t / 255 rounded to nearest by the add-and-shift form. */
+    /** t / 255 rounded to nearest, for t up to 255 * 255. */
     inline std::uint32_t divideBy255Rounded (std::uint32_t t) noexcept
     {
-        return (t + 128u + ((t + 128u) >> 8)) >> 8;
+        return (std::uint32_t) NumericConversions::div255Round ((int) t);
     }
 
     /** The coverage kernel for 0 < a < 255: lays the colours of `source` (alpha byte
@@ -142,81 +136,59 @@ void blendPixelOverWithOpacity (std::uint32_t& destination, std::uint32_t source
 }
 
 //==============================================================================
-void compositeOver (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, std::optional<PixelRect> rect) noexcept
+namespace
 {
-    if (destination.pixels == nullptr || source.pixels == nullptr)
-        return;
-    const auto span = spanFor (rect, destination.width, destination.height,
-                               std::min (destination.width, source.width), std::min (destination.height, source.height));
-    if (span.isEmpty())
-        return;
-
-    for (int y = span.y0; y <= span.y1; ++y)
+    /** Lays every source pixel of the span over the destination with the coverage
+        coverageOf(pixel): none leaves the destination, full coverage copies the
+        pixel, anything between goes through the kernel. */
+    template <typename CoverageOf, typename Kernel>
+    void layPixelsOver (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, const std::optional<PixelRect>& rect,
+                        CoverageOf&& coverageOf, Kernel&& kernel) noexcept
     {
-        auto* d = rowOf (destination, y);
-        const auto* s = rowOf (source, y);
-        for (int x = span.x0; x <= span.x1; ++x)
+        if (destination.pixels == nullptr || source.pixels == nullptr)
+            return;
+        const auto span = spanFor (rect, destination.width, destination.height,
+                                   std::min (destination.width, source.width), std::min (destination.height, source.height));
+        if (span.isEmpty())
+            return;
+
+        for (int y = span.y0; y <= span.y1; ++y)
         {
-            const std::uint32_t p = s[x];
-            const std::uint32_t a = p & 0xffu;
-            if (a == 0)
-                continue;
-            d[x] = a == 255 ? p : coverageKernel (d[x], p, a);
+            auto* d = rowOf (destination, y);
+            const auto* s = rowOf (source, y);
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const std::uint32_t p = s[x];
+                const std::uint32_t a = coverageOf (p);
+                if (a == 0)
+                    continue;
+                d[x] = a == 255 ? p : kernel (d[x], p, a);
+            }
         }
     }
+
+    inline std::uint32_t alphaOf (std::uint32_t p) noexcept { return p & 0xffu; }
+}
+
+void compositeOver (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, std::optional<PixelRect> rect) noexcept
+{
+    layPixelsOver (destination, source, rect, alphaOf, coverageKernel);
 }
 
 void compositePremultipliedOver (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, std::optional<PixelRect> rect) noexcept
 {
-    if (destination.pixels == nullptr || source.pixels == nullptr)
-        return;
-    const auto span = spanFor (rect, destination.width, destination.height,
-                               std::min (destination.width, source.width), std::min (destination.height, source.height));
-    if (span.isEmpty())
-        return;
-
-    for (int y = span.y0; y <= span.y1; ++y)
-    {
-        auto* d = rowOf (destination, y);
-        const auto* s = rowOf (source, y);
-        for (int x = span.x0; x <= span.x1; ++x)
-        {
-            const std::uint32_t p = s[x];
-            const std::uint32_t a = p & 0xffu;
-            if (a == 0)
-                continue;
-            d[x] = a == 255 ? p : premultipliedKernel (d[x], p, a);
-        }
-    }
+    layPixelsOver (destination, source, rect, alphaOf, premultipliedKernel);
 }
 
 void compositeOverWithOpacity (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, float opacity,
                                std::optional<PixelRect> rect) noexcept
 {
-    if (destination.pixels == nullptr || source.pixels == nullptr)
-        return;
-    const auto span = spanFor (rect, destination.width, destination.height,
-                               std::min (destination.width, source.width), std::min (destination.height, source.height));
-    if (span.isEmpty())
-        return;
-
     const std::uint32_t o = (std::uint32_t) truncToInt ((double) (opacity * 255.0f)) & 0xffu;   // taken as a byte
     if (o == 0)
         return;
 
-    for (int y = span.y0; y <= span.y1; ++y)
-    {
-        auto* d = rowOf (destination, y);
-        const auto* s = rowOf (source, y);
-        for (int x = span.x0; x <= span.x1; ++x)
-        {
-            const std::uint32_t p = s[x];
-            const std::uint32_t a = divideBy255Rounded ((p & 0xffu) * o);
-            if (a == 0)
-                continue;
-            d[x] = a == 255 ? p : coverageKernel (d[x], p, a);
-        }
-    }
+    layPixelsOver (destination, source, rect,
+                   [o] (std::uint32_t p) { return divideBy255Rounded ((p & 0xffu) * o); }, coverageKernel);
 }
 
 void SxImageRgbaBytes::compositeUnder (const SxImageRgbaBytes& other, float opacity, std::optional<PixelRect> rect) noexcept

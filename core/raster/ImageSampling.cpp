@@ -30,10 +30,8 @@ namespace
         return (long long) std::ceil ((double) limit) - 1;
     }
 
-    inline std::uint32_t clampToByte (float v) noexcept
-    {
-        return v > 0.0f ? (v < 255.0f ? (std::uint32_t) v : 255u) : 0u;
-    }
+    /** clamp(truncate(v), 0, 255) as a word to shift into place. */
+    inline std::uint32_t clampToByte (float v) noexcept { return (std::uint32_t) NumericConversions::clampByte (v); }
 
     /** clamp(truncate(v + 0.5), 0, 255) of a filtered channel. */
     inline std::uint32_t roundedChannel (float v) noexcept

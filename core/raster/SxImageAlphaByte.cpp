@@ -721,14 +721,8 @@ void copyAlphaAsGreyRect (SxImageRgbaBytes& destination, const SxImageAlphaByte&
         return;
 
     // Columns: the same run for every row, limited once to both images.
-    long long srcX = truncToLong (rect.left);
-    long long dstX = truncToLong (point.x);
-    long long count = truncToLong ((double) (rect.right - rect.left + 1.0f));
-    const long long skip = std::max ({ 0LL, -srcX, -dstX });
-    srcX += skip;
-    dstX += skip;
-    count -= skip;
-    count = std::min ({ count, (long long) source.width - srcX, (long long) destination.width - dstX });
+    const auto columns = CopyColumns::limited (rect, point.x, source.width, destination.width);
+    const long long srcX = columns.sourceX, dstX = columns.destinationX, count = columns.count;
     if (count <= 0)
         return;
 

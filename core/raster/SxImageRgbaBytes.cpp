@@ -20,6 +20,17 @@ namespace
 
     using NumericConversions::truncToInt;
     using PackedArgb::unpremultipliedChannel;
+
+    /** Replaces every pixel word w of the image by f(w). */
+    template <typename Function>
+    void mapEveryPixel (SxImageRgbaBytes& image, Function&& f) noexcept
+    {
+        if (image.pixels == nullptr)
+            return;
+        const std::size_t n = image.getPixelCount();
+        for (std::size_t i = 0; i < n; ++i)
+            image.pixels[i] = f (image.pixels[i]);
+    }
 }
 
 //==============================================================================
@@ -230,14 +241,8 @@ void copyRectUnclipped (SxImageRgbaBytes& destination, const SxImageRgbaBytes& s
         return;
 
     // Columns: the same run for every row, limited once to both images.
-    long long srcX = truncToInt (rect.left);
-    long long dstX = truncToInt (point.x);
-    long long count = truncToInt ((double) (rect.right - rect.left + 1.0f));
-    const long long skip = std::max ({ 0LL, -srcX, -dstX });
-    srcX += skip;
-    dstX += skip;
-    count -= skip;
-    count = std::min ({ count, (long long) source.width - srcX, (long long) destination.width - dstX });
+    const auto columns = CopyColumns::limited (rect, point.x, source.width, destination.width);
+    const long long srcX = columns.sourceX, dstX = columns.destinationX, count = columns.count;
     if (count <= 0)
         return;
 
@@ -266,38 +271,22 @@ void copyRectUnclipped (SxImageRgbaBytes& destination, const SxImageRgbaBytes& s
 //==============================================================================
 void SxImageRgbaBytes::toRgbaByteOrder() noexcept
 {
-    const std::size_t n = getPixelCount();
-    if (pixels == nullptr)
-        return;
-    for (std::size_t i = 0; i < n; ++i)
-        pixels[i] = PackedArgb::toRgbaOrder (pixels[i]);
+    mapEveryPixel (*this, PackedArgb::toRgbaOrder);
 }
 
 void SxImageRgbaBytes::toArgbByteOrder() noexcept
 {
-    const std::size_t n = getPixelCount();
-    if (pixels == nullptr)
-        return;
-    for (std::size_t i = 0; i < n; ++i)
-        pixels[i] = PackedArgb::toArgbOrder (pixels[i]);
+    mapEveryPixel (*this, PackedArgb::toArgbOrder);
 }
 
 void SxImageRgbaBytes::premultiplyAlpha() noexcept
 {
-    const std::size_t n = getPixelCount();
-    if (pixels == nullptr)
-        return;
-    for (std::size_t i = 0; i < n; ++i)
-        pixels[i] = PackedArgb::premultiplied (pixels[i]);
+    mapEveryPixel (*this, PackedArgb::premultiplied);
 }
 
 void SxImageRgbaBytes::unpremultiplyAlpha() noexcept
 {
-    const std::size_t n = getPixelCount();
-    if (pixels == nullptr)
-        return;
-    for (std::size_t i = 0; i < n; ++i)
-        pixels[i] = PackedArgb::unpremultiplied (pixels[i]);
+    mapEveryPixel (*this, PackedArgb::unpremultiplied);
 }
 
 void SxImageRgbaBytes::unpremultiplyFromReversedOrder() noexcept

@@ -12,15 +12,8 @@
 
 namespace
 {
+    using NumericConversions::floorToLong;
     using NumericConversions::truncToLong;
-
-    /** The last whole number n with n <= v, kept within +-2^60 (NaN gives -1). */
-    inline long long floorToLong (double v) noexcept
-    {
-        if (v != v)
-            return -1;
-        return truncToLong (std::floor (v));
-    }
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/formats/SxPropertySet.h"
+#include "core/system/AtomicFileSave.h"
 #include "platform/AppEnvironment.h"
 
 
@@ -128,20 +129,11 @@ namespace
         if (! file.getParentDirectory().createDirectory().wasOk())
             return false;
 
-        juce::TemporaryFile temp (file);
+        return AtomicFileSave::save (file, [&] (juce::OutputStream& out)
         {
-            juce::FileOutputStream out (temp.getFile(), 16384);
-            if (! out.openedOk())
-                return false;
-
-            bool ok = out.writeShort ((short) width) && out.writeShort ((short) height);
-            if (ok && pixelBytes > 0)
-                ok = out.write (pixels, pixelBytes);
-            out.flush();
-            if (! ok || ! out.getStatus().wasOk())
-                return false;
-        }
-        return temp.overwriteTargetFileWithTemporary();
+            return out.writeShort ((short) width) && out.writeShort ((short) height)
+                && (pixelBytes == 0 || out.write (pixels, pixelBytes));
+        });
     }
 
     /** Reads an application-data or swap file into the image (which has no
@@ -395,7 +387,7 @@ namespace ImagePersistence
         if (file == juce::File())
             return false;
 
-        file.deleteFile();
+        // The old file stays until the new one is complete.
         const std::size_t pixelBytes = (image.pixels != nullptr ? pixelCount (image.width, image.height) : 0) * 4;
         return saveRaw (file, image.width, image.height, image.pixels, pixelBytes);
     }

@@ -5,6 +5,8 @@
 #include "platform/AppEnvironment.h"
 
 #include "tests/core/BundleInMemory.h"
+#include "tests/core/CoreTestHelpers.h"
+#include "tests/core/JpegTestEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +100,7 @@ TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
     struct Case { juce::String xml; int count; const char* text; };
     const Case cases[] = {
         { groupXml ({ { "Count", "-3" }, { "Name0", "e" } }), 0, "<none>" },
-        { groupXml ({ { "Count", "2000000000" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "5" } }), 4, "hello" },
+        { groupXml ({ { "Count", "2000000000" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "5" } }), 1, "hello" },
         { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "10" }, { "Size0", "100000" } }), 1, "<none>" },
         { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "-4" }, { "Size0", "5" } }), 1, "<none>" },
         { groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "8" }, { "Size0", "-5" } }), 1, "<none>" },
@@ -118,6 +120,20 @@ TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
     EXPECT_TRUE (ContentBundle::getGroups()[0].optionText.startsWith ("<a><a>"));
 
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+}
+
+TEST (ContentBundle, ACountBeyondTheStoredEntriesListsOnlyThoseThatExist)
+{
+    // Entries 0 and 2 are stored, 1 and 3 are not; the other pairs are no entries.
+    const BundleInMemory bundle (makeBundle (indexWith (groupXml ({ { "Count", "4" },
+                                                                    { "Name0", "a\\first.png" }, { "Location0", "8" }, { "Size0", "5" },
+                                                                    { "Name2", "second" }, { "Location2", "9" }, { "Size2", "2" },
+                                                                    { "Other", "x" }, { "More", "y" } }))));
+    EXPECT_EQ (ContentBundle::countBundleImages ("G"), 2);
+    EXPECT_EQ (ContentBundle::listBundleImageNames ("G", false), juce::StringArray ({ "first", "second" }));
+    EXPECT_EQ (ContentBundle::listBundleImageNames ("G", true), juce::StringArray ({ "a\\first.png", "second" }));
+    EXPECT_EQ (entryText ("second"), "el");
+    EXPECT_EQ (entryText (""), "<none>");
 }
 
 TEST (ContentBundle, HeaderSizesOfPicturesAreCheckedBeforeDecoding)
@@ -140,4 +156,79 @@ TEST (ContentBundle, HeaderSizesOfPicturesAreCheckedBeforeDecoding)
     EXPECT_TRUE (ContentBundle::readBundleEntry ("G", "big").has_value());
     EXPECT_FALSE (ContentBundle::loadBundleJuceImage ("G", "big").isValid());
     EXPECT_EQ (ContentBundle::loadBundleImage ("G", "big"), nullptr);
+}
+
+namespace
+{
+    /** A bundle holding one entry "G"/"e" with the bytes, and the index behind it
+        in the form given. */
+    juce::MemoryBlock bundleWithEntry (const void* data, std::size_t size, const juce::MemoryBlock& indexBytes)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt64 (8 + (juce::int64) size);
+        out.write (data, size);
+        out.writeInt64 ((juce::int64) indexBytes.getSize());
+        out << indexBytes;
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock plainIndexFor (std::size_t entrySize)
+    {
+        SxPropertySet index;
+        index.setString ("G", groupXml ({ { "Count", "1" }, { "Name0", "e" }, { "Location0", "8" },
+                                          { "Size0", juce::String ((int) entrySize).toRawUTF8() } }));
+        return SxPropertySet::exportToMemory (index);
+    }
+}
+
+TEST (ContentBundle, APictureMayNotStateMorePixelsThanItsBytesCanHold)
+{
+    // 2048 x 2048 flat grey, arithmetic coded: a few hundred bytes that libjpeg
+    // would expand into 16 MB of pixels.
+    const int side = 2048;
+    const std::vector<std::uint8_t> grey ((std::size_t) side * side, 128);
+    coretest::JpegKind kind;
+    kind.input = JCS_GRAYSCALE;
+    kind.stored = JCS_GRAYSCALE;
+    kind.arithmetic = true;
+    const auto flat = coretest::jpegWithLibjpeg (side, side, grey, kind);
+    ASSERT_LT (flat.size(), 400u);
+
+    const BundleInMemory bundle (bundleWithEntry (flat.data(), flat.size(), plainIndexFor (flat.size())));
+    EXPECT_TRUE (ContentBundle::readBundleEntry ("G", "e").has_value());
+    EXPECT_FALSE (ContentBundle::loadBundleJuceImage ("G", "e").isValid());
+
+    // An ordinary picture of the bundle decodes.
+    std::vector<std::uint8_t> rgba (64 * 64 * 4, 200);
+    const auto png = coretest::pngOf (64, 64, rgba);
+    const BundleInMemory small (bundleWithEntry (png.data(), png.size(), plainIndexFor (png.size())));
+    EXPECT_EQ (ContentBundle::loadBundleJuceImage ("G", "e").getWidth(), 64);
+}
+
+TEST (ContentBundle, ANestedCompressedIndexInflatesNoFurtherThanItsBytesAllow)
+{
+    // The index: one option record of 2 MB, compressed three times over into a
+    // few hundred bytes.
+    juce::MemoryOutputStream plain;
+    plain.writeInt (1);
+    plain.write ("G", 2);
+    const std::vector<char> filler (2 << 20, 'a');
+    plain.write (filler.data(), filler.size());
+    plain.writeByte (0);
+
+    const auto cprp = coretest::bytesOf ({ 'C', 'P', 'R', 'P' });
+    juce::MemoryBlock index = plain.getMemoryBlock();
+    for (int layer = 0; layer < 3; ++layer)
+    {
+        auto wrapped = cprp;
+        const auto packed = coretest::zlibCompress (index, 9);
+        wrapped.append (packed.getData(), packed.getSize());
+        index = wrapped;
+    }
+    ASSERT_LT (index.getSize(), 1000u);
+
+    const BundleInMemory bundle (bundleWithEntry ("hello", 5, index));
+    const auto groups = ContentBundle::getGroups();
+    for (const auto& g : groups)
+        EXPECT_LT (g.optionText.length(), (int) index.getSize() * 1032 + 1);
 }

@@ -4,6 +4,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "tests/core/CoreTestHelpers.h"
 #include "tests/core/ExifTestBuilder.h"
+#include "tests/core/JpegTestEncoding.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -291,6 +292,14 @@ TEST (ImageFileLoading, TiffKinds)
                     EXPECT_TRUE (near (got, want, a == 255 ? 0 : 2)) << c.name << " at " << x << "," << y << " got "
                                                                        << std::hex << got << " want " << want;
             }
+
+        // The same bytes from memory give the same pixels; cut short, none.
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        auto fromMemory = sxAdopt (decodeTiffImage (bytes.getData(), bytes.getSize()));
+        ASSERT_NE (fromMemory, nullptr) << c.name;
+        EXPECT_TRUE (fromMemory->equals (*image)) << c.name;
+        EXPECT_EQ (decodeTiffImage (bytes.getData(), 7), nullptr);
     }
 }
 
@@ -358,10 +367,47 @@ TEST (ImageFileLoading, DamagedFilesFailCleanly)
             for (int k = 0; k < 4; ++k)
                 damaged[random() % damaged.size()] ^= (uint8_t) (1 + random() % 255);
             load (tmp.write (s.name, damaged));
-            decodeImage (damaged.data(), (int) damaged.size(), nullptr);
+            sxAdopt (decodeImage (damaged.data(), (int) damaged.size(), nullptr));
         }
 
     // Other formats are not decoded.
     const Bytes gif { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255 };
     EXPECT_EQ (decodeImage (gif.data(), (int) gif.size(), nullptr), nullptr);
+}
+
+TEST (ImageFileLoading, CmykAndYcckPhotosDecodeToRgb)
+{
+    // Four 16 x 16 blocks: red, green, blue and mid grey, given as inks (0 no ink).
+    struct Ink { uint8_t c, m, y, k; Pixel rgb; };
+    const Ink inks[4] = { { 0, 255, 255, 0, argb (255, 255, 0, 0) }, { 255, 0, 255, 0, argb (255, 0, 255, 0) },
+                          { 255, 255, 0, 0, argb (255, 0, 0, 255) }, { 0, 0, 0, 128, argb (255, 127, 127, 127) } };
+    const int w = 32, h = 32;
+    const auto inkAt = [&] (int x, int y) -> const Ink& { return inks[(y / 16) * 2 + x / 16]; };
+
+    struct Case { const char* name; J_COLOR_SPACE stored; bool adobe; };
+    const Case cases[] = { { "Adobe CMYK", JCS_CMYK, true }, { "Adobe YCCK", JCS_YCCK, true }, { "plain CMYK", JCS_CMYK, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Adobe's applications store 255 - ink; without their marker the inks are stored as they are.
+        std::vector<uint8_t> samples;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (uint8_t v : { inkAt (x, y).c, inkAt (x, y).m, inkAt (x, y).y, inkAt (x, y).k })
+                    samples.push_back (c.adobe ? (uint8_t) (255 - v) : v);
+
+        coretest::JpegKind kind;
+        kind.input = JCS_CMYK;
+        kind.stored = c.stored;
+        kind.adobeMarker = c.adobe;
+        const auto jpeg = coretest::jpegWithLibjpeg (w, h, samples, kind);
+
+        auto image = sxAdopt (decodeImage (jpeg.data(), (int) jpeg.size(), nullptr));
+        ASSERT_NE (image, nullptr);
+        ASSERT_EQ (image->width, w);
+        for (int y = 4; y < h; y += 16)
+            for (int x = 4; x < w; x += 16)
+                EXPECT_TRUE (near (image->getPixel (x, y), inkAt (x, y).rgb, 6))
+                    << x << "," << y << ": " << std::hex << image->getPixel (x, y);
+    }
 }

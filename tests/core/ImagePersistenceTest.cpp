@@ -8,6 +8,8 @@
 #include "core/formats/SxPropertySet.h"
 #include "platform/AppEnvironment.h"
 
+#include "tests/core/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -282,6 +284,30 @@ TEST_F (AppDataFolder, AppDataFileRoundTripsAndIsDeletedOnRequest)
     ImagePersistence::deleteAppDataImageFile ("never-written.tmp");
     EXPECT_FALSE (ImagePersistence::saveToAppDataFile (*image, "../escape.tmp"));
     EXPECT_FALSE (root.getChildFile ("escape.tmp").exists());
+}
+
+TEST_F (AppDataFolder, AFailedAppDataSaveLeavesTheOldFile)
+{
+    auto first = makePattern (4, 3);
+    ASSERT_TRUE (ImagePersistence::saveToAppDataFile (*first, ImagePersistence::kOriginalImageFileName));
+    const auto file = AppEnvironment::getApplicationDataFile (ImagePersistence::kOriginalImageFileName);
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    auto larger = makePattern (300, 200);
+    {
+        const coretest::FileSizeLimit limit (1000);   // the write fails part-way
+        EXPECT_FALSE (ImagePersistence::saveToAppDataFile (*larger, ImagePersistence::kOriginalImageFileName));
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    ASSERT_TRUE (ImagePersistence::saveToAppDataFile (*larger, ImagePersistence::kOriginalImageFileName));
+    auto loaded = sxAdopt (SxImageRgbaBytes::createEmpty());
+    ASSERT_TRUE (ImagePersistence::loadFromAppDataFile (*loaded, ImagePersistence::kOriginalImageFileName, false));
+    EXPECT_TRUE (loaded->equals (*larger));
 }
 
 TEST_F (AppDataFolder, AppDataFilesTrustNoStoredSize)

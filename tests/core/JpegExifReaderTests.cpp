@@ -1,7 +1,9 @@
 #include "core/formats/JpegExifReader.h"
 #include "tests/core/ExifTestBuilder.h"
+#include "tests/core/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -519,5 +521,70 @@ TEST (JpegSections, MinimalExifAndThumbnails)
     EXPECT_EQ (again.findSectionOfType (JpegMarker::APP1)->bytes.size(), 134u);
     EXPECT_FALSE (again.saveExifThumbnail (thumbOut.c_str()));
     for (const auto& p : { in, out, thumbIn, thumbOut })
+        std::remove (p.c_str());
+}
+
+TEST (JpegSections, SavesReplaceTheTargetWholeOrNotAtAll)
+{
+    const std::string in = tempPath ("source.jpg"), out = tempPath ("saved.jpg"), thumbOut = tempPath ("saved_thumb.bin");
+    const std::string thumbIn = tempPath ("thumb_src.bin");
+    const Bytes thumbnail { 0xFF, 0xD8, 9, 8, 7, 0xFF, 0xD9 };
+    writeFile (thumbIn, thumbnail);
+    Bytes big = headerJpeg ({ jpegSegment (0xFE, Bytes (60000, 'c')) });
+    writeFile (in, big);
+
+    Reader r;
+    ASSERT_TRUE (r.readJpegExif (in.c_str(), JpegReadMode::Metadata | JpegReadMode::ImageData));
+    r.createMinimalExif();
+    ASSERT_TRUE (r.replaceExifThumbnail (thumbIn.c_str()));
+
+    // Files of the user's beside the targets are not touched.
+    const Bytes own { 'm', 'i', 'n', 'e' };
+    writeFile (out + ".tmp", own);
+    writeFile (thumbOut + ".tmp", own);
+    const Bytes old { 'o', 'l', 'd' };
+    writeFile (out, old);
+    writeFile (thumbOut, old);
+
+    const auto contents = [] (const std::string& path)
+    {
+        Bytes b;
+        if (std::FILE* f = std::fopen (path.c_str(), "rb"))
+        {
+            int c;
+            while ((c = std::fgetc (f)) != EOF)
+                b.push_back ((uint8_t) c);
+            std::fclose (f);
+        }
+        return b;
+    };
+
+    {
+        // The disk fills up part-way: both saves fail and the old files stay.
+        const coretest::FileSizeLimit limit (4);
+        EXPECT_FALSE (r.writeJpegFile (out.c_str()));
+        EXPECT_FALSE (r.saveExifThumbnail (thumbOut.c_str()));
+    }
+    EXPECT_EQ (contents (out), old);
+    EXPECT_EQ (contents (thumbOut), old);
+
+    ASSERT_TRUE (r.writeJpegFile (out.c_str()));
+    ASSERT_TRUE (r.saveExifThumbnail (thumbOut.c_str()));
+    EXPECT_EQ (contents (thumbOut), thumbnail);
+    Reader again;
+    ASSERT_TRUE (again.readJpegExif (out.c_str(), JpegReadMode::Metadata | JpegReadMode::ImageData));
+    EXPECT_EQ (again.info.thumbnailSize, thumbnail.size());
+
+    EXPECT_EQ (contents (out + ".tmp"), own);
+    EXPECT_EQ (contents (thumbOut + ".tmp"), own);
+
+    // Nothing else is left beside the targets.
+    int leftovers = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (juce::String (::testing::TempDir())), false,
+                                                           juce::String ("h5_") + juce::String (::getpid()) + "_saved*"))
+        leftovers += entry.getFile().getFileName().endsWith (".tmp") ? 1 : 0;
+    EXPECT_EQ (leftovers, 2);
+
+    for (const auto& p : { in, out, thumbOut, thumbIn, out + ".tmp", thumbOut + ".tmp" })
         std::remove (p.c_str());
 }

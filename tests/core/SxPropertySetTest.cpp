@@ -256,6 +256,33 @@ TEST (SxPropertySet, HostileBinaryDataIsRefusedQuickly)
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
 }
 
+TEST (SxPropertySet, NestedCompressedFormsShareOneInflateBudget)
+{
+    // 600 KB that do not compress: the inner form inflates to 600 KB, and so does
+    // the outer one (it holds the inner stream), 1.2 MB together.
+    juce::Random random (7);
+    juce::MemoryOutputStream noise;
+    for (int i = 0; i < 600000 / 4; ++i)
+        noise.writeInt (random.nextInt());
+    juce::MemoryOutputStream plain;
+    plain.writeInt (1);
+    plain.write ("k", 2);
+    plain << juce::Base64::toBase64 (noise.getData(), noise.getDataSize()).substring (0, 600000);
+    plain.writeByte (0);
+
+    const auto inner = concat (cprp, zlibCompress (plain.getMemoryBlock(), 6));
+    const auto outer = concat (cprp, zlibCompress (inner, 6));
+    ASSERT_GT (inner.getSize(), 400000u);
+
+    SxPropertySet within;
+    EXPECT_TRUE (readBytes (within, outer, 2 << 20));
+    EXPECT_EQ (within.getValue ("k").length(), 600000);
+
+    SxPropertySet beyond;   // each layer alone fits 1 MB, both together do not
+    EXPECT_FALSE (readBytes (beyond, outer, 1 << 20));
+    EXPECT_LT (beyond.getValue ("k").length(), 600000);
+}
+
 TEST (SxPropertySet, FilesCarryTheirMagicAndReadBack)
 {
     const auto dir = makeTempFolder();

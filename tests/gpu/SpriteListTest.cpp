@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace
@@ -271,4 +272,30 @@ TEST (Sprite, ScaleAndModelMatrix)
     EXPECT_NEAR (m.m[1] * cx + m.m[5] * cy + m.m[13], 5 + 10 - 3, 1e-4);
     // +x turns towards +y.
     EXPECT_NEAR (m.m[1], std::sin (1.2345f), 1e-6);
+}
+
+TEST (SpriteList, ANameThatIsNotUtf8WritesBackAsItReads)
+{
+    // A blob whose name holds a stray continuation byte: the name reads as
+    // well-formed text, and the list writes a blob that reads back the same.
+    SpriteList source;
+    fillList (source);
+    auto blob = source.toBlob();
+    const char* badName = "pa\x80s";
+    juce::MemoryBlock damaged (blob.getData(), 4);
+    damaged.append (badName, std::strlen (badName) + 1);
+    damaged.append (static_cast<const char*> (blob.getData()) + 4 + source.name.getNumBytesAsUTF8() + 1,
+                    blob.getSize() - 4 - source.name.getNumBytesAsUTF8() - 1);
+
+    SpriteList list;
+    ASSERT_TRUE (list.loadFromBlob (damaged.getData(), damaged.getSize()));
+    EXPECT_EQ (list.name, juce::String::fromUTF8 ("pa\xef\xbf\xbds"));
+    ASSERT_EQ (list.size(), 3);
+
+    const auto written = list.toBlob();
+    SpriteList again;
+    ASSERT_TRUE (again.loadFromBlob (written.getData(), written.getSize()));
+    EXPECT_EQ (again.name, list.name);
+    EXPECT_EQ (again.size(), 3);
+    EXPECT_EQ (again.toBlob(), written);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace
@@ -102,9 +103,8 @@ TEST (StrokePointList, NestedSetLayout)
     onlyX.setFloat ("Item=0ValueX", 9.0f);
     set.setChildSetValue ("pts", onlyX);
     loadStrokePoints (back, set, "pts");
-    ASSERT_EQ (back.size(), 2u);
+    ASSERT_EQ (back.size(), 1u) << "the list ends with the last point that has a key";
     expectPlainPoint (back[0], 9.0f, 0.0f);
-    expectPlainPoint (back[1], 0.0f, 0.0f);
 }
 
 TEST (StrokePointList, OversizedAndBrokenValuesStayBounded)
@@ -163,4 +163,28 @@ TEST (StrokePointList, OversizedAndBrokenValuesStayBounded)
     back.assign (2, {});
     loadStrokePoints (back, set, "missing");
     EXPECT_TRUE (back.empty());
+}
+
+TEST (StrokePointList, NestedSetWithHugeCountAndManyPairsLoadsInLinearTime)
+{
+    // About 56 KB of unrelated pairs beside a huge count: every point key is
+    // missing, so nothing may be listed, and the load must not walk the pairs
+    // once per point.
+    SxPropertySet nested;
+    nested.setInt ("Count", 2000000000);
+    for (int i = 0; i < 2600; ++i)
+        nested.setString ("k" + juce::String (i), "v");
+    nested.setFloat ("Item=0ValueX", 7.0f);
+
+    SxPropertySet set;
+    set.setChildSetValue ("pts", nested);
+    ASSERT_GT (set.getValue ("pts", {}).length(), 50000);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<StrokePoint> back;
+    loadStrokePoints (back, set, "pts");
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+
+    ASSERT_EQ (back.size(), 1u);   // one point key, one point
+    expectPlainPoint (back[0], 7.0f, 0.0f);
 }

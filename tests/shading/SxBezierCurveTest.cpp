@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <cstring>
 
@@ -259,4 +261,25 @@ TEST (SxBezierCurve, BoundsTranslateRotate)
     EXPECT_NEAR (r.anchors[0].anchor.x, 1.0f, 1e-5f);
     EXPECT_NEAR (r.anchors[0].anchor.y, 3.0f, 1e-5f);
     EXPECT_EQ (r.anchors[0].anchor.pressure, 1.0f);
+}
+
+TEST (SxBezierCurve, NestedSetWithHugeCountAndManyPairsLoadsInLinearTime)
+{
+    SxPropertySet nested;
+    nested.setInt ("PointCount", 2000000000);
+    for (int i = 0; i < 2600; ++i)
+        nested.setString ("k" + juce::String (i), "v");
+    nested.setFloat ("1mHandle1.y", 2.0f);
+    SxPropertySet set;
+    set.setChildSetValue ("curve", nested);
+    ASSERT_GT (set.getValue ("curve", {}).length(), 50000);
+
+    const auto start = std::chrono::steady_clock::now();
+    SxBezierCurve c;
+    c.loadFromPropertySet (set, "curve");
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+
+    ASSERT_EQ (c.anchors.size(), 2u);   // up to the last anchor with a key
+    EXPECT_EQ (c.anchors[1].handle1.y, 2.0f);
+    EXPECT_EQ (c.anchors[0].anchor.x, 0.0f);
 }
