@@ -48,7 +48,7 @@ namespace
             f = (int) rampDownTable[s];
             base = (int) ((1.0f - (float) f / 255.0f) * 255.0f);
         }
-        f = blendmath::clampInt (f);
+        f = blendmath::clampByte (f);
         int d[4] = {};
         for (int i = 1; i < 4; ++i)
             d[i] = (base + mulTable[byteOf (tint, i) + 256 * f]) & 0xff;
@@ -61,7 +61,7 @@ namespace
         int c[4] = {};
         for (int i = 1; i < 4; ++i)
             c[i] = invMulTable[byteOf (pixel, i) + 256 * w] + mulTable[byteOf (duotone, i) + 256 * w];
-        return makeWord (alpha, blendmath::clampInt (c[1]), blendmath::clampInt (c[2]), blendmath::clampInt (c[3]));
+        return makeWord (alpha, blendmath::clampByte (c[1]), blendmath::clampByte (c[2]), blendmath::clampByte (c[3]));
     }
 }
 
