@@ -18,24 +18,72 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace
 {
     // Quads per index range: four vertices each, 16-bit indices.
     constexpr int kQuadsPerRange = 16384;
-    constexpr int kFloatsPerQuad = 16;   // four corners of x, y, u, v
+
+    /** Where the values of a DabStreamLayout sit in one vertex of the stream, in floats
+        (a colour takes one float's four bytes), and the vertex's length. */
+    struct StreamOffsets
+    {
+        static constexpr int position = 0, texCoords = 2, colour1 = 4, opacity = 5;
+        int colour2 = -1, canvas = -1, options = -1, fade = -1, stride = 6;
+
+        template <typename Layout>
+        explicit StreamOffsets (const Layout& layout)
+        {
+            if (layout.colour2) { colour2 = stride; stride += 1; }
+            if (layout.canvas)  { canvas = stride;  stride += 3; }
+            if (layout.options) { options = stride; stride += 3; }
+            if (layout.fade)    { fade = stride;    stride += 2; }
+        }
+    };
+
+    /** The colour word's channels as the bytes R, G, B, A in the float slot. */
+    void writeColourBytes (float* slot, uint32_t argb)
+    {
+        const uint8_t bytes[4] = { PackedArgb::getRed (argb), PackedArgb::getGreen (argb), PackedArgb::getBlue (argb),
+                                   PackedArgb::getAlpha (argb) };
+        std::memcpy (slot, bytes, 4);
+    }
+
+    /** Runs work (first row, end row) over the rows, split into bands on several threads
+        when there are enough pixels to be worth it; returns when every band is done. */
+    template <typename Work>
+    void forRowBands (int rows, size_t pixelsPerRow, Work&& work)
+    {
+        const size_t pixels = (size_t) rows * pixelsPerRow;
+        const int threads = pixels < ((size_t) 1 << 18) ? 1
+                          : std::max (1, std::min ({ (int) std::thread::hardware_concurrency(), 8, rows }));
+        if (threads <= 1)
+        {
+            work (0, rows);
+            return;
+        }
+        std::vector<std::thread> pool;
+        pool.reserve ((size_t) threads - 1);
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back ([&work, t, threads, rows] { work (rows * t / threads, rows * (t + 1) / threads); });
+        work (0, rows / threads);
+        for (auto& thread : pool)
+            thread.join();
+    }
+
+    /** Bytes R, G, B, A read as a little-endian word turn into A, R, G, B by a rotation. */
+    void rgbaToArgb (uint32_t* row, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            row[i] = (row[i] << 8) | (row[i] >> 24);
+    }
 
     // The dirty-rectangle read-back buffer, shared by every renderer (render lock).
     std::vector<uint8_t>& sharedReadBackBuffer()
     {
         static std::vector<uint8_t> buffer;
         return buffer;
-    }
-
-    void setColourUniform (int location, uint32_t word)
-    {
-        glUniform4f (location, PackedArgb::getRed (word) / 255.0f, PackedArgb::getGreen (word) / 255.0f,
-                     PackedArgb::getBlue (word) / 255.0f, PackedArgb::getAlpha (word) / 255.0f);
     }
 
     void deleteBuffer (unsigned int& name)
@@ -185,6 +233,7 @@ GLProgram* SpriteRenderer::ensureProgram()
         program->addAttribute ("a_position");
         program->addAttribute ("a_tex_coords");
         bindAttributes (*program);
+        addDabStreamAttributes (*program, dabStreamLayout());
         program->link();
     }
     return program.get();
@@ -257,11 +306,8 @@ void SpriteRenderer::streamArrayBuffer (unsigned int& name, const std::vector<fl
     glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (data.size() * sizeof (float)), data.data(), GL_STREAM_DRAW);
 }
 
-void SpriteRenderer::endDabDraw (const SpriteUniformTable& uniforms)
+void SpriteRenderer::endDabDraw()
 {
-    for (int attribute : { uniforms.get ("a_pos"), uniforms.get ("a_tc") })
-        if (attribute >= 0)
-            glDisableVertexAttribArray ((GLuint) attribute);
     glDisable (GL_BLEND);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -273,45 +319,88 @@ void SpriteRenderer::setUniform1f (int location, float v)
         glUniform1f (location, v);
 }
 
-void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, const SpriteUniformTable& uniforms,
-                               const StrokePoint& tileOffset, SpriteDabHooks* hooks)
+void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout& layout)
+{
+    p.addAttribute ("a_color");
+    p.addAttribute ("a_opacity");
+    if (layout.colour2) p.addAttribute ("a_color2");
+    if (layout.canvas)  p.addAttribute ("a_canvas");
+    if (layout.options) p.addAttribute ("a_options");
+    if (layout.fade)    p.addAttribute ("a_fade1_coords");
+}
+
+void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& prog, const DabStreamLayout& layout,
+                               const StrokePoint& tileOffset, const DabValueSource& values)
 {
     const int count = list.size();
     if (count == 0)
         return;
 
-    // One upload of every quad: local corners (the model matrix places them) and the
-    // dab's texture coordinates.
-    vertexScratch.resize ((size_t) count * kFloatsPerQuad);
+    // The stream: per corner its place in the target, its brush texture coordinates, colour 1,
+    // opacity and the layout's values, the same at all four corners of a dab.
+    const StreamOffsets at (layout);
+    const int stride = at.stride;
+    vertexScratch.resize ((size_t) count * 4 * (size_t) stride);
     float* v = vertexScratch.data();
-    for (const auto& dab : list.sprites)
+    DabValues dabValues;
+    for (const auto& dabPointer : list.sprites)
     {
-        const float x0 = dab->quadOrigin.x, y0 = dab->quadOrigin.y;
-        const float x1 = x0 + dab->size.x, y1 = y0 + dab->size.y;
-        const auto& tc = dab->texCoords;
-        const float q[kFloatsPerQuad] = { x0, y0, tc[0], tc[1], x1, y0, tc[2], tc[3],
-                                          x1, y1, tc[4], tc[5], x0, y1, tc[6], tc[7] };
-        std::memcpy (v, q, sizeof (q));
-        v += kFloatsPerQuad;
-    }
+        Sprite& dab = *dabPointer;
+        dabValues.canvasStrength = 0.0f;
+        dabValues.canvasOffset[0] = dab.position.x;
+        dabValues.canvasOffset[1] = dab.position.y;
+        if (values)
+            values (dab, dabValues);
 
+        const Matrix4 m = dab.modelMatrix (tileOffset);
+        const float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
+        const float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
+        const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
+        for (int k = 0; k < 4; ++k, v += stride)
+        {
+            v[StreamOffsets::position] = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
+            v[StreamOffsets::position + 1] = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
+            v[StreamOffsets::texCoords] = dab.texCoords[(size_t) (2 * k)];
+            v[StreamOffsets::texCoords + 1] = dab.texCoords[(size_t) (2 * k + 1)];
+            writeColourBytes (v + StreamOffsets::colour1, dab.colour1);
+            v[StreamOffsets::opacity] = dab.opacity;
+            if (at.colour2 >= 0)
+                writeColourBytes (v + at.colour2, dab.colour2);
+            if (at.canvas >= 0)
+            {
+                v[at.canvas] = dabValues.canvasStrength;
+                v[at.canvas + 1] = dabValues.canvasOffset[0];
+                v[at.canvas + 2] = dabValues.canvasOffset[1];
+            }
+            if (at.options >= 0)
+            {
+                v[at.options] = dab.options[0];
+                v[at.options + 1] = dab.options[1];
+                v[at.options + 2] = dab.options[2];
+            }
+            if (at.fade >= 0)
+            {
+                v[at.fade] = dabValues.fade1[(size_t) (2 * k)];
+                v[at.fade + 1] = dabValues.fade1[(size_t) (2 * k + 1)];
+            }
+        }
+    }
     streamArrayBuffer (vertexBuffer, vertexScratch);
 
-    // Only as many quads' indices as one range of this list draws are uploaded.
     const size_t indicesNeeded = (size_t) std::min (count, kQuadsPerRange) * 6;
     if (indexBuffer == 0 || indexBufferElements < indicesNeeded)
     {
         // The same quad indices serve every pass: built once per process.
         static const std::vector<uint16_t> indices = []
         {
-            std::vector<uint16_t> v ((size_t) kQuadsPerRange * 6);
+            std::vector<uint16_t> q ((size_t) kQuadsPerRange * 6);
             for (int i = 0; i < kQuadsPerRange; ++i)
             {
                 const uint16_t b = (uint16_t) (i * 4);
                 const uint16_t quad[6] = { b, (uint16_t) (b + 1), (uint16_t) (b + 2), (uint16_t) (b + 2), (uint16_t) (b + 3), b };
-                std::memcpy (&v[(size_t) i * 6], quad, sizeof (quad));
+                std::memcpy (&q[(size_t) i * 6], quad, sizeof (quad));
             }
-            return v;
+            return q;
         }();
         if (indexBuffer == 0)
         {
@@ -320,76 +409,56 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, con
             indexBuffer = ib;
         }
         glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indicesNeeded * sizeof (uint16_t)), indices.data(), GL_STATIC_DRAW);
-        indexBufferElements = (unsigned int) indicesNeeded;
+        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indices.size() * sizeof (uint16_t)), indices.data(), GL_STATIC_DRAW);
+        indexBufferElements = (unsigned int) indices.size();
     }
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 
-    const int aPos = uniforms.slot (SpriteUniformTable::aPos);
-    const int aTc = uniforms.slot (SpriteUniformTable::aTc);
-    const int uOpacity = uniforms.slot (SpriteUniformTable::opacity);
-    const int uColor = uniforms.slot (SpriteUniformTable::color);
-    const int uColor2 = uniforms.slot (SpriteUniformTable::color2);
-    const int uColor3 = uniforms.slot (SpriteUniformTable::color3);
-    const int uOptions = uniforms.slot (SpriteUniformTable::options);
-    const int uModel = uniforms.slot (SpriteUniformTable::modelMatrix);
-    const int uPos = uniforms.slot (SpriteUniformTable::pos);
-    if (aPos >= 0) glEnableVertexAttribArray ((GLuint) aPos);
-    if (aTc >= 0) glEnableVertexAttribArray ((GLuint) aTc);
+    struct Attribute { int index; int size; GLenum type; GLboolean normalised; int offset; };
+    const Attribute attributes[] = {
+        { prog.attributeIndex ("a_position"), 2, GL_FLOAT, GL_FALSE, StreamOffsets::position },
+        { prog.attributeIndex ("a_tex_coords"), 2, GL_FLOAT, GL_FALSE, StreamOffsets::texCoords },
+        { prog.attributeIndex ("a_color"), 4, GL_UNSIGNED_BYTE, GL_TRUE, StreamOffsets::colour1 },
+        { prog.attributeIndex ("a_opacity"), 1, GL_FLOAT, GL_FALSE, StreamOffsets::opacity },
+        { at.colour2 >= 0 ? prog.attributeIndex ("a_color2") : -1, 4, GL_UNSIGNED_BYTE, GL_TRUE, at.colour2 },
+        { at.canvas >= 0 ? prog.attributeIndex ("a_canvas") : -1, 3, GL_FLOAT, GL_FALSE, at.canvas },
+        { at.options >= 0 ? prog.attributeIndex ("a_options") : -1, 3, GL_FLOAT, GL_FALSE, at.options },
+        { at.fade >= 0 ? prog.attributeIndex ("a_fade1_coords") : -1, 2, GL_FLOAT, GL_FALSE, at.fade },
+    };
+    for (const auto& a : attributes)
+        if (a.index >= 0)
+            glEnableVertexAttribArray ((GLuint) a.index);
 
-    // Uniform values that repeat from one dab to the next are not sent again.
-    bool first = true;
-    float lastOpacity = 0.0f;
-    uint32_t lastC1 = 0, lastC2 = 0, lastC3 = 0;
-    std::array<float, 3> lastOptions {};
-
-    for (int i = 0; i < count; ++i)
+    // One draw call per run of dabs on one sheet within one index range, in list order.
+    const size_t vertexBytes = (size_t) stride * sizeof (float);
+    int pointedRange = -1;
+    int runStart = 0;
+    for (int i = 1; i <= count; ++i)
     {
-        Sprite& dab = *list.sprites[(size_t) i];
-        if ((i % kQuadsPerRange) == 0)
-        {
-            // Point the attributes at this range of quads, then unbind the array buffer so
-            // the hooks may hand client-side arrays to their own attributes.
-            const size_t byteOffset = (size_t) i * kFloatsPerQuad * sizeof (float);
-            glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
-            if (aPos >= 0)
-                glVertexAttribPointer ((GLuint) aPos, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (byteOffset));
-            if (aTc >= 0)
-                glVertexAttribPointer ((GLuint) aTc, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (byteOffset + 8));
-            glBindBuffer (GL_ARRAY_BUFFER, 0);
-            if (hooks == this)
-                bindDabRange (i);
-        }
+        const int runSheet = list.sprites[(size_t) runStart]->sheetIndex;
+        if (i < count && (i % kQuadsPerRange) != 0 && (sheetList == nullptr || list.sprites[(size_t) i]->sheetIndex == runSheet))
+            continue;
 
+        const int range = runStart / kQuadsPerRange;
+        if (range != pointedRange)
+        {
+            const size_t base = (size_t) range * kQuadsPerRange * 4 * vertexBytes;
+            for (const auto& a : attributes)
+                if (a.index >= 0)
+                    glVertexAttribPointer ((GLuint) a.index, a.size, a.type, a.normalised, (GLsizei) vertexBytes,
+                                           reinterpret_cast<const void*> (base + (size_t) a.offset * sizeof (float)));
+            pointedRange = range;
+        }
         if (sheetList != nullptr)
-            sheetList->bindSheetTexture (dab.sheetIndex);
-
-        if (uOpacity >= 0 && (first || dab.opacity != lastOpacity))
-            glUniform1f (uOpacity, lastOpacity = dab.opacity);
-        if (uColor >= 0 && (first || dab.colour1 != lastC1))
-            setColourUniform (uColor, lastC1 = dab.colour1);
-        if (uColor2 >= 0 && (first || dab.colour2 != lastC2))
-            setColourUniform (uColor2, lastC2 = dab.colour2);
-        if (uColor3 >= 0 && (first || dab.colour3 != lastC3))
-            setColourUniform (uColor3, lastC3 = dab.colour3);
-        if (uOptions >= 0 && (first || dab.options != lastOptions))
-        {
-            lastOptions = dab.options;
-            glUniform3f (uOptions, lastOptions[0], lastOptions[1], lastOptions[2]);
-        }
-        first = false;
-        const Matrix4 m = dab.modelMatrix (tileOffset);
-        glUniformMatrix4fv (uModel, 1, GL_FALSE, m.m);
-        if (uPos >= 0)
-            glUniform2f (uPos, dab.position.x, dab.position.y);
-
-        if (hooks != nullptr)
-            hooks->beforeDab (dab, uniforms);
-        glDrawElements (GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
-                        reinterpret_cast<const void*> ((size_t) (i % kQuadsPerRange) * 6 * sizeof (uint16_t)));
-        if (hooks != nullptr)
-            hooks->afterDab (dab, uniforms);
+            sheetList->bindSheetTexture (runSheet);
+        glDrawElements (GL_TRIANGLES, (i - runStart) * 6, GL_UNSIGNED_SHORT,
+                        reinterpret_cast<const void*> ((size_t) (runStart % kQuadsPerRange) * 6 * sizeof (uint16_t)));
+        runStart = i;
     }
+
+    for (const auto& a : attributes)
+        if (a.index >= 0)
+            glDisableVertexAttribArray ((GLuint) a.index);
 }
 
 //==============================================================================
@@ -479,7 +548,19 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
 
     GPUImageOpenGLESContext::acquire();
     if (fresh)
+    {
+        // A framebuffer of the pass's size is kept; everything else starts anew.
+        const bool keep = reuseFramebuffer (width, height);
+        const unsigned int keptFramebuffer = framebuffer, keptTexture = targetTexture;
+        if (keep)
+            framebuffer = targetTexture = 0;
         releaseGLResources();
+        if (keep)
+        {
+            framebuffer = keptFramebuffer;
+            targetTexture = keptTexture;
+        }
+    }
 
     targetSize = { (float) width, (float) height, 1.0f, 0.0f, 0.0f, 0.0f };
     dirty = computeDirtyRect (*list, target->width, target->height);
@@ -489,7 +570,13 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     if (fresh || framebuffer == 0)
     {
         glActiveTexture (GL_TEXTURE0);
-        createFramebufferTexture (framebuffer, targetTexture, width, height);
+        if (framebuffer == 0)
+        {
+            createFramebufferTexture (framebuffer, targetTexture, width, height);
+            framebufferWidth = width;
+            framebufferHeight = height;
+            framebufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+        }
         glDisable (GL_BLEND);
         if (startImage != nullptr && startImage->pixels != nullptr)
             drawImageIntoFramebuffer (framebuffer, *startImage);
@@ -549,8 +636,9 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         table.set (key, prog->uniformIndex (key));
 
     prepareDabBatch (*list);
-    drawDabs (*list, withDefaultBrush ? nullptr : &sheets, table, tileOffset, this);
-    endDabDraw (table);
+    drawDabs (*list, withDefaultBrush ? nullptr : &sheets, *prog, dabStreamLayout(), tileOffset,
+              [this] (Sprite& dab, DabValues& values) { writeDabValues (dab, values); });
+    endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 
     if (releaseAfter)
@@ -568,12 +656,12 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     }
     readBack (*target, width, height, dirty, colourMode, releaseAfter);
 
-    deleteBuffer (vertexBuffer);
-    deleteBuffer (indexBuffer);
-    indexBufferElements = 0;
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (releaseAfter)
     {
+        deleteBuffer (vertexBuffer);
+        deleteBuffer (indexBuffer);
+        indexBufferElements = 0;
         deleteTexture (targetTexture);
         deleteFramebuffer (framebuffer);
     }
@@ -619,29 +707,36 @@ void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, 
     const int h = std::min ((int) dirty.bottom, height - 1) - top + 1;
     if (w < 1 || h < 1)
         return;
-    // Bytes R, G, B, A read as a little-endian word turn into A, R, G, B by a rotation.
-    auto toArgb = [] (uint32_t* row, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            row[i] = (row[i] << 8) | (row[i] >> 24);
-    };
     glPixelStorei (GL_PACK_ALIGNMENT, 4);
     if (left == 0 && w == target.width)
     {
         // Whole rows: read straight into the target.
         uint32_t* rows = target.pixels + (size_t) top * (size_t) target.width;
         glReadPixels (0, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows);
-        toArgb (rows, w * h);
+        forRowBands (h, (size_t) w, [rows, w] (int begin, int end)
+        {
+            rgbaToArgb (rows + (size_t) begin * (size_t) w, (end - begin) * w);
+        });
         return;
     }
     auto& buffer = sharedReadBackBuffer();
     if (buffer.size() != (size_t) w * (size_t) h * 4)
         buffer.assign ((size_t) w * (size_t) h * 4, 0);
     glReadPixels (left, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-    for (int row = 0; row < h; ++row)
+    const uint8_t* source = buffer.data();
+    forRowBands (h, (size_t) w, [&target, source, left, top, w] (int begin, int end)
     {
-        uint32_t* dst = target.pixels + (size_t) (top + row) * (size_t) target.width + (size_t) left;
-        std::memcpy (dst, buffer.data() + (size_t) row * (size_t) w * 4, (size_t) w * 4);
-        toArgb (dst, w);
-    }
+        for (int row = begin; row < end; ++row)
+        {
+            uint32_t* dst = target.pixels + (size_t) (top + row) * (size_t) target.width + (size_t) left;
+            std::memcpy (dst, source + (size_t) row * (size_t) w * 4, (size_t) w * 4);
+            rgbaToArgb (dst, w);
+        }
+    });
+}
+
+bool SpriteRenderer::reuseFramebuffer (int width, int height)
+{
+    return framebuffer != 0 && targetTexture != 0 && framebufferWidth == width && framebufferHeight == height
+        && framebufferGeneration == GPUImageOpenGLESContext::sharedContext()->getGeneration();
 }

@@ -28,6 +28,13 @@ juce::String SpriteRendererMultiColorSurfaceNormalBrush::fragmentShader() const
     return SpriteShaderBlocks::multiColourFragment (0.25f, false, true);
 }
 
+SpriteRenderer::DabStreamLayout SpriteRendererMultiColorSurfaceNormalBrush::dabStreamLayout() const
+{
+    auto layout = SpriteRendererMultiColorBrush::dabStreamLayout();
+    layout.options = true;
+    return layout;
+}
+
 void SpriteRendererMultiColorSurfaceNormalBrush::releaseNormalTexture()
 {
     if (normalTextureOwned)

@@ -19,6 +19,8 @@ public:
 
     /** The surface-normal text. */
     juce::String fragmentShader() const override;
+    /** The multi-colour values and the dab's options (the normal light's strength). */
+    DabStreamLayout dabStreamLayout() const override;
     /** The spill set-up, then the normal atlas on unit 6. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     /** With release after, deletes the canvas, photo and owned normal textures. */

@@ -23,8 +23,6 @@ public:
     juce::String fragmentShader() const override;
     /** The canvas set-up, the light, the photo on unit 5 and "u_spill". */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** The dab's canvas strength (also without a canvas), then the textured hook. */
-    void beforeDab (Sprite& dab, const SpriteUniformTable& uniforms) override;
     /** With release after, deletes the canvas and photo textures. */
     void releaseTextures (bool releaseAfter) override;
     /** Deletes the photo texture, then the textured resources. */

@@ -5,12 +5,9 @@
 
 namespace SpriteShaderBlocks
 {
-juce::String prelude (bool withFadeVaryings)
+juce::String prelude()
 {
-    juce::String s = shaderFile ("Sprite/Prelude.glsl");
-    if (withFadeVaryings)
-        s << shaderFile ("Sprite/FadeVaryings.glsl");
-    return s;
+    return shaderFile ("Sprite/Prelude.glsl");
 }
 
 juce::String canvasGrainFunction()
@@ -25,25 +22,25 @@ juce::String spillFunction()
 
 juce::String canvasFragment()
 {
-    return prelude (false) + canvasGrainFunction() + shaderFile ("Sprite/MainOpening.glsl")
+    return prelude() + canvasGrainFunction() + shaderFile ("Sprite/MainOpening.glsl")
          + shaderFile ("Sprite/CanvasClosing.glsl");
 }
 
 juce::String spillFragment()
 {
-    return prelude (false) + canvasGrainFunction() + spillFunction() + shaderFile ("Sprite/BumpLight.glsl")
+    return prelude() + canvasGrainFunction() + spillFunction() + shaderFile ("Sprite/BumpLight.glsl")
          + shaderFile ("Sprite/MainOpening.glsl") + shaderFile ("Sprite/SpillClosing.glsl");
 }
 
 juce::String twoColourFragment()
 {
-    return prelude (true) + canvasGrainFunction() + spillFunction() + shaderFile ("Sprite/TwoColourUniforms.glsl")
+    return prelude() + canvasGrainFunction() + spillFunction() + shaderFile ("Sprite/TwoColourUniforms.glsl")
          + shaderFile ("Sprite/MainOpening.glsl") + shaderFile ("Sprite/TwoColourClosing.glsl");
 }
 
 juce::String multiColourFragment (float grainK, bool redWeight, bool normalLight)
 {
-    juce::String s = prelude (false) + canvasGrainFunction() + spillFunction();
+    juce::String s = prelude() + canvasGrainFunction() + spillFunction();
     if (normalLight)
         s << shaderFile ("Sprite/NormalLight.glsl");
     s << shaderFile ("Sprite/MainOpening.glsl")
@@ -56,9 +53,9 @@ juce::String multiColourFragment (float grainK, bool redWeight, bool normalLight
     return s;
 }
 
-juce::String fadeVertex()
+juce::String paintedVertex()
 {
-    return shaderFile ("Sprite/Fade.vert");
+    return shaderFile ("Sprite/PaintedDab.vert");
 }
 
 juce::String fullScreenVertex()

@@ -4,13 +4,14 @@
 
 /** GLSL ES 1.00 texts of the painted-dab renderers, built from shared blocks: the
     colour-order and contrast helpers, the canvas grain, the spill test, the brush bump
-    light and the normal-map light. Every colour-mode text keeps the base grey mode
-    (u_do_use_grey_scale 0: the brush red times its alpha, as grey). */
+    light and the normal-map light. The per-dab values come from the painted vertex text
+    as varyings. Every colour-mode text keeps the base grey mode (u_do_use_grey_scale 0:
+    the brush red times its alpha, as grey). */
 namespace SpriteShaderBlocks
 {
     /** "precision highp float", swizzleOut / swizzleIn, contrastPixel, brightnessPixel,
         contrast, brightness, and every uniform and varying the colour texts use. */
-    juce::String prelude (bool withFadeVaryings);
+    juce::String prelude();
 
     /** The canvas-grain factor on alpha: "float canvasGrain (float k)". */
     juce::String canvasGrainFunction();
@@ -27,8 +28,9 @@ namespace SpriteShaderBlocks
     /** Multi-colour text: colour 2 mixed to colour 1 by the brush's luminance (or its red
         when redWeight), canvas grain k, spill; with normalLight the normal-map light after. */
     juce::String multiColourFragment (float grainK, bool redWeight, bool normalLight);
-    /** The vertex text with the two fade attributes passed on as varyings. */
-    juce::String fadeVertex();
+    /** The vertex text of the painted dabs: the stream's per-dab values (colours, opacity,
+        canvas values, options, fade coordinates) passed on as varyings. */
+    juce::String paintedVertex();
     /** The full-screen vertex text of the post steps ("position", "inputTextureCoordinate"). */
     juce::String fullScreenVertex();
 }
