@@ -151,6 +151,7 @@ SpriteRenderer::~SpriteRenderer()
     GPUImageOpenGLESContext::acquire();
     SpriteRenderer::releaseGLResources();
     program.reset();
+    otherPrograms.clear();
     defaultSheet.reset();
     GPUImageOpenGLESContext::release();
 }
@@ -226,16 +227,36 @@ void SpriteRenderer::setBlendMode (bool erase)
 GLProgram* SpriteRenderer::ensureProgram()
 {
     if (program != nullptr && ! program->belongsToCurrentContext())
+    {
         program.reset();
+        otherPrograms.clear();
+    }
+    // A renderer's texts leave out the steps a pass does not need, so they may change from
+    // one pass to the next; each set of texts is built once.
+    juce::String vertex = vertexShader(), fragment = fragmentShader();
+    if (program != nullptr && vertex == programVertexText && fragment == programFragmentText)
+        return program.get();
+
+    if (program != nullptr)
+        otherPrograms.push_back ({ programVertexText, programFragmentText, std::move (program) });
+    for (auto it = otherPrograms.begin(); it != otherPrograms.end(); ++it)
+        if (it->vertexText == vertex && it->fragmentText == fragment)
+        {
+            program = std::move (it->program);
+            otherPrograms.erase (it);
+            break;
+        }
     if (program == nullptr)
     {
-        program = std::make_unique<GLProgram> (vertexShader(), fragmentShader());
+        program = std::make_unique<GLProgram> (vertex, fragment);
         program->addAttribute ("a_position");
         program->addAttribute ("a_tex_coords");
         bindAttributes (*program);
         addDabStreamAttributes (*program, dabStreamLayout());
         program->link();
     }
+    programVertexText = std::move (vertex);
+    programFragmentText = std::move (fragment);
     return program.get();
 }
 

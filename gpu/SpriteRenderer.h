@@ -184,10 +184,12 @@ protected:
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}
     /** See tilePassStarting. */
     virtual void tilePassEnded() {}
-    /** Builds the program from the renderer's texts once (again after a lost context). */
+    /** Makes program the one built from the renderer's current texts: kept while the
+        texts stay the same, otherwise taken from the programs built before for other
+        texts or built now (all again after a lost context). */
     GLProgram* ensureProgram();
 
-    std::unique_ptr<GLProgram> program;            ///< null until the first render
+    std::unique_ptr<GLProgram> program;            ///< the program of the current texts; null until the first render
     SpriteSheetList sheets;                        ///< the atlases (not owned) and their textures
     unsigned int vertexBuffer = 0;                 ///< dab quads of the current pass
     unsigned int indexBuffer = 0;                  ///< quad indices of the current pass
@@ -210,6 +212,15 @@ private:
                    bool releaseAfter);
 
     bool reuseFramebuffer (int width, int height);
+
+    /** A program with the texts it was built from. */
+    struct BuiltProgram
+    {
+        juce::String vertexText, fragmentText;
+        std::unique_ptr<GLProgram> program;
+    };
+    juce::String programVertexText, programFragmentText;   // the texts of program
+    std::vector<BuiltProgram> otherPrograms;               // built for texts of earlier passes
 
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
     unsigned int indexBufferElements = 0;

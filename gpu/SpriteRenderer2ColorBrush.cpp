@@ -42,7 +42,15 @@ SpriteRenderer2ColorBrush::~SpriteRenderer2ColorBrush()
 
 juce::String SpriteRenderer2ColorBrush::vertexShader() const { return SpriteShaderBlocks::paintedVertex(); }
 
-juce::String SpriteRenderer2ColorBrush::fragmentShader() const { return SpriteShaderBlocks::twoColourFragment(); }
+juce::String SpriteRenderer2ColorBrush::fragmentShader() const { return SpriteShaderBlocks::twoColourFragment (paintedSteps()); }
+
+SpriteShaderBlocks::Steps SpriteRenderer2ColorBrush::paintedSteps() const
+{
+    auto steps = SpriteRendererTextured_Spill::paintedSteps();
+    const SxImageRgbaBytes* image = fadeSheet != nullptr ? fadeSheet->getImage() : nullptr;
+    steps.fade = image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0;
+    return steps;
+}
 
 void SpriteRenderer2ColorBrush::bindAttributes (GLProgram& p)
 {

@@ -43,6 +43,8 @@ protected:
     /** The textured values; then a Sprite3Color's fade-frame coordinates are written into
         the dab and streamed (a plain Sprite repeats the coordinates of the dab before it). */
     void writeDabValues (Sprite& dab, DabValues& values) override;
+    /** The spill renderer's steps and the fade, when the fade atlas has a picture. */
+    SpriteShaderBlocks::Steps paintedSteps() const override;
     /** The fade part of setupUniforms. */
     void setupFade (bool fresh);
     /** Starts the pass's fade coordinates at 0. */

@@ -12,7 +12,7 @@ SpriteRendererMultiColorBrush::SpriteRendererMultiColorBrush (const SpriteSheetL
 
 juce::String SpriteRendererMultiColorBrush::fragmentShader() const
 {
-    return SpriteShaderBlocks::multiColourFragment (0.25f, false, false);
+    return SpriteShaderBlocks::multiColourFragment (0.25f, false, paintedSteps());
 }
 
 void SpriteRendererMultiColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh, SpriteUniformTable&)

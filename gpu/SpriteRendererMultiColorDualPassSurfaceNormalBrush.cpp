@@ -100,13 +100,15 @@ SpriteRendererMultiColorDualPassSurfaceNormalBrush::~SpriteRendererMultiColorDua
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader() const
 {
-    return SpriteShaderBlocks::multiColourFragment (0.0625f, noNormalSheet, false);
+    auto steps = paintedSteps();
+    steps.normalLight = false;
+    return SpriteShaderBlocks::multiColourFragment (0.0625f, noNormalSheet, steps);
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader() const
 {
     // The wetness of a dab comes from its options' third value: continuation >= 0.0005, single >= 0.0001.
-    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::canvasGrainFunction()
+    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr)
          + shaderFile ("DualPass/Wetness.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
          + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl");
 }

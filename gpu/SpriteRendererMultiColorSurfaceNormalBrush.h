@@ -31,6 +31,8 @@ public:
     bool reservedFlag3 = false;   ///< read by no drawing path
 
 protected:
+    /** The multi-colour steps and the normal-map light, when the normal atlas has a picture. */
+    SpriteShaderBlocks::Steps paintedSteps() const override;
     /** The normal part of setupUniforms. */
     void setupNormals (bool fresh);
     /** Deletes the normal texture when this renderer made it. */

@@ -28,7 +28,23 @@ SpriteRendererTextured_Spill::~SpriteRendererTextured_Spill()
 
 juce::String SpriteRendererTextured_Spill::fragmentShader() const
 {
-    return canvas != nullptr ? SpriteShaderBlocks::spillFragment() : baseFragmentShader();
+    return canvas != nullptr ? SpriteShaderBlocks::spillFragment (paintedSteps()) : baseFragmentShader();
+}
+
+bool SpriteRendererTextured_Spill::spillIsActive() const noexcept
+{
+    return origImage != nullptr && origImage->pixels != nullptr && origImage->width > 0 && origImage->height > 0
+        && spill != 0.0f;
+}
+
+SpriteShaderBlocks::Steps SpriteRendererTextured_Spill::paintedSteps() const
+{
+    SpriteShaderBlocks::Steps steps;
+    steps.canvasGrain = canvas != nullptr;
+    steps.spill = spillIsActive();
+    steps.fade = false;
+    steps.normalLight = false;
+    return steps;
 }
 
 std::array<float, 3> SpriteRendererTextured_Spill::lightDirection() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteShaderBlocks.h"
 
 #include <cstdint>
 
@@ -46,6 +47,10 @@ public:
     SxImageRgbaBytes* origImage = nullptr;  ///< the photo (not owned)
 
 protected:
+    /** True when the spill test can change a pixel: a photo is there and spill is not 0. */
+    bool spillIsActive() const noexcept;
+    /** The steps of this renderer's painted text that the next pass needs. */
+    virtual SpriteShaderBlocks::Steps paintedSteps() const;
     /** The spill part of setupUniforms (shared with the subclasses). */
     void setupSpill (bool fresh);
     void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) override;
