@@ -408,30 +408,43 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
     }
     streamArrayBuffer (vertexBuffer, vertexScratch);
 
-    const size_t indicesNeeded = (size_t) std::min (count, kQuadsPerRange) * 6;
-    if (indexBuffer == 0 || indexBufferElements < indicesNeeded)
+    // Quad indices: 32-bit where the implementation has them, so one call can reach every
+    // quad; otherwise 16-bit ones for ranges of 16,384 quads, the attributes pointed at
+    // each range in turn.
+    const bool wideIndices = hasWideIndices();
+    const int quadsPerRange = wideIndices ? count : kQuadsPerRange;
+    const size_t indexBytes = wideIndices ? sizeof (uint32_t) : sizeof (uint16_t);
+    const size_t indicesNeeded = (size_t) std::min (count, quadsPerRange) * 6;
+    if (indexBuffer == 0 || indexBufferWide != wideIndices || indexBufferElements < indicesNeeded)
     {
-        // The same quad indices serve every pass: built once per process.
-        static const std::vector<uint16_t> indices = []
-        {
-            std::vector<uint16_t> q ((size_t) kQuadsPerRange * 6);
-            for (int i = 0; i < kQuadsPerRange; ++i)
-            {
-                const uint16_t b = (uint16_t) (i * 4);
-                const uint16_t quad[6] = { b, (uint16_t) (b + 1), (uint16_t) (b + 2), (uint16_t) (b + 2), (uint16_t) (b + 3), b };
-                std::memcpy (&q[(size_t) i * 6], quad, sizeof (quad));
-            }
-            return q;
-        }();
         if (indexBuffer == 0)
         {
             GLuint ib = 0;
             glGenBuffers (1, &ib);
             indexBuffer = ib;
         }
+        // Room for this pass and some more, so a list that grows a little reuses it.
+        const size_t quads = wideIndices ? (size_t) count + (size_t) count / 4 : (size_t) kQuadsPerRange;
+        std::vector<uint8_t> bytes (quads * 6 * indexBytes);
+        for (size_t q = 0; q < quads; ++q)
+        {
+            const uint32_t b = (uint32_t) q * 4;
+            const uint32_t quad[6] = { b, b + 1, b + 2, b + 2, b + 3, b };
+            for (int k = 0; k < 6; ++k)
+            {
+                if (wideIndices)
+                    std::memcpy (&bytes[(q * 6 + (size_t) k) * 4], &quad[k], 4);
+                else
+                {
+                    const uint16_t narrow = (uint16_t) quad[k];
+                    std::memcpy (&bytes[(q * 6 + (size_t) k) * 2], &narrow, 2);
+                }
+            }
+        }
         glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indices.size() * sizeof (uint16_t)), indices.data(), GL_STATIC_DRAW);
-        indexBufferElements = (unsigned int) indices.size();
+        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) bytes.size(), bytes.data(), GL_STATIC_DRAW);
+        indexBufferElements = (unsigned int) (quads * 6);
+        indexBufferWide = wideIndices;
     }
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 
@@ -450,20 +463,20 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         if (a.index >= 0)
             glEnableVertexAttribArray ((GLuint) a.index);
 
-    // One draw call per run of dabs on one sheet within one index range, in list order.
+    // One draw call per run of dabs on one sheet (within one index range), in list order.
     const size_t vertexBytes = (size_t) stride * sizeof (float);
     int pointedRange = -1;
     int runStart = 0;
     for (int i = 1; i <= count; ++i)
     {
         const int runSheet = list.sprites[(size_t) runStart]->sheetIndex;
-        if (i < count && (i % kQuadsPerRange) != 0 && (sheetList == nullptr || list.sprites[(size_t) i]->sheetIndex == runSheet))
+        if (i < count && (i % quadsPerRange) != 0 && (sheetList == nullptr || list.sprites[(size_t) i]->sheetIndex == runSheet))
             continue;
 
-        const int range = runStart / kQuadsPerRange;
+        const int range = runStart / quadsPerRange;
         if (range != pointedRange)
         {
-            const size_t base = (size_t) range * kQuadsPerRange * 4 * vertexBytes;
+            const size_t base = (size_t) range * (size_t) quadsPerRange * 4 * vertexBytes;
             for (const auto& a : attributes)
                 if (a.index >= 0)
                     glVertexAttribPointer ((GLuint) a.index, a.size, a.type, a.normalised, (GLsizei) vertexBytes,
@@ -472,8 +485,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         }
         if (sheetList != nullptr)
             sheetList->bindSheetTexture (runSheet);
-        glDrawElements (GL_TRIANGLES, (i - runStart) * 6, GL_UNSIGNED_SHORT,
-                        reinterpret_cast<const void*> ((size_t) (runStart % kQuadsPerRange) * 6 * sizeof (uint16_t)));
+        glDrawElements (GL_TRIANGLES, (i - runStart) * 6, wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                        reinterpret_cast<const void*> ((size_t) (runStart % quadsPerRange) * 6 * indexBytes));
         runStart = i;
     }
 
@@ -754,6 +767,21 @@ void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, 
             rgbaToArgb (dst, w);
         }
     });
+}
+
+bool SpriteRenderer::hasWideIndices()
+{
+    // Asked once per context.
+    static unsigned int askedGeneration = 0;
+    static bool answer = false;
+    const unsigned int generation = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+    if (askedGeneration != generation || generation == 0)
+    {
+        const auto* extensions = reinterpret_cast<const char*> (glGetString (GL_EXTENSIONS));
+        answer = extensions != nullptr && std::strstr (extensions, "GL_OES_element_index_uint") != nullptr;
+        askedGeneration = generation;
+    }
+    return answer;
 }
 
 bool SpriteRenderer::reuseFramebuffer (int width, int height)

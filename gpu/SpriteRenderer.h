@@ -154,8 +154,9 @@ protected:
     static void addDabStreamAttributes (GLProgram& program, const DabStreamLayout& layout);
     /** Draws every dab of the list with the program, which is in use: the corners of every
         dab and the layout's values (from values, when given) are streamed into vertexBuffer
-        in one upload, then each run of dabs that shares a sheet (and a range of 16,384
-        quads) is one draw call, its sheet bound first when sheets is given. The stream's
+        in one upload, then each run of dabs that shares a sheet is one draw call (and each
+        range of 16,384 quads where GL has no 32-bit indices), its sheet bound first when
+        sheets is given. The stream's
         attribute arrays are disabled again afterwards. */
     void drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& program, const DabStreamLayout& layout,
                    const StrokePoint& tileOffset, const DabValueSource& values);
@@ -191,8 +192,8 @@ protected:
 
     std::unique_ptr<GLProgram> program;            ///< the program of the current texts; null until the first render
     SpriteSheetList sheets;                        ///< the atlases (not owned) and their textures
-    unsigned int vertexBuffer = 0;                 ///< dab quads of the current pass
-    unsigned int indexBuffer = 0;                  ///< quad indices of the current pass
+    unsigned int vertexBuffer = 0;                 ///< the dab stream (kept until release after)
+    unsigned int indexBuffer = 0;                  ///< quad indices (kept until release after)
     unsigned int framebuffer = 0;                  ///< off-screen framebuffer
     unsigned int targetTexture = 0;                ///< its colour texture
     int framebufferWidth = 0;                      ///< its size
@@ -212,6 +213,7 @@ private:
                    bool releaseAfter);
 
     bool reuseFramebuffer (int width, int height);
+    static bool hasWideIndices();
 
     /** A program with the texts it was built from. */
     struct BuiltProgram
@@ -224,5 +226,6 @@ private:
 
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
     unsigned int indexBufferElements = 0;
+    bool indexBufferWide = false;                  // its indices are 32-bit
     JUCE_DECLARE_NON_COPYABLE (SpriteRenderer)
 };

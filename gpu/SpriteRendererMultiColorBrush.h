@@ -18,12 +18,14 @@ public:
     juce::String fragmentShader() const override;
     /** No extra attributes. */
     void bindAttributes (GLProgram&) override {}
-    /** Colour 2 and the canvas values (with a canvas) travel with each dab. */
-    DabStreamLayout dabStreamLayout() const override;
     /** The spill set-up only. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** The textured values only (no fade coordinates). */
-    void writeDabValues (Sprite& dab, DabValues& values) override;
     /** With release after, deletes the canvas and photo textures. */
     void releaseTextures (bool releaseAfter) override;
+
+protected:
+    /** Colour 2 and the canvas values (with a canvas) travel with each dab. */
+    DabStreamLayout dabStreamLayout() const override;
+    /** The textured values only (no fade coordinates). */
+    void writeDabValues (Sprite& dab, DabValues& values) override;
 };
