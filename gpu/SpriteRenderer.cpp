@@ -370,6 +370,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         dabValues.canvasStrength = 0.0f;
         dabValues.canvasOffset[0] = dab.position.x;
         dabValues.canvasOffset[1] = dab.position.y;
+        dabValues.fade1.fill (0.0f);
         if (values)
             values (dab, dabValues);
 
