@@ -204,6 +204,7 @@ void SpriteRenderer::releaseGLResources()
     deleteBuffer (vertexBuffer);
     deleteBuffer (indexBuffer);
     indexBufferElements = 0;
+    vertexBufferBytes = 0;
     sheets.deleteTextures();
     deleteTexture (defaultTexture);
     defaultTextureUploaded = false;
@@ -315,16 +316,25 @@ void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuf
 
 void SpriteRenderer::deleteBufferName (unsigned int& name) { deleteBuffer (name); }
 
-void SpriteRenderer::streamArrayBuffer (unsigned int& name, const std::vector<float>& data)
+void SpriteRenderer::streamVertices (const std::vector<float>& data)
 {
-    if (name == 0)
+    if (vertexBuffer == 0)
     {
         GLuint b = 0;
         glGenBuffers (1, &b);
-        name = b;
+        vertexBuffer = b;
+        vertexBufferBytes = 0;
+        bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
     }
-    glBindBuffer (GL_ARRAY_BUFFER, name);
-    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (data.size() * sizeof (float)), data.data(), GL_STREAM_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+    // Writing into the storage the last pass used saves mapping fresh memory for every pass.
+    const size_t bytes = data.size() * sizeof (float);
+    if (bytes > vertexBufferBytes)
+    {
+        vertexBufferBytes = bytes + bytes / 4;
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) vertexBufferBytes, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data.data());
 }
 
 void SpriteRenderer::endDabDraw()
@@ -407,7 +417,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             }
         }
     }
-    streamArrayBuffer (vertexBuffer, vertexScratch);
+    streamVertices (vertexScratch);
 
     // Quad indices: 32-bit where the implementation has them, so one call can reach every
     // quad; otherwise 16-bit ones for ranges of 16,384 quads, the attributes pointed at
@@ -423,6 +433,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             GLuint ib = 0;
             glGenBuffers (1, &ib);
             indexBuffer = ib;
+            bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
         }
         // Room for this pass and some more, so a list that grows a little reuses it.
         const size_t quads = wideIndices ? (size_t) count + (size_t) count / 4 : (size_t) kQuadsPerRange;
@@ -584,16 +595,31 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     GPUImageOpenGLESContext::acquire();
     if (fresh)
     {
-        // A framebuffer of the pass's size is kept; everything else starts anew.
-        const bool keep = reuseFramebuffer (width, height);
+        // A framebuffer of the pass's size and the dab stream's buffers are kept; everything
+        // else starts anew.
+        const bool keepFramebuffer = reuseFramebuffer (width, height);
+        const bool keepBuffers = (vertexBuffer != 0 || indexBuffer != 0)
+                              && bufferGeneration == GPUImageOpenGLESContext::sharedContext()->getGeneration();
         const unsigned int keptFramebuffer = framebuffer, keptTexture = targetTexture;
-        if (keep)
+        const unsigned int keptVertexBuffer = vertexBuffer, keptIndexBuffer = indexBuffer;
+        const size_t keptVertexBytes = vertexBufferBytes;
+        const unsigned int keptIndexElements = indexBufferElements;
+        if (keepFramebuffer)
             framebuffer = targetTexture = 0;
+        if (keepBuffers)
+            vertexBuffer = indexBuffer = 0;
         releaseGLResources();
-        if (keep)
+        if (keepFramebuffer)
         {
             framebuffer = keptFramebuffer;
             targetTexture = keptTexture;
+        }
+        if (keepBuffers)
+        {
+            vertexBuffer = keptVertexBuffer;
+            indexBuffer = keptIndexBuffer;
+            vertexBufferBytes = keptVertexBytes;
+            indexBufferElements = keptIndexElements;
         }
     }
 
@@ -697,6 +723,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         deleteBuffer (vertexBuffer);
         deleteBuffer (indexBuffer);
         indexBufferElements = 0;
+        vertexBufferBytes = 0;
         deleteTexture (targetTexture);
         deleteFramebuffer (framebuffer);
     }

@@ -171,9 +171,9 @@ protected:
     static void deleteFramebufferName (unsigned int& name);
     /** Deletes the buffer object when the name is not 0 and sets it to 0. */
     static void deleteBufferName (unsigned int& name);
-    /** Creates the buffer object when the name is 0, binds it to GL_ARRAY_BUFFER and
-        uploads the floats into it (GL_STREAM_DRAW); it stays bound. */
-    static void streamArrayBuffer (unsigned int& name, const std::vector<float>& data);
+    /** Uploads the floats into vertexBuffer (created when 0) and leaves it bound to
+        GL_ARRAY_BUFFER; its storage is only made anew when the floats outgrow it. */
+    void streamVertices (const std::vector<float>& data);
     /** Turns off blending and unbinds both buffer targets after a dab loop. */
     static void endDabDraw();
     /** Sets a uniform of the program in use when it exists. */
@@ -227,5 +227,7 @@ private:
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
     unsigned int indexBufferElements = 0;
     bool indexBufferWide = false;                  // its indices are 32-bit
+    size_t vertexBufferBytes = 0;                  // the storage of vertexBuffer
+    unsigned int bufferGeneration = 0;             // the context generation of both buffers
     JUCE_DECLARE_NON_COPYABLE (SpriteRenderer)
 };
