@@ -361,7 +361,8 @@ void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout
 }
 
 void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& prog, const DabStreamLayout& layout,
-                               const StrokePoint& tileOffset, const DabValueSource& values)
+                               const StrokePoint& tileOffset, const DabValueSource& values, int batchLength,
+                               const std::function<void (int, int)>& batchDrawn)
 {
     const int count = list.size();
     if (count == 0)
@@ -475,14 +476,17 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         if (a.index >= 0)
             glEnableVertexAttribArray ((GLuint) a.index);
 
-    // One draw call per run of dabs on one sheet (within one index range), in list order.
+    // One draw call per run of dabs on one sheet (within one index range and one batch), in
+    // list order.
     const size_t vertexBytes = (size_t) stride * sizeof (float);
     int pointedRange = -1;
-    int runStart = 0;
+    int runStart = 0, batchStart = 0;
     for (int i = 1; i <= count; ++i)
     {
         const int runSheet = list.sprites[(size_t) runStart]->sheetIndex;
-        if (i < count && (i % quadsPerRange) != 0 && (sheetList == nullptr || list.sprites[(size_t) i]->sheetIndex == runSheet))
+        const bool batchEnds = batchLength > 0 && (i % batchLength == 0 || i == count);
+        if (i < count && ! batchEnds && (i % quadsPerRange) != 0
+            && (sheetList == nullptr || list.sprites[(size_t) i]->sheetIndex == runSheet))
             continue;
 
         const int range = runStart / quadsPerRange;
@@ -500,6 +504,12 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         glDrawElements (GL_TRIANGLES, (i - runStart) * 6, wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                         reinterpret_cast<const void*> ((size_t) (runStart % quadsPerRange) * 6 * indexBytes));
         runStart = i;
+        if (batchEnds)
+        {
+            if (batchDrawn)
+                batchDrawn (batchStart, i);
+            batchStart = i;
+        }
     }
 
     for (const auto& a : attributes)
@@ -698,7 +708,8 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
 
     prepareDabBatch (*list);
     drawDabs (*list, withDefaultBrush ? nullptr : &sheets, *prog, dabStreamLayout(), tileOffset,
-              [this] (Sprite& dab, DabValues& values) { writeDabValues (dab, values); });
+              [this] (Sprite& dab, DabValues& values) { writeDabValues (dab, values); }, colourBatchLength(),
+              [this, list] (int first, int end) { colourBatchDrawn (*list, first, end); });
     endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 

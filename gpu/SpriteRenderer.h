@@ -156,10 +156,13 @@ protected:
         dab and the layout's values (from values, when given) are streamed into vertexBuffer
         in one upload, then each run of dabs that shares a sheet is one draw call (and each
         range of 16,384 quads where GL has no 32-bit indices), its sheet bound first when
-        sheets is given. The stream's
+        sheets is given. With a batch length above 0 the draws are also split after every
+        batchLength dabs, and batchDrawn (first dab, end dab) is called once each batch
+        (the last one may be shorter) is drawn, before the next is. The stream's
         attribute arrays are disabled again afterwards. */
     void drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& program, const DabStreamLayout& layout,
-                   const StrokePoint& tileOffset, const DabValueSource& values);
+                   const StrokePoint& tileOffset, const DabValueSource& values, int batchLength = 0,
+                   const std::function<void (int, int)>& batchDrawn = {});
     /** The tile edge of the tiling driver: maxTextureSize - 96 (read at start-up if unset). */
     static int tileEdge();
     /** Creates a texture (LINEAR, CLAMP_TO_EDGE) on the texture unit from width x height
@@ -180,6 +183,13 @@ protected:
     static void setUniform1f (int location, float v);
     /** Called once before the colour pass's dab loop with the whole list; nothing by default. */
     virtual void prepareDabBatch (SpriteList& list) {}
+    /** The number of dabs after which the colour pass must stop drawing to let
+        colourBatchDrawn work on the framebuffer (0, the default: the list is not split).
+        Asked once per pass, after setupUniforms. */
+    virtual int colourBatchLength() const { return 0; }
+    /** Called in the colour pass after the dabs first to end - 1 are drawn, for every batch
+        of colourBatchLength dabs (the last one may be shorter); nothing by default. */
+    virtual void colourBatchDrawn (SpriteList& list, int first, int end) {}
     /** Called by the tiling driver before and after each tile's pass (the tile's rectangle
         in the target); nothing by default. */
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}

@@ -175,3 +175,32 @@ TEST_F (DabStreamTest, SpillSwitchedBetweenPassesOfOneRenderer)
         EXPECT_EQ (PackedArgb::getAlpha (target->pixels[32 * 64 + 32]), spill == 0.0f ? 255 : 0) << "spill " << spill;
     }
 }
+
+// A renderer that asks for batches gets each one handed back once it is drawn, in order and
+// with a short last batch, and splitting the draws there leaves the pixels as they were.
+TEST_F (DabStreamTest, ColourBatchesSplitTheDrawsWithoutChangingThePixels)
+{
+    struct BatchingRenderer : SpriteRenderer
+    {
+        using SpriteRenderer::SpriteRenderer;
+        int batchLength = 0;
+        std::vector<std::pair<int, int>> batches;
+        int colourBatchLength() const override { return batchLength; }
+        void colourBatchDrawn (SpriteList&, int first, int end) override { batches.emplace_back (first, end); }
+    };
+
+    BatchingRenderer renderer (sheetList);
+    PixelRect dirty;
+    SpriteList list;
+    fillOverlappingDabs (list);
+    auto whole = makeImage (64, 64, 0);
+    renderer.renderTile (whole.get(), &list, true, nullptr, dirty, true, true, false, StrokePoint());
+    EXPECT_TRUE (renderer.batches.empty());
+
+    renderer.batchLength = 5;
+    auto split = makeImage (64, 64, 0);
+    renderer.renderTile (split.get(), &list, true, nullptr, dirty, true, true, false, StrokePoint());
+    const std::vector<std::pair<int, int>> expected { { 0, 5 }, { 5, 10 }, { 10, 15 }, { 15, 16 } };
+    EXPECT_EQ (renderer.batches, expected);
+    EXPECT_EQ (maxByteDifference (*whole, *split), 0);
+}
