@@ -18,24 +18,72 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace
 {
     // Quads per index range: four vertices each, 16-bit indices.
     constexpr int kQuadsPerRange = 16384;
-    constexpr int kFloatsPerQuad = 16;   // four corners of x, y, u, v
+
+    /** Where the values of a DabStreamLayout sit in one vertex of the stream, in floats
+        (a colour takes one float's four bytes), and the vertex's length. */
+    struct StreamOffsets
+    {
+        static constexpr int position = 0, texCoords = 2, colour1 = 4, opacity = 5;
+        int colour2 = -1, canvas = -1, options = -1, fade = -1, stride = 6;
+
+        template <typename Layout>
+        explicit StreamOffsets (const Layout& layout)
+        {
+            if (layout.colour2) { colour2 = stride; stride += 1; }
+            if (layout.canvas)  { canvas = stride;  stride += 3; }
+            if (layout.options) { options = stride; stride += 3; }
+            if (layout.fade)    { fade = stride;    stride += 2; }
+        }
+    };
+
+    /** The colour word's channels as the bytes R, G, B, A in the float slot. */
+    void writeColourBytes (float* slot, uint32_t argb)
+    {
+        const uint8_t bytes[4] = { PackedArgb::getRed (argb), PackedArgb::getGreen (argb), PackedArgb::getBlue (argb),
+                                   PackedArgb::getAlpha (argb) };
+        std::memcpy (slot, bytes, 4);
+    }
+
+    /** Runs work (first row, end row) over the rows, split into bands on several threads
+        when there are enough pixels to be worth it; returns when every band is done. */
+    template <typename Work>
+    void forRowBands (int rows, size_t pixelsPerRow, Work&& work)
+    {
+        const size_t pixels = (size_t) rows * pixelsPerRow;
+        const int threads = pixels < ((size_t) 1 << 18) ? 1
+                          : std::max (1, std::min ({ (int) std::thread::hardware_concurrency(), 8, rows }));
+        if (threads <= 1)
+        {
+            work (0, rows);
+            return;
+        }
+        std::vector<std::thread> pool;
+        pool.reserve ((size_t) threads - 1);
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back ([&work, t, threads, rows] { work (rows * t / threads, rows * (t + 1) / threads); });
+        work (0, rows / threads);
+        for (auto& thread : pool)
+            thread.join();
+    }
+
+    /** Bytes R, G, B, A read as a little-endian word turn into A, R, G, B by a rotation. */
+    void rgbaToArgb (uint32_t* row, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            row[i] = (row[i] << 8) | (row[i] >> 24);
+    }
 
     // The dirty-rectangle read-back buffer, shared by every renderer (render lock).
     std::vector<uint8_t>& sharedReadBackBuffer()
     {
         static std::vector<uint8_t> buffer;
         return buffer;
-    }
-
-    void setColourUniform (int location, uint32_t word)
-    {
-        glUniform4f (location, PackedArgb::getRed (word) / 255.0f, PackedArgb::getGreen (word) / 255.0f,
-                     PackedArgb::getBlue (word) / 255.0f, PackedArgb::getAlpha (word) / 255.0f);
     }
 
     void deleteBuffer (unsigned int& name)
@@ -103,6 +151,7 @@ SpriteRenderer::~SpriteRenderer()
     GPUImageOpenGLESContext::acquire();
     SpriteRenderer::releaseGLResources();
     program.reset();
+    otherPrograms.clear();
     defaultSheet.reset();
     GPUImageOpenGLESContext::release();
 }
@@ -155,6 +204,7 @@ void SpriteRenderer::releaseGLResources()
     deleteBuffer (vertexBuffer);
     deleteBuffer (indexBuffer);
     indexBufferElements = 0;
+    vertexBufferBytes = 0;
     sheets.deleteTextures();
     deleteTexture (defaultTexture);
     defaultTextureUploaded = false;
@@ -178,15 +228,36 @@ void SpriteRenderer::setBlendMode (bool erase)
 GLProgram* SpriteRenderer::ensureProgram()
 {
     if (program != nullptr && ! program->belongsToCurrentContext())
+    {
         program.reset();
+        otherPrograms.clear();
+    }
+    // A renderer's texts leave out the steps a pass does not need, so they may change from
+    // one pass to the next; each set of texts is built once.
+    juce::String vertex = vertexShader(), fragment = fragmentShader();
+    if (program != nullptr && vertex == programVertexText && fragment == programFragmentText)
+        return program.get();
+
+    if (program != nullptr)
+        otherPrograms.push_back ({ programVertexText, programFragmentText, std::move (program) });
+    for (auto it = otherPrograms.begin(); it != otherPrograms.end(); ++it)
+        if (it->vertexText == vertex && it->fragmentText == fragment)
+        {
+            program = std::move (it->program);
+            otherPrograms.erase (it);
+            break;
+        }
     if (program == nullptr)
     {
-        program = std::make_unique<GLProgram> (vertexShader(), fragmentShader());
+        program = std::make_unique<GLProgram> (vertex, fragment);
         program->addAttribute ("a_position");
         program->addAttribute ("a_tex_coords");
         bindAttributes (*program);
+        addDabStreamAttributes (*program, dabStreamLayout());
         program->link();
     }
+    programVertexText = std::move (vertex);
+    programFragmentText = std::move (fragment);
     return program.get();
 }
 
@@ -245,23 +316,29 @@ void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuf
 
 void SpriteRenderer::deleteBufferName (unsigned int& name) { deleteBuffer (name); }
 
-void SpriteRenderer::streamArrayBuffer (unsigned int& name, const std::vector<float>& data)
+void SpriteRenderer::streamVertices (const std::vector<float>& data)
 {
-    if (name == 0)
+    if (vertexBuffer == 0)
     {
         GLuint b = 0;
         glGenBuffers (1, &b);
-        name = b;
+        vertexBuffer = b;
+        vertexBufferBytes = 0;
+        bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
     }
-    glBindBuffer (GL_ARRAY_BUFFER, name);
-    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (data.size() * sizeof (float)), data.data(), GL_STREAM_DRAW);
+    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+    // Writing into the storage the last pass used saves mapping fresh memory for every pass.
+    const size_t bytes = data.size() * sizeof (float);
+    if (bytes > vertexBufferBytes)
+    {
+        vertexBufferBytes = bytes + bytes / 4;
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) vertexBufferBytes, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data.data());
 }
 
-void SpriteRenderer::endDabDraw (const SpriteUniformTable& uniforms)
+void SpriteRenderer::endDabDraw()
 {
-    for (int attribute : { uniforms.get ("a_pos"), uniforms.get ("a_tc") })
-        if (attribute >= 0)
-            glDisableVertexAttribArray ((GLuint) attribute);
     glDisable (GL_BLEND);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -273,123 +350,171 @@ void SpriteRenderer::setUniform1f (int location, float v)
         glUniform1f (location, v);
 }
 
-void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, const SpriteUniformTable& uniforms,
-                               const StrokePoint& tileOffset, SpriteDabHooks* hooks)
+void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout& layout)
+{
+    p.addAttribute ("a_color");
+    p.addAttribute ("a_opacity");
+    if (layout.colour2) p.addAttribute ("a_color2");
+    if (layout.canvas)  p.addAttribute ("a_canvas");
+    if (layout.options) p.addAttribute ("a_options");
+    if (layout.fade)    p.addAttribute ("a_fade1_coords");
+}
+
+void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& prog, const DabStreamLayout& layout,
+                               const StrokePoint& tileOffset, const DabValueSource& values, int batchLength,
+                               const std::function<void (int, int)>& batchDrawn)
 {
     const int count = list.size();
     if (count == 0)
         return;
 
-    // One upload of every quad: local corners (the model matrix places them) and the
-    // dab's texture coordinates.
-    vertexScratch.resize ((size_t) count * kFloatsPerQuad);
+    // The stream: per corner its place in the target, its brush texture coordinates, colour 1,
+    // opacity and the layout's values, the same at all four corners of a dab.
+    const StreamOffsets at (layout);
+    const int stride = at.stride;
+    vertexScratch.resize ((size_t) count * 4 * (size_t) stride);
     float* v = vertexScratch.data();
-    for (const auto& dab : list.sprites)
+    DabValues dabValues;
+    for (const auto& dabPointer : list.sprites)
     {
-        const float x0 = dab->quadOrigin.x, y0 = dab->quadOrigin.y;
-        const float x1 = x0 + dab->size.x, y1 = y0 + dab->size.y;
-        const auto& tc = dab->texCoords;
-        const float q[kFloatsPerQuad] = { x0, y0, tc[0], tc[1], x1, y0, tc[2], tc[3],
-                                          x1, y1, tc[4], tc[5], x0, y1, tc[6], tc[7] };
-        std::memcpy (v, q, sizeof (q));
-        v += kFloatsPerQuad;
-    }
+        Sprite& dab = *dabPointer;
+        dabValues.canvasStrength = 0.0f;
+        dabValues.canvasOffset[0] = dab.position.x;
+        dabValues.canvasOffset[1] = dab.position.y;
+        dabValues.fade1.fill (0.0f);
+        if (values)
+            values (dab, dabValues);
 
-    streamArrayBuffer (vertexBuffer, vertexScratch);
-
-    // Only as many quads' indices as one range of this list draws are uploaded.
-    const size_t indicesNeeded = (size_t) std::min (count, kQuadsPerRange) * 6;
-    if (indexBuffer == 0 || indexBufferElements < indicesNeeded)
-    {
-        // The same quad indices serve every pass: built once per process.
-        static const std::vector<uint16_t> indices = []
+        const Matrix4 m = dab.modelMatrix (tileOffset);
+        const float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
+        const float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
+        const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
+        for (int k = 0; k < 4; ++k, v += stride)
         {
-            std::vector<uint16_t> v ((size_t) kQuadsPerRange * 6);
-            for (int i = 0; i < kQuadsPerRange; ++i)
+            v[StreamOffsets::position] = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
+            v[StreamOffsets::position + 1] = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
+            v[StreamOffsets::texCoords] = dab.texCoords[(size_t) (2 * k)];
+            v[StreamOffsets::texCoords + 1] = dab.texCoords[(size_t) (2 * k + 1)];
+            writeColourBytes (v + StreamOffsets::colour1, dab.colour1);
+            v[StreamOffsets::opacity] = dab.opacity;
+            if (at.colour2 >= 0)
+                writeColourBytes (v + at.colour2, dab.colour2);
+            if (at.canvas >= 0)
             {
-                const uint16_t b = (uint16_t) (i * 4);
-                const uint16_t quad[6] = { b, (uint16_t) (b + 1), (uint16_t) (b + 2), (uint16_t) (b + 2), (uint16_t) (b + 3), b };
-                std::memcpy (&v[(size_t) i * 6], quad, sizeof (quad));
+                v[at.canvas] = dabValues.canvasStrength;
+                v[at.canvas + 1] = dabValues.canvasOffset[0];
+                v[at.canvas + 2] = dabValues.canvasOffset[1];
             }
-            return v;
-        }();
+            if (at.options >= 0)
+            {
+                v[at.options] = dab.options[0];
+                v[at.options + 1] = dab.options[1];
+                v[at.options + 2] = dab.options[2];
+            }
+            if (at.fade >= 0)
+            {
+                v[at.fade] = dabValues.fade1[(size_t) (2 * k)];
+                v[at.fade + 1] = dabValues.fade1[(size_t) (2 * k + 1)];
+            }
+        }
+    }
+    streamVertices (vertexScratch);
+
+    // Quad indices: 32-bit where the implementation has them, so one call can reach every
+    // quad; otherwise 16-bit ones for ranges of 16,384 quads, the attributes pointed at
+    // each range in turn.
+    const bool wideIndices = hasWideIndices();
+    const int quadsPerRange = wideIndices ? count : kQuadsPerRange;
+    const size_t indexBytes = wideIndices ? sizeof (uint32_t) : sizeof (uint16_t);
+    const size_t indicesNeeded = (size_t) std::min (count, quadsPerRange) * 6;
+    if (indexBuffer == 0 || indexBufferWide != wideIndices || indexBufferElements < indicesNeeded)
+    {
         if (indexBuffer == 0)
         {
             GLuint ib = 0;
             glGenBuffers (1, &ib);
             indexBuffer = ib;
+            bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+        }
+        // Room for this pass and some more, so a list that grows a little reuses it.
+        const size_t quads = wideIndices ? (size_t) count + (size_t) count / 4 : (size_t) kQuadsPerRange;
+        std::vector<uint8_t> bytes (quads * 6 * indexBytes);
+        for (size_t q = 0; q < quads; ++q)
+        {
+            const uint32_t b = (uint32_t) q * 4;
+            const uint32_t quad[6] = { b, b + 1, b + 2, b + 2, b + 3, b };
+            for (int k = 0; k < 6; ++k)
+            {
+                if (wideIndices)
+                    std::memcpy (&bytes[(q * 6 + (size_t) k) * 4], &quad[k], 4);
+                else
+                {
+                    const uint16_t narrow = (uint16_t) quad[k];
+                    std::memcpy (&bytes[(q * 6 + (size_t) k) * 2], &narrow, 2);
+                }
+            }
         }
         glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indicesNeeded * sizeof (uint16_t)), indices.data(), GL_STATIC_DRAW);
-        indexBufferElements = (unsigned int) indicesNeeded;
+        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) bytes.size(), bytes.data(), GL_STATIC_DRAW);
+        indexBufferElements = (unsigned int) (quads * 6);
+        indexBufferWide = wideIndices;
     }
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 
-    const int aPos = uniforms.slot (SpriteUniformTable::aPos);
-    const int aTc = uniforms.slot (SpriteUniformTable::aTc);
-    const int uOpacity = uniforms.slot (SpriteUniformTable::opacity);
-    const int uColor = uniforms.slot (SpriteUniformTable::color);
-    const int uColor2 = uniforms.slot (SpriteUniformTable::color2);
-    const int uColor3 = uniforms.slot (SpriteUniformTable::color3);
-    const int uOptions = uniforms.slot (SpriteUniformTable::options);
-    const int uModel = uniforms.slot (SpriteUniformTable::modelMatrix);
-    const int uPos = uniforms.slot (SpriteUniformTable::pos);
-    if (aPos >= 0) glEnableVertexAttribArray ((GLuint) aPos);
-    if (aTc >= 0) glEnableVertexAttribArray ((GLuint) aTc);
+    struct Attribute { int index; int size; GLenum type; GLboolean normalised; int offset; };
+    const Attribute attributes[] = {
+        { prog.attributeIndex ("a_position"), 2, GL_FLOAT, GL_FALSE, StreamOffsets::position },
+        { prog.attributeIndex ("a_tex_coords"), 2, GL_FLOAT, GL_FALSE, StreamOffsets::texCoords },
+        { prog.attributeIndex ("a_color"), 4, GL_UNSIGNED_BYTE, GL_TRUE, StreamOffsets::colour1 },
+        { prog.attributeIndex ("a_opacity"), 1, GL_FLOAT, GL_FALSE, StreamOffsets::opacity },
+        { at.colour2 >= 0 ? prog.attributeIndex ("a_color2") : -1, 4, GL_UNSIGNED_BYTE, GL_TRUE, at.colour2 },
+        { at.canvas >= 0 ? prog.attributeIndex ("a_canvas") : -1, 3, GL_FLOAT, GL_FALSE, at.canvas },
+        { at.options >= 0 ? prog.attributeIndex ("a_options") : -1, 3, GL_FLOAT, GL_FALSE, at.options },
+        { at.fade >= 0 ? prog.attributeIndex ("a_fade1_coords") : -1, 2, GL_FLOAT, GL_FALSE, at.fade },
+    };
+    for (const auto& a : attributes)
+        if (a.index >= 0)
+            glEnableVertexAttribArray ((GLuint) a.index);
 
-    // Uniform values that repeat from one dab to the next are not sent again.
-    bool first = true;
-    float lastOpacity = 0.0f;
-    uint32_t lastC1 = 0, lastC2 = 0, lastC3 = 0;
-    std::array<float, 3> lastOptions {};
-
-    for (int i = 0; i < count; ++i)
+    // One draw call per run of dabs on one sheet (within one index range and one batch), in
+    // list order.
+    const size_t vertexBytes = (size_t) stride * sizeof (float);
+    int pointedRange = -1;
+    int runStart = 0, batchStart = 0;
+    for (int i = 1; i <= count; ++i)
     {
-        Sprite& dab = *list.sprites[(size_t) i];
-        if ((i % kQuadsPerRange) == 0)
-        {
-            // Point the attributes at this range of quads, then unbind the array buffer so
-            // the hooks may hand client-side arrays to their own attributes.
-            const size_t byteOffset = (size_t) i * kFloatsPerQuad * sizeof (float);
-            glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
-            if (aPos >= 0)
-                glVertexAttribPointer ((GLuint) aPos, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (byteOffset));
-            if (aTc >= 0)
-                glVertexAttribPointer ((GLuint) aTc, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (byteOffset + 8));
-            glBindBuffer (GL_ARRAY_BUFFER, 0);
-            if (hooks == this)
-                bindDabRange (i);
-        }
+        const int runSheet = list.sprites[(size_t) runStart]->sheetIndex;
+        const bool batchEnds = batchLength > 0 && (i % batchLength == 0 || i == count);
+        if (i < count && ! batchEnds && (i % quadsPerRange) != 0
+            && (sheetList == nullptr || list.sprites[(size_t) i]->sheetIndex == runSheet))
+            continue;
 
+        const int range = runStart / quadsPerRange;
+        if (range != pointedRange)
+        {
+            const size_t base = (size_t) range * (size_t) quadsPerRange * 4 * vertexBytes;
+            for (const auto& a : attributes)
+                if (a.index >= 0)
+                    glVertexAttribPointer ((GLuint) a.index, a.size, a.type, a.normalised, (GLsizei) vertexBytes,
+                                           reinterpret_cast<const void*> (base + (size_t) a.offset * sizeof (float)));
+            pointedRange = range;
+        }
         if (sheetList != nullptr)
-            sheetList->bindSheetTexture (dab.sheetIndex);
-
-        if (uOpacity >= 0 && (first || dab.opacity != lastOpacity))
-            glUniform1f (uOpacity, lastOpacity = dab.opacity);
-        if (uColor >= 0 && (first || dab.colour1 != lastC1))
-            setColourUniform (uColor, lastC1 = dab.colour1);
-        if (uColor2 >= 0 && (first || dab.colour2 != lastC2))
-            setColourUniform (uColor2, lastC2 = dab.colour2);
-        if (uColor3 >= 0 && (first || dab.colour3 != lastC3))
-            setColourUniform (uColor3, lastC3 = dab.colour3);
-        if (uOptions >= 0 && (first || dab.options != lastOptions))
+            sheetList->bindSheetTexture (runSheet);
+        glDrawElements (GL_TRIANGLES, (i - runStart) * 6, wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                        reinterpret_cast<const void*> ((size_t) (runStart % quadsPerRange) * 6 * indexBytes));
+        runStart = i;
+        if (batchEnds)
         {
-            lastOptions = dab.options;
-            glUniform3f (uOptions, lastOptions[0], lastOptions[1], lastOptions[2]);
+            if (batchDrawn)
+                batchDrawn (batchStart, i);
+            batchStart = i;
         }
-        first = false;
-        const Matrix4 m = dab.modelMatrix (tileOffset);
-        glUniformMatrix4fv (uModel, 1, GL_FALSE, m.m);
-        if (uPos >= 0)
-            glUniform2f (uPos, dab.position.x, dab.position.y);
-
-        if (hooks != nullptr)
-            hooks->beforeDab (dab, uniforms);
-        glDrawElements (GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
-                        reinterpret_cast<const void*> ((size_t) (i % kQuadsPerRange) * 6 * sizeof (uint16_t)));
-        if (hooks != nullptr)
-            hooks->afterDab (dab, uniforms);
     }
+
+    for (const auto& a : attributes)
+        if (a.index >= 0)
+            glDisableVertexAttribArray ((GLuint) a.index);
 }
 
 //==============================================================================
@@ -479,7 +604,34 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
 
     GPUImageOpenGLESContext::acquire();
     if (fresh)
+    {
+        // A framebuffer of the pass's size and the dab stream's buffers are kept; everything
+        // else starts anew.
+        const bool keepFramebuffer = reuseFramebuffer (width, height);
+        const bool keepBuffers = (vertexBuffer != 0 || indexBuffer != 0)
+                              && bufferGeneration == GPUImageOpenGLESContext::sharedContext()->getGeneration();
+        const unsigned int keptFramebuffer = framebuffer, keptTexture = targetTexture;
+        const unsigned int keptVertexBuffer = vertexBuffer, keptIndexBuffer = indexBuffer;
+        const size_t keptVertexBytes = vertexBufferBytes;
+        const unsigned int keptIndexElements = indexBufferElements;
+        if (keepFramebuffer)
+            framebuffer = targetTexture = 0;
+        if (keepBuffers)
+            vertexBuffer = indexBuffer = 0;
         releaseGLResources();
+        if (keepFramebuffer)
+        {
+            framebuffer = keptFramebuffer;
+            targetTexture = keptTexture;
+        }
+        if (keepBuffers)
+        {
+            vertexBuffer = keptVertexBuffer;
+            indexBuffer = keptIndexBuffer;
+            vertexBufferBytes = keptVertexBytes;
+            indexBufferElements = keptIndexElements;
+        }
+    }
 
     targetSize = { (float) width, (float) height, 1.0f, 0.0f, 0.0f, 0.0f };
     dirty = computeDirtyRect (*list, target->width, target->height);
@@ -489,7 +641,13 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     if (fresh || framebuffer == 0)
     {
         glActiveTexture (GL_TEXTURE0);
-        createFramebufferTexture (framebuffer, targetTexture, width, height);
+        if (framebuffer == 0)
+        {
+            createFramebufferTexture (framebuffer, targetTexture, width, height);
+            framebufferWidth = width;
+            framebufferHeight = height;
+            framebufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+        }
         glDisable (GL_BLEND);
         if (startImage != nullptr && startImage->pixels != nullptr)
             drawImageIntoFramebuffer (framebuffer, *startImage);
@@ -549,8 +707,10 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         table.set (key, prog->uniformIndex (key));
 
     prepareDabBatch (*list);
-    drawDabs (*list, withDefaultBrush ? nullptr : &sheets, table, tileOffset, this);
-    endDabDraw (table);
+    drawDabs (*list, withDefaultBrush ? nullptr : &sheets, *prog, dabStreamLayout(), tileOffset,
+              [this] (Sprite& dab, DabValues& values) { writeDabValues (dab, values); }, colourBatchLength(),
+              [this, list] (int first, int end) { colourBatchDrawn (*list, first, end); });
+    endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 
     if (releaseAfter)
@@ -568,12 +728,13 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     }
     readBack (*target, width, height, dirty, colourMode, releaseAfter);
 
-    deleteBuffer (vertexBuffer);
-    deleteBuffer (indexBuffer);
-    indexBufferElements = 0;
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (releaseAfter)
     {
+        deleteBuffer (vertexBuffer);
+        deleteBuffer (indexBuffer);
+        indexBufferElements = 0;
+        vertexBufferBytes = 0;
         deleteTexture (targetTexture);
         deleteFramebuffer (framebuffer);
     }
@@ -619,29 +780,51 @@ void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, 
     const int h = std::min ((int) dirty.bottom, height - 1) - top + 1;
     if (w < 1 || h < 1)
         return;
-    // Bytes R, G, B, A read as a little-endian word turn into A, R, G, B by a rotation.
-    auto toArgb = [] (uint32_t* row, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            row[i] = (row[i] << 8) | (row[i] >> 24);
-    };
     glPixelStorei (GL_PACK_ALIGNMENT, 4);
     if (left == 0 && w == target.width)
     {
         // Whole rows: read straight into the target.
         uint32_t* rows = target.pixels + (size_t) top * (size_t) target.width;
         glReadPixels (0, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows);
-        toArgb (rows, w * h);
+        forRowBands (h, (size_t) w, [rows, w] (int begin, int end)
+        {
+            rgbaToArgb (rows + (size_t) begin * (size_t) w, (end - begin) * w);
+        });
         return;
     }
     auto& buffer = sharedReadBackBuffer();
     if (buffer.size() != (size_t) w * (size_t) h * 4)
         buffer.assign ((size_t) w * (size_t) h * 4, 0);
     glReadPixels (left, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-    for (int row = 0; row < h; ++row)
+    const uint8_t* source = buffer.data();
+    forRowBands (h, (size_t) w, [&target, source, left, top, w] (int begin, int end)
     {
-        uint32_t* dst = target.pixels + (size_t) (top + row) * (size_t) target.width + (size_t) left;
-        std::memcpy (dst, buffer.data() + (size_t) row * (size_t) w * 4, (size_t) w * 4);
-        toArgb (dst, w);
+        for (int row = begin; row < end; ++row)
+        {
+            uint32_t* dst = target.pixels + (size_t) (top + row) * (size_t) target.width + (size_t) left;
+            std::memcpy (dst, source + (size_t) row * (size_t) w * 4, (size_t) w * 4);
+            rgbaToArgb (dst, w);
+        }
+    });
+}
+
+bool SpriteRenderer::hasWideIndices()
+{
+    // Asked once per context.
+    static unsigned int askedGeneration = 0;
+    static bool answer = false;
+    const unsigned int generation = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+    if (askedGeneration != generation || generation == 0)
+    {
+        const auto* extensions = reinterpret_cast<const char*> (glGetString (GL_EXTENSIONS));
+        answer = extensions != nullptr && std::strstr (extensions, "GL_OES_element_index_uint") != nullptr;
+        askedGeneration = generation;
     }
+    return answer;
+}
+
+bool SpriteRenderer::reuseFramebuffer (int width, int height)
+{
+    return framebuffer != 0 && targetTexture != 0 && framebufferWidth == width && framebufferHeight == height
+        && framebufferGeneration == GPUImageOpenGLESContext::sharedContext()->getGeneration();
 }

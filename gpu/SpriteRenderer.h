@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,13 @@ class SxImageRgbaBytes;
     after frees them at the end of the pass and reads the whole target back; erase scales
     every channel by 1 - the dab's alpha.
 
-    Dabs are drawn one draw call each with their own uniforms; the quads of a whole
-    list are uploaded into one vertex buffer per pass. Every pass brackets its GL work
-    with acquire and release of the shared context; callers hold the render lock. */
+    Every value that changes from dab to dab travels with the dab's four corners in one
+    streamed, interleaved vertex buffer per pass (the corners already placed in the
+    target, colours, opacity, canvas values, options, fade coordinates; see
+    DabStreamLayout), so a run of dabs on one sheet is one draw call; per-pass values
+    are uniforms. Dabs are drawn in list order. The framebuffer of a fresh pass is kept
+    for the next fresh pass of the same size. Every pass brackets its GL work with
+    acquire and release of the shared context; callers hold the render lock. */
 class SpriteRenderer : public SpriteDabHooks
 {
 public:
@@ -113,11 +118,51 @@ public:
     static PixelRect computeDirtyRect (const SpriteList& list, int width, int height);
 
 protected:
-    /** Draws every dab of the list with the program in use: one vertex upload for the
-        list, then per dab its sheet texture (when sheets is given and it changes), its
-        uniforms, the hooks (when given) around one draw call. */
-    void drawDabs (SpriteList& list, SpriteSheetList* sheetList, const SpriteUniformTable& uniforms,
-                   const StrokePoint& tileOffset, SpriteDabHooks* hooks);
+    /** What each corner of a dab carries in the streamed vertex buffer besides its place
+        in the target ("a_position", two floats), its brush texture coordinates
+        ("a_tex_coords"), colour 1 ("a_color", four normalised bytes R, G, B, A) and its
+        opacity ("a_opacity"). An attribute a program declares but the layout leaves out
+        reads as 0. */
+    struct DabStreamLayout
+    {
+        bool colour2 = false;   ///< "a_color2": colour 2 (four normalised bytes)
+        bool canvas = false;    ///< "a_canvas": canvas strength, canvas offset x, y
+        bool options = false;   ///< "a_options": the dab's three options
+        bool fade = false;      ///< "a_fade1_coords": the dab's texture coordinates in the fade atlas
+    };
+
+    /** The values of one dab that come from its renderer rather than from the dab's own
+        fields (see writeDabValues). */
+    struct DabValues
+    {
+        float canvasStrength = 0.0f;          ///< starts at 0
+        float canvasOffset[2] = { 0, 0 };     ///< starts at the dab's position
+        std::array<float, 8> fade1 {};        ///< fade-frame coordinates by corner; start at 0
+    };
+
+    /** Fills a dab's renderer-given values; called once per dab in list order. */
+    using DabValueSource = std::function<void (Sprite&, DabValues&)>;
+
+    /** The layout of this renderer's colour pass; the plain one by default. */
+    virtual DabStreamLayout dabStreamLayout() const { return {}; }
+    /** The per-dab hook of the colour pass: writes the dab's canvas strength, canvas offset
+        or fade coordinates into the values (it makes no GL call). Called once per dab in
+        list order; nothing by default. */
+    virtual void writeDabValues (Sprite& dab, DabValues& values) {}
+    /** Binds the names of the layout's attributes in the program (before it is linked),
+        after those already added. */
+    static void addDabStreamAttributes (GLProgram& program, const DabStreamLayout& layout);
+    /** Draws every dab of the list with the program, which is in use: the corners of every
+        dab and the layout's values (from values, when given) are streamed into vertexBuffer
+        in one upload, then each run of dabs that shares a sheet is one draw call (and each
+        range of 16,384 quads where GL has no 32-bit indices), its sheet bound first when
+        sheets is given. With a batch length above 0 the draws are also split after every
+        batchLength dabs, and batchDrawn (first dab, end dab) is called once each batch
+        (the last one may be shorter) is drawn, before the next is. The stream's
+        attribute arrays are disabled again afterwards. */
+    void drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& program, const DabStreamLayout& layout,
+                   const StrokePoint& tileOffset, const DabValueSource& values, int batchLength = 0,
+                   const std::function<void (int, int)>& batchDrawn = {});
     /** The tile edge of the tiling driver: maxTextureSize - 96 (read at start-up if unset). */
     static int tileEdge();
     /** Creates a texture (LINEAR, CLAMP_TO_EDGE) on the texture unit from width x height
@@ -129,34 +174,41 @@ protected:
     static void deleteFramebufferName (unsigned int& name);
     /** Deletes the buffer object when the name is not 0 and sets it to 0. */
     static void deleteBufferName (unsigned int& name);
-    /** Creates the buffer object when the name is 0, binds it to GL_ARRAY_BUFFER and
-        uploads the floats into it (GL_STREAM_DRAW); it stays bound. */
-    static void streamArrayBuffer (unsigned int& name, const std::vector<float>& data);
-    /** Undoes the state a dab loop leaves behind: turns off the table's "a_pos" and
-        "a_tc" attribute arrays and blending, and unbinds both buffer targets. */
-    static void endDabDraw (const SpriteUniformTable& uniforms);
+    /** Uploads the floats into vertexBuffer (created when 0) and leaves it bound to
+        GL_ARRAY_BUFFER; its storage is only made anew when the floats outgrow it. */
+    void streamVertices (const std::vector<float>& data);
+    /** Turns off blending and unbinds both buffer targets after a dab loop. */
+    static void endDabDraw();
     /** Sets a uniform of the program in use when it exists. */
     static void setUniform1f (int location, float v);
-    /** Called once before the colour pass's dab loop with the whole list, so a renderer
-        can upload per-dab vertex data of its own in one go; nothing by default. */
+    /** Called once before the colour pass's dab loop with the whole list; nothing by default. */
     virtual void prepareDabBatch (SpriteList& list) {}
-    /** Called by the dab loop at the first dab and at each 16,384th after it, so batched
-        attributes can be pointed at that range of quads; nothing by default. */
-    virtual void bindDabRange (int firstDab) {}
+    /** The number of dabs after which the colour pass must stop drawing to let
+        colourBatchDrawn work on the framebuffer (0, the default: the list is not split).
+        Asked once per pass, after setupUniforms. */
+    virtual int colourBatchLength() const { return 0; }
+    /** Called in the colour pass after the dabs first to end - 1 are drawn, for every batch
+        of colourBatchLength dabs (the last one may be shorter); nothing by default. */
+    virtual void colourBatchDrawn (SpriteList& list, int first, int end) {}
     /** Called by the tiling driver before and after each tile's pass (the tile's rectangle
         in the target); nothing by default. */
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}
     /** See tilePassStarting. */
     virtual void tilePassEnded() {}
-    /** Builds the program from the renderer's texts once (again after a lost context). */
+    /** Makes program the one built from the renderer's current texts: kept while the
+        texts stay the same, otherwise taken from the programs built before for other
+        texts or built now (all again after a lost context). */
     GLProgram* ensureProgram();
 
-    std::unique_ptr<GLProgram> program;            ///< null until the first render
+    std::unique_ptr<GLProgram> program;            ///< the program of the current texts; null until the first render
     SpriteSheetList sheets;                        ///< the atlases (not owned) and their textures
-    unsigned int vertexBuffer = 0;                 ///< dab quads of the current pass
-    unsigned int indexBuffer = 0;                  ///< quad indices of the current pass
+    unsigned int vertexBuffer = 0;                 ///< the dab stream (kept until release after)
+    unsigned int indexBuffer = 0;                  ///< quad indices (kept until release after)
     unsigned int framebuffer = 0;                  ///< off-screen framebuffer
     unsigned int targetTexture = 0;                ///< its colour texture
+    int framebufferWidth = 0;                      ///< its size
+    int framebufferHeight = 0;                     ///< its size
+    unsigned int framebufferGeneration = 0;        ///< the context generation it was made in
     bool reservedFlag1 = false;                    ///< read by no drawing path
     bool reservedFlag2 = false;                    ///< read by no drawing path
     std::unique_ptr<SpriteSheet> defaultSheet;     ///< the default round brush
@@ -170,7 +222,22 @@ private:
     void readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty, bool colourMode,
                    bool releaseAfter);
 
+    bool reuseFramebuffer (int width, int height);
+    static bool hasWideIndices();
+
+    /** A program with the texts it was built from. */
+    struct BuiltProgram
+    {
+        juce::String vertexText, fragmentText;
+        std::unique_ptr<GLProgram> program;
+    };
+    juce::String programVertexText, programFragmentText;   // the texts of program
+    std::vector<BuiltProgram> otherPrograms;               // built for texts of earlier passes
+
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
     unsigned int indexBufferElements = 0;
+    bool indexBufferWide = false;                  // its indices are 32-bit
+    size_t vertexBufferBytes = 0;                  // the storage of vertexBuffer
+    unsigned int bufferGeneration = 0;             // the context generation of both buffers
     JUCE_DECLARE_NON_COPYABLE (SpriteRenderer)
 };

@@ -22,8 +22,6 @@ namespace
         out = { f.x0 / W, f.y0 / H, f.x1 / W, f.y0 / H, f.x1 / W, f.y1 / H, f.x0 / W, f.y1 / H };
         return true;
     }
-
-    const float zeroCoords[8] = {};
 }
 
 SpriteRenderer2ColorBrush::SpriteRenderer2ColorBrush (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
@@ -42,9 +40,17 @@ SpriteRenderer2ColorBrush::~SpriteRenderer2ColorBrush()
     GPUImageOpenGLESContext::release();
 }
 
-juce::String SpriteRenderer2ColorBrush::vertexShader() const { return SpriteShaderBlocks::fadeVertex(); }
+juce::String SpriteRenderer2ColorBrush::vertexShader() const { return SpriteShaderBlocks::paintedVertex(); }
 
-juce::String SpriteRenderer2ColorBrush::fragmentShader() const { return SpriteShaderBlocks::twoColourFragment(); }
+juce::String SpriteRenderer2ColorBrush::fragmentShader() const { return SpriteShaderBlocks::twoColourFragment (paintedSteps()); }
+
+SpriteShaderBlocks::Steps SpriteRenderer2ColorBrush::paintedSteps() const
+{
+    auto steps = SpriteRendererTextured_Spill::paintedSteps();
+    const SxImageRgbaBytes* image = fadeSheet != nullptr ? fadeSheet->getImage() : nullptr;
+    steps.fade = image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0;
+    return steps;
+}
 
 void SpriteRenderer2ColorBrush::bindAttributes (GLProgram& p)
 {
@@ -74,14 +80,6 @@ void SpriteRenderer2ColorBrush::setupFade (bool fresh)
 
     fade1Attribute = program->attributeIndex ("a_fade1_coords");
     fade2Attribute = program->attributeIndex ("a_fade2_coords");
-    // Every array starts at valid coordinates, so a plain Sprite drawn first reads zeros.
-    for (int attribute : { fade1Attribute, fade2Attribute })
-        if (attribute >= 0)
-        {
-            glBindBuffer (GL_ARRAY_BUFFER, 0);
-            glEnableVertexAttribArray ((GLuint) attribute);
-            glVertexAttribPointer ((GLuint) attribute, 2, GL_FLOAT, GL_FALSE, 0, zeroCoords);
-        }
 }
 
 void SpriteRenderer2ColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh, SpriteUniformTable&)
@@ -90,55 +88,34 @@ void SpriteRenderer2ColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh, Sp
     setupFade (fresh);
 }
 
-void SpriteRenderer2ColorBrush::prepareDabBatch (SpriteList& list)
+SpriteRenderer::DabStreamLayout SpriteRenderer2ColorBrush::dabStreamLayout() const
 {
-    if ((fade1Attribute < 0 && fade2Attribute < 0) || list.size() == 0)
-        return;
-    fadeCoordScratch.resize ((size_t) list.size() * 16);
-    std::array<float, 8> last1 {}, last2 {};
-    float* out = fadeCoordScratch.data();
-    for (const auto& dab : list.sprites)
+    DabStreamLayout layout;
+    layout.colour2 = true;
+    layout.canvas = canvas != nullptr;
+    layout.fade = true;
+    return layout;
+}
+
+void SpriteRenderer2ColorBrush::prepareDabBatch (SpriteList&)
+{
+    // A plain Sprite drawn before any Sprite3Color reads zeros.
+    lastFade1.fill (0.0f);
+}
+
+void SpriteRenderer2ColorBrush::writeDabValues (Sprite& dab, DabValues& values)
+{
+    SpriteRendererTextured::writeDabValues (dab, values);
+    if (auto* d = dynamic_cast<Sprite3Color*> (&dab))
     {
-        if (auto* d = dynamic_cast<Sprite3Color*> (dab.get()))
+        if (fadeSheet != nullptr)
         {
-            if (fadeSheet != nullptr)
-            {
-                frameTexCoords (*fadeSheet, d->fadeFrame1(), d->fade1TexCoords);
-                frameTexCoords (*fadeSheet, d->fadeFrame2(), d->fade2TexCoords);
-            }
-            last1 = d->fade1TexCoords;
-            last2 = d->fade2TexCoords;
+            frameTexCoords (*fadeSheet, d->fadeFrame1(), d->fade1TexCoords);
+            frameTexCoords (*fadeSheet, d->fadeFrame2(), d->fade2TexCoords);
         }
-        // Per corner: fade 1 (u, v), fade 2 (u, v).
-        for (int k = 0; k < 4; ++k)
-        {
-            *out++ = last1[(size_t) (2 * k)];
-            *out++ = last1[(size_t) (2 * k + 1)];
-            *out++ = last2[(size_t) (2 * k)];
-            *out++ = last2[(size_t) (2 * k + 1)];
-        }
+        lastFade1 = d->fade1TexCoords;
     }
-    streamArrayBuffer (fadeCoordBuffer, fadeCoordScratch);
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-}
-
-void SpriteRenderer2ColorBrush::bindDabRange (int firstDab)
-{
-    if (fadeCoordBuffer == 0)
-        return;
-    const size_t offset = (size_t) firstDab * 16 * sizeof (float);
-    glBindBuffer (GL_ARRAY_BUFFER, fadeCoordBuffer);
-    if (fade1Attribute >= 0)
-        glVertexAttribPointer ((GLuint) fade1Attribute, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (offset));
-    if (fade2Attribute >= 0)
-        glVertexAttribPointer ((GLuint) fade2Attribute, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*> (offset + 8));
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-}
-
-void SpriteRenderer2ColorBrush::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
-{
-    // The fade coordinates of the whole list were uploaded before the loop.
-    SpriteRendererTextured_Spill::beforeDab (dab, uniforms);
+    values.fade1 = lastFade1;
 }
 
 void SpriteRenderer2ColorBrush::releaseTextures (bool releaseAfter)
@@ -149,10 +126,6 @@ void SpriteRenderer2ColorBrush::releaseTextures (bool releaseAfter)
         deleteTextureName (origTexture);
         deleteTextureName (fadeTexture);
     }
-    for (int attribute : { fade1Attribute, fade2Attribute })
-        if (attribute >= 0)
-            glDisableVertexAttribArray ((GLuint) attribute);
-    deleteBufferName (fadeCoordBuffer);
 }
 
 void SpriteRenderer2ColorBrush::releaseGLResources()

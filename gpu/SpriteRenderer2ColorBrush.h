@@ -19,20 +19,17 @@ public:
     /** Releases the fade texture and deletes the fade atlas. */
     ~SpriteRenderer2ColorBrush() override;
 
-    /** The vertex text with the fade attributes. */
+    /** The painted vertex text. */
     juce::String vertexShader() const override;
     /** The two-colour text. */
     juce::String fragmentShader() const override;
     /** Adds "a_fade1_coords" and "a_fade2_coords". */
     void bindAttributes (GLProgram& program) override;
-    /** The spill set-up, then the fade atlas on unit 3 and the fade attributes. */
+    /** The spill set-up, then the fade atlas on unit 3. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** A Sprite3Color gets its canvas strength and fade-frame coordinates; then the spill hook. */
-    void beforeDab (Sprite& dab, const SpriteUniformTable& uniforms) override;
     /** Does nothing. */
     void afterDab (Sprite& dab, const SpriteUniformTable& uniforms) override {}
-    /** With release after, deletes the canvas, photo and fade textures; always turns the
-        fade attribute arrays off. */
+    /** With release after, deletes the canvas, photo and fade textures. */
     void releaseTextures (bool releaseAfter) override;
     /** Deletes the fade texture, then the spill resources. */
     void releaseGLResources() override;
@@ -41,18 +38,21 @@ public:
     SpriteSheet* getFadeSheet() const noexcept { return fadeSheet.get(); }
 
 protected:
+    /** Colour 2, the canvas values (with a canvas) and the fade coordinates travel with each dab. */
+    DabStreamLayout dabStreamLayout() const override;
+    /** The textured values; then a Sprite3Color's fade-frame coordinates are written into
+        the dab and streamed (a plain Sprite repeats the coordinates of the dab before it). */
+    void writeDabValues (Sprite& dab, DabValues& values) override;
+    /** The spill renderer's steps and the fade, when the fade atlas has a picture. */
+    SpriteShaderBlocks::Steps paintedSteps() const override;
     /** The fade part of setupUniforms. */
     void setupFade (bool fresh);
-    /** Writes every Sprite3Color's fade-frame coordinates and uploads those of the whole
-        list into one buffer (a plain Sprite repeats the coordinates before it). */
+    /** Starts the pass's fade coordinates at 0. */
     void prepareDabBatch (SpriteList& list) override;
-    /** Points the fade attributes at the range of quads in that buffer. */
-    void bindDabRange (int firstDab) override;
 
     std::unique_ptr<SpriteSheet> fadeSheet;   ///< owned fade atlas
     unsigned int fadeTexture = 0;             ///< GL name, 0 when absent
     int fade1Attribute = -1;                  ///< index of "a_fade1_coords"
     int fade2Attribute = -1;                  ///< index of "a_fade2_coords"
-    unsigned int fadeCoordBuffer = 0;         ///< fade coordinates of the current pass
-    std::vector<float> fadeCoordScratch;      ///< reused between passes
+    std::array<float, 8> lastFade1 {};        ///< fade coordinates of the last Sprite3Color in the pass
 };

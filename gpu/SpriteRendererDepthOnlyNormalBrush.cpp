@@ -12,7 +12,19 @@ SpriteRendererDepthOnlyNormalBrush::SpriteRendererDepthOnlyNormalBrush (SxImageR
 
 juce::String SpriteRendererDepthOnlyNormalBrush::depthOnlyText (const char* baseColour)
 {
-    return SpriteShaderBlocks::prelude (false) + shaderFile ("Sprite/DepthOnlyMain.glsl").replace ("DEPTH_ONLY_BASE", baseColour);
+    return SpriteShaderBlocks::prelude() + shaderFile ("Sprite/DepthOnlyMain.glsl").replace ("DEPTH_ONLY_BASE", baseColour);
+}
+
+juce::String SpriteRendererDepthOnlyNormalBrush::vertexShader() const
+{
+    return SpriteShaderBlocks::paintedVertex();
+}
+
+SpriteRenderer::DabStreamLayout SpriteRendererDepthOnlyNormalBrush::dabStreamLayout() const
+{
+    DabStreamLayout layout;
+    layout.options = true;
+    return layout;
 }
 
 juce::String SpriteRendererDepthOnlyNormalBrush::baseFragmentShader() const

@@ -11,6 +11,8 @@ public:
     SpriteRendererDepthOnlyNormalBrush (SxImageRgbaBytes* photo, const SpriteSheetList& sheets, float lightAzimuth,
                                         float lightElevation, float depth, uint32_t lightColour);
 
+    /** The painted-dab vertex text (it passes on the dab's opacity and options). */
+    juce::String vertexShader() const override;
     /** The depth-only text over the photo. */
     juce::String baseFragmentShader() const override;
     /** The depth-only text over the photo. */
@@ -18,6 +20,10 @@ public:
 
     /** The depth-only text with the base colour expression. */
     static juce::String depthOnlyText (const char* baseColour);
+
+protected:
+    /** The plain stream and the dab's options (the second one scales the relief). */
+    DabStreamLayout dabStreamLayout() const override;
 };
 
 /** The depth-only renderer over flat mid grey instead of a photo: the relief layer of

@@ -12,7 +12,7 @@ SpriteRendererMultiColorBrush::SpriteRendererMultiColorBrush (const SpriteSheetL
 
 juce::String SpriteRendererMultiColorBrush::fragmentShader() const
 {
-    return SpriteShaderBlocks::multiColourFragment (0.25f, false, false);
+    return SpriteShaderBlocks::multiColourFragment (0.25f, false, paintedSteps());
 }
 
 void SpriteRendererMultiColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh, SpriteUniformTable&)
@@ -20,9 +20,17 @@ void SpriteRendererMultiColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh
     setupSpill (fresh);
 }
 
-void SpriteRendererMultiColorBrush::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
+SpriteRenderer::DabStreamLayout SpriteRendererMultiColorBrush::dabStreamLayout() const
 {
-    SpriteRendererTextured_Spill::beforeDab (dab, uniforms);
+    DabStreamLayout layout;
+    layout.colour2 = true;
+    layout.canvas = canvas != nullptr;
+    return layout;
+}
+
+void SpriteRendererMultiColorBrush::writeDabValues (Sprite& dab, DabValues& values)
+{
+    SpriteRendererTextured::writeDabValues (dab, values);
 }
 
 void SpriteRendererMultiColorBrush::releaseTextures (bool releaseAfter)

@@ -13,16 +13,19 @@ public:
                                    SxImageRgbaBytes* photo, SpriteSheet* fadeSheet, float spill, float lightAzimuth,
                                    float lightElevation, float depth, uint32_t lightColour);
 
-    /** The plain vertex text. */
-    juce::String vertexShader() const override { return baseVertexShader(); }
+    /** The painted vertex text (the two-colour renderer's). */
     /** The multi-colour text. */
     juce::String fragmentShader() const override;
     /** No extra attributes. */
     void bindAttributes (GLProgram&) override {}
     /** The spill set-up only. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** The spill hook only. */
-    void beforeDab (Sprite& dab, const SpriteUniformTable& uniforms) override;
     /** With release after, deletes the canvas and photo textures. */
     void releaseTextures (bool releaseAfter) override;
+
+protected:
+    /** Colour 2 and the canvas values (with a canvas) travel with each dab. */
+    DabStreamLayout dabStreamLayout() const override;
+    /** The textured values only (no fade coordinates). */
+    void writeDabValues (Sprite& dab, DabValues& values) override;
 };

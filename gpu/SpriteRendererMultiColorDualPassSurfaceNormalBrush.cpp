@@ -66,18 +66,6 @@ namespace
         glClearColor (r, g, b, a);
         glClear (GL_COLOR_BUFFER_BIT);
     }
-
-    /** Sets each dab's canvas strength on the extra-pass program (the colour pass's hooks
-        address the colour program's locations and are not run here). */
-    struct CanvasStrengthHooks : SpriteDabHooks
-    {
-        int location = -1;
-        void beforeDab (Sprite& dab, const SpriteUniformTable&) override
-        {
-            if (location >= 0)
-                glUniform1f (location, dab.canvasStrength());
-        }
-    };
 }
 
 //==============================================================================
@@ -112,13 +100,15 @@ SpriteRendererMultiColorDualPassSurfaceNormalBrush::~SpriteRendererMultiColorDua
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader() const
 {
-    return SpriteShaderBlocks::multiColourFragment (0.0625f, noNormalSheet, false);
+    auto steps = paintedSteps();
+    steps.normalLight = false;
+    return SpriteShaderBlocks::multiColourFragment (0.0625f, noNormalSheet, steps);
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader() const
 {
     // The wetness of a dab comes from its options' third value: continuation >= 0.0005, single >= 0.0001.
-    return SpriteShaderBlocks::prelude (false) + SpriteShaderBlocks::canvasGrainFunction()
+    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr)
          + shaderFile ("DualPass/Wetness.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
          + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl");
 }
@@ -217,11 +207,20 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     std::unique_ptr<GLProgram>& prog = heightPass ? heightProgram : reliefProgram;
+    // The extra passes read the dabs' options and, in the height pass, the canvas values.
+    DabStreamLayout layout;
+    layout.options = true;
+    layout.canvas = heightPass;
     ensureProgramOf (prog);
     if (prog == nullptr)
     {
         const juce::String fragment = heightPass ? heightPassShader() : reliefPassShader();
-        prog = buildProgram (baseVertexShader(), fragment, { "a_position", "a_tex_coords" });
+        prog = std::make_unique<GLProgram> (SpriteShaderBlocks::paintedVertex(), fragment);
+        prog->addAttribute ("a_position");
+        prog->addAttribute ("a_tex_coords");
+        addDabStreamAttributes (*prog, layout);
+        if (! prog->link())
+            prog.reset();
         if (prog == nullptr)
         {
             glDisable (GL_BLEND);
@@ -240,7 +239,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     glActiveTexture (GL_TEXTURE4);
     glUniform1i (prog->uniformIndex ("u_brushTexture"), 4);
 
-    CanvasStrengthHooks hooks;
+    bool withCanvasStrength = false;
     if (heightPass)
     {
         if (normalTexture != 0)
@@ -257,7 +256,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
             glUniform2f (prog->uniformIndex ("u_canvasTextureResolution"), (float) canvasWidth, (float) canvasHeight);
             glUniform1f (prog->uniformIndex ("u_canvasTextureScale"), canvasScale);
             glUniform1f (prog->uniformIndex ("u_canvasNormalStrength"), canvasNormalStrength);
-            hooks.location = prog->uniformIndex ("u_canvasTextureStrength");
+            withCanvasStrength = true;
         }
         glActiveTexture (GL_TEXTURE4);
     }
@@ -266,20 +265,14 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     glUniform1f (prog->uniformIndex ("u_depthFusion"), depthFusion);
     glUniform1f (prog->uniformIndex ("u_singleDabReliefFusion"), singleDabReliefFusion());
 
-    SpriteUniformTable table;
-    table.set ("a_pos", prog->attributeIndex ("a_position"));
-    table.set ("a_tc", prog->attributeIndex ("a_tex_coords"));
-    table.set ("u_model_matrix", prog->uniformIndex ("u_model_mat"));
-    for (const char* key : { "u_opacity", "u_pos", "u_options", "u_brushTexture" })
-        table.set (key, prog->uniformIndex (key));
-    for (const char* key : { "u_color", "u_color2", "u_color3" })
-        table.set (key, -1);
-
-    drawDabs (*list, &sheets, table, tileOffset, &hooks);
-    endDabDraw (table);
-    // The upload of this pass is not kept.
-    deleteBufferName (vertexBuffer);
-    deleteBufferName (indexBuffer);
+    // Each dab's own canvas strength with a canvas (0 without); the canvas offset is the
+    // dab's position (the colour pass's random offset is not drawn again).
+    drawDabs (*list, &sheets, *prog, layout, tileOffset, [withCanvasStrength] (Sprite& dab, DabValues& values)
+    {
+        if (withCanvasStrength)
+            values.canvasStrength = dab.canvasStrength();
+    });
+    endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
     GPUImageOpenGLESContext::release();
 }

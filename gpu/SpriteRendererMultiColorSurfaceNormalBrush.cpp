@@ -25,7 +25,22 @@ SpriteRendererMultiColorSurfaceNormalBrush::~SpriteRendererMultiColorSurfaceNorm
 
 juce::String SpriteRendererMultiColorSurfaceNormalBrush::fragmentShader() const
 {
-    return SpriteShaderBlocks::multiColourFragment (0.25f, false, true);
+    return SpriteShaderBlocks::multiColourFragment (0.25f, false, paintedSteps());
+}
+
+SpriteShaderBlocks::Steps SpriteRendererMultiColorSurfaceNormalBrush::paintedSteps() const
+{
+    auto steps = SpriteRendererMultiColorBrush::paintedSteps();
+    const SxImageRgbaBytes* image = normalSheet != nullptr ? normalSheet->getImage() : nullptr;
+    steps.normalLight = image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0;
+    return steps;
+}
+
+SpriteRenderer::DabStreamLayout SpriteRendererMultiColorSurfaceNormalBrush::dabStreamLayout() const
+{
+    auto layout = SpriteRendererMultiColorBrush::dabStreamLayout();
+    layout.options = true;
+    return layout;
 }
 
 void SpriteRendererMultiColorSurfaceNormalBrush::releaseNormalTexture()

@@ -19,6 +19,8 @@ public:
 
     /** The surface-normal text. */
     juce::String fragmentShader() const override;
+    /** The multi-colour values and the dab's options (the normal light's strength). */
+    DabStreamLayout dabStreamLayout() const override;
     /** The spill set-up, then the normal atlas on unit 6. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     /** With release after, deletes the canvas, photo and owned normal textures. */
@@ -29,6 +31,8 @@ public:
     bool reservedFlag3 = false;   ///< read by no drawing path
 
 protected:
+    /** The multi-colour steps and the normal-map light, when the normal atlas has a picture. */
+    SpriteShaderBlocks::Steps paintedSteps() const override;
     /** The normal part of setupUniforms. */
     void setupNormals (bool fresh);
     /** Deletes the normal texture when this renderer made it. */

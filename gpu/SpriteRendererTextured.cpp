@@ -29,6 +29,11 @@ SpriteRendererTextured::~SpriteRendererTextured()
         canvas->release();
 }
 
+juce::String SpriteRendererTextured::vertexShader() const
+{
+    return canvas != nullptr ? SpriteShaderBlocks::paintedVertex() : baseVertexShader();
+}
+
 juce::String SpriteRendererTextured::fragmentShader() const
 {
     return canvas != nullptr ? SpriteShaderBlocks::canvasFragment() : baseFragmentShader();
@@ -62,16 +67,24 @@ void SpriteRendererTextured::setupUniforms (SxImageRgbaBytes&, bool fresh, Sprit
     setupCanvas (fresh);
 }
 
-void SpriteRendererTextured::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
+SpriteRenderer::DabStreamLayout SpriteRendererTextured::dabStreamLayout() const
+{
+    DabStreamLayout layout;
+    layout.canvas = canvas != nullptr;
+    return layout;
+}
+
+void SpriteRendererTextured::writeDabValues (Sprite& dab, DabValues& values)
 {
     if (canvas == nullptr)
         return;
-    setUniform1f (canvasStrengthLocation, dab.canvasStrength());
+    values.canvasStrength = dab.canvasStrength();
     if (randomCanvasOffset)
     {
         const float r1 = sharedRandomFloat();
         const float r2 = sharedRandomFloat();
-        glUniform2f (uniforms.slot (SpriteUniformTable::pos), r1 * targetSize.x, r2 * targetSize.y);
+        values.canvasOffset[0] = r1 * targetSize.x;
+        values.canvasOffset[1] = r2 * targetSize.y;
     }
 }
 

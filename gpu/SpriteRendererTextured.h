@@ -17,12 +17,12 @@ public:
     /** Releases the canvas texture and deletes the canvas copy. */
     ~SpriteRendererTextured() override;
 
+    /** The painted vertex text when a canvas exists, else the base text. */
+    juce::String vertexShader() const override;
     /** The canvas text when a canvas exists, else the base text. */
     juce::String fragmentShader() const override;
     /** Uploads (fresh) or binds the canvas on unit 2 and sets its uniforms. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** Sets the dab's canvas strength; with the random offset, draws a random "u_pos". */
-    void beforeDab (Sprite& dab, const SpriteUniformTable& uniforms) override;
     /** With release after, deletes the canvas texture. */
     void releaseTextures (bool releaseAfter) override;
     /** Deletes the canvas texture, then the base resources. */
@@ -34,6 +34,11 @@ public:
     bool hasCanvas() const noexcept { return canvas != nullptr; }
 
 protected:
+    /** With a canvas, the canvas values travel with each dab. */
+    DabStreamLayout dabStreamLayout() const override;
+    /** With a canvas: the dab's canvas strength and, with the random offset, a random
+        canvas offset (two draws of the shared random generator). */
+    void writeDabValues (Sprite& dab, DabValues& values) override;
     /** The canvas part of setupUniforms (shared with the subclasses). */
     void setupCanvas (bool fresh);
 

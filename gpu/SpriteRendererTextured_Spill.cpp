@@ -28,7 +28,23 @@ SpriteRendererTextured_Spill::~SpriteRendererTextured_Spill()
 
 juce::String SpriteRendererTextured_Spill::fragmentShader() const
 {
-    return canvas != nullptr ? SpriteShaderBlocks::spillFragment() : baseFragmentShader();
+    return canvas != nullptr ? SpriteShaderBlocks::spillFragment (paintedSteps()) : baseFragmentShader();
+}
+
+bool SpriteRendererTextured_Spill::spillIsActive() const noexcept
+{
+    return origImage != nullptr && origImage->pixels != nullptr && origImage->width > 0 && origImage->height > 0
+        && spill != 0.0f;
+}
+
+SpriteShaderBlocks::Steps SpriteRendererTextured_Spill::paintedSteps() const
+{
+    SpriteShaderBlocks::Steps steps;
+    steps.canvasGrain = canvas != nullptr;
+    steps.spill = spillIsActive();
+    steps.fade = false;
+    steps.normalLight = false;
+    return steps;
 }
 
 std::array<float, 3> SpriteRendererTextured_Spill::lightDirection() const
@@ -68,11 +84,9 @@ void SpriteRendererTextured_Spill::setupSpill (bool fresh)
         glUniform1i (program->uniformIndex ("u_origImage"), 5);
         glUniform2f (program->uniformIndex ("u_origImageTextureResolution"), (float) origImage->width, (float) origImage->height);
     }
+    // Without a canvas no canvas strength is streamed: it reads as 0, which keeps the grain
+    // (and its texture unit) out of the pass.
     canvasStrengthLocation = program->uniformIndex ("u_canvasTextureStrength");
-    // Without a canvas the grain would read whatever unit 2 holds: strength 0 keeps it off
-    // for the whole pass (with one, each dab sends its own strength).
-    if (canvas == nullptr)
-        setUniform1f (canvasStrengthLocation, 0.0f);
     // Without a photo there is nothing to compare with: the test is off.
     glUniform1f (program->uniformIndex ("u_spill"), hasPhoto ? spill : 0.0f);
 }
@@ -80,12 +94,6 @@ void SpriteRendererTextured_Spill::setupSpill (bool fresh)
 void SpriteRendererTextured_Spill::setupUniforms (SxImageRgbaBytes&, bool fresh, SpriteUniformTable&)
 {
     setupSpill (fresh);
-}
-
-void SpriteRendererTextured_Spill::beforeDab (Sprite& dab, const SpriteUniformTable& uniforms)
-{
-    // The canvas strength goes with each dab only when there is a canvas (see setupSpill).
-    SpriteRendererTextured::beforeDab (dab, uniforms);
 }
 
 void SpriteRendererTextured_Spill::releaseTextures (bool releaseAfter)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteShaderBlocks.h"
 
 #include <cstdint>
 
@@ -23,8 +24,6 @@ public:
     juce::String fragmentShader() const override;
     /** The canvas set-up, the light, the photo on unit 5 and "u_spill". */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** The dab's canvas strength (also without a canvas), then the textured hook. */
-    void beforeDab (Sprite& dab, const SpriteUniformTable& uniforms) override;
     /** With release after, deletes the canvas and photo textures. */
     void releaseTextures (bool releaseAfter) override;
     /** Deletes the photo texture, then the textured resources. */
@@ -48,6 +47,10 @@ public:
     SxImageRgbaBytes* origImage = nullptr;  ///< the photo (not owned)
 
 protected:
+    /** True when the spill test can change a pixel: a photo is there and spill is not 0. */
+    bool spillIsActive() const noexcept;
+    /** The steps of this renderer's painted text that the next pass needs. */
+    virtual SpriteShaderBlocks::Steps paintedSteps() const;
     /** The spill part of setupUniforms (shared with the subclasses). */
     void setupSpill (bool fresh);
     void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) override;

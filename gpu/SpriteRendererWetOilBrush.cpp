@@ -72,8 +72,6 @@ void SpriteRendererWetOilBrush::renderTile (SxImageRgbaBytes* target, SpriteList
 {
     eraseMode = erase;
     tileOffset = offset;
-    dabsSinceRefresh = 0;
-    pendingWetRect = PixelRect::unset();
     // The dual-pass colour pass, then (with their buffers) its height and relief passes,
     // which come back here through the overrides below.
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (target, list, colourMode, startImage, dirty, fresh,
@@ -86,33 +84,25 @@ void SpriteRendererWetOilBrush::renderWithDefaultBrush (SxImageRgbaBytes* target
 {
     eraseMode = erase;
     tileOffset = StrokePoint();
-    dabsSinceRefresh = 0;
-    pendingWetRect = PixelRect::unset();
     SpriteRenderer::renderWithDefaultBrush (target, list, width, height, colourMode, startImage, dirty, fresh, releaseAfter, erase);
-    inExtraPass = true;
     renderPatternPass (target, list, StrokePoint());
-    inExtraPass = false;
 }
 
 void SpriteRendererWetOilBrush::renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
 {
-    inExtraPass = true;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderHeightPass (target, list, offset);
     renderPatternPass (target, list, offset);
-    inExtraPass = false;
 }
 
 void SpriteRendererWetOilBrush::renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
 {
-    inExtraPass = true;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderReliefPass (target, list, offset);
-    inExtraPass = false;
 }
 
 juce::String SpriteRendererWetOilBrush::fragmentShader() const
 {
     const char* grey = noNormalSheet ? "brush.r" : "dot (brush.rgb, vec3 (0.299, 0.587, 0.114))";
-    return SpriteShaderBlocks::prelude (false) + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
+    return SpriteShaderBlocks::prelude() + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
 }
 
 void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms)
@@ -144,35 +134,42 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     glActiveTexture (GL_TEXTURE4);
 }
 
-void SpriteRendererWetOilBrush::afterDab (Sprite& dab, const SpriteUniformTable&)
+int SpriteRendererWetOilBrush::colourBatchLength() const
 {
-    if (inExtraPass || ! wetCanvasReady || (wetness <= 0.001f && ! alwaysRefreshWetCanvas))
+    if (! wetCanvasReady || (wetness <= 0.001f && ! alwaysRefreshWetCanvas))
+        return 0;
+    return std::max (wetCanvasRefreshInterval, 1);
+}
+
+void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, int end)
+{
+    // Only a whole batch refreshes the canvas; the next pass starts from the framebuffer anyway.
+    if (end - first < std::max (wetCanvasRefreshInterval, 1))
         return;
 
-    // The dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
-    const float w = dab.size.x, h = dab.size.y;
-    StrokePoint centre, extent;
-    centre.x = dab.position.x + (w + 1.0f) / 2.0f;
-    centre.y = dab.position.y + (h + 1.0f) / 2.0f;
-    extent.x = std::trunc (w + 1.0f);
-    extent.y = std::trunc (h + 1.0f);
-    SxTransform transform (centre, (double) dab.rotation, extent);
-    transform.updateCorners();
-    PixelRect box = transform.getBounds();
-    const bool allZero = box.left == 0.0f && box.top == 0.0f && box.right == 0.0f && box.bottom == 0.0f;
-    if (! box.isExactlyUnset() && ! allZero)
-        box = { box.left + tileOffset.x, box.top + tileOffset.y, box.right + tileOffset.x, box.bottom + tileOffset.y };
-    box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
-    box.clipTo (PixelRect (0.0f, 0.0f, (float) wetCanvasWidth - 1.0f, (float) wetCanvasHeight - 1.0f));
-    pendingWetRect.unionWith (box);
-
-    if (++dabsSinceRefresh >= wetCanvasRefreshInterval)
+    PixelRect touched = PixelRect::unset();
+    for (int i = first; i < end; ++i)
     {
-        if (! pendingWetRect.isUnset())
-            copyRectToWetCanvas (pendingWetRect);
-        dabsSinceRefresh = 0;
-        pendingWetRect = PixelRect::unset();
+        // The dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
+        const Sprite& dab = *list.sprites[(size_t) i];
+        const float w = dab.size.x, h = dab.size.y;
+        StrokePoint centre, extent;
+        centre.x = dab.position.x + (w + 1.0f) / 2.0f;
+        centre.y = dab.position.y + (h + 1.0f) / 2.0f;
+        extent.x = std::trunc (w + 1.0f);
+        extent.y = std::trunc (h + 1.0f);
+        SxTransform transform (centre, (double) dab.rotation, extent);
+        transform.updateCorners();
+        PixelRect box = transform.getBounds();
+        const bool allZero = box.left == 0.0f && box.top == 0.0f && box.right == 0.0f && box.bottom == 0.0f;
+        if (! box.isExactlyUnset() && ! allZero)
+            box = { box.left + tileOffset.x, box.top + tileOffset.y, box.right + tileOffset.x, box.bottom + tileOffset.y };
+        box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
+        box.clipTo (PixelRect (0.0f, 0.0f, (float) wetCanvasWidth - 1.0f, (float) wetCanvasHeight - 1.0f));
+        touched.unionWith (box);
     }
+    if (! touched.isUnset())
+        copyRectToWetCanvas (touched);
 }
 
 void SpriteRendererWetOilBrush::copyRectToWetCanvas (const PixelRect& rect)
@@ -249,9 +246,10 @@ void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, Spr
         patternProgram.reset();
     if (patternProgram == nullptr)
     {
-        patternProgram = std::make_unique<GLProgram> (baseVertexShader(), shaderFile ("Sprite/BrushPattern.frag"));
+        patternProgram = std::make_unique<GLProgram> (SpriteShaderBlocks::paintedVertex(), shaderFile ("Sprite/BrushPattern.frag"));
         patternProgram->addAttribute ("a_position");
         patternProgram->addAttribute ("a_tex_coords");
+        addDabStreamAttributes (*patternProgram, patternStreamLayout());
         if (! patternProgram->link())
         {
             patternProgram.reset();
@@ -285,16 +283,9 @@ void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, Spr
 
     sheets.uploadTextures (false);
     glActiveTexture (GL_TEXTURE4);
-    SpriteUniformTable table;
-    table.set ("a_pos", patternProgram->attributeIndex ("a_position"));
-    table.set ("a_tc", patternProgram->attributeIndex ("a_tex_coords"));
-    table.set ("u_model_matrix", patternProgram->uniformIndex ("u_model_mat"));
-    for (const char* key : { "u_opacity", "u_pos", "u_brushTexture" })
-        table.set (key, patternProgram->uniformIndex (key));
-    for (const char* key : { "u_color", "u_color2", "u_color3", "u_options" })
-        table.set (key, -1);
-    drawDabs (*list, &sheets, table, offset, nullptr);
-    endDabDraw (table);
+    // The canvas values carry each dab's position (their canvas strength is not read).
+    drawDabs (*list, &sheets, *patternProgram, patternStreamLayout(), offset, {});
+    endDabDraw();
 
     if (blendWasOn)
         glEnable (GL_BLEND);
@@ -377,8 +368,6 @@ void SpriteRendererWetOilBrush::releaseGLResources()
     wetCanvasWidth = wetCanvasHeight = 0;
     releasePostTextures();
     deleteTextureName (stripeTexture);
-    dabsSinceRefresh = 0;
-    pendingWetRect = PixelRect::unset();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
 }
 

@@ -47,8 +47,6 @@ public:
     juce::String fragmentShader() const override;
     /** The dual-pass uniforms, the pattern target, and the wet canvas copied from the framebuffer. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** Refreshes the wet canvas over the touched area every refresh interval. */
-    void afterDab (Sprite& dab, const SpriteUniformTable& uniforms) override;
     void releaseTextures (bool releaseAfter) override;
     void releaseGLResources() override;
     void renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
@@ -110,7 +108,20 @@ public:
     bool runFieldPassInto (unsigned int sourceTexture, unsigned int& targetFramebuffer, unsigned int& targetTexture,
                            int width, int height, float amount, bool normalMap);
 
+protected:
+    /** The refresh interval (at least 1) while the wet canvas is kept current, else 0. */
+    int colourBatchLength() const override;
+    /** After a whole refresh interval of dabs, copies the area they touched into the wet canvas. */
+    void colourBatchDrawn (SpriteList& list, int first, int end) override;
+
 private:
+    /** The pattern pass's stream: the plain one and the canvas values (the dab's position). */
+    static DabStreamLayout patternStreamLayout()
+    {
+        DabStreamLayout layout;
+        layout.canvas = true;
+        return layout;
+    }
     void preparePatternTarget (bool fresh, const SxImageRgbaBytes& target);
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
     void releasePatternTarget();
@@ -141,9 +152,6 @@ private:
     unsigned int wetCanvasTexture = 0;
     bool wetCanvasReady = false;
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
-    bool inExtraPass = false;
-    int32_t dabsSinceRefresh = 0;
-    PixelRect pendingWetRect;
     StrokePoint tileOffset;
     int refreshCount = 0;
 

@@ -5,60 +5,59 @@
 
 namespace SpriteShaderBlocks
 {
-juce::String prelude (bool withFadeVaryings)
+juce::String prelude()
 {
-    juce::String s = shaderFile ("Sprite/Prelude.glsl");
-    if (withFadeVaryings)
-        s << shaderFile ("Sprite/FadeVaryings.glsl");
-    return s;
+    return shaderFile ("Sprite/Prelude.glsl");
 }
 
-juce::String canvasGrainFunction()
+juce::String canvasGrainFunction (bool withGrain)
 {
-    return shaderFile ("Sprite/CanvasGrain.glsl");
+    return shaderFile (withGrain ? "Sprite/CanvasGrain.glsl" : "Sprite/NoCanvasGrain.glsl");
 }
 
-juce::String spillFunction()
+juce::String spillFunction (bool withSpill)
 {
-    return shaderFile ("Sprite/Spill.glsl");
+    return shaderFile (withSpill ? "Sprite/Spill.glsl" : "Sprite/NoSpill.glsl");
 }
 
 juce::String canvasFragment()
 {
-    return prelude (false) + canvasGrainFunction() + shaderFile ("Sprite/MainOpening.glsl")
+    return prelude() + canvasGrainFunction() + shaderFile ("Sprite/MainOpening.glsl")
          + shaderFile ("Sprite/CanvasClosing.glsl");
 }
 
-juce::String spillFragment()
+juce::String spillFragment (const Steps& steps)
 {
-    return prelude (false) + canvasGrainFunction() + spillFunction() + shaderFile ("Sprite/BumpLight.glsl")
-         + shaderFile ("Sprite/MainOpening.glsl") + shaderFile ("Sprite/SpillClosing.glsl");
+    return prelude() + canvasGrainFunction (steps.canvasGrain) + spillFunction (steps.spill)
+         + shaderFile ("Sprite/BumpLight.glsl") + shaderFile ("Sprite/MainOpening.glsl")
+         + shaderFile ("Sprite/SpillClosing.glsl");
 }
 
-juce::String twoColourFragment()
+juce::String twoColourFragment (const Steps& steps)
 {
-    return prelude (true) + canvasGrainFunction() + spillFunction() + shaderFile ("Sprite/TwoColourUniforms.glsl")
+    return prelude() + canvasGrainFunction (steps.canvasGrain) + spillFunction (steps.spill)
+         + shaderFile (steps.fade ? "Sprite/Fade.glsl" : "Sprite/NoFade.glsl")
          + shaderFile ("Sprite/MainOpening.glsl") + shaderFile ("Sprite/TwoColourClosing.glsl");
 }
 
-juce::String multiColourFragment (float grainK, bool redWeight, bool normalLight)
+juce::String multiColourFragment (float grainK, bool redWeight, const Steps& steps)
 {
-    juce::String s = prelude (false) + canvasGrainFunction() + spillFunction();
-    if (normalLight)
+    juce::String s = prelude() + canvasGrainFunction (steps.canvasGrain) + spillFunction (steps.spill);
+    if (steps.normalLight)
         s << shaderFile ("Sprite/NormalLight.glsl");
     s << shaderFile ("Sprite/MainOpening.glsl")
       << shaderFile ("Sprite/MultiColourClosing.glsl")
              .replace ("BRUSH_WEIGHT", redWeight ? "t.r" : "dot (t.rgb, vec3 (0.299, 0.587, 0.114))")
              .replace ("GRAIN_K", juce::String (grainK, 4));
-    if (normalLight)
+    if (steps.normalLight)
         s << shaderFile ("Sprite/NormalLightStep.glsl");
     s << shaderFile ("Sprite/ColourClosing.glsl");
     return s;
 }
 
-juce::String fadeVertex()
+juce::String paintedVertex()
 {
-    return shaderFile ("Sprite/Fade.vert");
+    return shaderFile ("Sprite/PaintedDab.vert");
 }
 
 juce::String fullScreenVertex()

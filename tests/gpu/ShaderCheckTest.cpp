@@ -137,12 +137,21 @@ TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
 
     namespace B = SpriteShaderBlocks;
     sources.push_back ({ "canvas", "frag", B::canvasFragment() });
-    sources.push_back ({ "spill", "frag", B::spillFragment() });
-    sources.push_back ({ "two colour", "frag", B::twoColourFragment() });
-    for (bool redWeight : { false, true })
-        for (bool normalLight : { false, true })
-            sources.push_back ({ "multi colour " + juce::String ((int) redWeight) + juce::String ((int) normalLight), "frag",
-                                 B::multiColourFragment (0.0625f, redWeight, normalLight) });
+    sources.push_back ({ "painted vertex", "vert", B::paintedVertex() });
+    for (int mask = 0; mask < 16; ++mask)
+    {
+        B::Steps steps;
+        steps.canvasGrain = (mask & 1) != 0;
+        steps.spill = (mask & 2) != 0;
+        steps.fade = (mask & 4) != 0;
+        steps.normalLight = (mask & 8) != 0;
+        const juce::String which = " steps " + juce::String (mask);
+        sources.push_back ({ "spill" + which, "frag", B::spillFragment (steps) });
+        sources.push_back ({ "two colour" + which, "frag", B::twoColourFragment (steps) });
+        for (bool redWeight : { false, true })
+            sources.push_back ({ "multi colour" + which + (redWeight ? " red" : ""), "frag",
+                                 B::multiColourFragment (0.0625f, redWeight, steps) });
+    }
 
     SpriteSheetList noSheets;
     for (bool withNormals : { false, true })

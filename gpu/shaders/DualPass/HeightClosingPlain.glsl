@@ -1,2 +1,2 @@
-    gl_FragColor = vec4 (t.rgb, t.a * u_opacity * 0.5 * canvasFactor() * (1.0 - wet * 0.8));
+    gl_FragColor = vec4 (t.rgb, t.a * v_grain.w * 0.5 * canvasFactor() * (1.0 - wet * 0.8));
 }

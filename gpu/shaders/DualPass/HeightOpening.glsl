@@ -1,7 +1,7 @@
 uniform float u_canvasNormalStrength;
 float canvasFactor()
 {
-    if (u_canvasTextureStrength <= 0.0) return 1.0;
+    if (v_grain.x <= 0.0) return 1.0;
     return pow (max (canvasGrain (0.0625), 0.0), u_canvasNormalStrength);
 }
 void main()

@@ -1,18 +1,14 @@
 precision highp float;
-vec4 swizzleOut (vec4 c) { return vec4 (c.a, c.r, c.g, c.b); }
-vec4 swizzleIn (vec4 c) { return vec4 (c.g, c.b, c.a, c.r); }
 uniform sampler2D u_brushTexture;
-uniform vec2 u_resolution;
-uniform vec4 u_color;
-uniform float u_opacity;
 uniform int u_do_use_grey_scale;
-uniform vec2 u_pos;
 varying vec2 tex_coord;
+varying vec4 v_colour1;
+varying float v_opacity;
 void main()
 {
     vec4 t = texture2D (u_brushTexture, tex_coord);
     if (u_do_use_grey_scale > 0)
-        gl_FragColor = vec4 (u_color.rgb, u_color.a * u_opacity * t.a);
+        gl_FragColor = vec4 (v_colour1.rgb, v_colour1.a * t.a);
     else
-        gl_FragColor = vec4 (t.r * t.a, t.r * t.a, t.r * t.a, t.a * u_opacity);
+        gl_FragColor = vec4 (t.r * t.a, t.r * t.a, t.r * t.a, t.a * v_opacity);
 }

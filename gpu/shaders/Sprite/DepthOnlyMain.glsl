@@ -6,10 +6,10 @@ uniform vec2 u_origImageTextureResolution;
 void main()
 {
     vec4 brush = texture2D (u_brushTexture, tex_coord);
-    vec4 colour = vec4 (DEPTH_ONLY_BASE, u_opacity * brush.a);
+    vec4 colour = vec4 (DEPTH_ONLY_BASE, v_grain.w * brush.a);
     vec3 surface = normalize (vec3 (brush.r - 0.5, brush.g - 0.5, 0.5));
     vec3 normal = normalize (mix (vec3 (0.0, 0.0, 1.0), surface, u_depth));
-    float depthStrength = u_options.y;
+    float depthStrength = v_dab.z;
     float direct = dot (lightNormal, normal);
     if (direct > lightNormal.z)
     {

@@ -12,7 +12,7 @@ vec3 normalLight (vec3 rgb)
         }
     vec3 n = normalize (vec3 (s.r - 0.5, s.g - 0.5, 0.5));
     vec3 N = normalize (mix (vec3 (0.0, 0.0, 1.0), n, u_depth));
-    float f = s.a * u_options.g;
+    float f = s.a * v_dab.z;
     float d = dot (N, lightNormal);
     if (d > lightNormal.z)
         rgb += lightColor.rgb * (d - lightNormal.z) * lightColor.a * lightAdjuster * f;

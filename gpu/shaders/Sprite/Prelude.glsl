@@ -7,17 +7,10 @@ vec4 contrastPixel (vec4 p, float c) { return vec4 ((p.rgb - 0.5) * max (c + 1.0
 vec4 brightnessPixel (vec4 p, float b) { return vec4 (p.rgb + b, p.a) * vec4 (p.a, p.a, p.a, 1.0); }
 uniform sampler2D u_brushTexture;
 uniform vec2 u_resolution;
-uniform vec4 u_color;
-uniform vec4 u_color2;
-uniform vec4 u_color3;
-uniform float u_opacity;
 uniform int u_do_use_grey_scale;
-uniform vec2 u_pos;
-uniform vec3 u_options;
 uniform sampler2D u_canvasTexture;
 uniform vec2 u_canvasTextureResolution;
 uniform float u_canvasTextureScale;
-uniform float u_canvasTextureStrength;
 uniform sampler2D u_origImage;
 uniform float u_spill;
 uniform vec4 lightColor;
@@ -29,3 +22,8 @@ uniform vec2 u_brush_tex_resolution;
 uniform sampler2D u_fadeTextureID;
 uniform sampler2D u_normalTexture;
 varying vec2 tex_coord;
+varying vec2 fade1_Tex_coord;
+varying vec4 v_colour1;
+varying vec4 v_colour2;
+varying vec4 v_grain;
+varying vec4 v_dab;

@@ -1,0 +1,1 @@
+float canvasGrain (float k) { return 1.0; }

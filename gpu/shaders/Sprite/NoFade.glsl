@@ -1,0 +1,1 @@
+float fadeAmount() { return 0.0; }

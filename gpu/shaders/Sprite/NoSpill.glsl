@@ -1,0 +1,1 @@
+float spillFactor (vec3 q) { return 1.0; }

@@ -1,1 +1,0 @@
-uniform int u_hasFade;
