@@ -372,8 +372,10 @@ protected:
     /** Creates the empty selective mask state (construction). */
     void createSelectiveMaskState();
 
-private:
+    /** Replaces every light of the shading by the one default light of a random look. */
     void setUpDefaultLight();
+
+private:
     void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
     void drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty);
 

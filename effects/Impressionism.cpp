@@ -1,0 +1,328 @@
+#include "effects/Impressionism.h"
+
+#include "layers/effect/BundleImageCache.h"
+#include "layers/GlobalRenderLock.h"
+
+#include "core/formats/ContentBundle.h"
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/SxBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteSheet.h"
+#include "imaging/color/ColourJitter.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+
+namespace
+{
+    /** One stored setting of the family: key, field and its kind. */
+    struct FamilyKey
+    {
+        const char* key;
+        float Impressionism::* floatField;
+        int Impressionism::* intField;
+    };
+
+    /** The keys Impressionism adds to the base's, in the order they are written. */
+    const std::array<FamilyKey, 3>& familyKeys()
+    {
+        static const std::array<FamilyKey, 3> keys { {
+            { "paintDetail", &Impressionism::paintDetail, nullptr },
+            { "extraPaintDetail", &Impressionism::extraPaintDetail, nullptr },
+            { "bristleCanvasStyle", nullptr, &Impressionism::bristleCanvasStyle },
+        } };
+        return keys;
+    }
+
+    juce::String bundleText (const juce::String& group, const juce::String& entry)
+    {
+        juce::MemoryBlock block;
+        ContentBundle::loadBundleData (group, entry, block);
+        return block.toString();
+    }
+}
+
+//==============================================================================
+Impressionism::Impressionism()
+{
+    freshTarget = true;
+    shading = std::make_unique<SxShading>();
+    shading->clearLights();
+    opacitySliderShown = true;
+    dependsOnLowerLayers = true;
+    Impressionism::resetToDefaults();
+}
+
+Impressionism::~Impressionism()
+{
+    releaseGpuObjects();
+}
+
+void Impressionism::resetToDefaults()
+{
+    opacity = 1.0f;
+    specialRecipeBlend = 0.0f;
+    strokeFillStyle = 0;
+    conformToMask = false;
+    saturation = 0.0f;
+    strokeColorShift = 0.0f;
+    hueShift = 0.0f;
+    glazeStyle = 0;
+    spill = 0.0f;
+    bristleCanvasStyle = 0;
+    mBrushSize = 0.25f;
+    paintDetail = 0.5f;
+    extraPaintDetail = 0.5f;
+    brushThickness = 0.75f;
+    brushStyle = 1;
+    mVariation = 0.125f;
+    seed = 0.0f;
+    canvasDepth = 0.25f;
+    overlayStrength = 0.0f;
+    bristleDepth = 0.35f;
+    bristleStrength = 0.5f;
+    overlayTextureFileName = "Artistic_01";
+    randomize();
+}
+
+void Impressionism::randomize()
+{
+    const auto r = [] { return systemRandomFloat(); };
+    strokeFillStyle = 0;
+    conformToMask = false;
+    brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    bristleCanvasStyle = (int) (r() * 2.0f);
+    paintDetail = r() * 0.8f + 0.2f;
+    extraPaintDetail = r() * 0.8f + 0.2f;
+
+    strokeColorShift = r() * 0.6f + 0.1f;
+    mBrushSize = r() * 0.65f + 0.25f;
+    brushThickness = r() * 0.5f + 0.5f;
+    mVariation = r() * 0.35f + 0.25f;
+    canvasDepth = r() * 0.35f + 0.25f;
+    saturation = r() * 0.65f + 0.1f;
+    bristleDepth = r() * 0.65f + 0.25f;
+    bristleStrength = r() * 0.75f + 0.25f;
+    spill = getSpillFactor() > 0.0f ? r() * 0.4f + 0.2f : 0.0f;
+    seed = r() * 100.0f;
+
+    // An empty overlay group keeps the current name instead of indexing an empty list.
+    const int count = ContentBundle::countBundleImages ("Artistic_Overlay");
+    const float pick = r();
+    const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
+    if (! names.isEmpty())
+        overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) count * pick))];
+
+    overlayStrength = r() * 0.3f + 0.2f;
+    if (! (r() > 0.7f))
+        overlayStrength = 0.0f;
+
+    setUpDefaultLight();
+
+    if (! tabPages.empty())
+        updateControls();
+}
+
+void Impressionism::controlChanged (juce::Component* component)
+{
+    if (component != nullptr && component->getComponentID() == "none")
+    {
+        updateControls();
+        pushUndoState();
+        requestRender (nullptr);
+        return;
+    }
+    VelmoriaEffect::controlChanged (component);
+}
+
+//==============================================================================
+void Impressionism::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    keepSpillInRange();
+    VelmoriaEffect::saveSettings (set, options);
+    for (const auto& k : familyKeys())
+    {
+        if (k.floatField != nullptr)
+            set.setValue (k.key, (double) (this->*k.floatField));
+        else
+            set.setValue (k.key, this->*k.intField);
+    }
+}
+
+void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    // Values are taken as stored (the loaders and the render bound them where they are
+    // used); a value that is no finite number reads as the key's default of 0.
+    const double storedSeed = set.getDoubleValue ("seed", 0.0);
+    seed = std::isfinite (storedSeed) ? (float) storedSeed : 0.0f;
+    for (const auto& k : familyKeys())
+    {
+        if (k.floatField != nullptr)
+        {
+            const double v = set.getDoubleValue (k.key, 0.0);
+            this->*k.floatField = std::isfinite (v) ? (float) v : 0.0f;
+        }
+        else
+        {
+            this->*k.intField = set.getIntValue (k.key, 0);
+        }
+    }
+    VelmoriaEffect::loadSettings (set, options);
+    keepSpillInRange();
+}
+
+//==============================================================================
+void Impressionism::sourceChanged (SxImageRgbaBytes* image, bool flag)
+{
+    VelmoriaEffect::sourceChanged (image, flag);
+    freeCachedImages();
+}
+
+void Impressionism::freeCachedImages()
+{
+    VelmoriaEffect::freeCachedImages();
+    strokeImage.reset();
+    manualBrush.reset();
+}
+
+//==============================================================================
+float Impressionism::updateStrokeSize (float x) const
+{
+    const float b = mBrushSize;
+    return (1.25f - 0.25f * b) * (18.0f * b + 10.0f) * x;
+}
+
+void Impressionism::mixDetailParameters (float fallbackWeight, float targetSize, float weight)
+{
+    const float d = juce::jlimit (0.0f, 1.0f, fallbackWeight);
+    VelmoriaEffect::mixDetailParameters (d, targetSize, weight);
+    paintDetail += (0.7f + 0.3f * systemRandomFloat() - paintDetail) * d;
+    extraPaintDetail += (0.65f + 0.35f * systemRandomFloat() - extraPaintDetail) * d;
+}
+
+void Impressionism::randomizePaintDetail (float lo, float hi)
+{
+    if (! usesPaintDetailPasses())
+        return;
+    const float l = juce::jlimit (0.0f, 1.0f, lo);
+    const float h = hi < l ? l : std::min (hi, 1.0f);
+    paintDetail = l + (h - l) * systemRandomFloat();
+    extraPaintDetail = l + (h - l) * systemRandomFloat();
+}
+
+int Impressionism::strokeSeed() const
+{
+    return (int) std::round (mVariation * 1000.0f);
+}
+
+void Impressionism::jitterStrokeColor (std::uint32_t& colour, int, float) const
+{
+    const float hue = (sharedRandomFloat() - 0.5f) * strokeColorShift * 0.5f;
+    const float sat = (sharedRandomFloat() - 0.35f) * strokeColorShift * 0.5f;
+    PackedArgb::jitterHueAndSaturation (colour, hue, sat);
+}
+
+//==============================================================================
+std::vector<BrushStyleEntry> Impressionism::getBrushStyleTable() const
+{
+    const juce::String g ("Brushes_02");
+    const auto row = [&g] (const char* sheet, float density, float size, float bristle)
+    {
+        return BrushStyleEntry { g, sheet, juce::String (sheet) + "_Atlas", density, size, bristle };
+    };
+    return {
+        row ("Brushes_05", 1.2f, 1.25f, 1.0f),
+        row ("Brushes_06", 1.0f, 0.85f, 1.0f),
+        row ("Brushes_Design", 1.25f, 0.85f, 0.65f),
+        row ("Velmo_Brush_New_Style_1", 1.25f, 0.75f, 0.5f),
+        row ("Velmo_Brush_New_Style_2", 1.25f, 0.85f, 0.5f),
+        row ("Velmo_Brush_New_Style_Design", 1.5f, 0.85f, 0.5f),
+        row ("Velmo_Brush_Ver_2_1", 1.45f, 0.85f, 0.5f),
+        row ("Velmo_Brush_Ver_2_2", 1.65f, 0.85f, 0.5f),
+    };
+}
+
+StyleBrushSheet Impressionism::loadStyleBrushSheet (const RenderRequest& request) const
+{
+    StyleBrushSheet result;
+    const auto table = getBrushStyleTable();
+    if (table.empty())
+        return result;
+    const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
+    result.density = entry.density;
+    result.size = entry.size * 1.2f;
+    result.bristle = entry.bristle;
+    result.atlasText = bundleText (entry.group, entry.atlasEntry);
+    if (result.atlasText.isEmpty())
+        return result;
+    const auto group = (request.preview != 0 && entry.group == "Brushes_02") ? juce::String ("Brushes_02_Small") : entry.group;
+    result.image = BundleImageCache::copyImage (group, entry.sheetEntry);
+    return result;
+}
+
+StyleBrushSheet Impressionism::loadDepthBrushSheet (const RenderRequest&) const
+{
+    StyleBrushSheet result;
+    result.density = 3.0f;
+    result.size = 0.75f;
+    result.atlasText = bundleText ("Velmoria_2_Brush_1", "Velmoria_2_Brush_1_Atlas");
+    if (result.atlasText.isEmpty())
+        return result;
+    result.image = BundleImageCache::copyImage ("Velmoria_2_Brush_1", "Velmo_2_Brush_1");
+    return result;
+}
+
+std::unique_ptr<SpriteSheet> Impressionism::loadFadeTextures() const
+{
+    const auto colours = BundleImageCache::groupImages ("Brush_Fades");
+    const auto alphas = BundleImageCache::groupAlphaImages ("Brush_Fades_3");
+    if (colours.empty() || alphas.empty())
+        return {};
+
+    constexpr int cell = 250;
+    SxRef<SxImageRgbaBytes> atlas (SxImageRgbaBytes::tryCreateBlank (cell * 4, cell * 4));
+    SxRef<SxImageRgbaBytes> colour (SxImageRgbaBytes::tryCreateBlank (cell, cell));
+    SxRef<SxImageAlphaByte> alpha (SxImageAlphaByte::tryCreateBlank (cell, cell));
+    if (atlas == nullptr || colour == nullptr || alpha == nullptr)
+        return {};
+
+    const auto pick = [] (size_t n) { return std::min (n - 1, (size_t) (sharedRandomFloat() * (float) n)); };
+    const auto cellRect = PixelRect::ofSize (cell, cell);
+    auto sheet = std::make_unique<SpriteSheet>();
+    std::vector<SpriteFrame> frames;
+    for (int k = 0; k < 16; ++k)
+    {
+        const auto* c = colours[pick (colours.size())];
+        const auto* a = alphas[pick (alphas.size())];
+        colour->drawScaled (*c, c->getPixelRect(), cellRect, 1);
+        alpha->drawScaled (*a, a->getPixelRect(), cellRect, 1);
+        colour->setChannelFromAlpha (*alpha, 2);
+        const float x0 = (float) ((k % 4) * cell), y0 = (float) ((k / 4) * cell);
+        atlas->copyFrom (*colour, cellRect, { x0, y0 });
+        SpriteFrame frame;
+        frame.x0 = x0;
+        frame.y0 = y0;
+        frame.x1 = x0 + (float) cell - 1.0f;
+        frame.y1 = y0 + (float) cell - 1.0f;
+        frames.push_back (frame);
+    }
+    sheet->setOwnsImage (true);
+    sheet->setImage (atlas.release(), false);
+    for (size_t k = 0; k < frames.size(); ++k)
+        sheet->addFrame (frames[k], (int) k);
+    sheet->setImage (sheet->getImage(), true); // R, G, B, A for the upload
+    return sheet;
+}
+
+SxImageAlphaByte* Impressionism::loadBristleCanvas() const
+{
+    static const char* const names[] = { "Canvas_AI_2_t", "Synthetic_t_small", "Canvas_AI_3_t",
+                                         "Canvas_AI_4_t", "Canvas_AI_5_t", "Canvas_AI_6_t" };
+    if (! juce::isPositiveAndBelow (bristleCanvasStyle, 6))
+        return nullptr;
+    return BundleImageCache::copyAlphaImage ("Canvas", names[bristleCanvasStyle]);
+}

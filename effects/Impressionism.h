@@ -1,0 +1,171 @@
+#pragma once
+
+#include "effects/StrokeChainParameters.h"
+
+#include "layers/effect/VelmoriaEffect.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class FloatField;
+class Sprite3Color;
+
+/** "Impressionism": short two-colour brush dabs laid over the photo along its edge
+    directions, with a broad base pass, a finer paint-detail run, extra detail along
+    the photo's dark lines, a canvas texture behind the bristles and a relief shade
+    of its own depth strokes.
+
+    It is the base of the whole brush family: the subclasses steer the shared
+    generator and passes only through the hooks below (chain amount and shape, spill,
+    depth, orientation field, dab scale, stroke seed, mask opacity, colour jitter). */
+class Impressionism : public VelmoriaEffect
+{
+public:
+    /** The base construction, an empty shading, then the reset values and a random look. */
+    Impressionism();
+    /** Frees the render objects with the shared context current. */
+    ~Impressionism() override;
+
+    //==============================================================================
+    // Layer
+
+    /** A new default Impressionism. */
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Impressionism>(); }
+    /** The reset values of the family, then randomize (focus ellipses stay). */
+    void resetToDefaults() override;
+    /** A random look from the framework's generator. */
+    void randomize() override;
+    /** "Impressionism". */
+    juce::String getDisplayName() const override              { return "Impressionism"; }
+    /** "Impressionism". */
+    juce::String getTypeKey() const override                  { return "Impressionism"; }
+    /** A control named "none" reloads the controls, records undo and asks for a render;
+        any other goes to the base dispatcher. */
+    void controlChanged (juce::Component* component) override;
+    /** The base keys, then "paintDetail", "extraPaintDetail" and "bristleCanvasStyle". */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** The family's keys, then the base keys. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** The base's source change, then freeCachedImages. */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
+    /** The base's caches, the stroke image and the manual brush. */
+    void freeCachedImages() override;
+    /** Colour source, detail lines, the three stroke runs, manual dabs and the relief. */
+    void render (const RenderRequest& request) override;
+    /** The painted strokes with their relief over the layers below, for the request's region. */
+    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
+
+    //==============================================================================
+    // Base hooks
+
+    /** The dab scale record. */
+    std::array<float, 6> getStrokeColorScale() const override { return getDabScale(); }
+    /** (1.25 - 0.25 b) (18 b + 10) x, b = mBrushSize. */
+    float updateStrokeSize (float x) const override;
+    /** The base's size mix, then the detail values drawn toward a fine look. */
+    void mixDetailParameters (float fallbackWeight, float targetSize, float weight) override;
+    /** False. */
+    bool hasEllipseTool() const override                      { return false; }
+    /** The chosen style's sheet ("Brushes_02_Small" for previews), with the size factor x 1.2. */
+    StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;
+    /** The family's eight brush styles. */
+    std::vector<BrushStyleEntry> getBrushStyleTable() const override;
+    /** Sixteen 250 x 250 fade cells from "Brush_Fades" with the green of "Brush_Fades_3";
+        null when either group is empty. */
+    std::unique_ptr<SpriteSheet> loadFadeTextures() const override;
+    /** The main generator: one dab per grid cell, or stroke chains when getChainAmount > 0.01. */
+    void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                          float sizeFactor, float densityFactor, float bristleFactor,
+                          const RenderRequest& request) override;
+
+    //==============================================================================
+    // The family's hooks
+
+    /** Whether the paint-detail and extra-detail runs are made: true. */
+    virtual bool usesPaintDetailPasses() const                { return true; }
+    /** The relief brush sheet; null when its picture or atlas is missing. */
+    virtual StyleBrushSheet loadDepthBrushSheet (const RenderRequest& request) const;
+    /** The mask the generator lays dabs through (the caller owns it). */
+    virtual SxImageAlphaByte* buildStrokeMask (const RenderRequest& request) { return buildMask (request); }
+    /** An orientation field of the subclass's own; null: the process-wide angle field. */
+    virtual const FloatField* getOrientationField (const SxImageAlphaByte* mask, const RenderRequest& request) { return nullptr; }
+    /** A dab's opacity for its mask byte: 1 for 200 and more, else 0. */
+    virtual float maskOpacity (std::uint8_t maskByte) const   { return maskByte >= 200 ? 1.0f : 0.0f; }
+    /** The generator's seed: (int) roundf (mVariation x 1000). */
+    virtual int strokeSeed() const;
+    /** A coarse under-layer of large dabs laid in the canvas frame. */
+    virtual void paintBasePass (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
+    /** Small dabs along the traced detail lines. */
+    virtual void paintExtraDetailPass (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                       float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
+    /** The translucent strokes the relief is drawn from. */
+    virtual void paintDepthStrokePass (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                       float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
+    /** Turns hue and saturation of a dab colour by strokeColorShift (two shared draws). */
+    virtual void jitterStrokeColor (std::uint32_t& colour, int flag, float t) const;
+    /** Width and height factors of every dab, then four further values: (1, 1, 1, 0, 0, 0). */
+    virtual std::array<float, 6> getDabScale() const          { return { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f }; }
+    /** The share of the renderer's spill: 0 (spill is then kept at 0). */
+    virtual float getSpillFactor() const                      { return 0.0f; }
+    /** How far dabs grow into stroke chains: 0 (one dab per cell). */
+    virtual float getChainAmount() const                      { return 0.0f; }
+    /** The shape of the stroke chains. */
+    virtual StrokeChainParameters getStrokeChainParameters() const { return {}; }
+    /** Rebuilds detailLineMask from the photo's dark lines at the output size. */
+    virtual void buildDetailLineMask (const RenderRequest& request);
+    /** The relief's depth factor: 1.5. */
+    virtual float getDepthFactor() const                      { return 1.5f; }
+    /** Rebuilds the colour source: source image, colour enhance, the photo's alpha,
+        fitted to the brush reference bounds outside previews. */
+    virtual void prepareStrokeCanvas (const RenderRequest& request);
+
+    //==============================================================================
+    // Recipe helpers
+
+    /** Both detail values drawn in lo .. hi (clamped to 0..1; hi below lo gives lo). */
+    void randomizePaintDetail (float lo, float hi);
+
+    //==============================================================================
+    /** The traced detail lines of the last render; null before the first. */
+    SxImageAlphaByte* getDetailLineMask() const noexcept      { return detailLineMask.get(); }
+    /** The relief shade of the last render; null before the first. */
+    SxImageAlphaByte* getDepthShade() const noexcept          { return depthShade.get(); }
+    /** The colour source of the last render; null before the first. */
+    SxImageRgbaBytes* getColorSource() const noexcept         { return colorSource.get(); }
+
+    int bristleCanvasStyle = 0;       ///< canvas texture behind the bristles, 0..5 (others: none)
+    float paintDetail = 0.5f;         ///< strength of the second, finer generator run
+    float extraPaintDetail = 0.5f;    ///< density of the extra-detail pass and threshold of the detail lines
+
+protected:
+    /** Which of the three single-dab passes a grid run lays out. */
+    enum class GridPass { main, base, extraDetail, depth };
+
+    /** The shared grid walk of the main generator's single-dab mode and the passes. */
+    void layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                     float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
+    /** The canvas texture behind the bristles for bristleCanvasStyle (the caller's); null for none. */
+    SxImageAlphaByte* loadBristleCanvas() const;
+
+    SxRef<SxImageAlphaByte> detailLineMask;   ///< traced detail lines, output size
+    SxRef<SxImageAlphaByte> depthShade;       ///< shaded relief of the depth strokes
+
+private:
+    void keepSpillInRange() noexcept          { if (getSpillFactor() == 0.0f) spill = 0.0f; }
+
+    JUCE_DECLARE_NON_COPYABLE (Impressionism)
+};
+
+/** The three colours of a dab: colour 1 at (x, y - len) and colour 2 at (x, y + len),
+    both turned by theta about (x, y), colour 3 at (x, y); each point is multiplied by
+    (rx, ry), clamped to the image and read without filtering. */
+std::array<std::uint32_t, 3> sampleDabColors (const SxImageRgbaBytes& image, float x, float y, float len, float theta,
+                                              float rx, float ry) noexcept;
+
+/** Shuffles whole stroke chains (ranges of start index and count) with the shared
+    generator; the first `first` dabs keep their places and every chain keeps its order. */
+void shuffleStrokeChains (SpriteList& list, const std::vector<std::pair<int, int>>& ranges, int first);

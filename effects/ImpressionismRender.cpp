@@ -1,0 +1,267 @@
+#include "effects/Impressionism.h"
+
+#include "layers/GlobalRenderLock.h"
+#include "layers/LayerHost.h"
+
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "core/system/SystemHelpers.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRenderer.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/SpriteSheetList.h"
+#include "imaging/HueSaturation.h"
+#include "shading/EmbossShading.h"
+#include "shading/SxLight.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+
+namespace
+{
+    /** The first light's azimuth (fraction of a turn) and elevation (fraction of a
+        quarter turn); the default light's values when the shading has none. */
+    std::pair<float, float> lightAngles (const SxShading& shading)
+    {
+        if (shading.lights.empty() || shading.lights.front() == nullptr)
+            return { -0.375f, 0.5f };
+        const auto& light = *shading.lights.front();
+        const float az = std::isfinite (light.azimuth) ? light.azimuth : -0.375f;
+        const float el = std::isfinite (light.elevation) ? light.elevation : 0.5f;
+        return { az, el };
+    }
+
+    /** Loads a brush sheet's picture and frames; false (and nothing held) when either is missing. */
+    bool loadSheet (SpriteSheet& sheet, StyleBrushSheet& source, float scale)
+    {
+        if (source.image == nullptr)
+            return false;
+        if (source.atlasText.isEmpty())
+        {
+            source.image->release();
+            source.image = nullptr;
+            return false;
+        }
+        sheet.loadAtlas (source.image, source.atlasText, scale);
+        source.image = nullptr;
+        return sheet.getNumFrames() > 0;
+    }
+}
+
+//==============================================================================
+void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
+{
+    colorSource.reset();
+    const auto* below = request.belowImage;
+    if (below == nullptr || below->width < 1 || below->height < 1)
+        return;
+    const int W = below->width, H = below->height;
+    SxRef<SxImageRgbaBytes> source (SxImageRgbaBytes::tryCreateBlank (W, H));
+    if (source == nullptr)
+        return;
+
+    const auto* photo = getSourceImage (request);
+    if (photo == nullptr || photo->width != W || photo->height != H)
+        photo = below;
+    adjustSaturation (*photo, *source, saturation);
+    applyOverlayTexture (*source, request);
+    if (request.baseImage != nullptr)
+        source->multiplyAlphaBy (*request.baseImage);
+
+    if (request.preview == 0)
+    {
+        auto fitted = PixelRect::ofSize (W, H);
+        fitted.fitCenteredInside (getBrushReferenceBounds());
+        const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
+        const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
+        if (fw != W || fh != H)
+            if (SxRef<SxImageRgbaBytes> resized { SxImageRgbaBytes::tryCreateBlank (fw, fh) })
+            {
+                resized->drawScaled (*source, source->getPixelRect(), resized->getPixelRect(), 3);
+                source = std::move (resized);
+            }
+    }
+    colorSource = std::move (source);
+}
+
+//==============================================================================
+void Impressionism::render (const RenderRequest& request)
+{
+    keepSpillInRange();
+    SubLayer::render (request);
+    const ScopedLayerRender renderLock;
+
+    const auto* below = request.belowImage;
+    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+        return;
+    const int W = outputImage->width, H = outputImage->height;
+
+    manualMask.reset (SxImageAlphaByte::tryCreateBlank (below->width, below->height));
+    startStopwatchA();
+
+    prepareStrokeCanvas (request);
+    if (colorSource == nullptr)
+        return;
+
+    // The stroke image starts transparent; the previous render's renderer and sheet go.
+    GPUImageOpenGLESContext::acquire();
+    spriteRenderer.reset();
+    brushSheet.reset();
+    GPUImageOpenGLESContext::release();
+    strokeImage.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
+    depthShade.reset();
+    if (strokeImage == nullptr)
+        return;
+
+    buildDetailLineMask (request);
+
+    // Brush sheet of the style and the densities of the runs.
+    auto style = loadStyleBrushSheet (request);
+    const double d = (double) style.density * 1.25;
+    float mainDensity = (float) ((brushThickness * 0.45f + 0.35f) * d);
+    if (request.preview != 0)
+        mainDensity *= 0.8f;
+    const float baseDensity = (float) ((brushThickness * 0.4f + 0.35f) * (d * 1.1));
+    const float canvasStrength = (bristleStrength * 0.75f + 0.5f) * style.bristle;
+    const float size = style.size;
+    brushSheet = std::make_unique<SpriteSheet>();
+    const bool haveSheet = loadSheet (*brushSheet, style, request.preview != 0 ? 0.25f : 1.0f);
+
+    // Strokes: a broad base, the main run, a finer detail run and the detail lines.
+    SpriteList baseDabs, dabs;
+    if (haveSheet)
+    {
+        paintBasePass (baseDabs, *colorSource, *brushSheet, size, baseDensity, canvasStrength, request);
+        generateStrokes (dabs, *colorSource, *brushSheet, size, mainDensity, canvasStrength, request);
+        if (usesPaintDetailPasses() && paintDetail > 0.01f)
+            generateStrokes (dabs, *colorSource, *brushSheet, size * 0.6f, paintDetail * 1.5f * mainDensity,
+                             canvasStrength, request);
+        if (usesPaintDetailPasses())
+            paintExtraDetailPass (dabs, *colorSource, *brushSheet, size,
+                                  (brushThickness * 0.5f + 0.5f) * (extraPaintDetail * 2.0f), canvasStrength, request);
+    }
+
+    SxRef<SxImageAlphaByte> canvasTexture (loadBristleCanvas());
+    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    auto fadeSheet = loadFadeTextures();
+
+    const auto [azimuth, elevation] = lightAngles (*shading);
+    SpriteSheetList sheets;
+    sheets.add (brushSheet.get());
+    sheets.equalizeSheetSizes();
+    spriteRenderer = std::make_unique<SpriteRenderer2ColorBrush> (sheets, canvasTexture.get(), request.scale * 0.15625f,
+                                                                  colorSource.get(), fadeSheet.release(),
+                                                                  getSpillFactor() * spill, azimuth, elevation,
+                                                                  getDepthFactor() * bristleDepth, 0xffffffffu);
+    spriteRenderer->setReservedFlag1 (true);
+
+    clearImage (*strokeImage);
+    SpriteList none;
+    spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false, request.highResolution != 0);
+    freshTarget = false;
+    spriteRenderer->render (strokeImage.get(), &baseDabs, true, nullptr, false, false, false, request.highResolution != 0);
+    spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false, request.highResolution != 0);
+    baseDabs.sprites.clear();
+    dabs.sprites.clear();
+
+    drawManualDabs (request);
+
+    // Relief: translucent depth strokes on mid grey, shaded as a height field.
+    if (haveSheet)
+        paintDepthStrokePass (dabs, *colorSource, *brushSheet, 1.0f, 2.1f, canvasStrength, request);
+    SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::tryCreateBlank (W, H));
+    if (grey != nullptr)
+    {
+        grey->fill (PackedArgb::fromArgb (255, 127, 127, 127));
+        auto depthSource = loadDepthBrushSheet (request);
+        SpriteSheet depthSheet;
+        if (loadSheet (depthSheet, depthSource, 1.0f) && dabs.size() > 0)
+        {
+            SpriteSheetList depthSheets;
+            depthSheets.add (&depthSheet);
+            depthSheets.equalizeSheetSizes();
+            SpriteRenderer relief (depthSheets);
+            relief.render (grey.get(), &dabs, false, grey.get(), true, true, false, false);
+            GPUImageOpenGLESContext::acquire();
+            relief.releaseGLResources();
+            GPUImageOpenGLESContext::release();
+        }
+        dabs.sprites.clear();
+
+        SxRef<SxImageAlphaByte> height (SxImageAlphaByte::tryCreateBlank (W, H));
+        depthShade.reset (SxImageAlphaByte::tryCreateBlank (W, H));
+        if (height != nullptr && depthShade != nullptr)
+        {
+            height->assignFromRgbaImage (*grey);
+            shadeFromHeight (*depthShade, *height, 1.0f, azimuth * 360.0f + 90.0f, elevation * 180.0f, 6.0f);
+        }
+    }
+
+    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    logStopwatchA ("Finished");
+    GPUImageOpenGLESContext::forceRelease();
+}
+
+//==============================================================================
+SxImageRgbaBytes* Impressionism::getRenderedImage (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
+    if (below == nullptr)
+        return outputImage.get();
+
+    PixelRect region = request.region;
+    const bool reuse = ! needsRender() && outputImage != nullptr && strokeImage != nullptr
+                        && below->width == strokeImage->width && below->height == strokeImage->height
+                        && outputImage->width == below->width && outputImage->height == below->height;
+    if (! reuse)
+    {
+        render (request);
+        dirty = false;
+        if (outputImage == nullptr)
+            return nullptr;
+        region = outputImage->getPixelRect();
+    }
+    auto* output = outputImage.get();
+    if (region.isExactlyUnset())
+        region = output->getPixelRect();
+    region.clipTo (output->getPixelRect());
+    if (region.right < region.left || region.bottom < region.top)
+        return output;
+
+    output->copyFrom (*below, region, { region.left, region.top });
+    if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
+        return output;
+
+    const bool shaded = depthShade != nullptr && depthShade->width == output->width && depthShade->height == output->height;
+    if (auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, true))
+    {
+        if (shaded)
+            applyShadeOffset (*afterImage, *depthShade, 1.0f, &region);
+        RenderRequest sub = request;
+        sub.region = region;
+        applyAfterSubLayers (sub, afterImage);
+        compositeOver (*output, *afterImage, region);
+    }
+    else
+    {
+        compositePremultipliedOver (*output, *strokeImage, region);
+        if (shaded)
+            applyShadeOffset (*output, *depthShade, 1.0f, &region);
+    }
+
+    if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
+        compositeWithMask (request, region);
+    else
+        output->compositeUnder (*below, opacity, region);
+
+    applyMaskPostPass (request, region);
+
+    if (request.highResolution != 0)
+        strokeImage.reset();
+    return output;
+}

@@ -1,0 +1,615 @@
+#include "effects/Impressionism.h"
+
+#include "layers/effect/StrokeSampling.h"
+#include "layers/LayerCallback.h"
+
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteSheet.h"
+#include "imaging/fields/StrokeFields.h"
+#include "imaging/SketchTone.h"
+#include "shading/OutlineTracer.h"
+#include "shading/SxBezierCurve.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double kPi = 3.141592653589793;
+    constexpr double kHalfPi = 1.5707963267948966;
+    constexpr int kMaxChain = 12;
+
+    /** u(s): the top 24 bits of a hash as a value in [0, 1). */
+    inline float unitOf (std::uint32_t s) noexcept      { return (float) (s >> 8) * (1.0f / 16777216.0f); }
+
+    /** A grid count that is always a usable loop bound: at least 1 and at most the limit
+        (a count that is no number, from a zero or broken frame extent, becomes 1). */
+    inline int boundedGridCount (double count, int limit) noexcept
+    {
+        if (! std::isfinite (count) || count < 1.0)
+            return std::isinf (count) && count > 0 ? std::max (1, limit) : 1;
+        return std::max (1, (int) std::min (count, (double) std::max (1, limit)));
+    }
+
+    inline float clampf (float v, float lo, float hi) noexcept
+    {
+        return std::isfinite (v) ? std::min (std::max (v, lo), hi) : lo;
+    }
+
+    /** A field cell for a frame position: scaled into the field and clamped to it. */
+    inline float fieldAt (const FloatField& f, float x, float y, float fx, float fy) noexcept
+    {
+        const int col = (int) clampf (x * fx, 0.0f, (float) (f.width - 1));
+        const int row = (int) clampf (y * fy, 0.0f, (float) (f.height - 1));
+        return f.data[(size_t) row * (size_t) f.width + (size_t) col];
+    }
+
+    inline bool usableField (const FloatField* f) noexcept
+    {
+        return f != nullptr && f->data != nullptr && f->width > 0 && f->height > 0;
+    }
+
+    /** The colour source's pixel at a frame position, scaled per axis and clamped. */
+    inline std::uint32_t sourcePixel (const SxImageRgbaBytes& image, float x, float y, float rx, float ry) noexcept
+    {
+        const int col = (int) clampf (x * rx, 0.0f, (float) (image.width - 1));
+        const int row = (int) clampf (y * ry, 0.0f, (float) (image.height - 1));
+        return image.pixels[(size_t) row * (size_t) image.width + (size_t) col];
+    }
+
+    /** Byte-wise blend of two colour words: (int) (a + (b - a) t) per byte. */
+    inline std::uint32_t blendWords (std::uint32_t a, std::uint32_t b, float t) noexcept
+    {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            const int ca = (int) ((a >> shift) & 0xffu), cb = (int) ((b >> shift) & 0xffu);
+            out |= ((std::uint32_t) (int) ((float) ca + (float) (cb - ca) * t) & 0xffu) << shift;
+        }
+        return out;
+    }
+
+    /** The frame a grid run lays out in, and how it maps to the canvas. */
+    struct WorkFrame
+    {
+        int W = 0, H = 0;          // canvas (stroke image)
+        float Wf = 0, Hf = 0;      // work frame W', H'
+        float sx = 1, sy = 1;      // work frame to canvas
+        float scale = 1;           // render scale of the frame
+        int workW = 0, workH = 0;  // the owner's working image, 0 when none
+    };
+}
+
+//==============================================================================
+std::array<std::uint32_t, 3> sampleDabColors (const SxImageRgbaBytes& image, float x, float y, float len, float theta,
+                                              float rx, float ry) noexcept
+{
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+        return { 0, 0, 0 };
+    StrokePoint centre, a, b;
+    centre.x = a.x = b.x = x;
+    centre.y = y;
+    a.y = y - len;
+    b.y = y + len;
+    rotatePointAround (a, theta, centre);
+    rotatePointAround (b, theta, centre);
+    return { sourcePixel (image, a.x, a.y, rx, ry), sourcePixel (image, b.x, b.y, rx, ry), sourcePixel (image, x, y, rx, ry) };
+}
+
+void shuffleStrokeChains (SpriteList& list, const std::vector<std::pair<int, int>>& ranges, int first)
+{
+    if (ranges.empty())
+        return;
+    auto order = ranges;
+    const int n = (int) order.size();
+    for (int i = 0; i < n; ++i)
+        std::swap (order[(size_t) i], order[(size_t) std::min ((int) (sharedRandomFloat() * (float) n), n - 1)]);
+
+    auto& dabs = list.sprites;
+    std::vector<std::unique_ptr<Sprite>> shuffled;
+    shuffled.reserve (dabs.size());
+    const int keep = juce::jlimit (0, (int) dabs.size(), first);
+    for (int i = 0; i < keep; ++i)
+        shuffled.push_back (std::move (dabs[(size_t) i]));
+    for (const auto& [start, count] : order)
+        for (int i = start; i < start + count; ++i)
+            if (juce::isPositiveAndBelow (i, (int) dabs.size()) && dabs[(size_t) i] != nullptr)
+                shuffled.push_back (std::move (dabs[(size_t) i]));
+    if (shuffled.size() == dabs.size())
+    {
+        dabs = std::move (shuffled);
+        return;
+    }
+    // A broken range list: put back what was moved, in the old places.
+    size_t k = 0;
+    for (auto& slot : dabs)
+        if (slot == nullptr && k < shuffled.size())
+            slot = std::move (shuffled[k++]);
+}
+
+//==============================================================================
+void Impressionism::generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                     float sizeFactor, float densityFactor, float bristleFactor,
+                                     const RenderRequest& request)
+{
+    layDabGrid (GridPass::main, list, colourSource, sheet, sizeFactor, densityFactor, bristleFactor, request);
+}
+
+void Impressionism::paintBasePass (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                   float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request)
+{
+    layDabGrid (GridPass::base, list, colourSource, sheet, sizeFactor, densityFactor, bristleFactor, request);
+}
+
+void Impressionism::paintExtraDetailPass (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                          float sizeFactor, float densityFactor, float bristleFactor,
+                                          const RenderRequest& request)
+{
+    layDabGrid (GridPass::extraDetail, list, colourSource, sheet, sizeFactor, densityFactor, bristleFactor, request);
+}
+
+void Impressionism::paintDepthStrokePass (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                          float sizeFactor, float densityFactor, float bristleFactor,
+                                          const RenderRequest& request)
+{
+    layDabGrid (GridPass::depth, list, colourSource, sheet, sizeFactor, densityFactor, bristleFactor, request);
+}
+
+//==============================================================================
+void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource,
+                                const SpriteSheet& sheet, float a5, float a6, float a7, const RenderRequest& request)
+{
+    const auto* canvas = strokeImage != nullptr ? strokeImage.get() : request.belowImage;
+    const int F = sheet.getNumFrames();
+    if (canvas == nullptr || canvas->width < 1 || canvas->height < 1 || F < 1
+         || colourSource.pixels == nullptr || colourSource.width < 1 || colourSource.height < 1)
+        return;
+
+    // Work frame: the working image's frame for full-size renders, mapped to the canvas.
+    WorkFrame wf;
+    wf.W = canvas->width;
+    wf.H = canvas->height;
+    wf.Wf = (float) wf.W;
+    wf.Hf = (float) wf.H;
+    wf.scale = request.scale;
+    if (const auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr)
+    {
+        wf.workW = working->width;
+        wf.workH = working->height;
+    }
+    const bool mapped = request.highResolution != 0 && wf.workW >= 1 && wf.workH >= 1;
+    const bool canvasFrame = pass == GridPass::base;
+    if (mapped && ! canvasFrame)
+    {
+        wf.Wf = (float) wf.workW;
+        wf.Hf = (float) wf.workH;
+        wf.sx = (float) wf.W / wf.Wf;
+        wf.sy = (float) wf.H / wf.Hf;
+        wf.scale = (float) std::max (wf.workW, wf.workH) * 0.0009765625f;
+    }
+
+    SxRef<SxImageAlphaByte> mask (buildStrokeMask (request));
+    if (mask == nullptr || mask->width != wf.W || mask->height != wf.H)
+        return;
+
+    const FloatField* field = nullptr;
+    if (pass == GridPass::main)
+        field = getOrientationField (mask.get(), request);
+    if (! usableField (field))
+        field = strokeAngleField.get();
+    const bool hasField = usableField (field);
+
+    const float b = mBrushSize, v = mVariation;
+    const float shrink = 1.25f - 0.25f * b;
+    float S = 0.0f;
+    switch (pass)
+    {
+        case GridPass::main:        S = (18.0f * b + 10.0f) * shrink; break;
+        case GridPass::base:        S = (36.0f * b + 40.0f) * shrink; break;
+        case GridPass::extraDetail: S = 6.5f; break;
+        case GridPass::depth:       S = (35.0f * b + 45.0f) * shrink; break;
+    }
+    S *= (canvasFrame ? request.scale : wf.scale) * a5;
+    if (! std::isfinite (S) || S <= 0.0f)
+        return;
+
+    const float m = sheet.smallestFrameExtent ({ S, S });
+    const auto dabScale = getDabScale();
+    const float w0 = dabScale[0], h0 = dabScale[1];
+    const float c = pass == GridPass::main ? getChainAmount() : 0.0f;
+    const bool chains = c > 0.01f;
+    const auto P = getStrokeChainParameters();
+
+    seedSharedRandom (pass == GridPass::main ? strokeSeed() : (int) std::round (v * 1000.0f));
+    const int first = (int) list.sprites.size();
+
+    int cols, rows;
+    float stepX, stepY;
+    if (canvasFrame && mapped && wf.W / wf.workW > 0 && wf.H / wf.workH > 0)
+    {
+        const double rx = (double) wf.W / wf.workW, ry = (double) wf.H / wf.workH;
+        cols = boundedGridCount (wf.workW / (m / rx) * a6, wf.W);
+        rows = boundedGridCount (wf.workH / (m / ry) * a6, wf.H);
+    }
+    else
+    {
+        cols = boundedGridCount ((double) wf.Wf / m * a6, (int) wf.Wf);
+        rows = boundedGridCount ((double) wf.Hf / m * a6, (int) wf.Hf);
+    }
+    stepX = wf.Wf / (float) cols;
+    stepY = wf.Hf / (float) rows;
+    list.sprites.reserve (list.sprites.size() + (size_t) (rows + 2) * (size_t) (cols + 2));
+
+    const float Pw = (float) colourSource.width, Ph = (float) colourSource.height;
+    float px = Pw / wf.Wf, py = Ph / wf.Hf;
+    if (canvasFrame)
+        px = py = Pw / (float) (request.belowImage != nullptr ? std::max (1, request.belowImage->width) : wf.W);
+    const float fx = hasField ? (float) field->width / wf.Wf : 0.0f;
+    const float fy = hasField ? (float) field->height / wf.Hf : 0.0f;
+    const float Wm1 = wf.Wf - 1.0f, Hm1 = wf.Hf - 1.0f;
+    const auto angleAt = [&] (float X, float Y)
+    {
+        return hasField ? fieldAt (*field, clampf (X, 0.0f, Wm1), clampf (Y, 0.0f, Hm1), fx, fy) : 0.0f;
+    };
+    const auto maskAt = [&] (float X, float Y)
+    {
+        const int mx = (int) clampf (X * wf.sx, 0.0f, (float) (wf.W - 1));
+        const int my = (int) clampf (Y * wf.sy, 0.0f, (float) (wf.H - 1));
+        return mask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx];
+    };
+    const bool remap = wf.sx != 1.0f || wf.sy != 1.0f;
+    const auto keep = [&] (std::unique_ptr<Sprite3Color> dab)
+    {
+        if (! (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f))
+            return false;
+        if (remap)
+        {
+            dab->setPosition (dab->position.x * wf.sx, dab->position.y * wf.sy);
+            dab->setSize (dab->size.x * wf.sx, dab->size.y * wf.sy);
+        }
+        list.add (std::move (dab));
+        return true;
+    };
+
+    // Chain state that lives across cells.
+    const FloatField* coherence = usableField (strokeCoherenceField.get()) ? strokeCoherenceField.get() : nullptr;
+    const FloatField* edges = usableField (strokeEdgeField.get()) ? strokeEdgeField.get() : nullptr;
+    std::vector<std::pair<int, int>> chainRanges;
+
+    for (int i = 0; i <= rows + 1; ++i)
+    {
+        const std::uint32_t rowHashA = (std::uint32_t) i * 73856093u;
+        const std::uint32_t rowHashB = (std::uint32_t) i * 83492791u;
+        const float yBase = (float) (int) ((float) i * stepY);
+        for (int j = 0; j <= cols + 1; ++j)
+        {
+            const float D = ((sharedRandomFloat() * 1.25f + 0.25f) * v + (1.0f - v)) * S;
+            const float x = (float) (int) (sharedRandomFloat() * D - D / 2.0f + (float) (int) ((float) j * stepX));
+            const float y = (float) (int) (sharedRandomFloat() * D - D / 2.0f + yBase);
+            const float strength = pass == GridPass::depth ? sharedRandomFloat() * 0.25f + 0.25f : 0.0f;
+
+            if (! chains)
+            {
+                // One dab for the cell.
+                auto dab = std::make_unique<Sprite3Color>();
+                dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
+                dab->setFadeFrame2 ((int) (sharedRandomFloat() * 16.0f));
+                dab->setCanvasStrength (a7);
+                const int frame = std::min ((int) (sharedRandomFloat() * (float) F), F - 1);
+                const auto size = sheet.dabSizeForFrame (frame, { D, D });
+                dab->setSheetFrame (sheet, frame);
+                if (pass == GridPass::depth)
+                    dab->setSize (size.x, size.y);
+                else if (pass == GridPass::base)
+                    dab->setSize (size.x * w0, size.y * h0);
+                else
+                    dab->setSize (size.x * w0 * 0.99f, size.y * h0);
+                dab->setPosition (x - dab->size.x / 2.0f, y - dab->size.y / 2.0f);
+
+                const float a = angleAt (x, y);
+                const float theta = (float) ((double) (pass == GridPass::depth ? a : adjustStrokeAngle (a)) + kHalfPi);
+                dab->setRotation (theta);
+
+                float o2 = 1.0f;
+                switch (pass)
+                {
+                    case GridPass::main:
+                        dab->setOpacity (maskOpacity (maskAt (x, y)));
+                        break;
+                    case GridPass::base:
+                        dab->setOpacity (maskAt (x, y) >= 200 ? 1.0f : 0.0f);
+                        break;
+                    case GridPass::extraDetail:
+                    {
+                        const int mx = (int) clampf (x * wf.sx, 0.0f, (float) (wf.W - 1));
+                        const int my = (int) clampf (y * wf.sy, 0.0f, (float) (wf.H - 1));
+                        const int detail = (detailLineMask != nullptr && detailLineMask->width == wf.W
+                                            && detailLineMask->height == wf.H)
+                                               ? detailLineMask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx] : 0;
+                        const int p = detail * (int) mask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx] + 128;
+                        dab->setOpacity (((p + (p >> 8)) >> 8) >= 200 ? 1.0f : 0.0f);
+                        break;
+                    }
+                    case GridPass::depth:
+                        dab->setOpacity ((sharedRandomFloat() * 0.3f + 0.3f) * strength);
+                        break;
+                }
+                if (pass != GridPass::depth)
+                    o2 = sharedRandomFloat() * 0.8f + 0.2f;
+                dab->setOptions (perceivedBrightness (sourcePixel (colourSource, x, y, px, py)), o2, 0.0f);
+                const auto colours = sampleDabColors (colourSource, x, y, dab->size.y * 0.25f, theta, px, py);
+                dab->colour1 = colours[0];
+                dab->colour2 = colours[1];
+                dab->colour3 = colours[2];
+                keep (std::move (dab));
+                continue;
+            }
+
+            // A chain of dabs grown from the cell along the field, both ways.
+            const float r1 = sharedRandomFloat(), r2 = sharedRandomFloat();
+            const float r3 = sharedRandomFloat(), r4 = sharedRandomFloat();
+            const auto cellKey = (std::uint32_t) (int) (v * 1000.0f + 0.5f);
+            const std::uint32_t h = cellKey ^ ((std::uint32_t) j * 19349663u) ^ rowHashA;
+            const float coh = coherence != nullptr ? clampf (fieldAt (*coherence, x, y, (float) coherence->width / wf.Wf,
+                                                                      (float) coherence->height / wf.Hf), 0.0f, 1.0f)
+                                                   : 0.5f;
+            float edge = 0.0f, e = 1.0f;
+            const float efx = edges != nullptr ? (float) edges->width / wf.Wf : 0.0f;
+            const float efy = edges != nullptr ? (float) edges->height / wf.Hf : 0.0f;
+            if (edges != nullptr)
+            {
+                edge = fieldAt (*edges, x, y, efx, efy);
+                e = clampf (edge / std::max (P.fullEdge, 0.01f), 0.0f, 1.0f);
+            }
+            const float eF = (e - 1.0f) * P.shapeWeight + 1.0f;
+            const float q = ((coh - 1.0f) * P.shapeWeight + 1.0f) * eF;
+            const float u1 = unitOf (h * 389569705u + 1196435762u);
+            const float len = (q * 6.0f + 2.0f) * (eF * c) * P.lengthGain + (u1 - 0.5f) * 1.5f * c * eF;
+            const int N = juce::jlimit (1, kMaxChain, (std::isfinite (len) ? (int) std::round (len) : 0) + 1);
+            const float wF = q * c * P.widthGain + 1.0f;
+            const float span = ((float) (N - 1) * 0.5f + 1.0f) * wF;
+            float T = 1.0f;
+            if (P.thinningRelief > 0.0f && c > 0.0f && P.thinningFullAmount > 0.0f)
+                T = (span - 1.0f) * std::min (c / P.thinningFullAmount, 1.0f) * std::min (P.thinningRelief, 1.0f) + 1.0f;
+            std::uint32_t s = h * 2940799637u + 3519870697u;
+            if (unitOf (s) * span > T)
+                continue;
+
+            const int fade1 = (int) (r1 * 16.0f), fade2 = (int) (r2 * 16.0f);
+            int frame = std::min ((int) (r3 * (float) F), F - 1);
+            const float o2base = r4 * 0.8f + 0.2f;
+            std::uint32_t colourKey = cellKey ^ ((std::uint32_t) j * 297121507u) ^ rowHashB ^ 2654435769u;
+
+            const auto centreSize = sheet.dabSizeForFrame (frame, { D, D });
+            const float lF = q * c * P.dabLengthGain + 1.0f;
+            const float nF = (1.0f - q) * 0.15f + 1.0f;
+            const float Wc = nF * wF * centreSize.x * w0;
+            const float Hc = centreSize.y * h0 * nF * lF;
+
+            std::array<float, kMaxChain> ptX {}, ptY {}, ang {};
+            const int k0 = (N - 1) / 2;
+            const float a0 = adjustStrokeAngle (angleAt (x, y));
+            ptX[(size_t) k0] = x;
+            ptY[(size_t) k0] = y;
+            ang[(size_t) k0] = a0;
+            int firstK = k0, lastK = k0;
+            const float step = std::max (P.stepFraction * Hc, 1.0f);
+            const float edgeLimit = std::max (0.35f, edge * 2.5f);
+
+            const auto walk = [&] (int direction, int count)
+            {
+                float X = x, Y = y, dx = std::cos (a0) * (float) direction, dy = std::sin (a0) * (float) direction;
+                double turn = 0.0;
+                for (int n = 1; n <= count; ++n)
+                {
+                    X += dx * step;
+                    if (X < 0.0f)
+                        return;
+                    Y += dy * step;
+                    if (Y < 0.0f || X > Wm1 || Y > Hm1)
+                        return;
+                    const float f = hasField ? fieldAt (*field, X, Y, fx, fy) : 0.0f;
+                    if (edges != nullptr && fieldAt (*edges, X, Y, efx, efy) > edgeLimit
+                         && std::abs (std::sin (std::atan2 (dy, dx) - f)) > 0.7f)
+                        return;
+                    float a = adjustStrokeAngle (f);
+                    float ndx = std::cos (a), ndy = std::sin (a);
+                    if (ndx * dx + ndy * dy < 0.0f)
+                    {
+                        ndx = -ndx;
+                        ndy = -ndy;
+                        a = (float) ((double) a + kPi);
+                    }
+                    const double delta = std::atan2 (ndy, ndx) - std::atan2 (dy, dx);
+                    turn += std::abs (std::atan2 (std::sin (delta), std::cos (delta)));
+                    if (turn > 1.2)
+                        return;
+                    const int k = k0 + n * direction;
+                    ptX[(size_t) k] = X;
+                    ptY[(size_t) k] = Y;
+                    ang[(size_t) k] = a;
+                    (direction > 0 ? lastK : firstK) = k;
+                    dx = ndx;
+                    dy = ndy;
+                }
+            };
+            walk (1, N - 1 - k0);
+            walk (-1, k0);
+
+            const float theta0 = (float) ((double) a0 + kHalfPi);
+            auto base = sampleDabColors (colourSource, x, y, Hc * 0.25f, theta0, px, py);
+            if (P.crossBlend > 0.01f)
+            {
+                const float ext = std::max (Wc * wF, 1.0f);
+                const auto plus = sampleDabColors (colourSource, x + std::cos (theta0) * ext, y + std::sin (theta0) * ext,
+                                                   Hc * 0.25f, theta0, px, py);
+                const auto minus = sampleDabColors (colourSource, x - std::cos (theta0) * ext, y - std::sin (theta0) * ext,
+                                                    Hc * 0.25f, theta0, px, py);
+                const float beta = clampf (P.crossBlend, 0.0f, 1.0f) * 0.5f;
+                for (size_t n = 0; n < 3; ++n)
+                {
+                    std::uint32_t mixed = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                    {
+                        const int pc = (int) ((plus[n] >> shift) & 0xffu), mc = (int) ((minus[n] >> shift) & 0xffu);
+                        const int mid = ((int) ((float) (mc - pc) * 0.5f + (float) pc)) & 0xff;
+                        const int cc = (int) ((base[n] >> shift) & 0xffu);
+                        mixed |= ((std::uint32_t) (int) ((float) cc + (float) (mid - cc) * beta) & 0xffu) << shift;
+                    }
+                    base[n] = mixed;
+                }
+            }
+
+            const int halfLen = std::max ({ lastK - k0, k0 - firstK, 1 });
+            const int listStart = (int) list.sprites.size();
+            const float overlap = (lastK > firstK && P.overlap >= 0.0f) ? std::min (0.85f, P.overlap) : 0.0f;
+            for (int k = firstK; k <= lastK; ++k)
+            {
+                float X = ptX[(size_t) k], Y = ptY[(size_t) k];
+                const float a = ang[(size_t) k];
+                const float t = (float) std::abs (k - k0) / (float) halfLen;
+                if (k != k0)
+                {
+                    s = s * 1664525u + 1013904223u;
+                    const double off = ((double) unitOf (s) - 0.5) * Wc * 0.25;
+                    X = (float) ((double) X + std::cos ((double) a + kHalfPi) * off);
+                    Y = (float) ((double) Y + std::sin ((double) a + kHalfPi) * off);
+                }
+                if (k != firstK)
+                {
+                    const std::uint32_t s2 = s * 1664525u + 1013904223u;
+                    if (P.frameSwitchChance > unitOf (s2))
+                    {
+                        s = s * 389569705u + 1196435762u;
+                        frame = std::min ((int) ((float) F * unitOf (s)), F - 1);
+                    }
+                    else
+                    {
+                        s = s2;
+                    }
+                }
+                const auto size = sheet.dabSizeForFrame (frame, { D, D });
+                const float dw = size.x * w0 * wF * nF, dh = size.y * lF * h0 * nF;
+                const float fall = 1.0f - t * 0.18f;
+
+                auto dab = std::make_unique<Sprite3Color>();
+                dab->setFadeFrame1 (fade1);
+                dab->setFadeFrame2 (fade2);
+                dab->setCanvasStrength (a7);
+                dab->setSheetFrame (sheet, frame);
+                dab->setSize (dw * 0.99f * fall, dh * fall);
+                dab->setPosition (X - dab->size.x / 2.0f, Y - dab->size.y / 2.0f);
+                const float theta = (float) ((double) a + kHalfPi);
+                dab->setRotation (theta);
+                dab->setOpacity (maskOpacity (maskAt (X, Y)));
+
+                float o2 = o2base;
+                if (P.option2Variation > 0.01f)
+                {
+                    colourKey = colourKey * 1664525u + 1013904223u;
+                    o2 = (1.0f - t * 0.12f) * ((unitOf (colourKey) * 0.8f + 0.2f - o2base) * P.option2Variation + o2base);
+                }
+                const float o3 = k == firstK ? 0.0004f : std::max (overlap, 0.001f);
+                dab->setOptions (perceivedBrightness (sourcePixel (colourSource, X, Y, px, py)), o2, o3);
+                const auto own = sampleDabColors (colourSource, X, Y, Hc * 0.25f, theta, px, py);
+                dab->colour1 = blendWords (base[0], own[0], t * 0.15f);
+                dab->colour2 = blendWords (base[1], own[1], t * 0.15f);
+                dab->colour3 = blendWords (base[2], own[2], t * 0.15f);
+                keep (std::move (dab));
+            }
+            if ((int) list.sprites.size() > listStart)
+                chainRanges.emplace_back (listStart, (int) list.sprites.size() - listStart);
+        }
+    }
+
+    // Finish: shuffle, then the colour variation of the new dabs.
+    if (chains)
+        shuffleStrokeChains (list, chainRanges, first);
+    else
+        shuffleSpriteList (list);
+
+    if (pass != GridPass::depth)
+    {
+        const int n = (int) list.sprites.size();
+        for (int k = first; k < n; ++k)
+        {
+            const float t = (float) (k - first) / (float) std::max (n - first, 1);
+            auto& dab = *list.sprites[(size_t) k];
+            jitterStrokeColor (dab.colour1, 0, t);
+            jitterStrokeColor (dab.colour2, 0, t);
+            jitterStrokeColor (dab.colour3, 0, t);
+        }
+    }
+}
+
+//==============================================================================
+void Impressionism::buildDetailLineMask (const RenderRequest& request)
+{
+    detailLineMask.reset();
+    const auto* output = outputImage != nullptr ? outputImage.get() : request.belowImage;
+    const auto* base = request.baseImage != nullptr ? request.baseImage : request.belowImage;
+    if (output == nullptr || base == nullptr || base->width < 1 || base->height < 1)
+        return;
+
+    detailLineMask.reset (SxImageAlphaByte::tryCreateBlank (output->width, output->height));
+    if (detailLineMask == nullptr)
+        return;
+
+    // The photo at most 1500 pixels on its long side, flattened onto white.
+    auto fitted = PixelRect::ofSize (base->width, base->height);
+    fitted.fitCenteredInside (PixelRect::ofSize (1500, 1500));
+    const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
+    const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
+    SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::tryCreateBlank (fw, fh));
+    SxRef<SxImageRgbaBytes> flat (SxImageRgbaBytes::tryCreateBlank (fw, fh));
+    SxRef<SxImageAlphaByte> grey (SxImageAlphaByte::tryCreateBlank (fw, fh));
+    if (photo == nullptr || flat == nullptr || grey == nullptr)
+        return;
+    const auto* original = owner != nullptr ? owner->getOriginalImage() : nullptr;
+    const auto* drawn = original != nullptr && original->width > 0 && original->height > 0 ? original : base;
+    photo->drawScaled (*drawn, drawn->getPixelRect(), photo->getPixelRect(), 1);
+    flat->fill (0xffffffffu);
+    compositeOver (*flat, *photo, flat->getPixelRect());
+
+    // Dark lines of the photo: a sketch tone sends clearly darker detail to black.
+    const float smoothing = (1.0f - juce::jlimit (0.0f, 1.0f, std::isfinite (extraPaintDetail) ? extraPaintDetail : 0.0f)) * 0.5f;
+    const float m = (float) std::max (fw, fh) / 1024.0f;
+    sketchToneAlpha (*flat, *grey, 4.675f * m, 1.0f - smoothing, 0.5f);
+
+    // Trace the dark lines and fill their outlines at the output size.
+    std::vector<SxBezierCurve> curves;
+    traceAlphaToBezierCurves (curves, *grey, (int) (smoothing * 500.0f), 0, 74, 1.0f);
+    grey.reset();
+
+    StrokePoint from, to;
+    from.x = (float) fw;
+    from.y = (float) fh;
+    to.x = (float) output->width;
+    to.y = (float) output->height;
+    std::vector<StrokePoint> points;
+    for (auto& curve : curves)
+    {
+        auto& anchors = curve.anchors;
+        for (auto& a : anchors)
+        {
+            scaleBetweenSizes (a.anchor, to, from, 1);
+            scaleBetweenSizes (a.handle1, to, from, 1);
+            scaleBetweenSizes (a.handle2, to, from, 1);
+        }
+        for (size_t i = 1; i + 1 < anchors.size(); ++i)
+        {
+            auto& p = anchors[i].anchor;
+            p.x = 0.8f * p.x + 0.2f * (anchors[i - 1].anchor.x + anchors[i + 1].anchor.x) * 0.5f;
+            p.y = 0.8f * p.y + 0.2f * (anchors[i - 1].anchor.y + anchors[i + 1].anchor.y) * 0.5f;
+        }
+        curve.smoothHandles (0.2f);
+        points.clear();
+        curve.flattenToPoints (points, 100.0f);
+        if (points.size() >= 3)
+            fillPolygon (points, *detailLineMask, curve.positivePath ? 255 : 0);
+    }
+}

@@ -1,0 +1,206 @@
+#include "../layers/PaintingScene.h"
+
+#include "effects/BrushEffectRegistration.h"
+#include "effects/Impressionism.h"
+
+#include "layers/effect/PaintingEffectRegistration.h"
+#include "layers/LayerRegistry.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    /** Renders of a 256 px nature photo with the built bundle; skipped without GL or photo. */
+    class ImpressionismRender : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            BuiltContentBundle::install();
+            if (cachedNaturePhoto (256) == nullptr)
+                GTEST_SKIP() << "mate-backgrounds is not installed";
+        }
+
+        void TearDown() override
+        {
+            clearLayerPrototypes();
+        }
+
+        static void fixLook (Impressionism& e)
+        {
+            e.seed = 42.0f;
+            e.brushStyle = 1;
+            e.mBrushSize = 0.35f;
+            e.brushThickness = 0.7f;
+            e.mVariation = 0.3f;
+            e.saturation = 0.2f;
+            e.strokeColorShift = 0.2f;
+            e.paintDetail = 0.6f;
+            e.extraPaintDetail = 0.6f;
+            e.bristleCanvasStyle = 0;
+            e.bristleDepth = 0.5f;
+            e.bristleStrength = 0.6f;
+            e.canvasDepth = 0.3f;
+        }
+
+        static SxRef<SxImageRgbaBytes> renderOnce (const std::function<void (Impressionism&)>& change = {})
+        {
+            PaintingScene scene (cachedNaturePhoto (256));
+            auto* effect = scene.add (std::make_unique<Impressionism>());
+            fixLook (*effect);
+            if (change)
+                change (*effect);
+            return scene.render();
+        }
+
+        static int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
+        {
+            int n = 0;
+            for (size_t i = 0; i < a.getPixelCount(); ++i)
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
+                    {
+                        ++n;
+                        break;
+                    }
+            return n;
+        }
+    };
+}
+
+TEST_F (ImpressionismRender, PaintsThePhotoAndRepeatsItsBytes)
+{
+    const auto original = cachedNaturePhoto (256);
+    auto first = renderOnce();
+    auto second = renderOnce();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    ASSERT_EQ (first->width, original->width);
+    EXPECT_TRUE (first->equals (*second)) << "the same settings and photo give other pixels";
+
+    // Painted: most pixels move away from the photo, yet the picture keeps its colours.
+    EXPECT_GT (countDifferent (*first, *original, 12), (int) first->getPixelCount() / 4);
+    double meanDiff = 0.0;
+    for (size_t i = 0; i < first->getPixelCount(); ++i)
+        meanDiff += std::abs ((int) PackedArgb::getRed (first->pixels[i]) - (int) PackedArgb::getRed (original->pixels[i]));
+    EXPECT_LT (meanDiff / (double) first->getPixelCount(), 40.0);
+}
+
+TEST_F (ImpressionismRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
+{
+    registerPaintingEffectPrototypes();
+    registerBrushEffectPrototypes();
+    SxPropertySet saved;
+    SxRef<SxImageRgbaBytes> before;
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        // Stored numbers keep six digits: the layer below gets a look that survives them.
+        auto* underpaint = scene.add (std::make_unique<VelmoriaEffect>());
+        underpaint->seed = 3.0f;
+        underpaint->mBrushSize = 0.5f;
+        underpaint->brushThickness = 0.6f;
+        underpaint->mVariation = 0.25f;
+        underpaint->canvasDepth = 0.3f;
+        underpaint->saturation = 0.1f;
+        underpaint->bristleDepth = 0.4f;
+        underpaint->bristleStrength = 0.5f;
+        underpaint->spill = 0.25f;
+        underpaint->detailBrushSize = 0.2f;
+        auto* effect = scene.add (std::make_unique<Impressionism>());
+        fixLook (*effect);
+        effect->opacity = 0.8f;
+        before = scene.render();
+        scene.manager.saveLayers (saved, nullptr);
+    }
+
+    PaintingScene again (cachedNaturePhoto (256));
+    EXPECT_EQ (again.manager.loadLayers (saved, &again, nullptr, false), 0);
+    ASSERT_EQ (again.manager.getNumLayers(), 3);
+    auto* loaded = dynamic_cast<Impressionism*> (again.manager.getLayers()[2]);
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_FLOAT_EQ (loaded->paintDetail, 0.6f);
+    auto after = again.render();
+    ASSERT_NE (after, nullptr);
+    EXPECT_TRUE (before->equals (*after));
+}
+
+TEST_F (ImpressionismRender, RegionRecompositeMatchesTheFullRender)
+{
+    PaintingScene scene (cachedNaturePhoto (256));
+    auto* effect = scene.add (std::make_unique<Impressionism>());
+    fixLook (*effect);
+    auto full = scene.render();
+    ASSERT_NE (full, nullptr);
+    ASSERT_NE (effect->getDepthShade(), nullptr);
+    ASSERT_NE (effect->getDetailLineMask(), nullptr);
+
+    // The stroke image is kept: a region is composited again without drawing.
+    PixelRect region;
+    region.left = 40.0f;
+    region.top = 30.0f;
+    region.right = 120.0f;
+    region.bottom = 90.0f;
+    auto* again = scene.manager.renderComposite (&region, false, false);
+    ASSERT_NE (again, nullptr);
+    EXPECT_TRUE (full->equals (*again));
+}
+
+TEST_F (ImpressionismRender, AwkwardSettingsRenderWithoutFailing)
+{
+    struct Case { const char* name; std::function<void (Impressionism&)> set; };
+    // Each case bundles several awkward values, so that few renders cover them all.
+    const std::vector<Case> cases {
+        { "style and canvas style beyond their lists, no light, detail no number",
+          [] (Impressionism& e) { e.brushStyle = 99; e.bristleCanvasStyle = 6; e.getShading().clearLights();
+                                  e.extraPaintDetail = std::nanf (""); } },
+        { "negative style, no detail, stroke size no number",
+          [] (Impressionism& e) { e.brushStyle = -3; e.paintDetail = 0.0f; e.extraPaintDetail = 0.0f;
+                                  e.mBrushSize = std::nanf (""); } },
+        { "blank fill, huge strokes", [] (Impressionism& e) { e.strokeFillStyle = 1; e.mBrushSize = 1.0e9f; } },
+    };
+    for (const auto& c : cases)
+    {
+        auto result = renderOnce (c.set);
+        ASSERT_NE (result, nullptr) << c.name;
+        EXPECT_EQ (result->width, cachedNaturePhoto (256)->width) << c.name;
+    }
+}
+
+TEST_F (ImpressionismRender, DetailLinesFollowTheDarkLinesOfThePhoto)
+{
+    PaintingScene scene (cachedNaturePhoto (256));
+    auto* effect = scene.add (std::make_unique<Impressionism>());
+    fixLook (*effect);
+    effect->extraPaintDetail = 1.0f;
+    scene.render();
+    const auto* lines = effect->getDetailLineMask();
+    ASSERT_NE (lines, nullptr);
+    ASSERT_EQ (lines->width, scene.photo->width);
+
+    // Covered pixels are darker than the photo's mean, and they are a minority.
+    double coveredLight = 0.0, allLight = 0.0;
+    int covered = 0;
+    for (int y = 0; y < lines->height; ++y)
+        for (int x = 0; x < lines->width; ++x)
+        {
+            const auto p = scene.photo->getPixel (x, y);
+            const double l = (PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3.0;
+            allLight += l;
+            if (lines->pixels[(size_t) y * (size_t) lines->width + (size_t) x] == 255)
+            {
+                coveredLight += l;
+                ++covered;
+            }
+        }
+    const int n = lines->width * lines->height;
+    ASSERT_GT (covered, 0);
+    EXPECT_LT (covered, n / 2);
+    EXPECT_LT (coveredLight / covered, allLight / n);
+}
