@@ -1,5 +1,8 @@
 #include "app/shell/VelmoriaAppComponent.h"
 
+#include "effects/BrushEffectRegistration.h"
+#include "imaging/fields/StrokeFields.h"
+#include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
 #include "layers/effect/PaintingEffectRegistration.h"
 
@@ -9,8 +12,24 @@ VelmoriaAppComponent::~VelmoriaAppComponent() = default;
 void VelmoriaAppComponent::buildLayerPrototypes()
 {
     registerPaintingEffectPrototypes();
+    if (! isRegisteredLayerClassName ("Impressionism"))
+        registerBrushEffectPrototypes();
 }
 
 void VelmoriaAppComponent::createDefaultLayers()
 {
+    std::unique_ptr<Layer> canvas = createLayerByClassName ("CanvasEffectV2");
+    if (canvas == nullptr || layerManager == nullptr)
+        return;
+    canvas->visitOwner (this);
+    layerManager->addLayer (canvas.release());
+    layerManager->invalidateAll();
+    startBackgroundRender();
+}
+
+void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
+{
+    if (originalImage != nullptr)
+        rebuildStrokeFields (*originalImage);
+    GenericAppComponent::setUpLayersAfterLoad (keepLayers);
 }
