@@ -719,7 +719,12 @@ void GenericAppComponent::reloadImageAndApply()
 
     if (batchSource.isEmpty() || batchDestination.isEmpty())
         return finishBatch (batchBadArguments, "usage: VelmoriaStudio -r \"photo,painting\"");
-    const juce::File source (batchSource), destination (batchDestination);
+    const juce::File source (batchSource);
+    juce::File destination (batchDestination);
+    // A name without an ending takes the photo's.
+    if (! destination.getFileName().containsChar ('.'))
+        destination = destination.getSiblingFile (destination.getFileName() + source.getFileExtension());
+    batchDestination = destination.getFullPathName();
     if (! source.existsAsFile())
         return finishBatch (batchSourceUnreadable, "no such photo: " + source.getFullPathName());
     if (imageFileKindOf (destination) == ImageFileKind::none)
