@@ -820,7 +820,10 @@ bool GenericAppComponent::readHostExchangeImage (const juce::File& file, bool he
     const bool ok = ExchangeFiles::readOutgoingImage (in, exchange, error);
     std::fclose (in);
     if (! ok)
+    {
+        juce::Logger::outputDebugString ("The host's image file is damaged: " + juce::String (error));
         return false;
+    }
     HostExchangeImage::HostImage host = HostExchangeImage::fromHostPixels (exchange);
     if (host.image == nullptr)
         return false;
