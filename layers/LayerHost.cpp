@@ -15,3 +15,9 @@ int getMaxLayerCount()
     auto* host = getLayerHost();
     return host != nullptr ? host->getMaxLayerCount() : LayerHost::kDefaultMaxLayerCount;
 }
+
+PixelRect getBrushReferenceBounds()
+{
+    auto* host = getLayerHost();
+    return host != nullptr ? host->getBrushReferenceBounds() : LayerHost::kDefaultBrushReferenceBounds;
+}

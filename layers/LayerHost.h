@@ -25,6 +25,12 @@ public:
 
     /** The most effect layers a document may hold above the base; -1 = no limit. */
     virtual int getMaxLayerCount()                   { return kDefaultMaxLayerCount; }
+
+    /** The reference canvas that brush sizes are scaled to (inclusive bounds). */
+    virtual PixelRect getBrushReferenceBounds() const { return kDefaultBrushReferenceBounds; }
+
+    /** The reference canvas of the program: 1500 x 1500. */
+    static constexpr PixelRect kDefaultBrushReferenceBounds { 0.0f, 0.0f, 1500.0f, 1500.0f };
 };
 
 /** Installs the application's host (null uninstalls it). The caller keeps ownership. */
@@ -35,3 +41,6 @@ LayerHost* getLayerHost();
 
 /** The layer limit of the installed host, or LayerHost::kDefaultMaxLayerCount. */
 int getMaxLayerCount();
+
+/** The brush reference bounds of the installed host, or LayerHost::kDefaultBrushReferenceBounds. */
+PixelRect getBrushReferenceBounds();

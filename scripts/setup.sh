@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth
   clang libclang-rt-14-dev
   python3 python3-onnx python3-numpy
+  mate-backgrounds
 )
 
 missing=()

@@ -1,0 +1,100 @@
+#include "layers/effect/BundleImageCache.h"
+
+#include "core/formats/ContentBundle.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+
+#include <map>
+
+namespace
+{
+    struct Cache
+    {
+        juce::CriticalSection lock;
+        std::map<juce::String, SxRef<SxImageRgbaBytes>> images;     // missing entries are kept as null
+        std::map<juce::String, SxRef<SxImageAlphaByte>> alphaImages;
+        std::map<juce::String, std::vector<SxRef<SxImageRgbaBytes>>> groups;
+        std::map<juce::String, std::vector<SxRef<SxImageAlphaByte>>> alphaGroups;
+    };
+
+    Cache& cache()
+    {
+        static Cache c;
+        return c;
+    }
+
+    juce::String keyOf (const juce::String& group, const juce::String& entry)
+    {
+        return group + "/" + entry;
+    }
+}
+
+SxImageRgbaBytes* BundleImageCache::copyImage (const juce::String& group, const juce::String& entry)
+{
+    auto& c = cache();
+    const juce::ScopedLock sl (c.lock);
+    const auto key = keyOf (group, entry);
+    auto it = c.images.find (key);
+    if (it == c.images.end())
+        it = c.images.emplace (key, SxRef<SxImageRgbaBytes> (ContentBundle::loadBundleImage (group, entry))).first;
+    return it->second != nullptr ? it->second->clone() : nullptr;
+}
+
+SxImageAlphaByte* BundleImageCache::copyAlphaImage (const juce::String& group, const juce::String& entry)
+{
+    auto& c = cache();
+    const juce::ScopedLock sl (c.lock);
+    const auto key = keyOf (group, entry);
+    auto it = c.alphaImages.find (key);
+    if (it == c.alphaImages.end())
+        it = c.alphaImages.emplace (key, SxRef<SxImageAlphaByte> (ContentBundle::loadBundleAlphaImage (group, entry))).first;
+    return it->second != nullptr ? it->second->clone() : nullptr;
+}
+
+std::vector<const SxImageRgbaBytes*> BundleImageCache::groupImages (const juce::String& group)
+{
+    auto& c = cache();
+    const juce::ScopedLock sl (c.lock);
+    auto it = c.groups.find (group);
+    if (it == c.groups.end())
+    {
+        std::vector<SxRef<SxImageRgbaBytes>> list;
+        for (const auto& name : ContentBundle::listBundleImageNames (group, true))
+            if (auto* image = ContentBundle::loadBundleImage (group, name))
+                list.emplace_back (image);
+        it = c.groups.emplace (group, std::move (list)).first;
+    }
+    std::vector<const SxImageRgbaBytes*> result;
+    for (auto& image : it->second)
+        result.push_back (image.get());
+    return result;
+}
+
+std::vector<const SxImageAlphaByte*> BundleImageCache::groupAlphaImages (const juce::String& group)
+{
+    auto& c = cache();
+    const juce::ScopedLock sl (c.lock);
+    auto it = c.alphaGroups.find (group);
+    if (it == c.alphaGroups.end())
+    {
+        std::vector<SxRef<SxImageAlphaByte>> list;
+        for (const auto& name : ContentBundle::listBundleImageNames (group, true))
+            if (auto* image = ContentBundle::loadBundleAlphaImage (group, name))
+                list.emplace_back (image);
+        it = c.alphaGroups.emplace (group, std::move (list)).first;
+    }
+    std::vector<const SxImageAlphaByte*> result;
+    for (auto& image : it->second)
+        result.push_back (image.get());
+    return result;
+}
+
+void BundleImageCache::clear()
+{
+    auto& c = cache();
+    const juce::ScopedLock sl (c.lock);
+    c.images.clear();
+    c.alphaImages.clear();
+    c.groups.clear();
+    c.alphaGroups.clear();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+
+/** Decoded pictures of the content bundle, kept for the life of the process so
+    that every render does not decode the same brush sheets, fades and canvas
+    textures again. The bundle does not change while the program runs; a test that
+    installs another bundle calls clear. Guarded by a lock of its own. */
+namespace BundleImageCache
+{
+    /** A new copy (the caller's reference) of the bundle picture; null when missing. */
+    SxImageRgbaBytes* copyImage (const juce::String& group, const juce::String& entry);
+
+    /** A new copy (the caller's reference) of the bundle alpha picture; null when missing. */
+    SxImageAlphaByte* copyAlphaImage (const juce::String& group, const juce::String& entry);
+
+    /** Every entry of the group that decodes as a picture, in bundle order (held by
+        the cache until clear). */
+    std::vector<const SxImageRgbaBytes*> groupImages (const juce::String& group);
+
+    /** Every entry of the group that decodes as an alpha picture, in bundle order
+        (held by the cache until clear). */
+    std::vector<const SxImageAlphaByte*> groupAlphaImages (const juce::String& group);
+
+    /** Forgets every picture. */
+    void clear();
+}

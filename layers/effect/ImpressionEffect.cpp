@@ -1,0 +1,138 @@
+#include "layers/effect/ImpressionEffect.h"
+
+#include "layers/effect/StrokeSampling.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRenderer.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/SpriteSheetList.h"
+#include "shading/EmbossShading.h"
+
+#include <cmath>
+
+ImpressionEffect::ImpressionEffect()
+{
+    strokeAngleAdjust = 0.0f;
+}
+
+std::unique_ptr<Layer> ImpressionEffect::createInstance() const
+{
+    return std::make_unique<ImpressionEffect>();
+}
+
+void ImpressionEffect::randomize()
+{
+    VelmoriaEffect::randomize();
+    mBrushSize = systemRandomFloat() * 0.35f + 0.65f;
+    brushThickness = systemRandomFloat() * 0.3f + 0.7f;
+    canvasDepth = systemRandomFloat() * 0.25f + 0.5f;
+    bristleDepth = systemRandomFloat() * 0.5f + 0.5f;
+    bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
+    brushStyle = 8;
+    strokeAngleAdjust = systemRandomFloat() * 0.3f - 0.15f;
+    if (! tabPages.empty())
+        updateControls();
+}
+
+void ImpressionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    VelmoriaEffect::saveSettings (set, options);
+    set.setFloat ("strokeAngleAdjust", strokeAngleAdjust);
+}
+
+void ImpressionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    const double stored = set.getDoubleValue ("strokeAngleAdjust", 0.0);
+    strokeAngleAdjust = std::isfinite (stored) ? (float) stored : 0.0f;
+    VelmoriaEffect::loadSettings (set, options);
+}
+
+void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>&, SpriteSheet& sheet,
+                                       const RenderRequest& request, int)
+{
+    const int W = strokeTarget.width, H = strokeTarget.height;
+    if (W < 1 || H < 1)
+        return;
+
+    float f = 1.0f, d = 1.0f;
+    if (brushStyle == 6 || brushStyle == 7)
+        f = 0.5f, d = 0.5f;
+    else if (brushStyle >= 8 && brushStyle <= 10)
+        f = 0.2f, d = 0.65f;
+    const float s = request.scale;
+    const float D = (brushStyle == 9 || brushStyle == 10) ? (mBrushSize * 45.0f + 20.0f) * s * f
+                                                          : (mBrushSize * 25.0f + 15.0f) * s * f;
+    const float m = sheet.smallestFrameExtent ({ D, D });
+    const float g = request.preview != 0 ? 1.65f * 0.65f : 1.65f;
+    const int C = safeGridCount ((float) W / m * g, W);
+    const int R = safeGridCount ((float) H / m * g, H);
+    const int frames = sheet.getNumFrames();
+
+    SpriteList dabs;
+    if (C > 0 && R > 0 && frames > 0)
+    {
+        dabs.sprites.reserve ((size_t) (R + 2) * (size_t) (C + 2));
+        const float colStep = (float) W / (float) C, rowStep = (float) H / (float) R;
+        const StrokeAngleLookup angles (W, H);
+        for (int i = 0; i <= R + 1; ++i)
+            for (int j = 0; j <= C + 1; ++j)
+            {
+                const int yb = (int) ((float) i * rowStep);
+                const int xb = (int) ((float) j * colStep);
+                const int x = (int) (sharedRandomFloat() * D - D / 2.0f + (float) xb);
+                const float ry = sharedRandomFloat();
+                if (x < 0 || x >= W)
+                    continue;
+                const int y = (int) (ry * D - D / 2.0f + (float) yb);
+                if (y < 0 || y >= H)
+                    continue;
+                auto dab = std::make_unique<Sprite>();
+                dab->setCanvasStrength (0.0f);
+                const int k = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
+                const auto size = sheet.dabSizeForFrame (k, { D, D });
+                const float J = 1.0f + sharedRandomFloat() * 0.2f * mVariation;
+                dab->setSheetFrame (sheet, k);
+                dab->setSize (size.x * J, size.y * J);
+                dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
+                dab->setOpacity (0.4f);
+                const auto grey = (std::uint8_t) (int) ((sharedRandomFloat() * 0.5f + 0.25f) * 255.0f);
+                dab->colour1 = PackedArgb::fromArgb (255, grey, grey, grey);
+                dab->setRotation ((float) ((double) angles.angleAt ((float) std::min (x, W - 1), (float) std::min (y, H - 1))
+                                           + 1.5707963267948966));
+                if (dab->size.x >= 1.0f && dab->size.y >= 1.0f)
+                    dabs.add (std::move (dab));
+            }
+        shuffleSpriteList (dabs);
+    }
+
+    bristleShade.reset();
+    SxRef<SxImageAlphaByte> height (SxImageAlphaByte::tryCreateBlank (W, H));
+    SxRef<SxImageAlphaByte> shade (SxImageAlphaByte::tryCreateBlank (W, H));
+    if (height == nullptr || shade == nullptr)
+        return;
+    if (dabs.size() > 0)
+    {
+        SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
+        if (drawn == nullptr)
+            return;
+        SpriteSheetList sheets;
+        sheets.add (&sheet);
+        sheets.equalizeSheetSizes();
+        {
+            SpriteRenderer renderer (sheets);
+            renderer.render (drawn.get(), &dabs, true, nullptr, true, true, false);
+        }
+        const size_t n = (size_t) W * (size_t) H;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto w = drawn->pixels[i];
+            height->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
+        }
+    }
+    shadeFromHeight (*shade, *height, 1.0f, -45.0f, 55.0f, (bristleDepth * 10.0f + 1.0f) * d);
+    bristleShade = std::move (shade);
+}

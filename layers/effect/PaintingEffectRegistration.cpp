@@ -1,0 +1,22 @@
+#include "layers/effect/PaintingEffectRegistration.h"
+
+#include "layers/effect/GardenVelmoriaEffect.h"
+#include "layers/effect/ImpressionEffect.h"
+#include "layers/LayerRegistry.h"
+
+namespace
+{
+    template <typename Effect>
+    void registerOnce (const char* className)
+    {
+        if (! isRegisteredLayerClassName (className))
+            registerLayerPrototype (std::make_unique<Effect>());
+    }
+}
+
+void registerPaintingEffectPrototypes()
+{
+    registerOnce<VelmoriaEffect> ("VelmoriaEffect");
+    registerOnce<GardenVelmoriaEffect> ("GardenVelmoriaEffect");
+    registerOnce<ImpressionEffect> ("ImpressionEffect");
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/geometry/StrokePoint.h"
+
+#include <vector>
+
+class LayerTool;
+class SxBrush;
+
+/** What a canvas brush tool asks of the layer it paints for. */
+class SxBrushToolCallback
+{
+public:
+    /** Nothing is owned. */
+    virtual ~SxBrushToolCallback() = default;
+
+    /** The distance between two dabs of a stroke for a brush of the given width:
+        an eighth of the width. */
+    virtual float dabSpacing (float brushWidth)    { return brushWidth * 0.125f; }
+};
+
+/** The callback of a line brush tool: it hands the layer each segment of a stroke,
+    asks it to show what was painted after each group of segments and tells it when
+    the stroke ends. */
+class SxBrushLineToolCallback : public SxBrushToolCallback
+{
+public:
+    /** Paints one step at point (previous is the step before) with the tool's brush;
+        shouldErase is the tool's erase flag. */
+    virtual void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                               const SxBrush* toolBrush, bool shouldErase) = 0;
+
+    /** Shows what the segments since the last step painted. */
+    virtual void strokeStep() = 0;
+
+    /** Draws the tool's overlay; nothing by default. */
+    virtual void paintOverlay() {}
+
+    /** The stroke ended; points are every point it passed through. */
+    virtual void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) = 0;
+
+    /** Whether the document renders while the stroke is painted: false. */
+    virtual bool shouldRenderDuringStroke()        { return false; }
+
+    /** Whether the tool may paint now. */
+    virtual bool canPaint() = 0;
+};

@@ -1,0 +1,381 @@
+#pragma once
+
+#include "layers/SubLayer.h"
+#include "layers/effect/BrushPreviewProvider.h"
+#include "layers/effect/ManualMaskStroke.h"
+#include "layers/effect/SelectiveMaskDelegate.h"
+#include "layers/effect/SxBrushToolCallback.h"
+#include "layers/effect/SxEllipseToolCallback.h"
+#include "layers/effect/SxLightToolCallback.h"
+
+#include "core/geometry/SxEllipse.h"
+#include "core/system/SxSmartPtr.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class Sprite;
+class SpriteList;
+class SpriteSheet;
+class SpriteRenderer2ColorBrush;
+class SxBrush;
+class SxShading;
+
+/** One entry of the brush-style table: where the style's sheet and atlas text live
+    in the content bundle and how the style scales density, size and bristles. */
+struct BrushStyleEntry
+{
+    juce::String group;         ///< bundle group of the sheet and the atlas text
+    juce::String sheetEntry;    ///< entry of the sheet picture
+    juce::String atlasEntry;    ///< entry of the atlas text
+    float density = 1.0f;       ///< factor on the dab grid density
+    float size = 1.0f;          ///< factor on the dab size
+    float bristle = 1.0f;       ///< factor on the canvas strength of the dabs
+};
+
+/** The values the brush sheet of a style brings along with its picture. */
+struct StyleBrushSheet
+{
+    SxImageRgbaBytes* image = nullptr;  ///< the sheet picture (the caller owns one reference); null when missing
+    juce::String atlasText;             ///< the frame list
+    float density = 1.0f;               ///< the style's density factor
+    float size = 1.0f;                  ///< the style's size factor
+    float bristle = 1.0f;               ///< the style's bristle factor
+};
+
+/** The manual-brush values every painting effect of the process shares: written by
+    the tool strip and by every effect's load, saved with every effect. */
+struct ManualBrushSettings
+{
+    float manualBrushSize = 120.0f;        ///< diameter of the manual brush (pixels)
+    float manualBrushOpacity = 0.75f;      ///< opacity of the brush-on strokes
+    float manualBrushOffOpacity = 1.0f;    ///< opacity of the brush-off strokes
+    float multiBrushSize = 45.0f;          ///< size of the scattered multi-brush dabs
+    bool brushOnToolWasSelected = true;    ///< remembered tool selection of the tool strip
+    bool brushOffToolWasSelected = false;  ///< remembered tool selection of the tool strip
+    bool ellipseToolWasSelected = false;   ///< remembered tool selection of the tool strip
+};
+
+/** The process-wide manual-brush values (message thread). */
+ManualBrushSettings& sharedManualBrush();
+
+/** The painting-effect base, itself the "Alla Prima" effect: it turns the photo into
+    a jittered grid of brush dabs that follow the photo's stroke directions, draws them
+    on the GPU with the chosen brush style, adds a relief pass, the manual dab lists and
+    the canvas shading, and composites the result over the layers below.
+
+    Settings live in plain fields (construction values, reset values and random looks
+    below); one key table serves save and load. Subclasses override the virtual hooks
+    (sizes, brush style table, stroke generation, relief pass) and reuse the rest.
+    Everything except render, getRenderedImage and compositeWithMask runs on the
+    message thread. */
+class VelmoriaEffect : public SubLayer,
+                       public SxBrushLineToolCallback,
+                       public SxEllipseToolCallback,
+                       public SelectiveMaskDelegate,
+                       public SxLightToolCallback,
+                       public BrushPreviewProvider
+{
+public:
+    /** The construction values, one default light, then a random look. */
+    VelmoriaEffect();
+
+    /** Frees the GPU objects with the shared context current, then everything else. */
+    ~VelmoriaEffect() override;
+
+    //==============================================================================
+    // Layer
+
+    /** A new default VelmoriaEffect. */
+    std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<VelmoriaEffect>(); }
+    /** The reset values (ellipses emptied, no recipe blend), then randomize. */
+    void resetToDefaults() override;
+    /** A random look from the framework's generator (never seeded here). */
+    void randomize() override;
+    /** "Alla Prima". */
+    juce::String getDisplayName() const override             { return "Alla Prima"; }
+    /** "Alla Prima". */
+    juce::String getTypeKey() const override                 { return "Alla Prima"; }
+    /** 0 (one page). */
+    int getTabPageCount() const override                     { return 0; }
+    /** 1. */
+    int getControlPanelStyle() const override                { return 1; }
+    /** True. */
+    bool acceptsBeforeSubLayers() const override             { return true; }
+    /** True. */
+    bool acceptsAfterSubLayers() const override              { return true; }
+    /** The dispatcher of the effect's controls (the panel comes with the widgets). */
+    void controlChanged (juce::Component* component) override;
+
+    /** Writes the effect's keys. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Reads the effect's keys, rescaling stored edits to the owner's working image. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Maps the edits by b / a. */
+    void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+    /** Maps the edits by a / b. */
+    void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+
+    /** Drops the caches, the mask strokes and the focus ellipses. */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
+    /** Drops the stroke image and the manual brush with the layer caches. */
+    void freeCachedImages() override;
+    /** The render pipeline: colour source, dabs, relief, manual dabs, canvas shade. */
+    void render (const RenderRequest& request) override;
+    /** The painted strokes over the layers below for the request's region. */
+    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
+
+    //==============================================================================
+    // The effect's own hooks, in slot order
+
+    /** Six floats: width and height factors of a dab, then four further values. */
+    virtual std::array<float, 6> getStrokeColorScale() const  { return { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f }; }
+    /** The stroke size in pixels for a brush scale. */
+    virtual float updateStrokeSize (float scale) const;
+    /** Moves mBrushSize toward a target size by a weight. */
+    virtual void mixDetailParameters (float fallbackWeight, float targetSize, float weight);
+    /** Enables the detail controls (the controls come with the widgets); empty here. */
+    virtual void enableDetailControls (bool immediately) {}
+    /** Clears the selected flag of every focus ellipse. */
+    virtual void deselectEllipses();
+    /** Whether the tool strip offers the focus-ellipse tool: true. */
+    virtual bool hasEllipseTool() const                       { return true; }
+    /** Whether the manual edits are mask strokes instead of dabs: false. */
+    virtual bool usesCompactMaskBar() const                   { return false; }
+    /** Whether the artistic finish texture is laid over the colour source: false. */
+    virtual bool usesOverlayTexture() const                   { return false; }
+    /** Called at the start of render; empty. */
+    virtual void beforeRenderHook() {}
+    /** Called on the colour source after the saturation change; empty. */
+    virtual void adjustColorSourceHook (SxImageRgbaBytes& colourSource, const RenderRequest& request) {}
+    /** The stroke angle of the main pass for a field angle: unchanged. */
+    virtual float adjustStrokeAngle (float angle) const       { return angle; }
+    /** 1.0; nothing calls it. */
+    virtual float reservedScale() const                       { return 1.0f; }
+    /** The chosen style's sheet picture, atlas text and factors (no picture when the
+        sheet or its atlas is missing). */
+    virtual StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const;
+    /** The brush-style table (a new list each call). */
+    virtual std::vector<BrushStyleEntry> getBrushStyleTable() const;
+    /** The number of entries of the brush-style table. */
+    virtual int countBrushSheets() const                      { return (int) getBrushStyleTable().size(); }
+    /** The fade atlas of 16 cells from the bundle's fade groups; null when one is empty. */
+    virtual std::unique_ptr<SpriteSheet> loadFadeTextures() const;
+    /** Clears the alpha of an n-pixel frame (n + 1 on the right and bottom). */
+    virtual void clearImageBorder (SxImageRgbaBytes& image, int n) const;
+    /** The artistic finish over the colour source (only where usesOverlayTexture). */
+    virtual void applyOverlayTexture (SxImageRgbaBytes& image, const RenderRequest& request);
+    /** The relief pass: a grid of grey depth dabs shaded into bristleShade. */
+    virtual void paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>& dabs,
+                                 SpriteSheet& sheet, const RenderRequest& request, int unused);
+    /** The brush scale for a size: unchanged. */
+    virtual float mapBrushScale (float x) const               { return x; }
+    /** The stroke size for a size: unchanged. */
+    virtual float mapStrokeSize (float x) const               { return x; }
+    /** 10. */
+    virtual float getMinStrokeSize() const                    { return 10.0f; }
+    /** 85. */
+    virtual float getMaxStrokeSize() const                    { return 85.0f; }
+    /** mapBrushScale(multiBrushSize x 0.85). */
+    virtual float getDefaultBrushScale() const;
+    /** The same record as getStrokeColorScale. */
+    virtual std::array<float, 6> getSecondColorScale() const  { return getStrokeColorScale(); }
+    /** 1.35. */
+    virtual float getDabSizeFactor() const                    { return 1.35f; }
+    /** Toggles initialFill and every mask stroke's removal flag. */
+    virtual void invertManualEdits();
+    /** Replaces the mask by the effect mask with the manual mask strokes applied (mask mode only). */
+    virtual void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request);
+    /** The effect mask of the fill style (the caller owns it). */
+    virtual SxImageAlphaByte* buildMask (const RenderRequest& request);
+    /** Whether the "Clip to Mask" row is offered: true. */
+    virtual bool supportsClipToMask() const                   { return true; }
+    /** Lays out the "Clip to Mask" row of the panel (the check box comes with the widgets). */
+    virtual void createClipToMaskRow (juce::Component& holder);
+    /** Draws the manual dab lists into the stroke image. */
+    virtual void drawManualDabs (const RenderRequest& request);
+    /** Re-derives rotation, brightness and colours of the manual dabs. */
+    virtual void refreshManualDabs (const RenderRequest& request);
+    /** Appends the automatic dabs of one render to the list. */
+    virtual void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                                  float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
+
+    //==============================================================================
+    // Tool callbacks
+
+    /** Brush-off: a fifth of the manual brush; brush-on: the multi-brush spacing. */
+    float dabSpacing (float brushWidth) override;
+    /** One step of a manual stroke (mask or dab mode). */
+    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                       const SxBrush* toolBrush, bool shouldErase) override;
+    /** Draws the dabs of the last step and asks for a region render. */
+    void strokeStep() override;
+    /** Stores the finished stroke as a mask stroke or a manual dab list. */
+    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
+    /** Whether a manual stroke can be painted now. */
+    bool canPaint() override;
+
+    /** updateControls, then an undo snapshot. */
+    void ellipsesChanged() override;
+    /** The focus ellipses. */
+    std::vector<SxEllipse>& getEllipses() override           { return focusEllipses; }
+
+    /** Takes the wizard's mask, drops the density bands and resets the recipe. */
+    void applySelectMask (const SelectMaskData& mask) override;
+    /** Copies the recipe. */
+    void setSelectMaskRecipe (const SelectMaskRecipe& recipe) override;
+    /** Selects the brush-on tool again. */
+    void selectMaskCancelled() override;
+
+    /** updateControls, undo snapshot, render. */
+    void lightChanged (SxLight* light) override;
+    /** updateControls. */
+    void lightSelected (SxLight* light) override;
+    /** updateControls. */
+    void refreshLightControls() override;
+
+    /** Sample dabs of the current brush style (framework drawing, not the GPU). */
+    bool renderBrushPreview (juce::Image& out, int width, int height, bool multiBrush, bool largeView) override;
+
+    //==============================================================================
+    // Non-virtual operations
+
+    /** The recipe-blend composite of the region (rendering thread). */
+    void compositeWithMask (const RenderRequest& request, const PixelRect& region);
+    /** Where the mask post-pass applies, restores the layers below outside the selective mask. */
+    void applyMaskPostPass (const RenderRequest& request, const PixelRect& region);
+
+    /** One dab point chosen by the recipe engine: position and size as fractions of the
+        working image, rotation in radians. */
+    struct RecipeDabPoint
+    {
+        float x = 0.0f;          ///< fraction of the working image's width
+        float y = 0.0f;          ///< fraction of the working image's height
+        float size = 0.0f;       ///< size fraction
+        float rotation = 0.0f;   ///< radians
+    };
+
+    /** Builds one manual dab list from the points; false when nothing could be built. */
+    bool addRecipeDabs (const std::vector<RecipeDabPoint>& points, float targetSize);
+    /** The stroke size in pixels the effect would paint at the current render scale. */
+    float estimateStrokeSize();
+
+    /** Gives the effect the tool strip's brush tools (not owned; null forgets them). */
+    void setBrushTools (LayerTool* brushOn, LayerTool* brushOff) noexcept { brushOnTool = brushOn; brushOffTool = brushOff; }
+
+    /** The effect's lighting (owned). */
+    SxShading& getShading() noexcept                          { return *shading; }
+    /** The manual mask strokes. */
+    std::vector<ManualMaskStroke>& getManualMaskStrokes() noexcept { return manualMaskStrokes; }
+    /** The manual dab lists (owned). */
+    std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept { return manualDabLists; }
+    /** The painted strokes of the last render (premultiplied); null before the first. */
+    SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
+    /** The relief shade of the last render; null before the first. */
+    SxImageAlphaByte* getBristleShade() const noexcept        { return bristleShade.get(); }
+    /** The manual mask of the last render; null before the first. */
+    SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
+
+    //==============================================================================
+    // Settings (keys are the field names)
+
+    float specialRecipeBlend = 0.0f;      ///< 0 < value < 1 switches to the recipe-blend composite
+    float detailBrushSize = 0.15f;        ///< dab size inside the focus ellipses
+    bool initialFill = true;              ///< manual-edit fill flag
+    int autoBrushSize = 0;                ///< stored; read by subclasses
+    int strokeFillStyle = 0;              ///< 0 full, 1 brush, 2 selective mask
+    bool conformToMask = false;           ///< clip strokes to the selective mask
+    float mBrushSize = 0.25f;             ///< stroke size 0..1
+    float brushThickness = 0.75f;         ///< stroke density 0..1
+    int brushStyle = 1;                   ///< index into the brush-style table
+    float mVariation = 0.125f;            ///< dab size variation
+    float seed = 0.0f;                    ///< stroke seed 0..100 (rounded when used)
+    float canvasDepth = 0.25f;            ///< canvas relief 0..1
+    float overlayStrength = 0.0f;         ///< artistic finish strength 0..1
+    juce::String overlayTextureFileName { "Artistic_01" }; ///< artistic finish entry
+    float saturation = 0.0f;              ///< colour enhance 0..1
+    float strokeColorShift = 0.0f;        ///< colour variation of the multi-brush dabs
+    float hueShift = 0.0f;                ///< stored; read by subclasses
+    float bristleStrength = 0.35f;        ///< canvas strength of the dabs
+    float bristleDepth = 0.35f;           ///< depth of the bristle relief
+    int glazeStyle = 2;                   ///< brush set of the glaze effect; not stored
+    float spill = 0.0f;                   ///< paint spill of the sprite renderer
+
+    std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
+
+    /** The selective mask, its density bands and its recipe. */
+    struct SelectiveMaskState;
+    /** The selective mask state (owned). */
+    SelectiveMaskState& getSelectiveMask() noexcept           { return *selective; }
+
+protected:
+    /** Fills the mask from the selective mask: the density bands when there are two
+        or more, else the outlines (PositivePath 255, holes 0). */
+    void fillSelectiveMask (SxImageAlphaByte& mask) const;
+    /** Writes the selective mask, density bands and recipe keys. */
+    void saveSelectiveMask (SxPropertySet& set) const;
+    /** Reads them, rescaling from the stored size to (w, h) when both are known. */
+    void loadSelectiveMask (const SxPropertySet& set, float storedWidth, float storedHeight, int w, int h);
+    /** Maps the selective mask and the bands from size a to size b. */
+    void rescaleSelectiveMask (const StrokePoint& from, const StrokePoint& to);
+
+    /** The stroke image's size as a StrokePoint, or the owner's working image's. */
+    bool getWorkingSize (int& width, int& height) const;
+    /** Whether the tool is the brush-off tool and selected. */
+    bool brushOffSelected() const;
+    /** Deletes the render objects that hold GL names (context acquired around it). */
+    void releaseGpuObjects();
+    /** Writes the colours and brightness of a Sprite3Color sampled around its centre. */
+    void sampleDabColours (Sprite& dab, float cx, float cy, float rotation, float offsetFraction, bool withThirdColour) const;
+
+    std::unique_ptr<SxShading> shading;                         ///< the effect's lighting
+    std::unique_ptr<SelectiveMaskState> selective;              ///< selective mask, bands, recipe
+    std::vector<ManualMaskStroke> manualMaskStrokes;           ///< brush-on / brush-off mask strokes
+    std::vector<std::unique_ptr<SpriteList>> manualDabLists;   ///< manual dab lists, drawn after the strokes
+
+    // Render state (kept between renders for the manual tools).
+    SxRef<SxImageRgbaBytes> strokeImage;                        ///< painted strokes, premultiplied
+    SxRef<SxImageRgbaBytes> colorSource;                        ///< the colours the dabs sample
+    std::unique_ptr<SpriteSheet> brushSheet;                    ///< the brush style's atlas
+    std::unique_ptr<SpriteRenderer2ColorBrush> spriteRenderer;  ///< draws the dabs
+    SxRef<SxImageAlphaByte> canvasShade;                        ///< canvas texture shaded for relief
+    SxRef<SxImageAlphaByte> bristleShade;                       ///< the relief pass's shade
+    SxRef<SxImageAlphaByte> manualMask;                         ///< manual brush-on / brush-off strokes
+    bool freshTarget = true;                                    ///< the renderer's target must be recreated
+    bool editsNeedRefresh = false;                              ///< manual dabs need new colours (after a load)
+    bool recolourPending = false;                               ///< manual dabs need new colours (recipe dabs)
+
+    // Manual stroke state.
+    std::unique_ptr<SpriteList> currentDabList;                 ///< the stroke being painted (owns its dabs)
+    std::vector<Sprite*> stepDabs;                              ///< dabs since the last step (not owned)
+    bool stepIsErase = false;                                   ///< the step's dabs erase
+    std::unique_ptr<SxBrush> manualBrush;                       ///< mask-mode brush, made on demand
+    bool liveStroke = false;                                    ///< a manual stroke is being painted
+    PixelRect pendingRegion;                                    ///< mask-mode region to render after a step
+    bool regionPending = false;                                 ///< pendingRegion is set
+
+    // Tools of the tool strip (not owned).
+    LayerTool* brushOnTool = nullptr;
+    LayerTool* brushOffTool = nullptr;
+
+    // Brush preview cache.
+    std::unique_ptr<SpriteSheet> previewSheet;
+    int previewStyle = -1;
+    int previewMiddleFrame = 0;
+    juce::Image previewFrame, previewFrameInverted;
+
+    /** Writes a point list as the stored point-list value. */
+    static void writePointList (SxPropertySet& set, const juce::String& key, const std::vector<StrokePoint>& points);
+    /** Reads a point list in any of its stored forms. */
+    static void readPointList (const SxPropertySet& set, const juce::String& key, std::vector<StrokePoint>& points);
+    /** Creates the empty selective mask state (construction). */
+    void createSelectiveMaskState();
+
+private:
+    void setUpDefaultLight();
+    void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
+    void drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty);
+
+    JUCE_DECLARE_NON_COPYABLE (VelmoriaEffect)
+};

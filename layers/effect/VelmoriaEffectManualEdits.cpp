@@ -1,0 +1,436 @@
+#include "layers/effect/VelmoriaEffect.h"
+
+#include "layers/effect/StrokeSampling.h"
+#include "layers/GlobalRenderLock.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerHost.h"
+#include "layers/LayerTool.h"
+
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteSheet.h"
+#include "shading/DabPainting.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double kHalfPi = 1.5707963267948966;
+    constexpr float kTwoPi = 6.2831853071795862f;
+
+    /** The live mask the mask-mode tools paint into during a stroke (one tool is active at a time). */
+    SxRef<SxImageAlphaByte>& liveBrushMask()
+    {
+        static SxRef<SxImageAlphaByte> mask;
+        return mask;
+    }
+
+    std::uint32_t sampleAround (const SxImageRgbaBytes& source, float cx, float cy, float offsetY, float rotation, float ratio)
+    {
+        StrokePoint p, centre;
+        p.x = cx;
+        p.y = cy + offsetY;
+        centre.x = cx;
+        centre.y = cy;
+        rotatePointAround (p, rotation, centre);
+        return sampleColourSource (source, p.x, p.y, ratio);
+    }
+
+    /** Grows the rectangle by the square point +- half, clipped to the image. */
+    void includeSquare (PixelRect& region, const StrokePoint& p, float half, int width, int height)
+    {
+        PixelRect square (p.x - half, p.y - half, p.x + half, p.y + half);
+        square.clipTo (PixelRect::ofSize (width, height));
+        if (square.right < square.left || square.bottom < square.top)
+            return;
+        region.includePoint (square.left, square.top);
+        region.includePoint (square.right, square.bottom);
+    }
+}
+
+//==============================================================================
+bool VelmoriaEffect::brushOffSelected() const
+{
+    return brushOffTool != nullptr && brushOffTool->isSelected();
+}
+
+float VelmoriaEffect::dabSpacing (float)
+{
+    const auto& shared = sharedManualBrush();
+    if (brushOffSelected())
+        return shared.manualBrushSize / 5.0f;
+    return std::max (std::max (shared.manualBrushSize * 0.5f, getDefaultBrushScale() * 0.6f)
+                         * (sharedRandomFloat() * 0.3f + 0.85f), 1.0f);
+}
+
+bool VelmoriaEffect::canPaint()
+{
+    if (outputImage == nullptr || brushOnTool == nullptr || brushOffTool == nullptr)
+        return false;
+    if (usesCompactMaskBar())
+        return true;
+    return strokeImage != nullptr && colorSource != nullptr && brushSheet != nullptr && spriteRenderer != nullptr
+        && StrokeAngleLookup (1, 1).hasField();
+}
+
+void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint&,
+                                   const SxBrush* toolBrush, bool shouldErase)
+{
+    if (outputImage == nullptr)
+        return;
+    const int W = outputImage->width, H = outputImage->height;
+    const auto& shared = sharedManualBrush();
+
+    if (usesCompactMaskBar())
+    {
+        auto& live = liveBrushMask();
+        if (live == nullptr || live->width != W || live->height != H)
+            live.reset (SxImageAlphaByte::tryCreateBlank (W, H));
+        if (manualMask == nullptr || manualMask->width != W || manualMask->height != H)
+            manualMask.reset (SxImageAlphaByte::tryCreateBlank (W, H));
+        if (live == nullptr || manualMask == nullptr)
+            return;
+        if (manualBrush == nullptr)
+        {
+            manualBrush = std::make_unique<SxBrush> ((float) (int) shared.manualBrushSize, 1.0f, 1.0f);
+            manualBrush->buildImage();
+        }
+        addBrushDab (*live, nullptr, point, 255, *manualBrush, 1.0f);
+        liveStroke = true;
+        includeSquare (pendingRegion, point, shared.manualBrushSize / 2.0f, W, H);
+        regionPending = true;
+        return;
+    }
+
+    if (currentDabList == nullptr)
+        currentDabList = std::make_unique<SpriteList>();
+
+    if (shouldErase)
+    {
+        if (manualMask == nullptr)
+            manualMask.reset (SxImageAlphaByte::tryCreateBlank (W, H));
+        liveStroke = true;
+        if (spriteRenderer == nullptr)
+            return;
+        auto dab = std::make_unique<Sprite>();
+        const float size = shared.manualBrushSize;
+        dab->setSize (size, size);
+        if (auto* brush = spriteRenderer->defaultBrushSheet())
+            dab->setSheetFrame (*brush, 0);
+        dab->setCanvasStrength (0.0f);
+        dab->setPosition ((float) (int) point.x - size / 2.0f, (float) (int) point.y - size / 2.0f);
+        dab->setOpacity (1.0f);
+        dab->colour1 = dab->colour2 = PackedArgb::fromArgb (255, 255, 255, 255);
+        dab->setOptions (0.0f, 0.0f, 0.0f);
+        dab->setRotation ((float) kHalfPi);
+        stepDabs.push_back (currentDabList->add (std::move (dab)));
+        stepIsErase = true;
+        return;
+    }
+
+    // Brush-on: a scatter of multi-brush dabs around the point.
+    if (brushSheet == nullptr || colorSource == nullptr || strokeImage == nullptr)
+        return;
+    const int frames = brushSheet->getNumFrames();
+    if (frames < 1)
+        return;
+    const float D = mapBrushScale (shared.multiBrushSize * 0.85f);
+    const float diameter = toolBrush != nullptr ? (float) (int) toolBrush->getSize() : (float) (int) shared.manualBrushSize;
+    const int n = multiBrushDabCount (diameter, D, sharedRandomFloat() * 0.125f + 0.225f, 36);
+    const float g = bristleStrength * 0.95f + 0.05f;
+    const float h = diameter * 0.75f * 0.65f;
+    const float f = (D * 0.45f) * (D * 0.45f);
+    const int sw = strokeImage->width, sh = strokeImage->height;
+    const float ratio = (float) colorSource->width / (float) sw;
+    const StrokeAngleLookup angles (sw, sh);
+
+    std::vector<StrokePoint> placed;
+    for (int i = 0; i < n; ++i)
+    {
+        bool accepted = false;
+        StrokePoint candidate;
+        for (int attempt = 0; attempt < 6 && ! accepted; ++attempt)
+        {
+            candidate = point;
+            candidate.x = point.x + sharedRandomFloat() * h;
+            candidate.y = point.y;
+            rotatePointAround (candidate, sharedRandomFloat() * kTwoPi, point);
+            accepted = std::all_of (placed.begin(), placed.end(), [&] (const StrokePoint& q)
+            {
+                const float dx = q.x - candidate.x, dy = q.y - candidate.y;
+                return dx * dx + dy * dy >= f;
+            });
+        }
+        if (! accepted)
+            continue;
+        placed.push_back (candidate);
+
+        const float x = (float) (int) candidate.x, y = (float) (int) candidate.y;
+        const float t = (sharedRandomFloat() * 1.25f + 0.25f) * mVariation + (1.0f - mVariation);
+        auto dab = std::make_unique<Sprite3Color>();
+        dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
+        dab->setFadeFrame2 ((int) (sharedRandomFloat() * 16.0f));
+        dab->setCanvasStrength (sharedRandomFloat() * 0.95f * g);
+        const int frame = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
+        const auto size = brushSheet->dabSizeForFrame (frame, { D, D });
+        dab->setSheetFrame (*brushSheet, frame);
+        dab->setSize (size.x * t, size.y * t);
+        dab->setPosition (x - dab->size.x / 2.0f, y - dab->size.y / 2.0f);
+        dab->setOpacity (1.0f);
+        const float angle = angles.angleAt (juce::jlimit (0.0f, (float) (sw - 1), x), juce::jlimit (0.0f, (float) (sh - 1), y));
+        const float rotation = (float) ((double) angle + kHalfPi);
+        dab->setOptions (perceivedBrightness (sampleColourSource (*colorSource, x, y, ratio)), 0.0f, 0.0f);
+        dab->colour1 = sampleAround (*colorSource, x, y, -dab->size.y * 0.25f, rotation, ratio);
+        if (strokeColorShift != 0.0f)
+            dab->colour1 = jitterStrokeHue (dab->colour1, (sharedRandomFloat() - 0.5f) * strokeColorShift);
+        dab->colour2 = sampleAround (*colorSource, x, y, dab->size.y * 0.25f, rotation, ratio);
+        dab->setRotation (rotation);
+        if (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
+            stepDabs.push_back (currentDabList->add (std::move (dab)));
+    }
+    stepIsErase = false;
+}
+
+void VelmoriaEffect::drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty)
+{
+    if (erase)
+    {
+        spriteRenderer->spill = 0.0f;
+        spriteRenderer->renderWithDefaultBrush (strokeImage.get(), &list, outputImage->width, outputImage->height, true,
+                                                nullptr, dirty, freshTarget, false, true);
+    }
+    else
+    {
+        spriteRenderer->spill = spill;
+        spriteRenderer->renderTile (strokeImage.get(), &list, true, nullptr, dirty, freshTarget, false, false, StrokePoint());
+    }
+    freshTarget = false;
+}
+
+void VelmoriaEffect::strokeStep()
+{
+    if (outputImage == nullptr)
+        return;
+    const auto whole = outputImage->getPixelRect();
+
+    if (! stepDabs.empty() && spriteRenderer != nullptr && strokeImage != nullptr)
+    {
+        // The step draws through the shared GL context: it must not overlap a render.
+        PixelRect dirty;
+        {
+            const ScopedLayerRender renderLock;
+            SpriteList step;
+            for (auto* dab : stepDabs)
+                step.sprites.emplace_back (dab);
+            drawDabListForStep (step, stepIsErase, dirty);
+            for (auto& dab : step.sprites)
+                dab.release(); // owned by the current list
+        }
+        stepDabs.clear();
+        dirty.clipTo (whole);
+        if (dirty.right >= dirty.left && dirty.bottom >= dirty.top)
+            if (auto* host = getLayerHost())
+                host->renderRegion (dirty, true);
+        return;
+    }
+    stepDabs.clear();
+
+    if (regionPending)
+    {
+        regionPending = false;
+        auto region = pendingRegion;
+        pendingRegion = PixelRect();
+        region.clipTo (whole);
+        if (region.right >= region.left && region.bottom >= region.top)
+            if (auto* host = getLayerHost())
+                host->renderRegion (region, true);
+    }
+}
+
+void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
+{
+    liveStroke = false;
+    stepDabs.clear();
+    regionPending = false;
+    pendingRegion = PixelRect();
+    const auto& shared = sharedManualBrush();
+
+    if (usesCompactMaskBar())
+    {
+        const bool removing = tool != nullptr && tool == brushOffTool;
+        const float strokeOpacity = removing ? shared.manualBrushOffOpacity : shared.manualBrushOpacity;
+        ManualMaskStroke stroke;
+        stroke.points = points;
+        stroke.brushSize = shared.manualBrushSize;
+        stroke.brushOpacity = strokeOpacity;
+        stroke.shouldRemove = removing;
+        manualMaskStrokes.push_back (std::move (stroke));
+
+        auto& live = liveBrushMask();
+        if (live != nullptr && manualMask != nullptr && live->width == manualMask->width && live->height == manualMask->height)
+        {
+            const size_t n = live->getPixelCount();
+            const bool adding = ! brushOffSelected();
+            for (size_t i = 0; i < n; ++i)
+            {
+                int l = live->pixels[i];
+                if (l != 0)
+                    l = juce::jlimit (0, 255, (int) ((float) l * strokeOpacity));
+                const int m = manualMask->pixels[i];
+                manualMask->pixels[i] = adding ? (std::uint8_t) (m + (255 - m) * l / 255)
+                                               : (std::uint8_t) (int) ((float) (255 - l) / 255.0f * (float) m);
+            }
+            live->clear();
+        }
+        manualBrush.reset();
+    }
+    else if (currentDabList != nullptr)
+    {
+        currentDabList->erase = brushOffSelected();
+        currentDabList->spill = 0.0f;
+        currentDabList->auxA = bristleStrength;
+        currentDabList->auxB = bristleDepth;
+        manualDabLists.push_back (std::move (currentDabList));
+    }
+
+    if (owner != nullptr)
+        owner->pushUndoState();
+}
+
+//==============================================================================
+void VelmoriaEffect::invertManualEdits()
+{
+    initialFill = ! initialFill;
+    for (auto& stroke : manualMaskStrokes)
+        stroke.shouldRemove = ! stroke.shouldRemove;
+}
+
+void VelmoriaEffect::rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request)
+{
+    if (! usesCompactMaskBar())
+        return;
+    mask.reset (buildMask (request));
+    if (mask == nullptr)
+        return;
+    const int W = mask->width, H = mask->height;
+    SxRef<SxImageAlphaByte> scratch (SxImageAlphaByte::tryCreateBlank (W, H));
+    if (scratch == nullptr)
+        return;
+
+    for (const auto& stroke : manualMaskStrokes)
+    {
+        SxBrush brush ((float) (int) stroke.brushSize, 1.0f, 1.0f);
+        PixelRect box;
+        for (const auto& p : stroke.points)
+        {
+            addBrushDab (*scratch, nullptr, p, 255, brush, 1.0f);
+            const float grow = stroke.brushSize * 0.5f + 3.0f;
+            box.includePoint (p.x - grow, p.y - grow);
+            box.includePoint (p.x + grow, p.y + grow);
+        }
+        if (stroke.points.empty())
+            box = scratch->getPixelRect();
+        box.clipTo (scratch->getPixelRect());
+        const auto span = PixelSpan::covered (box, W, H);
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const size_t i = (size_t) y * (size_t) W + (size_t) x;
+                int t = (int) ((float) scratch->pixels[i] * stroke.brushOpacity);
+                t = juce::jlimit (0, 255, t);
+                const int m = mask->pixels[i];
+                if (stroke.shouldRemove)
+                    mask->pixels[i] = (std::uint8_t) (int) ((float) (255 - t) / 255.0f * (float) m);
+                else
+                    mask->pixels[i] = (std::uint8_t) (m + (255 - m) * t / 255);
+                scratch->pixels[i] = 0;
+            }
+    }
+}
+
+void VelmoriaEffect::sampleDabColours (Sprite& dab, float cx, float cy, float rotation, float offsetFraction,
+                                       bool withThirdColour) const
+{
+    const float ratio = (float) colorSource->width / (float) strokeImage->width;
+    dab.setOptions (perceivedBrightness (sampleColourSource (*colorSource, cx, cy, ratio)), dab.options[1], dab.options[2]);
+    dab.colour1 = sampleAround (*colorSource, cx, cy, -dab.size.y * offsetFraction, rotation, ratio);
+    dab.colour2 = sampleAround (*colorSource, cx, cy, dab.size.y * offsetFraction, rotation, ratio);
+    if (withThirdColour)
+        dab.colour3 = sampleColourSource (*colorSource, cx, cy, ratio);
+}
+
+void VelmoriaEffect::refreshManualDabs (const RenderRequest&)
+{
+    if (colorSource == nullptr || strokeImage == nullptr)
+        return;
+    const int W = strokeImage->width, H = strokeImage->height;
+    const StrokeAngleLookup angles (W, H);
+    for (auto& list : manualDabLists)
+    {
+        if (list->erase)
+            continue;
+        for (auto& dab : list->sprites)
+        {
+            if (dynamic_cast<Sprite3Color*> (dab.get()) == nullptr)
+                continue;
+            const float cx = juce::jlimit (0.0f, (float) (W - 1), dab->position.x + dab->size.x / 2.0f);
+            const float cy = juce::jlimit (0.0f, (float) (H - 1), dab->position.y + dab->size.y / 2.0f);
+            const float rotation = (float) ((double) adjustStrokeAngle (angles.angleAt (cx, cy)) + kHalfPi);
+            dab->setRotation (rotation);
+            sampleDabColours (*dab, cx, cy, rotation, 0.25f, true);
+        }
+    }
+}
+
+void VelmoriaEffect::drawManualDabs (const RenderRequest& request)
+{
+    if (editsNeedRefresh)
+    {
+        refreshManualDabs (request);
+        editsNeedRefresh = false;
+    }
+
+    const bool hasSubLayers = ! getSubLayers().empty();
+    if ((hasSubLayers || recolourPending) && colorSource != nullptr && strokeImage != nullptr)
+    {
+        for (auto& list : manualDabLists)
+        {
+            if (list->erase)
+                continue;
+            for (auto& dab : list->sprites)
+                if (dynamic_cast<Sprite3Color*> (dab.get()) != nullptr)
+                    sampleDabColours (*dab, dab->position.x + dab->size.x / 2.0f, dab->position.y + dab->size.y / 2.0f,
+                                      dab->rotation, 0.25f, true);
+        }
+        recolourPending = hasSubLayers;
+    }
+
+    if (spriteRenderer == nullptr || strokeImage == nullptr || outputImage == nullptr)
+        return;
+    const int frames = brushSheet != nullptr ? brushSheet->getNumFrames() : 0;
+    for (auto& list : manualDabLists)
+    {
+        spriteRenderer->spill = list->spill;
+        PixelRect dirty;
+        if (list->erase)
+            spriteRenderer->renderWithDefaultBrush (strokeImage.get(), list.get(), outputImage->width, outputImage->height,
+                                                    true, nullptr, dirty, freshTarget, false, true);
+        else
+        {
+            if (frames < 1)
+                continue;
+            for (auto& dab : list->sprites)
+                dab->setSheetFrame (*brushSheet, juce::jlimit (0, frames - 1, dab->frameIndex));
+            spriteRenderer->renderTile (strokeImage.get(), list.get(), true, nullptr, dirty, freshTarget, false, false,
+                                        StrokePoint());
+        }
+        freshTarget = false;
+    }
+    spriteRenderer->spill = spill;
+}

@@ -1,0 +1,551 @@
+#include "layers/effect/VelmoriaEffect.h"
+
+#include "layers/effect/BundleImageCache.h"
+#include "layers/effect/StrokeSampling.h"
+#include "layers/GlobalRenderLock.h"
+#include "layers/LayerHost.h"
+#include "layers/LayerManager.h"
+
+#include "core/formats/ContentBundle.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/SxBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "core/system/SystemHelpers.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRenderer.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/SpriteSheetList.h"
+#include "imaging/HueSaturation.h"
+#include "shading/EmbossShading.h"
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+    constexpr double kHalfPi = 1.5707963267948966;
+    constexpr float kLightAzimuth = -45.0f, kLightElevation = 55.0f;
+
+    /** The depth brush of a brush style: sheet and atlas entries, strength, count and size factors. */
+    struct DepthBrush
+    {
+        const char* sheet = nullptr;
+        const char* atlas = nullptr;
+        float strength = 1.0f, count = 1.0f, size = 1.0f;
+    };
+
+    DepthBrush depthBrushFor (int style)
+    {
+        switch (style)
+        {
+            case 0: case 1: case 2: case 3: case 4: case 5: case 8:
+                return { "Brushes_Depth", "Brushes_Depth_Atlas", 1.0f, 1.0f, 1.0f };
+            case 6:  return { "Velmo_Brush_Ver_2_1", "Velmo_Brush_Ver_2_1_Atlas", 0.5f, 1.25f, 0.5f };
+            case 7:  return { "Velmo_Brush_Ver_2_2", "Velmo_Brush_Ver_2_2_Atlas", 0.5f, 1.25f, 0.5f };
+            case 9:  return { "Velmo_Brush_Ver_2_Impression_2", "Velmo_Brush_Ver_2_Impression_2_Atlas", 0.65f, 3.25f, 0.2f };
+            case 10: return { "Velmo_Brush_Ver_2_Impression", "Velmo_Brush_Ver_2_Impression_Atlas", 0.65f, 3.25f, 0.2f };
+            default: return {};
+        }
+    }
+
+    juce::String bundleText (const juce::String& group, const juce::String& entry)
+    {
+        juce::MemoryBlock block;
+        ContentBundle::loadBundleData (group, entry, block);
+        return block.toString();
+    }
+
+    /** adjustSaturation over bands of rows on several threads (joined before it
+        returns). The change is per pixel, so the result equals one pass over the
+        whole image. */
+    void adjustSaturationInBands (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float amount)
+    {
+        const int rows = std::min (source.height, destination.height);
+        const int width = source.width;
+        const int bands = juce::jlimit (1, 8, std::min ((int) std::thread::hardware_concurrency(), rows / 64));
+        if (bands <= 1 || width != destination.width)
+        {
+            adjustSaturation (source, destination, amount);
+            return;
+        }
+        auto runBand = [&] (int band)
+        {
+            const int y0 = rows * band / bands, y1 = rows * (band + 1) / bands;
+            auto* from = const_cast<std::uint32_t*> (source.pixels) + (size_t) y0 * (size_t) width;
+            auto* to = destination.pixels + (size_t) y0 * (size_t) width;
+            SxRef<SxImageRgbaBytes> in (SxImageRgbaBytes::createWrapping (width, y1 - y0, from));
+            SxRef<SxImageRgbaBytes> out (SxImageRgbaBytes::createWrapping (width, y1 - y0, to));
+            adjustSaturation (*in, *out, amount);
+        };
+        std::vector<std::thread> workers;
+        for (int band = 1; band < bands; ++band)
+            workers.emplace_back (runBand, band);
+        runBand (0);
+        for (auto& w : workers)
+            w.join();
+    }
+
+    /** A cleared image of the size, reusing the held one when it already has it. */
+    template <typename Image>
+    bool ensureClearedImage (SxRef<Image>& image, int width, int height)
+    {
+        if (image == nullptr || image->width != width || image->height != height)
+            image.reset (Image::tryCreateBlank (width, height));
+        else
+            std::memset (image->pixels, 0, image->getPixelCount() * sizeof (*image->pixels));
+        return image != nullptr;
+    }
+}
+
+//==============================================================================
+std::vector<BrushStyleEntry> VelmoriaEffect::getBrushStyleTable() const
+{
+    const juce::String b2 ("Brushes_02");
+    return {
+        { b2, "Brushes_05", "Brushes_05_Atlas", 1.0f, 1.0f, 1.0f },
+        { b2, "Brushes_06", "Brushes_06_Atlas", 1.15f, 0.85f, 1.0f },
+        { b2, "Brushes_Design", "Brushes_Design_Atlas", 1.5f, 0.7f, 0.65f },
+        { b2, "Velmo_Brush_New_Style_1", "Velmo_Brush_New_Style_1_Atlas", 1.0f, 0.75f, 0.25f },
+        { b2, "Velmo_Brush_New_Style_2", "Velmo_Brush_New_Style_2_Atlas", 1.15f, 0.85f, 0.25f },
+        { b2, "Velmo_Brush_New_Style_Design", "Velmo_Brush_New_Style_Design_Atlas", 1.5f, 0.85f, 0.25f },
+        { b2, "Velmo_Brush_Ver_2_1", "Velmo_Brush_Ver_2_1_Atlas", 1.2f, 0.85f, 0.25f },
+        { b2, "Velmo_Brush_Ver_2_2", "Velmo_Brush_Ver_2_2_Atlas", 1.2f, 0.85f, 0.25f },
+        { "Brushes_Abstract", "Abstract_01", "Abstract_01_atlas", 1.05f, 1.0f, 0.5f },
+        { b2, "Velmo_Brush_Ver_2_Impression_2", "Velmo_Brush_Ver_2_Impression_2_Atlas", 1.75f, 0.75f, 1.0f },
+        { b2, "Velmo_Brush_Ver_2_Impression", "Velmo_Brush_Ver_2_Impression_Atlas", 1.75f, 0.75f, 1.0f },
+    };
+}
+
+StyleBrushSheet VelmoriaEffect::loadStyleBrushSheet (const RenderRequest& request) const
+{
+    StyleBrushSheet result;
+    const auto table = getBrushStyleTable();
+    if (table.empty())
+        return result;
+    const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
+    result.density = entry.density;
+    result.size = entry.size;
+    result.bristle = entry.bristle;
+
+    const auto group = (request.preview != 0 && entry.group == "Brushes_02") ? juce::String ("Brushes_02_Small") : entry.group;
+    result.atlasText = bundleText (entry.group, entry.atlasEntry);
+    if (result.atlasText.isEmpty())
+        return result;
+    result.image = BundleImageCache::copyImage (group, entry.sheetEntry);
+    return result;
+}
+
+std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
+{
+    const auto fades = BundleImageCache::groupImages ("Brush_Fades");
+    const auto fades2 = BundleImageCache::groupAlphaImages ("Brush_Fades_2");
+    const auto canvas = BundleImageCache::groupAlphaImages ("Canvas_Fades");
+    if (fades.empty() || fades2.empty() || canvas.empty())
+        return {};
+
+    constexpr int cell = 250;
+    SxRef<SxImageRgbaBytes> atlas (SxImageRgbaBytes::tryCreateBlank (cell * 4, cell * 4));
+    if (atlas == nullptr)
+        return {};
+    SxRef<SxImageRgbaBytes> a (SxImageRgbaBytes::tryCreateBlank (cell, cell));
+    SxRef<SxImageAlphaByte> b (SxImageAlphaByte::tryCreateBlank (cell, cell));
+    SxRef<SxImageAlphaByte> d (SxImageAlphaByte::tryCreateBlank (cell, cell));
+    if (a == nullptr || b == nullptr || d == nullptr)
+        return {};
+
+    const auto pick = [] (size_t n) { return std::min (n - 1, (size_t) (sharedRandomFloat() * (float) n)); };
+    const auto cellRect = PixelRect::ofSize (cell, cell);
+    std::vector<SpriteFrame> frames;
+    for (int m = 0; m < 16; ++m)
+    {
+        const auto* fa = fades[pick (fades.size())];
+        const auto* fb = fades2[pick (fades2.size())];
+        const auto* fd = canvas[pick (canvas.size())];
+        a->drawScaled (*fa, fa->getPixelRect(), cellRect, 1);
+        b->drawScaled (*fb, fb->getPixelRect(), cellRect, 1);
+        d->drawScaled (*fd, fd->getPixelRect(), cellRect, 1);
+        for (int i = 0; i < cell * cell; ++i)
+        {
+            const auto w = a->pixels[i];
+            a->pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (w), PackedArgb::getRed (w), b->pixels[i], d->pixels[i]);
+        }
+        const float x0 = (float) ((m % 4) * cell), y0 = (float) ((m / 4) * cell);
+        atlas->copyFrom (*a, cellRect, { x0, y0 });
+        SpriteFrame frame;
+        frame.x0 = x0;
+        frame.y0 = y0;
+        frame.x1 = x0 + (float) cell - 1.0f;
+        frame.y1 = y0 + (float) cell - 1.0f;
+        frames.push_back (frame);
+    }
+
+    auto sheet = std::make_unique<SpriteSheet>();
+    sheet->setOwnsImage (true);
+    sheet->setImage (atlas.release(), false);
+    for (size_t m = 0; m < frames.size(); ++m)
+        sheet->addFrame (frames[m], (int) m);
+    sheet->setImage (sheet->getImage(), true); // R, G, B, A for the upload
+    return sheet;
+}
+
+void VelmoriaEffect::clearImageBorder (SxImageRgbaBytes& image, int n) const
+{
+    if (n < 0)
+        return;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (y < n || x < n || x >= image.width - (n + 1) || y >= image.height - (n + 1))
+                image.pixels[(size_t) y * (size_t) image.width + (size_t) x] &= 0xffffff00u;
+}
+
+void VelmoriaEffect::applyOverlayTexture (SxImageRgbaBytes&, const RenderRequest&)
+{
+    // No effect of this family lays the artistic finish over its colour source: the
+    // texture is only read where usesOverlayTexture answers true.
+    if (! usesOverlayTexture() || overlayTextureFileName.isEmpty() || overlayStrength == 0.0f)
+        return;
+}
+
+SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
+{
+    const auto* size = outputImage != nullptr ? outputImage.get() : request.belowImage;
+    if (size == nullptr)
+        return nullptr;
+    auto* mask = SxImageAlphaByte::tryCreateBlank (size->width, size->height);
+    if (mask == nullptr)
+        return nullptr;
+    if (strokeFillStyle == 0)
+        mask->fill (255);
+    else if (strokeFillStyle != 1)
+        fillSelectiveMask (*mask);
+    return mask;
+}
+
+//==============================================================================
+void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>&, SpriteSheet& sheet,
+                                     const RenderRequest& request, int)
+{
+    const int W = strokeTarget.width, H = strokeTarget.height;
+    const auto depth = depthBrushFor (brushStyle);
+    const bool thumbnail = request.preview != 0;
+
+    SpriteSheet depthSheet;
+    depthSheet.setConvertsImage (false);
+    if (depth.sheet != nullptr)
+    {
+        const auto atlasText = bundleText ("Brushes_02", depth.atlas);
+        auto* image = BundleImageCache::copyImage (thumbnail ? "Brushes_02_Small" : "Brushes_02", depth.sheet);
+        if (image != nullptr && atlasText.isNotEmpty())
+            depthSheet.loadAtlas (image, atlasText, thumbnail ? 0.25f : 1.0f);
+        else if (image != nullptr)
+            image->release();
+    }
+
+    const float D = (mBrushSize * 20.0f + 35.0f) * request.scale * depth.size;
+    const float m = depthSheet.smallestFrameExtent ({ D, D });
+    const float t = thumbnail ? 0.65f : 1.0f;
+    const int cols = safeGridCount ((float) W / m * 1.65f * t * depth.count, W);
+    const int rows = safeGridCount ((float) H / m * 1.65f * t * depth.count, H);
+    const int frames = depthSheet.getNumFrames();
+
+    SpriteList dabs;
+    if (frames > 0 && cols > 0 && rows > 0)
+    {
+        const StrokeAngleLookup angles (W, H);
+        const float stepX = (float) W / (float) cols, stepY = (float) H / (float) rows;
+        dabs.sprites.reserve ((size_t) (rows + 1) * (size_t) (cols + 1));
+        for (int row = 0; row <= rows; ++row)
+            for (int col = 0; col <= cols; ++col)
+            {
+                const int x = (int) (sharedRandomFloat() * D - D / 2.0f + (float) (int) ((float) col * stepX));
+                const float ry = sharedRandomFloat();
+                if (x < 0 || x >= W)
+                    continue;
+                const int y = (int) (ry * D - D / 2.0f + (float) (int) ((float) row * stepY));
+                if (y < 0 || y >= H)
+                    continue;
+                auto dab = std::make_unique<Sprite>();
+                dab->setCanvasStrength (0.0f);
+                const int frame = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
+                const auto size = depthSheet.dabSizeForFrame (frame, { D, D });
+                const float jitter = sharedRandomFloat() * 0.2f * mVariation + 1.0f;
+                dab->setSize (size.x * jitter, size.y * jitter);
+                dab->setSheetFrame (depthSheet, frame);
+                dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
+                dab->setOpacity (0.4f);
+                const auto v = (std::uint8_t) (int) ((sharedRandomFloat() * 0.5f + 0.25f) * 255.0f);
+                dab->colour1 = PackedArgb::fromArgb (255, v, v, v);
+                dab->setRotation ((float) ((double) angles.angleAt ((float) x, (float) y) + kHalfPi));
+                if (dab->size.x >= 1.0f && dab->size.y >= 1.0f)
+                    dabs.add (std::move (dab));
+            }
+        shuffleSpriteList (dabs);
+    }
+
+    SxRef<SxImageAlphaByte> height (SxImageAlphaByte::tryCreateBlank (W, H));
+    if (height == nullptr)
+        return;
+    if (dabs.size() > 0)
+    {
+        SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
+        if (drawn == nullptr)
+            return;
+        SpriteSheetList sheets;
+        sheets.add (&sheet);
+        {
+            SpriteRenderer renderer (sheets);
+            renderer.render (drawn.get(), &dabs, false, nullptr, true, true, false);
+        }
+        const size_t n = (size_t) W * (size_t) H;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto w = drawn->pixels[i];
+            height->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
+        }
+    }
+
+    if (! ensureClearedImage (bristleShade, W, H))
+        return;
+    shadeFromHeight (*bristleShade, *height, 1.0f, kLightAzimuth, kLightElevation, (bristleDepth * 5.0f + 1.0f) * depth.strength);
+}
+
+//==============================================================================
+void VelmoriaEffect::render (const RenderRequest& request)
+{
+    SubLayer::render (request);
+    const ScopedLayerRender renderLock;
+
+    const auto* below = request.belowImage;
+    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+        return;
+    const int W = below->width, H = below->height;
+
+    SxRef<SxImageAlphaByte> newManualMask (SxImageAlphaByte::tryCreateBlank (W, H));
+    manualMask = std::move (newManualMask);
+    rasterizeManualStrokes (manualMask, request);
+
+    beforeRenderHook();
+    startStopwatchA();
+
+    // Colour source: the photo with the colour enhance, fitted to the brush reference size.
+    GPUImageOpenGLESContext::acquire();
+    spriteRenderer.reset();
+    brushSheet.reset();
+    GPUImageOpenGLESContext::release();
+
+    colorSource.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
+    if (colorSource == nullptr)
+        return;
+    const auto* source = getSourceImage (request);
+    if (source == nullptr || source->width != W || source->height != H)
+        source = below;
+    adjustSaturationInBands (*source, *colorSource, saturation);
+    adjustColorSourceHook (*colorSource, request);
+    applyOverlayTexture (*colorSource, request);
+    if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
+        colorSource->multiplyAlphaBy (*request.baseImage);
+
+    if (request.preview == 0)
+    {
+        auto fitted = PixelRect::ofSize (W, H);
+        fitted.fitCenteredInside (getBrushReferenceBounds());
+        const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
+        const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
+        if (fw != W || fh != H)
+            if (SxRef<SxImageRgbaBytes> resized { SxImageRgbaBytes::tryCreateBlank (fw, fh) })
+            {
+                resized->drawScaled (*colorSource, colorSource->getPixelRect(), resized->getPixelRect(), 3);
+                colorSource = std::move (resized);
+            }
+    }
+
+    if (! ensureClearedImage (strokeImage, W, H))
+        return;
+
+    // Strokes.
+    auto style = loadStyleBrushSheet (request);
+    float density = style.density * (brushThickness * 0.9f + 0.4f);
+    if (request.preview != 0)
+        density *= 0.8f;
+    const float bristle = (bristleStrength * 0.75f + 0.25f) * style.bristle;
+    brushSheet = std::make_unique<SpriteSheet>();
+    if (style.image != nullptr)
+        brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
+
+    SpriteList dabs;
+    generateStrokes (dabs, *colorSource, *brushSheet, style.size, density, bristle, request);
+
+    // Canvas texture of the document.
+    int canvasStyle = 0;
+    float canvasScaleSetting = 0.125f;
+    if (manager != nullptr)
+    {
+        canvasStyle = manager->documentSettings.getIntValue ("velmoriaCanvasStyle", 0);
+        canvasScaleSetting = (float) manager->documentSettings.getDoubleValue ("velmoriaCanvasScale", 0.0);
+        if (! std::isfinite (canvasScaleSetting))
+            canvasScaleSetting = 0.0f;
+    }
+    const float canvasScale = canvasScaleSetting * 0.25f + 0.125f;
+    SxRef<SxImageAlphaByte> canvasTexture (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t"
+                                                                                                        : "Canvas_Medium_t"));
+
+    seedSharedRandom ((int) (std::round (seed) + 1000));
+    auto fadeSheet = loadFadeTextures();
+
+    SpriteSheetList sheets;
+    sheets.add (brushSheet.get());
+    sheets.equalizeSheetSizes();
+    spriteRenderer = std::make_unique<SpriteRenderer2ColorBrush> (sheets, canvasTexture.get(), canvasScale * request.scale,
+                                                                  colorSource.get(), fadeSheet.release(), spill,
+                                                                  kLightAzimuth, kLightElevation, 0.0f, 0xffffffffu);
+
+    spriteRenderer->setReservedFlag1 (true);
+    SpriteList none;
+    spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false);
+    freshTarget = false;
+    spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false);
+
+    // Relief.
+    seedSharedRandom ((int) (std::round (seed) + 1000));
+    std::vector<Sprite*> dabPointers;
+    dabPointers.reserve (dabs.sprites.size());
+    for (auto& d : dabs.sprites)
+        dabPointers.push_back (d.get());
+    paintDepthPass (*strokeImage, dabPointers, *brushSheet, request, -1);
+    dabPointers.clear();
+    dabs.sprites.clear();
+
+    drawManualDabs (request);
+
+    if (ensureClearedImage (canvasShade, W, H) && canvasTexture != nullptr)
+        shadeFromHeight (*canvasShade, *canvasTexture, canvasScale * request.scale, kLightAzimuth, kLightElevation,
+                         canvasDepth * 2.5f);
+    else if (canvasShade != nullptr)
+        canvasShade->fill (127);
+
+    logStopwatchA ("Finished");
+}
+
+//==============================================================================
+SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
+    if (below == nullptr)
+        return outputImage.get();
+
+    PixelRect region = request.region;
+    if (needsRender() || outputImage == nullptr || strokeImage == nullptr
+         || outputImage->width != below->width || outputImage->height != below->height
+         || strokeImage->width != below->width || strokeImage->height != below->height)
+    {
+        render (request);
+        dirty = false;
+        if (outputImage == nullptr)
+            return nullptr;
+        region = outputImage->getPixelRect();
+    }
+    auto* output = outputImage.get();
+    if (region.isExactlyUnset())
+        region = output->getPixelRect();
+    region.clipTo (output->getPixelRect());
+    if (region.right < region.left || region.bottom < region.top)
+        return output;
+
+    output->copyFrom (*below, region, { region.left, region.top });
+    if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
+        return output;
+
+    const bool recipeBlend = specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f;
+    const float amount = recipeBlend ? 1.0f : opacity;
+    const bool compact = usesCompactMaskBar();
+
+    auto addShades = [&] (SxImageRgbaBytes& image)
+    {
+        if (canvasShade != nullptr)
+            applyShadeOffset (image, *canvasShade, 1.0f, &region);
+        if (bristleShade != nullptr)
+            applyShadeOffset (image, *bristleShade, 1.0f, &region);
+    };
+
+    auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, ! compact);
+    if (afterImage != nullptr)
+    {
+        if (! compact)
+            addShades (*afterImage);
+        RenderRequest sub = request;
+        sub.region = region;
+        applyAfterSubLayers (sub, afterImage);
+        compositeOver (*output, *afterImage, region);
+    }
+    else
+    {
+        compositePremultipliedOver (*output, *strokeImage, region);
+        addShades (*output);
+    }
+
+    if (recipeBlend)
+        compositeWithMask (request, region);
+    else
+        output->compositeUnder (*below, amount, region);
+
+    applyMaskPostPass (request, region);
+
+    if (request.highResolution != 0)
+        strokeImage.reset();
+    return output;
+}
+
+void VelmoriaEffect::applyMaskPostPass (const RenderRequest& request, const PixelRect& region)
+{
+    auto* output = outputImage.get();
+    const auto* below = request.belowImage;
+    if (! conformToMask || strokeFillStyle != 2 || usesCompactMaskBar() || output == nullptr || below == nullptr
+         || below->width != output->width || below->height != output->height)
+        return;
+    SxRef<SxImageAlphaByte> mask (buildMask (request));
+    if (mask == nullptr)
+        return;
+    const auto span = PixelSpan::covered (region, output->width, output->height);
+    for (int y = span.y0; y <= span.y1; ++y)
+        for (int x = span.x0; x <= span.x1; ++x)
+        {
+            const int m = mask->pixels[(size_t) y * (size_t) output->width + (size_t) x];
+            if (m == 255)
+                continue;
+            const auto q = below->getPixel (x, y);
+            if (m == 0)
+            {
+                output->setPixel (q, x, y);
+                continue;
+            }
+            const auto p = output->getPixel (x, y);
+            const float t = (float) m / 255.0f;
+            std::uint32_t mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const float c = (float) ((q >> shift) & 0xffu) * (1.0f - t) + (float) ((p >> shift) & 0xffu) * t;
+                mixed |= (std::uint32_t) std::min (255, (int) c) << shift;
+            }
+            output->setPixel (mixed, x, y);
+        }
+}
+
+//==============================================================================
+void VelmoriaEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
+{
+    SubLayer::sourceChanged (image, flag);
+    freeCachedImages();
+    manualMaskStrokes.clear();
+    focusEllipses.clear();
+}
+
+void VelmoriaEffect::freeCachedImages()
+{
+    SubLayer::freeCachedImages();
+    strokeImage.reset();
+    manualBrush.reset();
+}

@@ -1,0 +1,516 @@
+#include "PaintingScene.h"
+
+#include "layers/effect/BundleImageCache.h"
+#include "layers/effect/GardenVelmoriaEffect.h"
+#include "layers/effect/ImpressionEffect.h"
+#include "layers/effect/PaintingEffectRegistration.h"
+#include "layers/effect/SelectiveMaskState.h"
+
+#include "core/raster/PackedArgb.h"
+#include "gpu/SpriteList.h"
+
+#include <cmath>
+
+namespace
+{
+    /** Renders of a 256 px nature photo with the built bundle; skipped without GL or photo. */
+    class PaintingRender : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            BuiltContentBundle::install();
+            if (cachedNaturePhoto (256) == nullptr)
+                GTEST_SKIP() << "mate-backgrounds is not installed";
+        }
+
+        void TearDown() override
+        {
+            setLayerHost (nullptr);
+            clearLayerPrototypes();
+        }
+
+        static SxRef<SxImageRgbaBytes> photo (int longSide = 256) { return cachedNaturePhoto (longSide); }
+
+        /** A fixed look, so that two effects paint the same. */
+        static void fixLook (VelmoriaEffect& e)
+        {
+            e.seed = 42.0f;
+            e.mBrushSize = 0.4f;
+            e.brushThickness = 0.7f;
+            e.mVariation = 0.3f;
+            e.spill = 0.3f;
+            e.saturation = 0.2f;
+            e.overlayStrength = 0.0f;
+            e.canvasDepth = 0.4f;
+            e.bristleDepth = 0.5f;
+            e.bristleStrength = 0.6f;
+            e.detailBrushSize = 0.2f;
+        }
+
+        template <typename Effect>
+        static SxRef<SxImageRgbaBytes> renderOnce (int style = -1)
+        {
+            PaintingScene scene (photo());
+            auto* effect = scene.add (std::make_unique<Effect>());
+            fixLook (*effect);
+            if (style >= 0)
+                effect->brushStyle = style;
+            return scene.render();
+        }
+
+        /** The number of pixels whose colour differs by more than the tolerance. */
+        static int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance = 0)
+        {
+            int n = 0;
+            for (size_t i = 0; i < a.getPixelCount(); ++i)
+            {
+                const auto p = a.pixels[i], q = b.pixels[i];
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs ((int) ((p >> shift) & 0xffu) - (int) ((q >> shift) & 0xffu)) > tolerance)
+                    {
+                        ++n;
+                        break;
+                    }
+            }
+            return n;
+        }
+
+        /** The bounds of the pixels that differ by more than the tolerance in a channel. */
+        static PixelRect differenceBounds (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance = 0)
+        {
+            PixelRect r;
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x)
+                {
+                    const auto p = a.getPixel (x, y), q = b.getPixel (x, y);
+                    for (int shift = 0; shift < 32; shift += 8)
+                        if (std::abs ((int) ((p >> shift) & 0xffu) - (int) ((q >> shift) & 0xffu)) > tolerance)
+                            r.includePoint ((float) x, (float) y);
+                }
+            return r;
+        }
+    };
+}
+
+TEST_F (PaintingRender, EveryStylePaintsThePhotoAndRepeatsItsBytes)
+{
+    const auto original = photo();
+    auto allaPrima = renderOnce<VelmoriaEffect>();
+    auto again = renderOnce<VelmoriaEffect>();
+    auto tache = renderOnce<ImpressionEffect> (8);
+    auto enPleinAir = renderOnce<GardenVelmoriaEffect>();
+    ASSERT_TRUE (allaPrima != nullptr && again != nullptr && tache != nullptr && enPleinAir != nullptr);
+    EXPECT_TRUE (allaPrima->equals (*again)) << "the same settings and photo give other pixels";
+    EXPECT_TRUE (allaPrima->equals (*enPleinAir)) << "En Plein Air paints as the base effect";
+    EXPECT_FALSE (allaPrima->equals (*tache));
+
+    for (const auto* painted : { allaPrima.get(), tache.get() })
+    {
+        ASSERT_EQ (painted->width, original->width);
+        // Painted: most pixels move away from the photo, yet the picture keeps its colours.
+        EXPECT_GT (countDifferent (*painted, *original, 12), (int) painted->getPixelCount() / 4);
+        double meanDiff = 0.0;
+        for (size_t i = 0; i < painted->getPixelCount(); ++i)
+            meanDiff += std::abs ((int) PackedArgb::getRed (painted->pixels[i]) - (int) PackedArgb::getRed (original->pixels[i]));
+        EXPECT_LT (meanDiff / (double) painted->getPixelCount(), 40.0) << "not the photo any more";
+    }
+}
+
+TEST_F (PaintingRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
+{
+    registerPaintingEffectPrototypes();
+    SxPropertySet saved;
+    SxRef<SxImageRgbaBytes> before;
+    {
+        // Saved without a document, as a tool would: the stack must still load and render.
+        PaintingScene scene (photo());
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        auto* tache = scene.add (std::make_unique<ImpressionEffect>());
+        fixLook (*tache);
+        tache->opacity = 0.5f;
+        before = scene.render();
+        effect->visitOwner (nullptr);
+        tache->visitOwner (nullptr);
+        scene.manager.saveLayers (saved, nullptr);
+    }
+
+    PaintingScene again (photo());
+    EXPECT_EQ (again.manager.loadLayers (saved, &again, nullptr, false), 0);
+    ASSERT_EQ (again.manager.getNumLayers(), 3);
+    EXPECT_NE (dynamic_cast<VelmoriaEffect*> (again.manager.getLayers()[1]), nullptr);
+    EXPECT_NE (dynamic_cast<ImpressionEffect*> (again.manager.getLayers()[2]), nullptr);
+    auto after = again.render();
+    ASSERT_NE (after, nullptr);
+    EXPECT_TRUE (before->equals (*after));
+}
+
+TEST_F (PaintingRender, BrushFillWithoutEditsPaintsNoStrokes)
+{
+    PaintingScene scene (photo());
+    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    fixLook (*effect);
+    effect->strokeFillStyle = 1;
+    auto result = scene.render();
+    ASSERT_NE (effect->getStrokeImage(), nullptr);
+    const auto* strokes = effect->getStrokeImage();
+    for (size_t i = 0; i < strokes->getPixelCount(); ++i)
+        ASSERT_EQ (PackedArgb::getAlpha (strokes->pixels[i]), 0) << i;
+    // Only the canvas and relief shading lie over the photo.
+    EXPECT_LT (countDifferent (*result, *scene.photo, 40), (int) result->getPixelCount() / 100);
+}
+
+TEST_F (PaintingRender, AwkwardSettingsAndMissingInputsRenderWithoutFailing)
+{
+    struct Case { const char* name; std::function<void (VelmoriaEffect&)> set; };
+    const std::vector<Case> cases {
+        { "style beyond the table", [] (VelmoriaEffect& e) { e.brushStyle = 99; } },
+        { "negative style", [] (VelmoriaEffect& e) { e.brushStyle = -3; } },
+        { "huge strokes (grid count 0)", [] (VelmoriaEffect& e) { e.mBrushSize = 1.0e9f; } },
+        { "stroke size no number", [] (VelmoriaEffect& e) { e.mBrushSize = std::nanf (""); } },
+        { "thickness no number", [] (VelmoriaEffect& e) { e.brushThickness = std::numeric_limits<float>::infinity(); } },
+        { "selective fill without a mask", [] (VelmoriaEffect& e) { e.strokeFillStyle = 2; e.conformToMask = true; } },
+    };
+    for (const auto& c : cases)
+    {
+        PaintingScene scene (photo (64));
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        c.set (*effect);
+        auto result = scene.render();
+        ASSERT_NE (result, nullptr) << c.name;
+        EXPECT_EQ (result->width, scene.photo->width) << c.name;
+    }
+
+    // Without an orientation field strokes take a defined angle.
+    {
+        PaintingScene scene (photo (64));
+        clearStrokeFields();
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        EXPECT_NE (scene.render(), nullptr);
+    }
+
+    // Without a content bundle: no sheet, no fades, no canvas; the layers below show through.
+    {
+        struct EmptyBundle : AppEnvironmentDelegate
+        {
+            std::unique_ptr<juce::InputStream> openContentBundleStream() const override
+            {
+                return std::make_unique<juce::MemoryInputStream> (nullptr, 0, false);
+            }
+        } empty;
+        AppEnvironment::setDelegate (&empty);
+        ContentBundle::loadBundleIndex();
+        BundleImageCache::clear();
+        PaintingScene scene (photo (64));
+        auto* effect = scene.add (std::make_unique<ImpressionEffect>());
+        fixLook (*effect);
+        auto result = scene.render();
+        ASSERT_NE (result, nullptr);
+        EXPECT_LT (countDifferent (*result, *scene.photo, 8), (int) result->getPixelCount() / 100);
+        BundleImageCache::clear();
+        BuiltContentBundle::install();
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** Paints one scripted manual stroke through the effect's tool callbacks. */
+    void paintStroke (VelmoriaEffect& effect, LayerTool* tool, bool erase, const std::vector<StrokePoint>& points)
+    {
+        ASSERT_TRUE (effect.canPaint());
+        StrokePoint previous = points.front();
+        for (const auto& p : points)
+        {
+            effect.paintSegment (tool, p, previous, nullptr, erase);
+            effect.strokeStep();
+            previous = p;
+        }
+        effect.strokeFinished (tool, points);
+    }
+
+    StrokePoint at (float x, float y)
+    {
+        StrokePoint p;
+        p.x = x;
+        p.y = y;
+        return p;
+    }
+
+    /** The glaze family's behaviour: manual edits are mask strokes. */
+    class MaskModeEffect : public VelmoriaEffect
+    {
+    public:
+        bool usesCompactMaskBar() const override { return true; }
+        std::unique_ptr<Layer> createInstance() const override { return std::make_unique<MaskModeEffect>(); }
+    };
+}
+
+TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
+{
+    FakeHost host;
+    setLayerHost (&host);
+    sharedManualBrush().manualBrushSize = 24.0f;
+    sharedManualBrush().multiBrushSize = 20.0f;
+
+    for (const bool erase : { false, true })
+    {
+        PaintingScene scene (photo());
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        if (! erase)
+            effect->strokeFillStyle = 1; // brush-on paints onto the unpainted photo
+        FakeTool on (nullptr, ! erase), off (nullptr, erase);
+        effect->setBrushTools (&on, &off);
+        auto before = scene.render();
+        ASSERT_NE (before, nullptr);
+
+        const std::vector<StrokePoint> points { at (60, 60), at (70, 62), at (80, 64) };
+        paintStroke (*effect, erase ? (LayerTool*) &off : (LayerTool*) &on, erase, points);
+        ASSERT_EQ (effect->getManualDabLists().size(), 1u) << erase;
+        EXPECT_EQ (effect->getManualDabLists()[0]->erase, erase);
+        EXPECT_FALSE (host.regions.empty());
+        EXPECT_EQ (scene.undoSnapshots, 1);
+
+        effect->markDirty();
+        auto after = scene.render();
+        ASSERT_GT (countDifferent (*before, *after), 20) << "erase " << erase;
+        const auto changed = differenceBounds (*before, *after);
+        // Dabs reach at most the brush's scatter plus a dab around the stroke.
+        const float reach = erase ? 24.0f : 24.0f * 0.75f * 0.65f + 20.0f * 2.0f;
+        EXPECT_GE (changed.left, 60.0f - reach) << erase;
+        EXPECT_LE (changed.right, 80.0f + reach) << erase;
+        EXPECT_GE (changed.top, 60.0f - reach) << erase;
+        EXPECT_LE (changed.bottom, 64.0f + reach) << erase;
+
+        // The manual dabs survive a save and load.
+        SxPropertySet saved;
+        effect->saveSettings (saved, nullptr);
+        VelmoriaEffect loaded;
+        loaded.visitOwner (&scene);
+        loaded.loadSettings (saved, nullptr);
+        ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
+        EXPECT_EQ (loaded.getManualDabLists()[0]->size(), effect->getManualDabLists()[0]->size());
+    }
+}
+
+TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
+{
+    FakeHost host;
+    setLayerHost (&host);
+    sharedManualBrush().manualBrushSize = 20.0f;
+    sharedManualBrush().manualBrushOffOpacity = 1.0f;
+
+    PaintingScene scene (photo (128));
+    auto* effect = scene.add (std::make_unique<MaskModeEffect>());
+    fixLook (*effect);
+    FakeTool on (nullptr, false), off (nullptr, true);
+    effect->setBrushTools (&on, &off);
+    scene.render();
+    ASSERT_NE (effect->getManualMask(), nullptr);
+    SxRef<SxImageAlphaByte> before (effect->getManualMask()->clone());
+    for (size_t i = 0; i < before->getPixelCount(); ++i)
+        ASSERT_EQ (before->pixels[i], 255); // full fill
+
+    paintStroke (*effect, &off, true, { at (40, 40), at (50, 40) });
+    ASSERT_EQ (effect->getManualMaskStrokes().size(), 1u);
+    EXPECT_TRUE (effect->getManualMaskStrokes()[0].shouldRemove);
+
+    auto check = [&] (const SxImageAlphaByte& mask, const char* when)
+    {
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x)
+            {
+                const bool far = x < 40 - 14 || x > 50 + 14 || y < 40 - 14 || y > 40 + 14;
+                if (far)
+                    ASSERT_EQ (mask.pixels[(size_t) y * (size_t) mask.width + (size_t) x], 255) << when << " " << x << "," << y;
+            }
+        EXPECT_EQ (mask.pixels[40 * (size_t) mask.width + 40], 0) << when; // under a dab's centre
+    };
+    check (*effect->getManualMask(), "after the stroke");
+
+    // The stored stroke gives the same mask at the next render; inverting turns it into an addition.
+    effect->markDirty();
+    scene.render();
+    check (*effect->getManualMask(), "after a render");
+    effect->invertManualEdits();
+    effect->markDirty();
+    scene.render();
+    for (size_t i = 0; i < effect->getManualMask()->getPixelCount(); ++i)
+        ASSERT_EQ (effect->getManualMask()->pixels[i], 255);
+}
+
+TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
+{
+    PaintingScene scene (photo (128));
+    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    fixLook (*effect);
+    effect->strokeFillStyle = 2;
+    effect->conformToMask = true;
+    // A square outline over the left half.
+    SxBezierCurve square;
+    for (auto p : { at (0, 0), at (60, 0), at (60, 80), at (0, 80) })
+        square.anchors.push_back ({ p, p, p });
+    square.closed = true;
+    square.positivePath = true;
+    effect->getSelectiveMask().mask.curves.push_back (square);
+    auto result = scene.render();
+    for (int y = 0; y < result->height; ++y)
+        for (int x = 64; x < result->width; ++x)
+            ASSERT_EQ (result->getPixel (x, y), scene.photo->getPixel (x, y)) << x << "," << y;
+    EXPECT_GT (countDifferent (*result, *scene.photo, 12), 500);
+}
+
+TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
+{
+    VelmoriaEffect effect;
+    juce::Image none;
+    EXPECT_FALSE (effect.renderBrushPreview (none, 0, 40, false, false));
+
+    sharedManualBrush().manualBrushSize = 120.0f;
+    juce::Image a, b;
+    ASSERT_TRUE (effect.renderBrushPreview (a, 96, 64, true, false));
+    ASSERT_TRUE (effect.renderBrushPreview (b, 96, 64, true, false));
+    ASSERT_EQ (a.getWidth(), 96);
+    bool same = true, painted = false;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+        {
+            same = same && a.getPixelAt (x, y) == b.getPixelAt (x, y);
+            painted = painted || a.getPixelAt (x, y).getAlpha() > 0;
+        }
+    EXPECT_TRUE (same);
+    EXPECT_TRUE (painted);
+
+    // A huge dab is shrunk to 95 % of the preview width: the border columns stay clear.
+    sharedManualBrush().multiBrushSize = 5000.0f;
+    juce::Image single;
+    ASSERT_TRUE (effect.renderBrushPreview (single, 64, 64, false, false));
+    for (int y = 0; y < 64; ++y)
+        EXPECT_EQ (single.getPixelAt (0, y).getAlpha(), 0);
+    sharedManualBrush().multiBrushSize = 45.0f;
+}
+
+TEST_F (PaintingRender, RecipeLayersAboveShareThePictureWithTheLayersBelow)
+{
+    // lower is hidden by the full recipe layer above it; middle's walk ends at the
+    // layer of another kind, so middle paints at its share; top has nothing above.
+    PaintingScene scene (photo (128));
+    auto* lower = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* middle = scene.add (std::make_unique<VelmoriaEffect>());
+    scene.add (std::make_unique<PaintLayer>())->setVisible (false);
+    auto* top = scene.add (std::make_unique<VelmoriaEffect>());
+    float seed = 1.0f;
+    for (auto* e : { lower, middle, top })
+    {
+        fixLook (*e);
+        e->seed = seed++;
+        e->specialRecipeBlend = 0.5f;
+        e->opacity = 0.5f;
+    }
+    auto result = scene.render();
+    ASSERT_NE (lower->getOutputImage(), nullptr);
+    EXPECT_TRUE (lower->getOutputImage()->equals (*scene.photo));
+    EXPECT_GT (countDifferent (*middle->getOutputImage(), *scene.photo, 12), 100);
+    EXPECT_GT (countDifferent (*result, *middle->getOutputImage(), 12), 100);
+}
+
+TEST_F (PaintingRender, FocusEllipsesAddDetailDabsOnlyAroundThemselves)
+{
+    SxRef<SxImageRgbaBytes> plain, detailed, detailedOtherSize;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        PaintingScene scene (photo (128));
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        if (pass > 0)
+        {
+            SxEllipse e;
+            e.center = at (60.0f, 40.0f);
+            e.radii = at (24.0f, 16.0f);
+            e.inner = 0.4;
+            effect->focusEllipses.push_back (e);
+            effect->detailBrushSize = pass == 1 ? 0.5f : 0.9f;
+        }
+        (pass == 0 ? plain : pass == 1 ? detailed : detailedOtherSize) = scene.render();
+    }
+    // Detail dabs go where the ellipse mask beats a random draw: inside the ellipse,
+    // and now and then where the mask's dither leaves a low value outside it.
+    auto split = [] (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, float margin)
+    {
+        int inside = 0, outside = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const auto p = a.getPixel (x, y), q = b.getPixel (x, y);
+                bool differs = false;
+                for (int shift = 0; shift < 32; shift += 8)
+                    differs = differs || std::abs ((int) ((p >> shift) & 0xffu) - (int) ((q >> shift) & 0xffu)) > 2;
+                if (! differs)
+                    continue;
+                const bool near = std::abs ((float) x - 60.0f) <= 24.0f + margin && std::abs ((float) y - 40.0f) <= 16.0f + margin;
+                ++(near ? inside : outside);
+            }
+        return std::make_pair (inside, outside);
+    };
+    const auto added = split (*plain, *detailed, 8.0f);
+    EXPECT_GT (added.first, 50);
+    EXPECT_LT (added.second, added.first / 5);
+    // The detail size changes only the detail dabs: the main pass is reseeded apart.
+    const auto resized = split (*detailed, *detailedOtherSize, 12.0f);
+    EXPECT_GT (resized.first, 50);
+    EXPECT_LT (resized.second, resized.first / 5);
+}
+
+TEST_F (PaintingRender, RecipeDabsBecomeAManualDabList)
+{
+    PaintingScene scene (photo());
+    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    EXPECT_FALSE (effect->addRecipeDabs ({}, 20.0f));
+    VelmoriaEffect orphan;
+    EXPECT_FALSE (orphan.addRecipeDabs ({ { 0.5f, 0.5f, 0.5f, 0.0f } }, 20.0f));
+    EXPECT_EQ (orphan.estimateStrokeSize(), 0.0f);
+
+    ASSERT_TRUE (effect->addRecipeDabs ({ { 0.5f, 0.25f, 0.5f, 0.3f }, { 0.1f, 0.9f, 1.0f, 0.0f } }, 20.0f));
+    ASSERT_EQ (effect->getManualDabLists().size(), 1u);
+    const auto& list = *effect->getManualDabLists()[0];
+    ASSERT_EQ (list.size(), 2);
+    const auto& dab = *list.sprites[0];
+    EXPECT_NEAR (std::max (dab.size.x, dab.size.y), 10.0f, 1e-3f);
+    EXPECT_NEAR (dab.position.x + dab.size.x / 2.0f, scene.photo->width * 0.5f, 1e-3f);
+    EXPECT_NEAR (dab.position.y + dab.size.y / 2.0f, scene.photo->height * 0.25f, 1e-3f);
+    EXPECT_FLOAT_EQ (dab.rotation, 0.3f);
+    EXPECT_EQ (dab.colour1, scene.photo->getPixel (scene.photo->width / 2, scene.photo->height / 4));
+    EXPECT_TRUE (effect->needsRender());
+    EXPECT_GT (effect->estimateStrokeSize(), 0.0f);
+}
+
+TEST_F (PaintingRender, ThumbnailAndFullSizeRequests)
+{
+    struct Case { const char* name; bool preview, highResolution; };
+    for (const auto& c : { Case { "preset thumbnail", true, false }, Case { "full size for saving", false, true } })
+    {
+        PaintingScene scene (photo (64));
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        fixLook (*effect);
+        SxEllipse e;
+        e.center = at (32.0f, 20.0f);
+        e.radii = at (10.0f, 8.0f);
+        effect->focusEllipses.push_back (e);
+        RenderRequest request;
+        request.scale = scene.getRenderScale();
+        request.preview = c.preview ? 1 : 0;
+        request.highResolution = c.highResolution ? 1 : 0;
+        scene.manager.setPendingRenderParams (request);
+        auto result = scene.render();
+        ASSERT_NE (result, nullptr) << c.name;
+        EXPECT_GT (countDifferent (*result, *scene.photo, 12), (int) result->getPixelCount() / 10) << c.name;
+        // A full-size render frees its stroke image at once; a thumbnail keeps it.
+        EXPECT_EQ (effect->getStrokeImage() == nullptr, c.highResolution) << c.name;
+    }
+}

@@ -1,0 +1,391 @@
+#include "LayerFakes.h"
+
+#include "layers/effect/ClipToMaskCheckbox.h"
+#include "layers/effect/GardenVelmoriaEffect.h"
+#include "layers/effect/ImpressionEffect.h"
+#include "layers/effect/PaintingEffectRegistration.h"
+#include "layers/effect/SelectiveMaskState.h"
+#include "layers/effect/StrokeSampling.h"
+
+#include "core/system/SharedRandom.h"
+#include "gpu/SpriteList.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+
+namespace
+{
+    StrokePoint at (float x, float y)
+    {
+        StrokePoint p;
+        p.x = x;
+        p.y = y;
+        return p;
+    }
+
+    /** Every stored look value set apart from its defaults. */
+    void setDistinctLook (VelmoriaEffect& e)
+    {
+        e.specialRecipeBlend = 0.375f;
+        e.seed = 12.5f;
+        e.mBrushSize = 0.625f;
+        e.brushThickness = 0.4375f;
+        e.brushStyle = 7;
+        e.autoBrushSize = 3;
+        e.strokeFillStyle = 2;
+        e.conformToMask = true;
+        e.initialFill = false;
+        e.overlayStrength = 0.3125f;
+        e.overlayTextureFileName = "Artistic_05";
+        e.mVariation = 0.1875f;
+        e.canvasDepth = 0.5625f;
+        e.saturation = 0.6875f;
+        e.hueShift = 0.0625f;
+        e.strokeColorShift = 0.8125f;
+        e.bristleDepth = 0.9375f;
+        e.bristleStrength = 0.15625f;
+        e.spill = 0.34375f;
+        e.detailBrushSize = 0.28125f;
+        e.opacity = 0.75f;
+        e.getSelectiveMask().recipe.mode = 2;
+        e.getSelectiveMask().recipe.bandCount = 1;
+    }
+
+    std::vector<std::pair<juce::String, juce::String>> entriesOf (SxPropertySet& set)
+    {
+        std::vector<std::pair<juce::String, juce::String>> list;
+        const auto& all = set.getAllProperties();
+        for (int i = 0; i < all.size(); ++i)
+            list.emplace_back (all.getAllKeys()[i], all.getAllValues()[i]);
+        return list;
+    }
+
+    /** A working image of the size, as the owner's document. */
+    struct SizedOwner : FakeOwner
+    {
+        SizedOwner (int w, int h) : image (makeImage (w, h, argb (255, 10, 20, 30))) { workingImage = image.get(); }
+        SxRef<SxImageRgbaBytes> image;
+    };
+}
+
+TEST (PaintingEffectSettings, EveryKeyRoundTripsAndWritesTheSameSetAgain)
+{
+    VelmoriaEffect source;
+    setDistinctLook (source);
+    sharedManualBrush() = ManualBrushSettings();
+    sharedManualBrush().manualBrushSize = 77.0f;
+    sharedManualBrush().manualBrushOpacity = 0.25f;
+    sharedManualBrush().manualBrushOffOpacity = 0.5f;
+    sharedManualBrush().multiBrushSize = 33.0f;
+    SxPropertySet first;
+    source.saveSettings (first, nullptr);
+    EXPECT_EQ (entriesOf (first).front().first, "specialRecipeBlend");
+
+    sharedManualBrush() = ManualBrushSettings();
+    VelmoriaEffect loaded;
+    loaded.loadSettings (first, nullptr);
+
+    struct Case { const char* key; float a, b; };
+    const std::vector<Case> floats {
+        { "specialRecipeBlend", source.specialRecipeBlend, loaded.specialRecipeBlend },
+        { "seed", source.seed, loaded.seed },
+        { "mBrushSize", source.mBrushSize, loaded.mBrushSize },
+        { "brushThickness", source.brushThickness, loaded.brushThickness },
+        { "overlayStrength", source.overlayStrength, loaded.overlayStrength },
+        { "mVariation", source.mVariation, loaded.mVariation },
+        { "canvasDepth", source.canvasDepth, loaded.canvasDepth },
+        { "saturation", source.saturation, loaded.saturation },
+        { "hueShift", source.hueShift, loaded.hueShift },
+        { "strokeColorShift", source.strokeColorShift, loaded.strokeColorShift },
+        { "bristleDepth", source.bristleDepth, loaded.bristleDepth },
+        { "bristleStrength", source.bristleStrength, loaded.bristleStrength },
+        { "spill", source.spill, loaded.spill },
+        { "detailBrushSize", source.detailBrushSize, loaded.detailBrushSize },
+        { "layerOpacity", source.opacity, loaded.opacity },
+        { "manualBrushSize", 77.0f, sharedManualBrush().manualBrushSize },
+        { "manualBrushOpacity", 0.25f, sharedManualBrush().manualBrushOpacity },
+        { "manualBrushOffOpacity", 0.5f, sharedManualBrush().manualBrushOffOpacity },
+        { "multiBrushSize", 33.0f, sharedManualBrush().multiBrushSize },
+    };
+    for (const auto& c : floats)
+        EXPECT_EQ (c.a, c.b) << c.key;
+    EXPECT_EQ (loaded.brushStyle, 7);
+    EXPECT_EQ (loaded.autoBrushSize, 3);
+    EXPECT_EQ (loaded.strokeFillStyle, 2);
+    EXPECT_TRUE (loaded.conformToMask);
+    EXPECT_FALSE (loaded.initialFill);
+    EXPECT_EQ (loaded.overlayTextureFileName, "Artistic_05");
+    EXPECT_EQ (loaded.getSelectiveMask().recipe.mode, 2);
+    EXPECT_EQ (loaded.getSelectiveMask().recipe.bandCount, 1);
+    EXPECT_EQ (first.getIntValue ("initialFill", -1), 0); // stored as 0/1
+
+    SxPropertySet second;
+    loaded.saveSettings (second, nullptr);
+    EXPECT_EQ (entriesOf (first), entriesOf (second));
+    sharedManualBrush() = ManualBrushSettings();
+}
+
+TEST (PaintingEffectSettings, MissingDamagedAndOldValuesLoadSensibly)
+{
+    SxPropertySet set;
+    set.setString ("mBrushSize", "nan");
+    set.setString ("seed", "inf");
+    set.setString ("specialRecipeBlend", "5");
+    set.setString ("manualBrushSize", "-inf");
+    VelmoriaEffect e;
+    e.loadSettings (set, nullptr);
+    EXPECT_EQ (e.mBrushSize, 0.0f);
+    EXPECT_EQ (e.seed, 0.0f);
+    EXPECT_EQ (e.specialRecipeBlend, 1.0f);
+    EXPECT_EQ (sharedManualBrush().manualBrushSize, 120.0f);
+    EXPECT_EQ (e.spill, 0.1f);                // load default differs from the reset value
+    EXPECT_EQ (e.detailBrushSize, 0.15f);
+    EXPECT_TRUE (e.focusEllipses.empty());
+    EXPECT_TRUE (e.getManualDabLists().empty());
+
+    struct Name { const char* stored; const char* loaded; };
+    for (const auto& n : std::vector<Name> { { "Artistic_03.PNG", "Artistic_03" }, { "Artistic_02.jpg", "Artistic_02" },
+                                             { "Artistic_04", "Artistic_04" }, { "canvas.tiff", "canvas.tiff" } })
+    {
+        SxPropertySet s;
+        s.setString ("overlayTextureFileName", n.stored);
+        e.loadSettings (s, nullptr);
+        EXPECT_EQ (e.overlayTextureFileName, n.loaded) << n.stored;
+    }
+}
+
+TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
+{
+    SizedOwner small (200, 100), large (400, 300);
+    VelmoriaEffect e;
+    e.visitOwner (&small);
+
+    auto list = std::make_unique<SpriteList>();
+    auto dab = std::make_unique<Sprite3Color>();
+    dab->setPosition (20.0f, 10.0f);
+    dab->setSize (10.0f, 10.0f);
+    list->add (std::move (dab));
+    e.getManualDabLists().push_back (std::move (list));
+    e.getManualMaskStrokes().push_back ({ { at (100.0f, 50.0f) }, 20.0f, 0.5f, true });
+    SxEllipse ellipse;
+    ellipse.center = at (100.0f, 50.0f);
+    ellipse.radii = at (20.0f, 10.0f);
+    e.focusEllipses.push_back (ellipse);
+
+    SxPropertySet set;
+    e.saveSettings (set, nullptr);
+    EXPECT_EQ (set.getDoubleValue ("docSize.x", 0), 200.0);
+    EXPECT_EQ (set.getDoubleValue ("ellipseXValue", 0), 500.0); // 1000 x 1000 frame
+    EXPECT_EQ (set.getDoubleValue ("ellipseRadiusYValue", 0), 100.0);
+    EXPECT_EQ (e.focusEllipses.front().center.x, 100.0f);       // mapped back after saving
+
+    VelmoriaEffect loaded;
+    loaded.visitOwner (&large);
+    loaded.loadSettings (set, nullptr);
+    ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
+    const auto& d = *loaded.getManualDabLists()[0]->sprites[0];
+    EXPECT_FLOAT_EQ (d.position.x, 40.0f);
+    EXPECT_FLOAT_EQ (d.position.y, 30.0f);
+    EXPECT_FLOAT_EQ (d.size.x, 20.0f);
+    EXPECT_FLOAT_EQ (d.size.y, 30.0f);
+    ASSERT_EQ (loaded.getManualMaskStrokes().size(), 1u);
+    const auto& stroke = loaded.getManualMaskStrokes()[0];
+    ASSERT_EQ (stroke.points.size(), 1u);
+    EXPECT_FLOAT_EQ (stroke.points[0].x, 200.0f);
+    EXPECT_FLOAT_EQ (stroke.points[0].y, 150.0f);
+    EXPECT_FLOAT_EQ (stroke.brushSize, 40.0f);
+    EXPECT_TRUE (stroke.shouldRemove);
+    ASSERT_EQ (loaded.focusEllipses.size(), 1u);
+    EXPECT_FLOAT_EQ (loaded.focusEllipses[0].center.x, 200.0f);
+    EXPECT_FLOAT_EQ (loaded.focusEllipses[0].radii.y, 30.0f);
+
+    // rescaleEditsFrom / rescaleEditsTo undo each other.
+    loaded.rescaleEditsFrom (large.image.get(), small.image.get());
+    EXPECT_FLOAT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 20.0f);
+    EXPECT_FLOAT_EQ (loaded.getManualMaskStrokes()[0].brushSize, 20.0f);
+    loaded.rescaleEditsTo (large.image.get(), small.image.get());
+    EXPECT_FLOAT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 40.0f);
+    EXPECT_FLOAT_EQ (loaded.focusEllipses[0].center.y, 150.0f);
+}
+
+TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
+{
+    VelmoriaEffect e;
+    auto list = std::make_unique<SpriteList>();
+    auto dab = std::make_unique<Sprite3Color>();
+    dab->setPosition (20.0f, 10.0f);
+    list->add (std::move (dab));
+    e.getManualDabLists().push_back (std::move (list));
+    e.getManualMaskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
+    SxPropertySet set;
+    e.saveSettings (set, nullptr);
+    EXPECT_EQ (set.getDoubleValue ("docSize.x", -1), 0.0);
+
+    SizedOwner owner (400, 300);
+    VelmoriaEffect loaded;
+    loaded.visitOwner (&owner);
+    loaded.loadSettings (set, nullptr);
+    ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
+    EXPECT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 20.0f);
+    ASSERT_EQ (loaded.getManualMaskStrokes().size(), 1u);
+    EXPECT_EQ (loaded.getManualMaskStrokes()[0].points[0].x, 5.0f);
+    EXPECT_EQ (loaded.getManualMaskStrokes()[0].brushSize, 20.0f);
+}
+
+TEST (PaintingEffectSettings, FocusEllipseKeys)
+{
+    SizedOwner owner (1000, 1000);
+    VelmoriaEffect none;
+    none.visitOwner (&owner);
+    SxPropertySet empty;
+    none.saveSettings (empty, nullptr);
+    EXPECT_FALSE (empty.containsKey ("numberEllipses"));
+    EXPECT_FALSE (empty.containsKey ("ellipseXValue"));
+
+    SxPropertySet set;
+    set.setInt ("numberEllipses", 3);
+    set.setFloat ("ellipseXValue", 100.0f);                   // ellipse 0 without radii: dropped
+    for (int i : { 1, 2 })
+    {
+        set.setFloat ("ellipseXValue" + juce::String (i), 100.0f * (float) i);
+        set.setFloat ("ellipseRadiusXValue" + juce::String (i), 10.0f);
+    }
+    VelmoriaEffect e;
+    e.visitOwner (&owner);
+    e.loadSettings (set, nullptr);
+    ASSERT_EQ (e.focusEllipses.size(), 2u);
+    EXPECT_EQ (e.focusEllipses[0].center.x, 100.0f);
+    EXPECT_EQ (e.focusEllipses[1].center.x, 200.0f);
+    EXPECT_FALSE (e.focusEllipses[0].selected);
+}
+
+TEST (PaintingEffectSettings, LooksAreRandomAndResetRestoresTheDefaults)
+{
+    VelmoriaEffect a, b;
+    EXPECT_NE (a.seed, b.seed);
+    for (auto* e : { &a, &b })
+    {
+        EXPECT_GE (e->seed, 0.0f);
+        EXPECT_LT (e->seed, 100.0f);
+        EXPECT_GE (e->mBrushSize, 0.25f);
+        EXPECT_LT (e->mBrushSize, 0.6f);
+        EXPECT_EQ (e->brushStyle, 1);
+        EXPECT_TRUE (e->overlayStrength == 0.0f || (e->overlayStrength >= 0.2f && e->overlayStrength < 0.5f));
+        ASSERT_EQ (e->getShading().lights.size(), 1u);
+        EXPECT_TRUE (e->getShading().lights[0]->selected);
+    }
+    a.specialRecipeBlend = 0.5f;
+    a.focusEllipses.push_back (SxEllipse());
+    a.brushStyle = 4;
+    a.resetToDefaults();
+    EXPECT_EQ (a.specialRecipeBlend, 0.0f);
+    EXPECT_TRUE (a.focusEllipses.empty());
+    EXPECT_EQ (a.brushStyle, 1);
+    EXPECT_EQ (a.glazeStyle, 2);
+
+    struct Mix { float fallback, target, weight, start, expected; };
+    for (const auto& m : std::vector<Mix> { { 0.5f, 0.8f, 0.5f, 0.2f, 0.5f }, { 0.25f, 2.0f, -1.0f, 0.2f, 0.4f },
+                                            { 0.0f, 0.6f, 3.0f, 0.1f, 0.6f } })
+    {
+        a.mBrushSize = m.start;
+        a.mixDetailParameters (m.fallback, m.target, m.weight);
+        EXPECT_FLOAT_EQ (a.mBrushSize, m.expected);
+    }
+}
+
+TEST (PaintingEffectSettings, TacheAndEnPleinAirIdentitiesAndKeys)
+{
+    ImpressionEffect tache;
+    EXPECT_EQ (tache.strokeAngleAdjust, 0.0f);
+    tache.randomize(); // the layer code randomises every clone of a prototype
+    EXPECT_EQ (tache.getDisplayName(), "Tache");
+    EXPECT_EQ (tache.getTypeKey(), "Tache");
+    EXPECT_FALSE (tache.hasEllipseTool());
+    EXPECT_EQ (tache.brushStyle, 8);
+    EXPECT_GE (tache.strokeAngleAdjust, -0.15f);
+    EXPECT_LT (tache.strokeAngleAdjust, 0.15f);
+    EXPECT_GE (tache.mBrushSize, 0.65f);
+    EXPECT_GE (tache.brushThickness, 0.7f);
+
+    SxPropertySet set;
+    tache.strokeAngleAdjust = 0.125f;
+    tache.saveSettings (set, nullptr);
+    EXPECT_EQ (entriesOf (set).back().first, "strokeAngleAdjust");
+    ImpressionEffect loaded;
+    loaded.loadSettings (set, nullptr);
+    EXPECT_EQ (loaded.strokeAngleAdjust, 0.125f);
+    loaded.loadSettings (SxPropertySet(), nullptr);
+    EXPECT_EQ (loaded.strokeAngleAdjust, 0.0f);
+
+    GardenVelmoriaEffect garden;
+    EXPECT_EQ (garden.getDisplayName(), "En Plein Air");
+    EXPECT_EQ (garden.getTypeKey(), "En Plein Air");
+    EXPECT_EQ (VelmoriaEffect().getTypeKey(), "Alla Prima");
+
+    registerPaintingEffectPrototypes();
+    registerPaintingEffectPrototypes();
+    EXPECT_EQ (getLayerPrototypes().size(), 3u);
+    for (const char* name : { "VelmoriaEffect", "GardenVelmoriaEffect", "ImpressionEffect" })
+    {
+        auto made = createLayerByClassName (name);
+        ASSERT_NE (made, nullptr) << name;
+        EXPECT_EQ (getLayerClassName (*made), name);
+        EXPECT_TRUE (made->acceptsBeforeSubLayers() && made->acceptsAfterSubLayers());
+        EXPECT_EQ (made->getControlPanelStyle(), 1);
+        EXPECT_FALSE (made->dependsOnLowerLayers);
+    }
+    clearLayerPrototypes();
+}
+
+TEST (PaintingEffectSettings, StrokeHelpers)
+{
+    struct Count { float d, s, density; int limit, expected; };
+    for (const auto& c : std::vector<Count> { { 100.0f, 10.0f, 0.25f, 36, 20 }, { 10.0f, 100.0f, 0.25f, 36, 1 },
+                                              { 1000.0f, 1.0f, 3.0f, 60, 60 }, { 0.0f, 0.0f, 1.0f, 36, 2 } })
+        EXPECT_EQ (multiBrushDabCount (c.d, c.s, c.density, c.limit), c.expected) << c.d << " " << c.s;
+
+    for (const auto& g : std::vector<std::pair<float, int>> { { 0.5f, 0 }, { -3.0f, 0 }, { std::nanf (""), 0 },
+                                                              { INFINITY, 0 }, { 7.9f, 7 }, { 1.0e9f, 256 } })
+        EXPECT_EQ (safeGridCount (g.first, 256), g.second) << g.first;
+
+    // The shuffle is a permutation fixed by the seed.
+    auto shuffled = []
+    {
+        SpriteList list;
+        for (int i = 0; i < 50; ++i)
+        {
+            auto dab = std::make_unique<Sprite>();
+            dab->frameIndex = i;
+            list.add (std::move (dab));
+        }
+        seedSharedRandom (5);
+        shuffleSpriteList (list);
+        std::vector<int> order;
+        for (auto& d : list.sprites)
+            order.push_back (d->frameIndex);
+        return order;
+    };
+    const auto a = shuffled(), b = shuffled();
+    EXPECT_EQ (a, b);
+    auto sorted = a;
+    std::sort (sorted.begin(), sorted.end());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (sorted[(size_t) i], i);
+    EXPECT_NE (a, sorted);
+
+    EXPECT_NEAR (perceivedBrightness (argb (255, 255, 255, 255)), 1.0f, 1e-6f);
+    EXPECT_EQ (perceivedBrightness (argb (255, 0, 0, 0)), 0.0f);
+    EXPECT_NEAR (perceivedBrightness (argb (255, 0, 255, 0)), std::sqrt (0.691f), 1e-5f);
+}
+
+TEST (PaintingEffectSettings, ClipToMaskCheckboxPictures)
+{
+    const auto on = makeClipToMaskCheckboxImage (true), off = makeClipToMaskCheckboxImage (false);
+    ASSERT_EQ (on.getWidth(), 32);
+    ASSERT_EQ (on.getHeight(), 32);
+    EXPECT_EQ (on.getPixelAt (0, 0).getAlpha(), 0);                          // outside the scaled square
+    EXPECT_EQ (on.getPixelAt (10, 10).getARGB(), juce::Colour (65, 210, 220).getARGB());
+    EXPECT_EQ (off.getPixelAt (10, 10).getARGB(), juce::Colour (28, 28, 28).getARGB());
+    EXPECT_EQ (off.getPixelAt (14, 19).getARGB(), juce::Colour (28, 28, 28).getARGB());
+    EXPECT_LT (on.getPixelAt (14, 19).getBrightness(), 0.3f);                // on the tick
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "LayerFakes.h"
+
+#include "layers/effect/VelmoriaEffect.h"
+
+#include "core/formats/ContentBundle.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "imaging/fields/StrokeFields.h"
+#include "platform/AppEnvironment.h"
+
+#include <map>
+#include <memory>
+
+/* A document for painting-effect renders: a photo of Debian's mate-backgrounds
+   scaled to a small working size, the built content bundle, an owner that hands
+   out the working image and a stack whose render scale follows the photo. */
+
+/** The content bundle the build draws, handed to the reader through the environment. */
+class BuiltContentBundle : public AppEnvironmentDelegate
+{
+public:
+    std::unique_ptr<juce::InputStream> openContentBundleStream() const override
+    {
+       #ifdef VELMORIA_TEST_CONTENT_BUNDLE
+        return std::make_unique<juce::FileInputStream> (juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
+       #else
+        return std::make_unique<juce::MemoryInputStream> (nullptr, 0, false);
+       #endif
+    }
+
+    /** Installs the bundle (once per process) and reads its index. */
+    static void install()
+    {
+        static BuiltContentBundle bundle;
+        AppEnvironment::setDelegate (&bundle);
+        ContentBundle::loadBundleIndex();
+    }
+};
+
+/** A nature photo of mate-backgrounds, its long side scaled to longSide; null when
+    the package is missing. */
+inline SxRef<SxImageRgbaBytes> loadNaturePhoto (const juce::String& name, int longSide)
+{
+    const juce::File file ("/usr/share/backgrounds/mate/nature/" + name);
+    SxRef<SxImageRgbaBytes> photo (file.existsAsFile() ? loadImageFile (file) : nullptr);
+    if (photo == nullptr || photo->width < 1 || photo->height < 1)
+        return {};
+    const float k = (float) longSide / (float) std::max (photo->width, photo->height);
+    const int w = std::max (1, juce::roundToInt ((float) photo->width * k));
+    const int h = std::max (1, juce::roundToInt ((float) photo->height * k));
+    SxRef<SxImageRgbaBytes> scaled (SxImageRgbaBytes::createBlank (w, h));
+    scaled->drawScaled (*photo, photo->getPixelRect(), scaled->getPixelRect(), 3);
+    return scaled;
+}
+
+/** A nature photo as loadNaturePhoto gives it, decoded once per process and size;
+    the stroke fields are built from it (as the main component does when a photo is
+    set up) whenever they are missing. Every size has the photo's aspect, so one set
+    of fields serves them all (lookups scale positions into the fields). */
+inline SxRef<SxImageRgbaBytes> cachedNaturePhoto (int longSide)
+{
+    static std::map<int, SxRef<SxImageRgbaBytes>> photos;
+    auto& photo = photos[longSide];
+    if (photo == nullptr)
+        photo = loadNaturePhoto ("Garden.jpg", longSide);
+    if (photo == nullptr)
+        return {};
+    if (strokeAngleField == nullptr)
+        rebuildStrokeFields (*photo);
+    return SxRef<SxImageRgbaBytes> (photo->clone());
+}
+
+/** The owner and the stack of one document. */
+class PaintingScene : public LayerCallback, public LayerManagerCallback
+{
+public:
+    explicit PaintingScene (SxRef<SxImageRgbaBytes> photoIn) : photo (std::move (photoIn))
+    {
+        manager.setCallback (this);
+        manager.addLayer (new FakeBaseLayer (photo.get()));
+    }
+
+    ~PaintingScene() override
+    {
+        manager.clearLayers (true, true);
+    }
+
+    /** Adds the effect (the stack owns it) with this scene as its owner. */
+    template <typename Effect>
+    Effect* add (std::unique_ptr<Effect> effect)
+    {
+        auto* raw = effect.release();
+        raw->visitOwner (this);
+        manager.addLayer (raw);
+        return raw;
+    }
+
+    /** Composites the whole stack; the caller owns the copy. */
+    SxRef<SxImageRgbaBytes> render()
+    {
+        auto* result = manager.renderComposite (nullptr, false, false);
+        return SxRef<SxImageRgbaBytes> (result != nullptr ? result->clone() : nullptr);
+    }
+
+    SxImageRgbaBytes* getWorkingImage() override            { return photo.get(); }
+    void repaintCanvas() override {}
+    void pushUndoState() override                           { ++undoSnapshots; }
+    void selectTool (LayerTool*) override {}
+    void renderNeeded (bool, const PixelRect*) override {}
+    float getRenderScale() override
+    {
+        return photo != nullptr ? (float) std::max (photo->width, photo->height) / 1024.0f : 1.0f;
+    }
+
+    SxRef<SxImageRgbaBytes> photo;
+    LayerManager manager;
+    int undoSnapshots = 0;
+};
