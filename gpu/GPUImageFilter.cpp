@@ -403,11 +403,15 @@ void GPUImageFilter::renderQuad (const float* vertices, const float* textureCoor
 
     GPUImageOpenGLESContext::acquire();
     setFilterFBO();
-    program->use();
-    applyUniforms();
-
     glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
     glClear (GL_COLOR_BUFFER_BIT);
+
+    // A program that failed to link (reported when it was built) would leave the
+    // previous program current: the frame stays cleared instead.
+    if (! program->isLinked())
+        return;
+    program->use();
+    applyUniforms();
 
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, texture);

@@ -182,7 +182,7 @@ public:
     bool isReadingBack() const noexcept                         { return readingBack; }
 
     /** True when the program linked and the framebuffer (if made) is complete. */
-    bool isUsable() const;
+    virtual bool isUsable() const;
 
     /** The stored float uniforms, in send order (name, value). */
     const std::vector<std::pair<juce::String, float>>& getFloatUniforms() const noexcept { return floatUniforms; }

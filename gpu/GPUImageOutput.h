@@ -84,6 +84,9 @@ public:
     /** The target skipped when frames are passed on; null by default. */
     GPUImageInput* getTargetToIgnore() const noexcept  { return targetToIgnore; }
 
+    /** Makes the node skip the target when it passes frames on (null: skip none). */
+    void setTargetToIgnore (GPUImageInput* target) noexcept { targetToIgnore = target; }
+
     /** True after a force operation with a non-zero size. */
     bool hasForcedSize() const noexcept                { return forcedSize; }
 

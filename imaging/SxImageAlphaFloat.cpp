@@ -60,3 +60,14 @@ SxImageAlphaFloat SxImageAlphaFloat::clone() const
         std::copy (data, data + n, copy.data);
     return copy;
 }
+
+std::array<float, 3> SxImageAlphaFloat::valueRange() const noexcept
+{
+    float low = 65535.0f, high = -65535.0f;
+    for (std::size_t i = 0, n = getValueCount(); i < n; ++i)
+    {
+        low = std::min (low, data[i]);
+        high = std::max (high, data[i]);
+    }
+    return { low, high, 1.0f };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <cstddef>
 
 /** A one-channel float image, the working image of the float filters and the
@@ -35,6 +37,9 @@ public:
 
     /** A new image of the same size holding a copy of the values, owning its data. */
     SxImageAlphaFloat clone() const;
+
+    /** The smallest and largest value and 1.0; (65535, -65535, 1) for an empty image. */
+    std::array<float, 3> valueRange() const noexcept;
 
     /** Number of values, width x height (0 for an empty image). */
     std::size_t getValueCount() const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry/PixelRect.h"
 #include "core/raster/PackedArgb.h"
 #include "shading/SxLight.h"
 
@@ -10,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class SxImageAlphaByte;
+class SxImageAlphaFloat;
 class SxImageRgbaBytes;
 class SxMaterial;
 class SxPropertySet;
@@ -51,6 +54,59 @@ public:
     /** The flat diffuse shading of one pixel (colour word in and out) under the unit
         normal, with the prepared ambient and directional lights. */
     void shadePixelDiffuse (std::uint32_t& pixel, const std::array<float, 3>& normal) const;
+
+    //==============================================================================
+    // Cast shadows (SxShadingShadows.cpp)
+
+    /** v becomes the shadow displacement of light lightIndex (truncated; an index
+        outside the list changes nothing) for the height, minus v: callers start from
+        (0, 0). The length along the light's azimuth is tan((1 - e) pi / 2) (at most 10)
+        times the height, e the elevation with its lower modifier raised to 0.35. */
+    void shadowOffset (float lightIndex, std::array<float, 2>& v, float height) const;
+
+    /** Subtracts the shadow displacement of the light for the height from v. */
+    void subtractShadowOffset (float lightIndex, std::array<float, 2>& v, float height) const;
+
+    /** Clips in to the field; out becomes a rectangle that covers it and every shadow
+        its heights cast under every light (scale a, height amount o), clipped to the field. */
+    void shadowBounds (PixelRect& out, PixelRect& in, const SxImageAlphaFloat& field, float scale, float heightAmount) const;
+
+    /** Drop shadows of a cut-out lying on a background: every light throws the shape
+        (the mask, or the image's alpha) raised by its heights (scale a, height amount b),
+        blurred, in its shadow colour behind the image's pixels. With a rectangle only
+        that part is written. Small blurs are built supersampled when the flag is set. */
+    void castShadows (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaFloat& field, const PixelRect* rect,
+                      float scale, float heightAmount, bool supersample) const;
+
+    /** castShadows without a mask, supersampled. */
+    void castShadowsOnImage (SxImageRgbaBytes& image, const SxImageAlphaFloat& field, const PixelRect* rect, float scale,
+                             float heightAmount) const;
+
+    /** Ray-marched self-shadowing of a relief (with its base map) onto the image, light
+        by light, through the mask (image-sized, or null). With a rectangle (field
+        coordinates) only that part is marched and written; the image may be larger than
+        the field by a whole factor. A flat field casts nothing. */
+    void renderShadowPaper (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaFloat& field,
+                            const SxImageAlphaFloat& baseMap, float amount, const PixelRect* rect) const;
+
+    /** renderShadowPaper split over a worker thread (the upper half of the field) and
+        the caller (the lower half); with one processor the caller does it all. */
+    void renderShadowPaperThreaded (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaFloat& field,
+                                    const SxImageAlphaFloat& baseMap, float amount) const;
+
+    /** Ray-marched shadows in half-pixel steps, unblurred, over the whole image. */
+    void marchShadowsBanded (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaFloat& field, float amount) const;
+
+    /** Lays shadow marks (0 .. 255, scaled to the image rectangle when their size
+        differs) in the shadow colour over the image, through the mask (or fully). */
+    static void compositeShadowMarks (SxImageRgbaBytes& image, const SxImageAlphaByte* mask, const SxImageAlphaByte& marks,
+                                      const PixelRect& imageRect, std::uint32_t shadow);
+
+    /** A light's shadow colour: its shadow colour word with alpha trunc(shadowStrength x 255). */
+    static std::uint32_t shadowColourOf (const SxLight& light) noexcept;
+
+    /** Puts the shadow colour with coverage k (0..255) over the pixel (straight colour). */
+    static void putShadowOver (std::uint32_t& pixel, std::uint32_t shadow, int k) noexcept;
 
     std::uint32_t ambientLight = PackedArgb::fromArgb (127, 255, 255, 255); ///< alpha is the ambient share
     float caustic = 0.0f;                          ///< strength of the caustic highlight (0 off)

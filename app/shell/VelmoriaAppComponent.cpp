@@ -1,19 +1,24 @@
 #include "app/shell/VelmoriaAppComponent.h"
 
 #include "effects/BrushEffectRegistration.h"
+#include "finishing/FinishingRegistration.h"
 #include "imaging/fields/StrokeFields.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
 #include "layers/effect/PaintingEffectRegistration.h"
 
 VelmoriaAppComponent::VelmoriaAppComponent() = default;
-VelmoriaAppComponent::~VelmoriaAppComponent() = default;
+VelmoriaAppComponent::~VelmoriaAppComponent()
+{
+    shutdownFinishingLayers();
+}
 
 void VelmoriaAppComponent::buildLayerPrototypes()
 {
     registerPaintingEffectPrototypes();
     if (! isRegisteredLayerClassName ("Impressionism"))
         registerBrushEffectPrototypes();
+    registerFinishingLayerPrototypes();
 }
 
 void VelmoriaAppComponent::createDefaultLayers()

@@ -8,6 +8,8 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/Impressionism.h"
+#include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/FinishingRegistration.h"
 #include "layers/LayerRegistry.h"
 #include "layers/effect/PaintingEffectRegistration.h"
 
@@ -32,6 +34,25 @@ namespace
         effect.overlayStrength = 0.0f;
         effect.seed = 7.0f;
     }
+
+    /** The canvas under it: plain white canvas texture, no painted edge, no underpainting. */
+    void chooseCanvasLook (CanvasEffectV2& canvas)
+    {
+        CanvasSettings& s = canvas.settings;
+        s.edgeStyle = 0;
+        s.edgeStrokeSize = 0.6f;
+        s.edgeBlend = 0.6f;
+        s.edgeVariation = 0.37f;
+        s.underpaintStrength = 0.0f;
+        s.underpaintStyle = 5;
+        s.canvasColor = PackedArgb::fromArgb (255, 255, 255, 255);
+        s.canvasColorStrength = 1.0f;
+        s.canvasColorFromImage = false;
+        s.canvasDepth = 0.35f;
+        s.canvasScale = 0.5f;
+        s.canvasStyle = 0;
+        s.artisticEdge = 0.3f;
+    }
 }
 
 int main (int argc, char** argv)
@@ -45,6 +66,7 @@ int main (int argc, char** argv)
     registerPaintingEffectPrototypes();
     if (! isRegisteredLayerClassName ("Impressionism"))
         registerBrushEffectPrototypes();
+    registerFinishingLayerPrototypes();
 
     LayerManager stack;
     stack.addLayer (new StaticImageLayer());
@@ -58,6 +80,8 @@ int main (int argc, char** argv)
         }
         if (auto* impressionism = dynamic_cast<Impressionism*> (layer.get()))
             chooseImpressionismLook (*impressionism);
+        if (auto* canvas = dynamic_cast<CanvasEffectV2*> (layer.get()))
+            chooseCanvasLook (*canvas);
         stack.addLayer (layer.release());
     }
     if (stack.getNumLayers() < 2)
@@ -73,6 +97,7 @@ int main (int argc, char** argv)
     juce::PropertiesFile file (folder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"), options);
     const bool ok = GenericAppComponent::writeDefaultLayerSettings (stack, file);
     stack.clearLayers (true, true);
+    shutdownFinishingLayers();
     clearLayerPrototypes();
     if (! ok)
     {

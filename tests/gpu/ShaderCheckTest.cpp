@@ -1,8 +1,13 @@
 #include "gpu/ShaderFiles.h"
 #include "gpu/ShaderText.h"
+#include "gpu/SpriteRendererDepthOnlyNormalBrush.h"
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"
+#include "gpu/filters/FilterSources.h"
+#include "gpu/filters/GPUImageAnisotropicSmooth.h"
+#include "gpu/filters/GPUImageBoxBlur.h"
+#include "gpu/filters/GPUImageMotionBlur.h"
 
 #include <gtest/gtest.h>
 
@@ -150,5 +155,32 @@ TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
         sources.push_back ({ "height pass" + which, "frag", r.heightPassShader() });
         sources.push_back ({ "relief pass" + which, "frag", r.reliefPassShader() });
     }
+    expectAllCompile (sources);
+}
+
+TEST (ShaderFiles, EveryAssembledFilterSourceCompiles)
+{
+    namespace F = filtersources;
+    std::vector<Source> sources;
+    for (float radius : { 0.0f, 1.6f, 7.0f, 12.0f, 30.0f })
+        for (bool alphaWeighted : { false, true })
+            sources.push_back ({ "generated box " + juce::String (radius) + (alphaWeighted ? " alpha" : ""), "frag",
+                                 GPUImageBoxBlur::fragmentSourceFor (radius, alphaWeighted) });
+    sources.push_back ({ "generated box vertex", "vert", GPUImageBoxBlur::vertexSourceFor (1.5f) });
+    for (const char* alphaKernel : { "ThreeTapBlurAlpha.frag", "BoxBlur5Alpha.frag", "BoxBlur9Alpha.frag", "BoxBlur13Alpha.frag" })
+        sources.push_back ({ alphaKernel, "frag", F::withAlphaWeighting (F::file (alphaKernel)) });
+    for (int mode : { 0, 1, 2, 3 })
+        sources.push_back ({ "motion " + juce::String (mode), "frag", GPUImageMotionBlur::fragmentTextFor (5.0f, mode) });
+    for (const char* flowKernel : { "AnisotropicSmooth.frag", "EdgeFlow.frag", "EdgeFlowEdgeAware.frag" })
+        for (float length : { 0.3f, 7.9f })
+            sources.push_back ({ flowKernel, "frag", GPUImageAnisotropicSmooth::fragmentTextFor (flowKernel, length, 0.5f) });
+    for (const char* swizzled : { "StructureTensor.frag", "TensorAngle.frag", "Overlay.frag", "VividLightColorBurn.frag",
+                                  "MaskBlend.frag", "RgbToLab.frag", "LabToRgb.frag" })
+        sources.push_back ({ swizzled, "frag", F::withSwizzle (F::file (swizzled)) });
+    sources.push_back ({ "saturate contrast gamma", "frag", F::withColourSpace (F::file ("SaturateContrastGamma.frag")) });
+    SpriteSheetList noSheets;
+    SpriteRendererDepthOnlyGrayNormalBrush grey (noSheets, 0.0f, 0.0f, 1.0f, 0xffffffffu);
+    sources.push_back ({ "depth only grey", "frag", grey.fragmentShader() });
+    sources.push_back ({ "depth only photo", "frag", grey.baseFragmentShader() });
     expectAllCompile (sources);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gpu/SpriteRendererTextured_Spill.h"
+
+/** Draws dabs as light and shade only: each dab's atlas texel is a surface normal
+    lit by one light over the photo under it. No canvas, no spill. */
+class SpriteRendererDepthOnlyNormalBrush : public SpriteRendererTextured_Spill
+{
+public:
+    /** The spill renderer without canvas or spill, over the photo (kept by pointer). */
+    SpriteRendererDepthOnlyNormalBrush (SxImageRgbaBytes* photo, const SpriteSheetList& sheets, float lightAzimuth,
+                                        float lightElevation, float depth, uint32_t lightColour);
+
+    /** The depth-only text over the photo. */
+    juce::String baseFragmentShader() const override;
+    /** The depth-only text over the photo. */
+    juce::String fragmentShader() const override;
+
+    /** The depth-only text with the base colour expression. */
+    static juce::String depthOnlyText (const char* baseColour);
+};
+
+/** The depth-only renderer over flat mid grey instead of a photo: the relief layer of
+    painted strokes. */
+class SpriteRendererDepthOnlyGrayNormalBrush : public SpriteRendererDepthOnlyNormalBrush
+{
+public:
+    /** No photo, no canvas, no spill; the light's colour word is A, R, G, B. */
+    SpriteRendererDepthOnlyGrayNormalBrush (const SpriteSheetList& sheets, float lightAzimuth, float lightElevation,
+                                            float depth, uint32_t lightColour);
+
+    /** The depth-only text over mid grey. */
+    juce::String fragmentShader() const override;
+};

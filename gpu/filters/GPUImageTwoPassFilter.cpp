@@ -1,0 +1,225 @@
+#include "gpu/filters/GPUImageTwoPassFilter.h"
+
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/ProgramCache.h"
+#include "gpu/ShaderText.h"
+#include "gpu/filters/FilterTextures.h"
+
+#include <GLES2/gl2.h>
+
+namespace
+{
+    template <typename Value>
+    void setNamed (std::vector<std::pair<juce::String, Value>>& list, const juce::String& name, Value value)
+    {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->first == name)
+            {
+                list.erase (it);
+                break;
+            }
+        list.emplace_back (name, value);
+    }
+}
+
+void GPUImageTwoPassFilter::initWithFragmentShaders (const juce::String& firstFragment, const juce::String& secondFragment)
+{
+    initWithTwoStageShaders (gpuImageVertexShaderText(), firstFragment, gpuImageVertexShaderText(), secondFragment);
+}
+
+void GPUImageTwoPassFilter::initWithTwoStageShaders (const juce::String& firstVertex, const juce::String& firstFragment,
+                                                     const juce::String& secondVertex, const juce::String& secondFragment)
+{
+    GPUImageFilter::initWithShaders (firstVertex, firstFragment);
+
+    secondProgram = secondProgramForShaders (secondVertex, secondFragment);
+    if (! secondProgram->isLinked())
+    {
+        secondProgram->addAttribute ("position");
+        secondProgram->addAttribute ("inputTextureCoordinate");
+        linkSecondProgram();
+    }
+    secondPositionAttribute = secondProgram->attributeIndex ("position");
+    secondTextureCoordinateAttribute = secondProgram->attributeIndex ("inputTextureCoordinate");
+    secondInputTextureUniform = secondProgram->uniformIndex ("inputImageTexture");
+    secondProgram->use();
+}
+
+GLProgram* GPUImageTwoPassFilter::secondProgramForShaders (const juce::String& vertexSource, const juce::String& fragmentSource)
+{
+    if (filterName.isEmpty())
+        filterName = runtimeClassName();
+
+    const juce::String key = "secondProgram" + filterName;
+    auto& cache = ProgramCache::shared();
+    if (useProgramCache)
+    {
+        if (GLProgram* cached = cache.find (key))
+        {
+            if (! checkFragmentSource || cache.fragmentSourceFor (key) == fragmentSource)
+                return cached;
+            cache.remove (key);
+            delete cached;
+        }
+    }
+
+    auto* built = new GLProgram (vertexSource, fragmentSource);
+    if (useProgramCache)
+    {
+        cache.remove (key);
+        cache.append (key, built, fragmentSource);
+    }
+    return built;
+}
+
+bool GPUImageTwoPassFilter::linkSecondProgram()
+{
+    if (secondProgram == nullptr)
+        return false;
+    return secondProgram->isLinked() || secondProgram->link();
+}
+
+void GPUImageTwoPassFilter::deleteSecondProgram()
+{
+    if (secondProgram != nullptr && ! useProgramCache)
+    {
+        delete secondProgram;
+        secondProgram = nullptr;
+    }
+}
+
+void GPUImageTwoPassFilter::setSecondInteger (int value, const juce::String& name)   { setNamed (secondIntegerUniforms, name, value); }
+void GPUImageTwoPassFilter::setSecondFloat (float value, const juce::String& name)   { setNamed (secondFloatUniforms, name, value); }
+void GPUImageTwoPassFilter::setSecondVec2 (GPUSize value, const juce::String& name)  { setNamed (secondVec2Uniforms, name, value); }
+
+void GPUImageTwoPassFilter::applySecondUniforms()
+{
+    GPUImageOpenGLESContext::acquire();
+    if (secondProgram == nullptr)
+        return;
+    secondProgram->use();
+    for (const auto& u : secondIntegerUniforms)
+        glUniform1i (secondProgram->uniformIndex (u.first), u.second);
+    for (const auto& u : secondFloatUniforms)
+        glUniform1f (secondProgram->uniformIndex (u.first), u.second);
+    for (const auto& u : secondVec2Uniforms)
+    {
+        const GLfloat v[2] = { u.second.width, u.second.height };
+        glUniform2fv (secondProgram->uniformIndex (u.first), 1, v);
+    }
+}
+
+void GPUImageTwoPassFilter::setFloatInBothPrograms (const juce::String& uniformName, float value)
+{
+    GPUImageOpenGLESContext::acquire();
+    for (GLProgram* p : { program, secondProgram })
+        if (p != nullptr && p->isLinked())
+        {
+            p->use();
+            glUniform1f (p->uniformIndex (uniformName), value);
+        }
+}
+
+//==============================================================================
+void GPUImageTwoPassFilter::releaseResources()
+{
+    GPUImageFilter::releaseResources();
+    deleteSecondProgram();
+}
+
+void GPUImageTwoPassFilter::createOutputTexture()
+{
+    GPUImageOpenGLESContext::acquire();
+    outputTexture = filtertextures::createTexture (0);
+    secondOutputTexture = filtertextures::createTexture (0);
+    glBindTexture (GL_TEXTURE_2D, 0);
+    noteGlObjectsMade();
+    GPUImageOpenGLESContext::release();
+}
+
+void GPUImageTwoPassFilter::deleteOutputTexture()
+{
+    GPUImageOpenGLESContext::acquire();
+    if (! glObjectsAreLive())
+    {
+        outputTexture = secondOutputTexture = 0;
+        return;
+    }
+    filtertextures::deleteTexture (outputTexture);
+    filtertextures::deleteTexture (secondOutputTexture);
+}
+
+void GPUImageTwoPassFilter::createFilterFBO (GPUSize size)
+{
+    GPUImageFilter::createFilterFBO (size);
+    secondFramebufferFailed = ! filtertextures::createFramebufferForTexture (secondFramebuffer, secondOutputTexture, size);
+}
+
+void GPUImageTwoPassFilter::destroyFilterFBO()
+{
+    GPUImageFilter::destroyFilterFBO();
+    if (secondFramebuffer != 0)
+    {
+        GPUImageOpenGLESContext::acquire();
+        if (glObjectsAreLive())
+            filtertextures::deleteFramebuffer (secondFramebuffer);
+        secondFramebuffer = 0;
+    }
+    secondFramebufferFailed = false;
+}
+
+void GPUImageTwoPassFilter::setOutputFBO()
+{
+    if (framebuffer == 0)
+        setFilterFBO();
+    glBindFramebuffer (GL_FRAMEBUFFER, secondFramebuffer);
+}
+
+void GPUImageTwoPassFilter::passOutputTextureTo (GPUImageInput* target, int index)
+{
+    if (target != nullptr)
+        target->setInputTexture (secondOutputTexture, index);
+}
+
+bool GPUImageTwoPassFilter::isUsable() const
+{
+    return GPUImageFilter::isUsable() && secondProgram != nullptr && secondProgram->isLinked() && ! secondFramebufferFailed;
+}
+
+void GPUImageTwoPassFilter::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
+{
+    if (readingBack)
+        return;
+
+    GPUImageFilter::renderQuad (vertices, textureCoordinates, texture);
+    if (program == nullptr || secondProgram == nullptr || secondFramebuffer == 0)
+        return;
+
+    glBindFramebuffer (GL_FRAMEBUFFER, secondFramebuffer);
+    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+    if (! program->isLinked() || ! secondProgram->isLinked())
+        return;   // reported when the programs were built; the output stays cleared
+
+    secondProgram->use();
+    applySecondUniforms();
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, outputTexture);
+    glUniform1i (secondInputTextureUniform, 3);
+    setClientQuadArrays (secondPositionAttribute, vertices, secondTextureCoordinateAttribute, textureCoordinatesForRotation (0));
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GPUImageTwoPassFilter::renderRepeated (const float* vertices, const float* textureCoordinates, unsigned int texture,
+                                            int repeatCount, bool waitEachRun)
+{
+    GPUImageTwoPassFilter::renderQuad (vertices, textureCoordinates, texture);
+    for (int run = 1; run < repeatCount; ++run)
+    {
+        GPUImageTwoPassFilter::renderQuad (vertices, textureCoordinatesForRotation (0), secondOutputTexture);
+        if (waitEachRun)
+            glFinish();
+    }
+}

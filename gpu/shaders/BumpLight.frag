@@ -1,0 +1,42 @@
+// Lights the image with a height map of the image's size (unit 2, opaque grey),
+// sampled at the fragment: the surface normal from the height slope (steepened by
+// normalizedHeight and the scale) against lightNormal. Where the surface faces the
+// light more than flat ground does, lightColor is added in proportion (times
+// lightAdjuster); where it faces away, it is taken off (times shadowAdjuster).
+// Flat ground keeps its colour.
+precision highp float;
+
+highp vec4 swizzleIn(highp vec4 c);
+highp vec4 swizzleOut(highp vec4 c);
+
+uniform sampler2D inputImageTexture;
+uniform sampler2D bumpMapTexture;
+uniform highp vec4 lightColor;
+uniform highp vec3 lightNormal;
+uniform highp float normalizedHeight;
+uniform highp vec2 bumpMapTextureResolution;
+uniform highp float bumpMapTextureScale;
+uniform highp vec2 bumpMapOffset;
+uniform highp float lightAdjuster;
+uniform highp float shadowAdjuster;
+
+varying highp vec2 textureCoordinate;
+
+highp float heightAt(highp vec2 uv)
+{
+    return swizzleIn(texture2D(bumpMapTexture, uv)).r;
+}
+
+void main()
+{
+    highp vec2 texel = 1.0 / max(bumpMapTextureResolution, vec2(1.0));
+    highp float steepness = normalizedHeight * bumpMapTextureScale * 0.5;
+    highp float dx = (heightAt(textureCoordinate + vec2(texel.x, 0.0)) - heightAt(textureCoordinate - vec2(texel.x, 0.0))) * steepness;
+    highp float dy = (heightAt(textureCoordinate + vec2(0.0, texel.y)) - heightAt(textureCoordinate - vec2(0.0, texel.y))) * steepness;
+    highp vec3 normal = normalize(vec3(-dx, -dy, 1.0));
+
+    highp float shade = dot(normal, lightNormal) - lightNormal.z;
+    highp vec4 colour = swizzleIn(texture2D(inputImageTexture, textureCoordinate));
+    highp vec3 rgb = colour.rgb + lightColor.rgb * shade * lightColor.a * (shade >= 0.0 ? lightAdjuster : shadowAdjuster);
+    gl_FragColor = swizzleOut(vec4(clamp(rgb, 0.0, 1.0), colour.a));
+}

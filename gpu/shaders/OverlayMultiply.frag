@@ -1,0 +1,27 @@
+// Overlay, then multiply by the overlay; mixed with the base by strength.
+precision highp float;
+
+highp vec4 swizzleIn(highp vec4 c);
+highp vec4 swizzleOut(highp vec4 c);
+
+uniform sampler2D inputImageTexture;
+uniform sampler2D srcImageTexture;
+uniform highp float strength;
+
+varying highp vec2 textureCoordinate;
+
+highp vec3 overlayOf(highp vec3 base, highp vec3 overlay)
+{
+    highp vec3 dark = 2.0 * base * overlay;
+    highp vec3 light = 1.0 - 2.0 * (1.0 - overlay) * (1.0 - base);
+    return mix(light, dark, step(base, vec3(0.4999999)));
+}
+
+void main()
+{
+    highp vec4 base = swizzleIn(texture2D(inputImageTexture, textureCoordinate));
+    highp vec4 overlay = swizzleIn(texture2D(srcImageTexture, textureCoordinate));
+    highp vec4 o = vec4(overlayOf(base.rgb, overlay.rgb), base.a) * strength + base * (1.0 - strength);
+    o = o * overlay;
+    gl_FragColor = swizzleOut(base * (1.0 - strength) + o * strength);
+}

@@ -1,0 +1,564 @@
+#include "gpu/tiled/GpuTiledOperations.h"
+
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageFilter.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/ShaderText.h"
+#include "gpu/filters/FilterSources.h"
+#include "gpu/filters/FilterTextures.h"
+#include "gpu/GPUImageRawDataInput.h"
+#include "gpu/TileRects.h"
+#include "gpu/filters/GPUImageAnisotropicSmooth.h"
+#include "gpu/filters/GPUImageBlurTensors.h"
+#include "gpu/filters/GPUImageColorConversion.h"
+#include "gpu/filters/GPUImageComposite.h"
+#include "gpu/filters/GPUImageGaussianBlur.h"
+#include "gpu/filters/GPUImageGetTensors.h"
+#include "gpu/filters/GPUImageGetTensorsAngle.h"
+#include "gpu/filters/GPUImageMaskBlend.h"
+#include "gpu/filters/GPUImageSaturateContrastGamma.h"
+
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SystemHelpers.h"
+#include "shading/SxLight.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    int tileEdgeLimitForTesting = 0;
+
+    /** trunc(min(2000, factor x max(M, 2048))) with M the GL limit, lowered by the test limit. */
+    int tileEdge (float factor)
+    {
+        GPUImageOpenGLESContext::acquire();
+        const int device = queryGlMaxTextureSize();
+        GPUImageOpenGLESContext::release();
+        const int edge = (int) juce::jmin (2000.0f, factor * (float) juce::jmax (device, 2048));
+        return tileEdgeLimitForTesting > 0 ? juce::jmin (edge, tileEdgeLimitForTesting) : edge;
+    }
+
+    StrokePoint sizeOf (int width, int height)
+    {
+        StrokePoint p;
+        p.x = (float) width;
+        p.y = (float) height;
+        return p;
+    }
+
+    int rectWidth (const PixelRect& r)  { return (int) r.right - (int) r.left + 1; }
+    int rectHeight (const PixelRect& r) { return (int) r.bottom - (int) r.top + 1; }
+
+    /** A new image holding the rectangle of the source. */
+    SxRef<SxImageRgbaBytes> cutTile (const SxImageRgbaBytes& source, const PixelRect& rect)
+    {
+        SxRef<SxImageRgbaBytes> tile (SxImageRgbaBytes::createBlank (rectWidth (rect), rectHeight (rect)));
+        copyRectUnclipped (*tile, source, rect, { 0.0f, 0.0f });
+        return tile;
+    }
+
+    /** Uploads the tile into a new raw-data input that drives the chain from first. */
+    void pushTile (const SxImageRgbaBytes& tile, GPUImageOutput& first)
+    {
+        GPUImageRawDataInput input;
+        input.uploadBytes (reinterpret_cast<const uint8_t*> (tile.pixels), { (float) tile.width, (float) tile.height });
+        input.addTarget (&first);
+        input.processData();
+        input.releaseResources();
+    }
+
+    /** Runs one fresh filter per tile without margins (cut from the image itself, which
+        the tile does not overlap). makeFilter builds the filter for a tile rectangle. */
+    void runPerTile (SxImageRgbaBytes& image, int edge,
+                     const std::function<std::unique_ptr<GPUImageOutput> (const PixelRect&)>& makeFilter)
+    {
+        int columns = 0, rows = 0;
+        computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
+        for (int column = 0; column < columns; ++column)
+            for (int row = 0; row < rows; ++row)
+            {
+                PixelRect rect;
+                computeTileRect (rect, sizeOf (image.width, image.height), edge, column, row);
+                auto filter = makeFilter (rect);
+                if (columns * rows == 1)
+                {
+                    pushTile (image, *filter);
+                    filter->readPixelsIntoImage (&image);
+                }
+                else
+                {
+                    auto tile = cutTile (image, rect);
+                    pushTile (*tile, *filter);
+                    filter->readPixelsIntoImage (tile.get());
+                    copyBufferIntoImageRect (image, reinterpret_cast<const uint8_t*> (tile->pixels), tile->getRowBytes(), rect);
+                }
+                filter->releaseResources();
+            }
+    }
+
+    /** The source region under a target tile, the target stretched over the source. */
+    PixelRect sourceRegionFor (const PixelRect& rect, int sw, int sh, int tw, int th)
+    {
+        auto mapX = [&] (float v) { return juce::jlimit (0.0f, (float) sw - 1.0f, v); };
+        auto mapY = [&] (float v) { return juce::jlimit (0.0f, (float) sh - 1.0f, v); };
+        return { (float) (int) mapX (rect.left * (float) sw / (float) tw),
+                 (float) (int) mapY (rect.top * (float) sh / (float) th),
+                 (float) (int) mapX ((rect.right + 1.0f) * (float) sw / (float) tw - 1.0f),
+                 (float) (int) mapY ((rect.bottom + 1.0f) * (float) sh / (float) th - 1.0f) };
+    }
+
+    bool isUsableImage (const SxImageRgbaBytes& image)
+    {
+        return image.pixels != nullptr && image.width > 0 && image.height > 0;
+    }
+
+    /** A new alpha image holding the rectangle of the source (0 where it reaches outside). */
+    SxRef<SxImageAlphaByte> cutAlphaTile (const SxImageAlphaByte& source, const PixelRect& rect)
+    {
+        const int w = rectWidth (rect), h = rectHeight (rect), left = (int) rect.left, top = (int) rect.top;
+        SxRef<SxImageAlphaByte> tile (SxImageAlphaByte::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int sx = x + left, sy = y + top;
+                if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height)
+                    tile->pixels[(size_t) y * (size_t) w + (size_t) x] = source.pixels[(size_t) sy * (size_t) source.width + (size_t) sx];
+            }
+        return tile;
+    }
+}
+
+void setTiledOperationTileEdgeForTesting (int edge)
+{
+    tileEdgeLimitForTesting = juce::jmax (0, edge);
+}
+
+//==============================================================================
+void gpuRunTiled (SxImageRgbaBytes& image, GPUImageOutput& first, GPUImageOutput& last, float margin, int requestedTileEdge)
+{
+    if (! isUsableImage (image))
+        return;
+    const int edge = juce::jmin (requestedTileEdge, tileEdge (0.95f));
+    int columns = 0, rows = 0;
+    computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
+    const bool tiled = columns * rows > 1;
+    const int wholeMargin = std::isfinite (margin) ? (int) juce::jlimit (0.0f, 1.0e6f, margin) : 0;
+
+    // Tiles come from an unprocessed copy, so their margins never hold processed pixels.
+    SxRef<SxImageRgbaBytes> copy;
+    if (tiled)
+        copy = sxAdopt (image.clone());
+
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            PixelRect rect, marginRecord (0.0f, 0.0f, 0.0f, 0.0f);
+            if (wholeMargin > 0)
+                computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, wholeMargin, marginRecord);
+            else
+                computeTileRect (rect, sizeOf (image.width, image.height), edge, column, row);
+
+            if (tiled)
+                pushTile (*cutTile (*copy, rect), first);
+            else
+                pushTile (image, first);
+
+            int rowBytes = 0;
+            if (const uint8_t* pixels = last.readPixels (rowBytes))
+            {
+                if (wholeMargin > 0)
+                    copyTileInteriorIntoImage (image, pixels, rowBytes, rect, marginRecord);
+                else
+                    copyBufferIntoImageRect (image, pixels, rowBytes, rect);
+            }
+            last.releasePixels();
+        }
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuStructureTensorAngles (SxImageRgbaBytes& image, float preBlurSigma, float tensorBlur, bool keepSize)
+{
+    if (! isUsableImage (image))
+        return;
+    if (! keepSize)
+    {
+        const int w = image.width, h = image.height;
+        const int q = h * 999 / w;
+        if (q <= 999)
+            image.resize (1000, q + 1, 1);
+        else
+            image.resize (w * 999 / h + 1, 1000, 1);
+    }
+    const float unit = (float) juce::jmax (image.width, image.height) / 1024.0f;
+    const float b = std::isfinite (tensorBlur) ? juce::jmax (0.0f, tensorBlur) : 0.0f;
+
+    std::unique_ptr<GPUImageGaussianBlur> preBlur;
+    if (preBlurSigma > 0.0f)
+    {
+        preBlur = std::make_unique<GPUImageGaussianBlur>();
+        preBlur->setupWithSigma (preBlurSigma, 2, false);
+    }
+    GPUImageGetTensors tensors;
+    GPUImageBlurTensors blur;
+    GPUImageGetTensorsAngle angle;
+    tensors.setUseProgramCache (true);
+    blur.setUseProgramCache (true);
+    tensors.init();
+    blur.init();
+    if (b <= 12.0f)
+    {
+        blur.setBlurSpread (b * 0.125f);
+        blur.setPasses (1);
+    }
+    else
+    {
+        blur.setBlurSpread (b / 20.0f);
+        blur.setPasses ((int) (b / 10.0f + 1.0f));
+    }
+    angle.init();
+
+    if (preBlur != nullptr)
+        preBlur->addTarget (&tensors);
+    tensors.addTarget (&blur);
+    blur.addTarget (&angle);
+
+    // The margin grows with the image (the tensor blur's reach in a 1024-pixel frame);
+    // it never falls below that reach in pixels, and it covers the pre-blur too, so
+    // smaller images and pre-blurred ones show no seams between tiles either.
+    const float preBlurReach = preBlur != nullptr ? 2.0f * preBlurSigma : 0.0f;
+    const float margin = (2.0f * b + 5.0f) * juce::jmax (unit, 1.0f) + preBlurReach;
+    GPUImageOutput& first = preBlur != nullptr ? static_cast<GPUImageOutput&> (*preBlur) : tensors;
+    gpuRunTiled (image, first, angle, margin, 2000);
+
+    if (preBlur != nullptr)
+    {
+        preBlur->removeAllTargets();
+        preBlur->releaseResources();
+    }
+    tensors.releaseResources();
+    blur.releaseResources();
+    angle.releaseResources();
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuAnisotropicSmooth (SxImageRgbaBytes& image, const SxImageRgbaBytes& flowImage, float length, float scale, int passes)
+{
+    if (! isUsableImage (image) || ! isUsableImage (flowImage))
+        return;
+    const int edge = tileEdge (0.95f);
+    int columns = 0, rows = 0;
+    computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
+    const float k = (float) flowImage.width / (float) image.width;
+    const float kY = (float) flowImage.height / (float) image.height;
+    const float reach = std::isfinite (length * scale) ? juce::jlimit (0.0f, 1.0e5f, 2.0f * length * scale) : 0.0f;
+    const int imageMargin = (int) reach;
+
+    SxRef<SxImageRgbaBytes> copy (image.clone());
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            PixelRect rect, marginRecord;
+            computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, imageMargin, marginRecord);
+
+            // The flow region under the tile (margins included), so the tile's texture
+            // coordinates meet the same flow as over the whole image.
+            PixelRect flowRect (rect.left * k, rect.top * kY, (rect.right + 1.0f) * k - 1.0f, (rect.bottom + 1.0f) * kY - 1.0f);
+            flowRect = { (float) (int) juce::jlimit (0.0f, (float) flowImage.width - 1.0f, flowRect.left),
+                         (float) (int) juce::jlimit (0.0f, (float) flowImage.height - 1.0f, flowRect.top),
+                         (float) (int) juce::jlimit (0.0f, (float) flowImage.width - 1.0f, flowRect.right),
+                         (float) (int) juce::jlimit (0.0f, (float) flowImage.height - 1.0f, flowRect.bottom) };
+
+            auto tile = cutTile (*copy, rect);
+            auto flowTile = cutTile (flowImage, flowRect);
+
+            GPUImageAnisotropicSmooth filter;
+            filter.setUseProgramCache (true);
+            filter.setCheckFragmentSource (true);
+            filter.setTensorImage (flowTile.get(), length, scale);
+            filter.setPassCount (passes);
+            pushTile (*tile, filter);
+
+            int rowBytes = 0;
+            if (const uint8_t* pixels = filter.readPixels (rowBytes))
+                copyTileInteriorIntoImage (image, pixels, rowBytes, rect, marginRecord);
+            filter.releasePixels();
+            filter.releaseResources();
+        }
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuGaussianBlurRgba (SxImageRgbaBytes& image, float sigma, bool alphaWeighted)
+{
+    if (! isUsableImage (image))
+        return;
+    const int edge = getCachedCpuCount() < 2 ? juce::jmin (768, tileEdge (1.0f)) : tileEdge (1.0f);
+    int columns = 0, rows = 0;
+    computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
+
+    // A named group lets its generated box kernel live in the program cache (rebuilt
+    // only when the kernel text changes) instead of being compiled for every call.
+    if (columns * rows == 1)
+    {
+        GPUImageGaussianBlur blur;
+        blur.setName ("gpuGaussianBlurRgba");
+        blur.setupWithSigma (sigma, 2, alphaWeighted);
+        pushTile (image, blur);
+        blur.readPixelsIntoImage (&image);
+        blur.releaseResources();
+        GPUImageOpenGLESContext::release();
+        return;
+    }
+
+    const int margin = std::isfinite (sigma) ? (int) juce::jlimit (0.0f, 1.0e5f, 2.0f * sigma) : 0;
+    SxRef<SxImageRgbaBytes> copy (image.clone());
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            PixelRect rect, marginRecord;
+            computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, margin, marginRecord);
+            GPUImageGaussianBlur blur;
+            blur.setName ("gpuGaussianBlurRgba");
+            blur.setupWithSigma (sigma, 2, alphaWeighted);
+            pushTile (*cutTile (*copy, rect), blur);
+            int rowBytes = 0;
+            if (const uint8_t* pixels = blur.readPixels (rowBytes))
+                copyTileInteriorIntoImage (image, pixels, rowBytes, rect, marginRecord);
+            blur.releasePixels();
+            blur.releaseResources();
+        }
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuBlurAlphaImage (SxImageAlphaByte& image, float sigma, bool alphaWeighted)
+{
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+        return;
+    SxRef<SxImageRgbaBytes> colour (SxImageRgbaBytes::createBlank (image.width, image.height));
+    auto* bytes = reinterpret_cast<uint8_t*> (colour->pixels);
+    const size_t count = (size_t) image.width * (size_t) image.height;
+    for (size_t i = 0; i < count; ++i)
+        bytes[i * 4 + 1] = image.pixels[i];
+    gpuGaussianBlurRgba (*colour, sigma, alphaWeighted);
+    for (size_t i = 0; i < count; ++i)
+        image.pixels[i] = bytes[i * 4 + 1];
+}
+
+void gpuSaturateContrastGamma (SxImageRgbaBytes& image, float saturation, float contrast, float gamma,
+                               const std::array<float, 4>& weightColour)
+{
+    if (! isUsableImage (image))
+        return;
+    runPerTile (image, tileEdge (1.0f), [&] (const PixelRect&)
+    {
+        auto filter = std::make_unique<GPUImageSaturateContrastGamma>();
+        filter->setUseProgramCache (true);
+        filter->init();
+        filter->setConversionWeights (weightColour);
+        filter->setSaturation (saturation);
+        filter->setContrast (contrast);
+        filter->setGamma (gamma);
+        return std::unique_ptr<GPUImageOutput> (std::move (filter));
+    });
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuMaskBlend (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, const SxImageAlphaByte& mask, float strength)
+{
+    if (! isUsableImage (target) || ! isUsableImage (source) || mask.pixels == nullptr || mask.width < 1 || mask.height < 1)
+        return;
+    const int edge = tileEdge (1.0f);
+    int columns = 0, rows = 0;
+    computeTileCounts (sizeOf (target.width, target.height), edge, columns, rows);
+    const bool tiled = columns * rows > 1;
+
+    // Source and mask are both stretched over the target: a tile takes the part of
+    // each that lies under it, so one tile and many give the same mapping.
+    SxRef<SxImageRgbaBytes> sourceTile;
+    SxRef<SxImageAlphaByte> maskTile;
+    runPerTile (target, edge, [&] (const PixelRect& rect)
+    {
+        const SxImageRgbaBytes* tileSource = &source;
+        const SxImageAlphaByte* tileMask = &mask;
+        if (tiled)
+        {
+            sourceTile = cutTile (source, sourceRegionFor (rect, source.width, source.height, target.width, target.height));
+            maskTile = cutAlphaTile (mask, sourceRegionFor (rect, mask.width, mask.height, target.width, target.height));
+            tileSource = sourceTile.get();
+            tileMask = maskTile.get();
+        }
+        auto filter = std::make_unique<GPUImageMaskBlend>();
+        filter->setUseProgramCache (true);
+        filter->init();
+        filter->setSourceImage (tileSource);
+        filter->setStrength (strength);
+        filter->setMask (tileMask);
+        return std::unique_ptr<GPUImageOutput> (std::move (filter));
+    });
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuOverlayComposite (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, float strength)
+{
+    if (target == nullptr || source == nullptr || ! isUsableImage (*target) || ! isUsableImage (*source))
+        return;
+    const int edge = tileEdge (1.0f);
+    int columns = 0, rows = 0;
+    computeTileCounts (sizeOf (target->width, target->height), edge, columns, rows);
+    const bool tiled = columns * rows > 1;
+
+    SxRef<SxImageRgbaBytes> sourceTile;
+    runPerTile (*target, edge, [&] (const PixelRect& rect)
+    {
+        const SxImageRgbaBytes* tileSource = source;
+        if (tiled)
+        {
+            sourceTile = cutTile (*source, sourceRegionFor (rect, source->width, source->height, target->width, target->height));
+            tileSource = sourceTile.get();
+        }
+        auto filter = std::make_unique<GPUImageOverlay>();
+        filter->setUseProgramCache (true);
+        filter->init();
+        filter->setSourceImage (tileSource);
+        filter->setStrength (strength);
+        return std::unique_ptr<GPUImageOutput> (std::move (filter));
+    });
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuRgbToLab (SxImageRgbaBytes& image)
+{
+    if (! isUsableImage (image))
+        return;
+    int edge = getCachedCpuCount() < 2 ? 2000 : 4000;
+    if (tileEdgeLimitForTesting > 0)
+        edge = juce::jmin (edge, tileEdgeLimitForTesting);
+    runPerTile (image, edge, [] (const PixelRect&)
+    {
+        auto filter = std::make_unique<GPUImageRGBToLabColorConversion>();
+        filter->init();
+        return std::unique_ptr<GPUImageOutput> (std::move (filter));
+    });
+    GPUImageOpenGLESContext::release();
+}
+
+//==============================================================================
+void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float azimuth, float elevation,
+                   float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (! isUsableImage (image) || heightMap.pixels == nullptr || heightMap.width < 1 || heightMap.height < 1)
+        return;
+
+    const float f = ((float) juce::jmax (image.width, image.height) / 1024.0f + 1.0f) * 0.5f * depth;
+    const float normalizedHeight = 2550.0f / juce::jmax (0.4f * f, 0.001f) / 255.0f;
+    const bool sizesDiffer = heightMap.width != image.width || heightMap.height != image.height;
+
+    // The light's direction by the rule of the lighting model (fractions of a turn,
+    // elevation modifiers 0 and 1).
+    const std::array<float, 3> lightNormal = SxLight ((azimuth - 90.0f) / 360.0f, elevation / 360.0f, 0xffffffffu).direction();
+
+    const int edge = tileEdge (1.0f);
+    int columns = 0, rows = 0;
+    computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
+    const bool tiled = columns * rows > 1;
+
+    GPUImageOpenGLESContext::acquire();
+    // One program serves every tile of the call.
+    GLProgram program (gpuImageVertexShaderText(),
+                       filtersources::withSwizzle (filtersources::file (sizesDiffer ? "BumpLightRepeated.frag" : "BumpLight.frag")));
+    program.addAttribute ("position");
+    program.addAttribute ("inputTextureCoordinate");
+    if (! program.link())
+    {
+        GPUImageOpenGLESContext::release();
+        return;   // reported by the program; the image stays unlit
+    }
+
+    // Later tiles must not see lit pixels in their margins: cut them from a copy.
+    SxRef<SxImageRgbaBytes> copy;
+    if (tiled)
+        copy = sxAdopt (image.clone());
+
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+        {
+            PixelRect rect = PixelRect::ofSize (image.width, image.height), marginRecord (0.0f, 0.0f, 0.0f, 0.0f);
+            SxRef<SxImageRgbaBytes> tile;
+            SxRef<SxImageAlphaByte> heightTile;
+            const SxImageRgbaBytes* tileImage = &image;
+            const SxImageAlphaByte* heights = &heightMap;
+            if (tiled)
+            {
+                computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, 20, marginRecord);
+                tile = cutTile (*copy, rect);
+                tileImage = tile.get();
+                if (! sizesDiffer)
+                {
+                    heightTile = cutAlphaTile (heightMap, rect);
+                    heights = heightTile.get();
+                }
+            }
+            SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::createBlank (heights->width, heights->height));
+            grey->setFromAlpha (*heights);
+
+            unsigned int framebuffer = 0, target = 0;
+            if (! createFramebufferTexture (framebuffer, target, tileImage->width, tileImage->height))
+            {
+                filtertextures::deleteFramebuffer (framebuffer);
+                filtertextures::deleteTexture (target);
+                continue;   // reported; this tile stays unlit
+            }
+            program.use();
+            unsigned int imageTexture = filtertextures::createTexture (1);
+            filtertextures::uploadRgba (tileImage->pixels, tileImage->width, tileImage->height);
+            glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
+            unsigned int heightTexture = filtertextures::createTexture (2);
+            filtertextures::uploadRgba (grey->pixels, grey->width, grey->height);
+            glUniform1i (program.uniformIndex ("bumpMapTexture"), 2);
+
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+            glViewport (0, 0, tileImage->width, tileImage->height);
+            glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+            glUniform4f (program.uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
+            glUniform3f (program.uniformIndex ("lightNormal"), lightNormal[0], lightNormal[1], lightNormal[2]);
+            glUniform1f (program.uniformIndex ("normalizedHeight"), normalizedHeight);
+            glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) heights->width, (float) heights->height);
+            glUniform1f (program.uniformIndex ("bumpMapTextureScale"), bumpScale);
+            glUniform2f (program.uniformIndex ("bumpMapOffset"), sizesDiffer ? rect.left : 0.0f, sizesDiffer ? rect.top : 0.0f);
+            glUniform1f (program.uniformIndex ("lightAdjuster"), lightAdjuster);
+            glUniform1f (program.uniformIndex ("shadowAdjuster"), shadowAdjuster);
+            setClientQuadArrays (program.attributeIndex ("position"), GPUImageFilter::standardQuadVertices(),
+                                 program.attributeIndex ("inputTextureCoordinate"), GPUImageFilter::textureCoordinatesForRotation (0));
+            glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+
+            glPixelStorei (GL_PACK_ALIGNMENT, 4);
+            if (tiled)
+            {
+                std::vector<uint8_t> buffer ((size_t) tileImage->width * (size_t) tileImage->height * 4);
+                glReadPixels (0, 0, tileImage->width, tileImage->height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+                copyTileInteriorIntoImage (image, buffer.data(), tileImage->width * 4, rect, marginRecord);
+            }
+            else
+            {
+                glReadPixels (0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+            }
+
+            glBindFramebuffer (GL_FRAMEBUFFER, 0);
+            filtertextures::deleteTexture (imageTexture);
+            filtertextures::deleteTexture (heightTexture);
+            filtertextures::deleteTexture (target);
+            filtertextures::deleteFramebuffer (framebuffer);
+        }
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuBumpLightDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float depth,
+                          float lightAdjuster, float shadowAdjuster)
+{
+    gpuBumpLight (image, heightMap, bumpScale, -45.0f, 55.0f, depth, lightAdjuster, shadowAdjuster);
+}

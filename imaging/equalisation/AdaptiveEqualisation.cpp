@@ -1,0 +1,531 @@
+#include "imaging/equalisation/AdaptiveEqualisation.h"
+
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/equalisation/EqualisationColourOutput.h"
+#include "imaging/parallel/RowBands.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+    /** pi as the module's single-precision constant. */
+    constexpr double piSingle = 3.1415927410125732;
+    constexpr double tinyNormal = 1.1754943508222875e-38;
+
+    //==============================================================================
+    /** Nodes and weights of the n-point Gauss-Legendre rule on -1..1. */
+    template <int n>
+    struct GaussLegendre
+    {
+        std::array<double, n> nodes {}, weights {};
+
+        GaussLegendre()
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                double x = std::cos (3.141592653589793 * (i + 0.75) / (n + 0.5));
+                double derivative = 1.0;
+                for (int iteration = 0; iteration < 100; ++iteration)
+                {
+                    double p0 = 1.0, p1 = x;
+                    for (int k = 2; k <= n; ++k)
+                    {
+                        const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+                        p0 = p1;
+                        p1 = p2;
+                    }
+                    derivative = n * (x * p1 - p0) / (x * x - 1.0);
+                    const double step = p1 / derivative;
+                    x -= step;
+                    if (std::abs (step) < 1e-16)
+                        break;
+                }
+                nodes[(std::size_t) i] = x;
+                weights[(std::size_t) i] = 2.0 / ((1.0 - x * x) * derivative * derivative);
+            }
+        }
+    };
+
+    /** integral over 0..1 of x^alpha sin(omega x): a power series on 0..h (h = 0.5 / omega,
+        where it converges fast) and Gauss-Legendre panels of width h over the rest,
+        where x^alpha is smooth. */
+    double powerSineIntegral (double alpha, double omega)
+    {
+        static const GaussLegendre<12> rule;
+
+        const double h = std::min (0.5 / omega, 1.0);
+        double series = 0.0;
+        double power = omega * h;   // (omega h)^(2n + 1) / (2n + 1)!
+        for (int n = 0; n < 60; ++n)
+        {
+            const double term = power / (alpha + 2.0 * n + 2.0);
+            series += (n % 2 == 0 ? term : -term);
+            if (term < 1e-20)
+                break;
+            power *= (omega * h) * (omega * h) / ((2.0 * n + 2.0) * (2.0 * n + 3.0));
+        }
+        double total = series * h * std::pow (h, alpha);
+
+        const int panels = (int) std::ceil ((1.0 - h) / h - 1e-9);
+        for (int p = 0; p < panels; ++p)
+        {
+            const double a = h + p * h, b = std::min (a + h, 1.0);
+            const double mid = 0.5 * (a + b), half = 0.5 * (b - a);
+            double sum = 0.0;
+            for (std::size_t i = 0; i < rule.nodes.size(); ++i)
+            {
+                const double x = mid + half * rule.nodes[i];
+                sum += rule.weights[i] * std::pow (x, alpha) * std::sin (omega * x);
+            }
+            total += sum * half;
+        }
+        return total;
+    }
+
+    double quantised (double value)
+    {
+        return 1.0 - (double) (float) (1.0 - value);
+    }
+
+    template <typename T>
+    void resizeSeries (std::vector<T>& v, int n)
+    {
+        v.assign ((std::size_t) (10 * (n / 10) + 10), T {});
+    }
+
+    //==============================================================================
+    /** The integer set-up of one component (cosine or sine) of a term. */
+    struct Component
+    {
+        int halfWidth = 0, halfHeight = 0;
+        int rowShift = 0;             // right shift of the row sums
+        int shift = 0;                // right shift of each contribution
+        std::array<std::int32_t, 256> field {};
+        std::array<std::int32_t, 256> mapping {};
+    };
+
+    /** Builds the tables of the cosine (isSine false) or sine component of term k;
+        false when the component is skipped (its shift reaches 32). */
+    bool setUpComponent (const EqualisationSettings& s, int k, bool isSine, Component& c)
+    {
+        c.halfWidth = isSine ? s.sineHalfWidth[(std::size_t) k] : s.cosineHalfWidth[(std::size_t) k];
+        c.halfHeight = isSine ? s.sineHalfHeight[(std::size_t) k] : s.cosineHalfHeight[(std::size_t) k];
+
+        const double area = (2.0 * c.halfWidth + 1.0) * (2.0 * c.halfHeight + 1.0);
+        int e1 = 0;
+        const double m1 = std::frexp (1.0 / area, &e1);
+        const double s1 = m1 * 255.0 * 8388608.0;
+
+        int e2 = 0, e3 = 0;
+        double m2 = std::frexp (s.seriesCoefficients[(std::size_t) k] / (8388608.0 * 16320.0) + tinyNormal, &e2);
+        double m3 = 0.0;
+        int e = e2;
+        if (isSine)
+        {
+            m3 = std::frexp (s.addbackCoefficients[(std::size_t) k] / (8388608.0 * 16320.0) + tinyNormal, &e3);
+            if (e3 > e2)
+            {
+                m2 = std::ldexp (m2, e2 - e3);
+                e = e3;
+            }
+            else
+                m3 = std::ldexp (m3, e3 - e2);
+        }
+        c.shift = -22 - e;
+        if (c.shift >= 32)
+            return false;
+
+        int g = 0;
+        std::frexp ((2.0 * c.halfWidth + 1.0) * s1 / (255.0 * 8388608.0), &g);
+        c.rowShift = std::max (-e1 - g, 0);
+        const double fieldScale = std::ldexp (s1, -g);
+
+        const float omega = (float) (2 * k - 1) * (float) piSingle / 255.0f * s.prescale * 0.5f;
+        for (int v = 0; v < 256; ++v)
+        {
+            const double angle = (double) omega * ((double) v - (double) s.inputOffset);
+            const double trig = isSine ? std::sin (angle) : std::cos (angle);
+            c.field[(std::size_t) v] = (std::int32_t) (fieldScale * trig + 0.5);
+            if (isSine)
+                c.mapping[(std::size_t) v] = (std::int32_t) (0.5 - (m2 * 16320.0 * std::cos (angle) - m3 * 16320.0));
+            else
+                c.mapping[(std::size_t) v] = (std::int32_t) (m2 * 16320.0 * std::sin (angle) + 0.5);
+        }
+        return true;
+    }
+
+    /** Box-filters the fields of one or two components that share a window (the
+        cosine and sine halves of a term) over the rows firstRow .. endRow - 1 and adds
+        each pixel's contributions to the accumulator. The row sums of the rows the
+        band's column windows reach (its rows and up to the half-height around them)
+        go into the band's own scratch, so bands need no other band's rows. */
+    void accumulateComponentsInBand (const Component* const* parts, int partCount, const std::uint8_t* luminance,
+                                     int width, int height, int firstRow, int endRow,
+                                     std::vector<std::int32_t>& scratch, std::vector<std::int64_t>& columns,
+                                     std::int32_t* accumulator)
+    {
+        const int h = parts[0]->halfWidth, v = parts[0]->halfHeight;
+        const int lowRow = std::clamp (firstRow, v, height - 1 - v) - v;
+        const int highRow = std::clamp (endRow - 1, v, height - 1 - v) + v;   // inclusive
+        const std::size_t bandRows = (std::size_t) (highRow - lowRow + 1);
+        scratch.resize (bandRows * (std::size_t) width * (std::size_t) partCount);
+        columns.assign ((std::size_t) width * (std::size_t) partCount, 0);
+
+        for (int p = 0; p < partCount; ++p)
+        {
+            const Component& c = *parts[p];
+            std::int32_t* rows = scratch.data() + (std::size_t) p * bandRows * (std::size_t) width;
+            for (int y = lowRow; y <= highRow; ++y)
+            {
+                const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
+                std::int32_t* out = rows + (std::size_t) (y - lowRow) * (std::size_t) width;
+                std::int64_t running = 0;
+                for (int x = 0; x <= 2 * h; ++x)
+                    running += c.field[in[x]];
+                out[h] = (std::int32_t) (running >> c.rowShift);
+                for (int centre = h + 1; centre <= width - 1 - h; ++centre)
+                {
+                    running += c.field[in[centre + h]] - c.field[in[centre - h - 1]];
+                    out[centre] = (std::int32_t) (running >> c.rowShift);
+                }
+                for (int x = 0; x < h; ++x)
+                    out[x] = out[h];
+                for (int x = width - h; x < width; ++x)
+                    out[x] = out[width - 1 - h];
+            }
+        }
+
+        int current = -1;
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const int centre = std::clamp (y, v, height - 1 - v);
+            for (int p = 0; p < partCount; ++p)
+            {
+                std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
+                const std::int32_t* rows = scratch.data() + (std::size_t) p * bandRows * (std::size_t) width;
+                auto rowAt = [&] (int j) { return rows + (std::size_t) (j - lowRow) * (std::size_t) width; };
+                if (current < 0)
+                {
+                    for (int j = centre - v; j <= centre + v; ++j)
+                    {
+                        const std::int32_t* r = rowAt (j);
+                        for (int x = 0; x < width; ++x)
+                            column[x] += r[x];
+                    }
+                }
+                else if (centre != current)
+                {
+                    const std::int32_t* add = rowAt (centre + v);
+                    const std::int32_t* sub = rowAt (centre - v - 1);
+                    for (int x = 0; x < width; ++x)
+                        column[x] += add[x] - sub[x];
+                }
+            }
+            current = centre;
+
+            const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
+            std::int32_t* acc = accumulator + (std::size_t) y * (std::size_t) width;
+            for (int p = 0; p < partCount; ++p)
+            {
+                const Component& c = *parts[p];
+                const std::int64_t* column = columns.data() + (std::size_t) p * (std::size_t) width;
+                if (c.shift > 0)
+                {
+                    const std::int64_t rounding = (std::int64_t) 1 << (c.shift - 1);
+                    for (int x = 0; x < width; ++x)
+                        acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]] + rounding) >> c.shift);
+                }
+                else
+                    for (int x = 0; x < width; ++x)
+                        acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]]) * ((std::int64_t) 1 << -c.shift));
+            }
+        }
+    }
+
+    /** The components of one term, grouped into passes of components that share a window. */
+    struct TermPasses
+    {
+        Component cosine, sine;
+        std::vector<std::vector<const Component*>> passes;
+    };
+}
+
+//==============================================================================
+double powerLawCoefficient (double alpha, int k)
+{
+    if (k < 1)
+        return -1000000.0;
+    const double omega = (k - 0.5) * 3.141592653589793;
+    return std::pow (2.0, alpha + 1.0) * powerSineIntegral (alpha, omega);
+}
+
+void computeSeriesCoefficients (EqualisationSettings& s)
+{
+    const int N = std::max (s.termCount, 0);
+    resizeSeries (s.seriesCoefficients, N);
+    resizeSeries (s.termWindows, N);
+    resizeSeries (s.addbackCoefficients, N);
+    for (auto* v : { &s.cosineHalfWidth, &s.cosineHalfHeight, &s.sineHalfWidth, &s.sineHalfHeight })
+        resizeSeries (*v, N);
+
+    if (s.seriesKind != 2)
+        s.heFactor = 0.0f;
+
+    for (int k = 1; k <= N; ++k)
+    {
+        const auto i = (std::size_t) k;
+        s.termWindows[i] = 1.0;
+        s.cosineHalfWidth[i] = s.sineHalfWidth[i] = s.windowWidth / 2;
+        s.cosineHalfHeight[i] = s.sineHalfHeight[i] = s.windowHeight / 2;
+
+        if (s.seriesKind == 0)
+            s.seriesCoefficients[i] = (double) (1.2732395f / (float) (2 * k - 1));
+        else if (s.seriesKind == 2)
+            s.seriesCoefficients[i] = powerLawCoefficient ((double) s.heFactor, k);
+
+        const double odd = 2.0 * k - 1.0;
+        const double sign = (k % 2 == 1) ? 1.0 : -1.0;
+        s.seriesCoefficients[i] -= sign * (double) s.passThrough * 16.0 / (piSingle * piSingle * odd * odd);
+
+        if (s.hammingWindow)
+            s.termWindows[i] *= 0.54 + 0.46 * (double) std::cos ((float) (piSingle * odd / (2.0 * N)));
+        if (s.gaussianWindow)
+            s.termWindows[i] *= std::exp (-1.8972712322919827e-5 * (double) s.prescale * (double) s.prescale
+                                          * (double) s.smootherWidth * (double) s.smootherWidth * odd * odd);
+    }
+
+    if (s.coefficientTolerance == 0.0f)
+        s.coefficientTolerance = 0.0025f;
+}
+
+void applyAddbackAndWindows (EqualisationSettings& s)
+{
+    const int N = std::max (s.termCount, 0);
+    for (int k = 1; k <= N; ++k)
+    {
+        const auto i = (std::size_t) k;
+        const double odd = 2.0 * k - 1.0;
+        const double sign = (k % 2 == 1) ? 1.0 : -1.0;
+        if (s.addbackMode == 1)
+            s.addbackCoefficients[i] = (double) s.addbackFactor * s.seriesCoefficients[i];
+        else if (s.addbackMode == 2)
+            s.addbackCoefficients[i] = (double) s.addbackFactor * sign * 16.0 / (piSingle * piSingle * odd * odd);
+        else
+            s.addbackCoefficients[i] = 0.0;
+        s.seriesCoefficients[i] *= s.termWindows[i];
+    }
+}
+
+void finaliseSeries (EqualisationSettings& s)
+{
+    const int N = std::max (s.termCount, 0);
+    for (int k = 1; k <= N; ++k)
+    {
+        const auto i = (std::size_t) k;
+        if (s.windowAddback)
+            s.addbackCoefficients[i] *= s.termWindows[i];
+        s.seriesCoefficients[i] = quantised (s.seriesCoefficients[i]);
+        s.addbackCoefficients[i] = quantised (s.addbackCoefficients[i]);
+    }
+
+    if (N == 0)
+    {
+        s.activeTerms = 0;
+        return;
+    }
+    s.activeTerms = 1;
+    double tail = 0.0;
+    for (int k = N; k >= 1; --k)
+    {
+        const double c = s.seriesCoefficients[(std::size_t) k], a = s.addbackCoefficients[(std::size_t) k];
+        tail += std::abs (c) >= std::abs (a) ? std::abs (c) : std::abs (a);
+        if (tail >= (double) s.coefficientTolerance)
+        {
+            s.activeTerms = k;
+            break;
+        }
+    }
+}
+
+float evaluateEqualisationSeries (const EqualisationSettings& s, float x)
+{
+    double sum = 2.0 * (double) s.passThrough * (double) x;
+    for (int k = 1; k <= s.termCount && (std::size_t) k < s.seriesCoefficients.size(); ++k)
+        sum += s.seriesCoefficients[(std::size_t) k] * std::sin ((k - 0.5) * piSingle * (double) x * (double) s.prescale);
+    return (float) sum;
+}
+
+float evaluateEqualisationTarget (const EqualisationSettings& s, float x)
+{
+    if (x == 0.0f)
+        return 0.0f;
+    const double magnitude = std::pow (std::abs (2.0 * (double) s.prescale * (double) x), (double) s.heFactor);
+    return (float) (x > 0.0f ? magnitude : -magnitude);
+}
+
+std::string checkTermWindows (const EqualisationSettings& s, int width, int height)
+{
+    char text[96];
+    for (int k = 1; k <= s.termCount && (std::size_t) k < s.cosineHalfWidth.size(); ++k)
+    {
+        const auto i = (std::size_t) k;
+        const struct { bool failed; const char* format; int size; } tests[] = {
+            { 2 * s.sineHalfWidth[i] >= width, "Sine window width (%3d:%5d) too large for image.", s.sineHalfWidth[i] },
+            { 2 * s.cosineHalfHeight[i] >= height, "Cosine window height (%3d:%5d) too large for image.", s.cosineHalfHeight[i] },
+            { 2 * s.sineHalfHeight[i] >= height, "Sine window height (%3d:%5d) too large for image.", s.sineHalfHeight[i] },
+            { 2 * s.cosineHalfWidth[i] >= width, "Cosine window width (%3d:%5d) too large for image.", s.cosineHalfWidth[i] },
+            { 2 * s.sineHalfWidth[i] < 3, "Sine window width (%3d:%5d) too small.", s.sineHalfWidth[i] },
+            { 2 * s.cosineHalfHeight[i] < 3, "Cosine window height (%3d:%5d) too small.", s.cosineHalfHeight[i] },
+            { 2 * s.sineHalfHeight[i] < 3, "Sine window height (%3d:%5d) too small.", s.sineHalfHeight[i] },
+            { 2 * s.cosineHalfWidth[i] < 3, "Cosine window width (%3d:%5d) too small.", s.cosineHalfWidth[i] },
+        };
+        for (const auto& t : tests)
+            if (t.failed)
+            {
+                std::snprintf (text, sizeof (text), t.format, k, t.size);
+                return text;
+            }
+    }
+    return {};
+}
+
+std::vector<std::uint8_t> prepareLuminancePlane (const SxImageRgbaBytes& image)
+{
+    std::vector<std::uint8_t> plane (image.getPixelCount());
+    for (std::size_t i = 0; i < plane.size(); ++i)
+    {
+        const std::uint32_t w = image.pixels[i];
+        plane[i] = (std::uint8_t) (int) (0.212671 * PackedArgb::getRed (w) + 0.71516 * PackedArgb::getGreen (w)
+                                         + 0.072169 * PackedArgb::getBlue (w));
+    }
+    return plane;
+}
+
+bool runEqualisation (const EqualisationSettings& s, const std::uint8_t* luminance, int width, int height,
+                      std::vector<std::int32_t>& accumulator)
+{
+    accumulator.clear();
+    if (width < 1 || height < 1 || ! checkTermWindows (s, width, height).empty())
+        return false;
+
+    const std::size_t count = (std::size_t) width * (std::size_t) height;
+    accumulator.assign (count, 0);
+
+    const float beta = s.passThrough, gamma = s.addbackFactor, offset = s.inputOffset;
+    const float C = (float) (int) (64.0f * (-(255.0f - 2.0f * offset) * gamma - 255.0f * beta));
+    for (std::size_t i = 0; i < count; ++i)
+        accumulator[i] = (std::int32_t) (256.0f * (float) luminance[i] * beta / 2.0f + C + (float) accumulator[i]);
+
+    const int N = std::min (s.termCount, s.activeTerms);
+    std::vector<TermPasses> terms ((std::size_t) std::max (N, 0));
+    for (int k = 1; k <= N; ++k)
+    {
+        TermPasses& t = terms[(std::size_t) k - 1];
+        const bool useCosine = setUpComponent (s, k, false, t.cosine);
+        const bool useSine = setUpComponent (s, k, true, t.sine);
+        if (useCosine && useSine && t.sine.halfWidth == t.cosine.halfWidth && t.sine.halfHeight == t.cosine.halfHeight)
+            t.passes.push_back ({ &t.cosine, &t.sine });
+        else
+        {
+            if (useCosine)
+                t.passes.push_back ({ &t.cosine });
+            if (useSine)
+                t.passes.push_back ({ &t.sine });
+        }
+    }
+
+    // Every band runs all terms over its own rows: one set of worker threads per run.
+    runRowBands (height, width, [&] (int firstRow, int endRow)
+    {
+        std::vector<std::int32_t> scratch;
+        std::vector<std::int64_t> columns;
+        for (const TermPasses& t : terms)
+            for (const auto& pass : t.passes)
+                accumulateComponentsInBand (pass.data(), (int) pass.size(), luminance, width, height, firstRow, endRow,
+                                            scratch, columns, accumulator.data());
+    });
+    return true;
+}
+
+void equalizeHistogramAdaptive (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, float windowFactor,
+                                float strength, float termFactor, float smoothing, float mix)
+{
+    const int W = destination.width, H = destination.height;
+    if (destination.pixels == nullptr || source.pixels == nullptr || W < 1 || H < 1 || source.width != W
+        || source.height != H)
+        return;
+    for (float v : { windowFactor, strength, termFactor, smoothing, mix })
+        if (! std::isfinite (v))
+            return;
+    if (1.0f - strength <= -1.0f)
+        return;
+
+    const float windowSize = (100.0f * windowFactor + 10.0f) * (float) std::max (W, H) / 1024.0f;
+    if (! (windowSize > -1.0f) || windowSize > 1.0e8f)
+        return;
+    const int window = std::min ((int) windowSize, W - 1);
+
+    EqualisationSettings settings;
+    settings.windowWidth = settings.windowHeight = window;
+    settings.termCount = (int) std::clamp (15.0f * termFactor, 0.0f, 10000.0f);
+    settings.heFactor = 1.0f - strength;
+    settings.passThrough = 1.0f - mix;
+    settings.smootherWidth = 100.0f * smoothing;
+    settings.coefficientTolerance = 0.0f;
+    settings.colourMode = 1;
+
+    computeSeriesCoefficients (settings);
+    applyAddbackAndWindows (settings);
+    finaliseSeries (settings);
+
+    const std::vector<std::uint8_t> luminance = prepareLuminancePlane (source);
+    std::vector<std::int32_t> accumulator;
+    if (! runEqualisation (settings, luminance.data(), W, H, accumulator))
+        return;
+
+    writeEqualisedImage (destination, source, accumulator.data(), settings.colourMode);
+}
+
+void otsuBinarise (SxImageAlphaByte& image)
+{
+    const std::size_t count = image.getPixelCount();
+    if (count == 0)
+        return;
+
+    std::int64_t histogram[256] = {};
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        ++histogram[image.pixels[i]];
+        total += image.pixels[i];
+    }
+
+    std::int64_t below = 0, sum = 0;
+    float best = 0.0f;
+    int threshold = 0;
+    for (int t = 0; t < 256; ++t)
+    {
+        below += histogram[t];
+        sum += (std::int64_t) t * histogram[t];
+        if (below == 0)
+            continue;
+        const std::int64_t above = (std::int64_t) count - below;
+        if (above == 0)
+            break;
+        const float mean0 = (float) ((double) sum / (double) below);
+        const float mean1 = (float) ((double) (total - sum) / (double) above);
+        const float score = (float) ((double) below * (double) above * (double) (mean0 - mean1) * (double) (mean0 - mean1));
+        if (score > best)
+        {
+            best = score;
+            threshold = t;
+        }
+    }
+
+    for (std::size_t i = 0; i < count; ++i)
+        image.pixels[i] = image.pixels[i] <= threshold ? 255 : 0;
+}

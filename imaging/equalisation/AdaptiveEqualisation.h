@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+
+/* Adaptive (local) histogram equalisation of a photo's luminance without
+   histograms. In its plainest form each output grey is 255 times the share of the
+   pixels in a square window around the pixel that are darker than it (equal ones
+   counting half). The cumulation function q(x) = sign(x) |2 s x|^alpha of the grey
+   difference x = (u - v) / 255 is expanded in the series sum c_k sin((k - 1/2) pi x)
+   plus a pass-through line 2 beta x; each term splits into a function of the pixel's
+   own grey u times the window mean of a function of the neighbours' greys v, and
+   the window means are running-sum box filters in integer arithmetic. The result
+   lands in an accumulator of 1/128 grey levels about 127.5, which the colour output
+   turns back into the destination's colours. Only window filtering in standard
+   (8-bit) precision is built. */
+
+/** The options, the series arrays (index 1..termCount; entry 0 unused) and the
+    per-term windows of one run. */
+struct EqualisationSettings
+{
+    int termCount = 10;              /**< N, the number of series terms. */
+    int seriesKind = 2;              /**< 0 sign series, 1 coefficients set by the caller, 2 power-law series. */
+    float heFactor = 0.0f;           /**< alpha, the exponent of the cumulation function (0 unless kind 2). */
+    float prescale = 1.0f;           /**< s, the scale of grey differences. */
+    float passThrough = 1.0f;        /**< beta, the pass-through factor. */
+    int addbackMode = 0;             /**< 0 none, 1 zero-input, 2 local-mean. */
+    float addbackFactor = 0.0f;      /**< gamma, the add-back factor. */
+    bool windowAddback = true;       /**< The term windows also shape the add-back coefficients. */
+    bool hammingWindow = true;       /**< Hamming window on the series. */
+    bool gaussianWindow = true;      /**< Gaussian smoother on the series. */
+    float smootherWidth = 0.0f;      /**< sigma of the Gaussian smoother, in grey levels. */
+    float coefficientTolerance = 0.0f;  /**< Tail tolerance for the active terms; 0 selects 0.0025. */
+    float inputOffset = 127.5f;      /**< o, the grey about which cosines and sines are taken. */
+    int windowWidth = 25;            /**< Uniform window width in pixels. */
+    int windowHeight = 25;           /**< Uniform window height in pixels. */
+    int colourMode = 0;              /**< Colour restoration mode of the output. */
+
+    std::vector<double> seriesCoefficients;   /**< c_k. */
+    std::vector<double> termWindows;          /**< w_k. */
+    std::vector<double> addbackCoefficients;  /**< a_k. */
+    std::vector<int> cosineHalfWidth, cosineHalfHeight, sineHalfWidth, sineHalfHeight;  /**< Window half-sizes per term. */
+    int activeTerms = 0;                      /**< K, terms above it are skipped. */
+};
+
+/** c_k = 2^(alpha + 1) * integral over 0..1 of x^alpha sin((k - 1/2) pi x) dx, the
+    coefficients of sign(x) |2x|^alpha in the basis sin((k - 1/2) pi x); alpha must
+    be above -1. A k below 1 gives -1000000. */
+double powerLawCoefficient (double alpha, int k);
+
+/** Fills the series arrays: coefficients by kind less the pass-through line's series,
+    uniform half-sizes windowWidth / 2 and windowHeight / 2, Hamming and Gaussian
+    term windows; a tolerance of 0 becomes 0.0025. */
+void computeSeriesCoefficients (EqualisationSettings& settings);
+
+/** Add-back coefficients by mode, then c_k *= w_k. */
+void applyAddbackAndWindows (EqualisationSettings& settings);
+
+/** Windows the add-back, quantises c_k and a_k to 1 - fl(1 - value) and finds the
+    active term count K from the tail tolerance. */
+void finaliseSeries (EqualisationSettings& settings);
+
+/** 2 beta x + sum c_k sin((k - 1/2) pi x s), x a grey difference / 255. */
+float evaluateEqualisationSeries (const EqualisationSettings& settings, float x);
+
+/** The curve the series stands for: sign(x) |2 s x|^alpha, 0 at x = 0. */
+float evaluateEqualisationTarget (const EqualisationSettings& settings, float x);
+
+/** The first window of terms 1..N that does not fit a width x height image (the
+    box filter needs 2 * half-size + 1 pixels and a half-size of at least 2), as its
+    diagnostic text; empty when all fit. */
+std::string checkTermWindows (const EqualisationSettings& settings, int width, int height);
+
+/** The luminance plane trunc(0.212671 R + 0.71516 G + 0.072169 B) of the stored bytes. */
+std::vector<std::uint8_t> prepareLuminancePlane (const SxImageRgbaBytes& image);
+
+/** Runs the finalised series over a luminance plane (which is both the input and
+    the histogram reference) into the accumulator (one value per pixel). Returns
+    false, leaving the accumulator empty, when a term window does not fit. Rows are
+    split over worker threads; the result equals the one-thread result. */
+bool runEqualisation (const EqualisationSettings& settings, const std::uint8_t* luminance, int width, int height,
+                      std::vector<std::int32_t>& accumulator);
+
+/** Equalises the source's luminance into R, G and B of the destination (colour mode
+    1), alpha untouched. The window is trunc((100 windowFactor + 10) max(W, H) / 1024)
+    (at most W - 1), alpha = 1 - strength, N = trunc(15 termFactor), sigma =
+    100 smoothing, beta = 1 - mix. The destination must have the source's size and
+    may be the same image. A window that does not fit, images of unequal sizes or
+    values that are not numbers (or give alpha <= -1) leave the destination as it was. */
+void equalizeHistogramAdaptive (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, float windowFactor,
+                                float strength, float termFactor, float smoothing, float mix);
+
+/** Otsu binarisation in place: values at or below the threshold become 255, others 0. */
+void otsuBinarise (SxImageAlphaByte& image);

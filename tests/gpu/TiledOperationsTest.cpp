@@ -1,0 +1,234 @@
+#include "FilterTestSupport.h"
+#include "FlowDecoding.h"
+
+#include "gpu/filters/GPUImageColorConversion.h"
+#include "gpu/tiled/GpuTiledOperations.h"
+#include "gpu/tiled/MarchShadows.h"
+
+#include "core/raster/SxImageAlphaByte.h"
+#include "imaging/SxImageAlphaFloat.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    struct TiledOperationsTest : GlTest
+    {
+        void TearDown() override
+        {
+            setTiledOperationTileEdgeForTesting (0);
+            GlTest::TearDown();
+        }
+    };
+
+    /** An odd-sized photo stand-in: smooth gradients, a circle and some texture. */
+    SxRef<SxImageRgbaBytes> makePicture (int w, int h)
+    {
+        SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float d = std::hypot ((float) x - w * 0.4f, (float) y - h * 0.6f);
+                const auto ring = (uint8_t) (d < h * 0.3f ? 220 : 40);
+                image->setPixel (PackedArgb::fromArgb ((uint8_t) (200 + (x % 7) * 8), (uint8_t) (x * 255 / w), ring,
+                                                       (uint8_t) ((x * 13 + y * 29) % 256)), x, y);
+            }
+        return image;
+    }
+
+    /** Runs the operation on two copies, one as a single tile and one in tiles of the edge. */
+    void expectSameWithTiles (const SxImageRgbaBytes& picture, int tileEdge, const char* what,
+                              const std::function<void (SxImageRgbaBytes&)>& operation, int tolerance = 0)
+    {
+        SxRef<SxImageRgbaBytes> whole (picture.clone()), tiled (picture.clone());
+        setTiledOperationTileEdgeForTesting (0);
+        operation (*whole);
+        setTiledOperationTileEdgeForTesting (tileEdge);
+        operation (*tiled);
+        setTiledOperationTileEdgeForTesting (0);
+        ASSERT_EQ (whole->width, tiled->width);
+        EXPECT_FALSE (whole->equals (picture)) << what << " changed nothing";
+        for (int y = 0; y < whole->height; ++y)
+            for (int x = 0; x < whole->width; ++x)
+                ASSERT_LE (maxByteDifference (whole->getPixel (x, y), tiled->getPixel (x, y)), tolerance)
+                    << what << " at " << x << "," << y;
+    }
+}
+
+TEST_F (TiledOperationsTest, FlowOperationsGiveTheSamePixelsWithOneTileOrMany)
+{
+    const auto picture = makePicture (61, 47);
+    const int edge = 24;
+
+    expectSameWithTiles (*picture, edge, "structure tensor angles",
+                         [] (SxImageRgbaBytes& im) { gpuStructureTensorAngles (im, 2.0f, 3.0f, true); });
+
+    SxRef<SxImageRgbaBytes> flow (picture->clone());
+    gpuStructureTensorAngles (*flow, 1.0f, 4.0f, true);
+    expectSameWithTiles (*picture, edge, "anisotropic smoothing",
+                         [&] (SxImageRgbaBytes& im) { gpuAnisotropicSmooth (im, *flow, 4.0f, 1.0f, 2); }, 1);
+}
+
+TEST_F (TiledOperationsTest, BlursAndPixelOperationsGiveTheSamePixelsWithOneTileOrMany)
+{
+    const auto picture = makePicture (61, 47);
+    const int edge = 24;
+
+    for (bool alphaWeighted : { false, true })
+        expectSameWithTiles (*picture, edge, "gaussian blur",
+                             [&] (SxImageRgbaBytes& im) { gpuGaussianBlurRgba (im, 3.0f, alphaWeighted); });
+
+    expectSameWithTiles (*picture, edge, "saturation, contrast and gamma", [] (SxImageRgbaBytes& im)
+                         { gpuSaturateContrastGamma (im, 1.4f, 0.2f, -0.3f, { 1.0f, 0.2125f, 0.7154f, 0.0721f }); });
+
+    const auto source = makePicture (61, 47);
+    source->fill (PackedArgb::fromArgb (255, 30, 200, 90));
+    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (61, 47));
+    for (int y = 0; y < 47; ++y)
+        for (int x = 0; x < 61; ++x)
+            mask->pixels[y * 61 + x] = (uint8_t) ((x * 4 + y * 3) % 256);
+    expectSameWithTiles (*picture, edge, "mask blend",
+                         [&] (SxImageRgbaBytes& im) { gpuMaskBlend (im, *source, *mask, 0.8f); });
+    expectSameWithTiles (*picture, edge, "overlay",
+                         [&] (SxImageRgbaBytes& im) { gpuOverlayComposite (&im, source.get(), 0.7f); });
+    expectSameWithTiles (*picture, edge, "rgb to lab", [] (SxImageRgbaBytes& im) { gpuRgbToLab (im); });
+}
+
+TEST_F (TiledOperationsTest, SmallerSourceAndMaskAreStretchedAlikeWithOneTileOrMany)
+{
+    // Source and mask of half the target's size: both stretch over the target, so a
+    // target pixel sees the same source and mask whether the target is cut or not.
+    const auto picture = makePicture (40, 30);
+    auto source = makeUniformImage (20, 15, 0);
+    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (20, 15));
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            source->setPixel (x < 10 ? PackedArgb::fromArgb (255, 250, 0, 0) : PackedArgb::fromArgb (255, 0, 0, 250), x, y);
+            mask->pixels[y * 20 + x] = (uint8_t) (y < 7 ? 0 : 255);
+        }
+    SxRef<SxImageRgbaBytes> whole (picture->clone()), tiled (picture->clone());
+    gpuMaskBlend (*whole, *source, *mask, 1.0f);
+    setTiledOperationTileEdgeForTesting (8);
+    gpuMaskBlend (*tiled, *source, *mask, 1.0f);
+    setTiledOperationTileEdgeForTesting (0);
+
+    // Away from the stretched edges (where LINEAR sampling mixes neighbours) both agree.
+    for (int y : { 2, 10, 20, 27 })
+        for (int x : { 3, 12, 30, 37 })
+            EXPECT_LE (maxByteDifference (whole->getPixel (x, y), tiled->getPixel (x, y)), 1) << x << "," << y;
+    // The bottom of the target lies under mask 1 and keeps its pixels; the top shows the source.
+    EXPECT_EQ (tiled->getPixel (30, 27), picture->getPixel (30, 27));
+    EXPECT_LE (maxByteDifference (tiled->getPixel (30, 2), PackedArgb::fromArgb (255, 0, 0, 250)), 1);
+}
+
+TEST_F (TiledOperationsTest, StructureTensorAnglesSizesAndBlurs)
+{
+    // Without keepSize the long side becomes 1000 (3000 x 1500 -> 1000 x 500); the
+    // rule runs on the size alone, so a small image of that shape shows it.
+    SxRef<SxImageRgbaBytes> wide (SxImageRgbaBytes::createBlank (60, 30));
+    wide->fill (PackedArgb::fromArgb (255, 90, 90, 90));
+    gpuStructureTensorAngles (*wide, 0.0f, 2.0f, false);
+    EXPECT_EQ (wide->width, 1000);
+    EXPECT_EQ (wide->height, 500);
+    for (std::size_t i = 0; i < wide->getPixelCount(); i += 997)
+        ASSERT_FALSE (decodeFlow (wide->pixels[i]).present) << "a flat image has no flow";
+
+    SxRef<SxImageRgbaBytes> tall (SxImageRgbaBytes::createBlank (30, 61));
+    gpuStructureTensorAngles (*tall, 0.0f, 30.0f, false);
+    EXPECT_EQ (tall->height, 1000);
+    EXPECT_EQ (tall->width, 30 * 999 / 61 + 1);
+
+    SxRef<SxImageRgbaBytes> kept (SxImageRgbaBytes::createBlank (33, 17));
+    gpuStructureTensorAngles (*kept, 1.0f, 12.0f, true);
+    EXPECT_EQ (kept->width, 33);
+    EXPECT_EQ (kept->height, 17);
+}
+
+TEST_F (TiledOperationsTest, AlphaBlurAndMissingImages)
+{
+    SxRef<SxImageAlphaByte> alpha (SxImageAlphaByte::createBlank (21, 9));
+    alpha->fill (180);
+    alpha->pixels[4 * 21 + 10] = 0;
+    gpuBlurAlphaImage (*alpha, 2.0f, false);
+    EXPECT_NEAR (alpha->pixels[0], 180, 1);
+    EXPECT_GT (alpha->pixels[4 * 21 + 10], 60) << "the hole fills in";
+    EXPECT_LT (alpha->pixels[4 * 21 + 10], 180);
+
+    auto image = makeUniformImage (5, 5, PackedArgb::allBytes (9));
+    gpuOverlayComposite (image.get(), nullptr, 1.0f);
+    gpuOverlayComposite (nullptr, image.get(), 1.0f);
+    EXPECT_EQ (maxDifferenceFrom (*image, PackedArgb::allBytes (9)), 0);
+}
+
+namespace
+{
+    /** A dome in the middle of a flat height map. */
+    SxRef<SxImageAlphaByte> makeDome (int w, int h)
+    {
+        SxRef<SxImageAlphaByte> heights (SxImageAlphaByte::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float d = std::hypot ((float) x - w * 0.5f, (float) y - h * 0.5f) / (h * 0.35f);
+                heights->pixels[y * w + x] = (uint8_t) (d < 1.0f ? 40.0f + 150.0f * (1.0f - d * d) : 40.0f);
+            }
+        return heights;
+    }
+}
+
+TEST_F (TiledOperationsTest, BumpLightLightsTheSideFacingTheLight)
+{
+    const std::uint32_t grey = PackedArgb::fromArgb (255, 128, 128, 128);
+    const int w = 61, h = 47;
+    const auto dome = makeDome (w, h);
+
+    // Flat ground keeps its colour.
+    SxRef<SxImageAlphaByte> flat (SxImageAlphaByte::createBlank (w, h));
+    flat->fill (90);
+    auto image = makeUniformImage (w, h, grey);
+    gpuBumpLightDefault (*image, *flat, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_LE (maxDifferenceFrom (*image, grey), 1);
+
+    // The light comes from azimuth -45 (upper left): the dome's upper-left slope is
+    // lit, its lower-right slope in shade.
+    image = makeUniformImage (w, h, grey);
+    gpuBumpLightDefault (*image, *dome, 1.0f, 1.0f, 1.0f, 1.0f);
+    const int cx = w / 2, cy = h / 2, d = 6;
+    EXPECT_GT (PackedArgb::getRed (image->getPixel (cx - d, cy - d)), 140);
+    EXPECT_LT (PackedArgb::getRed (image->getPixel (cx + d, cy + d)), 116);
+    EXPECT_EQ (PackedArgb::getAlpha (image->getPixel (cx, cy)), 255);
+
+    // The same pixels with one tile and with many: tiles are cut from the unlit image.
+    const auto picture = makePicture (w, h);
+    expectSameWithTiles (*picture, 24, "bump light (relief of the image's size)",
+                         [&] (SxImageRgbaBytes& im) { gpuBumpLightDefault (im, *dome, 1.0f, 1.0f, 0.8f, 0.6f); });
+    const auto texture = makeDome (13, 11);
+    expectSameWithTiles (*picture, 24, "bump light (repeated texture)",
+                         [&] (SxImageRgbaBytes& im) { gpuBumpLight (im, *texture, 1.5f, 30.0f, 40.0f, 1.0f, 0.8f, 0.6f); }, 1);
+}
+
+TEST_F (TiledOperationsTest, MarchedShadowsDarkenBesideRaisedPartsOnly)
+{
+    const int w = 40, h = 40;
+    SxShading shading;
+    shading.clearLights();
+    shading.lights.push_back (std::make_unique<SxLight> (0.0f, 0.3f, 0xffffffffu));
+    shading.lights[0]->shadowColor = PackedArgb::fromArgb (255, 0, 0, 0);
+    shading.lights[0]->shadowStrength = 1.0f;
+    const std::uint32_t white = PackedArgb::fromArgb (255, 255, 255, 255);
+
+    SxImageAlphaFloat flat (w, h);
+    auto image = makeUniformImage (w, h, white);
+    marchShadows (shading, *image, nullptr, flat, 1.0f);
+    EXPECT_EQ (maxDifferenceFrom (*image, white), 0) << "a flat field casts nothing";
+
+    SxImageAlphaFloat block (w, h);
+    for (int y = 15; y < 25; ++y)
+        for (int x = 15; x < 25; ++x)
+            block.getRow (y)[x] = 1.0f;
+    marchShadows (shading, *image, nullptr, block, 20.0f);
+    EXPECT_GT (maxDifferenceFrom (*image, white), 50) << "the block shades its surroundings";
+}

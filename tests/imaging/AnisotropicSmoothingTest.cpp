@@ -1,0 +1,189 @@
+#include "imaging/tensor/AnisotropicSmoothing.h"
+
+#include "FilterTestImages.h"
+
+#include <CImg.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace filtertest;
+using cimg_library::CImg;
+
+namespace
+{
+    /** A field of one tensor everywhere. */
+    CImg<float> uniformField (int w, int h, float t11, float t12, float t22)
+    {
+        CImg<float> field ((unsigned) w, (unsigned) h, 1, 3);
+        field.get_shared_channel (0).fill (t11);
+        field.get_shared_channel (1).fill (t12);
+        field.get_shared_channel (2).fill (t22);
+        return field;
+    }
+
+    /** Reference walk for one pixel and one angle, written from the definition. */
+    float referenceMean (const CImg<unsigned char>& s, int x, int y, float du, float dv, float length, float step)
+    {
+        float X = (float) x, Y = (float) y, walked = 0.0f;
+        int sum = 0, count = 0;
+        while (X >= 0 && X <= s.width() - 1 && Y >= 0 && Y <= s.height() - 1)
+        {
+            sum += s ((int) (X + 0.5f), (int) (Y + 0.5f));
+            ++count;
+            X += du;
+            Y += dv;
+            walked += step;
+            if (! (length > walked))
+                break;
+        }
+        return (float) sum / (float) count;
+    }
+}
+
+TEST (AnisotropicSmoothing, ConstantImageLosesTheFlooredRemainderPerAngle)
+{
+    // Each of N angles adds floor(mean / N): 200 with six angles gives 6 * 33.
+    const struct { float angleStep; int expected; } cases[] = {
+        { 60.0f, 198 },   // angles 0, 60 .. 300: 6 * floor(200 / 6)
+        { 50.0f, 216 },   // angles 5, 55 .. 355 (eight) while N = 7.2: 8 * floor(27.7)
+        { 90.0f, 200 },   // four angles of exactly 50
+    };
+    for (const auto& c : cases)
+    {
+        auto image = blankRgba (24, 16);
+        image->fill (PackedArgb::fromArgb (77, 200, 200, 200));
+        smoothAnisotropic (*image, 2.25f, 1.1f, c.angleStep, 1.0f);
+        const int expected = c.expected;
+        for (std::uint32_t w : wordsOf (*image))
+        {
+            ASSERT_EQ (byteOf (w, 1), expected) << c.angleStep;
+            ASSERT_EQ (byteOf (w, 3), expected);
+            ASSERT_EQ (byteOf (w, 0), 77);
+        }
+    }
+}
+
+TEST (AnisotropicSmoothing, MatchesTheWalkDefinitionForOneAngle)
+{
+    // angleStep 360 gives the single angle 0 and N = 1; a uniform field (t11 = 1,
+    // t12 = 0, t22 = 0) points every walk along +x with (1.1, 0).
+    const int w = 400, h = 340;   // large enough to be split over several row bands
+    CImg<unsigned char> planes ((unsigned) w, (unsigned) h, 1, 2);
+    cimg_forXYC (planes, x, y, c) planes (x, y, 0, c) = (unsigned char) ((x * 37 + y * 11 + c * 90) % 256);
+    const CImg<unsigned char> source (planes);
+    const CImg<float> field = uniformField (5, 3, 1.0f, 0.0f, 0.0f);
+
+    smoothPlanesAlongTensorField (planes, field, 8.0f, 1.1f, 360.0f, 1.5f);
+
+    const float u = (float) (int) (64.0f * 1.1f + 128.0f) - 128.0f;
+    const float du = u / 64.0f;
+    const float length = (float) std::sqrt ((double) (du * du + 1e-5f)) * std::sqrt (16.0f) * 1.5f;
+    for (int c = 0; c < 2; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ ((int) planes (x, y, 0, c),
+                           (int) referenceMean (source.get_shared_channel (c), x, y, du, 0.0f, length, 1.1f))
+                    << x << "," << y;
+    // The last column's walk points out of the image at once: it keeps its own value.
+    EXPECT_EQ (planes (w - 1, 3, 0, 0), source (w - 1, 3, 0, 0));
+}
+
+TEST (AnisotropicSmoothing, MaskZeroKeepsEachPixel)
+{
+    auto image = randomRgba (300, 97, 5);
+    auto copy = sxAdopt (image->clone());
+    auto mask = constantAlpha (300, 97, 0);
+    for (int x = 0; x < 150; ++x)
+        for (int y = 0; y < 97; ++y)
+            mask->pixels[y * 300 + x] = 255;
+
+    CImg<float> field;
+    auto grey = sxAdopt (SxImageAlphaByte::createFromRgbaImage (*image));
+    makeEdgeTensorsFromAlpha (field, *grey);
+    ASSERT_EQ (field.width(), 300);
+    ASSERT_EQ (field.spectrum(), 3);
+
+    smoothAnisotropic (*image, 4.0f, 1.1f, 60.0f, 1.0f, &field, mask.get());
+    int changed = 0;
+    for (int y = 0; y < 97; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            const auto a = image->pixels[y * 300 + x], b = copy->pixels[y * 300 + x];
+            ASSERT_EQ (byteOf (a, 0), byteOf (b, 0));
+            if (x >= 150)  // no walk: six times floor(v / 6)
+                ASSERT_EQ (byteOf (a, 2), 6 * (byteOf (b, 2) / 6));
+            else
+                changed += byteOf (a, 2) != 6 * (byteOf (b, 2) / 6);
+        }
+    EXPECT_GT (changed, 1000);
+
+    // Unusable arguments leave the image as it was.
+    for (float step : { 0.0f, -1.0f, NAN })
+    {
+        auto again = sxAdopt (copy->clone());
+        smoothAnisotropic (*again, 2.0f, step, 60.0f, 1.0f, &field);
+        EXPECT_TRUE (again->equals (*copy));
+        smoothAnisotropic (*again, 2.0f, 1.1f, step, 1.0f, &field);
+        EXPECT_TRUE (again->equals (*copy));
+    }
+    auto again = sxAdopt (copy->clone());
+    smoothAnisotropic (*again, INFINITY, 1.1f, 60.0f, 1.0f, &field);
+    smoothAnisotropicCImg (*again, NAN, 0.5f, 1);
+    EXPECT_TRUE (again->equals (*copy));
+}
+
+TEST (AnisotropicSmoothing, CImgVariantEqualsCImgsOwnCalls)
+{
+    // 120 x 12 works at 1001 x 101 (long side 1001) and scales the tensors by 120 / 1024.
+    auto image = randomRgba (120, 12, 9);
+    auto copy = sxAdopt (image->clone());
+    smoothAnisotropicCImg (*image, 1.0f, 0.5f, 2);
+
+    CImg<unsigned char> planes (120, 12, 1, 3);
+    cimg_forXYC (planes, x, y, c) planes (x, y, 0, c) = (unsigned char) byteOf (copy->pixels[y * 120 + x], c + 1);
+    CImg<float> field (planes.get_resize (1001, 101, -100, -100, 1));
+    field.diffusion_tensors (0.0f, 1.0f, 0.5f, 2.0f, false);
+    field *= 120.0f / 1024.0f;
+    field.resize (120, 12, -100, -100, 1);
+    planes.blur_anisotropic (field, 60.0f, 0.8f, 30.0f, 1.1f, 0, true);
+    planes.blur_anisotropic (field, 60.0f, 0.8f, 30.0f, 1.1f, 0, true);
+
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 120; ++x)
+        {
+            const auto w = image->pixels[y * 120 + x];
+            ASSERT_EQ (byteOf (w, 0), byteOf (copy->pixels[y * 120 + x], 0));
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ (byteOf (w, c + 1), planes (x, y, 0, c)) << x << "," << y;
+        }
+}
+
+TEST (AnisotropicSmoothing, DiffusionKeepsFlatImagesAndSmoothsNoise)
+{
+    auto flat = constantAlpha (20, 4, 90);
+    diffuseAlphaAlongTensors (*flat, 1.0f);
+    // 90 * 256 + 255 >> 8 is 90 again: a flat image has no Laplacian.
+    for (auto v : bytesOf (*flat))
+        ASSERT_EQ (v, 90);
+
+    auto noisy = randomAlpha (40, 8, 8);
+    auto before = bytesOf (*noisy);
+    diffuseAlphaAlongTensors (*noisy, 2.0f);
+    auto after = bytesOf (*noisy);
+    auto roughness = [] (const std::vector<std::uint8_t>& v)
+    {
+        long s = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 1; x < 40; ++x)
+                s += std::abs (v[y * 40 + x] - v[y * 40 + x - 1]);
+        return s;
+    };
+    EXPECT_LT (roughness (after), roughness (before));
+
+    auto rgba = randomRgba (16, 16, 4);
+    auto copy = sxAdopt (rgba->clone());
+    diffuseRgbAlongTensors (*rgba, 1.0f);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (byteOf (rgba->pixels[i], 0), byteOf (copy->pixels[i], 0));
+}
