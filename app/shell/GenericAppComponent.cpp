@@ -605,6 +605,18 @@ bool GenericAppComponent::writeImageFile (const SxImageRgbaBytes& image, const j
     return saveImageFile (image, file, options, &error);
 }
 
+namespace
+{
+    bool hasTransparency (const SxImageRgbaBytes& image)
+    {
+        const size_t n = (size_t) image.width * (size_t) image.height;
+        for (size_t i = 0; i < n; ++i)
+            if ((image.pixels[i] >> 24) != 0xffu)
+                return true;
+        return false;
+    }
+}
+
 bool GenericAppComponent::saveOrApplyImage()
 {
     lastSavedFile = juce::File();
@@ -692,6 +704,11 @@ bool GenericAppComponent::saveOrApplyImage()
 
     if (! useImageLocation && ! batchRun && settings != nullptr)
         settings->setValue ("ImagePath", target.getFullPathName());
+
+    // A photo with transparent parts keeps them in the painting (layers such as the
+    // canvas paint the whole image).
+    if (hasTransparency (*originalImage) && result->width == originalImage->width && result->height == originalImage->height)
+        result->multiplyAlphaBy (*originalImage);
 
     juce::String error;
     const bool written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
