@@ -24,8 +24,8 @@ namespace
         effect.paintDetail = 0.75f;
         effect.extraPaintDetail = 0.6f;
         effect.strokeColorShift = 0.3f;
-        effect.mBrushSize = 0.45f;
-        effect.brushThickness = 0.75f;
+        effect.mBrushSize = 0.75f;
+        effect.brushThickness = 1.0f;
         effect.mVariation = 0.35f;
         effect.canvasDepth = 0.35f;
         effect.saturation = 0.35f;
@@ -47,7 +47,7 @@ namespace
         s.underpaintStyle = 5;
         s.canvasColor = PackedArgb::fromArgb (255, 255, 255, 255);
         s.canvasColorStrength = 1.0f;
-        s.canvasColorFromImage = false;
+        s.canvasColorFromImage = true;
         s.canvasDepth = 0.35f;
         s.canvasScale = 0.5f;
         s.canvasStyle = 0;

@@ -3,6 +3,8 @@
 //       makes three awkward photos from mate-backgrounds: a JPEG stored on its
 //       side with EXIF orientation 6 (300 dpi), a PNG with an alpha vignette
 //       (150 dpi) and a 16-bit TIFF (300 dpi in centimetres)
+//   velmoria_paint_check preview <image> <png>
+//       writes the image at a quarter of its size
 //   velmoria_paint_check compare <photo> <painting>
 //       passes (exit 0) when the painting is upright at full size with the photo's
 //       resolution and alpha, differs clearly from the photo at full scale and keeps
@@ -193,9 +195,19 @@ int main (int argc, char** argv)
             std::cerr << "could not make the samples (is mate-backgrounds installed?)\n";
         return ok ? 0 : 1;
     }
+    if (command == "preview" && argc == 4)
+    {
+        // A quarter-size PNG of any image, for a person to look at.
+        auto image = load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+        if (image == nullptr)
+            return 1;
+        SxRef<SxImageRgbaBytes> small = sxAdopt (SxImageRgbaBytes::createBlank (juce::jmax (1, image->width / 4), juce::jmax (1, image->height / 4)));
+        small->drawScaled (*image, image->getPixelRect(), small->getPixelRect(), 3);
+        return saveImageFile (*small, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]), {}) ? 0 : 1;
+    }
     if (command == "compare" && argc == 4)
         return compare (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | compare <photo> <painting>\n";
+    std::cerr << "usage: velmoria_paint_check samples <folder> | preview <image> <png> | compare <photo> <painting>\n";
     return 2;
 }
