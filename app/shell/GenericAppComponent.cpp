@@ -607,13 +607,17 @@ bool GenericAppComponent::writeImageFile (const SxImageRgbaBytes& image, const j
 
 namespace
 {
-    bool hasTransparency (const SxImageRgbaBytes& image)
+    /** No pixel of the painting is more opaque than the photo's pixel under it
+        (same sizes). Layers that keep the photo's alpha are left as they are. */
+    void keepPhotoTransparency (SxImageRgbaBytes& painting, const SxImageRgbaBytes& photo)
     {
-        const size_t n = (size_t) image.width * (size_t) image.height;
+        const size_t n = (size_t) photo.width * (size_t) photo.height;
         for (size_t i = 0; i < n; ++i)
-            if ((image.pixels[i] >> 24) != 0xffu)
-                return true;
-        return false;
+        {
+            const std::uint32_t limit = photo.pixels[i] >> 24, alpha = painting.pixels[i] >> 24;
+            if (alpha > limit)
+                painting.pixels[i] = (painting.pixels[i] & 0x00ffffffu) | (limit << 24);
+        }
     }
 }
 
@@ -707,8 +711,8 @@ bool GenericAppComponent::saveOrApplyImage()
 
     // A photo with transparent parts keeps them in the painting (layers such as the
     // canvas paint the whole image).
-    if (hasTransparency (*originalImage) && result->width == originalImage->width && result->height == originalImage->height)
-        result->multiplyAlphaBy (*originalImage);
+    if (result->width == originalImage->width && result->height == originalImage->height)
+        keepPhotoTransparency (*result, *originalImage);
 
     juce::String error;
     const bool written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);

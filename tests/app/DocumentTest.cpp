@@ -76,12 +76,18 @@ namespace
         TIFFClose (t);
     }
 
+    /** The product's component with only the test layer registered (no default canvas). */
+    struct TestComponent : VelmoriaAppComponent
+    {
+        void buildLayerPrototypes() override {}
+    };
+
     class DocumentTest : public ::testing::Test
     {
     protected:
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder = juce::File::createTempFile ("documenttest");
-        std::unique_ptr<VelmoriaAppComponent> component;
+        std::unique_ptr<TestComponent> component;
 
         void SetUp() override
         {
@@ -102,7 +108,7 @@ namespace
             default layer settings. */
         void storeDefaultStack (int tintLayers, bool withUnknownClass)
         {
-            VelmoriaAppComponent writer;
+            TestComponent writer;
             writer.initialiseSettingsAndHost();
             LayerManager stack;
             stack.addLayer (new StaticImageLayer());
@@ -132,7 +138,7 @@ namespace
 
         VelmoriaAppComponent& makeComponent()
         {
-            component = std::make_unique<VelmoriaAppComponent>();
+            component = std::make_unique<TestComponent>();
             component->initialiseSettingsAndHost();
             component->setSize (800, 600);
             return *component;

@@ -26,6 +26,8 @@ namespace
         using Component::hostMode;
         using Component::setUpExchangeFilePaths;
 
+        void buildLayerPrototypes() override {}
+
         void attachHost()
         {
             hostMode = 2;

@@ -3,6 +3,8 @@
 //       makes three awkward photos from mate-backgrounds: a JPEG stored on its
 //       side with EXIF orientation 6 (300 dpi), a PNG with an alpha vignette
 //       (150 dpi) and a 16-bit TIFF (300 dpi in centimetres)
+//   velmoria_paint_check resize <image> <width> <height> <jpeg>
+//       writes the image stretched to the size (benchmark photos)
 //   velmoria_paint_check preview <image> <png>
 //       writes the image at a quarter of its size
 //   velmoria_paint_check compare <photo> <painting>
@@ -195,6 +197,19 @@ int main (int argc, char** argv)
             std::cerr << "could not make the samples (is mate-backgrounds installed?)\n";
         return ok ? 0 : 1;
     }
+    if (command == "resize" && argc == 6)
+    {
+        // A photo of the given size (JPEG), for the benchmarks.
+        auto image = load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+        const int w = juce::String (argv[3]).getIntValue(), h = juce::String (argv[4]).getIntValue();
+        if (image == nullptr || w < 1 || h < 1 || (long long) w * h > maxDecodedPixels)
+            return 1;
+        SxRef<SxImageRgbaBytes> sized = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        sized->drawScaled (*image, image->getPixelRect(), sized->getPixelRect(), 1);
+        ImageSaveOptions options;
+        options.jpegQuality = 0.92f;
+        return saveImageFile (*sized, juce::File::getCurrentWorkingDirectory().getChildFile (argv[5]), options) ? 0 : 1;
+    }
     if (command == "preview" && argc == 4)
     {
         // A quarter-size PNG of any image, for a person to look at.
@@ -208,6 +223,6 @@ int main (int argc, char** argv)
     if (command == "compare" && argc == 4)
         return compare (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | preview <image> <png> | compare <photo> <painting>\n";
+    std::cerr << "usage: velmoria_paint_check samples <folder> | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting>\n";
     return 2;
 }
