@@ -93,9 +93,14 @@ void GenericAppComponent::initialiseSettingsAndHost()
 
     if (! skipsHostDetection() && supportsHostModes())
     {
-        const juce::String commandLine = juce::JUCEApplicationBase::isStandaloneApp()
-                                           ? juce::JUCEApplicationBase::getCommandLineParameters()
-                                           : juce::String();
+        // The plug-in passes its argument as one element of the argument vector; the
+        // framework's joined text would quote it.
+        juce::String commandLine;
+        if (juce::JUCEApplicationBase::isStandaloneApp())
+        {
+            const juce::StringArray arguments = juce::JUCEApplicationBase::getCommandLineParameterArray();
+            commandLine = arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ");
+        }
         hostMode = HostDetection::detectHostMode (commandLine);
     }
 
