@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include <lcms2.h>
+
 using namespace ExchangeFiles;
 
 namespace
@@ -215,4 +217,43 @@ TEST_F (HostModeTest, DamagedImageFileCountsAsMissing)
     EXPECT_FALSE (c.readHostExchangeImage (file, false));
     EXPECT_EQ (c.getOriginalImage(), nullptr);
     EXPECT_FALSE (c.readHostExchangeImage (profile.getChildFile ("absent.dat"), true));
+}
+
+TEST_F (HostModeTest, EmbeddedProfileIsConvertedToSrgbAndBack)
+{
+    // A linear-light RGB profile with sRGB primaries: mid grey reads much lighter in sRGB.
+    std::vector<uint8_t> icc;
+    {
+        cmsCIExyY white;
+        cmsWhitePointFromTemp (&white, 6504);
+        const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
+        cmsToneCurve* linear = cmsBuildGamma (nullptr, 1.0);
+        cmsToneCurve* curves[3] = { linear, linear, linear };
+        cmsHPROFILE p = cmsCreateRGBProfile (&white, &primaries, curves);
+        cmsUInt32Number size = 0;
+        ASSERT_TRUE (cmsSaveProfileToMem (p, nullptr, &size));
+        icc.resize (size);
+        ASSERT_TRUE (cmsSaveProfileToMem (p, icc.data(), &size));
+        cmsCloseProfile (p);
+        cmsFreeToneCurve (linear);
+    }
+    Hosted<GenericAppComponent> c;
+    c.initialiseSettingsAndHost();
+    c.attachHost();
+    c.setSize (600, 400);
+
+    OutgoingImage in = hostImage (3, 3);
+    for (size_t i = 0; i < 3; ++i)
+        in.pixels[i] = 128;   // the first pixel: mid grey
+    in.iccProfile = icc;
+    ASSERT_TRUE (writeHostFiles (profile, in));
+    ASSERT_TRUE (c.readHostExchangeImage (c.exchangeImageFile, false));
+    EXPECT_GT (PackedArgb::getGreen (c.getOriginalImage()->getPixel (0, 0)), 175);
+    EXPECT_EQ (PackedArgb::getAlpha (c.getOriginalImage()->getPixel (0, 0)), 255);
+
+    ASSERT_TRUE (c.saveOrApplyImage());
+    ReturnedImage out;
+    ASSERT_TRUE (readResult (profile, in.pixels.size(), out));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR (out.pixels[i], 128, 2) << i;
 }
