@@ -452,6 +452,33 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
     return true;
 }
 
+void GenericAppComponent::getPhoto()
+{
+    const juce::String chosen = chooseImageFile();
+    if (chosen.isNotEmpty() && juce::File (chosen).existsAsFile())
+        openImageFile (chosen, false);
+    if (useImageLocation && settings != nullptr)
+        settings->setValue ("ImagePath", chosen);
+}
+
+bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (isMode (1))
+        return false;
+    for (const auto& path : files)
+        for (const juce::String ending : { getProjectExtension(), juce::String ("qhp"), juce::String ("JPG"), juce::String ("PNG"),
+                                           juce::String ("JPEG"), juce::String ("TIF"), juce::String ("TIFF") })
+            if (path.endsWithIgnoreCase (ending))
+                return true;
+    return false;
+}
+
+void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (! files.isEmpty() && ! isMode (1))
+        openImageFile (files[0], false);
+}
+
 SxRef<SxImageRgbaBytes> GenericAppComponent::makeWorkingImage (bool areaAverage) const
 {
     // The bound's right and bottom are spans: a 4000 x 3000 photo in the 1500

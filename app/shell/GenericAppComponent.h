@@ -34,7 +34,8 @@ class GenericAppComponent : public juce::Component,
                             public LayerCallback,
                             public LayerHost,
                             public SxWidgetHost,
-                            public AppEnvironmentDelegate
+                            public AppEnvironmentDelegate,
+                            public juce::FileDragAndDropTarget
 {
 public:
     GenericAppComponent();
@@ -111,6 +112,17 @@ public:
         that cannot be decoded changes nothing and gives false. With scheduleFit the
         canvas view fits the photo 1.5 s later. */
     virtual bool openImageFile (const juce::String& path, bool scheduleFit);
+
+    /** The "Get Photo..." chooser: opens the chosen photo; with "useImageLocation"
+        on, remembers the choice (empty when cancelled) as "ImagePath". */
+    virtual void getPhoto();
+
+    /** Dropped photos: refused in host modes; a path qualifies by its ending (the
+        project extension, "qhp", "jpg", "jpeg", "png", "tif", "tiff", any case). */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+
+    /** Opens the first dropped file. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** Builds the working image (the original fitted into the brush reference
         bounds) and a new stack on the current original: the base layer, then the

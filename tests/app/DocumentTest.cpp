@@ -224,6 +224,29 @@ TEST_F (DocumentTest, OpeningTurnsThePhotoUprightAndABadFileKeepsTheOldOne)
     EXPECT_EQ (c.getDocumentFile(), jpeg);
 }
 
+TEST_F (DocumentTest, DropsOpenTheFirstPhotoAndAreRefusedInHostMode)
+{
+    struct HostableComponent : TestComponent
+    {
+        void setHostMode (int mode) { hostMode = mode; }
+    };
+    HostableComponent c;
+    c.initialiseSettingsAndHost();
+    const juce::File png = folder.getChildFile ("first.png"), tiff = folder.getChildFile ("second.tif");
+    ASSERT_TRUE (saveImageFile (*gradient (30, 20), png, {}));
+    ASSERT_TRUE (saveImageFile (*gradient (40, 20), tiff, {}));
+
+    EXPECT_TRUE (c.isInterestedInFileDrag ({ folder.getChildFile ("a.txt").getFullPathName(), png.getFullPathName() }));
+    EXPECT_TRUE (c.isInterestedInFileDrag ({ "/x/painting.QVPP" }));
+    EXPECT_FALSE (c.isInterestedInFileDrag ({ "/x/notes.txt", "/x/picture.gif" }));
+    c.filesDropped ({ png.getFullPathName(), tiff.getFullPathName() }, 0, 0);
+    ASSERT_NE (c.getOriginalImage(), nullptr);
+    EXPECT_EQ (c.getOriginalImage()->width, 30);
+
+    c.setHostMode (2);
+    EXPECT_FALSE (c.isInterestedInFileDrag ({ png.getFullPathName() }));
+}
+
 TEST_F (DocumentTest, UndoKeepsFiveSnapshotsAndRedoOnlyWhatUndoLeft)
 {
     VelmoriaAppComponent& c = makeComponent();
