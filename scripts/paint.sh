@@ -32,14 +32,19 @@ build="${BUILD_DIR:-$root/build}"
 stack="$build/shipped/Quor Velmoria Studio_DefaultLayerSettings.plist"
 program="$build/VelmoriaStudio"
 
-# Only what the run needs: the program, its content bundle and the stack file.
+# Only what the run needs: the program, its content bundle and the stack file;
+# built on first use and again when a source file is newer than the program.
+needs_build=0
 if [ ! -x "$program" ] || [ ! -f "$build/VelmoriaStudio.bin" ] || [ ! -f "$stack" ]; then
+  needs_build=1
   echo "paint: building the program first (the first build takes several minutes)" >&2
   bash "$root/scripts/setup.sh" >&2
+elif [ -n "$(find "$root" -path "$build" -prune -o \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$program" -print -quit)" ]; then
+  needs_build=1
+fi
+if [ $needs_build -eq 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >&2
-else
-  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null 2>&1 || true
 fi
 
 # A private application-data folder: the user's settings stay untouched and

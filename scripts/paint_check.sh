@@ -36,4 +36,12 @@ elif "$build/velmoria_paint_check" compare "$work/photos/sixteen.tif" "$work/nos
 else
   sed 's/^/     /' "$work/nostack.txt"; echo "ok   the run without a stack fails the checks"
 fi
+
+echo "== host mode without the exchange files"
+mkdir -p "$work/profile"
+run=("$build/VelmoriaStudio" "photoshop ")
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
+code=0
+VELMORIA_APPDATA_DIR="$empty" VELMORIA_PROFILE_DIR="$work/profile" VELMORIA_PROGRAM_DIR="$build" timeout 120 "${run[@]}" >/dev/null 2>&1 || code=$?
+if [ $code -eq 174 ]; then echo "ok   exit code 174"; else echo "FAIL exit code $code, not 174"; status=1; fi
 exit $status
