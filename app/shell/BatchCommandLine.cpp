@@ -43,4 +43,20 @@ namespace BatchCommandLine
             return std::nullopt;
         return Paths { resolved (first, workingFolder), resolved (second, workingFolder) };
     }
+
+    juce::File firstFreeFile (const juce::File& file)
+    {
+        if (! file.exists())
+            return file;
+        const juce::String name = file.getFileName();
+        const int dot = name.lastIndexOfChar ('.');
+        const juce::String stem = dot > 0 ? name.substring (0, dot) : name;
+        const juce::String extension = dot > 0 ? name.substring (dot) : juce::String();
+        for (int n = 1;; ++n)
+        {
+            const juce::File candidate = file.getSiblingFile (stem + " (" + juce::String (n) + ")" + extension);
+            if (! candidate.exists())
+                return candidate;
+        }
+    }
 }

@@ -20,4 +20,9 @@ namespace BatchCommandLine
         verbatim apart from surrounding quotes and blanks; relative paths resolve
         against the working folder. None when either path is missing. */
     std::optional<Paths> parse (const juce::StringArray& arguments, const juce::File& workingFolder);
+
+    /** The file itself when it does not exist, else the first free name of the form
+        "name (n).ext" in its folder, n counting from 1; ext is the file name's last
+        extension (none when the name has no dot). */
+    juce::File firstFreeFile (const juce::File& file);
 }

@@ -1,11 +1,25 @@
 #include "app/shell/GenericAppComponent.h"
 
 #include "app/host/HostDetection.h"
+#include "app/host/HostExchangeImage.h"
+#include "app/shell/BatchCommandLine.h"
 #include "app/shell/RenderHiResActivityThread.h"
 #include "app/shell/RenderThread.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/ImageFileResolution.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/store/ImagePersistence.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
+#include "platform/host/HostFolders.h"
 #include "widgets/panels/SxActivityContainer.h"
+
+#include <lcms2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -79,9 +93,14 @@ void GenericAppComponent::initialiseSettingsAndHost()
 
     if (! skipsHostDetection() && supportsHostModes())
     {
-        const juce::String commandLine = juce::JUCEApplicationBase::isStandaloneApp()
-                                           ? juce::JUCEApplicationBase::getCommandLineParameters()
-                                           : juce::String();
+        // The plug-in passes its argument as one element of the argument vector; the
+        // framework's joined text would quote it.
+        juce::String commandLine;
+        if (juce::JUCEApplicationBase::isStandaloneApp())
+        {
+            const juce::StringArray arguments = juce::JUCEApplicationBase::getCommandLineParameterArray();
+            commandLine = arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ");
+        }
         hostMode = HostDetection::detectHostMode (commandLine);
     }
 
@@ -112,6 +131,9 @@ void GenericAppComponent::initialiseSettingsAndHost()
 
     ColorHistoryAddon::name = "Color History";
     loadFromSettings();
+
+    setUpExchangeFilePaths();
+    checkHostExchangeFiles();
 }
 
 void GenericAppComponent::buildUserInterface()
@@ -135,12 +157,28 @@ void GenericAppComponent::onInitializeComplete()
     if (batchRun)
     {
         reloadImageAndApply();
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+        {
+            app->setApplicationReturnValue (batchExitCode);
+            app->quit();
+        }
         return;
     }
+
+    if (HostDetection::usesExchangeFiles (hostMode))
+    {
+        if (! readHostExchangeImage (exchangeImageFile, true))
+            std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
+    }
+    if (isMode (1))
+        juce::Timer::callAfterDelay (325, [safe = juce::Component::SafePointer<GenericAppComponent> (this)]
+                                          { if (safe != nullptr) safe->loadHostImage(); });
 }
 
 bool GenericAppComponent::confirmQuitInHostMode()
 {
+    if (! isMode (1))
+        AppEnvironment::getApplicationDataFile ("origBeforeEdit.tmp").deleteFile();
     return true;
 }
 
@@ -149,25 +187,8 @@ void GenericAppComponent::setPhoto (SxRef<SxImageRgbaBytes> original)
 {
     if (original == nullptr || layerManager == nullptr)
         return;
-    layerManager->clearLayers (true, true);
-
-    // The working image: the photo fitted into the brush reference bounds, whose right
-    // and bottom are spans (a 4000 x 3000 photo in the 1500 bound gives 1501 x 1125).
-    PixelRect fitted { 0.0f, 0.0f, (float) (original->width - 1), (float) (original->height - 1) };
-    fitted.fitCenteredInside (getBrushReferenceBounds());
-    const int w = juce::jmax (1, juce::roundToInt (fitted.right - fitted.left) + 1);
-    const int h = juce::jmax (1, juce::roundToInt (fitted.bottom - fitted.top) + 1);
-    SxRef<SxImageRgbaBytes> working = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
-    working->drawScaled (*original, original->getPixelRect(), working->getPixelRect(), usesAreaAverageScaling() ? 3 : 1);
-
     originalImage = std::move (original);
-    workingImage = std::move (working);
-
-    auto base = std::make_unique<StaticImageLayer>();
-    base->image = workingImage.get();
-    base->visitOwner (this);
-    layerManager->addLayer (base.release());
-    createDefaultLayers();
+    setUpLayersAfterLoad (false);
 }
 
 StaticImageLayer* GenericAppComponent::getBaseLayer() const
@@ -305,7 +326,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution (bool showProgress)
         window.layerManager = layerManager.get();
         window.baseLayer = base;
         window.workingImage = workingImage.get();
-        window.rendersPreviewAfterwards = true;
+        window.rendersPreviewAfterwards = ! nonInteractive;
         window.setStatusMessage ("Saving...");
         if (showProgress)
             window.runThread (5);
@@ -387,4 +408,592 @@ void GenericAppComponent::endModalOverlay (juce::Component* component)
         component->exitModalState (0);
     if (component == modalOverlay || component == nullptr)
         modalOverlay = nullptr;
+}
+
+//==============================================================================
+// Opening photos
+
+bool GenericAppComponent::openImageFile (const juce::String& path, bool scheduleFit)
+{
+    const juce::File file (path);
+
+    // The new photo is decoded before anything of the old one is released, so a
+    // file that can't be read leaves the document as it was.
+    SxRef<SxImageRgbaBytes> decoded = sxAdopt (loadImageFile (file));
+    if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
+        return false;
+    const ImageResolution resolution = readImageFileResolution (file);
+
+    if (settings != nullptr)
+    {
+        settings->setValue ("ImagePath", file.getFullPathName());
+        settings->setValue ("freshProject", true);
+        settings->setValue ("freshProjectUndoCount", juce::var());
+        settings->setValue ("NeedsToLoadImagePath", juce::var());
+    }
+    documentFile = file;
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (file.getFileName());
+    resolutionX = resolution.x;
+    resolutionY = resolution.y;
+
+    workingImage.reset();
+    originalImage = std::move (decoded);
+
+    // Only the interactive program reads this copy back (crop, projects).
+    if (! nonInteractive)
+        ImagePersistence::saveToAppDataFile (*originalImage, "origBeforeEdit.tmp");
+
+    setUpLayersAfterLoad (false);
+
+    if (scheduleFit)
+        juce::Timer::callAfterDelay (1500, [safe = juce::Component::SafePointer<GenericAppComponent> (this)]
+                                           { if (safe != nullptr && safe->document != nullptr) safe->document->fitInWindow (false); });
+    return true;
+}
+
+void GenericAppComponent::getPhoto()
+{
+    const juce::String chosen = chooseImageFile();
+    if (chosen.isNotEmpty() && juce::File (chosen).existsAsFile())
+        openImageFile (chosen, false);
+    if (useImageLocation && settings != nullptr)
+        settings->setValue ("ImagePath", chosen);
+}
+
+bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (isMode (1))
+        return false;
+    for (const auto& path : files)
+        for (const juce::String ending : { getProjectExtension(), juce::String ("qhp"), juce::String ("JPG"), juce::String ("PNG"),
+                                           juce::String ("JPEG"), juce::String ("TIF"), juce::String ("TIFF") })
+            if (path.endsWithIgnoreCase (ending))
+                return true;
+    return false;
+}
+
+void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (! files.isEmpty() && ! isMode (1))
+        openImageFile (files[0], false);
+}
+
+SxRef<SxImageRgbaBytes> GenericAppComponent::makeWorkingImage (bool areaAverage) const
+{
+    // The bound's right and bottom are spans: a 4000 x 3000 photo in the 1500
+    // bound gives 1501 x 1125.
+    PixelRect fitted { 0.0f, 0.0f, (float) (originalImage->width - 1), (float) (originalImage->height - 1) };
+    fitted.fitCenteredInside (getBrushReferenceBounds());
+    const int w = juce::jmax (1, juce::roundToInt (fitted.right - fitted.left) + 1);
+    const int h = juce::jmax (1, juce::roundToInt (fitted.bottom - fitted.top) + 1);
+    SxRef<SxImageRgbaBytes> working = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+    working->drawScaled (*originalImage, originalImage->getPixelRect(), working->getPixelRect(), areaAverage ? 3 : 1);
+    return working;
+}
+
+void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
+{
+    if (originalImage == nullptr || layerManager == nullptr)
+        return;
+    if (keepLayers && settings != nullptr)
+        settings->setValue ("freshProject", true);
+
+    SxRef<SxImageRgbaBytes> working = makeWorkingImage (usesAreaAverageScaling());
+
+    if (isMode (1) && hostMaskSource != nullptr)
+    {
+        hostMask = sxAdopt (SxImageAlphaByte::createBlank (working->width, working->height));
+        hostMask->drawScaled (*hostMaskSource, PixelRect::ofSize (hostMaskSource->width, hostMaskSource->height),
+                              PixelRect::ofSize (working->width, working->height), 1);
+    }
+
+    for (Layer* layer : layerManager->getLayers())
+        if (layer != layerManager->getLayers().front())
+            layer->destroyControls();
+    layerManager->clearLayers (true, true);
+    workingImage = std::move (working);
+
+    auto base = std::make_unique<StaticImageLayer>();
+    base->image = workingImage.get();
+    base->visitOwner (this);
+    layerManager->addLayer (base.release());
+
+    if (document != nullptr)
+    {
+        showComposite (workingImage.get());
+        document->fitInWindow (false);
+    }
+
+    // The stored default layers, else the product's own.
+    skippedDefaultLayers = 0;
+    SxPropertySet defaults;
+    if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
+        if (auto xml = defaultLayerSettings->getXmlValue ("startupLayerSettings"))
+            defaults.readFromXml (*xml);
+    if (defaults.getAllProperties().size() > 0)
+    {
+        skippedDefaultLayers = layerManager->loadLayers (defaults, this, nullptr, false);
+        layerManager->invalidateAll();
+        startBackgroundRender();
+    }
+    else
+        createDefaultLayers();
+
+    undoHistory.reset();
+    pushUndoState();
+    firstSetUpDone = true;
+}
+
+bool GenericAppComponent::writeDefaultLayerSettings (const LayerManager& stack, juce::PropertiesFile& file)
+{
+    SxPropertySet set;
+    stack.saveLayers (set, nullptr);
+    std::unique_ptr<juce::XmlElement> xml = set.createXml();
+    xml->setTagName ("startupLayerSettings");
+    file.setValue ("startupLayerSettings", xml.get());
+    return file.save();
+}
+
+void GenericAppComponent::defineCurrentSettingsAsDefaults()
+{
+    if (layerManager == nullptr || defaultLayerSettings == nullptr)
+        return;
+    writeDefaultLayerSettings (*layerManager, *defaultLayerSettings);
+    if (settings != nullptr)
+        settings->removeValue ("startupLayerSettings");
+}
+
+SxPropertySet GenericAppComponent::loadPropertySetFile (const juce::File& file) const
+{
+    SxPropertySet set;
+    if (auto xml = juce::parseXML (file))
+        set.readFromXml (*xml);
+    return set;
+}
+
+//==============================================================================
+// Undo and redo
+
+void GenericAppComponent::pushUndoState()
+{
+    if (workingImage == nullptr || layerManager == nullptr)
+        return;
+    SxPropertySet snapshot;
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    layerManager->saveLayers (snapshot, &nested);
+    if (layerManager->getSelectedLayers().size() == 1)
+        snapshot.setValue ("ActiveUndoLayer", layerManager->getSelectedLayerIndex());
+    undoHistory.push (snapshot);
+
+    if (settings != nullptr)
+    {
+        const int n = settings->getIntValue ("freshProjectUndoCount", 0);
+        settings->setValue ("freshProjectUndoCount", n + 1);
+        if (n > 0)
+            settings->setValue ("freshProject", juce::var (""));
+    }
+}
+
+void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
+{
+    SxPropertySet copy (snapshot);
+    if (copy.getAllProperties().size() == 0)
+        return;
+    selectTool (nullptr);
+    for (Layer* layer : layerManager->getLayers())
+        if (layer != layerManager->getLayers().front())
+            layer->destroyControls();
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    layerManager->loadLayers (copy, this, &nested, true);
+}
+
+void GenericAppComponent::undo()
+{
+    if (workingImage == nullptr)
+        return;
+    if (const SxPropertySet* snapshot = undoHistory.stepBack())
+        restoreSnapshot (*snapshot);
+}
+
+void GenericAppComponent::redo()
+{
+    if (workingImage == nullptr)
+        return;
+    if (const SxPropertySet* snapshot = undoHistory.stepForward())
+        restoreSnapshot (*snapshot);
+}
+
+//==============================================================================
+// Saving
+
+bool GenericAppComponent::writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const
+{
+    ImageSaveOptions options;
+    options.dotsPerInchX = resolutionX;
+    options.dotsPerInchY = resolutionY;
+    return saveImageFile (image, file, options, &error);
+}
+
+namespace
+{
+    /** No pixel of the painting is more opaque than the photo's pixel under it
+        (same sizes). Layers that keep the photo's alpha are left as they are. */
+    void keepPhotoTransparency (SxImageRgbaBytes& painting, const SxImageRgbaBytes& photo)
+    {
+        const size_t n = (size_t) photo.width * (size_t) photo.height;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const std::uint32_t limit = photo.pixels[i] >> 24, alpha = painting.pixels[i] >> 24;
+            if (alpha > limit)
+                painting.pixels[i] = (painting.pixels[i] & 0x00ffffffu) | (limit << 24);
+        }
+    }
+}
+
+bool GenericAppComponent::saveOrApplyImage()
+{
+    lastSavedFile = juce::File();
+
+    if (HostDetection::usesExchangeFiles (hostMode))
+    {
+        SxImageRgbaBytes* result = renderFullResolution (! nonInteractive);
+        if (result == nullptr)
+            return false;
+        if (result->width != hostDescription.width() || result->height != hostDescription.height())
+        {
+            fullResolutionComposite.reset();
+            if (! nonInteractive)
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Velmoria Studio Plugin",
+                                                        "The host requires the original image dimensions. Undo the crop or resize before applying.");
+            return false;
+        }
+        const std::vector<uint8_t> pixels = convertResultToHostLayout (*result);
+        fullResolutionComposite.reset();
+
+        const juce::String actionText = writeActionData();
+        const std::string text = actionText.toStdString();
+        ExchangeFiles::removeFile (exchangeDataFile.getFullPathName().toStdString());
+        bool written = false;
+        if (std::FILE* out = std::fopen (exchangeImageFile.getFullPathName().toRawUTF8(), "w+b"))
+        {
+            written = ExchangeFiles::writeReturnedImage (out, "Quor Velmoria Studio",
+                                                         { text.c_str(), text.size() + 1 }, { pixels.data(), pixels.size() });
+            written = (std::fclose (out) == 0) && written;
+        }
+        written = written && ExchangeFiles::writeMarkerFile (exchangeDataFile.getFullPathName().toStdString());
+        if (written)
+            lastSavedFile = exchangeImageFile;
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->quit();
+        return written;
+    }
+
+    if (isMode (1))
+    {
+        SxImageRgbaBytes* result = renderFullResolution (! nonInteractive);
+        bool written = false;
+        if (result != nullptr && imageFileKindOf (documentFile) != ImageFileKind::none)
+        {
+            juce::String error;
+            written = writeImageFile (*result, documentFile, error);
+            if (written)
+                lastSavedFile = documentFile;
+        }
+        fullResolutionComposite.reset();
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->quit();
+        return written;
+    }
+
+    SxImageRgbaBytes* result = renderFullResolution (! nonInteractive);
+    if (result == nullptr)
+    {
+        if (batchRun)
+            finishBatch (batchRenderFailed, "the painting could not be rendered");
+        return false;
+    }
+
+    juce::File target;
+    if (batchRun)
+        target = BatchCommandLine::firstFreeFile (juce::File (batchDestination));
+    else
+    {
+        juce::File start (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
+        if (documentFile != juce::File())
+            start = start.withFileExtension (documentFile.getFileExtension());
+        const juce::String ext = start.getFileExtension().toLowerCase();
+        if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
+            start = start.withFileExtension (".png");
+        juce::FileChooser chooser ("Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", true);
+        if (! chooser.browseForFileToSave (true))
+        {
+            fullResolutionComposite.reset();
+            return false;
+        }
+        target = chooser.getResult();
+    }
+    if (! target.getFileName().containsChar ('.') && settings != nullptr)
+        target = target.withFileExtension (juce::File (settings->getValue ("ImagePath")).getFileExtension());
+
+    if (! useImageLocation && ! batchRun && settings != nullptr)
+        settings->setValue ("ImagePath", target.getFullPathName());
+
+    // A photo with transparent parts keeps them in the painting (layers such as the
+    // canvas paint the whole image).
+    if (result->width == originalImage->width && result->height == originalImage->height)
+        keepPhotoTransparency (*result, *originalImage);
+
+    juce::String error;
+    const bool written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
+    fullResolutionComposite.reset();
+    if (written)
+        lastSavedFile = target;
+    else if (batchRun)
+        finishBatch (batchWriteFailed, "could not write " + target.getFullPathName()
+                                           + (error.isNotEmpty() ? ": " + error : juce::String()));
+    return written;
+}
+
+void GenericAppComponent::finishBatch (int code, const juce::String& message)
+{
+    batchExitCode = code;
+    if (code != batchSucceeded && message.isNotEmpty())
+        std::cerr << "VelmoriaStudio: " << message << std::endl;
+}
+
+void GenericAppComponent::reloadImageAndApply()
+{
+    nonInteractive = true;
+    batchFlag = true;
+    batchExitCode = batchSucceeded;
+
+    if (batchSource.isEmpty() || batchDestination.isEmpty())
+        return finishBatch (batchBadArguments, "usage: VelmoriaStudio -r \"photo,painting\"");
+    const juce::File source (batchSource);
+    juce::File destination (batchDestination);
+    // A name without an ending takes the photo's.
+    if (! destination.getFileName().containsChar ('.'))
+        destination = destination.getSiblingFile (destination.getFileName() + source.getFileExtension());
+    batchDestination = destination.getFullPathName();
+    if (! source.existsAsFile())
+        return finishBatch (batchSourceUnreadable, "no such photo: " + source.getFullPathName());
+    if (imageFileKindOf (destination) == ImageFileKind::none)
+        return finishBatch (batchUnknownEnding, "the painting's name must end in .jpg, .jpeg, .png, .tif or .tiff: "
+                                                    + destination.getFullPathName());
+    if (! openImageFile (batchSource, false))
+        return finishBatch (batchSourceUnreadable, "could not read the photo " + source.getFullPathName());
+
+    if (skippedDefaultLayers > 0)
+        return finishBatch (batchNoPaintingStack, juce::String (skippedDefaultLayers)
+                                                      + " layer(s) of the default settings could not be loaded");
+    if (layerManager->getNumLayers() < 2)
+        return finishBatch (batchNoPaintingStack, "no painting layers: the default layer settings are missing or empty");
+
+    if (! saveOrApplyImage())
+        return;   // finishBatch has said why
+    finishBatch (batchSucceeded, {});
+    std::cout << lastSavedFile.getFullPathName() << std::endl;
+}
+
+//==============================================================================
+// Host mode
+
+void GenericAppComponent::setUpExchangeFilePaths()
+{
+    if (! isMode (1))
+        return;
+    const juce::File profile (juce::String (HostFolders::profileFolder()));
+    exchangeImageFile = profile.getChildFile (ExchangeFiles::kImageFileName);
+    exchangeFlagFile = profile.getChildFile (ExchangeFiles::kFlagFileName);
+    exchangeDataFile = profile.getChildFile (ExchangeFiles::kDataFileName);
+    exchangeActionDataFile = profile.getChildFile (ExchangeFiles::kActionDataFileName);
+}
+
+void GenericAppComponent::checkHostExchangeFiles()
+{
+    if (! HostDetection::usesExchangeFiles (hostMode))
+        return;
+    bool ok = ExchangeFiles::fileExists (exchangeFlagFile.getFullPathName().toStdString());
+    if (ok)
+    {
+        ok = false;
+        if (std::FILE* in = std::fopen (exchangeImageFile.getFullPathName().toRawUTF8(), "rb"))
+        {
+            std::string name;
+            int32_t length = 0;
+            ok = ExchangeFiles::readString (in, name, ExchangeFiles::kMaxTextOrProfileBytes)
+                 && ExchangeFiles::readInt32 (in, length) && length >= 0;
+            std::fclose (in);
+        }
+    }
+    if (! ok)
+        std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
+}
+
+void GenericAppComponent::loadHostImage()
+{
+    if (! isMode (1))
+        return;
+    if (HostDetection::usesExchangeFiles (hostMode) && ! readHostExchangeImage (exchangeImageFile, false))
+        std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
+    if (recordedActionLength == 0 && document != nullptr)
+        document->fitInWindow (false);
+}
+
+bool GenericAppComponent::readHostExchangeImage (const juce::File& file, bool headerOnly)
+{
+    if (! isMode (1))
+        return false;
+    std::FILE* in = std::fopen (file.getFullPathName().toRawUTF8(), "rb");
+    if (in == nullptr)
+        return false;
+
+    if (headerOnly)
+    {
+        std::string name;
+        int32_t length = 0;
+        const bool ok = ExchangeFiles::readString (in, name, ExchangeFiles::kMaxTextOrProfileBytes)
+                        && ExchangeFiles::readInt32 (in, length) && length >= 0;
+        std::fclose (in);
+        if (ok)
+        {
+            hostProductName = juce::String (name);
+            recordedActionLength = length;
+        }
+        return ok;
+    }
+
+    // Every count is checked against the file and the description before use; a
+    // damaged file is treated like a missing one.
+    ExchangeFiles::OutgoingImage exchange;
+    std::string error;
+    const bool ok = ExchangeFiles::readOutgoingImage (in, exchange, error);
+    std::fclose (in);
+    if (! ok)
+    {
+        juce::Logger::outputDebugString ("The host's image file is damaged: " + juce::String (error));
+        return false;
+    }
+    HostExchangeImage::HostImage host = HostExchangeImage::fromHostPixels (exchange);
+    if (host.image == nullptr)
+        return false;
+
+    hostProductName = juce::String (exchange.productName);
+    recordedActionLength = (int) exchange.actionText.size();
+    hostDescription = exchange.description;
+    embeddedProfile = std::move (exchange.iccProfile);
+    hostMaskSource = std::move (host.mask);
+    hostMask.reset();
+    workingImage.reset();
+
+    SxRef<SxImageRgbaBytes> converted = std::move (host.image);
+    convertFromEmbeddedProfile (converted);
+    originalImage = std::move (converted);
+    resolutionX = resolutionY = 72.0f;
+
+    file.deleteFile();
+    replayRecordedAction();
+    return true;
+}
+
+void GenericAppComponent::replayRecordedAction()
+{
+    if (recordedActionLength == 0)
+    {
+        setUpLayersAfterLoad (false);
+        return;
+    }
+    nonInteractive = true;
+    batchFlag = true;
+    setUpLayersAfterLoad (false);
+    selectTool (nullptr);
+    layerManager->clearLayers (false, true);
+    layerManager->loadLayers (loadPropertySetFile (exchangeActionDataFile), this, nullptr, false);
+    layerManager->invalidateAll();
+    saveOrApplyImage();
+}
+
+void GenericAppComponent::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask)
+{
+    if (! isMode (1))
+        return;
+    blendThroughMask (rendered, original, mask);
+    rendered.multiplyAlphaBy (original);
+}
+
+std::vector<uint8_t> GenericAppComponent::convertResultToHostLayout (SxImageRgbaBytes& result)
+{
+    if (! isMode (1))
+        return {};
+    if (hostMaskSource != nullptr && originalImage != nullptr)
+    {
+        SxRef<SxImageAlphaByte> scaled = sxAdopt (SxImageAlphaByte::createBlank (originalImage->width, originalImage->height));
+        scaled->drawScaled (*hostMaskSource, PixelRect::ofSize (hostMaskSource->width, hostMaskSource->height),
+                            PixelRect::ofSize (scaled->width, scaled->height), 1);
+        applyHostMask (result, *originalImage, *scaled);
+    }
+    SxRef<SxImageRgbaBytes> converted = sxRetain (&result);
+    convertToEmbeddedProfile (converted);
+    return HostExchangeImage::toHostPixels (*converted, hostMaskSource.get(), hostDescription);
+}
+
+juce::String GenericAppComponent::writeActionData() const
+{
+    SxPropertySet set;
+    if (layerManager != nullptr)
+    {
+        if (usesLayers())
+            layerManager->saveLayers (set, nullptr);
+        if (Layer* first = layerManager->getFirstEffectLayer())
+            set.setValue ("EffectName", first->getDisplayName());
+    }
+    return set.createXml()->toString();
+}
+
+namespace
+{
+    /** Transforms every pixel word between two profiles (alpha left as it is);
+        false when no transform can be made. */
+    bool transformPixels (SxImageRgbaBytes& image, cmsHPROFILE from, cmsHPROFILE to)
+    {
+        cmsHTRANSFORM transform = nullptr;
+        if (from != nullptr && to != nullptr)
+            transform = cmsCreateTransform (from, TYPE_BGRA_8, to, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+        if (from != nullptr)
+            cmsCloseProfile (from);
+        if (to != nullptr)
+            cmsCloseProfile (to);
+        if (transform == nullptr)
+            return false;
+        for (int y = 0; y < image.height; ++y)
+        {
+            std::uint32_t* row = image.pixels + (size_t) y * (size_t) image.width;
+            cmsDoTransform (transform, row, row, (cmsUInt32Number) image.width);
+        }
+        cmsDeleteTransform (transform);
+        return true;
+    }
+}
+
+void GenericAppComponent::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
+{
+    if (! isMode (1) || embeddedProfile.empty() || image == nullptr)
+        return;
+    SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
+    if (transformPixels (*copy, cmsOpenProfileFromMem (embeddedProfile.data(), (cmsUInt32Number) embeddedProfile.size()),
+                         cmsCreate_sRGBProfile()))
+        image = std::move (copy);
+}
+
+void GenericAppComponent::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
+{
+    if (! isMode (1) || embeddedProfile.empty() || image == nullptr)
+        return;
+    SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
+    if (transformPixels (*copy, cmsCreate_sRGBProfile(),
+                         cmsOpenProfileFromMem (embeddedProfile.data(), (cmsUInt32Number) embeddedProfile.size())))
+        image = std::move (copy);
 }

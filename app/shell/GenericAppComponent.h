@@ -2,9 +2,12 @@
 
 #include "app/shell/GenericAppDocument.h"
 #include "app/shell/StaticImageLayer.h"
+#include "app/shell/SxUndo.h"
 #include "core/store/ColorHistoryAddon.h"
 #include "layers/LayerCallback.h"
 #include "platform/AppEnvironment.h"
+#include "platform/host/ExchangeFiles.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerManagerCallback.h"
@@ -14,6 +17,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 class RenderThread;
 class SxActivityContainer;
@@ -30,7 +34,8 @@ class GenericAppComponent : public juce::Component,
                             public LayerCallback,
                             public LayerHost,
                             public SxWidgetHost,
-                            public AppEnvironmentDelegate
+                            public AppEnvironmentDelegate,
+                            public juce::FileDragAndDropTarget
 {
 public:
     GenericAppComponent();
@@ -98,15 +103,75 @@ public:
     LayerManager* getLayerManager() const noexcept            { return layerManager.get(); }
     GenericAppDocument* getDocument() const noexcept          { return document.get(); }
 
-    /** Makes a photo the document: the original image and the working image fitted
-        into the brush reference bounds, a fresh stack with its base layer. */
+    /** Makes a decoded photo the document's original and sets its layers up
+        (setUpLayersAfterLoad with false). Null is ignored. */
     virtual void setPhoto (SxRef<SxImageRgbaBytes> original);
+
+    /** Opens a JPEG, PNG or TIFF photo as the document: decodes it upright with its
+        resolution, then releases the previous photo and sets up the layers. A file
+        that cannot be decoded changes nothing and gives false. With scheduleFit the
+        canvas view fits the photo 1.5 s later. */
+    virtual bool openImageFile (const juce::String& path, bool scheduleFit);
+
+    /** The "Get Photo..." chooser: opens the chosen photo; with "useImageLocation"
+        on, remembers the choice (empty when cancelled) as "ImagePath". */
+    virtual void getPhoto();
+
+    /** Dropped photos: refused in host modes; a path qualifies by its ending (the
+        project extension, "qhp", "jpg", "jpeg", "png", "tif", "tiff", any case). */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+
+    /** Opens the first dropped file. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** Builds the working image (the original fitted into the brush reference
+        bounds) and a new stack on the current original: the base layer, then the
+        stored default layers or createDefaultLayers; restarts the undo history.
+        With keepLayers the photo was replaced and the document stays fresh. */
+    virtual void setUpLayersAfterLoad (bool keepLayers);
+
+    /** Stores the stack's key set as the default layer settings (key
+        "startupLayerSettings", root tag "startupLayerSettings") and saves the file. */
+    static bool writeDefaultLayerSettings (const LayerManager& stack, juce::PropertiesFile& file);
+
+    /** The current layers become the layers every newly opened photo starts with. */
+    virtual void defineCurrentSettingsAsDefaults();
+
+    /** The file's XML document as a property set; an empty set when the file is
+        missing or not XML. */
+    SxPropertySet loadPropertySetFile (const juce::File& file) const;
+
+    /** Resolution of the opened photo in dots per inch. */
+    float getResolutionX() const noexcept                     { return resolutionX; }
+    float getResolutionY() const noexcept                     { return resolutionY; }
+
+    /** The file last opened. */
+    const juce::File& getDocumentFile() const noexcept        { return documentFile; }
 
     /** The prototypes of the layer classes this program offers. */
     virtual void buildLayerPrototypes() {}
 
-    /** The layers a new document starts with above its base. */
+    /** The layers a new document starts with above its base when no default
+        layer settings are stored. */
     virtual void createDefaultLayers() {}
+
+    /** Whether the stored default layer settings are used on opening. */
+    virtual bool supportsDefaultLayerSettings() const         { return true; }
+
+    /** How many layers and sub-layers of the stored default settings could not be
+        loaded at the last set-up (unknown classes, unreadable settings). */
+    int getSkippedDefaultLayerCount() const noexcept          { return skippedDefaultLayers; }
+
+    //==============================================================================
+    // Undo and redo
+
+    /** Steps back to the previous snapshot of the stack and reloads it. */
+    virtual void undo();
+
+    /** Steps forward to the next snapshot, when an undo left one. */
+    virtual void redo();
+
+    const SxUndo& getUndoHistory() const noexcept             { return undoHistory; }
 
     /** The base layer, or null. */
     StaticImageLayer* getBaseLayer() const;
@@ -163,8 +228,86 @@ public:
     juce::String batchSource, batchDestination;
 
     /** Opens the batch source, paints it with the current settings and saves it
-        under the batch destination. */
-    virtual void reloadImageAndApply() {}
+        under the batch destination (or its first free " (n)" name), then quits the
+        application with batchExitCode. Messages go to stderr; nothing waits for a
+        person. */
+    virtual void reloadImageAndApply();
+
+    /** Exit codes of a batch run. */
+    enum BatchExitCode
+    {
+        batchSucceeded = 0,
+        batchBadArguments = 2,
+        batchSourceUnreadable = 3,
+        batchUnknownEnding = 4,
+        batchNoPaintingStack = 5,
+        batchRenderFailed = 6,
+        batchWriteFailed = 7
+    };
+
+    /** The outcome of the last batch run (batchSucceeded before one ran). */
+    int batchExitCode = batchSucceeded;
+
+    /** The file the last save wrote (empty when none). */
+    juce::File lastSavedFile;
+
+    //==============================================================================
+    // Saving and the host
+
+    /** Renders the stack at full size and saves it: back to the host through the
+        exchange files, over the photo a host passed, to the batch destination, or
+        to a file the user picks. False when nothing was written. */
+    virtual bool saveOrApplyImage();
+
+    /** Where the exchange files live (host modes only). */
+    virtual void setUpExchangeFilePaths();
+
+    /** Ends the process with exit code 174 when a host mode's exchange files are
+        missing or unreadable. */
+    virtual void checkHostExchangeFiles();
+
+    /** Reads the host's image (after the header check at start). */
+    virtual void loadHostImage();
+
+    /** Reads the exchange image file: the header only, or the whole image, which
+        becomes the document (converted to sRGB) before the file is deleted and the
+        recorded action, if any, is replayed. False when the file is missing or
+        damaged; a damaged file counts as a missing one. */
+    virtual bool readHostExchangeImage (const juce::File& file, bool headerOnly);
+
+    /** Sets up the layers for the host's image; with a recorded action, loads its
+        settings, renders, writes the result back and quits. */
+    virtual void replayRecordedAction();
+
+    /** The result in the host's layout (mask applied, converted back to the
+        embedded profile). */
+    virtual std::vector<uint8_t> convertResultToHostLayout (SxImageRgbaBytes& result);
+
+    /** The settings text written back with the result: the stack's key set as an
+        XML document. */
+    virtual juce::String writeActionData() const;
+
+    /** Blends the original back in through the host's selection mask. */
+    virtual void applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask);
+
+    /** Converts between the host's embedded ICC profile and sRGB (host modes with
+        a profile only; no usable transform leaves the image). */
+    void convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const;
+    void convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const;
+
+    bool isHostMode() const noexcept                          { return isMode (1); }
+
+    /** The exchange file paths (set in host modes). */
+    juce::File exchangeImageFile, exchangeFlagFile, exchangeDataFile, exchangeActionDataFile;
+
+    /** The host's image as described in the exchange file, and its ICC profile. */
+    ExchangeFiles::ImageDescription hostDescription;
+    std::vector<uint8_t> embeddedProfile;
+    juce::String hostProductName;
+    /** Not 0 when the host replays a recorded action. */
+    int recordedActionLength = 0;
+    /** Set while nothing may wait for a person (batch runs, replays). */
+    bool nonInteractive = false;
 
     //==============================================================================
     // LayerManagerCallback
@@ -177,7 +320,7 @@ public:
     SxImageRgbaBytes* getWorkingImage() override              { return workingImage.get(); }
     SxImageRgbaBytes* getOriginalImage() override             { return originalImage.get(); }
     void repaintCanvas() override;
-    void pushUndoState() override {}
+    void pushUndoState() override;
     void selectTool (LayerTool* tool) override                { currentTool = tool; }
     LayerTool* getCurrentTool() override                      { return currentTool; }
 
@@ -199,8 +342,23 @@ protected:
     std::unique_ptr<LayerManager> layerManager;
     std::unique_ptr<GenericAppDocument> document;
     SxRef<SxImageRgbaBytes> originalImage, workingImage, fullResolutionComposite, displayCopy;
+    SxRef<SxImageAlphaByte> hostMaskSource, hostMask;
     LayerTool* currentTool = nullptr;
     bool useImageLocation = true;
+    juce::File documentFile;
+    float resolutionX = 72.0f, resolutionY = 72.0f;
+    SxUndo undoHistory;
+    int skippedDefaultLayers = 0;
+    bool firstSetUpDone = false;
+
+    /** Reloads the stack from an undo snapshot. */
+    void restoreSnapshot (const SxPropertySet& snapshot);
+    /** Ends a batch run with the code; a message to stderr when not 0. */
+    void finishBatch (int code, const juce::String& message);
+    /** The working image for the current original, fitted and scaled. */
+    SxRef<SxImageRgbaBytes> makeWorkingImage (bool areaAverage) const;
+    /** Writes the image to a file of the given name by its ending. */
+    bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
 
 private:
     std::unique_ptr<RenderThread> renderThread;

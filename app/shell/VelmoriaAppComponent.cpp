@@ -1,18 +1,40 @@
 #include "app/shell/VelmoriaAppComponent.h"
 
 #include "effects/BrushEffectRegistration.h"
+#include "finishing/FinishingRegistration.h"
+#include "imaging/fields/StrokeFields.h"
+#include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
 #include "layers/effect/PaintingEffectRegistration.h"
 
 VelmoriaAppComponent::VelmoriaAppComponent() = default;
-VelmoriaAppComponent::~VelmoriaAppComponent() = default;
+VelmoriaAppComponent::~VelmoriaAppComponent()
+{
+    shutdownFinishingLayers();
+}
 
 void VelmoriaAppComponent::buildLayerPrototypes()
 {
     registerPaintingEffectPrototypes();
-    registerBrushEffectPrototypes();
+    if (! isRegisteredLayerClassName ("Impressionism"))
+        registerBrushEffectPrototypes();
+    registerFinishingLayerPrototypes();
 }
 
 void VelmoriaAppComponent::createDefaultLayers()
 {
+    std::unique_ptr<Layer> canvas = createLayerByClassName ("CanvasEffectV2");
+    if (canvas == nullptr || layerManager == nullptr)
+        return;
+    canvas->visitOwner (this);
+    layerManager->addLayer (canvas.release());
+    layerManager->invalidateAll();
+    startBackgroundRender();
+}
+
+void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
+{
+    if (originalImage != nullptr)
+        rebuildStrokeFields (*originalImage);
+    GenericAppComponent::setUpLayersAfterLoad (keepLayers);
 }

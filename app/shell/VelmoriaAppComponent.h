@@ -22,5 +22,14 @@ public:
     static constexpr int kVersionCode = 0x10500;
 
     void buildLayerPrototypes() override;
+
+    /** One canvas layer, when its class is registered. */
     void createDefaultLayers() override;
+
+    /** Rebuilds the stroke-direction fields from the new photo, then sets up the
+        working image and the layers. */
+    void setUpLayersAfterLoad (bool keepLayers) override;
+
+    /** The painting covers the whole image: no host selection is blended back. */
+    void applyHostMask (SxImageRgbaBytes&, const SxImageRgbaBytes&, const SxImageAlphaByte&) override {}
 };

@@ -8,6 +8,7 @@
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
+#include "layers/LayerRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,7 @@ TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhoto
     auto holder = std::make_unique<VelmoriaAppComponent>();
     VelmoriaAppComponent* component = holder.get();
     component->initialiseSettingsAndHost();
+    clearLayerPrototypes();   // a bare stack: no default canvas layer above the photo
     component->buildUserInterface();
     component->setSize (1200, 800);
 

@@ -1,0 +1,28 @@
+#include "finishing/FinishingRegistration.h"
+
+#include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/softpaint/OriginalLayer.h"
+#include "finishing/softpaint/SoftPaintGenerateThread.h"
+
+#include "layers/LayerRegistry.h"
+
+namespace
+{
+    template <typename LayerClass>
+    void registerOnce (const char* className)
+    {
+        if (! isRegisteredLayerClassName (className))
+            registerLayerPrototype (std::make_unique<LayerClass>());
+    }
+}
+
+void registerFinishingLayerPrototypes()
+{
+    registerOnce<CanvasEffectV2> ("CanvasEffectV2");
+    registerOnce<OriginalLayer> ("OriginalLayer");
+}
+
+void shutdownFinishingLayers()
+{
+    shutdownSoftPaintWorker();
+}

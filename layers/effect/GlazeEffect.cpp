@@ -1,0 +1,456 @@
+#include "layers/effect/GlazeEffect.h"
+
+#include "layers/effect/BundleImageCache.h"
+#include "layers/effect/SelectiveMaskState.h"
+#include "layers/effect/StrokeSampling.h"
+#include "layers/GlobalRenderLock.h"
+#include "layers/LayerHost.h"
+
+#include "core/formats/ContentBundle.h"
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "core/system/SystemHelpers.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/Sprite.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRendererDepthOnlyNormalBrush.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/SpriteSheetList.h"
+#include "gpu/tiled/GpuTiledOperations.h"
+#include "shading/EmbossShading.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr float kHalfPi = 1.57079632679490f;
+    constexpr std::array<float, 4> kLumaWeights { 0.0f, 0.33f, 0.34f, 0.33f };
+
+    /** The colour source's pixel at the point (x, y + offset) turned about (x, y) by the angle. */
+    std::uint32_t sampleTurned (const SxImageRgbaBytes& source, float x, float y, float offset, float angle, float ratio)
+    {
+        const float px = x - std::sin (angle) * offset, py = y + std::cos (angle) * offset;
+        return sampleColourSource (source, px, py, ratio);
+    }
+}
+
+//==============================================================================
+GlazeEffect::GlazeEffect()
+{
+    dependsOnLowerLayers = true;
+    opacitySliderShown = true;
+    opacity = 1.0f;
+    mBrushSize = 0.25f;
+    brushThickness = 0.75f;
+    brushStyle = 1;
+    strokeFillStyle = 0;
+    mVariation = 0.125f;
+    seed = 0.0f;
+    canvasDepth = 0.25f;
+    overlayStrength = 0.0f;
+    saturation = 0.0f;
+    strokeColorShift = 0.0f;
+    hueShift = 0.0f;
+    bristleDepth = 0.35f;
+    bristleStrength = 0.35f;
+    glazeStyle = 0;
+    spill = 0.0f;
+    overlayTextureFileName = "Artistic_01";
+    GlazeEffect::randomize();
+}
+
+GlazeEffect::~GlazeEffect()
+{
+    reliefImage.reset();
+}
+
+void GlazeEffect::resetToDefaults()
+{
+    opacity = 1.0f;
+    strokeFillStyle = 0;
+    saturation = strokeColorShift = hueShift = 0.0f;
+    glazeStyle = 0;
+    spill = 0.0f;
+    mBrushSize = 0.25f;
+    brushThickness = 0.75f;
+    brushStyle = 1;
+    mVariation = 0.125f;
+    seed = 0.0f;
+    canvasDepth = 0.25f;
+    overlayStrength = 0.0f;
+    bristleDepth = 0.35f;
+    bristleStrength = 0.35f;
+    overlayTextureFileName = "Artistic_01";
+    randomize();
+}
+
+void GlazeEffect::randomize()
+{
+    VelmoriaEffect::randomize();
+
+    strokeFillStyle = 0;
+    mBrushSize = 0.25f + 0.35f * systemRandomFloat();
+    brushThickness = 0.5f + 0.5f * systemRandomFloat();
+    mVariation = 0.25f + 0.35f * systemRandomFloat();
+    canvasDepth = 0.25f + 0.35f * systemRandomFloat();
+    saturation = 0.35f * systemRandomFloat();
+    bristleDepth = 0.25f + 0.5f * systemRandomFloat();
+    bristleStrength = 0.25f + 0.75f * systemRandomFloat();
+    spill = 0.2f + 0.4f * systemRandomFloat();
+    seed = 100.0f * systemRandomFloat();
+
+    const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
+    const float r = systemRandomFloat();
+    if (! names.isEmpty())
+        overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) names.size() * r))];
+    overlayStrength = 0.2f + 0.3f * systemRandomFloat();
+    if (! (systemRandomFloat() > 0.7f))
+        overlayStrength = 0.0f;
+
+    // The base's one default light, lower.
+    if (! shading->lights.empty())
+    {
+        auto& light = *shading->lights.front();
+        light.elevation = 0.35f;
+        light.cachedDirection = light.direction();
+    }
+
+    if (! tabPages.empty())
+        updateControls();
+}
+
+//==============================================================================
+void GlazeEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    VelmoriaEffect::saveSettings (set, options);
+    set.setInt ("glazeStyle", glazeStyle);
+}
+
+void GlazeEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    VelmoriaEffect::loadSettings (set, options);
+    // Sets written before the style was stored keep the style of this layer.
+    if (set.containsKey ("glazeStyle"))
+        glazeStyle = juce::jlimit (0, 4, set.getIntValue ("glazeStyle", glazeStyle));
+}
+
+void GlazeEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
+{
+    VelmoriaEffect::sourceChanged (image, flag);
+    freeCachedImages();
+}
+
+void GlazeEffect::applySelectMask (const SelectMaskData& mask)
+{
+    strokeFillStyle = 2;
+    VelmoriaEffect::applySelectMask (mask);
+}
+
+void GlazeEffect::controlChanged (juce::Component* component)
+{
+    const auto id = component != nullptr ? component->getComponentID() : juce::String();
+    const bool fill = id == "fillButton1" || id == "fillButton2";
+    const bool clear = id == "clearButton1" || id == "clearButton2";
+    const bool invert = id == "invertButton1" || id == "invertButton2";
+    if (! fill && ! clear && ! invert)
+    {
+        VelmoriaEffect::controlChanged (component);
+        return;
+    }
+
+    auto invertMaskBytes = [this]
+    {
+        if (manualMask != nullptr)
+            for (size_t i = 0, n = (size_t) manualMask->width * (size_t) manualMask->height; i < n; ++i)
+                manualMask->pixels[i] = (std::uint8_t) (255 - manualMask->pixels[i]);
+    };
+
+    if (invert && strokeFillStyle == 2)
+    {
+        invertMaskBytes();
+        for (auto& curve : getSelectiveMask().mask.curves)
+            curve.positivePath = ! curve.positivePath;
+        invertManualEdits();
+        requestFullRender (false);
+        pushUndoState();
+        return;
+    }
+
+    if (fill || clear)
+    {
+        strokeFillStyle = fill ? 0 : 1;
+        getSelectiveMask().mask.clear();
+        if (manualMask != nullptr)
+            manualMask->fill (fill ? 255 : 0);
+        initialFill = fill;
+        manualMaskStrokes.clear();
+    }
+    else
+    {
+        strokeFillStyle = strokeFillStyle == 0 ? 1 : 0;
+        invertMaskBytes();
+        invertManualEdits();
+    }
+
+    VelmoriaEffect::controlChanged (component);
+    updateControls();
+    pushUndoState();
+    requestRender (nullptr);
+}
+
+//==============================================================================
+std::vector<BrushStyleEntry> GlazeEffect::getBrushStyleTable() const
+{
+    return {
+        { "Velmoria_2_Brush_1", "Velmoria_2_Brush_1", "Velmoria_2_Brush_1_Atlas", 3.0f, 0.75f, 1.0f },
+        { "Velmoria_2_Brushes", "Velmoria_2_Palette_Detail", "Velmoria_2_Palette_Detail_Atlas", 2.0f, 0.75f, 1.0f },
+        { "Velmoria_2_Brush_1", "Velmoria_2_Brush_2", "Velmoria_2_Brush_2_Atlas", 3.0f, 0.7f, 1.0f },
+        { "Velmoria_2_Brushes", "Velmoria_2_Palette_Detail", "Velmoria_2_Palette_Detail_Atlas", 2.0f, 0.75f, 1.0f },
+        { "Velmoria_2_Brush_1", "Velmoria_2_Brush_3", "Velmoria_2_Brush_3_Atlas", 3.0f, 0.75f, 1.0f },
+    };
+}
+
+StyleBrushSheet GlazeEffect::loadStyleBrushSheet (const RenderRequest&) const
+{
+    const auto table = getBrushStyleTable();
+    const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, glazeStyle)];
+    StyleBrushSheet result;
+    result.density = entry.density;
+    result.size = entry.size;
+    result.bristle = entry.bristle;
+
+    juce::MemoryBlock block;
+    ContentBundle::loadBundleData (entry.group, entry.atlasEntry, block);
+    result.atlasText = block.toString();
+    if (result.atlasText.isNotEmpty())
+        result.image = BundleImageCache::copyImage (entry.group, entry.sheetEntry);
+    return result;
+}
+
+StrokePoint GlazeEffect::adjustDabSize (const StrokePoint& size) const
+{
+    auto result = size;
+    if (glazeStyle == 3)
+        result.x *= 3.0f;
+    else if (glazeStyle == 4)
+        result.x *= 0.75f;
+    return result;
+}
+
+void GlazeEffect::prepareColorSource (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
+    colorSource.reset();
+    if (below == nullptr || below->width < 1 || below->height < 1)
+        return;
+    const int W = below->width, H = below->height;
+
+    const auto* source = getSourceImage (request);
+    if (source == nullptr || source->width != W || source->height != H)
+        source = below;
+    colorSource = sxAdopt (source->clone());
+    if (colorSource == nullptr)
+        return;
+
+    const float boost = 0.25f + 0.75f * saturation;
+    gpuSaturateContrastGamma (*colorSource, 1.0f + boost, 0.0f, 0.0f, kLumaWeights);
+    gpuSaturateContrastGamma (*colorSource, 1.0f + boost * 0.5f * 0.8f, 0.0f, 0.0f, kLumaWeights);
+    applyOverlayTexture (*colorSource, request);
+    if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
+        colorSource->multiplyAlphaBy (*request.baseImage);
+
+    if (request.preview != 0 || W < 2 || H < 2)
+        return;
+    const auto bounds = getBrushReferenceBounds();
+    const int BW = (int) (bounds.right - bounds.left), BH = (int) (bounds.bottom - bounds.top);
+    const int o = (H - 1) * BW / (W - 1);
+    const int targetW = BH < o ? (W - 1) * BH / (H - 1) : BW;
+    const int targetH = BH < o ? BH : o;
+    if (targetW + 1 == W && targetH + 1 == H)
+        return;
+    if (SxRef<SxImageRgbaBytes> fitted { SxImageRgbaBytes::tryCreateBlank (targetW + 1, targetH + 1) })
+    {
+        fitted->drawScaled (*colorSource, colorSource->getPixelRect(), fitted->getPixelRect(), 3);
+        colorSource = std::move (fitted);
+    }
+}
+
+void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, const SpriteSheet& sheet,
+                                   float s, float density, float k, const RenderRequest& request)
+{
+    const auto* output = outputImage.get();
+    if (output == nullptr || request.belowImage == nullptr)
+        return;
+    const int W = output->width, H = output->height;
+    const float u = (float) C.width / (float) request.belowImage->width;
+    SxRef<SxImageAlphaByte> mask (buildMask (request));   // the mask applies at composite time
+
+    const float S = (mBrushSize * 205.0f + 25.0f) * request.scale * s;
+    const float m = sheet.smallestFrameExtent ({ S, S });
+    seedSharedRandom ((int) std::round (mVariation * 1000.0f));
+
+    const int cols = safeGridCount ((float) W / m * (k * 0.25f + 1.0f) * density, W);
+    const int rows = safeGridCount ((float) H / m * (k * 0.25f + 1.0f) * density, H);
+    const int frames = sheet.getNumFrames();
+    if (cols < 1 || rows < 1 || frames < 1)
+        return;
+    const float stepX = (float) W / (float) cols, stepY = (float) H / (float) rows;
+    const StrokeAngleLookup angles (W, H);
+    list.sprites.reserve (list.sprites.size() + (size_t) (rows + 2) * (size_t) (cols + 2));
+
+    for (int i = 0; i <= rows + 1; ++i)
+    {
+        const float y0 = (float) (int) ((float) i * stepY);
+        for (int j = 0; j <= cols + 1; ++j)
+        {
+            const float x0 = (float) (int) ((float) j * stepX);
+            const float B = ((1.25f * sharedRandomFloat() + 0.25f) * mVariation + (1.0f - mVariation)) * S;
+            const int x = (int) (sharedRandomFloat() * B - B / 2.0f + x0);
+            const int y = (int) (sharedRandomFloat() * B - B / 2.0f + y0);
+
+            auto dab = std::make_unique<Sprite3Color>();
+            dab->setFadeFrame1 ((int) (16.0f * sharedRandomFloat()));
+            dab->setFadeFrame2 ((int) (16.0f * sharedRandomFloat()));
+            dab->setCanvasStrength (1.0f);
+            const int frame = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
+            const auto size = adjustDabSize (sheet.dabSizeForFrame (frame, { B, B }));
+            dab->setSheetFrame (sheet, frame);
+            dab->setSize (size.x, size.y);
+            dab->setPosition ((float) x - size.x / 2.0f, (float) y - size.y / 2.0f);
+            const float rotation = angles.angleAt ((float) x, (float) y) + kHalfPi;
+            dab->setRotation (rotation);
+            dab->setOpacity (1.0f);
+
+            const float luma = perceivedBrightness (sampleColourSource (C, (float) x, (float) y, u));
+            dab->setOptions (luma, 0.9f * sharedRandomFloat() + 0.1f, 0.0f);
+            dab->colour1 = sampleTurned (C, (float) x, (float) y, -size.y / 4.0f, rotation, u);
+            dab->colour2 = sampleTurned (C, (float) x, (float) y, size.y / 4.0f, rotation, u);
+            dab->colour3 = sampleColourSource (C, (float) x, (float) y, u);
+
+            if (dab->opacity > 0.01f && size.x >= 1.0f && size.y >= 1.0f)
+                list.add (std::move (dab));
+        }
+    }
+    shuffleSpriteList (list);
+}
+
+//==============================================================================
+void GlazeEffect::render (const RenderRequest& request)
+{
+    SubLayer::render (request);
+    const ScopedLayerRender renderLock;
+
+    const auto* below = request.belowImage;
+    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+        return;
+    const int W = below->width, H = below->height;
+
+    prepareColorSource (request);
+    manualMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
+    rasterizeManualStrokes (manualMask, request);
+    if (colorSource == nullptr)
+        return;
+    startStopwatchA();
+
+    auto style = loadStyleBrushSheet (request);
+    float density = style.density * (brushThickness * 0.5f + 0.3f);
+    if (request.preview != 0)
+        density *= 0.8f;
+
+    GPUImageOpenGLESContext::acquire();
+    brushSheet.reset();
+    GPUImageOpenGLESContext::release();
+    brushSheet = std::make_unique<SpriteSheet>();
+    if (style.image != nullptr)
+        brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
+
+    SpriteList dabs;
+    generateStrokes (dabs, *colorSource, *brushSheet, style.size, density, 0.0f, request);
+
+    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    for (auto& dab : dabs.sprites)
+        dab->setOpacity (sharedRandomFloat() * dab->opacity * 0.5f);
+
+    SxRef<SxImageRgbaBytes> depth (SxImageRgbaBytes::tryCreateBlank (W, H));
+    if (depth == nullptr)
+        return;
+    depth->fill (PackedArgb::fromArgb (255, 127, 127, 127));
+    {
+        SpriteSheetList sheets;
+        sheets.add (brushSheet.get());
+        sheets.equalizeSheetSizes();
+        SpriteRendererDepthOnlyGrayNormalBrush renderer (sheets, -0.375f, 0.5f, bristleDepth, 0xffffffffu);
+        renderer.render (depth.get(), &dabs, true, depth.get(), true, true, false);
+    }
+
+    reliefImage = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
+    if (reliefImage != nullptr)
+    {
+        for (size_t i = 0, n = (size_t) W * (size_t) H; i < n; ++i)
+        {
+            const auto p = depth->pixels[i];
+            reliefImage->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3);
+        }
+        // Without a light the relief stays as drawn.
+        if (! shading->lights.empty())
+        {
+            const auto& light = *shading->lights.front();
+            const float a = light.azimuth, e = light.elevation;
+            SxRef<SxImageAlphaByte> shaded (reliefImage->clone());
+            if (shaded != nullptr)
+            {
+                shadeFromHeight (*shaded, *reliefImage, 1.0f, a * 360.0f + 90.0f, e * 180.0f,
+                                 ((1.0f - 0.85f * e) * 0.55f + 0.45f) * 26.75f);
+                reliefImage = std::move (shaded);
+            }
+        }
+    }
+
+    depth.reset();
+    dabs.sprites.clear();
+    logStopwatchA ("Finished");
+}
+
+SxImageRgbaBytes* GlazeEffect::getRenderedImage (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
+    if (below == nullptr)
+        return outputImage.get();
+    if (needsRender() || outputImage == nullptr || outputImage->width != below->width || outputImage->height != below->height)
+    {
+        render (request);
+        dirty = false;
+    }
+    auto* output = outputImage.get();
+    if (output == nullptr)
+        return nullptr;
+
+    auto region = request.region.isExactlyUnset() ? output->getPixelRect() : request.region;
+    region.clipTo (output->getPixelRect());
+    if (reliefImage == nullptr || reliefImage->width != output->width || reliefImage->height != output->height)
+        return output;
+    if (region.right < region.left || region.bottom < region.top)
+        return output;
+
+    output->copyFrom (*below, region, { region.left, region.top });
+    const bool haveMask = manualMask != nullptr && manualMask->width == output->width && manualMask->height == output->height;
+    const auto span = PixelSpan::covered (region, output->width, output->height);
+    for (int y = span.y0; y <= span.y1; ++y)
+        for (int x = span.x0; x <= span.x1; ++x)
+        {
+            const size_t i = (size_t) y * (size_t) output->width + (size_t) x;
+            const int m = haveMask ? manualMask->pixels[i] : 255;
+            const auto Q = below->pixels[i];
+            const int t = ((int) reliefImage->pixels[i] - 127) * 2;
+            const auto shift = [t] (int c) { return juce::jlimit (0, 255, c + t); };
+            const float E = 1.0f - (float) m / 255.0f * opacity, F = 1.0f - E;
+            const auto mix = [E, F, shift] (int q) { return (std::uint8_t) juce::jlimit (0, 255, (int) ((float) q * E + (float) shift (q) * F)); };
+            output->pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (Q), mix (PackedArgb::getRed (Q)),
+                                                      mix (PackedArgb::getGreen (Q)), mix (PackedArgb::getBlue (Q)));
+        }
+    return output;
+}

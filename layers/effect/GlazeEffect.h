@@ -1,0 +1,86 @@
+#pragma once
+
+#include "layers/effect/VelmoriaEffect.h"
+
+/** "Glaze": instead of colour strokes it scatters dabs of one of five glaze brush
+    sets over the whole image, draws them on the GPU as a grey height field, shades
+    that field from the effect's first light into a relief, and adds the relief to
+    the layers below through the effect mask and the layer opacity.
+
+    The glaze style is stored with the other keys; a set written without it keeps
+    the style of the layer that loads it. */
+class GlazeEffect : public VelmoriaEffect
+{
+public:
+    /** The glaze construction values, then a random look. */
+    GlazeEffect();
+
+    /** Frees the relief and the render state. */
+    ~GlazeEffect() override;
+
+    /** A new default GlazeEffect. */
+    std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<GlazeEffect>(); }
+    /** The glaze reset values, then randomize. */
+    void resetToDefaults() override;
+    /** The base's random look, then the glaze's own values and a lower light. */
+    void randomize() override;
+    /** "Glaze". */
+    juce::String getDisplayName() const override             { return "Glaze"; }
+    /** "Glaze". */
+    juce::String getTypeKey() const override                 { return "Glaze"; }
+    /** Empty. */
+    void installDefaultPresets() override {}
+    /** Empty. */
+    void reservedHookA() override {}
+    /** The base keys and the glaze style. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** "seed", the base keys, and the glaze style when stored. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** The base reaction, then the caches are freed. */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
+    /** The glaze dabs drawn as a shaded relief. */
+    void render (const RenderRequest& request) override;
+    /** The layers below with the relief added through the mask. */
+    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
+    /** The Fill, Clear and Invert buttons switch the fill style; the rest goes to the base. */
+    void controlChanged (juce::Component* component) override;
+    /** Switches to the selective-mask style, then takes the mask. */
+    void applySelectMask (const SelectMaskData& mask) override;
+
+    /** False. */
+    bool hasEllipseTool() const override                     { return false; }
+    /** True. */
+    bool usesCompactMaskBar() const override                 { return true; }
+    /** True. */
+    bool usesOverlayTexture() const override                 { return true; }
+    /** False. */
+    bool acceptsBeforeSubLayers() const override             { return false; }
+    /** False. */
+    bool acceptsAfterSubLayers() const override              { return false; }
+
+    /** The glaze brush set of glazeStyle. */
+    StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;
+    /** The glaze brush-set table. */
+    std::vector<BrushStyleEntry> getBrushStyleTable() const override;
+    /** The glaze dab grid over the whole image. */
+    void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                          float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request) override;
+
+    //==============================================================================
+    // The glaze's own hooks, in slot order
+
+    /** The dab size of a frame for the glaze style: style 3 three times as wide,
+        style 4 three quarters as wide. */
+    virtual StrokePoint adjustDabSize (const StrokePoint& size) const;
+    /** The colour source: the source image with two saturation boosts, the artistic
+        finish and the base image's alpha, fitted to the brush reference bounds. */
+    virtual void prepareColorSource (const RenderRequest& request);
+
+    /** The relief of the last render (128 flat); null before the first. */
+    SxImageAlphaByte* getReliefImage() const noexcept         { return reliefImage.get(); }
+
+private:
+    SxRef<SxImageAlphaByte> reliefImage;
+
+    JUCE_DECLARE_NON_COPYABLE (GlazeEffect)
+};

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Checks scripts/paint.sh end to end on awkward photos made from mate-backgrounds:
+# a JPEG with EXIF orientation 6, a PNG with alpha and a 16-bit TIFF, painted to
+# JPEG, PNG and TIFF. Each painting must be upright at full size with the photo's
+# resolution (and alpha in PNG), differ clearly from the photo yet keep its layout
+# at a coarse scale; two runs give identical bytes; a run without the painting
+# stack must fail and write nothing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${BUILD_DIR:-$root/build}"
+cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmoria-check.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$build/velmoria_paint_check" samples "$work/photos"
+
+status=0
+for pair in "sideways.jpg painting.JPG" "vignette.png painting.png" "sixteen.tif painting.tiff"; do
+  set -- $pair
+  echo "== $1 -> $2"
+  first=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh exit $?"; status=1; continue; }
+  "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || status=1
+  second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL second run"; status=1; continue; }
+  if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; status=1; fi
+done
+
+echo "== without the painting stack (the contrast case: it must not pass for a painting)"
+empty="$work/empty-appdata"
+mkdir -p "$empty"
+run=("$build/VelmoriaStudio" -r "$work/photos/sixteen.tif,$work/nostack.tif")
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
+if ! VELMORIA_APPDATA_DIR="$empty" VELMORIA_PROGRAM_DIR="$build" "${run[@]}" >/dev/null 2>&1 || [ ! -e "$work/nostack.tif" ]; then
+  echo "ok   the run without a stack wrote no painting"
+elif "$build/velmoria_paint_check" compare "$work/photos/sixteen.tif" "$work/nostack.tif" >"$work/nostack.txt"; then
+  cat "$work/nostack.txt"; echo "FAIL the run without a stack passes for a painting"; status=1
+else
+  sed 's/^/     /' "$work/nostack.txt"; echo "ok   the run without a stack fails the checks"
+fi
+
+echo "== host mode without the exchange files"
+mkdir -p "$work/profile"
+run=("$build/VelmoriaStudio" "photoshop ")
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
+code=0
+VELMORIA_APPDATA_DIR="$empty" VELMORIA_PROFILE_DIR="$work/profile" VELMORIA_PROGRAM_DIR="$build" timeout 120 "${run[@]}" >/dev/null 2>&1 || code=$?
+if [ $code -eq 174 ]; then echo "ok   exit code 174"; else echo "FAIL exit code $code, not 174"; status=1; fi
+exit $status

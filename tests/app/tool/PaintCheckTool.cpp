@@ -1,0 +1,228 @@
+// Checks what scripts/paint.sh writes.
+//   velmoria_paint_check samples <folder>
+//       makes three awkward photos from mate-backgrounds: a JPEG stored on its
+//       side with EXIF orientation 6 (300 dpi), a PNG with an alpha vignette
+//       (150 dpi) and a 16-bit TIFF (300 dpi in centimetres)
+//   velmoria_paint_check resize <image> <width> <height> <jpeg>
+//       writes the image stretched to the size (benchmark photos)
+//   velmoria_paint_check preview <image> <png>
+//       writes the image at a quarter of its size
+//   velmoria_paint_check compare <photo> <painting>
+//       passes (exit 0) when the painting is upright at full size with the photo's
+//       resolution and alpha, differs clearly from the photo at full scale and keeps
+//       its layout when both are averaged over 16 x 16 blocks
+
+#include "../../core/ExifTestBuilder.h"
+
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/ImageFileResolution.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
+
+#include <tiffio.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+    const juce::File kPhotos ("/usr/share/backgrounds/mate/nature");
+
+    SxRef<SxImageRgbaBytes> load (const juce::File& f) { return sxAdopt (loadImageFile (f)); }
+
+    bool sideways (const juce::File& source, const juce::File& out)
+    {
+        auto photo = load (source);
+        if (photo == nullptr)
+            return false;
+        // Stored turned a quarter to the left, so orientation 6 turns it upright.
+        SxRef<SxImageRgbaBytes> turned = sxAdopt (SxImageRgbaBytes::createBlank (photo->height, photo->width));
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+                turned->setPixel (photo->getPixel (x, y), y, photo->width - 1 - x);
+        ImageSaveOptions options;
+        options.dotsPerInchX = options.dotsPerInchY = 300.0f;
+        if (! saveImageFile (*turned, out, options))
+            return false;
+        ExifTestBuilder exif (false);
+        exif.dirs[0].entries.push_back ({ 0x0112, 3, 1, exif.u16 (6) });
+        juce::MemoryBlock bytes;
+        out.loadFileAsData (bytes);
+        const Bytes jpeg ((const uint8_t*) bytes.getData(), (const uint8_t*) bytes.getData() + bytes.getSize());
+        const Bytes spliced = spliceAfterSoi (jpeg, exif.segment());
+        return out.replaceWithData (spliced.data(), spliced.size());
+    }
+
+    bool vignetted (const juce::File& source, const juce::File& out)
+    {
+        auto photo = load (source);
+        if (photo == nullptr)
+            return false;
+        const float cx = photo->width * 0.5f, cy = photo->height * 0.5f;
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const float d = std::hypot ((x - cx) / cx, (y - cy) / cy);
+                const int a = juce::jlimit (0, 255, (int) (255.0f * (1.3f - d)));
+                const uint32_t w = photo->getPixel (x, y);
+                photo->setPixel (PackedArgb::fromArgb ((uint8_t) a, PackedArgb::getRed (w), PackedArgb::getGreen (w), PackedArgb::getBlue (w)), x, y);
+            }
+        ImageSaveOptions options;
+        options.dotsPerInchX = options.dotsPerInchY = 150.0f;
+        return saveImageFile (*photo, out, options);
+    }
+
+    bool sixteenBit (const juce::File& source, const juce::File& out)
+    {
+        auto photo = load (source);
+        if (photo == nullptr)
+            return false;
+        TIFF* t = TIFFOpen (out.getFullPathName().toRawUTF8(), "w");
+        if (t == nullptr)
+            return false;
+        TIFFSetField (t, TIFFTAG_IMAGEWIDTH, photo->width);
+        TIFFSetField (t, TIFFTAG_IMAGELENGTH, photo->height);
+        TIFFSetField (t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField (t, TIFFTAG_BITSPERSAMPLE, 16);
+        TIFFSetField (t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField (t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField (t, TIFFTAG_XRESOLUTION, 118.11f);
+        TIFFSetField (t, TIFFTAG_YRESOLUTION, 118.11f);
+        TIFFSetField (t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER);
+        std::vector<uint16_t> row ((size_t) photo->width * 3);
+        bool ok = true;
+        for (int y = 0; y < photo->height && ok; ++y)
+        {
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const uint32_t w = photo->getPixel (x, y);
+                row[(size_t) x * 3] = (uint16_t) (PackedArgb::getRed (w) * 257);
+                row[(size_t) x * 3 + 1] = (uint16_t) (PackedArgb::getGreen (w) * 257);
+                row[(size_t) x * 3 + 2] = (uint16_t) (PackedArgb::getBlue (w) * 257);
+            }
+            ok = TIFFWriteScanline (t, row.data(), (uint32_t) y, 0) == 1;
+        }
+        TIFFClose (t);
+        return ok;
+    }
+
+    /** A colour channel as seen over white. */
+    inline double overWhite (uint32_t w, int channel)
+    {
+        const int c = channel == 0 ? PackedArgb::getRed (w) : channel == 1 ? PackedArgb::getGreen (w) : PackedArgb::getBlue (w);
+        const double a = PackedArgb::getAlpha (w) / 255.0;
+        return c * a + 255.0 * (1.0 - a);
+    }
+
+    /** Mean absolute difference of the colour channels (over white) over blocks of the given side. */
+    double blockDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int block)
+    {
+        double total = 0.0;
+        long long count = 0;
+        for (int by = 0; by + block <= a.height; by += block)
+            for (int bx = 0; bx + block <= a.width; bx += block)
+            {
+                double sa[3] = {}, sb[3] = {};
+                for (int y = by; y < by + block; ++y)
+                    for (int x = bx; x < bx + block; ++x)
+                    {
+                        const uint32_t p = a.getPixel (x, y), q = b.getPixel (x, y);
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            sa[c] += overWhite (p, c);
+                            sb[c] += overWhite (q, c);
+                        }
+                    }
+                for (int c = 0; c < 3; ++c)
+                    total += std::abs (sa[c] - sb[c]) / (block * block);
+                count += 3;
+            }
+        return count > 0 ? total / (double) count : 0.0;
+    }
+
+    int compare (const juce::File& photoFile, const juce::File& paintingFile)
+    {
+        auto photo = load (photoFile);
+        auto painting = load (paintingFile);
+        if (photo == nullptr || painting == nullptr)
+        {
+            std::cout << "FAIL cannot read " << (photo == nullptr ? photoFile : paintingFile).getFullPathName() << "\n";
+            return 1;
+        }
+        bool ok = true;
+        const auto check = [&ok] (bool good, const juce::String& what)
+        {
+            std::cout << (good ? "ok   " : "FAIL ") << what << "\n";
+            ok = ok && good;
+        };
+        check (photo->width == painting->width && photo->height == painting->height,
+               "size " + juce::String (painting->width) + " x " + juce::String (painting->height)
+                   + " (photo " + juce::String (photo->width) + " x " + juce::String (photo->height) + ")");
+        if (! ok)
+            return 1;
+        const ImageResolution rp = readImageFileResolution (photoFile), rq = readImageFileResolution (paintingFile);
+        check (std::abs (rp.x - rq.x) < 0.5f && std::abs (rp.y - rq.y) < 0.5f,
+               "resolution " + juce::String (rq.x, 1) + " dpi (photo " + juce::String (rp.x, 1) + ")");
+
+        if (imageFileKindOf (paintingFile) != ImageFileKind::jpeg)
+        {
+            double alphaDifference = 0.0;
+            for (int y = 0; y < photo->height; ++y)
+                for (int x = 0; x < photo->width; ++x)
+                    alphaDifference += std::abs ((int) PackedArgb::getAlpha (photo->getPixel (x, y)) - (int) PackedArgb::getAlpha (painting->getPixel (x, y)));
+            alphaDifference /= (double) photo->width * photo->height;
+            check (alphaDifference < 2.0, "alpha kept (mean difference " + juce::String (alphaDifference, 2) + ")");
+        }
+        const double fine = blockDifference (*photo, *painting, 1), coarse = blockDifference (*photo, *painting, 16);
+        check (fine > 8.0, "differs from the photo at full scale (mean " + juce::String (fine, 2) + " > 8)");
+        check (coarse < 0.75 * fine && coarse < 30.0, "keeps the layout over 16 x 16 blocks (mean " + juce::String (coarse, 2) + ")");
+        return ok ? 0 : 1;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    const juce::String command = argc > 1 ? argv[1] : "";
+    if (command == "samples" && argc == 3)
+    {
+        const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+        folder.createDirectory();
+        const bool ok = sideways (kPhotos.getChildFile ("Aqua.jpg"), folder.getChildFile ("sideways.jpg"))
+                        && vignetted (kPhotos.getChildFile ("Dune.jpg"), folder.getChildFile ("vignette.png"))
+                        && sixteenBit (kPhotos.getChildFile ("Blinds.jpg"), folder.getChildFile ("sixteen.tif"));
+        if (! ok)
+            std::cerr << "could not make the samples (is mate-backgrounds installed?)\n";
+        return ok ? 0 : 1;
+    }
+    if (command == "resize" && argc == 6)
+    {
+        // A photo of the given size (JPEG), for the benchmarks.
+        auto image = load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+        const int w = juce::String (argv[3]).getIntValue(), h = juce::String (argv[4]).getIntValue();
+        if (image == nullptr || w < 1 || h < 1 || (long long) w * h > maxDecodedPixels)
+            return 1;
+        SxRef<SxImageRgbaBytes> sized = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        sized->drawScaled (*image, image->getPixelRect(), sized->getPixelRect(), 1);
+        ImageSaveOptions options;
+        options.jpegQuality = 0.92f;
+        return saveImageFile (*sized, juce::File::getCurrentWorkingDirectory().getChildFile (argv[5]), options) ? 0 : 1;
+    }
+    if (command == "preview" && argc == 4)
+    {
+        // A quarter-size PNG of any image, for a person to look at.
+        auto image = load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+        if (image == nullptr)
+            return 1;
+        SxRef<SxImageRgbaBytes> small = sxAdopt (SxImageRgbaBytes::createBlank (juce::jmax (1, image->width / 4), juce::jmax (1, image->height / 4)));
+        small->drawScaled (*image, image->getPixelRect(), small->getPixelRect(), 3);
+        return saveImageFile (*small, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]), {}) ? 0 : 1;
+    }
+    if (command == "compare" && argc == 4)
+        return compare (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                        juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+    std::cerr << "usage: velmoria_paint_check samples <folder> | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting>\n";
+    return 2;
+}
