@@ -295,7 +295,7 @@ void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     const auto finite = [] (double v, float fallback) { return std::isfinite (v) ? (float) v : fallback; };
 
     canvasDepth = 0.0f;
-    saturation = juce::jlimit (0.0f, 1.0f, finite (set.getDoubleValue ("saturation", 0.0), 0.0f));
+    saturation = finite (set.getDoubleValue ("saturation", 0.0), 0.0f);
     // Documents written before the strength was stored keep the layer's current value.
     if (set.containsKey ("softPaintStrength"))
         softPaintStrength = juce::jlimit (0.0f, 1.0f, finite (set.getDoubleValue ("softPaintStrength", 0.0), softPaintStrength));
