@@ -16,7 +16,7 @@ namespace
             if (! GPUImageOpenGLESContext::isGpuAvailable())
                 GTEST_SKIP() << "no GL";
             BuiltContentBundle::install();
-            auto photo = cachedNaturePhoto (256);
+            auto photo = cachedNaturePhoto (192);
             if (photo == nullptr)
                 GTEST_SKIP() << "mate-backgrounds is not installed";
             scene = std::make_unique<PaintingScene> (std::move (photo));
@@ -106,4 +106,25 @@ TEST_F (GlazeEffectTest, RegisteredAsALayerAndAsTheGlazeFinish)
     for (auto* p : getSubLayerPrototypes())
         finishes += dynamic_cast<GlazeSubLayer*> (p) != nullptr ? 1 : 0;
     EXPECT_EQ (finishes, 1);
+}
+
+TEST_F (GlazeEffectTest, AsAFinishItReliefsTheParentsStrokesAndKeepsTheirCoverage)
+{
+    auto* paint = scene->add (std::make_unique<PaintLayer>());
+    paint->fromSource = true;
+    auto* finish = new GlazeSubLayer();
+    finish->seed = 3.0f;
+    paint->addSubLayer (finish);
+    finish->visitOwner (scene.get());
+
+    const auto result = scene->render();
+    ASSERT_NE (result, nullptr);
+    ASSERT_NE (finish->getReliefImage(), nullptr);
+    int changed = 0;
+    for (size_t i = 0; i < result->getPixelCount(); ++i)
+    {
+        ASSERT_EQ (PackedArgb::getAlpha (result->pixels[i]), PackedArgb::getAlpha (scene->photo->pixels[i]));
+        changed += result->pixels[i] != scene->photo->pixels[i] ? 1 : 0;
+    }
+    EXPECT_GT (changed, 0);
 }
