@@ -128,3 +128,48 @@ TEST_F (GlazeEffectTest, AsAFinishItReliefsTheParentsStrokesAndKeepsTheirCoverag
     }
     EXPECT_GT (changed, 0);
 }
+
+TEST_F (GlazeEffectTest, LiveMaskStrokeMergesIntoTheRegionComposite)
+{
+    struct LiveGlaze : GlazeEffect
+    {
+        void setLive (bool on) { liveStroke = on; }
+    };
+    struct Tool : LayerTool
+    {
+        bool selected = true;
+        bool isSelected() const override { return selected; }
+    } brushOn, brushOff;
+
+    auto* glaze = scene->add (std::make_unique<LiveGlaze>());
+    glaze->setBrushTools (&brushOn, &brushOff);
+    const auto plain = scene->render();
+    ASSERT_NE (plain, nullptr);
+    const int w = plain->width, h = plain->height;
+
+    // An empty live stroke of the brush-on tool changes nothing (up to rounding).
+    auto& live = liveBrushMask();
+    live = sxAdopt (SxImageAlphaByte::createBlank (w, h));
+    glaze->setLive (true);
+    auto request = glaze->getRenderParams() != nullptr ? *glaze->getRenderParams() : RenderRequest();
+    request.belowImage = scene->photo.get();
+    request.baseImage = scene->photo.get();
+    request.region = scene->photo->getPixelRect();
+    const auto* merged = glaze->getRenderedImage (request);
+    int worst = 0;
+    for (size_t i = 0; i < plain->getPixelCount(); ++i)
+        for (int shift = 8; shift < 32; shift += 8)
+            worst = std::max (worst, std::abs ((int) ((merged->pixels[i] >> shift) & 0xffu) - (int) ((plain->pixels[i] >> shift) & 0xffu)));
+    EXPECT_LE (worst, 1);
+
+    // A full brush-off stroke at full opacity shows the layers below exactly.
+    brushOn.selected = false;
+    live->fill (255);
+    const float keep = sharedManualBrush().manualBrushOffOpacity;
+    sharedManualBrush().manualBrushOffOpacity = 1.0f;
+    merged = glaze->getRenderedImage (request);
+    EXPECT_TRUE (sameImages (*merged, *scene->photo));
+    sharedManualBrush().manualBrushOffOpacity = keep;
+    glaze->setLive (false);
+    live.reset();
+}
