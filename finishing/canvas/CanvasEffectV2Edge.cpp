@@ -414,18 +414,27 @@ void CanvasEffectV2::applyUnderpainting (SxImageRgbaBytes& canvas, const SxImage
     if (R.isExactlyUnset() || R.right < R.left || R.bottom < R.top)
         return;
 
-    SxRef<SxImageRgbaBytes> blended (composite->clone());
-    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (composite->width, composite->height));
-    if (blended == nullptr || mask == nullptr)
-        return;
-    mask->fillRect (R, 255);
-    underpaintBlend (*blended, *composite, *mask, s.underpaintColor, s.underpaintStyle - 1, R);
-
+    // The blend runs over the rectangle alone, on a copy of the painting cut to it.
+    const int x0 = (int) R.left, y0 = (int) R.top;
     const auto& placed = *placedEdgeMask;
     const auto& reveal = *underpaintRevealMask;
-    const int x0 = (int) R.left, y0 = (int) R.top;
-    const int x1 = std::min ({ (int) R.right, placed.width - 1, reveal.width - 1, blended->width - 1 });
-    const int y1 = std::min ({ (int) R.bottom, placed.height - 1, reveal.height - 1, blended->height - 1 });
+    const int x1 = std::min ({ (int) R.right, placed.width - 1, reveal.width - 1, composite->width - 1 });
+    const int y1 = std::min ({ (int) R.bottom, placed.height - 1, reveal.height - 1, composite->height - 1 });
+    if (x1 < x0 || y1 < y0)
+        return;
+    const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+    const auto cut = PixelRect::ofSize (cw, ch);
+    SxRef<SxImageRgbaBytes> painting (SxImageRgbaBytes::tryCreateBlank (cw, ch));
+    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (cw, ch));
+    if (painting == nullptr || mask == nullptr)
+        return;
+    painting->copyFrom (*composite, { (float) x0, (float) y0, (float) x1, (float) y1 }, { 0.0f, 0.0f });
+    SxRef<SxImageRgbaBytes> blended (painting->clone());
+    if (blended == nullptr)
+        return;
+    mask->fill (255);
+    underpaintBlend (*blended, *painting, *mask, s.underpaintColor, s.underpaintStyle - 1, cut);
+
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
         {
@@ -434,7 +443,7 @@ void CanvasEffectV2::applyUnderpainting (SxImageRgbaBytes& canvas, const SxImage
                 continue;
             const float t = (float) m * s.underpaintStrength / 255.0f;
             const auto c = canvas.getPixel (x, y);
-            const auto b = blended->getPixel (x, y);
+            const auto b = blended->getPixel (x - x0, y - y0);
             const auto mix = [t] (int from, int to) { return (std::uint8_t) std::min (255, std::max (0, (int) ((float) (to - from) * t + (float) from))); };
             canvas.setPixel (PackedArgb::fromArgb (PackedArgb::getAlpha (c),
                                                    mix (PackedArgb::getRed (c), PackedArgb::getRed (b)),

@@ -133,6 +133,15 @@ TEST_F (CanvasLayerTest, OilStudyEdgeFramesThePaintingWithUnderpaintingInTheBrok
         revealed += canvas->getUnderpaintRevealMask()->pixels[i] > 0 && placed.pixels[i] < 255 ? 1 : 0;
     EXPECT_GT (revealed, 0);
 
+    // A final pass over a region gives the same pixels there as the whole-image pass.
+    auto regionRequest = requestOver (*scene, painting.get());
+    regionRequest.region = { 0.0f, 0.0f, (float) (w / 3), (float) (h / 4) };
+    const auto* part = canvas->applyFinalPass (regionRequest);
+    ASSERT_NE (part, nullptr);
+    for (int y = 0; y <= h / 4; ++y)
+        for (int x = 0; x <= w / 3; ++x)
+            ASSERT_EQ (part->getPixel (x, y), result->getPixel (x, y)) << x << ", " << y;
+
     // The same settings give the same edge; a new variation another one.
     SxRef<SxImageAlphaByte> first (placed.clone());
     SxRef<SxImageAlphaByte> firstGenerated (canvas->getGeneratedEdgeMask()->clone());
