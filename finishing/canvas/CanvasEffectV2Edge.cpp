@@ -424,30 +424,34 @@ void CanvasEffectV2::applyUnderpainting (SxImageRgbaBytes& canvas, const SxImage
         return;
     const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
     const auto cut = PixelRect::ofSize (cw, ch);
-    SxRef<SxImageRgbaBytes> painting (SxImageRgbaBytes::tryCreateBlank (cw, ch));
     SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (cw, ch));
-    if (painting == nullptr || mask == nullptr)
+    SxRef<SxImageRgbaBytes> blended (SxImageRgbaBytes::tryCreateBlank (cw, ch));
+    if (mask == nullptr || blended == nullptr)
         return;
-    painting->copyFrom (*composite, { (float) x0, (float) y0, (float) x1, (float) y1 }, { 0.0f, 0.0f });
-    SxRef<SxImageRgbaBytes> blended (painting->clone());
-    if (blended == nullptr)
+    blended->copyFrom (*composite, { (float) x0, (float) y0, (float) x1, (float) y1 }, { 0.0f, 0.0f });
+    SxRef<SxImageRgbaBytes> painting (blended->clone());
+    if (painting == nullptr)
         return;
     mask->fill (255);
     underpaintBlend (*blended, *painting, *mask, s.underpaintColor, s.underpaintStyle - 1, cut);
+    painting.reset();
 
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-        {
-            const int m = reveal.pixels[(size_t) y * (size_t) reveal.width + (size_t) x];
-            if (placed.pixels[(size_t) y * (size_t) placed.width + (size_t) x] == 255 || m == 0)
-                continue;
-            const float t = (float) m * s.underpaintStrength / 255.0f;
-            const auto c = canvas.getPixel (x, y);
-            const auto b = blended->getPixel (x - x0, y - y0);
-            const auto mix = [t] (int from, int to) { return (std::uint8_t) std::min (255, std::max (0, (int) ((float) (to - from) * t + (float) from))); };
-            canvas.setPixel (PackedArgb::fromArgb (PackedArgb::getAlpha (c),
-                                                   mix (PackedArgb::getRed (c), PackedArgb::getRed (b)),
-                                                   mix (PackedArgb::getGreen (c), PackedArgb::getGreen (b)),
-                                                   mix (PackedArgb::getBlue (c), PackedArgb::getBlue (b))), x, y);
-        }
+    runRowBands (ch, cw, [&] (int firstRow, int endRow)
+    {
+        for (int y = y0 + firstRow; y < y0 + endRow; ++y)
+            for (int x = x0; x <= x1; ++x)
+            {
+                const int m = reveal.pixels[(size_t) y * (size_t) reveal.width + (size_t) x];
+                if (placed.pixels[(size_t) y * (size_t) placed.width + (size_t) x] == 255 || m == 0)
+                    continue;
+                const float t = (float) m * s.underpaintStrength / 255.0f;
+                const auto c = canvas.getPixel (x, y);
+                const auto b = blended->getPixel (x - x0, y - y0);
+                const auto mix = [t] (int from, int to) { return (std::uint8_t) std::min (255, std::max (0, (int) ((float) (to - from) * t + (float) from))); };
+                canvas.setPixel (PackedArgb::fromArgb (PackedArgb::getAlpha (c),
+                                                       mix (PackedArgb::getRed (c), PackedArgb::getRed (b)),
+                                                       mix (PackedArgb::getGreen (c), PackedArgb::getGreen (b)),
+                                                       mix (PackedArgb::getBlue (c), PackedArgb::getBlue (b))), x, y);
+            }
+    });
 }
