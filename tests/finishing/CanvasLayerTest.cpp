@@ -156,9 +156,10 @@ TEST_F (CanvasLayerTest, OilStudyEdgeFramesThePaintingWithUnderpaintingInTheBrok
 TEST_F (CanvasLayerTest, SquareEdgeAndNoneAndThePlacementPreview)
 {
     auto& s = canvas->settings;
+    finish();                      // no edge: gives the layer its output size
     s.edgeStyle = 1;
     canvas->markEdgeDirty();
-    finish();
+    canvas->generateEdgeMask();
     ASSERT_NE (canvas->getGeneratedEdgeMask(), nullptr);
     const auto& generated = *canvas->getGeneratedEdgeMask();
     EXPECT_EQ (generated.pixels[0], 0);
