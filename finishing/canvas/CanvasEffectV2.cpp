@@ -341,6 +341,7 @@ SxImageRgbaBytes* CanvasEffectV2::applyFinalPass (const RenderRequest& request)
             return nullptr;
         fillLitCanvas (*outputImage, 0.25f * request.scale);
         finish (*outputImage);
+        dirty = true;   // the output no longer holds the transparent stack image
         return outputImage.get();
     }
 

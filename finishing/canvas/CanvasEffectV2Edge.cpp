@@ -104,6 +104,95 @@ namespace
             }
         });
     }
+    /** Which 32-pixel tiles of a mask hold pixels a later step reads. */
+    struct EdgeTiles
+    {
+        static constexpr int kTile = 32;
+        int columns = 0, rows = 0;
+        std::vector<std::uint8_t> flags;
+
+        bool touches (float cx, float cy, float radius) const noexcept
+        {
+            const int c0 = std::max (0, (int) std::floor ((cx - radius) / (float) kTile));
+            const int c1 = std::min (columns - 1, (int) std::floor ((cx + radius) / (float) kTile));
+            const int r0 = std::max (0, (int) std::floor ((cy - radius) / (float) kTile));
+            const int r1 = std::min (rows - 1, (int) std::floor ((cy + radius) / (float) kTile));
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    if (flags[(size_t) r * (size_t) columns + (size_t) c] != 0)
+                        return true;
+            return false;
+        }
+
+        /** Tiles within reach (rho) of a change of the mask's value. */
+        static EdgeTiles whereMaskVaries (const SxImageAlphaByte& mask, int rho)
+        {
+            EdgeTiles t;
+            t.columns = (mask.width + kTile - 1) / kTile;
+            t.rows = (mask.height + kTile - 1) / kTile;
+            std::vector<std::uint8_t> lo ((size_t) t.columns * (size_t) t.rows, 255), hi (lo.size(), 0);
+            for (int y = 0; y < mask.height; ++y)
+                for (int x = 0; x < mask.width; ++x)
+                {
+                    const auto v = mask.pixels[(size_t) y * (size_t) mask.width + (size_t) x];
+                    const size_t i = (size_t) (y / kTile) * (size_t) t.columns + (size_t) (x / kTile);
+                    lo[i] = std::min (lo[i], v);
+                    hi[i] = std::max (hi[i], v);
+                }
+            const int reach = rho / kTile + 1;
+            t.flags.assign (lo.size(), 0);
+            for (int r = 0; r < t.rows; ++r)
+                for (int c = 0; c < t.columns; ++c)
+                {
+                    int m = 255, M = 0;
+                    for (int rr = std::max (0, r - reach); rr <= std::min (t.rows - 1, r + reach); ++rr)
+                        for (int cc = std::max (0, c - reach); cc <= std::min (t.columns - 1, c + reach); ++cc)
+                        {
+                            m = std::min (m, (int) lo[(size_t) rr * (size_t) t.columns + (size_t) cc]);
+                            M = std::max (M, (int) hi[(size_t) rr * (size_t) t.columns + (size_t) cc]);
+                        }
+                    t.flags[(size_t) r * (size_t) t.columns + (size_t) c] = m != M ? 1 : 0;
+                }
+            return t;
+        }
+
+        /** Tiles holding a pixel below 255. */
+        static EdgeTiles whereNotFull (const SxImageAlphaByte& mask)
+        {
+            EdgeTiles t;
+            t.columns = (mask.width + kTile - 1) / kTile;
+            t.rows = (mask.height + kTile - 1) / kTile;
+            t.flags.assign ((size_t) t.columns * (size_t) t.rows, 0);
+            for (int y = 0; y < mask.height; ++y)
+                for (int x = 0; x < mask.width; ++x)
+                    if (mask.pixels[(size_t) y * (size_t) mask.width + (size_t) x] != 255)
+                        t.flags[(size_t) (y / kTile) * (size_t) t.columns + (size_t) (x / kTile)] = 1;
+            return t;
+        }
+    };
+
+    /** Draws, in list order, the dabs whose rotated footprint touches a flagged tile. */
+    void renderTouching (SpriteRenderer& renderer, SxImageRgbaBytes& target, SpriteList& dabs, const EdgeTiles& tiles)
+    {
+        SpriteList chosen;
+        std::vector<size_t> slots;
+        for (size_t i = 0; i < dabs.sprites.size(); ++i)
+        {
+            const auto& dab = *dabs.sprites[i];
+            const float cx = dab.position.x + dab.size.x / 2.0f, cy = dab.position.y + dab.size.y / 2.0f;
+            const float radius = 0.5f * std::sqrt (dab.size.x * dab.size.x + dab.size.y * dab.size.y) + 2.0f;
+            if (tiles.touches (cx, cy, radius))
+            {
+                slots.push_back (i);
+                chosen.sprites.push_back (std::move (dabs.sprites[i]));
+            }
+        }
+        if (! chosen.sprites.empty())
+            renderer.render (&target, &chosen, true, nullptr, true, false, false);
+        for (size_t k = 0; k < slots.size(); ++k)
+            dabs.sprites[slots[k]] = std::move (chosen.sprites[k]);
+    }
+
 }
 
 //==============================================================================
@@ -257,6 +346,10 @@ void CanvasEffectV2::drawEdgeStrokes (const RenderRequest& request)
     sheets.add (sheet.get());
     sheets.equalizeSheetSizes();
 
+    // Only pixels where the placed mask changes within rho take the strokes, and only
+    // pixels inside the broken edge read the reveal mask; dabs that touch neither are
+    // never seen, so the GPU passes leave them out (every pixel read stays the same).
+    const int rho = std::max (1, (int) (1.5f * f));
     SxRef<SxImageRgbaBytes> strokes (SxImageRgbaBytes::tryCreateBlank (maskW, maskH));
     if (strokes == nullptr)
         return;
@@ -264,7 +357,14 @@ void CanvasEffectV2::drawEdgeStrokes (const RenderRequest& request)
 
     {
         SpriteRendererTextured renderer (sheets, texture.get(), request.scale * 0.25f);
-        renderer.render (strokes.get(), &dabs, true, nullptr, true, false, false);
+        const auto varying = EdgeTiles::whereMaskVaries (placed, rho);
+        renderTouching (renderer, *strokes, dabs, varying);
+
+        SxRef<SxImageAlphaByte> stroke (SxImageAlphaByte::createFromRgbaImage (*strokes));
+        strokes.reset();
+        if (stroke == nullptr)
+            return;
+        mixStrokesIntoEdge (placed, *stroke, rho);
 
         if (s.underpaintStrength > 0.0f && n > 0)
         {
@@ -289,7 +389,7 @@ void CanvasEffectV2::drawEdgeStrokes (const RenderRequest& request)
             if (reveal != nullptr)
             {
                 reveal->fill (PackedArgb::fromArgb (255, 0, 0, 0));
-                renderer.render (reveal.get(), &dabs, true, nullptr, true, false, false);
+                renderTouching (renderer, *reveal, dabs, EdgeTiles::whereNotFull (placed));
                 underpaintRevealMask = sxAdopt (SxImageAlphaByte::createFromRgbaImage (*reveal));
             }
         }
@@ -299,12 +399,6 @@ void CanvasEffectV2::drawEdgeStrokes (const RenderRequest& request)
     GPUImageOpenGLESContext::acquire();
     sheet.reset();
     GPUImageOpenGLESContext::release();
-    SxRef<SxImageAlphaByte> stroke (SxImageAlphaByte::createFromRgbaImage (*strokes));
-    strokes.reset();
-    if (stroke == nullptr)
-        return;
-
-    mixStrokesIntoEdge (placed, *stroke, std::max (1, (int) (1.5f * f)));
 }
 
 //==============================================================================
@@ -320,31 +414,44 @@ void CanvasEffectV2::applyUnderpainting (SxImageRgbaBytes& canvas, const SxImage
     if (R.isExactlyUnset() || R.right < R.left || R.bottom < R.top)
         return;
 
-    SxRef<SxImageRgbaBytes> blended (composite->clone());
-    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (composite->width, composite->height));
-    if (blended == nullptr || mask == nullptr)
-        return;
-    mask->fillRect (R, 255);
-    underpaintBlend (*blended, *composite, *mask, s.underpaintColor, s.underpaintStyle - 1, R);
-
+    // The blend runs over the rectangle alone, on a copy of the painting cut to it.
+    const int x0 = (int) R.left, y0 = (int) R.top;
     const auto& placed = *placedEdgeMask;
     const auto& reveal = *underpaintRevealMask;
-    const int x0 = (int) R.left, y0 = (int) R.top;
-    const int x1 = std::min ({ (int) R.right, placed.width - 1, reveal.width - 1, blended->width - 1 });
-    const int y1 = std::min ({ (int) R.bottom, placed.height - 1, reveal.height - 1, blended->height - 1 });
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-        {
-            const int m = reveal.pixels[(size_t) y * (size_t) reveal.width + (size_t) x];
-            if (placed.pixels[(size_t) y * (size_t) placed.width + (size_t) x] == 255 || m == 0)
-                continue;
-            const float t = (float) m * s.underpaintStrength / 255.0f;
-            const auto c = canvas.getPixel (x, y);
-            const auto b = blended->getPixel (x, y);
-            const auto mix = [t] (int from, int to) { return (std::uint8_t) std::min (255, std::max (0, (int) ((float) (to - from) * t + (float) from))); };
-            canvas.setPixel (PackedArgb::fromArgb (PackedArgb::getAlpha (c),
-                                                   mix (PackedArgb::getRed (c), PackedArgb::getRed (b)),
-                                                   mix (PackedArgb::getGreen (c), PackedArgb::getGreen (b)),
-                                                   mix (PackedArgb::getBlue (c), PackedArgb::getBlue (b))), x, y);
-        }
+    const int x1 = std::min ({ (int) R.right, placed.width - 1, reveal.width - 1, composite->width - 1 });
+    const int y1 = std::min ({ (int) R.bottom, placed.height - 1, reveal.height - 1, composite->height - 1 });
+    if (x1 < x0 || y1 < y0)
+        return;
+    const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+    const auto cut = PixelRect::ofSize (cw, ch);
+    SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (cw, ch));
+    SxRef<SxImageRgbaBytes> blended (SxImageRgbaBytes::tryCreateBlank (cw, ch));
+    if (mask == nullptr || blended == nullptr)
+        return;
+    blended->copyFrom (*composite, { (float) x0, (float) y0, (float) x1, (float) y1 }, { 0.0f, 0.0f });
+    SxRef<SxImageRgbaBytes> painting (blended->clone());
+    if (painting == nullptr)
+        return;
+    mask->fill (255);
+    underpaintBlend (*blended, *painting, *mask, s.underpaintColor, s.underpaintStyle - 1, cut);
+    painting.reset();
+
+    runRowBands (ch, cw, [&] (int firstRow, int endRow)
+    {
+        for (int y = y0 + firstRow; y < y0 + endRow; ++y)
+            for (int x = x0; x <= x1; ++x)
+            {
+                const int m = reveal.pixels[(size_t) y * (size_t) reveal.width + (size_t) x];
+                if (placed.pixels[(size_t) y * (size_t) placed.width + (size_t) x] == 255 || m == 0)
+                    continue;
+                const float t = (float) m * s.underpaintStrength / 255.0f;
+                const auto c = canvas.getPixel (x, y);
+                const auto b = blended->getPixel (x - x0, y - y0);
+                const auto mix = [t] (int from, int to) { return (std::uint8_t) std::min (255, std::max (0, (int) ((float) (to - from) * t + (float) from))); };
+                canvas.setPixel (PackedArgb::fromArgb (PackedArgb::getAlpha (c),
+                                                       mix (PackedArgb::getRed (c), PackedArgb::getRed (b)),
+                                                       mix (PackedArgb::getGreen (c), PackedArgb::getGreen (b)),
+                                                       mix (PackedArgb::getBlue (c), PackedArgb::getBlue (b))), x, y);
+            }
+    });
 }

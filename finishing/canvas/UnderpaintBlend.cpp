@@ -4,6 +4,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/parallel/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,12 +143,19 @@ void underpaintBlend (SxImageRgbaBytes& destination, const SxImageRgbaBytes& sou
     const int x1 = std::min ({ (int) rect.right, source.width - 1, destination.width - 1, mask.width - 1 });
     const int y1 = std::min ({ (int) rect.bottom, source.height - 1, destination.height - 1, mask.height - 1 });
 
-    for (int y = y0; y <= y1; ++y)
+    if (x1 < x0 || y1 < y0)
+        return;
+
+    // Each pixel depends on itself alone: bands of rows run on worker threads.
+    runRowBands (y1 - y0 + 1, x1 - x0 + 1, [&] (int firstRow, int endRow)
     {
-        const auto* s = source.pixels + (size_t) y * (size_t) source.width;
-        auto* d = destination.pixels + (size_t) y * (size_t) destination.width;
-        const auto* m = mask.pixels + (size_t) y * (size_t) mask.width;
-        for (int x = x0; x <= x1; ++x)
-            d[x] = blendPixel (d[x], s[x], m[x], colour, style);
-    }
+        for (int y = y0 + firstRow; y < y0 + endRow; ++y)
+        {
+            const auto* s = source.pixels + (size_t) y * (size_t) source.width;
+            auto* d = destination.pixels + (size_t) y * (size_t) destination.width;
+            const auto* m = mask.pixels + (size_t) y * (size_t) mask.width;
+            for (int x = x0; x <= x1; ++x)
+                d[x] = blendPixel (d[x], s[x], m[x], colour, style);
+        }
+    });
 }

@@ -295,7 +295,7 @@ void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     const auto finite = [] (double v, float fallback) { return std::isfinite (v) ? (float) v : fallback; };
 
     canvasDepth = 0.0f;
-    saturation = juce::jlimit (0.0f, 1.0f, finite (set.getDoubleValue ("saturation", 0.0), 0.0f));
+    saturation = finite (set.getDoubleValue ("saturation", 0.0), 0.0f);
     // Documents written before the strength was stored keep the layer's current value.
     if (set.containsKey ("softPaintStrength"))
         softPaintStrength = juce::jlimit (0.0f, 1.0f, finite (set.getDoubleValue ("softPaintStrength", 0.0), softPaintStrength));
@@ -433,9 +433,14 @@ void OriginalLayer::render (const RenderRequest& request)
         if (! std::isfinite (canvasScale))
             canvasScale = 0.0f;
     }
+    // A strength of 0 lights nothing: the pass is skipped rather than handing the
+    // lighting a zero depth, which it turns into the steepest relief.
+    const float strength = canvasDepth * 1.5f;
+    if (! (strength > 0.0f))
+        return;
     SxRef<SxImageAlphaByte> texture (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t"));
     if (texture != nullptr)
-        gpuBumpLightDefault (*softPaintImage, *texture, (canvasScale * 0.25f + 0.125f) * request.scale, canvasDepth * 1.5f, 1.0f, 1.0f);
+        gpuBumpLightDefault (*softPaintImage, *texture, (canvasScale * 0.25f + 0.125f) * request.scale, strength, 1.0f, 1.0f);
 }
 
 SxImageRgbaBytes* OriginalLayer::getRenderedImage (const RenderRequest& request)

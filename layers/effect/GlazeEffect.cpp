@@ -1,5 +1,7 @@
 #include "layers/effect/GlazeEffect.h"
 
+#include "layers/LayerTool.h"
+
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/StrokeSampling.h"
@@ -437,6 +439,43 @@ SxImageRgbaBytes* GlazeEffect::getRenderedImage (const RenderRequest& request)
         return output;
 
     output->copyFrom (*below, region, { region.left, region.top });
+
+    // While a mask stroke is painted, the live brush mask is merged in on the fly.
+    const auto* live = liveBrushMask().get();
+    if (request.highResolution == 0 && request.preview == 0 && liveStroke && live != nullptr && manualMask != nullptr
+         && brushOnTool != nullptr && live->width == output->width && live->height == output->height
+         && manualMask->width == output->width && manualMask->height == output->height)
+    {
+        const auto& shared = sharedManualBrush();
+        const bool brushOn = brushOnTool->isSelected();
+        const auto span = PixelSpan::covered (region, output->width, output->height);
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const size_t i = (size_t) y * (size_t) output->width + (size_t) x;
+                const int m = manualMask->pixels[i], l = live->pixels[i];
+                int M;
+                if (brushOn)
+                {
+                    const int g = (255 - m) * (int) ((float) l * shared.manualBrushOpacity) + 128;
+                    M = ((g + (g >> 8)) >> 8) + m;
+                }
+                else
+                {
+                    const int g = (255 - (int) ((float) l * shared.manualBrushOffOpacity)) * m;
+                    M = (((g + 128) >> 8) + g + 128) >> 8;
+                }
+                const auto Q = below->pixels[i];
+                const int t = ((int) reliefImage->pixels[i] - 127) * 2;
+                const auto shift = [t] (int c) { return (std::uint8_t) juce::jlimit (0, 255, c + t); };
+                auto P = PackedArgb::fromArgb (PackedArgb::getAlpha (Q), shift (PackedArgb::getRed (Q)),
+                                               shift (PackedArgb::getGreen (Q)), shift (PackedArgb::getBlue (Q)));
+                blendColorToward (P, Q, 1.0f - (float) M / 255.0f * opacity);
+                output->pixels[i] = P;
+            }
+        return output;
+    }
+
     const bool haveMask = manualMask != nullptr && manualMask->width == output->width && manualMask->height == output->height;
     const auto span = PixelSpan::covered (region, output->width, output->height);
     for (int y = span.y0; y <= span.y1; ++y)

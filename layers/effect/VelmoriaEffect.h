@@ -60,6 +60,10 @@ struct ManualBrushSettings
 /** The process-wide manual-brush values (message thread). */
 ManualBrushSettings& sharedManualBrush();
 
+/** The live mask the mask-mode tools paint into during a stroke (one tool is active
+    at a time; message thread, read by the live composite). */
+SxRef<SxImageAlphaByte>& liveBrushMask();
+
 /** The painting-effect base, itself the "Alla Prima" effect: it turns the photo into
     a jittered grid of brush dabs that follow the photo's stroke directions, draws them
     on the GPU with the chosen brush style, adds a relief pass, the manual dab lists and

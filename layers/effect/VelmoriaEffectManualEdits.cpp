@@ -19,17 +19,16 @@
 
 #include <cmath>
 
+SxRef<SxImageAlphaByte>& liveBrushMask()
+{
+    static SxRef<SxImageAlphaByte> mask;
+    return mask;
+}
+
 namespace
 {
     constexpr double kHalfPi = 1.5707963267948966;
     constexpr float kTwoPi = 6.2831853071795862f;
-
-    /** The live mask the mask-mode tools paint into during a stroke (one tool is active at a time). */
-    SxRef<SxImageAlphaByte>& liveBrushMask()
-    {
-        static SxRef<SxImageAlphaByte> mask;
-        return mask;
-    }
 
     std::uint32_t sampleAround (const SxImageRgbaBytes& source, float cx, float cy, float offsetY, float rotation, float ratio)
     {

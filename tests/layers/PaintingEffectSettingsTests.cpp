@@ -324,7 +324,7 @@ TEST (PaintingEffectSettings, TacheAndEnPleinAirIdentitiesAndKeys)
 
     registerPaintingEffectPrototypes();
     registerPaintingEffectPrototypes();
-    EXPECT_EQ (getLayerPrototypes().size(), 3u);
+    EXPECT_EQ (getLayerPrototypes().size(), 4u);   // with the glaze
     for (const char* name : { "VelmoriaEffect", "GardenVelmoriaEffect", "ImpressionEffect" })
     {
         auto made = createLayerByClassName (name);

@@ -3,12 +3,17 @@
 
 #include "../PaintingScene.h"
 
+#include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/softpaint/OriginalLayer.h"
+
 #include "layers/effect/GardenVelmoriaEffect.h"
+#include "layers/effect/GlazeEffect.h"
 #include "layers/effect/ImpressionEffect.h"
 
 #include "core/raster/JuceImageBridge.h"
 
 #include <iostream>
+#include <type_traits>
 
 namespace
 {
@@ -25,7 +30,48 @@ namespace
         PaintingScene scene (std::move (photo));
         auto* effect = scene.add (std::make_unique<Effect>());
         effect->randomize(); // as the layer code does after cloning a prototype
-        effect->seed = 7.0f;
+        if constexpr (std::is_base_of<VelmoriaEffect, Effect>::value)
+            effect->seed = 7.0f;
+        if constexpr (std::is_same<OriginalLayer, Effect>::value)
+            effect->resetMaskToFull();   // soft paint everywhere
+        auto result = scene.render();
+        const auto file = folder.getChildFile (name + ".png");
+        if (result == nullptr || ! writePng (*result, file))
+        {
+            std::cerr << "could not render " << name << "\n";
+            return false;
+        }
+        std::cout << file.getFullPathName() << "\n";
+        return true;
+    }
+
+    /** A canvas layer of one look under the Alla Prima effect (or alone). */
+    bool renderCanvas (const juce::String& name, SxRef<SxImageRgbaBytes> photo, const juce::File& folder,
+                       int canvasStyle, int edgeStyle, float underpaint, bool withPainting)
+    {
+        PaintingScene scene (std::move (photo));
+        auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
+        auto& s = canvas->settings;
+        s.canvasStyle = canvasStyle;
+        s.canvasColor = PackedArgb::fromArgb (255, 244, 238, 226);
+        s.canvasColorStrength = 1.0f;
+        s.canvasDepth = 0.5f;
+        s.canvasScale = 0.5f;
+        s.edgeStyle = edgeStyle;
+        s.edgeStrokeSize = 0.75f;
+        s.edgeBlend = 0.75f;
+        s.edgeVariation = 0.3f;
+        s.underpaintStrength = underpaint;
+        s.underpaintStyle = 5;
+        s.underpaintColor = PackedArgb::fromArgb (255, 176, 116, 64);
+        placeOverImage (s.edgePlacement, scene.photo->width, scene.photo->height);
+        canvas->markEdgeDirty();
+        if (withPainting)
+        {
+            auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+            effect->randomize();
+            effect->seed = 7.0f;
+        }
         auto result = scene.render();
         const auto file = folder.getChildFile (name + ".png");
         if (result == nullptr || ! writePng (*result, file))
@@ -58,5 +104,12 @@ int main (int argc, char** argv)
     bool ok = renderStyle<VelmoriaEffect> ("AllaPrima", photo(), folder);
     ok = renderStyle<ImpressionEffect> ("Tache", photo(), folder) && ok;
     ok = renderStyle<GardenVelmoriaEffect> ("EnPleinAir", photo(), folder) && ok;
+    ok = renderStyle<GlazeEffect> ("Glaze", photo(), folder) && ok;
+    ok = renderStyle<OriginalLayer> ("SoftPaint", photo(), folder) && ok;
+    ok = renderCanvas ("Canvas_Canvas", photo(), folder, 0, 0, 0.0f, false) && ok;
+    ok = renderCanvas ("Canvas_Linen", photo(), folder, 1, 0, 0.0f, false) && ok;
+    ok = renderCanvas ("Edge_Square", photo(), folder, 0, 1, 0.0f, true) && ok;
+    ok = renderCanvas ("Edge_OilStudy", photo(), folder, 0, 3, 0.85f, true) && ok;
+    ok = renderCanvas ("Canvas_AllaPrima", photo(), folder, 1, 0, 0.0f, true) && ok;
     return ok ? 0 : 1;
 }
