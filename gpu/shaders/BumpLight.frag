@@ -1,5 +1,5 @@
 // Lights the image with a height map of the image's size (unit 2, opaque grey),
-// sampled at the fragment: the surface normal from the height slope (steepened by
+// sampled at the fragment: the surface normal from the height slope (flattened by
 // normalizedHeight and the scale) against lightNormal. Where the surface faces the
 // light more than flat ground does, lightColor is added in proportion (times
 // lightAdjuster); where it faces away, it is taken off (times shadowAdjuster).
@@ -30,7 +30,7 @@ highp float heightAt(highp vec2 uv)
 void main()
 {
     highp vec2 texel = 1.0 / max(bumpMapTextureResolution, vec2(1.0));
-    highp float steepness = normalizedHeight * bumpMapTextureScale * 0.5;
+    highp float steepness = 12.75 / max(normalizedHeight, 0.001) * bumpMapTextureScale;
     highp float dx = (heightAt(textureCoordinate + vec2(texel.x, 0.0)) - heightAt(textureCoordinate - vec2(texel.x, 0.0))) * steepness;
     highp float dy = (heightAt(textureCoordinate + vec2(0.0, texel.y)) - heightAt(textureCoordinate - vec2(0.0, texel.y))) * steepness;
     highp vec3 normal = normalize(vec3(-dx, -dy, 1.0));

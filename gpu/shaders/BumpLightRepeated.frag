@@ -1,6 +1,6 @@
 // Lights the image with a height map of another size (unit 2, opaque grey) laid
 // over the image repeatedly at bumpMapTextureScale times its size, the tile placed
-// at bumpMapOffset in the image: the surface normal from the height slope (steepened by
+// at bumpMapOffset in the image: the surface normal from the height slope (flattened by
 // normalizedHeight and the scale) against lightNormal. Where the surface faces the
 // light more than flat ground does, lightColor is added in proportion (times
 // lightAdjuster); where it faces away, it is taken off (times shadowAdjuster).
@@ -36,7 +36,7 @@ void main()
     highp vec2 pixel = gl_FragCoord.xy - 0.5 + bumpMapOffset;
     highp vec2 uv = fract((pixel + 0.5) / period);
     highp vec2 texel = 1.0 / max(bumpMapTextureResolution, vec2(1.0));
-    highp float steepness = normalizedHeight * 0.5 / scale;
+    highp float steepness = 12.75 / max(normalizedHeight, 0.001) / scale;
     highp float dx = (heightAt(fract(uv + vec2(texel.x, 0.0))) - heightAt(fract(uv - vec2(texel.x, 0.0)))) * steepness;
     highp float dy = (heightAt(fract(uv + vec2(0.0, texel.y))) - heightAt(fract(uv - vec2(0.0, texel.y)))) * steepness;
     highp vec3 normal = normalize(vec3(-dx, -dy, 1.0));

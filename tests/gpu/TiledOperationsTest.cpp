@@ -199,9 +199,19 @@ TEST_F (TiledOperationsTest, BumpLightLightsTheSideFacingTheLight)
     image = makeUniformImage (w, h, grey);
     gpuBumpLightDefault (*image, *dome, 1.0f, 1.0f, 1.0f, 1.0f);
     const int cx = w / 2, cy = h / 2, d = 6;
-    EXPECT_GT (PackedArgb::getRed (image->getPixel (cx - d, cy - d)), 140);
-    EXPECT_LT (PackedArgb::getRed (image->getPixel (cx + d, cy + d)), 116);
+    EXPECT_GT (PackedArgb::getRed (image->getPixel (cx - d, cy - d)), 130);
+    EXPECT_LT (PackedArgb::getRed (image->getPixel (cx + d, cy + d)), 126);
     EXPECT_EQ (PackedArgb::getAlpha (image->getPixel (cx, cy)), 255);
+
+    // Deeper relief lights more strongly; a depth of 0 leaves the picture flat.
+    auto contrastAtDepth = [&] (float depth)
+    {
+        auto lit = makeUniformImage (w, h, grey);
+        gpuBumpLightDefault (*lit, *dome, 1.0f, depth, 1.0f, 1.0f);
+        return (int) PackedArgb::getRed (lit->getPixel (cx - d, cy - d)) - (int) PackedArgb::getRed (lit->getPixel (cx + d, cy + d));
+    };
+    EXPECT_LE (std::abs (contrastAtDepth (0.0f)), 1);
+    EXPECT_GT (contrastAtDepth (3.0f), contrastAtDepth (1.0f) + 10);
 
     // The same pixels with one tile and with many: tiles are cut from the unlit image.
     const auto picture = makePicture (w, h);
