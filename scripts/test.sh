@@ -29,8 +29,10 @@ status=$fuzz_status
 ctest --output-on-failure -j "$JOBS" --timeout 300 -LE gui 2>&1 | tee -a "$log" || status=1
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
+  # A bare Xvfb now and then drops a client's connection under parallel load
+  # (the test dies of SIGPIPE before it runs); such a test gets one more try.
   xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure -j "$JOBS" --timeout 300 -L gui 2>&1 | tee -a "$log" || status=1
+    ctest --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2 -L gui 2>&1 | tee -a "$log" || status=1
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 fi
 
