@@ -237,10 +237,16 @@ void GPUImageFilter::initWithShaders (const juce::String& vertexSource, const ju
 
 GLProgram* GPUImageFilter::programForShaders (const juce::String& vertexSource, const juce::String& fragmentSource)
 {
+    return cachedOrNewProgram ({}, vertexSource, fragmentSource, true);
+}
+
+GLProgram* GPUImageFilter::cachedOrNewProgram (const juce::String& keyPrefix, const juce::String& vertexSource,
+                                               const juce::String& fragmentSource, bool useCached)
+{
     if (filterName.isEmpty())
         filterName = runtimeClassName();
 
-    const juce::String key = filterName;
+    const juce::String key = keyPrefix + filterName;
     auto& cache = ProgramCache::shared();
 
     if (useProgramCache)
@@ -249,7 +255,8 @@ GLProgram* GPUImageFilter::programForShaders (const juce::String& vertexSource, 
         {
             if (! checkFragmentSource || cache.fragmentSourceFor (key) == fragmentSource)
             {
-                cached->use();
+                if (useCached)
+                    cached->use();
                 return cached;
             }
             cache.remove (key);
@@ -396,26 +403,37 @@ bool GPUImageFilter::isUsable() const
 }
 
 //==============================================================================
-void GPUImageFilter::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
+bool GPUImageFilter::beginQuadPass()
 {
     if (readingBack || program == nullptr)
-        return;
+        return false;
 
     GPUImageOpenGLESContext::acquire();
     setFilterFBO();
     glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
     glClear (GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+void GPUImageFilter::useProgramWithInput (unsigned int texture, int unit)
+{
+    program->use();
+    applyUniforms();
+    glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glUniform1i (inputTextureUniform, unit);
+}
+
+void GPUImageFilter::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
+{
+    if (! beginQuadPass())
+        return;
 
     // A program that failed to link (reported when it was built) would leave the
     // previous program current: the frame stays cleared instead.
     if (! program->isLinked())
         return;
-    program->use();
-    applyUniforms();
-
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform1i (inputTextureUniform, 2);
+    useProgramWithInput (texture);
 
     // The arrays are client memory: no buffer object may be bound.
     setClientQuadArrays (positionAttribute, vertices, textureCoordinateAttribute, textureCoordinates);

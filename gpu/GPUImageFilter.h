@@ -197,6 +197,23 @@ public:
     static const float* textureCoordinatesForRotation (int mode) noexcept;
 
 protected:
+    /** Starts a draw into this filter's framebuffer: binds and clears it.
+        Returns false, touching nothing, while reading back or without a program.
+    */
+    bool beginQuadPass();
+
+    /** Makes the program current, sends the stored uniforms and binds the texture
+        to the given unit as the input image.
+    */
+    void useProgramWithInput (unsigned int texture, int unit = 2);
+
+    /** Returns the shared program stored under keyPrefix + the filter's name when the
+        cache is on (and its fragment source still matches if that is checked), else
+        builds one and stores it. A program found in the cache is made current if useCached.
+    */
+    GLProgram* cachedOrNewProgram (const juce::String& keyPrefix, const juce::String& vertexSource,
+                                   const juce::String& fragmentSource, bool useCached);
+
     unsigned int sourceTexture = 0;
     unsigned int framebuffer = 0;
     GLProgram* program = nullptr;

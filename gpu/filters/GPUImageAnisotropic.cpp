@@ -147,13 +147,9 @@ void GPUImageAnisotropic::passOutputTextureTo (GPUImageInput* target, int index)
 
 void GPUImageAnisotropic::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return;
-    GPUImageOpenGLESContext::acquire();
     currentPass = 0;
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked())
         return;   // reported when the program was built
     if (sourcePixels == nullptr || sourceWidth < 1 || sourceHeight < 1)
@@ -245,20 +241,12 @@ void GPUImageAnisotropicSinglePass::setupFilterForSize (GPUSize size)
 
 void GPUImageAnisotropicSinglePass::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return;
-    GPUImageOpenGLESContext::acquire();
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked())
         return;
-    program->use();
-    applyUniforms();
+    useProgramWithInput (texture);
     setupFilterForSize (framebufferSize());
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform1i (inputTextureUniform, 2);
     const auto directions = tensorField != nullptr ? GPUImageAnisotropic::directionImageOf (*tensorField, 0.0f)
                                                    : sxAdopt (SxImageRgbaBytes::createBlank (1, 1));
     if (tensorField == nullptr)

@@ -72,13 +72,8 @@ void GPUImageComposite::deleteOutputTexture()
 
 bool GPUImageComposite::prepareDraw (const float* vertices, const float* textureCoordinates, unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return false;
-
-    GPUImageOpenGLESContext::acquire();
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked())
         return false;   // reported when the program was built
     if (sourceImage == nullptr || sourceImage->pixels == nullptr || sourceImage->width < 1 || sourceImage->height < 1)
@@ -87,11 +82,7 @@ bool GPUImageComposite::prepareDraw (const float* vertices, const float* texture
         return false;
     }
 
-    program->use();
-    applyUniforms();
-    glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform1i (inputTextureUniform, 0);
+    useProgramWithInput (texture, 0);
     setClientQuadArrays (positionAttribute, vertices, textureCoordinateAttribute, textureCoordinates);
 
     if (glObjectsAreLive())

@@ -45,20 +45,12 @@ void GPUImageContrast::setupFilterForSize (GPUSize)
 
 void GPUImageContrast::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return;
-    GPUImageOpenGLESContext::acquire();
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked() || sourcePixels == nullptr || sourceWidth < 1 || sourceHeight < 1)
         return;
 
-    program->use();
-    applyUniforms();
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform1i (inputTextureUniform, 2);
+    useProgramWithInput (texture);
     setClientQuadArrays (positionAttribute, vertices, textureCoordinateAttribute, textureCoordinates);
     if (glObjectsAreLive())
         filtertextures::deleteTexture (secondImageTexture);

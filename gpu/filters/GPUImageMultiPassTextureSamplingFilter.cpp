@@ -117,23 +117,14 @@ void GPUImageMultiPassTextureSamplingFilter::sendTexelSize()
 void GPUImageMultiPassTextureSamplingFilter::renderQuad (const float* vertices, const float* textureCoordinates,
                                                          unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return;
-
     currentPass = 0;
-    GPUImageOpenGLESContext::acquire();
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked())
         return;   // the failure was reported when the program was built
 
-    program->use();
-    applyUniforms();
+    useProgramWithInput (texture);
     glUniform1i (filterPassUniform, 0);
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform1i (inputTextureUniform, 2);
     setClientQuadArrays (positionAttribute, vertices, textureCoordinateAttribute, textureCoordinates);
     glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
     currentPass = 1;

@@ -38,20 +38,12 @@ void GPUImageResize::setupFilterForSize (GPUSize size)
 
 void GPUImageResize::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return;
-    GPUImageOpenGLESContext::acquire();
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked() || sourcePixels == nullptr || sourceWidth < 1 || sourceHeight < 1)
         return;
 
-    program->use();
-    applyUniforms();
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform1i (inputTextureUniform, 2);
+    useProgramWithInput (texture);
     if (glObjectsAreLive())
         filtertextures::deleteTexture (sourceTexture3);
     sourceTexture3 = filtertextures::createTexture (3, samplesNearest());

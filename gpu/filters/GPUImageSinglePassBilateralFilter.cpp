@@ -70,14 +70,9 @@ void GPUImageVectoonBilateralFilter::prepareForPass (int pass)
 
 void GPUImageSinglePassBilateralFilter::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return;
-
-    GPUImageOpenGLESContext::acquire();
     currentPass = 0;
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked())
         return;   // reported when the program was built
 

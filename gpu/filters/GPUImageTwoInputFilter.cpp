@@ -67,21 +67,12 @@ GPUSize GPUImageTwoInputFilter::rotatedSize (GPUSize size, int inputIndex)
 
 void GPUImageTwoInputFilter::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)
 {
-    if (readingBack || program == nullptr)
+    if (! beginQuadPass())
         return;
-
-    GPUImageOpenGLESContext::acquire();
-    setFilterFBO();
-    glClearColor (backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
-    glClear (GL_COLOR_BUFFER_BIT);
     if (! program->isLinked())
         return;   // reported when the program was built
 
-    program->use();
-    applyUniforms();
-    glActiveTexture (GL_TEXTURE2);
-    glBindTexture (GL_TEXTURE_2D, texture);
-    glUniform1i (inputTextureUniform, 2);
+    useProgramWithInput (texture);
     glActiveTexture (GL_TEXTURE3);
     glBindTexture (GL_TEXTURE_2D, secondTexture);
     glUniform1i (secondInputTextureUniform, 3);

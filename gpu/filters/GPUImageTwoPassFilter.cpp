@@ -49,29 +49,7 @@ void GPUImageTwoPassFilter::initWithTwoStageShaders (const juce::String& firstVe
 
 GLProgram* GPUImageTwoPassFilter::secondProgramForShaders (const juce::String& vertexSource, const juce::String& fragmentSource)
 {
-    if (filterName.isEmpty())
-        filterName = runtimeClassName();
-
-    const juce::String key = "secondProgram" + filterName;
-    auto& cache = ProgramCache::shared();
-    if (useProgramCache)
-    {
-        if (GLProgram* cached = cache.find (key))
-        {
-            if (! checkFragmentSource || cache.fragmentSourceFor (key) == fragmentSource)
-                return cached;
-            cache.remove (key);
-            delete cached;
-        }
-    }
-
-    auto* built = new GLProgram (vertexSource, fragmentSource);
-    if (useProgramCache)
-    {
-        cache.remove (key);
-        cache.append (key, built, fragmentSource);
-    }
-    return built;
+    return cachedOrNewProgram ("secondProgram", vertexSource, fragmentSource, false);
 }
 
 bool GPUImageTwoPassFilter::linkSecondProgram()
