@@ -2,9 +2,15 @@
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/formats/ContentBundle.h"
+#include "core/formats/ImageFileLoading.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "platform/AppEnvironment.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <sys/resource.h>
 
 namespace benchsupport
 {
@@ -20,5 +26,61 @@ namespace benchsupport
                     (std::uint8_t) std::clamp (y * 200 / kPhotoHeight - wave, 0, 255), (std::uint8_t) ((x * 7 + y * 13) & 0x3f));
             }
         return image;
+    }
+
+    namespace
+    {
+        class BundleFile : public AppEnvironmentDelegate
+        {
+        public:
+            std::unique_ptr<juce::InputStream> openContentBundleStream() const override
+            {
+                auto path = juce::SystemStats::getEnvironmentVariable ("VELMORIA_CONTENT_BUNDLE", "VelmoriaStudio.bin");
+                return std::make_unique<juce::FileInputStream> (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+            }
+        };
+    }
+
+    EffectDocument::EffectDocument (int width, int height)
+    {
+        static BundleFile bundle;
+        AppEnvironment::setDelegate (&bundle);
+        ContentBundle::loadBundleIndex();
+        SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/Garden.jpg")));
+        if (source == nullptr)
+            return;
+        photo.reset (SxImageRgbaBytes::createBlank (width, height));
+        photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
+    }
+
+    bool EffectDocument::ready() const
+    {
+        return photo != nullptr && GPUImageOpenGLESContext::isGpuAvailable();
+    }
+
+    RenderRequest EffectDocument::request (bool highResolution)
+    {
+        RenderRequest r;
+        r.scale = getRenderScale();
+        r.belowImage = photo.get();
+        r.baseImage = photo.get();
+        r.highResolution = highResolution ? 1 : 0;
+        r.region = photo->getPixelRect();
+        return r;
+    }
+
+    bool skipUnlessReady (benchmark::State& state, const EffectDocument& doc)
+    {
+        if (doc.ready())
+            return true;
+        state.SkipWithError ("no GL context or no photo");
+        return false;
+    }
+
+    void reportPeakMemory (benchmark::State& state)
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        state.counters["peakMB"] = (double) usage.ru_maxrss / 1024.0;
     }
 }

@@ -4,6 +4,10 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
 #include "gpu/SpriteSheet.h"
+#include "layers/Layer.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerManagerCallback.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,4 +61,46 @@ namespace benchsupport
         }
         return sheet;
     }
+
+    /** The base image layer of a benchmark document: hands out the photo. */
+    class PhotoLayer : public Layer
+    {
+    public:
+        explicit PhotoLayer (SxImageRgbaBytes* image) : photo (image) {}
+        std::unique_ptr<Layer> createInstance() const override { return nullptr; }
+        SxImageRgbaBytes* getRenderedImage (const RenderRequest&) override { return photo; }
+        SxImageRgbaBytes* photo;
+    };
+
+    /** A document of the given size made from a nature photo, for the layer benchmarks.
+        Opens the built content bundle (VelmoriaStudio.bin in the working folder, or the
+        path in VELMORIA_CONTENT_BUNDLE); the photo comes from Debian's mate-backgrounds.
+        The photo stays null when it can't be read.
+    */
+    struct EffectDocument : LayerCallback, LayerManagerCallback
+    {
+        EffectDocument (int width, int height);
+
+        /** True when there is a photo and a GL context. */
+        bool ready() const;
+
+        /** The request that renders the whole photo. */
+        RenderRequest request (bool highResolution = false);
+
+        SxImageRgbaBytes* getWorkingImage() override { return photo.get(); }
+        void repaintCanvas() override {}
+        void pushUndoState() override {}
+        void selectTool (LayerTool*) override {}
+        void renderNeeded (bool, const PixelRect*) override {}
+        float getRenderScale() override { return (float) std::max (photo->width, photo->height) / 1024.0f; }
+
+        SxRef<SxImageRgbaBytes> photo;
+        LayerManager manager;
+    };
+
+    /** False, with the benchmark marked as skipped, when the document isn't ready. */
+    bool skipUnlessReady (benchmark::State& state, const EffectDocument& doc);
+
+    /** Reports the process's peak resident memory as "peakMB". */
+    void reportPeakMemory (benchmark::State& state);
 }

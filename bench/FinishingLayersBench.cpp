@@ -1,15 +1,7 @@
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/softpaint/OriginalLayer.h"
 
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
-
-#include "core/formats/ContentBundle.h"
-#include "core/formats/ImageFileLoading.h"
-#include "core/raster/SxImageRgbaBytes.h"
-#include "gpu/GPUImageOpenGLESContext.h"
-#include "platform/AppEnvironment.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,53 +13,7 @@
 
 namespace
 {
-    class BundleFile : public AppEnvironmentDelegate
-    {
-    public:
-        std::unique_ptr<juce::InputStream> openContentBundleStream() const override
-        {
-            auto path = juce::SystemStats::getEnvironmentVariable ("VELMORIA_CONTENT_BUNDLE", "VelmoriaStudio.bin");
-            return std::make_unique<juce::FileInputStream> (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-        }
-    };
-
-    struct Document : LayerCallback, LayerManagerCallback
-    {
-        Document (int width, int height)
-        {
-            static BundleFile bundle;
-            AppEnvironment::setDelegate (&bundle);
-            ContentBundle::loadBundleIndex();
-            SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/Garden.jpg")));
-            if (source == nullptr)
-                return;
-            photo.reset (SxImageRgbaBytes::createBlank (width, height));
-            photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
-        }
-
-        bool ready() const { return photo != nullptr && GPUImageOpenGLESContext::isGpuAvailable(); }
-
-        RenderRequest request (bool highResolution)
-        {
-            RenderRequest r;
-            r.scale = getRenderScale();
-            r.belowImage = photo.get();
-            r.baseImage = photo.get();
-            r.highResolution = highResolution ? 1 : 0;
-            r.region = photo->getPixelRect();
-            return r;
-        }
-
-        SxImageRgbaBytes* getWorkingImage() override { return photo.get(); }
-        void repaintCanvas() override {}
-        void pushUndoState() override {}
-        void selectTool (LayerTool*) override {}
-        void renderNeeded (bool, const PixelRect*) override {}
-        float getRenderScale() override { return (float) std::max (photo->width, photo->height) / 1024.0f; }
-
-        SxRef<SxImageRgbaBytes> photo;
-        LayerManager manager;
-    };
+    using Document = benchsupport::EffectDocument;
 
     std::unique_ptr<CanvasEffectV2> makeCanvas (Document& doc)
     {
@@ -87,11 +33,8 @@ namespace
     void canvasFinalPass (benchmark::State& state, bool highResolution)
     {
         Document doc (4000, 3000);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        }
         auto canvas = makeCanvas (doc);
         auto request = doc.request (highResolution);
         canvas->getRenderedImage (request);
@@ -102,11 +45,8 @@ namespace
     void canvasRender (benchmark::State& state)
     {
         Document doc (4000, 3000);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        }
         auto canvas = makeCanvas (doc);
         const auto request = doc.request (false);
         for (auto _ : state)
@@ -119,11 +59,8 @@ namespace
     void softPaintRender (benchmark::State& state, bool keepTensor)
     {
         Document doc (1500, 1500);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        }
         OriginalLayer layer;
         layer.visitOwner (&doc);
         layer.saturation = 0.5f;

@@ -1,22 +1,12 @@
 #include "effects/Impressionism.h"
 
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
-
-#include "core/formats/ContentBundle.h"
-#include "core/formats/ImageFileLoading.h"
-#include "core/raster/SxImageRgbaBytes.h"
-#include "gpu/GPUImageOpenGLESContext.h"
+#include "bench/BenchSupport.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "imaging/fields/StrokeFields.h"
-#include "platform/AppEnvironment.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 /* Impressionism's full render of the 1500 x 1500 working image and of a 12 MP
    photo, and its three phases: stroke generation (base, main, paint-detail and
@@ -28,24 +18,8 @@
 
 namespace
 {
-    class BundleFile : public AppEnvironmentDelegate
-    {
-    public:
-        std::unique_ptr<juce::InputStream> openContentBundleStream() const override
-        {
-            auto path = juce::SystemStats::getEnvironmentVariable ("VELMORIA_CONTENT_BUNDLE", "VelmoriaStudio.bin");
-            return std::make_unique<juce::FileInputStream> (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-        }
-    };
-
-    class PhotoLayer : public Layer
-    {
-    public:
-        explicit PhotoLayer (SxImageRgbaBytes* image) : photo (image) {}
-        std::unique_ptr<Layer> createInstance() const override { return nullptr; }
-        SxImageRgbaBytes* getRenderedImage (const RenderRequest&) override { return photo; }
-        SxImageRgbaBytes* photo;
-    };
+    using benchsupport::PhotoLayer;
+    using benchsupport::reportPeakMemory;
 
     /** Impressionism with its render phases reachable one by one (after one full render). */
     class PhasedImpressionism : public Impressionism
@@ -77,18 +51,12 @@ namespace
         }
     };
 
-    struct Document : LayerCallback, LayerManagerCallback
+    struct Document : benchsupport::EffectDocument
     {
-        Document (int width, int height)
+        Document (int width, int height) : EffectDocument (width, height)
         {
-            static BundleFile bundle;
-            AppEnvironment::setDelegate (&bundle);
-            ContentBundle::loadBundleIndex();
-            SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/Garden.jpg")));
-            if (source == nullptr)
+            if (photo == nullptr)
                 return;
-            photo.reset (SxImageRgbaBytes::createBlank (width, height));
-            photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
             rebuildStrokeFields (*photo);
             manager.setCallback (this);
             manager.addLayer (new PhotoLayer (photo.get()));
@@ -108,45 +76,14 @@ namespace
 
         ~Document() override { manager.clearLayers (true, true); }
 
-        bool ready() const { return photo != nullptr && GPUImageOpenGLESContext::isGpuAvailable(); }
-
-        RenderRequest request()
-        {
-            RenderRequest r;
-            r.scale = getRenderScale();
-            r.belowImage = photo.get();
-            r.baseImage = photo.get();
-            r.region = photo->getPixelRect();
-            return r;
-        }
-
-        SxImageRgbaBytes* getWorkingImage() override { return photo.get(); }
-        void repaintCanvas() override {}
-        void pushUndoState() override {}
-        void selectTool (LayerTool*) override {}
-        void renderNeeded (bool, const PixelRect*) override {}
-        float getRenderScale() override { return (float) std::max (photo->width, photo->height) / 1024.0f; }
-
-        SxRef<SxImageRgbaBytes> photo;
-        LayerManager manager;
         PhasedImpressionism* effect = nullptr;
     };
-
-    void reportPeakMemory (benchmark::State& state)
-    {
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        state.counters["peakMB"] = (double) usage.ru_maxrss / 1024.0;
-    }
 
     void fullRender (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        }
         for (auto _ : state)
         {
             doc.effect->markDirty();
@@ -158,11 +95,8 @@ namespace
     void strokeGeneration (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        }
         doc.manager.renderComposite (nullptr, false, false);
         const auto request = doc.request();
         size_t dabs = 0;
@@ -177,11 +111,8 @@ namespace
     void dabPass (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        }
         doc.manager.renderComposite (nullptr, false, false);
         const auto request = doc.request();
         SpriteList base, list;
@@ -194,11 +125,8 @@ namespace
     void composite (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! doc.ready())
-        {
-            state.SkipWithError ("no GL context or no photo");
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        }
         doc.manager.renderComposite (nullptr, false, false);
         const auto request = doc.request();
         for (auto _ : state)

@@ -1,21 +1,12 @@
 #include "layers/effect/VelmoriaEffect.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
 
-#include "core/formats/ContentBundle.h"
-#include "core/formats/ImageFileLoading.h"
-#include "core/raster/SxImageRgbaBytes.h"
-#include "gpu/GPUImageOpenGLESContext.h"
+#include "bench/BenchSupport.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "imaging/fields/StrokeFields.h"
-#include "platform/AppEnvironment.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 /* The painting effect's full render of the 1500 x 1500 working image and of a
    12 MP photo, and its three phases: stroke generation (CPU), the dab pass (GPU
@@ -25,25 +16,8 @@
 
 namespace
 {
-    class BundleFile : public AppEnvironmentDelegate
-    {
-    public:
-        std::unique_ptr<juce::InputStream> openContentBundleStream() const override
-        {
-            auto path = juce::SystemStats::getEnvironmentVariable ("VELMORIA_CONTENT_BUNDLE", "VelmoriaStudio.bin");
-            return std::make_unique<juce::FileInputStream> (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-        }
-    };
-
-    /** The base image layer: hands out the photo. */
-    class PhotoLayer : public Layer
-    {
-    public:
-        explicit PhotoLayer (SxImageRgbaBytes* image) : photo (image) {}
-        std::unique_ptr<Layer> createInstance() const override { return nullptr; }
-        SxImageRgbaBytes* getRenderedImage (const RenderRequest&) override { return photo; }
-        SxImageRgbaBytes* photo;
-    };
+    using benchsupport::PhotoLayer;
+    using benchsupport::reportPeakMemory;
 
     /** The effect with its render phases reachable one by one. */
     class PhasedEffect : public VelmoriaEffect
@@ -69,18 +43,12 @@ namespace
     };
 
     /** A document of the given size made from a nature photo, with its stroke fields. */
-    struct Document : LayerCallback, LayerManagerCallback
+    struct Document : benchsupport::EffectDocument
     {
-        Document (int width, int height)
+        Document (int width, int height) : EffectDocument (width, height)
         {
-            static BundleFile bundle;
-            AppEnvironment::setDelegate (&bundle);
-            ContentBundle::loadBundleIndex();
-            SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/Garden.jpg")));
-            if (source == nullptr)
+            if (photo == nullptr)
                 return;
-            photo.reset (SxImageRgbaBytes::createBlank (width, height));
-            photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
             rebuildStrokeFields (*photo);
             manager.setCallback (this);
             manager.addLayer (new PhotoLayer (photo.get()));
@@ -97,52 +65,20 @@ namespace
 
         ~Document() override { manager.clearLayers (true, true); }
 
-        bool ready() const { return photo != nullptr && GPUImageOpenGLESContext::isGpuAvailable(); }
-
         /** Renders the composite once, so the effect's caches are warm, and gives the request of the photo. */
         RenderRequest renderOnce()
         {
             manager.renderComposite (nullptr, false, false);
-            RenderRequest r;
-            r.scale = getRenderScale();
-            r.belowImage = photo.get();
-            r.baseImage = photo.get();
-            r.region = photo->getPixelRect();
-            return r;
+            return request();
         }
 
-        SxImageRgbaBytes* getWorkingImage() override { return photo.get(); }
-        void repaintCanvas() override {}
-        void pushUndoState() override {}
-        void selectTool (LayerTool*) override {}
-        void renderNeeded (bool, const PixelRect*) override {}
-        float getRenderScale() override { return (float) std::max (photo->width, photo->height) / 1024.0f; }
-
-        SxRef<SxImageRgbaBytes> photo;
-        LayerManager manager;
         PhasedEffect* effect = nullptr;
     };
-
-    /** False, with the benchmark marked as skipped, when there is no GL context or no photo. */
-    bool canRun (benchmark::State& state, const Document& doc)
-    {
-        if (doc.ready())
-            return true;
-        state.SkipWithError ("no GL context or no photo");
-        return false;
-    }
-
-    void reportPeakMemory (benchmark::State& state)
-    {
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        state.counters["peakMB"] = (double) usage.ru_maxrss / 1024.0;
-    }
 
     void fullRender (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! canRun (state, doc))
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
         for (auto _ : state)
         {
@@ -155,7 +91,7 @@ namespace
     void strokeGeneration (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! canRun (state, doc))
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
         const auto request = doc.renderOnce();
         size_t dabs = 0;
@@ -170,7 +106,7 @@ namespace
     void dabPass (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! canRun (state, doc))
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
         const auto request = doc.renderOnce();
         SpriteList list;
@@ -183,7 +119,7 @@ namespace
     void composite (benchmark::State& state, int width, int height)
     {
         Document doc (width, height);
-        if (! canRun (state, doc))
+        if (! benchsupport::skipUnlessReady (state, doc))
             return;
         const auto request = doc.renderOnce();
         for (auto _ : state)
