@@ -73,19 +73,7 @@ void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
     if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
         source->multiplyAlphaBy (*request.baseImage);
 
-    if (request.preview == 0)
-    {
-        auto fitted = PixelRect::ofSize (W, H);
-        fitted.fitCenteredInside (getBrushReferenceBounds());
-        const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
-        const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
-        if (fw != W || fh != H)
-            if (SxRef<SxImageRgbaBytes> resized { SxImageRgbaBytes::tryCreateBlank (fw, fh) })
-            {
-                resized->drawScaled (*source, source->getPixelRect(), resized->getPixelRect(), 3);
-                source = std::move (resized);
-            }
-    }
+    fitColorSourceToBrushReference (source, request);
     colorSource = std::move (source);
 }
 

@@ -314,6 +314,11 @@ public:
     SelectiveMaskState& getSelectiveMask() noexcept           { return *selective; }
 
 protected:
+    /** For a full render (not a preview), scales the colour source to fit centred inside
+        the brush reference bounds; it stays as it is when that size is its own or memory runs out.
+    */
+    static void fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request);
+
     /** Fills the mask from the selective mask: the density bands when there are two
         or more, else the outlines (PositivePath 255, holes 0). */
     void fillSelectiveMask (SxImageAlphaByte& mask) const;

@@ -350,19 +350,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
         colorSource->multiplyAlphaBy (*request.baseImage);
 
-    if (request.preview == 0)
-    {
-        auto fitted = PixelRect::ofSize (W, H);
-        fitted.fitCenteredInside (getBrushReferenceBounds());
-        const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
-        const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
-        if (fw != W || fh != H)
-            if (SxRef<SxImageRgbaBytes> resized { SxImageRgbaBytes::tryCreateBlank (fw, fh) })
-            {
-                resized->drawScaled (*colorSource, colorSource->getPixelRect(), resized->getPixelRect(), 3);
-                colorSource = std::move (resized);
-            }
-    }
+    fitColorSourceToBrushReference (colorSource, request);
 
     if (! ensureClearedImage (strokeImage, W, H))
         return;
@@ -549,4 +537,21 @@ void VelmoriaEffect::freeCachedImages()
     SubLayer::freeCachedImages();
     strokeImage.reset();
     manualBrush.reset();
+}
+
+void VelmoriaEffect::fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request)
+{
+    if (request.preview != 0 || colourSource == nullptr)
+        return;
+    const int W = colourSource->width, H = colourSource->height;
+    auto fitted = PixelRect::ofSize (W, H);
+    fitted.fitCenteredInside (getBrushReferenceBounds());
+    const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
+    const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
+    if (fw != W || fh != H)
+        if (SxRef<SxImageRgbaBytes> resized { SxImageRgbaBytes::tryCreateBlank (fw, fh) })
+        {
+            resized->drawScaled (*colourSource, colourSource->getPixelRect(), resized->getPixelRect(), 3);
+            colourSource = std::move (resized);
+        }
 }
