@@ -36,10 +36,21 @@ foreach(m IN LISTS VELMORIA_JUCE_MODULES)
   list(APPEND _juce_sources ${JUCE_MODULES_DIR}/${m}/${m}.cpp)
 endforeach()
 
-add_library(velmoria_juce STATIC ${_juce_sources})
-target_include_directories(velmoria_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
-target_compile_definitions(velmoria_juce PUBLIC ${VELMORIA_JUCE_DEFINITIONS})
-target_link_libraries(velmoria_juce PUBLIC PkgConfig::DEP_JUCE_SYS ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)
-# The framework's own sources are not ours to warn about.
-target_compile_options(velmoria_juce PRIVATE -w)
+# A second build folder of the same settings (the sanitizer build) may reuse the
+# framework library another build made: VELMORIA_JUCE_LIBRARY names it.
+set(VELMORIA_JUCE_LIBRARY "" CACHE FILEPATH "A framework library built with the same settings, to reuse")
+if(VELMORIA_JUCE_LIBRARY AND EXISTS ${VELMORIA_JUCE_LIBRARY})
+  add_library(velmoria_juce STATIC IMPORTED GLOBAL)
+  set_target_properties(velmoria_juce PROPERTIES IMPORTED_LOCATION ${VELMORIA_JUCE_LIBRARY})
+  target_include_directories(velmoria_juce SYSTEM INTERFACE ${JUCE_MODULES_DIR})
+  target_compile_definitions(velmoria_juce INTERFACE ${VELMORIA_JUCE_DEFINITIONS})
+  target_link_libraries(velmoria_juce INTERFACE PkgConfig::DEP_JUCE_SYS ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)
+else()
+  add_library(velmoria_juce STATIC ${_juce_sources})
+  target_include_directories(velmoria_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
+  target_compile_definitions(velmoria_juce PUBLIC ${VELMORIA_JUCE_DEFINITIONS})
+  target_link_libraries(velmoria_juce PUBLIC PkgConfig::DEP_JUCE_SYS ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)
+  # The framework's own sources are not ours to warn about.
+  target_compile_options(velmoria_juce PRIVATE -w)
+endif()
 add_library(Velmoria::Juce ALIAS velmoria_juce)

@@ -45,8 +45,11 @@ fi
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   cd "$ROOT"
   SANITIZER_DIR="${SANITIZER_BUILD_DIR:-build-asan}"
+  # The framework library of the main build serves this build too.
+  JUCE_LIBRARY="$BUILD_DIR/libvelmoria_juce.a"
+  case "$BUILD_DIR" in /*) ;; *) JUCE_LIBRARY="$ROOT/$JUCE_LIBRARY" ;; esac
   cmake -S . -B "$SANITIZER_DIR" -DCMAKE_BUILD_TYPE=Release -DVELMORIA_SANITIZE=address,undefined \
-    -DVELMORIA_BUILD_BENCH=OFF >/dev/null
+    -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" >/dev/null
   cmake --build "$SANITIZER_DIR" -j "$JOBS" --target tests_unit tests_gl
   cd "$SANITIZER_DIR"
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1" \
