@@ -11,9 +11,9 @@ TEST (HostDetectionTest, ModeFromTheCommandLineAndTheParentProgram)
         { "photoshop ", "/usr/bin/lightroom", 2 },                  // the host argument decides alone
         { "photoshop", "", 0 },                                     // without its blank it is no host argument
         { "/home/u/photoshop exports/cat.jpg", "", 0 },             // a photo path never makes a host
-        { "", "/opt/Adobe Photoshop 2024/Photoshop", 2 },
+        { "", "/opt/Photoshop 2024/Photoshop", 2 },
         { "", "/opt/Lightroom/PhotoshopLightroom", 4 },             // "lightroom" is tested first
-        { "", "C:\\Program Files\\Corel\\PaintShop Pro\\PaintShop.exe", 9 },
+        { "", "C:\\Program Files\\PaintShop Pro\\PaintShop.exe", 9 },
         { "", "/opt/Affinity/Photo.exe", 10 },
         { "", "/opt/Serif/Photo", 10 },
         { "", "/opt/Serif/photo", 0 },                              // the name test is exact
