@@ -2,6 +2,7 @@
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/AtomicFileSave.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace
@@ -143,13 +145,12 @@ namespace
     //==============================================================================
     int quietTiff (TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-    bool writeTiff (const juce::File& path, const SxImageRgbaBytes& image, const ImageSaveOptions& options,
-                    juce::String& error)
+    bool writeTiff (int fd, const SxImageRgbaBytes& image, const ImageSaveOptions& options, juce::String& error)
     {
         TIFFOpenOptions* openOptions = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR (openOptions, quietTiff, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR (openOptions, quietTiff, nullptr);
-        TIFF* tiff = TIFFOpenExt (path.getFullPathName().toRawUTF8(), "w", openOptions);
+        TIFF* tiff = TIFFFdOpenExt (fd, "image.tif", "w", openOptions);
         TIFFOpenOptionsFree (openOptions);
         bool ok = tiff != nullptr;
         if (ok)
@@ -176,19 +177,29 @@ namespace
             ok = ok && TIFFFlush (tiff) == 1;
             TIFFClose (tiff);
         }
+        else if (fd >= 0)
+            ::close (fd);
         if (! ok)
             error = "TIFF: writing failed";
         return ok;
     }
 
-    /** Flushes a written file's data to disk before it replaces the target. */
-    bool syncToDisk (const juce::File& file)
+    /** The whole content of a file descriptor's file, from its start. */
+    bool readAll (int fd, std::vector<uint8_t>& bytes)
     {
-        std::FILE* f = std::fopen (file.getFullPathName().toRawUTF8(), "rb+");
-        if (f == nullptr)
+        const off_t size = ::lseek (fd, 0, SEEK_END);
+        if (size < 0 || ::lseek (fd, 0, SEEK_SET) != 0)
             return false;
-        const bool ok = ::fsync (fileno (f)) == 0;
-        return (std::fclose (f) == 0) && ok;
+        bytes.resize ((size_t) size);
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            const ssize_t n = ::read (fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                return false;
+            done += (size_t) n;
+        }
+        return true;
     }
 }
 
@@ -235,28 +246,34 @@ bool saveImageFileAs (ImageFileKind kind, const SxImageRgbaBytes& image, const j
     if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
         return fail ("Cannot write to " + file.getFullPathName());
 
-    // A new, uniquely named file beside the target; removed unless it replaces the target.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    const juce::File temp = temporary.getFile();
+    // The encoders write into memory; the one atomic save puts the bytes in place.
+    const int memory = ::memfd_create ("image", MFD_CLOEXEC);
+    if (memory < 0)
+        return fail ("Cannot encode " + file.getFileName());
 
     bool ok = false;
     if (kind == ImageFileKind::tiff)
-        ok = writeTiff (temp, image, options, reason);
-    else
+        ok = writeTiff (::dup (memory), image, options, reason);
+    else if (const int copy = ::dup (memory); copy >= 0)
     {
-        std::FILE* out = std::fopen (temp.getFullPathName().toRawUTF8(), "wb");
+        std::FILE* out = ::fdopen (copy, "wb");
         if (out == nullptr)
-            return fail ("Cannot create a file beside " + file.getFullPathName());
+        {
+            ::close (copy);
+            ::close (memory);
+            return fail ("Cannot encode " + file.getFileName());
+        }
         ok = kind == ImageFileKind::jpeg ? writeJpeg (out, image, options, reason)
                                          : writePng (out, image, options, reason);
         ok = (std::fflush (out) == 0) && ok && std::ferror (out) == 0;
         ok = (std::fclose (out) == 0) && ok;
-        if (! ok && reason.isEmpty())
-            reason = "Writing " + file.getFileName() + " failed";
     }
-    if (ok && ! syncToDisk (temp))
-        ok = false, reason = "Writing " + file.getFileName() + " failed";
-    if (ok && ! temporary.overwriteTargetFileWithTemporary())
-        ok = false, reason = "Cannot replace " + file.getFullPathName();
+    std::vector<uint8_t> bytes;
+    ok = ok && readAll (memory, bytes);
+    ::close (memory);
+    if (! ok && reason.isEmpty())
+        reason = "Writing " + file.getFileName() + " failed";
+    if (ok && ! AtomicFileSave::save (file, bytes.data(), bytes.size()))
+        ok = false, reason = "Cannot write " + file.getFullPathName();
     return ok || fail (reason);
 }
