@@ -637,22 +637,6 @@ bool GenericAppComponent::writeImageFile (const SxImageRgbaBytes& image, const j
     return saveImageFile (image, file, options, &error);
 }
 
-namespace
-{
-    /** No pixel of the painting is more opaque than the photo's pixel under it
-        (same sizes). Layers that keep the photo's alpha are left as they are. */
-    void keepPhotoTransparency (SxImageRgbaBytes& painting, const SxImageRgbaBytes& photo)
-    {
-        const size_t n = (size_t) photo.width * (size_t) photo.height;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const std::uint32_t limit = photo.pixels[i] >> 24, alpha = painting.pixels[i] >> 24;
-            if (alpha > limit)
-                painting.pixels[i] = (painting.pixels[i] & 0x00ffffffu) | (limit << 24);
-        }
-    }
-}
-
 bool GenericAppComponent::saveOrApplyImage()
 {
     lastSavedFile = juce::File();
@@ -744,7 +728,7 @@ bool GenericAppComponent::saveOrApplyImage()
     // A photo with transparent parts keeps them in the painting (layers such as the
     // canvas paint the whole image).
     if (result->width == originalImage->width && result->height == originalImage->height)
-        keepPhotoTransparency (*result, *originalImage);
+        limitAlphaTo (*result, *originalImage);
 
     juce::String error;
     const bool written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);

@@ -235,6 +235,24 @@ void fadeAlpha (SxImageRgbaBytes& image, float amount, std::optional<PixelRect> 
     }
 }
 
+void limitAlphaTo (SxImageRgbaBytes& image, const SxImageRgbaBytes& limit) noexcept
+{
+    if (image.pixels == nullptr || limit.pixels == nullptr)
+        return;
+    const auto span = spanFor (std::nullopt, image.width, image.height,
+                               std::min (image.width, limit.width), std::min (image.height, limit.height));
+    if (span.isEmpty())
+        return;
+    for (int y = span.y0; y <= span.y1; ++y)
+    {
+        auto* d = rowOf (image, y);
+        const auto* l = rowOf (limit, y);
+        for (int x = span.x0; x <= span.x1; ++x)
+            if ((d[x] & 0xffu) > (l[x] & 0xffu))
+                d[x] = (d[x] & 0xffffff00u) | (l[x] & 0xffu);
+    }
+}
+
 void SxImageRgbaBytes::flattenOntoColour (std::uint32_t colour) noexcept
 {
     const std::size_t n = getPixelCount();

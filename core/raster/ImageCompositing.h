@@ -50,5 +50,10 @@ void blendThroughInverseMask (SxImageRgbaBytes& destination, const SxImageRgbaBy
 void fillColourThroughMask (SxImageRgbaBytes& destination, std::uint32_t colour, const SxImageAlphaByte& mask,
                             std::optional<PixelRect> rect = std::nullopt) noexcept;
 
+/** No pixel of the image is more opaque than the limit's pixel at the same place:
+    alpha becomes min(alpha, limit's alpha); colours kept. Where the two differ in
+    size, the common area. */
+void limitAlphaTo (SxImageRgbaBytes& image, const SxImageRgbaBytes& limit) noexcept;
+
 /** Alpha becomes truncate((1 - amount) * alpha); colours kept. */
 void fadeAlpha (SxImageRgbaBytes& image, float amount, std::optional<PixelRect> rect = std::nullopt) noexcept;

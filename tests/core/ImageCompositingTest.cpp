@@ -296,3 +296,28 @@ TEST (ImageCompositing, Mixing)
     EXPECT_EQ (masked->pixels[0], 0u);
     EXPECT_EQ (masked->pixels[1], argb (255, 40, 50, 60));
 }
+
+TEST (ImageCompositing, LimitAlphaToKeepsPartialTransparencyAndColours)
+{
+    // A painting over a photo whose alpha falls off in a gradient, with strong
+    // blue: each painted pixel is no more opaque than the photo under it, its
+    // colours stay, and pixels already more transparent stay as they are.
+    auto photo = flat (4, 2, argb (255, 10, 20, 250));
+    for (int x = 0; x < 4; ++x)
+        photo->setPixel (argb ((uint8_t) (x * 80), 10, 20, 250), x, 0);
+    auto painting = flat (4, 2, argb (255, 1, 2, 3));
+    painting->setPixel (argb (40, 1, 2, 3), 3, 0);
+    limitAlphaTo (*painting, *photo);
+    const uint32_t expected[] = { argb (0, 1, 2, 3), argb (80, 1, 2, 3), argb (160, 1, 2, 3), argb (40, 1, 2, 3) };
+    for (int x = 0; x < 4; ++x)
+    {
+        EXPECT_EQ (painting->getPixel (x, 0), expected[x]) << x;
+        EXPECT_EQ (painting->getPixel (x, 1), argb (255, 1, 2, 3)) << x;
+    }
+
+    // Sizes that differ: only the common area.
+    auto wide = flat (6, 1, argb (255, 1, 2, 3));
+    limitAlphaTo (*wide, *flat (2, 3, argb (7, 0, 0, 0)));
+    EXPECT_EQ (wide->getPixel (1, 0), argb (7, 1, 2, 3));
+    EXPECT_EQ (wide->getPixel (2, 0), argb (255, 1, 2, 3));
+}
