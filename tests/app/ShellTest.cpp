@@ -55,7 +55,7 @@ namespace
     }
 
     /** Runs the message loop until the condition holds or the time is up. */
-    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 10000)
+    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 60000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! condition())

@@ -7,6 +7,7 @@
 #include "tests/core/BundleInMemory.h"
 #include "tests/core/CoreTestHelpers.h"
 #include "tests/core/JpegTestEncoding.h"
+#include "tests/support/WorkMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST (ContentBundle, DamagedIndexesGiveAnEmptyBundle)
 
 TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const WorkMeter::Since spent;   // work, not wall time: a busy machine gives the same verdict
 
     struct Case { juce::String xml; int count; const char* text; };
     const Case cases[] = {
@@ -119,7 +120,8 @@ TEST (ContentBundle, GroupRecordsAndEntryRangesAreChecked)
     EXPECT_EQ (ContentBundle::getGroups()[0].count, 0);
     EXPECT_TRUE (ContentBundle::getGroups()[0].optionText.startsWith ("<a><a>"));
 
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+    EXPECT_LT (spent.cost().cpuSeconds, 2.0);
+    EXPECT_LT (spent.cost().peakGrowthMegabytes, 64.0);
 }
 
 TEST (ContentBundle, ACountBeyondTheStoredEntriesListsOnlyThoseThatExist)

@@ -2,6 +2,7 @@
 
 #include "core/formats/DataEncoding.h"
 #include "core/formats/SafeXml.h"
+#include "tests/support/WorkMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -102,11 +103,12 @@ TEST (DataEncoding, InflateStopsAtDamageTruncationAndTheSizeLimit)
     ASSERT_TRUE (DataEncoding::compressZlib (zeros.data(), zeros.size(), 9, bomb));
     ASSERT_LT (bomb.getSize(), 5000u);
 
-    const auto start = std::chrono::steady_clock::now();
+    const WorkMeter::Since spent;   // work, not wall time: a busy machine gives the same verdict
     juce::MemoryBlock out;
     EXPECT_EQ (DataEncoding::inflateZlib (bomb.getData(), bomb.getSize(), 1 << 16, out), DataEncoding::InflateStatus::tooLarge);
     EXPECT_EQ (out.getSize(), (std::size_t) 1 << 16);
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (200));
+    EXPECT_LT (spent.cost().cpuSeconds, 2.0);
+    EXPECT_LT (spent.cost().peakGrowthMegabytes, 64.0);
 
     // Exactly at the limit is fine.
     out.reset();

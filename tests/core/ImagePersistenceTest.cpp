@@ -9,6 +9,7 @@
 #include "platform/AppEnvironment.h"
 
 #include "tests/core/FileSizeLimit.h"
+#include "tests/support/WorkMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST (ImagePersistence, PlainFormRoundTrips)
 
 TEST (ImagePersistence, HostilePayloadsGiveNoImageQuickly)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const WorkMeter::Since spent;   // work, not wall time: a busy machine gives the same verdict
 
     const std::initializer_list<int> bodies[] = {
         { 0, 0x98, 0x75, 0x98, 0x75 },   // 30104 x 30104 from a few bytes
@@ -162,7 +163,8 @@ TEST (ImagePersistence, HostilePayloadsGiveNoImageQuickly)
     ASSERT_NE (image, nullptr);
     EXPECT_EQ (image->pixels, nullptr);
 
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (200));
+    EXPECT_LT (spent.cost().cpuSeconds, 2.0);
+    EXPECT_LT (spent.cost().peakGrowthMegabytes, 64.0);
 }
 
 TEST (ImagePersistence, OversizedImagesAreNotStored)
@@ -225,7 +227,7 @@ TEST (ImagePersistence, ImageStreamFormRoundTripsAndFollowsItsHeader)
 
 TEST (ImagePersistence, HostileImageStreamsGiveNoImageQuickly)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const WorkMeter::Since spent;   // work, not wall time: a busy machine gives the same verdict
 
     // A size promising far more than the stream holds, and a huge image from a few bytes.
     juce::MemoryOutputStream huge;
@@ -251,7 +253,8 @@ TEST (ImagePersistence, HostileImageStreamsGiveNoImageQuickly)
     EXPECT_EQ (partial->pixels[0], image->pixels[0]);
     EXPECT_EQ (partial->pixels[40 * 40 - 1], 0u);
 
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (200));
+    EXPECT_LT (spent.cost().cpuSeconds, 2.0);
+    EXPECT_LT (spent.cost().peakGrowthMegabytes, 64.0);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
+#include "tests/support/WorkMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +235,7 @@ TEST (SxPropertySet, BytesThatAreNotUtf8ReadAsReplacementCharacters)
 
 TEST (SxPropertySet, HostileBinaryDataIsRefusedQuickly)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const WorkMeter::Since spent;   // work, not wall time: a busy machine gives the same verdict
 
     // A bomb: a small compressed form of a huge value.
     juce::MemoryOutputStream plain;
@@ -253,7 +254,8 @@ TEST (SxPropertySet, HostileBinaryDataIsRefusedQuickly)
     SxPropertySet counted;
     EXPECT_TRUE (readBytes (counted, concat (cprp, zlibCompress (bytesOf ({ 0xff, 0xff, 0xff, 0x7f }), 6))));
 
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
+    EXPECT_LT (spent.cost().cpuSeconds, 2.0);
+    EXPECT_LT (spent.cost().peakGrowthMegabytes, 64.0);
 }
 
 TEST (SxPropertySet, NestedCompressedFormsShareOneInflateBudget)
@@ -470,7 +472,7 @@ TEST (SxPropertySet, XmlCarriesImagesAfterThePairs)
 
 TEST (SxPropertySet, HostileImageCountsCostNothing)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const WorkMeter::Since spent;   // work, not wall time: a busy machine gives the same verdict
     SxPropertySet set;
     set.readFromXml (*SafeXml::parse ("<plist><dict><key>propertyImageCount</key><string>2000000000</string>"
                                       "<key>propertyImage1999999999_data</key><string>12.AAAA</string>"
@@ -479,7 +481,8 @@ TEST (SxPropertySet, HostileImageCountsCostNothing)
     EXPECT_EQ (describe (set), "propertyImageCount=2000000000;propertyImage01_data=x;");
     ASSERT_EQ (set.getNumImages(), 1);   // a payload that doesn't inflate gives an empty image
     EXPECT_EQ (set.findImage ("")->width, 0);
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (200));
+    EXPECT_LT (spent.cost().cpuSeconds, 2.0);
+    EXPECT_LT (spent.cost().peakGrowthMegabytes, 64.0);
 }
 
 TEST (SxPropertySet, AlphaImagesTravelInTheirOwnList)

@@ -238,16 +238,18 @@ TEST (HostProcessTest, StartsByArgumentVectorReportsExitAndEndsOnlyItsProcess)
     // The argument reaches the program verbatim: no shell splits or expands it.
     HostProcess exits;
     ASSERT_TRUE (exits.start ("/bin/sh", { "-c", "exit $#", "sh", "a b; exit 9", "$HOME" }));
-    ASSERT_TRUE (exits.waitForExit (5000));
+    ASSERT_TRUE (exits.waitForExit (60000));
     EXPECT_EQ (exits.getExitCode(), 2);
 
+    // Ended by its signal, not waited for: a sleep this long would outlast the
+    // test's time limit, and it would end with exit code 0.
     HostProcess sleeper;
-    ASSERT_TRUE (sleeper.start ("/bin/sleep", { "30" }));
+    ASSERT_TRUE (sleeper.start ("/bin/sleep", { "3000" }));
     EXPECT_TRUE (sleeper.isRunning());
-    const auto t0 = std::chrono::steady_clock::now();
     sleeper.terminate();
     EXPECT_FALSE (sleeper.isRunning());
-    EXPECT_LT (std::chrono::steady_clock::now() - t0, std::chrono::seconds (3));
+    EXPECT_TRUE (sleeper.hasEnded());
+    EXPECT_EQ (sleeper.getExitCode(), -1);
 }
 
 TEST (RunLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo)

@@ -108,9 +108,13 @@ TEST_F (PluginHostTest, RunsThatDoNotApplyLeaveTheImageUntouched)
             unlink ((folders.program + "/VelmoriaStudio").c_str());
         auto h = host (3, 4);
         h->abortAfterPolls = c.abortAfter;
-        const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ (h->run(), c.expected);
-        EXPECT_LT (std::chrono::steady_clock::now() - t0, std::chrono::seconds (5));
+        // The user's cancel is honoured at the poll that asked; a program that
+        // never starts is not waited for.
+        if (c.abortAfter >= 0)
+            EXPECT_EQ (h->polls, c.abortAfter + 1);
+        if (! c.programPresent)
+            EXPECT_EQ (h->polls, 0);
         EXPECT_EQ (h->document, h->original);
         EXPECT_EQ (h->commits, 0);
         EXPECT_TRUE (h->guardsIntact());

@@ -3,6 +3,7 @@
 #include "shading/StrokePointList.h"
 
 #include "tests/shading/ShadingTestBytes.h"
+#include "tests/support/WorkMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -167,23 +168,26 @@ TEST (StrokePointList, OversizedAndBrokenValuesStayBounded)
 
 TEST (StrokePointList, NestedSetWithHugeCountAndManyPairsLoadsInLinearTime)
 {
-    // About 56 KB of unrelated pairs beside a huge count: every point key is
-    // missing, so nothing may be listed, and the load must not walk the pairs
-    // once per point.
-    SxPropertySet nested;
-    nested.setInt ("Count", 2000000000);
-    for (int i = 0; i < 2600; ++i)
-        nested.setString ("k" + juce::String (i), "v");
-    nested.setFloat ("Item=0ValueX", 7.0f);
+    // Unrelated pairs beside a huge count: every point key but one is missing, so
+    // one point is listed, and the load must not walk the pairs once per point.
+    // Four times the pairs may cost about four times the work, never sixteen.
+    const auto makeSet = [] (int pairs)
+    {
+        SxPropertySet nested;
+        nested.setInt ("Count", 2000000000);
+        for (int i = 0; i < pairs; ++i)
+            nested.setString ("k" + juce::String (i), "v");
+        nested.setFloat ("Item=0ValueX", 7.0f);
+        SxPropertySet set;
+        set.setChildSetValue ("pts", nested);
+        return set;
+    };
+    const SxPropertySet small = makeSet (2600), large = makeSet (4 * 2600);
+    ASSERT_GT (small.getValue ("pts", {}).length(), 50000);
 
-    SxPropertySet set;
-    set.setChildSetValue ("pts", nested);
-    ASSERT_GT (set.getValue ("pts", {}).length(), 50000);
-
-    const auto start = std::chrono::steady_clock::now();
     std::vector<StrokePoint> back;
-    loadStrokePoints (back, set, "pts");
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+    const double growth = WorkMeter::growthRatio ([&] (int n) { loadStrokePoints (back, n == 1 ? small : large, "pts"); }, 1, 4);
+    EXPECT_LT (growth, 10.0);
 
     ASSERT_EQ (back.size(), 1u);   // one point key, one point
     expectPlainPoint (back[0], 7.0f, 0.0f);

@@ -3,6 +3,7 @@
 #include "shading/SxBezierCurve.h"
 
 #include "tests/shading/ShadingTestBytes.h"
+#include "tests/support/WorkMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -265,19 +266,25 @@ TEST (SxBezierCurve, BoundsTranslateRotate)
 
 TEST (SxBezierCurve, NestedSetWithHugeCountAndManyPairsLoadsInLinearTime)
 {
-    SxPropertySet nested;
-    nested.setInt ("PointCount", 2000000000);
-    for (int i = 0; i < 2600; ++i)
-        nested.setString ("k" + juce::String (i), "v");
-    nested.setFloat ("1mHandle1.y", 2.0f);
-    SxPropertySet set;
-    set.setChildSetValue ("curve", nested);
-    ASSERT_GT (set.getValue ("curve", {}).length(), 50000);
+    // Four times the unrelated pairs may cost about four times the work, never
+    // sixteen (the pairs walked once per anchor).
+    const auto makeSet = [] (int pairs)
+    {
+        SxPropertySet nested;
+        nested.setInt ("PointCount", 2000000000);
+        for (int i = 0; i < pairs; ++i)
+            nested.setString ("k" + juce::String (i), "v");
+        nested.setFloat ("1mHandle1.y", 2.0f);
+        SxPropertySet set;
+        set.setChildSetValue ("curve", nested);
+        return set;
+    };
+    const SxPropertySet small = makeSet (2600), large = makeSet (4 * 2600);
+    ASSERT_GT (small.getValue ("curve", {}).length(), 50000);
 
-    const auto start = std::chrono::steady_clock::now();
     SxBezierCurve c;
-    c.loadFromPropertySet (set, "curve");
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+    const double growth = WorkMeter::growthRatio ([&] (int n) { c.loadFromPropertySet (n == 1 ? small : large, "curve"); }, 1, 4);
+    EXPECT_LT (growth, 10.0);
 
     ASSERT_EQ (c.anchors.size(), 2u);   // up to the last anchor with a key
     EXPECT_EQ (c.anchors[1].handle1.y, 2.0f);
