@@ -50,7 +50,9 @@ else()
   target_include_directories(velmoria_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
   target_compile_definitions(velmoria_juce PUBLIC ${VELMORIA_JUCE_DEFINITIONS})
   target_link_libraries(velmoria_juce PUBLIC PkgConfig::DEP_JUCE_SYS ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)
-  # The framework's own sources are not ours to warn about.
+  # The framework's own sources are not ours to warn about; its modules are
+  # separate translation units by design.
   target_compile_options(velmoria_juce PRIVATE -w)
+  set_target_properties(velmoria_juce PROPERTIES UNITY_BUILD OFF)
 endif()
 add_library(Velmoria::Juce ALIAS velmoria_juce)

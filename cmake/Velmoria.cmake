@@ -1,3 +1,20 @@
+# In a unity build, a source file whose internal names (anonymous namespace,
+# static, constants, macros) clash with an earlier file of the same target
+# compiles on its own: scripts/unity_clashes.py finds them at configure time.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+function(velmoria_unity_exclusions)
+  if(NOT CMAKE_UNITY_BUILD OR NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  set(_cpp ${ARGN})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity_clashes.py --exclusions ${_cpp}
+                  OUTPUT_VARIABLE _alone RESULT_VARIABLE _rc)
+  if(_rc EQUAL 0 AND _alone)
+    set_source_files_properties(${_alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # velmoria_library(<name> [DEPS targets...])
 # One static library per folder: every .cpp of the folder and of its sub-folders
 # (a folder past about 30 files is split by family) is compiled into it, except
@@ -24,6 +41,7 @@ function(velmoria_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
+  velmoria_unity_exclusions(${_srcs})
   add_library(${name} STATIC ${_srcs} ${_hdrs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -40,10 +58,12 @@ function(velmoria_tests name)
   if(NOT _srcs)
     return()
   endif()
+  velmoria_unity_exclusions(${_srcs})
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${VELMORIA_SANITIZER_FLAGS})
+  # A fixture in an anonymous namespace is fine in a unity batch of tests.
+  target_compile_options(${name} PRIVATE ${VELMORIA_SANITIZER_FLAGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_link_options(${name} PRIVATE ${VELMORIA_SANITIZER_FLAGS})
   # The test executables of each label, buildable on their own (tests_unit, tests_gl).
   set_property(GLOBAL APPEND PROPERTY VELMORIA_TESTS_${ARG_LABEL} ${name})
