@@ -14,9 +14,17 @@ BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 JOBS="${JOBS:-$(nproc)}"
 MAX_LEN="${MAX_LEN:-65536}"
 
+# VELMORIA_JUCE_LIBRARY may name a framework library another build made (the
+# same settings), so the framework is not compiled a second time.
+juce_args=()
+if [ -n "${VELMORIA_JUCE_LIBRARY:-}" ] && [ -f "$VELMORIA_JUCE_LIBRARY" ]; then
+  juce_args=(-DVELMORIA_JUCE_LIBRARY="$VELMORIA_JUCE_LIBRARY")
+fi
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF >/dev/null
+  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF "${juce_args[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
+# 0 seconds: build only.
+[ "$FUZZ_SECONDS" != "0" ] || exit 0
 
 # Every target the build made has its seed corpus folder named after it.
 declare -A CORPUS=()

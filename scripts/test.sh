@@ -1,62 +1,130 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
-# Tests labelled "gui" run under xvfb-run; the others need no display.
+# Installs what is missing, builds and runs every test; .ci/run calls it.
+#
+#   1. the Release program, plug-in and content bundle into build/ (no tests),
+#      then scripts/paint_check.sh: the README's main command on awkward photos;
+#   2. every library and test once more, with AddressSanitizer and
+#      UndefinedBehaviorSanitizer at -O1, into build-asan/, and every test label
+#      run there (unit, gl, and gui under one Xvfb server);
+#   3. a short run of every parser fuzzer (clang, build-fuzz/).
+# Each test is compiled once: the sanitizer build is the test build. Both builds
+# and the fuzz build share the one framework library of build/. A compiler cache
+# (ccache) keyed to this checkout lets a fresh clone elsewhere reuse what an
+# earlier build compiled. The wall time of each phase is printed at the end.
+#
+# SKIP_SANITIZERS=1 runs the tests from a Release build in build/ instead (faster
+# to build, no sanitizers); SKIP_FUZZ=1 and SKIP_PAINT_CHECK=1 leave those out;
+# BUILD_ONLY=1 builds everything CI builds and runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-bash scripts/setup.sh
-
 BUILD_DIR="${BUILD_DIR:-build}"
+SANITIZER_DIR="${SANITIZER_BUILD_DIR:-build-asan}"
 JOBS="${JOBS:-$(nproc)}"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
+case "$SANITIZER_DIR" in /*) ;; *) SANITIZER_DIR="$ROOT/$SANITIZER_DIR" ;; esac
 
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# Phase timing: every phase adds a line; the table prints however the run ends.
+PHASES=()
+phase_start=0
+begin_phase() { phase_name=$1; phase_start=$SECONDS; }
+end_phase() { PHASES+=("$(printf '%-28s %5d s' "$phase_name" $((SECONDS - phase_start)))"); }
+print_phases() {
+  echo
+  echo "Phase times (wall):"
+  for p in "${PHASES[@]}"; do echo "  $p"; done
+  printf '  %-28s %5d s\n' "total" "$SECONDS"
+}
+trap print_phases EXIT
 
-# A short run of every parser fuzzer (clang, its own build folder).
-fuzz_status=0
-if [ "${SKIP_FUZZ:-0}" != "1" ]; then
-  if command -v clang++ >/dev/null; then
-    bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || fuzz_status=1
-  fi
+begin_phase "setup"
+bash scripts/setup.sh
+end_phase
+
+# The compiler cache: paths under this checkout are hashed relative to it, so a
+# clone in another folder hits what this machine compiled before.
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$ROOT"
+  export CCACHE_NOHASHDIR=true
+  ccache -z >/dev/null 2>&1 || true
 fi
 
-cd "$BUILD_DIR"
+status=0
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-status=$fuzz_status
-# Plain and GL tests first, then the ones that need a display.
-ctest --output-on-failure -j "$JOBS" --timeout 300 -LE gui 2>&1 | tee -a "$log" || status=1
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
-  # A bare Xvfb now and then drops a client's connection under parallel load
-  # (the test dies of SIGPIPE before it runs); such a test gets one more try.
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2 -L gui 2>&1 | tee -a "$log" || status=1
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+trap 'rm -f "$log"; print_phases' EXIT
+
+# 1. The Release program and what the main command needs.
+begin_phase "build release program"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+RELEASE_TARGETS=(VelmoriaStudio plugin velmoria_content_bundle velmoria_shipped_stack_file velmoria_paint_check)
+[ "${SKIP_SANITIZERS:-0}" = "1" ] && RELEASE_TARGETS=(all)
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${RELEASE_TARGETS[@]}"
+end_phase
+
+if [ "${BUILD_ONLY:-0}" = "1" ]; then
+  SKIP_PAINT_CHECK=1
+  FUZZ_SECONDS=0
 fi
 
-# The unit and GL tests once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a folder of their own: only those test programs
-# are built (no benchmarks, no programs, the framework library as usual).
-# SKIP_SANITIZERS=1 leaves this out. Leaks of the system libraries are
-# suppressed by scripts/sanitizers.supp. An allocation too large gives null, as
-# it does without the sanitizer: the image factories report that as a failure.
+if [ "${SKIP_PAINT_CHECK:-0}" != "1" ]; then
+  begin_phase "paint check"
+  BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" bash scripts/paint_check.sh 2>&1 | tee -a "$log" || true
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+    echo "FAIL scripts/paint_check.sh"
+    status=1
+  fi
+  end_phase
+fi
+
+# 2. The tests: with the sanitizers unless SKIP_SANITIZERS=1.
+JUCE_LIBRARY="$BUILD_DIR/libvelmoria_juce.a"
+TEST_DIR="$BUILD_DIR"
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
-  cd "$ROOT"
-  SANITIZER_DIR="${SANITIZER_BUILD_DIR:-build-asan}"
-  # The framework library of the main build serves this build too.
-  JUCE_LIBRARY="$BUILD_DIR/libvelmoria_juce.a"
-  case "$BUILD_DIR" in /*) ;; *) JUCE_LIBRARY="$ROOT/$JUCE_LIBRARY" ;; esac
+  TEST_DIR="$SANITIZER_DIR"
+  begin_phase "build sanitizer tests"
   cmake -S . -B "$SANITIZER_DIR" -DCMAKE_BUILD_TYPE=Release -DVELMORIA_SANITIZE=address,undefined \
     -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" >/dev/null
-  cmake --build "$SANITIZER_DIR" -j "$JOBS" --target tests_unit tests_gl
-  cd "$SANITIZER_DIR"
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1" \
-  LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --output-on-failure -j "$JOBS" --timeout 600 -L "unit|gl" 2>&1 | tee -a "$log" || status=1
+  cmake --build "$SANITIZER_DIR" -j "$JOBS"
+  end_phase
+  # Leaks of the system libraries are suppressed by scripts/sanitizers.supp. An
+  # allocation too large gives null, as it does without the sanitizer: the image
+  # factories report that as a failure.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+
+cd "$TEST_DIR"
+[ "${BUILD_ONLY:-0}" = "1" ] && SKIP_TESTS=1
+if [ "${SKIP_TESTS:-0}" != "1" ]; then
+  begin_phase "tests unit+gl"
+  # Plain and GL tests first, then the ones that need a display.
+  ctest --output-on-failure -j "$JOBS" --timeout 600 -LE gui 2>&1 | tee -a "$log" || status=1
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  end_phase
+  if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
+    begin_phase "tests gui (one Xvfb)"
+    # A bare Xvfb now and then drops a client's connection under parallel load
+    # (the test dies of SIGPIPE before it runs); such a test gets one more try.
+    xvfb-run -a -s "-screen 0 1920x1080x24" \
+      ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 -L gui 2>&1 | tee -a "$log" || status=1
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    end_phase
+  fi
+fi
+cd "$ROOT"
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+
+# 3. A short run of every parser fuzzer (clang, its own build folder).
+if [ "${SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
+  begin_phase "fuzz build and run"
+  VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" JOBS="$JOBS" bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || { echo "FAIL fuzzing"; status=1; }
+  end_phase
+fi
+
+if command -v ccache >/dev/null; then
+  ccache -s 2>/dev/null | grep -E -i "hits|misses" | sed 's/^/ccache: /' || true
 fi
 
 # One summary line over every run, in CTest's own words.

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Times CI as it runs: a fresh clone of this checkout's HEAD in another folder,
+# its .ci/run on two cores (taskset -c 0,1), and prints wall time and CPU seconds.
+#
+#   scripts/ci_time.sh warm   # after a build of this checkout: the compiler cache
+#                             # is filled first by building what CI builds here
+#   scripts/ci_time.sh cold   # no compiler cache at all (CCACHE_DISABLE=1)
+#   scripts/ci_time.sh        # both, warm first
+#
+# CORES overrides the cores (default 0,1); KEEP=1 keeps the clones.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cores="${CORES:-0,1}"
+modes=("$@")
+[ ${#modes[@]} -gt 0 ] || modes=(warm cold)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmoria-ci-time.XXXXXX")
+[ "${KEEP:-0}" = "1" ] || trap 'rm -rf "$work"' EXIT
+
+# Runs .ci/run in a fresh clone; prints "<mode>: <wall> s wall, <cpu> CPU-seconds".
+timed_run() {
+  local mode=$1; shift
+  local clone="$work/$mode"
+  git clone -q "$root" "$clone"
+  echo "ci_time: $mode run in $clone on cores $cores" >&2
+  local t0 c0 c1 status=0
+  t0=$(date +%s.%N)
+  # The children's CPU time, from bash's own accounting of waited-for processes.
+  c0=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+  ( cd "$clone" && env "$@" taskset -c "$cores" bash .ci/run ) >"$work/$mode.log" 2>&1 || status=$?
+  c1=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+  local wall cpu hz
+  hz=$(getconf CLK_TCK)
+  wall=$(echo "$(date +%s.%N) - $t0" | bc)
+  cpu=$(echo "($c1 - $c0) / $hz" | bc)
+  printf '%s: %.0f s wall (%.1f min), %s CPU-seconds, exit %d (log %s)\n' \
+    "$mode" "$wall" "$(echo "$wall / 60" | bc -l)" "$cpu" "$status" "$work/$mode.log"
+  sed -n '/^Phase times/,$p' "$work/$mode.log" | sed 's/^/    /'
+}
+
+for mode in "${modes[@]}"; do
+  case "$mode" in
+    warm)
+      # A build of the checkout, as a session leaves it: what CI compiles, with
+      # the cache on (tests are not run here).
+      echo "ci_time: building the checkout to fill the compiler cache" >&2
+      ( cd "$root" && BUILD_ONLY=1 bash scripts/test.sh >/dev/null 2>&1 ) || true
+      timed_run warm
+      ;;
+    cold)
+      timed_run cold CCACHE_DISABLE=1
+      ;;
+    *) echo "usage: $0 [warm|cold]..." >&2; exit 2 ;;
+  esac
+done
