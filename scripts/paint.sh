@@ -49,12 +49,22 @@ fi
 
 # A private application-data folder: the user's settings stay untouched and
 # parallel runs don't meet.
-appdata=$(mktemp -d "${TMPDIR:-/tmp}/velmoria-paint.XXXXXX")
+tmp=${TMPDIR:-/tmp}
+[[ "$tmp" != *,* ]] || tmp=/tmp
+appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX")
 trap 'rm -rf "$appdata"' EXIT
 mkdir -p "$appdata/Quor Velmoria Studio"
 cp "$stack" "$appdata/Quor Velmoria Studio/"
 
-run=("$program" -r "$photo,$painting")
+# The program splits "photo,painting" at the first comma: the photo goes in
+# through a private link whose name holds none (the painting's path may).
+photo_name=$(basename -- "$photo")
+photo_ending=""
+[[ "$photo_name" != *.* ]] || photo_ending=".${photo_name##*.}"
+photo_link="$appdata/photo${photo_ending//,/}"
+ln -s -- "$photo" "$photo_link"
+
+run=("$program" -r "$photo_link,$painting")
 if [ -z "${DISPLAY:-}" ]; then
   run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
 fi

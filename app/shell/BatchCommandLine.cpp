@@ -25,8 +25,10 @@ namespace BatchCommandLine
         return ! arguments.isEmpty() && arguments[0] == "-r";
     }
 
-    std::optional<Paths> parse (const juce::StringArray& arguments, const juce::File& workingFolder)
+    std::optional<Paths> parse (const juce::StringArray& arguments, const juce::File& workingFolder, juce::String* whyNot)
     {
+        if (whyNot != nullptr)
+            *whyNot = {};
         if (! isBatchRun (arguments) || arguments.size() < 2)
             return std::nullopt;
 
@@ -41,7 +43,17 @@ namespace BatchCommandLine
         const juce::String second = unquoted (pair.substring (comma + 1));
         if (first.isEmpty() || second.isEmpty())
             return std::nullopt;
-        return Paths { resolved (first, workingFolder), resolved (second, workingFolder) };
+        const juce::File source = resolved (first, workingFolder);
+        if (! source.exists())
+        {
+            if (whyNot != nullptr)
+                *whyNot = "no such photo: " + source.getFullPathName()
+                          + (second.containsChar (',')
+                                 ? " (the photo's path ends at the first comma; pass a photo whose path holds a comma through a link without one)"
+                                 : juce::String());
+            return std::nullopt;
+        }
+        return Paths { source, resolved (second, workingFolder) };
     }
 
     juce::File firstFreeFile (const juce::File& file)

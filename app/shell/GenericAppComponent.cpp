@@ -8,10 +8,13 @@
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
 #include "core/formats/ImageFileSaving.h"
+#include "core/formats/SafeXml.h"
+#include "core/formats/SettingsFileCheck.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/store/ImagePersistence.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
+#include "platform/ProcessTermination.h"
 #include "platform/host/HostFolders.h"
 #include "widgets/panels/SxActivityContainer.h"
 
@@ -108,6 +111,10 @@ void GenericAppComponent::initialiseSettingsAndHost()
     // never in a location of the framework's choosing.
     AppEnvironment::ensureApplicationDataFolder();
     const juce::String folderName = getApplicationFolderName();
+    // The framework reads these files with readers of its own; what ours refuse is
+    // set aside first (the framework could not keep it either).
+    SettingsFileCheck::setAsideIfRefused (AppEnvironment::getApplicationDataFile (folderName + ".plist"));
+    SettingsFileCheck::setAsideIfRefused (AppEnvironment::getApplicationDataFile (folderName + "_DefaultLayerSettings.plist"));
     settings = std::make_unique<juce::PropertiesFile> (
         AppEnvironment::getApplicationDataFile (folderName + ".plist"), settingsOptions (juce::PropertiesFile::storeAsXML));
     useImageLocation = settings->getBoolValue ("useImageLocation", true);
@@ -529,7 +536,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     skippedDefaultLayers = 0;
     SxPropertySet defaults;
     if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
-        if (auto xml = defaultLayerSettings->getXmlValue ("startupLayerSettings"))
+        if (auto xml = SafeXml::parse (defaultLayerSettings->getValue ("startupLayerSettings")))
             defaults.readFromXml (*xml);
     if (defaults.getAllProperties().size() > 0)
     {
@@ -567,7 +574,7 @@ void GenericAppComponent::defineCurrentSettingsAsDefaults()
 SxPropertySet GenericAppComponent::loadPropertySetFile (const juce::File& file) const
 {
     SxPropertySet set;
-    if (auto xml = juce::parseXML (file))
+    if (auto xml = SafeXml::parseFile (file, SettingsFileCheck::kMaxFileBytes))
         set.readFromXml (*xml);
     return set;
 }
@@ -659,6 +666,7 @@ bool GenericAppComponent::saveOrApplyImage()
 
         const juce::String actionText = writeActionData();
         const std::string text = actionText.toStdString();
+        const ProcessTermination::ScopedFileWrite writing;   // an ending on SIGTERM waits for the whole result
         ExchangeFiles::removeFile (exchangeDataFile.getFullPathName().toStdString());
         bool written = false;
         if (std::FILE* out = std::fopen (exchangeImageFile.getFullPathName().toRawUTF8(), "w+b"))
@@ -754,6 +762,8 @@ void GenericAppComponent::reloadImageAndApply()
     batchFlag = true;
     batchExitCode = batchSucceeded;
 
+    if (batchRefusal.isNotEmpty())
+        return finishBatch (batchSourceUnreadable, batchRefusal);
     if (batchSource.isEmpty() || batchDestination.isEmpty())
         return finishBatch (batchBadArguments, "usage: VelmoriaStudio -r \"photo,painting\"");
     const juce::File source (batchSource);
@@ -895,9 +905,28 @@ void GenericAppComponent::replayRecordedAction()
     setUpLayersAfterLoad (false);
     selectTool (nullptr);
     layerManager->clearLayers (false, true);
-    layerManager->loadLayers (loadPropertySetFile (exchangeActionDataFile), this, nullptr, false);
+
+    // Settings that are missing, empty or unreadable paint nothing: the run ends
+    // like a batch run without a painting stack, and the host is not told that
+    // its unchanged image was applied.
+    SxPropertySet recorded = loadPropertySetFile (exchangeActionDataFile);
+    const int skipped = recorded.getAllProperties().size() > 0 ? layerManager->loadLayers (recorded, this, nullptr, false) : 0;
+    if (recorded.getAllProperties().size() == 0 || skipped > 0 || layerManager->getNumLayers() < 2)
+        return endHostRun (batchNoPaintingStack, "the recorded settings are missing, empty or unreadable: "
+                                                     + exchangeActionDataFile.getFullPathName());
     layerManager->invalidateAll();
-    saveOrApplyImage();
+    if (! saveOrApplyImage())
+        endHostRun (batchWriteFailed, "the painting could not be handed back to the host");
+}
+
+void GenericAppComponent::endHostRun (int code, const juce::String& message)
+{
+    finishBatch (code, message);
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+    {
+        app->setApplicationReturnValue (code);
+        app->quit();
+    }
 }
 
 void GenericAppComponent::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask)

@@ -226,6 +226,8 @@ public:
 
     bool batchRun = false;
     juce::String batchSource, batchDestination;
+    /** Why the command line gave no batch paths (empty when it gave none at all). */
+    juce::String batchRefusal;
 
     /** Opens the batch source, paints it with the current settings and saves it
         under the batch destination (or its first free " (n)" name), then quits the
@@ -355,6 +357,9 @@ protected:
     void restoreSnapshot (const SxPropertySet& snapshot);
     /** Ends a batch run with the code; a message to stderr when not 0. */
     void finishBatch (int code, const juce::String& message);
+    /** Ends a host run that could not apply: the code (a batch exit code) becomes
+        the process's exit code, nothing is handed back. */
+    void endHostRun (int code, const juce::String& message);
     /** The working image for the current original, fitted and scaled. */
     SxRef<SxImageRgbaBytes> makeWorkingImage (bool areaAverage) const;
     /** Writes the image to a file of the given name by its ending. */

@@ -1,12 +1,17 @@
 #include "app/shell/GenericApplication.h"
 
+#include "app/host/HostDetection.h"
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "platform/ProcessTermination.h"
+#include "platform/host/ExchangeFiles.h"
 
 #include <GLES2/gl2.h>
+
+#include <csignal>
 
 namespace
 {
@@ -40,15 +45,33 @@ GenericApplication* GenericApplication::getInstance()
     return application;
 }
 
+bool GenericApplication::runsAsOwnInstance (const juce::StringArray& arguments)
+{
+    // A batch or host run handed to a running copy would be taken there for a
+    // photo path, and this process would end having written nothing. The host
+    // passes its argument as one element; the component reads it the same way.
+    if (BatchCommandLine::isBatchRun (arguments))
+        return true;
+    const juce::String line = arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ");
+    return HostDetection::detectHostMode (line) != HostDetection::standalone;
+}
+
 bool GenericApplication::moreThanOneInstanceAllowed()
 {
-    // A batch run handed to a running copy would be taken there for a photo path,
-    // and this process would end having written nothing.
-    return BatchCommandLine::isBatchRun (getCommandLineParameterArray());
+    if (runsAsOwnInstance (getCommandLineParameterArray()))
+        return true;
+    handedOver = InstanceHandover::handOver (getCommandLineParameters());
+    return false;
 }
 
 void GenericApplication::initialise (const juce::String& line)
 {
+    if (handedOver)
+    {
+        quit();   // the running copy has the command line
+        return;
+    }
+
     GPUImageOpenGLESContext::acquire();
     juce::ignoreUnused (glGetString (GL_VERSION));
     GPUImageOpenGLESContext::release();
@@ -56,22 +79,38 @@ void GenericApplication::initialise (const juce::String& line)
     commandLine = line;
     storeMaxTextureSize();
 
+    // SIGTERM ends the program at once (once no file is being written): a host
+    // that gives up on a run must not wait for a long render.
+    const juce::StringArray arguments = getCommandLineParameterArray();
+    const bool hosted = HostDetection::usesExchangeFiles (
+        HostDetection::detectHostMode (arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ")));
+    ProcessTermination::endOnTermination (hosted ? ExchangeFiles::kExitCodeTerminated : 128 + SIGTERM);
+
     mainWindow = std::make_unique<QuorMainWindow>();
     if (mainComponent != nullptr)
         mainWindow->setName (mainComponent->getApplicationFolderName());
     mainWindow->openStartupCommandLine (getCommandLineParameterArray());
+    if (! runsAsOwnInstance (getCommandLineParameterArray()))
+        handover.startListening ([] (const juce::String& handed)
+                                 {
+                                     if (auto* app = GenericApplication::getInstance())
+                                         app->anotherInstanceStarted (handed);
+                                 });
 
     (new InitializeCompleteMessage())->post();
 }
 
 void GenericApplication::shutdown()
 {
+    handover.stopListening();
     mainWindow.reset();
     mainComponent = nullptr;
 }
 
-void GenericApplication::anotherInstanceStarted (const juce::String&)
+void GenericApplication::anotherInstanceStarted (const juce::String& line)
 {
+    if (mainWindow != nullptr)
+        mainWindow->openFromAnotherInstance (line);
 }
 
 void GenericApplication::systemRequestedQuit()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstanceHandover.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -17,8 +19,14 @@ public:
 
     const juce::String getApplicationName() override          { return "GenericApp"; }
     const juce::String getApplicationVersion() override       { return "1.0.4"; }
-    /** One copy at a time, except for batch runs, which must do their own work. */
+    /** One copy at a time, except for batch and host-mode runs, which must do
+        their own work. An ordinary start first hands its command line to the copy
+        that runs (which opens its photo); the framework then ends it. */
     bool moreThanOneInstanceAllowed() override;
+
+    /** True when a start with these arguments runs as its own copy whatever else
+        runs: a batch run ("-r") or a start by a host (HostDetection). */
+    static bool runsAsOwnInstance (const juce::StringArray& arguments);
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
@@ -36,6 +44,8 @@ public:
 
 private:
     std::unique_ptr<QuorMainWindow> mainWindow;
+    InstanceHandover handover;
+    bool handedOver = false;
 };
 
 /** The product's application. */

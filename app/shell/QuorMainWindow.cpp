@@ -70,7 +70,8 @@ void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
         return;
     if (BatchCommandLine::isBatchRun (arguments))
     {
-        if (auto paths = BatchCommandLine::parse (arguments, juce::File::getCurrentWorkingDirectory()))
+        juce::String whyNot;
+        if (auto paths = BatchCommandLine::parse (arguments, juce::File::getCurrentWorkingDirectory(), &whyNot))
         {
             mainComponent->batchRun = true;
             mainComponent->batchFlag = true;
@@ -82,8 +83,25 @@ void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
             // A batch run without its two paths must not pass for a finished one.
             mainComponent->batchRun = true;
             mainComponent->batchFlag = true;
+            mainComponent->batchRefusal = whyNot;
         }
     }
+}
+
+void QuorMainWindow::openFromAnotherInstance (const juce::String& commandLine)
+{
+    if (commandLine.isEmpty() || mainComponent == nullptr)
+        return;
+    juce::String path = commandLine;
+    if (path.startsWithChar ('"'))
+        path = path.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
+    if (path.endsWithChar ('"'))
+        path = path.dropLastCharacters (1);
+    for (const juce::String ending : { juce::String (".qhp"), juce::String (".qrp"), "." + mainComponent->getProjectExtension() })
+        if (path.endsWith (ending))
+            return;   // projects are not opened by this program yet
+    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        mainComponent->openImageFile (path, true);
 }
 
 void QuorMainWindow::closeButtonPressed()

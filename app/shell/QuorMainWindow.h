@@ -20,6 +20,10 @@ public:
     /** Acts on the command line the program was started with. */
     void openStartupCommandLine (const juce::StringArray& arguments);
 
+    /** Acts on the command line a second start handed over: opens the photo it
+        names (a path that names no file, a folder or a project opens nothing). */
+    void openFromAnotherInstance (const juce::String& commandLine);
+
     void closeButtonPressed() override;
     void moved() override;
     void resized() override;

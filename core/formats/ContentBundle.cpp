@@ -4,13 +4,17 @@
 #include "core/formats/DataEncoding.h"
 #include "core/formats/DecodedImages.h"
 #include "core/formats/FrameworkImageDecoding.h"
+#include "core/formats/ImageFileLoading.h"
 #include "core/formats/SafeXml.h"
+#include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/formats/SxPropertySet.h"
 #include "platform/AppEnvironment.h"
 
+#include <limits>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 namespace
@@ -23,6 +27,23 @@ namespace
 
     /** The most pixels a bundle picture may state for each of its bytes. */
     constexpr juce::int64 kMaxPixelsPerByte = 8 * (juce::int64) DataEncoding::kMaxInflateRatio;
+
+    /** True when the entry is a picture whose header states a size that its bytes
+        can hold and whose decoded pixels fit the decompression budget: checked
+        before anything is decoded or allocated. */
+    bool fitsDecodeBudget (const juce::MemoryBlock& bytes)
+    {
+        int width = 0, height = 0;
+        if (! FrameworkImageDecoding::readStatedSize (bytes.getData(), bytes.getSize(), width, height))
+            return false;
+        // No picture the bundle holds packs more pixels into a byte than a deflate
+        // stream at one bit a pixel or a Huffman-coded JPEG at one bit an 8 x 8
+        // block can.
+        const juce::int64 pixels = (juce::int64) width * height;
+        return pixels <= FrameworkImageDecoding::kMaxPixels
+            && pixels <= (juce::int64) bytes.getSize() * kMaxPixelsPerByte
+            && pixels * 4 <= ContentBundle::kMaxDecodedPictureBytes;
+    }
 
     std::mutex indexLock;
     std::shared_ptr<const BundleIndex> currentIndex;
@@ -236,23 +257,37 @@ namespace ContentBundle
     juce::Image loadBundleJuceImage (const juce::String& group, const juce::String& name)
     {
         const auto bytes = readBundleEntry (group, name);
-        if (! bytes)
+        if (! bytes || ! fitsDecodeBudget (*bytes))
             return {};
-
-        // No picture the bundle holds packs more pixels into a byte than a deflate
-        // stream at one bit a pixel or a Huffman-coded JPEG at one bit an 8 x 8 block
-        // can: a stated size beyond that is refused before anything is allocated.
-        int width = 0, height = 0;
-        if (FrameworkImageDecoding::readStatedSize (bytes->getData(), bytes->getSize(), width, height)
-             && (juce::int64) width * height > (juce::int64) bytes->getSize() * kMaxPixelsPerByte)
-            return {};
-
         return FrameworkImageDecoding::decode (bytes->getData(), bytes->getSize());
     }
 
     SxImageRgbaBytes* loadBundleImage (const juce::String& group, const juce::String& name)
     {
-        return DecodedImages::toRgbaImage (loadBundleJuceImage (group, name));
+        const auto bytes = readBundleEntry (group, name);
+        if (! bytes || ! fitsDecodeBudget (*bytes) || bytes->getSize() > (size_t) std::numeric_limits<int>::max())
+            return nullptr;
+
+        // Decoded straight into our image: no framework image between, so the
+        // picture is not copied whole twice.
+        SxImageRgbaBytes* image = nullptr;
+        try
+        {
+            image = decodeImage (bytes->getData(), (int) bytes->getSize(), nullptr);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+        if (image == nullptr)
+            return nullptr;
+
+        // Bundle pictures have always reached the program through the framework's
+        // premultiplied image; their colours keep the values that trip gives.
+        const std::size_t n = (std::size_t) image->width * (std::size_t) image->height;
+        for (std::size_t i = 0; i < n; ++i)
+            image->pixels[i] = PackedArgb::unpremultiplied (PackedArgb::premultiplied (image->pixels[i]));
+        return image;
     }
 
     SxImageAlphaByte* loadBundleAlphaImage (const juce::String& group, const juce::String& name)

@@ -38,6 +38,11 @@ struct ContentBundleGroup
     its own stream. Missing bundles, groups and entries give empty results. */
 namespace ContentBundle
 {
+    /** The decompression budget of one bundle picture: the most bytes its decoded
+        pixels (four a pixel) may take. A picture whose header states more is
+        refused before it is decoded. */
+    inline constexpr juce::int64 kMaxDecodedPictureBytes = (juce::int64) 256 << 20;
+
     /** A new stream on the bundle: the environment's stream when it gives one,
         otherwise the bundle file in the program folder (reads from a missing file
         yield nothing). Never null. */
@@ -72,10 +77,12 @@ namespace ContentBundle
     void loadBundleData (const juce::String& group, const juce::String& name, juce::MemoryBlock& block);
 
     /** The entry decoded by the framework's image formats; the null image when it
-        is missing or does not decode. */
+        is missing, states a size beyond the budget, or does not decode. */
     juce::Image loadBundleJuceImage (const juce::String& group, const juce::String& name);
 
-    /** The decoded entry as a new RGBA image (count 1), or null. */
+    /** The decoded entry as a new RGBA image (count 1), or null; decoded straight
+        into the image, with the colours the framework's premultiplied image would
+        give. */
     SxImageRgbaBytes* loadBundleImage (const juce::String& group, const juce::String& name);
 
     /** The decoded entry as a new alpha image holding (R + G + B) / 3 per pixel,

@@ -9,8 +9,10 @@
 
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace
@@ -120,9 +122,11 @@ namespace
         bool ended = false;
     };
 
-    /** Reads up to `count` pairs and merges them into the pairs; false when more
-        than the allowed number of pairs would be read. */
-    bool readPairs (BufferedReader& reader, std::int32_t count, juce::StringPairArray& pairs)
+    /** Reads up to `count` pairs and hands each to `store`; false when more than
+        the allowed number of pairs would be read. */
+    using StorePair = std::function<void (const juce::String&, const juce::String&)>;
+
+    bool readPairs (BufferedReader& reader, std::int32_t count, const StorePair& store)
     {
         std::string key, value;
         for (std::int32_t i = 0; i < count; ++i)
@@ -136,7 +140,7 @@ namespace
             reader.readZeroTerminated (value);
 
             if (! key.empty())
-                pairs.set (DataEncoding::textFromUtf8 (key.data(), key.size()), DataEncoding::textFromUtf8 (value.data(), value.size()));
+                store (DataEncoding::textFromUtf8 (key.data(), key.size()), DataEncoding::textFromUtf8 (value.data(), value.size()));
         }
         return true;
     }
@@ -246,29 +250,166 @@ void SxPropertySet::releaseLists()
 }
 
 //==============================================================================
+namespace
+{
+    std::atomic<std::int64_t> keyListWalks { 0 };
+}
+
+std::int64_t SxPropertySet::getKeyListWalkCount() noexcept
+{
+    return keyListWalks.load();
+}
+
+int SxPropertySet::findKey (juce::StringRef key) const
+{
+    const auto& keys = pairsOf (*this).getAllKeys();
+    const auto walk = [&] (bool ignoreCase)
+    {
+        ++keyListWalks;
+        return keys.indexOf (key, ignoreCase);
+    };
+    if (pairsOf (*this).getIgnoresCase())
+        return walk (true);
+
+    const juce::String name (key);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (! keyPositionsValid || (int) keyPositions.size() != keys.size())
+        {
+            ++keyListWalks;
+            keyPositions.clear();
+            keyPositions.reserve ((std::size_t) keys.size());
+            for (int i = 0; i < keys.size(); ++i)
+                keyPositions.emplace (keys[i], i);   // the first of equal keys, as the list finds it
+            keyPositionsValid = true;
+            if ((int) keyPositions.size() != keys.size())
+                return walk (false);   // a list holding equal keys
+        }
+
+        const auto it = keyPositions.find (name);
+        if (it == keyPositions.end())
+            return -1;
+        if (it->second < keys.size() && keys[it->second] == name)
+            return it->second;
+        keyPositionsValid = false;   // the list changed behind the index
+    }
+    return walk (false);
+}
+
+void SxPropertySet::storePair (const juce::String& key, const juce::String& value)
+{
+    auto& pairs = getAllProperties();
+    const int index = findKey (key);
+    // The framework's list offers only a searching setter; its two arrays are
+    // written directly so that a new key costs no walk over the others.
+    auto& keys = const_cast<juce::StringArray&> (pairs.getAllKeys());
+    auto& values = const_cast<juce::StringArray&> (pairs.getAllValues());
+    if (index >= 0)
+    {
+        values.set (index, value);
+        return;
+    }
+    keys.add (key);
+    values.add (value);
+    if (keyPositionsValid)
+        keyPositions.emplace (key, keys.size() - 1);
+}
+
+void SxPropertySet::storeText (juce::StringRef key, const juce::String& value)
+{
+    if (key.isEmpty())
+        return;
+    const juce::ScopedLock sl (getLock());
+    const int index = findKey (key);
+    if (index >= 0 && pairsOf (*this).getAllValues()[index] == value)
+        return;
+    storePair (juce::String (key), value);
+    const juce::ScopedValueSetter<bool> keep (keepsKeyPositions, true);
+    propertyChanged();
+}
+
+void SxPropertySet::propertyChanged()
+{
+    if (! keepsKeyPositions)
+        keyPositionsValid = false;
+}
+
+juce::String SxPropertySet::getValue (juce::StringRef key, const juce::String& defaultValue) const
+{
+    const juce::ScopedLock sl (getLock());
+    const int index = findKey (key);
+    if (index >= 0)
+        return pairsOf (*this).getAllValues()[index];
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getValue (key, defaultValue) : defaultValue;
+}
+
+int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const
+{
+    const juce::ScopedLock sl (getLock());
+    const int index = findKey (key);
+    if (index >= 0)
+        return pairsOf (*this).getAllValues()[index].getIntValue();
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getIntValue (key, defaultValue) : defaultValue;
+}
+
+double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) const
+{
+    const juce::ScopedLock sl (getLock());
+    const int index = findKey (key);
+    if (index >= 0)
+        return pairsOf (*this).getAllValues()[index].getDoubleValue();
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getDoubleValue (key, defaultValue) : defaultValue;
+}
+
+bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const
+{
+    const juce::ScopedLock sl (getLock());
+    const int index = findKey (key);
+    if (index >= 0)
+        return pairsOf (*this).getAllValues()[index].getIntValue() != 0;
+    return getFallbackPropertySet() != nullptr ? getFallbackPropertySet()->getBoolValue (key, defaultValue) : defaultValue;
+}
+
+bool SxPropertySet::containsKey (juce::StringRef key) const
+{
+    const juce::ScopedLock sl (getLock());
+    return findKey (key) >= 0;
+}
+
+int SxPropertySet::getStoredCount (juce::StringRef key) const
+{
+    const juce::ScopedLock sl (getLock());
+    return juce::jlimit (0, pairsOf (*this).size(), getIntValue (key, 0));
+}
+
+void SxPropertySet::setValue (juce::StringRef key, const juce::var& value)
+{
+    storeText (key, value.toString());
+}
+
 void SxPropertySet::setString (juce::StringRef key, const juce::String& value)
 {
-    juce::PropertySet::setValue (key, value);
+    storeText (key, value);
 }
 
 void SxPropertySet::setInt (juce::StringRef key, int value)
 {
-    juce::PropertySet::setValue (key, juce::String (value));
+    storeText (key, juce::String (value));
 }
 
 void SxPropertySet::setFloat (juce::StringRef key, float value)
 {
-    juce::PropertySet::setValue (key, formatFloat (value));
+    storeText (key, formatFloat (value));
 }
 
 void SxPropertySet::setBool (juce::StringRef key, bool value)
 {
-    juce::PropertySet::setValue (key, juce::String (value ? "1" : "0"));
+    storeText (key, juce::String (value ? "1" : "0"));
 }
 
 void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
 {
-    juce::PropertySet::setValue (key, xml != nullptr ? toOneLineDocument (*xml) : juce::String());
+    storeText (key, xml != nullptr ? toOneLineDocument (*xml) : juce::String());
 }
 
 std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
@@ -411,19 +552,19 @@ void SxPropertySet::readFromXml (const juce::XmlElement& plist)
         items.push_back (child);
     }
 
-    auto& pairs = getAllProperties();
     for (size_t k = 0; k < items.size(); k += 2)
-        pairs.set (items[k]->getAllSubText(), k + 1 < items.size() ? items[k + 1]->getAllSubText() : juce::String());
+        storePair (items[k]->getAllSubText(), k + 1 < items.size() ? items[k + 1]->getAllSubText() : juce::String());
 
     readImagesFromPairs();
 
-    if (pairs.size() > 0)
+    if (getAllProperties().size() > 0)
         propertyChanged();
 }
 
 void SxPropertySet::readImagesFromPairs()
 {
     auto& pairs = getAllProperties();
+    keyPositionsValid = false;   // payload keys are removed below
 
     takeImagesFromPairs (pairs, "propertyImageCount", "propertyImage", "propertyPath",
                          [] (const SxPropertySet& s, const juce::String& prefix) { return ImagePersistence::loadRgbaFromPropertySet (s, prefix, false); },
@@ -519,7 +660,7 @@ namespace
     /** Reads the rest of the reader as a zlib stream holding a set in binary form;
         that form may itself be compressed again, up to kMaxCompressionNesting
         levels. All levels together inflate no more than the budget. */
-    bool readCompressedPairs (BufferedReader& reader, juce::StringPairArray& pairs, InflateBudget& budget, int depth)
+    bool readCompressedPairs (BufferedReader& reader, const StorePair& pairs, InflateBudget& budget, int depth)
     {
         if (depth > SxPropertySet::kMaxCompressionNesting)
             return false;
@@ -552,7 +693,8 @@ bool SxPropertySet::readFromStream (juce::InputStream& in, juce::int64 maxInflat
     if (reader.readInt32 (word) < 4)
         return true;   // no data: no pairs
 
-    auto& pairs = getAllProperties();
+    const juce::ScopedLock sl (getLock());
+    const StorePair pairs = [this] (const juce::String& key, const juce::String& value) { storePair (key, value); };
 
     if (word != kCompressedMagic)
         return readPairs (reader, word, pairs);

@@ -51,7 +51,8 @@ public:
     // Typed setters (an empty key is ignored; a change is signalled only when the
     // stored text changes)
 
-    using juce::PropertySet::setValue;
+    /** Stores the value's text (the framework's setter, through the key index). */
+    void setValue (juce::StringRef key, const juce::var& value);
 
     /** Stores the text as given. */
     void setString (juce::StringRef key, const juce::String& value);
@@ -70,6 +71,31 @@ public:
         stores the empty text). Replaces the framework's setter, which leaves the
         declaration out. */
     void setValue (juce::StringRef key, const juce::XmlElement* xml);
+
+    //==============================================================================
+    // Getters (the framework's, through the key index; a key not in this set is
+    // looked up in the fallback set)
+
+    /** The text stored under the key, or the default. */
+    juce::String getValue (juce::StringRef key, const juce::String& defaultValue = {}) const;
+    /** The stored text read as an int, or the default. */
+    int getIntValue (juce::StringRef key, int defaultValue = 0) const;
+    /** The stored text read as a double, or the default. */
+    double getDoubleValue (juce::StringRef key, double defaultValue = 0.0) const;
+    /** True when the stored text reads as a non-zero int; the default when absent. */
+    bool getBoolValue (juce::StringRef key, bool defaultValue = false) const;
+    /** True when the key is stored in this set (the fallback set is not asked). */
+    bool containsKey (juce::StringRef key) const;
+
+    /** A count of entries stored under the key, limited to 0 .. the number of
+        pairs in the set: every entry a count announces needs at least one key of
+        its own, so a larger count is damage and must not drive a long loop. */
+    int getStoredCount (juce::StringRef key) const;
+
+    /** How many times, in this process, a set has walked its whole key list to
+        find keys (rebuilding its key index counts once); for tests and
+        measurements of the work reads and writes do. */
+    static std::int64_t getKeyListWalkCount() noexcept;
 
     /** The value parsed as an XML document (null when absent, refused or not XML). */
     std::unique_ptr<juce::XmlElement> getXmlValue (juce::StringRef key) const;
@@ -205,8 +231,9 @@ public:
     int getNumAlphaImages() const noexcept { return (int) alphaImages.size(); }
 
 protected:
-    /** The change notification; does nothing here. */
-    void propertyChanged() override {}
+    /** The change notification: the pairs changed, so the key index is rebuilt
+        before its next use (unless this class's own writer keeps it up to date). */
+    void propertyChanged() override;
 
 private:
     struct ImageEntry
@@ -230,6 +257,22 @@ private:
     std::vector<ImageEntry> images;
     std::vector<AlphaImageEntry> alphaImages;
     std::vector<ChildEntry> children;
+
+    /** Where each key sits in the framework's pair list, so that reading or writing
+        a key is a hash probe rather than a walk over every key: sets of many keys
+        would otherwise be written and read in quadratic time. The framework's own
+        setters and removals reach propertyChanged, which drops the index; every
+        position found is checked against the list before it is used. */
+    mutable std::unordered_map<juce::String, int> keyPositions;
+    mutable bool keyPositionsValid = false;
+    bool keepsKeyPositions = false;
+
+    /** The key's position in the pair list, or -1 (caller holds the lock). */
+    int findKey (juce::StringRef key) const;
+    /** Sets or appends the pair without a change notification (caller holds the lock). */
+    void storePair (const juce::String& key, const juce::String& value);
+    /** storePair, then a change notification when the stored text changed. */
+    void storeText (juce::StringRef key, const juce::String& value);
 
     void appendListsFrom (const SxPropertySet& other);
     void releaseLists();

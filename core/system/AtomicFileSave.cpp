@@ -1,5 +1,7 @@
 #include "core/system/AtomicFileSave.h"
 
+#include "platform/ProcessTermination.h"
+
 #include <cstdio>
 #include <string>
 
@@ -24,6 +26,9 @@ namespace AtomicFileSave
     {
         if (target == juce::File() || target.isDirectory() || write == nullptr)
             return false;
+
+        // An ending on SIGTERM waits until the temporary file is renamed or removed.
+        const ProcessTermination::ScopedFileWrite writing;
 
         // "<name>.<random>.tmp" beside the target, created exclusively.
         std::string pattern = (target.getFullPathName() + ".XXXXXX.tmp").toStdString();

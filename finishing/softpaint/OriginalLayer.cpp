@@ -302,7 +302,7 @@ void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     initialFill = set.getIntValue ("initialFill", 0) != 0;
     const float docW = finite (set.getDoubleValue ("docSize.x", 0.0), 0.0f);
     const float docH = finite (set.getDoubleValue ("docSize.y", 0.0), 0.0f);
-    const int count = std::max (0, set.getIntValue ("pointMaskListCount", 0));
+    const int count = set.getStoredCount ("pointMaskListCount");
 
     int w = 0, h = 0;
     const bool mapSizes = workingImageSize (w, h) && docW > 0.0f && docH > 0.0f;

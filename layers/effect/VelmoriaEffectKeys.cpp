@@ -228,7 +228,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     to.y = (float) h;
 
     manualMaskStrokes.clear();
-    const int strokeCount = std::max (0, set.getIntValue ("pointMaskListCount", 0));
+    const int strokeCount = set.getStoredCount ("pointMaskListCount");
     for (int i = 0; i < strokeCount; ++i)
     {
         const juce::String n (i);
@@ -246,7 +246,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
         manualMaskStrokes.push_back (std::move (stroke));
     }
 
-    const int listCount = std::max (0, set.getIntValue ("StrokeListSize", 0));
+    const int listCount = set.getStoredCount ("StrokeListSize");
     for (int i = 0; i < listCount; ++i)
     {
         auto list = std::make_unique<SpriteList>();

@@ -21,7 +21,7 @@ void saveDensityBands (const DensityBandList& list, SxPropertySet& set, const ju
 void loadDensityBands (DensityBandList& list, const SxPropertySet& set, const juce::String& prefix)
 {
     destroySelectMaskList (list);
-    const int count = juce::jlimit (0, kMaxStoredBands, set.getIntValue (prefix + "Count", 0));
+    const int count = juce::jmin (kMaxStoredBands, set.getStoredCount (prefix + "Count"));
     for (int i = 0; i < count; ++i)
     {
         SelectMaskData band;

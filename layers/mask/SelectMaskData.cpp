@@ -10,12 +10,13 @@ namespace
 
     /** The most strokes or curves a stored mask is read with. A listed entry that
         is missing still reads as a default one, so a count from a damaged or
-        hostile file must not decide the allocation alone. */
+        hostile file must not decide the work alone: it is also limited by the
+        keys the set actually holds. */
     constexpr int kMaxStoredEntries = 1 << 16;
 
     int storedCount (const SxPropertySet& set, const char* key)
     {
-        return juce::jlimit (0, kMaxStoredEntries, set.getIntValue (key, 0));
+        return juce::jmin (kMaxStoredEntries, set.getStoredCount (key));
     }
 }
 

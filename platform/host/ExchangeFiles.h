@@ -31,6 +31,9 @@ namespace ExchangeFiles
     inline constexpr const char* kProductName = "Velmoria Studio";
     /** The program's exit code in host mode when the exchange files are missing. */
     inline constexpr int kExitCodeFilesMissing = 174;
+    /** The program's exit code when it was ended before it applied (the plug-in's
+        termination, or SIGTERM in host mode). */
+    inline constexpr int kExitCodeTerminated = 175;
     /** The argument that starts the program in host mode (with its trailing blank). */
     inline constexpr const char* kHostModeArgument = "photoshop ";
 

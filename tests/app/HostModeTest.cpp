@@ -257,3 +257,48 @@ TEST_F (HostModeTest, EmbeddedProfileIsConvertedToSrgbAndBack)
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR (out.pixels[i], 128, 2) << i;
 }
+
+TEST_F (HostModeTest, ReplayWithoutUsableSettingsFailsAndAppliesNothing)
+{
+    // Like a batch run without a painting stack: no data file (the plug-in then
+    // reports that nothing was applied), no image handed back, a failure code.
+    const auto deeplyNested = []
+    {
+        juce::MemoryOutputStream text;
+        text << "<plist><dict><key>LayerCount</key><string>";
+        for (int i = 0; i < 50000; ++i)
+            text << "<a>";
+        return text.toString();
+    };
+    struct Case { const char* name; std::function<void (const juce::File&)> write; };
+    const Case cases[] = {
+        { "missing", [] (const juce::File& f) { f.deleteFile(); } },
+        { "empty", [] (const juce::File& f) { f.replaceWithText ({}); } },
+        { "garbage", [] (const juce::File& f) { f.replaceWithText ("\x01\x02 not settings <<<"); } },
+        { "no painting layers", [] (const juce::File& f) { f.replaceWithText ("<plist><dict><key>LayerCount</key><string>0</string></dict></plist>"); } },
+        { "unknown layer", [] (const juce::File& f) { f.replaceWithText ("<plist><dict><key>LayerCount</key><string>1</string>"
+                                                                         "<key>ClassName1</key><string>NoSuchLayer</string></dict></plist>"); } },
+        { "nested 50000 deep", [&] (const juce::File& f) { f.replaceWithText (deeplyNested()); } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Hosted<VelmoriaAppComponent> h;
+        h.initialiseSettingsAndHost();
+        h.attachHost();
+        h.setSize (600, 400);
+        c.write (h.exchangeActionDataFile);
+        OutgoingImage in = hostImage (3, 3);
+        const std::string action = "replay";
+        in.actionText.assign (action.begin(), action.end());
+        in.actionText.push_back (0);
+        ASSERT_TRUE (writeHostFiles (profile, in));
+
+        ASSERT_TRUE (h.readHostExchangeImage (h.exchangeImageFile, false));   // the image itself was fine
+        EXPECT_FALSE (h.exchangeDataFile.exists());
+        EXPECT_FALSE (h.exchangeImageFile.exists());
+        EXPECT_EQ (h.batchExitCode, GenericAppComponent::batchNoPaintingStack);
+        EXPECT_EQ (h.lastSavedFile, juce::File());
+        profile.getChildFile (kFlagFileName).deleteFile();
+    }
+}

@@ -99,13 +99,22 @@ TEST (QuorMainWindowTest, SizeFollowsTheDisplayWidth)
 
 TEST (BatchCommandLineTest, PathsSplitAtTheFirstCommaAndStayVerbatim)
 {
-    const juce::File cwd ("/work/here");
-    struct Case { juce::StringArray args; const char* source; const char* destination; };
+    // The photos exist (in a folder standing for the working folder); the paintings need not.
+    const juce::File cwd = juce::File::createTempFile ("batchcwd");
+    ASSERT_TRUE (cwd.getChildFile ("a").createDirectory());
+    for (const char* name : { "in.jpg", "a/photo -r 1.jpg", "a/b", "a/my photo.jpg", "a/my photo" })
+        ASSERT_TRUE (cwd.getChildFile (name).create());
+    const juce::String here = cwd.getFullPathName(), a = here + "/a";
+
+    struct Case { juce::StringArray args; juce::String source, destination; };
     const Case cases[] = {
-        { { "-r", "in.jpg,out.jpg" }, "/work/here/in.jpg", "/work/here/out.jpg" },
-        { { "-r", "\"/a/photo -r 1.jpg,/b/x.jpg.png\"" }, "/a/photo -r 1.jpg", "/b/x.jpg.png" },
-        { { "-r", "/a/b,c.jpg,/d/e.png" }, "/a/b", "/work/here/c.jpg,/d/e.png" },
-        { { "-r", "/a/my", "photo.jpg,/out", "dir/p.png" }, "/a/my photo.jpg", "/out dir/p.png" },
+        { { "-r", "in.jpg,out.jpg" }, here + "/in.jpg", here + "/out.jpg" },
+        { { "-r", "\"" + a + "/photo -r 1.jpg,/b/x.jpg.png\"" }, a + "/photo -r 1.jpg", "/b/x.jpg.png" },
+        { { "-r", a + "/b,c.jpg,/d/e.png" }, a + "/b", here + "/c.jpg,/d/e.png" },
+        { { "-r", a + "/my", "photo.jpg,/out", "dir/p.png" }, a + "/my photo.jpg", "/out dir/p.png" },
+        // A comma in the photo's name cuts it there; with a file of the cut name the
+        // parser can't tell (scripts/paint.sh passes photos through a link without commas).
+        { { "-r", a + "/my photo, final.jpg,/o.jpg" }, a + "/my photo", here + "/final.jpg,/o.jpg" },
     };
     for (const Case& c : cases)
     {
@@ -119,6 +128,18 @@ TEST (BatchCommandLineTest, PathsSplitAtTheFirstCommaAndStayVerbatim)
         EXPECT_FALSE (BatchCommandLine::parse (bad, cwd).has_value()) << bad.joinIntoString (" ");
     EXPECT_TRUE (BatchCommandLine::isBatchRun ({ "-r", "a,b" }));
     EXPECT_FALSE (BatchCommandLine::isBatchRun ({ "photoshop " }));
+
+    // A photo that does not exist is refused with a message, not guessed at.
+    struct Refusal { juce::String pair, message; bool mentionsComma; };
+    for (const Refusal& r : { Refusal { "missing.jpg,out.jpg", "no such photo: " + here + "/missing.jpg", false },
+                              Refusal { "your photo, final.jpg,out.jpg", "no such photo: " + here + "/your photo", true } })
+    {
+        juce::String whyNot;
+        EXPECT_FALSE (BatchCommandLine::parse ({ "-r", r.pair }, cwd, &whyNot).has_value()) << r.pair;
+        EXPECT_TRUE (whyNot.startsWith (r.message)) << whyNot;
+        EXPECT_EQ (whyNot.contains ("comma"), r.mentionsComma) << whyNot;
+    }
+    cwd.deleteRecursively();
 }
 
 TEST (GenericAppDocumentTest, ZoomTablesFitAndPanMargin)

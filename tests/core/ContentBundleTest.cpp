@@ -1,7 +1,11 @@
 #include "core/formats/ContentBundle.h"
 
 #include "core/formats/ContentBundleFormat.h"
+#include "core/formats/DecodedImages.h"
 #include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 #include "platform/AppEnvironment.h"
 
 #include "tests/core/BundleInMemory.h"
@@ -10,6 +14,8 @@
 #include "tests/support/WorkMeter.h"
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <chrono>
 
@@ -233,4 +239,80 @@ TEST (ContentBundle, ANestedCompressedIndexInflatesNoFurtherThanItsBytesAllow)
     const auto groups = ContentBundle::getGroups();
     for (const auto& g : groups)
         EXPECT_LT (g.optionText.length(), (int) index.getSize() * 1032 + 1);
+}
+
+namespace
+{
+    /** A PNG of width x height one-bit grey pixels, all black: a few tens of
+        kilobytes however large it states itself. */
+    juce::MemoryBlock blackOneBitPng (int width, int height)
+    {
+        juce::MemoryOutputStream png;
+        const auto chunk = [&png] (const char* type, const void* data, std::size_t size)
+        {
+            png.writeIntBigEndian ((int) size);
+            juce::MemoryBlock body (type, 4);
+            body.append (data, size);
+            png.write (body.getData(), body.getSize());
+            png.writeIntBigEndian ((int) crc32 (0, static_cast<const Bytef*> (body.getData()), (uInt) body.getSize()));
+        };
+        const std::uint8_t signature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+        png.write (signature, 8);
+        std::uint8_t header[13] = { (std::uint8_t) (width >> 24), (std::uint8_t) (width >> 16), (std::uint8_t) (width >> 8), (std::uint8_t) width,
+                                    (std::uint8_t) (height >> 24), (std::uint8_t) (height >> 16), (std::uint8_t) (height >> 8), (std::uint8_t) height,
+                                    1, 0, 0, 0, 0 };
+        chunk ("IHDR", header, sizeof (header));
+        const juce::MemoryBlock rows ((size_t) height * (size_t) (1 + (width + 7) / 8), true);
+        const juce::MemoryBlock packed = coretest::zlibCompress (rows, 9);
+        chunk ("IDAT", packed.getData(), packed.getSize());
+        chunk ("IEND", nullptr, 0);
+        return png.getMemoryBlock();
+    }
+}
+
+TEST (ContentBundle, PicturesBeyondTheDecodeBudgetAreRefusedBeforeDecoding)
+{
+    // 16384 x 16384 in about 33 KB: within the pixels its bytes could hold, but
+    // a gigabyte decoded. Refused from the header (a decode would take many
+    // seconds and gigabytes); the same picture at 4096 x 4096 decodes.
+    const juce::MemoryBlock huge = blackOneBitPng (16384, 16384);
+    ASSERT_LT (huge.getSize(), 40000u);
+    ASSERT_GT ((juce::int64) 16384 * 16384 * 4, ContentBundle::kMaxDecodedPictureBytes);
+    {
+        const BundleInMemory bundle (bundleWithEntry (huge.getData(), huge.getSize(), plainIndexFor (huge.getSize())));
+        ASSERT_TRUE (ContentBundle::readBundleEntry ("G", "e").has_value());
+        EXPECT_EQ (ContentBundle::loadBundleImage ("G", "e"), nullptr);
+        EXPECT_EQ (ContentBundle::loadBundleAlphaImage ("G", "e"), nullptr);
+        EXPECT_FALSE (ContentBundle::loadBundleJuceImage ("G", "e").isValid());
+    }
+    const juce::MemoryBlock fits = blackOneBitPng (4096, 4096);
+    const BundleInMemory bundle (bundleWithEntry (fits.getData(), fits.getSize(), plainIndexFor (fits.getSize())));
+    SxRef<SxImageRgbaBytes> image = sxAdopt (ContentBundle::loadBundleImage ("G", "e"));
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (image->width, 4096);
+    EXPECT_EQ (image->getPixel (4095, 4095), PackedArgb::fromArgb (255, 0, 0, 0));
+}
+
+TEST (ContentBundle, PicturesDecodeStraightToTheColoursTheFrameworkImageGives)
+{
+    // Half-transparent colours: the direct decode keeps the values the way through
+    // the framework's premultiplied image gave.
+    std::vector<std::uint8_t> rgba (32 * 8 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+    {
+        rgba[i] = (std::uint8_t) (i * 7);
+        rgba[i + 1] = (std::uint8_t) (i * 3 + 1);
+        rgba[i + 2] = (std::uint8_t) (255 - i);
+        rgba[i + 3] = (std::uint8_t) (i / 4);   // 0 .. 255
+    }
+    const auto png = coretest::pngOf (32, 8, rgba);
+    const BundleInMemory bundle (bundleWithEntry (png.data(), png.size(), plainIndexFor (png.size())));
+    SxRef<SxImageRgbaBytes> direct = sxAdopt (ContentBundle::loadBundleImage ("G", "e"));
+    SxRef<SxImageRgbaBytes> viaFramework = sxAdopt (DecodedImages::toRgbaImage (ContentBundle::loadBundleJuceImage ("G", "e")));
+    ASSERT_NE (direct, nullptr);
+    ASSERT_NE (viaFramework, nullptr);
+    ASSERT_EQ (direct->width, viaFramework->width);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ (direct->getPixel (x, y), viaFramework->getPixel (x, y)) << x << "," << y;
 }

@@ -516,3 +516,70 @@ TEST (SxPropertySet, AlphaImagesTravelInTheirOwnList)
     EXPECT_EQ (set.getNumAlphaImages(), 0);
     EXPECT_EQ (alpha->getReferenceCount(), 1);
 }
+
+TEST (SxPropertySet, ManyKeysAreWrittenAndReadWithoutWalkingTheList)
+{
+    // Writing or reading n keys may walk the key list a few times, never once per key.
+    constexpr int n = 16000;   // within what one read takes
+    const auto walksBefore = SxPropertySet::getKeyListWalkCount();
+    SxPropertySet set;
+    for (int i = 0; i < n; ++i)
+        set.setInt ("Curve" + juce::String (i), i);
+    for (int i = 0; i < n; i += 2)
+        set.setInt ("Curve" + juce::String (i), -i);   // in place
+    int sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += set.getIntValue ("Curve" + juce::String (i)) + (set.containsKey ("Other" + juce::String (i)) ? 1 : 0);
+    EXPECT_LE (SxPropertySet::getKeyListWalkCount() - walksBefore, 4);
+    EXPECT_EQ (sum, n / 2);   // each odd key minus the even one before it: 1 each
+    ASSERT_EQ (set.getAllProperties().size(), n);
+    EXPECT_EQ (set.getAllProperties().getAllKeys()[n - 1], "Curve" + juce::String (n - 1));   // order of first insertion
+
+    // Read back from the XML form: the same, in one pass.
+    const auto xml = set.createXml();
+    const auto walksBeforeRead = SxPropertySet::getKeyListWalkCount();
+    SxPropertySet again;
+    again.readFromXml (*xml);
+    EXPECT_EQ (again.getIntValue ("Curve15999"), 15999);
+    EXPECT_LE (SxPropertySet::getKeyListWalkCount() - walksBeforeRead, 4);
+}
+
+TEST (SxPropertySet, KeyIndexFollowsChangesMadeThroughTheFramework)
+{
+    SxPropertySet set;
+    set.setInt ("a", 1);
+    set.setInt ("b", 2);
+    set.setInt ("c", 3);
+    juce::PropertySet& plain = set;
+    plain.removeValue ("a");            // positions shift behind the index
+    plain.setValue ("d", 4);
+    set.setInt ("b", 20);
+    set.setInt ("d", 40);
+    set.setInt ("a", 10);
+    EXPECT_EQ (set.getAllProperties().getAllKeys().joinIntoString (","), "b,c,d,a");
+    EXPECT_EQ (set.getAllProperties().getAllValues().joinIntoString (","), "20,3,40,10");
+    plain.clear();
+    EXPECT_FALSE (set.containsKey ("b"));
+    set.setString ("b", "x");
+    EXPECT_EQ (set.getValue ("b"), "x");
+
+    SxPropertySet fallback;
+    fallback.setInt ("f", 7);
+    set.setFallbackPropertySet (&fallback);
+    EXPECT_EQ (set.getIntValue ("f", 0), 7);
+    EXPECT_FALSE (set.containsKey ("f"));
+    set.setFallbackPropertySet (nullptr);
+}
+
+TEST (SxPropertySet, StoredCountsAreLimitedByTheKeysPresent)
+{
+    SxPropertySet set;
+    set.setInt ("CurveCount", 65536);
+    set.setString ("Curve0", "x");
+    EXPECT_EQ (set.getStoredCount ("CurveCount"), 2);
+    set.setInt ("CurveCount", -5);
+    EXPECT_EQ (set.getStoredCount ("CurveCount"), 0);
+    set.setInt ("CurveCount", 1);
+    EXPECT_EQ (set.getStoredCount ("CurveCount"), 1);
+    EXPECT_EQ (set.getStoredCount ("Missing"), 0);
+}

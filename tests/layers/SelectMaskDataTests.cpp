@@ -141,12 +141,41 @@ TEST (SelectMaskData, MissingEntriesReadAsDefaultsAndCountsAreBounded)
     EXPECT_FALSE (mask.curves[0].closed);
     EXPECT_TRUE (mask.curves[0].positivePath);
 
-    nested.setInt ("StrokeCount", 2000000000);   // a hostile count allocates a bounded list
+    nested.setInt ("StrokeCount", 2000000000);   // a hostile count reads no more entries than keys are stored
     nested.setInt ("CurveCount", -5);
     set.setChildSetValue ("Mask", nested);
     mask.load (set, "Mask");
-    EXPECT_EQ (mask.strokes.size(), 65536u);
+    EXPECT_EQ (mask.strokes.size(), 3u);
     EXPECT_TRUE (mask.curves.empty());
+}
+
+TEST (SelectMaskData, TinyStoredMaskWithHugeCountsStaysTiny)
+{
+    // A mask of a few dozen bytes announcing the most curves, strokes and bands:
+    // the work (entries made, keys walked, text written back) follows the bytes
+    // stored, not the counts.
+    SxPropertySet nested;
+    nested.setInt ("CurveCount", 65536);
+    nested.setInt ("StrokeCount", 65536);
+    SxPropertySet set;
+    set.setChildSetValue ("Mask", nested);
+    set.setInt ("BandsCount", 65536);
+    set.setChildSetValue ("Bands0", nested);
+    EXPECT_LT (set.createXml()->toString().length(), 1000);
+
+    const auto walksBefore = SxPropertySet::getKeyListWalkCount();
+    SelectMaskData mask;
+    mask.load (set, "Mask");
+    EXPECT_LE (mask.curves.size() + mask.strokes.size(), 4u);
+    DensityBandList bands;
+    loadDensityBands (bands, set, "Bands");
+    EXPECT_LE (bands.size(), 3u);
+
+    SxPropertySet saved;
+    mask.save (saved, "Mask");
+    saveDensityBands (bands, saved, "Bands");
+    EXPECT_LT (saved.createXml()->toString().length(), 20000);   // megabytes when the counts ruled
+    EXPECT_LT (SxPropertySet::getKeyListWalkCount() - walksBefore, 100);
 }
 
 TEST (SelectMaskData, RescaleStretchesPointsAndDiametersByTheWidthRatio)

@@ -1,0 +1,242 @@
+// The real program started as people and hosts start it: scripts/paint.sh with a
+// photo whose name holds a comma, a host-mode start while an ordinary copy of the
+// program runs, and a host run ended by SIGTERM while it renders.
+
+#include "app/shell/GenericAppComponent.h"
+#include "app/shell/StaticImageLayer.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "layers/effect/PaintingEffectRegistration.h"
+#include "platform/InstanceHandover.h"
+#include "platform/host/ExchangeFiles.h"
+#include "platform/host/HostProcess.h"
+#include "tests/plugin/FakeFilterHost.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <dlfcn.h>
+
+#if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_CONTENT_BUNDLE_PATH)
+
+namespace
+{
+    /** The source tree (the compiler may name this file relative to the folder it
+        compiled in, which is the test program's folder). */
+    juce::File sourceRoot()
+    {
+        const juce::String thisFile (__FILE__);
+        const juce::File source = juce::File::isAbsolutePath (thisFile)
+            ? juce::File (thisFile)
+            : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (thisFile);
+        return source.getParentDirectory().getParentDirectory().getParentDirectory();
+    }
+
+    /** A stack of the base and one painting layer as the program stores its defaults. */
+    void writeStackFile (const juce::File& file)
+    {
+        registerPaintingEffectPrototypes();
+        LayerManager stack;
+        stack.addLayer (new StaticImageLayer());
+        std::unique_ptr<Layer> effect = createLayerByClassName ("VelmoriaEffect");
+        ASSERT_NE (effect, nullptr);
+        stack.addLayer (effect.release());
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile properties (file, options);
+        ASSERT_TRUE (GenericAppComponent::writeDefaultLayerSettings (stack, properties));
+        stack.clearLayers (true, true);
+        clearLayerPrototypes();
+    }
+
+    /** The same stack as the text a host keeps for a replay. */
+    std::string stackSettingsText()
+    {
+        registerPaintingEffectPrototypes();
+        LayerManager stack;
+        stack.addLayer (new StaticImageLayer());
+        std::unique_ptr<Layer> effect = createLayerByClassName ("VelmoriaEffect");
+        EXPECT_NE (effect, nullptr);
+        if (effect != nullptr)
+            stack.addLayer (effect.release());
+        SxPropertySet set;
+        stack.saveLayers (set, nullptr);
+        stack.clearLayers (true, true);
+        clearLayerPrototypes();
+        return set.createXml()->toString().toStdString();
+    }
+
+    /** The program's folders for a host run: fakehost::Folders (profile, program
+        with the program linked in) plus the content bundle and a private
+        application-data folder. */
+    struct HostRunFolders : fakehost::Folders
+    {
+        HostRunFolders() : fakehost::Folders (VELMORIA_PROGRAM_PATH)
+        {
+            juce::File (VELMORIA_CONTENT_BUNDLE_PATH).createSymbolicLink (juce::File (program + "/VelmoriaStudio.bin"), true);
+            juce::File (root + "/appdata").createDirectory();
+            setenv ("VELMORIA_APPDATA_DIR", (root + "/appdata").c_str(), 1);
+        }
+        ~HostRunFolders() { unsetenv ("VELMORIA_APPDATA_DIR"); }
+    };
+
+    void writePhoto (const juce::File& file, int width, int height)
+    {
+        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 90), x, y);
+        ASSERT_TRUE (saveImageFileAs (ImageFileKind::jpeg, *image, file, ImageSaveOptions()));
+    }
+
+    /** A folder standing for the build folder of scripts/paint.sh: links to the
+        program and its bundle (newer than every source, so the script builds
+        nothing) and the stack file. */
+    struct PaintFolders
+    {
+        juce::File root = juce::File::createTempFile ("paintscript");
+        juce::File build = root.getChildFile ("build"), photos = root.getChildFile ("photos");
+
+        PaintFolders()
+        {
+            build.getChildFile ("shipped").createDirectory();
+            photos.createDirectory();
+            juce::File (VELMORIA_PROGRAM_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
+            juce::File (VELMORIA_CONTENT_BUNDLE_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
+            writeStackFile (build.getChildFile ("shipped/Quor Velmoria Studio_DefaultLayerSettings.plist"));
+        }
+        ~PaintFolders() { root.deleteRecursively(); }
+    };
+}
+
+TEST (ProgramRunTest, PaintScriptTakesPhotosWithCommasInTheirNames)
+{
+    PaintFolders folders;
+    const juce::File photo = folders.photos.getChildFile ("my photo, final.jpg");
+    writePhoto (photo, 96, 64);
+    writePhoto (folders.photos.getChildFile ("my photo"), 40, 30);   // what the name cut at its comma would read
+    const juce::File painting = folders.photos.getChildFile ("painted, at last.png");
+
+    juce::ChildProcess script;
+    const juce::StringArray command { "/usr/bin/env", "BUILD_DIR=" + folders.build.getFullPathName(), "JOBS=3", "bash",
+                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      photo.getFullPathName(), painting.getFullPathName() };
+    ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const juce::String output = script.readAllProcessOutput();
+    ASSERT_TRUE (script.waitForProcessToFinish (120000));
+    ASSERT_EQ (script.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains (painting.getFullPathName())) << output;
+
+    SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
+    ASSERT_NE (written, nullptr) << output;
+    EXPECT_EQ (written->width, 96);   // the photo named, not the one before its comma
+    EXPECT_EQ (written->height, 64);
+}
+
+TEST (ProgramRunTest, SigtermEndsASlowHostRunAtOnceAndLeavesNothingHalfWritten)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
+    HostRunFolders folders;
+
+    // A replay of a painting stack over a large host image: many seconds of rendering.
+    ASSERT_TRUE (ExchangeFiles::writeActionDataFile (folders.inProfile (ExchangeFiles::kActionDataFileName), stackSettingsText()));
+    ExchangeFiles::OutgoingImage image;
+    image.productName = ExchangeFiles::kProductName;
+    ExchangeFiles::ImageDescription& d = image.description;
+    d.imageMode = 3;
+    d.hiPlane = 2;
+    d.right = 6000;
+    d.bottom = 4000;
+    d.rowBytes = 6000 * 3;
+    image.pixels.resize ((size_t) d.rowBytes * 4000);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = (uint8_t) ((i * 13) ^ (i / 7919));
+    const std::string action = "replay";
+    {
+        std::FILE* f = std::fopen (folders.inProfile (ExchangeFiles::kImageFileName).c_str(), "wb");
+        ASSERT_NE (f, nullptr);
+        const bool ok = ExchangeFiles::writeOutgoingImage (f, image.productName, { action.c_str(), action.size() + 1 }, d, {},
+                                                           { image.pixels.data(), image.pixels.size() }, {});
+        ASSERT_EQ (std::fclose (f), 0);
+        ASSERT_TRUE (ok);
+        ASSERT_TRUE (ExchangeFiles::writeMarkerFile (folders.inProfile (ExchangeFiles::kFlagFileName)));
+    }
+
+    HostProcess program;
+    ASSERT_TRUE (program.start (folders.program + "/VelmoriaStudio", { ExchangeFiles::kHostModeArgument }));
+    // The program deletes the host's image file once it has read it; then it paints.
+    for (int i = 0; i < 3000 && ExchangeFiles::fileExists (folders.inProfile (ExchangeFiles::kImageFileName)); ++i)
+        if (program.waitForExit (20))
+            break;
+    ASSERT_TRUE (program.isRunning()) << "exit code " << program.getExitCode();
+    ASSERT_FALSE (ExchangeFiles::fileExists (folders.inProfile (ExchangeFiles::kImageFileName)));
+
+    // SIGTERM, then (only if it has not ended by itself long after) SIGKILL.
+    program.terminate (30000);
+    EXPECT_EQ (program.getExitCode(), ExchangeFiles::kExitCodeTerminated);   // ended itself; -1 when killed
+    EXPECT_FALSE (ExchangeFiles::fileExists (folders.inProfile (ExchangeFiles::kDataFileName)));   // nothing applied
+    EXPECT_FALSE (ExchangeFiles::fileExists (folders.inProfile (ExchangeFiles::kImageFileName)));   // nothing half-written
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (folders.root), true, "*.tmp", juce::File::findFiles))
+        ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
+}
+
+#if defined (VELMORIA_PLUGIN_PATH)
+TEST (ProgramRunTest, HostRunsTakePlaceWhileAnOrdinaryCopyRunsWhichTakesPhotosOfLaterStarts)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
+    HostRunFolders folders;
+    const std::string program = folders.program + "/VelmoriaStudio";
+
+    // An ordinary copy, up and listening for later starts.
+    HostProcess ordinary;
+    ASSERT_TRUE (ordinary.start (program, {}));
+    bool listening = false;
+    for (int i = 0; i < 600 && ! listening && ordinary.isRunning(); ++i)
+        if (! (listening = InstanceHandover::handOver ({})))
+            juce::Thread::sleep (50);
+    ASSERT_TRUE (listening) << "the ordinary copy did not come up (is another copy of the program running?)";
+
+    // A host run meanwhile: painted by its own copy, not swallowed by the running one.
+    void* module = dlopen (VELMORIA_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (module, nullptr) << dlerror();
+    auto entry = reinterpret_cast<HostPluginMainProc> (dlsym (module, "PluginMain"));
+    ASSERT_NE (entry, nullptr);
+    {
+        fakehost::FakeHost host (kHostModeRgb, 3, 96, 64);
+        host.entry = entry;
+        host.descriptor[kHostActionKey] = stackSettingsText();
+        EXPECT_EQ (host.run(), 0);
+        EXPECT_EQ (host.commits, 1);
+        EXPECT_NE (host.document, host.original);
+    }
+    dlclose (module);
+
+    // An ordinary second start hands its photo over and ends; the running copy opens it.
+    const juce::File photo (folders.root + "/second start.jpg");
+    writePhoto (photo, 80, 60);
+    HostProcess second;
+    ASSERT_TRUE (second.start (program, { photo.getFullPathName().toStdString() }));
+    ASSERT_TRUE (second.waitForExit (60000));
+    EXPECT_EQ (second.getExitCode(), 0);
+    const juce::File settings (folders.root + "/appdata/Quor Velmoria Studio/Quor Velmoria Studio.plist");
+    bool opened = false;
+    for (int i = 0; i < 400 && ! opened; ++i)   // the settings are saved a few seconds after a change
+    {
+        juce::Thread::sleep (50);
+        opened = settings.loadFileAsString().contains (photo.getFullPathName());
+    }
+    EXPECT_TRUE (opened) << settings.loadFileAsString();
+    EXPECT_TRUE (ordinary.isRunning());
+    ordinary.terminate (30000);
+}
+#endif
+
+#endif
