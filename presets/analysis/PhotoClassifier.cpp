@@ -289,10 +289,30 @@ void analysePhoto (PhotoAnalysis& result, const std::uint8_t* pixels, int width,
         return;
     }
 
-    static constexpr int argbToRgb[3] = { 1, 2, 3 };
-    const cv::Mat rgb = packedPixelsToMat (pixels, width, height, rowStride, argbToRgb);
     const std::lock_guard<std::mutex> guard (getPhotoClassifierMutex());
-    getPhotoClassifier().analyse (result, rgb);
+    auto& classifier = getPhotoClassifier();
+    if (! classifier.isClassifierLoaded() && ! classifier.isDetectorLoaded())
+    {
+        classifier.analyse (result, cv::Mat());   // "unavailable" without copying the photo
+        return;
+    }
+
+    // The passes never look at more than 1024 pixels on the longer side: the photo is
+    // area-averaged to that working size once, straight from its packed pixels.
+    const int longer = std::max (width, height);
+    static constexpr int argbToRgb[3] = { 1, 2, 3 };
+    if (longer <= kRefinementSide)
+    {
+        classifier.analyse (result, packedPixelsToMat (pixels, width, height, rowStride, argbToRgb));
+        return;
+    }
+    const double scale = (double) kRefinementSide / (double) longer;
+    const cv::Mat packed (height, width, CV_8UC4, const_cast<std::uint8_t*> (pixels), (size_t) rowStride);
+    cv::Mat working;
+    cv::resize (packed, working, cv::Size (std::max (1, (int) (width * scale)), std::max (1, (int) (height * scale))),
+                0, 0, cv::INTER_AREA);
+    classifier.analyse (result, packedPixelsToMat (working.ptr<std::uint8_t>(), working.cols, working.rows,
+                                                   (std::int64_t) working.step, argbToRgb));
 }
 
 void analysePhotoPass (PhotoAnalysisPass& pass, const std::uint8_t* pixels, int width, int height,

@@ -78,7 +78,9 @@ cv::Mat packedPixelsToMat (const std::uint8_t* pixels, int width, int height, st
 
 /** Classifies a buffer of A, R, G, B pixels: an invalid buffer (no pixels, a
     size or stride not positive, a stride short of the width, a size that
-    overflows) gives category 0 "unavailable" without touching a model. */
+    overflows) gives category 0 "unavailable" without touching a model. Without any
+    loaded model the photo is not copied; otherwise the passes work on a copy of at
+    most 1024 pixels on the longer side, area-averaged from the buffer. */
 void analysePhoto (PhotoAnalysis& result, const std::uint8_t* pixels, int width, int height, std::int64_t rowStride);
 
 /** One pass over a buffer of R, G, B, A pixels at full size. */
