@@ -12,6 +12,7 @@
 #include "presets/analysis/ModelFiles.h"
 #include "presets/analysis/PhotoClassifier.h"
 #include "presets/analysis/PhotoStructure.h"
+#include "presets/analysis/SelectiveMaskBuilder.h"
 #include "presets/analysis/SubjectModel.h"
 #include "presets/recipes/RecipePlan.h"
 
@@ -98,3 +99,23 @@ static void BM_PhotoStructureAndPlan (benchmark::State& state)
     benchsupport::reportMegapixelsPerSecond (state);
 }
 BENCHMARK (BM_PhotoStructureAndPlan)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// "Auto Select Subject" on a 12 MP photo: the subject model (stand-in), the trimap,
+// GrabCut on its bounded working size, the tracing of the result into outlines and
+// the tinted preview.
+static void BM_SubjectSelectionWithGrabCut (benchmark::State& state)
+{
+    auto& image = const_cast<SxImageRgbaBytes&> (photo());
+    useModels (true);
+    for (auto _ : state)
+    {
+        SelectiveMaskBuilder builder;
+        builder.setPhoto (&image);
+        builder.requestAutoSelect();
+        builder.rebuildMask();
+        benchmark::DoNotOptimize (builder.getMaskImage());
+        state.counters["grabCutSide"] = (double) builder.getGrabCutSize().width;
+    }
+    benchsupport::reportMegapixelsPerSecond (state);
+}
+BENCHMARK (BM_SubjectSelectionWithGrabCut)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -29,7 +29,7 @@ class SelectiveMaskBuilder
 {
 public:
     /** The longest side GrabCut works on. */
-    static constexpr int kGrabCutMaxSide = 1024;
+    static constexpr int kGrabCutMaxSide = 768;
     /** GrabCut iterations per refinement. */
     static constexpr int kGrabCutIterations = 3;
 

@@ -161,8 +161,8 @@ TEST (SelectiveMaskRebuild, ReplayedStrokes)
 TEST (SelectiveMaskRebuild, GrabCutWorksOnABoundedSize)
 {
     EXPECT_EQ (SelectiveMaskBuilder::grabCutSizeFor (160, 120), cv::Size (80, 60));
-    EXPECT_EQ (SelectiveMaskBuilder::grabCutSizeFor (4000, 3000), cv::Size (1024, 768));
-    EXPECT_EQ (SelectiveMaskBuilder::grabCutSizeFor (1000, 9000), cv::Size (113, 1024));
+    EXPECT_EQ (SelectiveMaskBuilder::grabCutSizeFor (4000, 3000), cv::Size (768, 576));
+    EXPECT_EQ (SelectiveMaskBuilder::grabCutSizeFor (1000, 9000), cv::Size (85, 768));
     EXPECT_EQ (SelectiveMaskBuilder::grabCutSizeFor (1, 1), cv::Size (0, 0));
 
     // A photo too small for GrabCut falls back to the curves without failing.
