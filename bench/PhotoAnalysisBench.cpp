@@ -32,7 +32,12 @@ namespace
     // empty folder.
     juce::File modelFolder (bool withModels)
     {
-        static const juce::File root = [] {
+        struct Folder
+        {
+            juce::File dir;
+            ~Folder() { dir.deleteRecursively(); }
+        };
+        static const Folder folder { [] {
             const juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                        .getNonexistentChildFile ("velmoria-analysis-bench", "");
             dir.createDirectory();
@@ -42,8 +47,8 @@ namespace
             if (process.start (juce::StringArray { python, VELMORIA_TEST_MODEL_SCRIPT, dir.getFullPathName() }))
                 process.waitForProcessToFinish (60000);
             return dir;
-        }();
-        return root.getChildFile (withModels ? "good" : "empty");
+        }() };
+        return folder.dir.getChildFile (withModels ? "good" : "empty");
     }
 
     void useModels (bool withModels)

@@ -8,6 +8,8 @@
 #include "presets/analysis/SubjectModel.h"
 #include "presets/analysis/YuNetFaceDetector.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -335,4 +337,21 @@ TEST (SubjectModel, TrimapThresholds)
     other->fill (9);
     thresholdToTrimap (probability.get(), other.get(), 170, 40);
     EXPECT_EQ (other->pixels[0], 9);
+}
+
+TEST (PhotoClassification, CategoryNameOfAnImageFile)
+{
+    useModelSet ("good");
+    const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("velmoria-red", ".png");
+    {
+        juce::Image red (juce::Image::RGB, 300, 200, false);
+        red.clear (red.getBounds(), juce::Colours::red);
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (red, out));
+    }
+    EXPECT_STREQ (photoCategoryNameForFile (file.getFullPathName()), "Landscape");
+    file.deleteFile();
+    EXPECT_STREQ (photoCategoryNameForFile (file.getFullPathName()), "");
+    EXPECT_STREQ (photoCategoryNameForFile (""), "");
 }
