@@ -104,3 +104,19 @@ TEST (RandomPalette, LimitsAndRepeatability)
     EXPECT_GE (offset, 0.18f - 0.01f);
     EXPECT_LE (offset, 0.82f + 0.01f);
 }
+
+TEST (RandomPalette, DrawsMatchTheFrameworkGenerator)
+{
+    // A palette made with the program's generator is the one the framework's
+    // generator of the same seed gives: the integer and float draws agree.
+    for (const juce::int64 seed : { (juce::int64) 0, (juce::int64) 49, (juce::int64) 123456789 })
+    {
+        SeededRandom ours (seed);
+        juce::Random theirs (seed);
+        for (int n : { 1, 2, 6, 16, 23, 1000 })
+        {
+            ASSERT_EQ (drawBelow (ours, n), theirs.nextInt (n)) << seed << " " << n;
+            ASSERT_EQ (ours.nextFloat(), theirs.nextFloat()) << seed;
+        }
+    }
+}
