@@ -4,7 +4,7 @@
 #include "core/raster/JuceImageBridge.h"
 #include "layers/mask/ImageStamp.h"
 #include "presets/analysis/ModelFiles.h"
-#include "presets/analysis/SelectiveMaskBuilders.h"
+#include "presets/analysis/SelectiveMaskOperations.h"
 #include "presets/analysis/SubjectModel.h"
 #include "shading/DabPainting.h"
 #include "shading/OutlineTracer.h"

@@ -3,7 +3,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
-#include "presets/analysis/SelectiveMaskBuilders.h"
+#include "presets/analysis/SelectiveMaskOperations.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "presets/analysis/SelectiveMaskBuilders.h"
+#include "presets/analysis/SelectiveMaskOperations.h"
 
 #include "core/raster/SxBrush.h"
 #include "core/raster/SxImageAlphaByte.h"

@@ -3,7 +3,7 @@
 #include "core/raster/SxBrush.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "presets/analysis/PhotoStructure.h"
-#include "presets/analysis/SelectiveMaskBuilders.h"
+#include "presets/analysis/SelectiveMaskOperations.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -18,7 +18,7 @@ namespace
     }
 }
 
-TEST (SelectiveMaskBuilders, EdgeMaskOutlinesADrawnBox)
+TEST (SelectiveMaskOperations, EdgeMaskOutlinesADrawnBox)
 {
     auto photo = makeFilled (120, 80, 20, 20, 20);
     fillRect (*photo, 40, 20, 80, 60, 230, 230, 230);
@@ -40,7 +40,7 @@ TEST (SelectiveMaskBuilders, EdgeMaskOutlinesADrawnBox)
     EXPECT_FLOAT_EQ (maskCoverage (*flatMask), 0.0f);
 }
 
-TEST (SelectiveMaskBuilders, DetailMaskCoversTheTexturedPatch)
+TEST (SelectiveMaskOperations, DetailMaskCoversTheTexturedPatch)
 {
     auto photo = makeFilled (160, 120, 100, 100, 100);
     for (int y = 40; y < 80; ++y)
@@ -54,7 +54,7 @@ TEST (SelectiveMaskBuilders, DetailMaskCoversTheTexturedPatch)
     EXPECT_EQ (at (*mask, 155, 115), 0);
 }
 
-TEST (SelectiveMaskBuilders, MissingOrMismatchedImagesAreLeftAlone)
+TEST (SelectiveMaskOperations, MissingOrMismatchedImagesAreLeftAlone)
 {
     auto photo = makeFilled (30, 20, 0, 0, 0);
     fillRect (*photo, 10, 5, 20, 15, 255, 255, 255);
@@ -68,7 +68,7 @@ TEST (SelectiveMaskBuilders, MissingOrMismatchedImagesAreLeftAlone)
     buildDetailMask (photo.get(), nullptr);
 }
 
-TEST (SelectiveMaskBuilders, ConversionsAndLabelRules)
+TEST (SelectiveMaskOperations, ConversionsAndLabelRules)
 {
     auto photo = makeFilled (3, 2, 10, 20, 30);
     photo->pixels[1] = PackedArgb::fromArgb (7, 200, 100, 50);
@@ -120,7 +120,7 @@ TEST (SelectiveMaskBuilders, ConversionsAndLabelRules)
     EXPECT_EQ (std::vector<std::uint8_t> (copy->pixels, copy->pixels + 4), std::vector<std::uint8_t> (tri->pixels, tri->pixels + 4));
 }
 
-TEST (SelectiveMaskBuilders, StampBrushValueSetsTheDabAndClips)
+TEST (SelectiveMaskOperations, StampBrushValueSetsTheDabAndClips)
 {
     SxBrush hard (9.0f, 0.05f, 1.0f);
     auto image = sxAdopt (SxImageAlphaByte::createBlank (20, 20));
