@@ -224,6 +224,11 @@ void StylizedColorEffect::varyColorAssignments()
         advanceVariationSeed();
         return;
     }
+    varyColors();
+}
+
+void StylizedColorEffect::varyColors()
+{
     const bool simplificationWas = settings.simplificationEnabled;
     settings.simplificationEnabled = false;
     const int mode = settings.colorMode;
@@ -236,6 +241,21 @@ void StylizedColorEffect::varyColorAssignments()
         randomizePalette();
     invalidate (simplificationWas);
     updateControls();
+}
+
+StylizedColorEffect::StylizedResult StylizedColorEffect::getStylizedResult (const RenderRequest& request,
+                                                                            const SxImageRgbaBytes* source)
+{
+    StylizedResult result;
+    if (source == nullptr)
+        return result;
+    stylize (request, source, source->width, source->height, false, true);
+    dirty = false;
+    const auto unit = [] (float v) { return std::isfinite (v) ? std::min (1.0f, std::max (0.0f, v)) : 0.0f; };
+    result.image = getStylizedImage();
+    result.mask = getEffectMask();
+    result.amount = unit (settings.strength) * unit (opacity);
+    return result;
 }
 
 void StylizedColorEffect::resetPaletteFromPicker()

@@ -132,6 +132,21 @@ public:
     /** "Randomize Colors": a new variation (and palette), or in the Artistic Palette
         mode a new colour assignment. */
     void varyColorAssignments();
+    /** As "Randomize Colors" outside the Artistic Palette mode, in every mode (so in
+        that mode it also draws a new palette), without recording an undo step. */
+    void varyColors();
+
+    /** What stylize gives for the whole source at its own size and full strength. */
+    struct StylizedResult
+    {
+        SxRef<SxImageRgbaBytes> image;   ///< the stylized image (null without a source)
+        SxRef<SxImageAlphaByte> mask;    ///< the effect mask (null for Full)
+        float amount = 0.0f;             ///< strength x opacity, each kept to 0..1
+    };
+
+    /** Stylizes the source at its own size with full strength and hands the result out. */
+    StylizedResult getStylizedResult (const RenderRequest& request, const SxImageRgbaBytes* source);
+
     /** The palette picker's reset: a new random palette unless keepPalette. */
     void resetPaletteFromPicker();
     /** The palette picker changed: the palette becomes the shared colour history's
