@@ -5,6 +5,7 @@
 //   finishing_samples [photo] [output folder] [long side]
 //
 // Writes stylized-1-original.png ... stylized-8-custom-color-palette.png,
+// stylized-brush.png (a brush layer painting from a stylized source),
 // signed-painting.png and signed-painting-signature.png (the signature's
 // corner at 100 %) into the folder (default "finishing-samples").
 
@@ -81,6 +82,25 @@ int main (int argc, char** argv)
         std::printf ("mode %d: %s\n", item, layer->getMaskStatusText().toRawUTF8());
         failures += result != nullptr && write (*result, folder.getChildFile ("stylized-" + juce::String (item) + "-"
                                                                                + kModeNames[item - 1] + ".png")) ? 0 : 1;
+    }
+
+    {
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+        auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
+        canvas->settings.edgeStyle = 0;
+        canvas->settings.underpaintStrength = 0.0f;
+        auto* painting = scene.add (std::make_unique<Impressionism>());
+        painting->brushStyle = 1;
+        painting->mBrushSize = 0.75f;
+        painting->brushThickness = 1.0f;
+        painting->seed = 7.0f;
+        auto* stylized = new StylizedColorSubLayer();
+        stylized->settings.simplificationEnabled = true;
+        stylized->settings.colorCount = 24.0f;
+        stylized->chooseColorModeItem (5);
+        painting->addSubLayer (stylized);
+        const auto result = scene.render();
+        failures += result != nullptr && write (*result, folder.getChildFile ("stylized-brush.png")) ? 0 : 1;
     }
 
     {
