@@ -317,3 +317,26 @@ TEST_F (SignatureRenderTest, HighResolutionCompositeFreesTheSignatureAndThePrevi
     ASSERT_NE (layer->getSignatureImage(), nullptr);
     EXPECT_TRUE (sameBytes (*again, *preview));
 }
+
+TEST_F (SignatureRenderTest, ResetButtonRecentresWithoutARenderAndOtherControlsApply)
+{
+    renderOnce();
+    layer->editText ("Ann");
+    EXPECT_TRUE (layer->hasUnappliedEdits());
+    const int undoBefore = scene->undoSnapshots;
+
+    juce::Component reset;
+    reset.setComponentID ("resetImageToolButton");
+    layer->controlChanged (&reset);
+    EXPECT_FLOAT_EQ (layer->settings.edgePlacement.center.x, photo->width / 2.0f);
+    EXPECT_FLOAT_EQ (layer->settings.edgePlacement.scale.x, 700.0f);
+    EXPECT_FALSE (layer->needsRender());
+    EXPECT_EQ (scene->undoSnapshots, undoBefore);
+
+    juce::Component apply;
+    apply.setComponentID ("applyButton");
+    layer->controlChanged (&apply);
+    EXPECT_FALSE (layer->hasUnappliedEdits());
+    EXPECT_TRUE (layer->needsRender());
+    EXPECT_EQ (scene->undoSnapshots, undoBefore + 1);
+}

@@ -511,3 +511,53 @@ TEST_F (StylizedColorRenderTest, RandomizeAlwaysChangesTheColourMode)
     layer->chooseColorModeItem (2);
     EXPECT_EQ (layer->settings.variationSeed, stepStylizedSeed (1));
 }
+
+TEST_F (StylizedColorRenderTest, ControlsActByTheirNames)
+{
+    renderOnce();
+    const int undoBefore = scene->undoSnapshots;
+
+    juce::ComboBox modes;
+    modes.setComponentID ("stylizedColorMode");
+    for (int id = 1; id <= 8; ++id)
+        modes.addItem ("mode " + juce::String (id), id);
+    modes.setSelectedId (8, juce::dontSendNotification);
+    layer->controlChanged (&modes);
+    EXPECT_TRUE (layer->settings.customPalette);
+    EXPECT_EQ (layer->settings.colorMode, 2);
+    EXPECT_TRUE (layer->hasCachedAnalysis());           // a colour-only change keeps the analysis
+    EXPECT_EQ (scene->undoSnapshots, undoBefore + 1);
+
+    layer->settings.variationSeed = 1;
+    modes.setSelectedId (7, juce::dontSendNotification);   // Enhanced Source Variation steps seed 1
+    layer->controlChanged (&modes);
+    EXPECT_FALSE (layer->settings.customPalette);
+    EXPECT_EQ (layer->settings.colorMode, 6);
+    EXPECT_EQ (layer->settings.variationSeed, stepStylizedSeed (1));
+
+    juce::ToggleButton keep, invert;
+    keep.setComponentID ("stylizedKeepPalette");
+    keep.setToggleState (true, juce::dontSendNotification);
+    layer->controlChanged (&keep);
+    EXPECT_TRUE (layer->settings.keepPalette);
+    const auto palette = layer->settings.palette;
+    const auto paletteSeed = layer->settings.paletteSeed;
+    layer->resetPaletteFromPicker();                      // kept palette: nothing changes
+    EXPECT_EQ (layer->settings.palette, palette);
+    EXPECT_EQ (layer->settings.paletteSeed, paletteSeed);
+
+    invert.setComponentID ("stylizedInvert");
+    invert.setToggleState (true, juce::dontSendNotification);
+    layer->controlChanged (&invert);
+    EXPECT_TRUE (layer->settings.invertSubject);
+    EXPECT_FALSE (layer->hasCachedAnalysis());          // a mask change drops it
+
+    // The opacity slider records an undo step and leaves the stylized image in place.
+    renderOnce();
+    juce::Component opacity;
+    opacity.setComponentID ("layerOpacitySlider");
+    const int undoAtOpacity = scene->undoSnapshots;
+    layer->controlChanged (&opacity);
+    EXPECT_EQ (scene->undoSnapshots, undoAtOpacity + 1);
+    EXPECT_NE (layer->getStylizedImage(), nullptr);
+}
