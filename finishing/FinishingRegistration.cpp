@@ -1,8 +1,10 @@
 #include "finishing/FinishingRegistration.h"
 
 #include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
+#include "finishing/stylize/StylizedColorEffect.h"
 
 #include "layers/LayerRegistry.h"
 
@@ -19,7 +21,12 @@ namespace
 void registerFinishingLayerPrototypes()
 {
     registerOnce<CanvasEffectV2> ("CanvasEffectV2");
+    registerOnce<StylizedColorEffect> ("StylizedColorEffect");
+    registerOnce<VelmoriaSignatureLayer> ("VelmoriaSignatureLayer");
     registerOnce<OriginalLayer> ("OriginalLayer");
+
+    if (createSubLayerByClassName ("StylizedColorSubLayer") == nullptr)
+        registerSubLayerPrototype (std::make_unique<StylizedColorSubLayer>());
 }
 
 void shutdownFinishingLayers()

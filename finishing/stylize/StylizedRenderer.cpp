@@ -1,5 +1,7 @@
 #include "finishing/stylize/StylizedRenderer.h"
 
+#include "imaging/parallel/RowBands.h"
+
 #include <cmath>
 #include <limits>
 
@@ -101,26 +103,30 @@ namespace
         const auto maskRows = sampleAxis (input.rows, hasMask ? mask.rows : 1);
         const std::vector<std::int32_t>& groupOf = out.grouping->groupOfSource;
 
-        for (int y = 0; y < input.rows; ++y)
+        // Every row reads only the shared analysis and writes only its own output row.
+        runRowBands (input.rows, input.cols, [&] (int firstRow, int endRow)
         {
-            const cv::Vec4b* in = input.ptr<cv::Vec4b> (y);
-            cv::Vec4b* dst = out.image.ptr<cv::Vec4b> (y);
-            for (int x = 0; x < input.cols; ++x)
+            for (int y = firstRow; y < endRow; ++y)
             {
-                const cv::Vec4b p = in[x];
-                if (p[3] == 0)
-                    continue;
-                const float m = hasMask ? sampleMask (mask, maskRows[(size_t) y], maskColumns[(size_t) x]) : 1.0f;
-                const int layer = roundToByte (m * 255.0f) >= 128 ? 1 : 0;
-                const int region = analysis->lookupRegion (p, workColumns[(size_t) x], workRows[(size_t) y], search, layer);
-                if (region < 0 || (size_t) region >= groupOf.size() || groupOf[(size_t) region] < 0)
-                    continue;
-                const float w = colours.strength * (settings.maskWeightsBlend ? m : 1.0f);
-                const cv::Vec3b c = out.regionColors[(size_t) region];
-                for (int k = 0; k < 3; ++k)
-                    dst[x][k] = roundToByte (((float) c[k] - (float) p[k]) * w + (float) p[k]);
+                const cv::Vec4b* in = input.ptr<cv::Vec4b> (y);
+                cv::Vec4b* dst = out.image.ptr<cv::Vec4b> (y);
+                for (int x = 0; x < input.cols; ++x)
+                {
+                    const cv::Vec4b p = in[x];
+                    if (p[3] == 0)
+                        continue;
+                    const float m = hasMask ? sampleMask (mask, maskRows[(size_t) y], maskColumns[(size_t) x]) : 1.0f;
+                    const int layer = roundToByte (m * 255.0f) >= 128 ? 1 : 0;
+                    const int region = analysis->lookupRegion (p, workColumns[(size_t) x], workRows[(size_t) y], search, layer);
+                    if (region < 0 || (size_t) region >= groupOf.size() || groupOf[(size_t) region] < 0)
+                        continue;
+                    const float w = colours.strength * (settings.maskWeightsBlend ? m : 1.0f);
+                    const cv::Vec3b c = out.regionColors[(size_t) region];
+                    for (int k = 0; k < 3; ++k)
+                        dst[x][k] = roundToByte (((float) c[k] - (float) p[k]) * w + (float) p[k]);
+                }
             }
-        }
+        });
         return out;
     }
 }

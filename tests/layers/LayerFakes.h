@@ -219,19 +219,6 @@ public:
     juce::String getTypeKey() const override                  { return "Solid FX"; }
 };
 
-/** Stand-ins for current classes with renamed predecessors. */
-class StylizedColorEffect : public SubLayer
-{
-public:
-    std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<StylizedColorEffect>(); }
-};
-
-class StylizedColorSubLayer : public SubLayer
-{
-public:
-    std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<StylizedColorSubLayer>(); }
-};
-
 /** A tool whose deletion is counted. */
 class FakeTool : public LayerTool
 {
@@ -278,24 +265,3 @@ public:
     std::vector<PixelRect> regions;
 };
 
-/** Registers the fake classes for one test and empties the registries after it. */
-class RegisteredLayersTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        registerLayerPrototype (std::make_unique<FinalPassLayer>());
-        registerLayerPrototype (std::make_unique<PaintLayer>());
-        registerLayerPrototype (std::make_unique<StylizedColorEffect>());
-        registerSubLayerPrototype (std::make_unique<StylizedColorSubLayer>());
-        registerSubLayerPrototype (std::make_unique<InvertBeforeSubLayer>());
-        registerSubLayerPrototype (std::make_unique<GreenAfterSubLayer>());
-        registerSubLayerPrototype (std::make_unique<SolidFinish>());
-    }
-
-    void TearDown() override
-    {
-        clearLayerPrototypes();
-        setLayerHost (nullptr);
-    }
-};

@@ -1,4 +1,4 @@
-#include "LayerFakes.h"
+#include "RenamedClassFakes.h"
 
 namespace
 {

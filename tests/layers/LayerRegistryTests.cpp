@@ -1,4 +1,4 @@
-#include "LayerFakes.h"
+#include "RenamedClassFakes.h"
 
 #include "layers/BoxMeanGrid.h"
 #include "layers/GlobalRenderLock.h"

@@ -1,0 +1,183 @@
+#include "finishing/signature/SignatureMask.h"
+
+#include "core/geometry/PlaneGeometry.h"
+#include "core/raster/SxBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "shading/DabPainting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float kStartHeight = 3550.0f;
+    constexpr float kMinimumHeight = 7.0f;
+    constexpr float kFill = 0.95f;
+    constexpr long long kMaxMaskPixels = 64LL << 20;
+
+    juce::StringArray splitLines (const juce::String& text)
+    {
+        juce::StringArray lines;
+        const auto normalised = text.replace ("\r\n", "\n").replace ("\r", "\n");
+        lines.addTokens (normalised, "\n", {});
+        if (lines.isEmpty())
+            lines.add ({});
+        return lines;
+    }
+
+    /** Each line wrapped at the width (greedily by words; a single word wider than the
+        width stays on its own line). */
+    juce::StringArray wrapLines (const juce::Font& font, const juce::StringArray& lines, float width)
+    {
+        juce::StringArray wrapped;
+        for (const auto& line : lines)
+        {
+            juce::StringArray words;
+            words.addTokens (line, " ", {});
+            juce::String current;
+            for (const auto& word : words)
+            {
+                const auto candidate = current.isEmpty() ? word : current + " " + word;
+                if (current.isNotEmpty() && font.getStringWidthFloat (candidate) > width)
+                {
+                    wrapped.add (current);
+                    current = word;
+                }
+                else
+                    current = candidate;
+            }
+            wrapped.add (current);
+        }
+        return wrapped;
+    }
+
+    SxRef<SxImageAlphaByte> typedMask (const SignatureSettings& s, int w, int h, juce::String* message)
+    {
+        const float factor = s.textSpacingMode == 1 ? 1.2f : 0.65f;
+        juce::Font font = signatureFontForItem (s.currentSelectedFont, kStartHeight, message);
+        const auto lines = splitLines (s.text);
+        font.setHeight (fitSignatureFontHeight (font, lines, factor, w, h));
+
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colour ((juce::uint8) 0, (juce::uint8) 255, (juce::uint8) 255));
+            g.setFont (font);
+            const auto wrapped = wrapLines (font, lines, (float) w);
+            const float pitch = factor * font.getHeight();
+            for (int i = 0; i < wrapped.size(); ++i)
+            {
+                const float lineWidth = font.getStringWidthFloat (wrapped[i]);
+                float x = 0.0f;
+                if (s.alignmentMode == 1 || s.alignmentMode < 0 || s.alignmentMode > 2)
+                    x = ((float) w - lineWidth) / 2.0f;
+                else if (s.alignmentMode == 2)
+                    x = (float) w - lineWidth;
+                juce::GlyphArrangement glyphs;
+                glyphs.addLineOfText (font, wrapped[i], x, (float) i * pitch + font.getAscent());
+                glyphs.draw (g);
+            }
+        }
+
+        SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (w, h));
+        if (mask == nullptr)
+            return {};
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
+                mask->pixels[(size_t) y * (size_t) w + (size_t) x]
+                    = p->getAlpha() == 0 ? 0 : (std::uint8_t) ((p->getRed() + p->getGreen() + p->getBlue()) / 3);
+            }
+        return mask;
+    }
+
+    SxRef<SxImageAlphaByte> drawnMask (const SignatureSettings& s, int w, int h)
+    {
+        SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (w, h));
+        if (mask == nullptr)
+            return {};
+        SxBrush brush ((float) (int) ((float) std::max (w, h) / 1024.0f * 20.0f), 1.0f, 1.0f);
+        brush.buildImage();
+        const StrokePoint frame { SignatureSettings::kDrawFrameWidth, SignatureSettings::kDrawFrameHeight };
+        const StrokePoint size { (float) w, (float) h };
+        for (const auto& list : s.drawLists)
+        {
+            auto points = list;
+            for (auto& p : points)
+                scaleBetweenSizes (p, size, frame, 1);
+            smoothPolyline (points, 1.0f);
+            for (const auto& p : points)
+                addBrushDab (*mask, nullptr, p, 255, brush, 1.0f);
+        }
+        return mask;
+    }
+}
+
+const juce::StringArray& installedSignatureFonts()
+{
+    static const juce::StringArray names = []
+    {
+        auto all = juce::Font::findAllTypefaceNames();
+        all.removeDuplicates (false);
+        all.sort (true);
+        return all;
+    }();
+    return names;
+}
+
+int signatureFontItemId (const juce::String& fontName)
+{
+    const int index = installedSignatureFonts().indexOf (fontName);
+    return index < 0 ? 0 : index + 1;
+}
+
+juce::Font signatureFontForItem (int itemId, float height, juce::String* message)
+{
+    const auto& fonts = installedSignatureFonts();
+    if (itemId >= 1 && itemId <= fonts.size())
+        return juce::Font (fonts[itemId - 1], height, juce::Font::plain);
+
+    juce::String note;
+    if (itemId != 0)
+        note = "The signature font " + juce::String (itemId) + " is not installed; " + kDefaultSignatureFont + " is used.";
+    if (fonts.contains (kDefaultSignatureFont))
+    {
+        if (message != nullptr)
+            *message = note;
+        return juce::Font (kDefaultSignatureFont, height, juce::Font::plain);
+    }
+    if (message != nullptr)
+        *message = "The signature font " + juce::String (kDefaultSignatureFont)
+                 + " is not installed; the system's sans-serif font is used.";
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::plain);
+}
+
+float fitSignatureFontHeight (const juce::Font& fontIn, const juce::StringArray& lines, float lineFactor, int width, int height)
+{
+    juce::Font font (fontIn);
+    float fontHeight = kStartHeight;
+    for (;;)
+    {
+        font.setHeight (fontHeight);
+        float blockWidth = 0.0f;
+        for (const auto& line : lines)
+            blockWidth = std::max (blockWidth, font.getStringWidthFloat (line));
+        const float blockHeight = fontHeight + (float) std::max (0, lines.size() - 1) * lineFactor * fontHeight;
+        if (blockWidth < kFill * (float) width && blockHeight < kFill * (float) height)
+            return fontHeight;
+        if (! (kFill * fontHeight > kMinimumHeight))
+            return fontHeight;
+        fontHeight *= kFill;
+    }
+}
+
+SxRef<SxImageAlphaByte> makeSignatureMask (const SignatureSettings& settings, int width, int height, juce::String* fontMessage)
+{
+    if (width < 1 || height < 1 || (long long) width * (long long) height > kMaxMaskPixels)
+        return {};
+    if (settings.sigStyle == SignatureSettings::drawn)
+        return drawnMask (settings, width, height);
+    return typedMask (settings, width, height, fontMessage);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "finishing/signature/SignatureSettings.h"
+
+#include "core/system/SxSmartPtr.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+class SxImageAlphaByte;
+
+/* The signature as a mask: typed text set in an installed font and fitted to the
+   placement's box, or the drawn strokes stamped with a round brush. */
+
+/** The font a typed signature falls back to when its font is not installed. */
+constexpr const char* kDefaultSignatureFont = "DejaVu Sans";
+
+/** The installed font names, sorted, enumerated once per process (font item ID i
+    is entry i - 1). */
+const juce::StringArray& installedSignatureFonts();
+
+/** The font item ID of an installed font name, or 0 when it is not installed. */
+int signatureFontItemId (const juce::String& fontName);
+
+/** The font of a font item ID: the installed font for IDs 1 .. n; the default font
+    for 0 (no choice); for any other ID the default font too, with a message naming
+    both in message. The default is kDefaultSignatureFont, or the framework's sans
+    serif font when that is missing (also with a message). */
+juce::Font signatureFontForItem (int itemId, float height, juce::String* message);
+
+/** The largest height, from 3550 down by steps of 5 %, at which the lines (split at
+    CR, LF or CR LF, spaced lineFactor x height) fit below 95 % of the box on both
+    axes; the last height whose next step would be 7 or less when none fits. */
+float fitSignatureFontHeight (const juce::Font& font, const juce::StringArray& lines, float lineFactor, int width, int height);
+
+/** The signature mask at width x height (the caller's reference), or null for a size
+    below 1 or above 64 megapixels. Typed: the text in the chosen font, fitted to the box,
+    aligned, from the top; solid glyphs give 170. Drawn: the strokes scaled from the
+    700 x 250 frame, smoothed and stamped at 255. fontMessage receives the font
+    fallback message, if any. */
+SxRef<SxImageAlphaByte> makeSignatureMask (const SignatureSettings& settings, int width, int height, juce::String* fontMessage);

@@ -1,0 +1,422 @@
+#include "finishing/signature/VelmoriaSignatureLayer.h"
+
+#include "finishing/signature/SignatureMask.h"
+
+#include "layers/GlobalRenderLock.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerHost.h"
+#include "layers/LayerManager.h"
+#include "layers/effect/BundleImageCache.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/SpriteSheetList.h"
+#include "gpu/tiled/GpuTiledOperations.h"
+#include "imaging/TensorFields.h"
+
+#include <CImg.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr int kDrawingMaskWidth = 1400;
+    constexpr int kDrawingMaskHeight = 500;
+    constexpr double kHalfPi = 1.5707963267948966;
+
+    SxRef<SxImageAlphaByte> blankDrawingMask()
+    {
+        SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (kDrawingMaskWidth, kDrawingMaskHeight));
+        if (mask != nullptr)
+            mask->fill (255);
+        return mask;
+    }
+
+    /** The colour source: the signature colour with the photo's alpha, reduced to fit
+        0.75 x the brush reference size (full size for preview renders). f receives
+        the factor from image to source positions. */
+    SxRef<SxImageRgbaBytes> makeColourSource (const RenderRequest& request, std::uint32_t colour, int W, int H, float& f)
+    {
+        f = 1.0f;
+        SxRef<SxImageRgbaBytes> source (SxImageRgbaBytes::tryCreateBlank (W, H));
+        if (source == nullptr)
+            return {};
+        source->fill (colour);
+        if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
+            source->multiplyAlphaBy (*request.baseImage);
+        if (request.preview != 0)
+            return source;
+
+        const PixelRect reference = getBrushReferenceBounds();
+        const int bw = (int) (reference.right * 0.75f - reference.left);
+        const int bh = (int) (reference.bottom * 0.75f - reference.top);
+        const int iw = W - 1, ih = H - 1;
+        if (iw == 0 || ih == 0 || bw < 1 || bh < 1)
+            return source;
+        int fw = bw, fh = (int) ((long long) bw * ih / iw);
+        if (bh < fh)
+        {
+            fh = bh;
+            fw = (int) ((long long) bh * iw / ih);
+        }
+        SxRef<SxImageRgbaBytes> reduced (SxImageRgbaBytes::tryCreateBlank (fw + 1, fh + 1));
+        if (reduced == nullptr)
+            return source;
+        reduced->drawScaled (*source, source->getPixelRect(), reduced->getPixelRect(), 3);
+        f = (float) (fw + 1) / (float) W;
+        return reduced;
+    }
+}
+
+//==============================================================================
+VelmoriaSignatureLayer::VelmoriaSignatureLayer()
+{
+    opacitySliderShown = true;
+    settings.alignmentMode = (int) (systemRandomFloat() * 3.0f);
+    const int fonts = installedSignatureFonts().size();
+    settings.currentSelectedFont = std::max (0, (int) (systemRandomFloat() * (float) (fonts - 1)));
+    settings.edgePlacement.createFromCentreScale ({ 0.0f, 0.0f }, { 1.0f, 1.0f }, 0.0);
+    randomize();
+}
+
+VelmoriaSignatureLayer::~VelmoriaSignatureLayer() = default;
+
+void VelmoriaSignatureLayer::destroyControls()
+{
+    signatureMaskCopy.reset();
+    dragPreview.reset();
+    placementTool = nullptr;
+    unappliedEdits = false;
+    Layer::destroyControls();
+}
+
+void VelmoriaSignatureLayer::resetToDefaults()
+{
+    settings.sigStyle = SignatureSettings::typed;
+    settings.sigColor = 0xffffffffu;
+    settings.overlayTextureFileName = "Artistic_01";
+    unappliedEdits = false;
+    randomize();
+}
+
+void VelmoriaSignatureLayer::randomize()
+{
+    settings.sigStyle = SignatureSettings::typed;
+    unappliedEdits = false;
+    settings.mBrushSize = 0.125f + 0.25f * systemRandomFloat();
+    settings.brushThickness = 0.25f + 0.5f * systemRandomFloat();
+    settings.overlayStrength = 0.25f + 0.75f * systemRandomFloat();
+    settings.overlayTextureFileName = "Artistic_01";
+    seed = 100.0f * systemRandomFloat();
+    sizeVariation = 0.25f + 0.35f * systemRandomFloat();
+    settings.sigColorStrength = 0.75f + 0.25f * systemRandomFloat();
+    updateControls();
+    if (manager != nullptr)
+        manager->invalidateAll();
+}
+
+//==============================================================================
+StrokePoint VelmoriaSignatureLayer::workingImageSize() const
+{
+    if (owner != nullptr)
+        if (const auto* image = owner->getWorkingImage())
+            return { (float) image->width, (float) image->height };
+    if (outputImage != nullptr)
+        return { (float) outputImage->width, (float) outputImage->height };
+    return { 0.0f, 0.0f };
+}
+
+void VelmoriaSignatureLayer::recentre()
+{
+    placeSignatureDefault (settings.edgePlacement, workingImageSize());
+}
+
+void VelmoriaSignatureLayer::controlChanged (juce::Component* component)
+{
+    if (component != nullptr && component->getComponentID() == "resetImageToolButton")
+    {
+        recentre();
+        return;
+    }
+    unappliedEdits = false;
+    updateControls();
+    pushUndoState();
+    requestRender (nullptr);
+}
+
+void VelmoriaSignatureLayer::editText (const juce::String& newText)
+{
+    settings.text = newText;
+    unappliedEdits = true;
+    updateControls();
+}
+
+void VelmoriaSignatureLayer::chooseFont (int itemId)
+{
+    settings.currentSelectedFont = itemId;
+    unappliedEdits = true;
+    requestRender (nullptr);
+}
+
+void VelmoriaSignatureLayer::applyDrawnStrokes (const std::vector<std::vector<StrokePoint>>& lists)
+{
+    settings.drawLists = lists;
+    unappliedEdits = false;
+    updateControls();
+    pushUndoState();
+    requestRender (nullptr);
+}
+
+void VelmoriaSignatureLayer::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    Layer::saveSettings (set, options);
+    saveSignatureSettings (set, settings, workingImageSize());
+}
+
+void VelmoriaSignatureLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    loadSignatureSettings (set, settings, workingImageSize());
+    Layer::loadSettings (set, options);
+    updateControls();
+}
+
+void VelmoriaSignatureLayer::sourceChanged (SxImageRgbaBytes* image, bool flag)
+{
+    Layer::sourceChanged (image, flag);
+    drawingMask = blankDrawingMask();
+    if (image != nullptr)
+        placeSignatureDefault (settings.edgePlacement, { (float) image->width, (float) image->height });
+}
+
+void VelmoriaSignatureLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
+{
+    Layer::rescaleEditsFrom (a, b);
+    if (a != nullptr && b != nullptr)
+    {
+        settings.edgePlacement.mapBetweenSizes ({ (float) b->width, (float) b->height }, { (float) a->width, (float) a->height }, 1);
+        settings.edgePlacement.updateCorners();
+    }
+}
+
+void VelmoriaSignatureLayer::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
+{
+    Layer::rescaleEditsTo (a, b);
+    if (a != nullptr && b != nullptr)
+    {
+        settings.edgePlacement.mapBetweenSizes ({ (float) a->width, (float) a->height }, { (float) b->width, (float) b->height }, 1);
+        settings.edgePlacement.updateCorners();
+    }
+}
+
+//==============================================================================
+void VelmoriaSignatureLayer::placementChanged (LayerTool* tool, const SxTransform&, const SxTransform&, bool isFinal)
+{
+    if (isFinal)
+    {
+        dragPreview.reset();
+        updateControls();
+        pushUndoState();
+        requestRender (nullptr);
+        return;
+    }
+    if (signatureMaskCopy == nullptr || tool == nullptr || tool != placementTool || outputImage == nullptr)
+        return;
+
+    if (dragPreview == nullptr)
+        dragPreview = sxAdopt (SxImageRgbaBytes::tryCreateBlank (std::max (1, outputImage->width / 4),
+                                                                 std::max (1, outputImage->height / 4)));
+    if (dragPreview == nullptr)
+        return;
+    dragPreview->fill (0);
+
+    SxPlacement quarter (settings.edgePlacement);
+    quarter.center = { quarter.center.x * 0.25f, quarter.center.y * 0.25f };
+    quarter.scale = { quarter.scale.x * 0.25f, quarter.scale.y * 0.25f };
+    quarter.updateCorners();
+    PixelRect bounds = quarter.getBounds();
+    bounds.clipTo (dragPreview->getPixelRect());
+    const auto& mask = *signatureMaskCopy;
+    for (int y = (int) bounds.top; y <= (int) bounds.bottom; ++y)
+        for (int x = (int) bounds.left; x <= (int) bounds.right; ++x)
+        {
+            float u = (float) x, v = (float) y;
+            quarter.canvasToUnit (u, v);
+            if (! (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
+                continue;
+            const int m = mask.pixels[(size_t) (int) (v * (float) mask.height) * (size_t) mask.width + (size_t) (int) (u * (float) mask.width)];
+            const int t = 155 * m + 128;
+            dragPreview->setPixel (PackedArgb::fromArgb ((std::uint8_t) ((t + t / 256) / 256), 0, 0, 0), x, y);
+        }
+}
+
+//==============================================================================
+void VelmoriaSignatureLayer::render (const RenderRequest& request)
+{
+    Layer::render (request);
+    const ScopedLayerRender renderLock;
+
+    unappliedEdits = false;
+    const auto* below = request.belowImage;
+    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+        return;
+    const int W = below->width, H = below->height;
+    const float s = request.scale;
+    lastDabCount = 0;
+
+    outputImage->copyFrom (*below, below->getPixelRect(), { 0.0f, 0.0f });
+    signatureImage = sxAdopt (below->clone());
+
+    // The signature mask at the placement's size, placed on the image.
+    auto& placement = settings.edgePlacement;
+    juce::String message;
+    SxRef<SxImageAlphaByte> mask = makeSignatureMask (settings, (int) placement.scale.x, (int) placement.scale.y, &message);
+    if (message.isNotEmpty() && message != fontMessage)
+        juce::Logger::writeToLog (message);
+    fontMessage = message;
+    signatureMaskCopy = mask != nullptr ? sxAdopt (mask->clone()) : SxRef<SxImageAlphaByte>();
+
+    placedMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
+    if (placedMask == nullptr)
+        return;
+    placement.updateCorners();
+    if (mask != nullptr)
+        placement.drawAlphaImage (*placedMask, *mask, std::nullopt, false, request.highResolution != 0, 1.0f);
+    mask.reset();
+
+    float f = 1.0f;
+    SxRef<SxImageRgbaBytes> colourSource = makeColourSource (request, settings.sigColor, W, H, f);
+    if (colourSource == nullptr)
+        return;
+
+    cimg_library::CImg<float> tensors;
+    computeEdgeTensorsAlpha (tensors, *placedMask, 1.75f, 1.0f, false, false);
+
+    const bool preview = request.preview != 0;
+    SpriteSheet sheet;
+    sheet.loadAtlasFromBundle (preview ? "Brushes_02_Small" : "Brushes_02", "Brushes_05", "Brushes_02", "Brushes_05_Atlas",
+                               preview ? 0.25f : 1.0f);
+
+    fadeAlpha (*signatureImage, 1.0f);
+
+    const float v = settings.brushThickness * 0.6f + 0.6f;
+    const float z = std::min (std::max (placement.scale.x / (float) W, 0.15f), 1.0f);
+    const float D = ((settings.mBrushSize * 1.5f + 0.125f) * 25.0f + 15.0f) * z * s;
+    const float m = sheet.smallestFrameExtent ({ D, D });
+    const int frames = sheet.getNumFrames();
+
+    seedSharedRandom ((std::int32_t) std::round (seed));
+    const int columns = (int) ((float) W / m * 1.35625f * v);
+    const int rows = (int) ((float) H / m * 1.35625f * v);
+
+    SpriteList dabs;
+    if (frames > 0 && columns > 0 && rows > 0 && ! tensors.is_empty())
+    {
+        dabs.sprites.reserve ((size_t) (rows + 2) * (size_t) (columns + 2));
+        const float columnStep = (float) W / (float) columns, rowStep = (float) H / (float) rows;
+        const float tx = (float) tensors.width() / (float) W, ty = (float) tensors.height() / (float) H;
+        for (int i = 0; i <= rows + 1; ++i)
+            for (int j = 0; j <= columns + 1; ++j)
+            {
+                const int yb = (int) ((float) i * rowStep), xb = (int) ((float) j * columnStep);
+                const float r1 = sharedRandomFloat(), r2 = sharedRandomFloat();
+                if (settings.sigColorStrength <= 0.01f)
+                    continue;
+                auto dab = std::make_unique<Sprite>();
+                dab->setCanvasStrength ((sharedRandomFloat() * 0.75f + 0.15f) * 0.625f);
+                const int frame = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
+                const auto size = sheet.dabSizeForFrame (frame, { D, D });
+                const float jitter = 1.0f + sharedRandomFloat() * 0.2f * sizeVariation;
+                dab->setSheetFrame (sheet, frame);
+                dab->setSize (size.x * jitter, size.y * jitter);
+                const int x = (int) (r1 * D - D / 2.0f + (float) xb);
+                const int y = (int) (r2 * D - D / 2.0f + (float) yb);
+                dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
+                const int sx = std::min (colourSource->width - 1, std::max (0, (int) ((float) x * f)));
+                const int sy = std::min (colourSource->height - 1, std::max (0, (int) ((float) y * f)));
+                dab->colour1 = colourSource->getPixel (sx, sy);
+                const int cx = std::min (W - 1, std::max (0, x)), cy = std::min (H - 1, std::max (0, y));
+                const float opacity = (float) placedMask->pixels[(size_t) cy * (size_t) W + (size_t) cx] / 255.0f
+                                    * settings.sigColorStrength;
+                dab->setOpacity (opacity);
+                const int tc = std::min (tensors.width() - 1, (int) ((float) cx * tx));
+                const int tr = std::min (tensors.height() - 1, (int) ((float) cy * ty));
+                dab->setRotation ((float) (std::atan2 ((double) tensors (tc, tr, 0, 1), (double) tensors (tc, tr, 0, 0)) + kHalfPi));
+                if (opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
+                    dabs.add (std::move (dab));
+            }
+        const int count = dabs.size();
+        for (int a = 0; a < count; ++a)
+            std::swap (dabs.sprites[(size_t) a], dabs.sprites[(size_t) std::min (count - 1, (int) (sharedRandomFloat() * (float) count))]);
+    }
+    colourSource.reset();
+    lastDabCount = dabs.size();
+
+    int canvasStyle = 0;
+    float canvasScale = 0.125f;
+    if (manager != nullptr)
+    {
+        canvasStyle = manager->documentSettings.getIntValue ("velmoriaCanvasStyle", 0);
+        const double stored = manager->documentSettings.getDoubleValue ("velmoriaCanvasScale", 0.0);
+        canvasScale = std::isfinite (stored) ? (float) stored : 0.0f;
+    }
+    SxRef<SxImageAlphaByte> canvas (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t" : "Canvas_Medium_t"));
+    const float t = (canvasScale * 0.25f + 0.125f) * s;
+
+    signatureImage->multiplyAlphaBy (*below);
+    if (dabs.size() > 0)
+    {
+        SpriteSheetList sheets;
+        sheets.add (&sheet);
+        SpriteRendererTextured renderer (sheets, canvas.get(), t);
+        renderer.render (signatureImage.get(), &dabs, true, nullptr, true, true, false);
+    }
+    seedSharedRandom ((std::int32_t) std::round (seed) + 1000);
+    dabs.clear();
+
+    if (canvas != nullptr)
+        gpuBumpLightDefault (*signatureImage, *canvas, t, 0.375f, 1.0f, 1.0f);
+    compositeOver (*outputImage, *signatureImage);
+
+    if (request.highResolution != 0)
+        placedMask.reset();
+}
+
+SxImageRgbaBytes* VelmoriaSignatureLayer::getRenderedImage (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
+    if (below == nullptr)
+        return outputImage.get();
+    const bool sizesMatch = outputImage != nullptr && signatureImage != nullptr
+                         && outputImage->width == below->width && outputImage->height == below->height
+                         && signatureImage->width == below->width && signatureImage->height == below->height;
+    if (needsRender() || ! sizesMatch)
+    {
+        render (request);
+        dirty = false;
+    }
+    auto* output = outputImage.get();
+    if (output == nullptr)
+        return nullptr;
+
+    PixelRect region = request.region;
+    if (region.isExactlyUnset())
+        region = output->getPixelRect();
+    region.clipTo (output->getPixelRect());
+    if (region.right >= region.left && region.bottom >= region.top)
+    {
+        output->copyFrom (*below, region, { region.left, region.top });
+        if (signatureImage != nullptr && signatureImage->width == output->width && signatureImage->height == output->height)
+            compositeOverWithOpacity (*output, *signatureImage, opacity, region);
+    }
+    if (request.highResolution != 0)
+        signatureImage.reset();
+    return output;
+}

@@ -1,0 +1,342 @@
+#include "FinishingScene.h"
+
+#include "finishing/signature/SignatureMask.h"
+#include "finishing/signature/VelmoriaSignatureLayer.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageAlphaByte.h"
+
+#include <algorithm>
+
+namespace
+{
+    /** The one font the signature tests set text in (Debian's fonts-dejavu-core). */
+    constexpr const char* kTestFont = "DejaVu Sans";
+
+    int testFontId()
+    {
+        return signatureFontItemId (kTestFont);
+    }
+
+    std::uint32_t fnv1a (const SxImageAlphaByte& mask)
+    {
+        std::uint32_t h = 2166136261u;
+        for (size_t i = 0; i < (size_t) mask.width * (size_t) mask.height; ++i)
+            h = (h ^ mask.pixels[i]) * 16777619u;
+        return h;
+    }
+
+    struct InkBox
+    {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, peak = 0;
+        bool empty() const { return right < 0; }
+    };
+
+    InkBox inkBox (const SxImageAlphaByte& mask)
+    {
+        InkBox box;
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x)
+                if (const int v = mask.pixels[(size_t) y * (size_t) mask.width + (size_t) x]; v > 0)
+                {
+                    box.left = std::min (box.left, x);
+                    box.right = std::max (box.right, x);
+                    box.top = std::min (box.top, y);
+                    box.bottom = std::max (box.bottom, y);
+                    box.peak = std::max (box.peak, v);
+                }
+        return box;
+    }
+
+    SignatureSettings typed (const juce::String& text, int alignment)
+    {
+        SignatureSettings s;
+        s.text = text;
+        s.alignmentMode = alignment;
+        s.currentSelectedFont = testFontId();
+        return s;
+    }
+}
+
+//==============================================================================
+// The mask
+
+TEST (SignatureMask, TypedTextIsStableAndSitsWhereItsAlignmentSays)
+{
+    if (testFontId() == 0)
+        GTEST_SKIP() << kTestFont << " is not installed (fonts-dejavu-core)";
+
+    juce::String message;
+    auto first = makeSignatureMask (typed ("Velmoria", 0), 700, 250, &message);
+    auto second = makeSignatureMask (typed ("Velmoria", 0), 700, 250, &message);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    EXPECT_TRUE (message.isEmpty()) << message;
+    EXPECT_EQ (fnv1a (*first), fnv1a (*second));
+    // Pinned for the DejaVu Sans of fonts-dejavu-core: a change here is a change of the set text.
+    EXPECT_EQ (fnv1a (*first), 3880817415u) << "checksum of the typed mask";
+
+    const auto left = inkBox (*first);
+    ASSERT_FALSE (left.empty());
+    EXPECT_EQ (left.peak, 170);                    // solid glyphs: the mean of (0, 255, 255)
+    EXPECT_LT (left.left, 20);                     // left aligned
+    EXPECT_LT (left.top, 250 / 4);                 // the block starts at the top
+    EXPECT_LT (left.right - left.left, 700 * 95 / 100);
+
+    const auto centred = inkBox (*makeSignatureMask (typed ("Velmoria", 1), 700, 250, nullptr));
+    const auto right = inkBox (*makeSignatureMask (typed ("Velmoria", 2), 700, 250, nullptr));
+    EXPECT_NEAR ((centred.left + centred.right) / 2, 350, 12);
+    EXPECT_GT (right.right, 700 - 20);
+    EXPECT_EQ (right.right - right.left, left.right - left.left);
+    EXPECT_EQ (centred.top, left.top);
+}
+
+TEST (SignatureMask, FittingShrinksLongTextAndSpacingSetsTheLinePitch)
+{
+    if (testFontId() == 0)
+        GTEST_SKIP() << kTestFont << " is not installed (fonts-dejavu-core)";
+    const juce::Font font (kTestFont, 10.0f, juce::Font::plain);
+
+    const float shortHeight = fitSignatureFontHeight (font, { "Ann" }, 0.65f, 700, 250);
+    const float longHeight = fitSignatureFontHeight (font, { "Ann Velmoria, painted in the garden" }, 0.65f, 700, 250);
+    EXPECT_LT (shortHeight, 250.0f * 0.95f);
+    EXPECT_LT (longHeight, shortHeight);
+    EXPECT_LT (juce::Font (font).withHeight (longHeight).getStringWidthFloat ("Ann Velmoria, painted in the garden"), 700.0f * 0.95f);
+    // Each step is 5 %: the next larger height would not fit.
+    EXPECT_GE (juce::Font (font).withHeight (longHeight / 0.95f).getStringWidthFloat ("Ann Velmoria, painted in the garden"),
+               700.0f * 0.95f);
+
+    // Text that never fits keeps the last height whose 95 % would be 7 or less.
+    const float tiny = fitSignatureFontHeight (font, { juce::String::repeatedString ("W", 400) }, 0.65f, 100, 40);
+    EXPECT_GT (tiny, 7.0f);
+    EXPECT_LE (tiny * 0.95f, 7.0f);
+
+    // Two lines: double spacing makes a taller block at the same font height.
+    auto single = typed ("Ann\nVelmoria", 0);
+    auto twice = single;
+    twice.textSpacingMode = 1;
+    const auto a = inkBox (*makeSignatureMask (single, 700, 700, nullptr));
+    const auto b = inkBox (*makeSignatureMask (twice, 700, 700, nullptr));
+    EXPECT_GT (b.bottom - b.top, a.bottom - a.top);
+}
+
+TEST (SignatureMask, MissingFontFallsBackToTheNamedDefaultWithAMessage)
+{
+    if (testFontId() == 0)
+        GTEST_SKIP() << kTestFont << " is not installed (fonts-dejavu-core)";
+    auto settings = typed ("Velmoria", 0);
+    settings.currentSelectedFont = installedSignatureFonts().size() + 50;
+    juce::String message;
+    auto fallback = makeSignatureMask (settings, 700, 250, &message);
+    ASSERT_NE (fallback, nullptr);
+    EXPECT_TRUE (message.contains (kTestFont)) << message;
+    EXPECT_EQ (fnv1a (*fallback), fnv1a (*makeSignatureMask (typed ("Velmoria", 0), 700, 250, nullptr)));
+
+    // Item 0 is the default font by choice: no message.
+    settings.currentSelectedFont = 0;
+    message = "unchanged";
+    makeSignatureMask (settings, 700, 250, &message);
+    EXPECT_TRUE (message.isEmpty());
+
+    // No size, no mask (never an empty mask reported as made).
+    EXPECT_EQ (makeSignatureMask (settings, 0, 250, nullptr), nullptr);
+}
+
+TEST (SignatureMask, DrawnStrokesAreScaledFromTheirFrameAndReachFullInk)
+{
+    SignatureSettings s;
+    s.sigStyle = SignatureSettings::drawn;
+    std::vector<StrokePoint> line;
+    for (int i = 0; i <= 250; ++i)
+        line.push_back ({ 100.0f + 2.0f * (float) i, 125.0f });
+    s.drawLists = { line };
+    auto mask = makeSignatureMask (s, 1400, 500, nullptr);
+    ASSERT_NE (mask, nullptr);
+    const auto box = inkBox (*mask);
+    EXPECT_GE (box.peak, 250);   // overlapping dabs approach full ink (typed text stops at 170)
+    EXPECT_NEAR (box.left, 200, 20);
+    EXPECT_NEAR (box.right, 1200, 20);
+    EXPECT_NEAR ((box.top + box.bottom) / 2, 250, 4);
+
+    s.drawLists.clear();
+    EXPECT_TRUE (inkBox (*makeSignatureMask (s, 700, 250, nullptr)).empty());
+}
+
+//==============================================================================
+// Keys
+
+TEST (SignatureKeys, RoundTripWithDrawnListsAndLoadDefaults)
+{
+    VelmoriaSignatureLayer layer;
+    layer.settings.text = "Ann\nVelmoria";
+    layer.settings.alignmentMode = 2;
+    layer.settings.sigStyle = 1;
+    layer.settings.sigColor = PackedArgb::fromArgb (255, 10, 20, 30);
+    layer.settings.edgePlacement.createFromCentreScale ({ 300.0f, 200.0f }, { 350.0f, 125.0f }, 0.25);
+    layer.settings.drawLists = { { { 1.0f, 2.0f } }, { { 3.0f, 4.0f }, { 5.0f, 6.0f } }, { { 7.0f, 8.0f } } };
+
+    SxPropertySet set;
+    layer.saveSettings (set, nullptr);
+    EXPECT_EQ (set.getIntValue ("numOfDrawLists"), 3);
+    for (const char* key : { "signatureDrawList:", "ignatureDrawList:", "gnatureDrawList:" })
+        EXPECT_TRUE (set.containsKey (key)) << key;
+    EXPECT_EQ (set.getIntValue ("sigColor.green"), 20);
+    EXPECT_EQ (set.getIntValue ("sigColor.alpha"), 255);
+
+    VelmoriaSignatureLayer copy;
+    copy.loadSettings (set, nullptr);
+    SxPropertySet again;
+    copy.saveSettings (again, nullptr);
+    EXPECT_EQ (again.getPairMap(), set.getPairMap());
+    ASSERT_EQ (copy.settings.drawLists.size(), 3u);
+    EXPECT_FLOAT_EQ (copy.settings.drawLists[1][1].x, 5.0f);
+    EXPECT_FLOAT_EQ (copy.settings.edgePlacement.center.x, 300.0f);
+    EXPECT_NEAR (copy.settings.edgePlacement.orientation, 0.25, 1e-6);
+
+    // Keys past the eighteenth list, and the load defaults.
+    EXPECT_EQ (signatureDrawListKey (17), ":");
+    EXPECT_EQ (signatureDrawListKey (18), "signatureDrawList18");
+
+    SxPropertySet old;
+    old.setString ("overlayTextureFileName", "Artistic_03.png");
+    old.setInt ("numOfDrawLists", 2);   // the second list is missing
+    old.setString ("signatureDrawList:", set.getValue ("signatureDrawList:"));
+    VelmoriaSignatureLayer loaded;
+    loaded.loadSettings (old, nullptr);
+    EXPECT_EQ (loaded.settings.overlayTextureFileName, "Artistic_03");
+    EXPECT_EQ (loaded.settings.sigColor, 0u);   // missing colour keys: fully transparent
+    ASSERT_EQ (loaded.settings.drawLists.size(), 2u);
+    EXPECT_EQ (loaded.settings.drawLists[0].size(), 1u);
+    EXPECT_TRUE (loaded.settings.drawLists[1].empty());
+    EXPECT_FLOAT_EQ (loaded.settings.edgePlacement.scale.x, 700.0f);
+}
+
+//==============================================================================
+// The render
+
+namespace
+{
+    class SignatureRenderTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (testFontId() == 0)
+                GTEST_SKIP() << kTestFont << " is not installed (fonts-dejavu-core)";
+            BuiltContentBundle::install();
+            photo = cachedNaturePhoto (256);
+            if (photo == nullptr)
+                GTEST_SKIP() << "mate-backgrounds is not installed";
+            scene = std::make_unique<PaintingScene> (SxRef<SxImageRgbaBytes> (photo->clone()));
+            layer = scene->add (std::make_unique<VelmoriaSignatureLayer>());
+            layer->settings = typed ("Velmoria", 0);
+            layer->settings.sigColor = PackedArgb::fromArgb (255, 20, 20, 160);
+            layer->settings.sigColorStrength = 1.0f;
+            layer->settings.mBrushSize = 0.0f;
+            layer->settings.brushThickness = 1.0f;
+            layer->seed = 42.0f;
+            place (photo->width * 0.7f, photo->height * 0.8f);
+        }
+
+        void place (float cx, float cy)
+        {
+            layer->settings.edgePlacement.createFromCentreScale ({ cx, cy }, { photo->width * 0.5f, photo->height * 0.2f }, 0.0);
+        }
+
+        SxRef<SxImageRgbaBytes> renderOnce()
+        {
+            layer->markDirty();
+            auto* result = layer->getRenderedImage (requestOver (*scene, photo.get()));
+            return SxRef<SxImageRgbaBytes> (result != nullptr ? result->clone() : nullptr);
+        }
+
+        SxRef<SxImageRgbaBytes> photo;
+        std::unique_ptr<PaintingScene> scene;
+        VelmoriaSignatureLayer* layer = nullptr;
+    };
+}
+
+TEST_F (SignatureRenderTest, PaintsTheSameDabsTwiceInsideThePlacement)
+{
+    const auto first = renderOnce();
+    const auto second = renderOnce();
+    ASSERT_NE (first, nullptr);
+    EXPECT_TRUE (sameBytes (*first, *second));
+    EXPECT_GT (layer->getLastDabCount(), 10);
+
+    // The placed mask lies inside the placement's rectangle, and so does the paint.
+    const auto* placed = layer->getPlacedMask();
+    ASSERT_NE (placed, nullptr);
+    const auto ink = inkBox (*placed);
+    const auto bounds = layer->settings.edgePlacement.getBounds();
+    ASSERT_FALSE (ink.empty());
+    EXPECT_GE (ink.left, (int) bounds.left - 1);
+    EXPECT_LE (ink.right, (int) bounds.right + 1);
+    EXPECT_GE (ink.top, (int) bounds.top - 1);
+    int changedOutside = 0, changedInside = 0;
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 0; x < photo->width; ++x)
+        {
+            const bool differs = first->getPixel (x, y) != photo->getPixel (x, y);
+            const bool near = x >= ink.left - 12 && x <= ink.right + 12 && y >= ink.top - 12 && y <= ink.bottom + 12;
+            (near ? changedInside : changedOutside) += differs ? 1 : 0;
+        }
+    EXPECT_GT (changedInside, 50);
+    EXPECT_EQ (changedOutside, 0);
+
+    // Moving the placement moves the mask by the same offset.
+    place (photo->width * 0.4f, photo->height * 0.3f);
+    renderOnce();
+    const auto moved = inkBox (*layer->getPlacedMask());
+    const int dx = (int) (photo->width * 0.4f) - (int) (photo->width * 0.7f);
+    const int dy = (int) (photo->height * 0.3f) - (int) (photo->height * 0.8f);
+    EXPECT_NEAR (moved.left, ink.left + dx, 2);
+    EXPECT_NEAR (moved.top, ink.top + dy, 2);
+}
+
+TEST_F (SignatureRenderTest, NoDabsAtZeroStrengthAndNoInkWithoutText)
+{
+    layer->settings.sigColorStrength = 0.005f;
+    EXPECT_TRUE (sameBytes (*renderOnce(), *photo));
+    EXPECT_EQ (layer->getLastDabCount(), 0);
+
+    layer->settings.sigColorStrength = 1.0f;
+    layer->settings.text = {};
+    EXPECT_TRUE (sameBytes (*renderOnce(), *photo));
+    EXPECT_EQ (layer->getLastDabCount(), 0);
+}
+
+TEST_F (SignatureRenderTest, HighResolutionCompositeFreesTheSignatureAndThePreviewRebuildsIt)
+{
+    const auto preview = renderOnce();
+    auto request = requestOver (*scene, photo.get(), true);
+    layer->getRenderedImage (request);
+    EXPECT_EQ (layer->getSignatureImage(), nullptr);
+    auto* again = layer->getRenderedImage (requestOver (*scene, photo.get()));
+    ASSERT_NE (layer->getSignatureImage(), nullptr);
+    EXPECT_TRUE (sameBytes (*again, *preview));
+}
+
+TEST_F (SignatureRenderTest, ResetButtonRecentresWithoutARenderAndOtherControlsApply)
+{
+    renderOnce();
+    layer->editText ("Ann");
+    EXPECT_TRUE (layer->hasUnappliedEdits());
+    const int undoBefore = scene->undoSnapshots;
+
+    juce::Component reset;
+    reset.setComponentID ("resetImageToolButton");
+    layer->controlChanged (&reset);
+    EXPECT_FLOAT_EQ (layer->settings.edgePlacement.center.x, photo->width / 2.0f);
+    EXPECT_FLOAT_EQ (layer->settings.edgePlacement.scale.x, 700.0f);
+    EXPECT_FALSE (layer->needsRender());
+    EXPECT_EQ (scene->undoSnapshots, undoBefore);
+
+    juce::Component apply;
+    apply.setComponentID ("applyButton");
+    layer->controlChanged (&apply);
+    EXPECT_FALSE (layer->hasUnappliedEdits());
+    EXPECT_TRUE (layer->needsRender());
+    EXPECT_EQ (scene->undoSnapshots, undoBefore + 1);
+}
