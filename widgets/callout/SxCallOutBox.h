@@ -32,6 +32,14 @@ public:
     /** Only the canvas view, and only while passCanvasEvents is set. */
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
+    /** Places the box again with the stored target area and available area. */
+    virtual void reposition();
+    /** Places the box for the target area within the available area (in the parent's
+        coordinates); the framework's placement here. */
+    virtual void updatePlacement (const juce::Rectangle<int>& areaToPointTo, const juce::Rectangle<int>& areaToFitIn);
+    /** Sets the arrow size (0: no arrow, a border of 20). */
+    void setArrowLength (float newSize)                  { arrowLength = newSize; setArrowSize (newSize); }
+
     void controlChanged (juce::Component*) override {}
     void componentMovedOrResized (bool, bool) override {}
     void componentPeerChanged() override {}
@@ -45,6 +53,21 @@ public:
     bool passCanvasEvents = false;                         ///< clicks may reach the canvas view
     const bool verticalOnly;                               ///< the creator's placement wish
 
-private:
-    juce::Rectangle<int> targetArea;
+protected:
+    juce::Rectangle<int> targetArea;          ///< what the box points at (parent's coordinates)
+    juce::Rectangle<int> availableArea;       ///< where it may lie (parent's coordinates)
+    juce::Point<float> tipPoint;              ///< where the arrow points (parent's coordinates)
+    float arrowLength = 16.0f;                ///< the arrow size
+};
+
+//==============================================================================
+/** A call-out box placed to the right of its target, or to the left when there is
+    more room there; its creators set the arrow size to 0 and call reposition. */
+class SxHorizontalCallOutBox : public SxCallOutBox
+{
+public:
+    SxHorizontalCallOutBox (juce::Component& content, juce::Rectangle<int> areaToPointTo, juce::Component* parent);
+
+    /** Right of the target or left of it, whichever lies nearer its centre inside the area. */
+    void updatePlacement (const juce::Rectangle<int>& areaToPointTo, const juce::Rectangle<int>& areaToFitIn) override;
 };
