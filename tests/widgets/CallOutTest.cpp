@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "widgets/buttons/SxComboBox.h"
+#include "widgets/buttons/SxScaleToFillImageButton.h"
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/lookandfeel/SxComboBoxLookAndFeel.h"
 
@@ -86,4 +87,38 @@ TEST (SxHorizontalCallOutBox, OpensBesideItsTargetOnTheSideWithRoom)
             EXPECT_LE (box.getRight(), c.target.getX() + box.getBorderSize()) << c.target.toString();
         EXPECT_TRUE (host.main.getLocalBounds().contains (box.getBounds())) << c.target.toString();
     }
+}
+
+TEST (SxScaleToFillImageButton, ThePictureCoversTheButtonAndOnlyImageFilesDrop)
+{
+    SxScaleToFillImageButton button ("thumb");
+    button.setBounds (0, 0, 60, 60);
+    juce::Image wide (juce::Image::ARGB, 100, 50, true);
+    wide.clear (wide.getBounds(), juce::Colours::red);
+    button.setFillImages (true, true, wide, 1.0f, {}, wide, 1.0f, {}, wide, 1.0f, {});
+    const auto shot = paintToImage (button);
+    EXPECT_EQ (button.imageBounds, juce::Rectangle<int> (-30, 0, 120, 60));
+    for (auto corner : { juce::Point<int> (0, 0), juce::Point<int> (59, 59) })   // covered to the corners
+    {
+        EXPECT_GE (shot.getPixelAt (corner.x, corner.y).getAlpha(), 250);
+        EXPECT_EQ (shot.getPixelAt (corner.x, corner.y).getGreen(), 0);
+    }
+
+    SxScaleToFillImageButton empty ("empty");
+    empty.setBounds (0, 0, 20, 20);
+    EXPECT_EQ (paintToImage (empty).getPixelAt (10, 10).getAlpha(), 0);   // no picture: nothing
+
+    struct Drop : SxImageDropListener
+    {
+        void imageDropped (const juce::String& path) override { paths.add (path); }
+        juce::StringArray paths;
+    } drop;
+    EXPECT_FALSE (button.isInterestedInFileDrag ({ "/photos/a.jpg" }));   // drops off
+    button.acceptsImageDrops = true;
+    button.imageDropListener = &drop;
+    EXPECT_TRUE (button.isInterestedInFileDrag ({ "/photos/a.JpEg" }));
+    EXPECT_TRUE (button.isInterestedInFileDrag ({ "/notes.txt", "/photos/b.tif" }));
+    EXPECT_FALSE (button.isInterestedInFileDrag ({ "/photos/a.bmp" }));
+    button.filesDropped ({ "/photos/a.png", "/photos/b.png" }, 5, 5);
+    EXPECT_EQ (drop.paths, juce::StringArray ({ "/photos/a.png" }));
 }
