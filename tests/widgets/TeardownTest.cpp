@@ -34,6 +34,7 @@
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxLabelSliderButton.h"
 #include "widgets/sliders/SxLabelTwoSliders.h"
+#include "widgets/sliders/SxOffsetControl.h"
 #include "widgets/sliders/SxSlider.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
@@ -146,6 +147,21 @@ std::vector<Widget> everyWidget()
         { "SxRGBSlider", [] (juce::Component&) { return new SxRGBSlider ("s", nullptr, "", false); } },
         { "SxLabelSliderButton", [] (juce::Component&) { return new SxLabelSliderButton ("s", nullptr, "Size", "Reset"); } },
         { "SxBlackAndWhiteButtonSlider", [] (juce::Component&) { return new SxBlackAndWhiteButtonSlider ("s", nullptr, "Level"); } },
+
+        { "SxOffsetControl", [] (juce::Component&) { auto* d = new SxOffsetControl ("dial"); d->setSize (54, 54); return d; }, true,
+          [] (juce::Component& w)
+          {
+              static float angle = 0.0f;
+              auto& dial = static_cast<SxOffsetControl&> (w);
+              dial.setAnglePointer (&angle);
+              dial.angleOnly = true;
+              dial.showPopup = true;
+              dial.popupParent = getMainAppComponent();
+              const auto now = juce::Time::getCurrentTime();
+              dial.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 50.0f, 27.0f },
+                                                juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                &dial, &dial, now, { 50.0f, 27.0f }, now, 1, false));   // pop-up showing
+          } },
 
         // Scrolling, layout and segments.
         { "SxScroller", [] (juce::Component&)
