@@ -39,6 +39,7 @@
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxLabelSliderButton.h"
 #include "widgets/sliders/SxLabelTwoSliders.h"
+#include "widgets/sliders/SxOffsetControl.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxTabSegmentButton.h"
@@ -485,6 +486,18 @@ private:
         scrolling->updateArrows (scrolling->scroller->getViewArea());
         y += 46;
 
+        // A direction dial and a combo box with its new look.
+        auto* dial = new SxOffsetControl ("directionSlider");
+        dial->setBounds (600, y + 46, 54, 54);
+        dial->angleOnly = true;
+        dial->setAnglePointer (&dialAngle);
+        sxAddAndMakeVisible (dial);
+        dial->update();
+        auto* dialNote = new SxLabel ("dialNote", "Direction dial, 30 degrees");
+        dialNote->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+        dialNote->setBounds (664, y + 62, 200, 20);
+        sxAddAndMakeVisible (dialNote);
+
         auto* crop = new SxScrollingSegmentController (true);
         crop->setBounds (580, y, 280, 30);
         sxAddAndMakeVisible (crop);
@@ -555,6 +568,7 @@ private:
     juce::OwnedArray<SxTabTextAnimationComponent> bubbles;
     juce::OwnedArray<SxPopoverComboBox> popovers;
     juce::Array<juce::Component*> disabledHolders;
+    float dialAngle = -juce::MathConstants<float>::halfPi + juce::MathConstants<float>::pi / 6.0f;   // 30 degrees from up
 
     juce::OwnedArray<juce::Component> tools;   // the tool buttons outlive their holder row
 };
