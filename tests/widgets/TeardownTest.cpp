@@ -18,6 +18,8 @@
 #include "widgets/buttons/SxToolHoldingComponent.h"
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/callout/SxPopoverComboBox.h"
+#include "widgets/buttons/SxScaleToFillImageButton.h"
+#include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/layout/SxLayoutComponent.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/layout/SxSlideInComponent.h"
@@ -258,6 +260,21 @@ std::vector<Widget> everyWidget()
               content.setSize (50, 50);
               return new SxCallOutBox (content, { 10, 10, 20, 20 }, getMainAppComponent(), false);
           }, false },
+
+        { "SxHorizontalCallOutBox", [] (juce::Component&)
+          {
+              static juce::Component content;
+              content.setSize (50, 50);
+              return new SxHorizontalCallOutBox (content, { 10, 10, 20, 20 }, getMainAppComponent());
+          }, false },
+        { "SxScaleToFillImageButton", [] (juce::Component&) { return new SxScaleToFillImageButton ("thumb"); } },
+
+        // Alerts: live while sliding in (modal) or fading in.
+        { "SxAlertComponent", [] (juce::Component&) { return new SxAlertComponent ("alert", "Title", "Message", nullptr); } },
+        { "SxPluginAlertComponent", [] (juce::Component&) { return new SxPluginAlertComponent ("quit", "Title", "Message", nullptr); } },
+        { "SxAlertFadeMessage", [] (juce::Component&) { return new SxAlertFadeMessage ("fade", "Saved", nullptr, 300, nullptr); }, true,
+          [] (juce::Component& w) { static_cast<SxAlertFadeMessage&> (w).timerCallback (1); } },
+        { "SxAlertPaintComponent", [] (juce::Component&) { return new SxAlertPaintComponent ("text"); } },
 
         // Tabs.
         { "SxTabSegmentButton", [] (juce::Component&) { return new SxTabSegmentButton(); } },

@@ -465,6 +465,39 @@ std::vector<Picture> allPictures()
         g.fillRect (0.0f, 0.0f, w, h);
     } });
 
+    // Alerts: dialog buttons and the application's icon.
+    auto dialogButton = [] (juce::Graphics& g, float w, float h, juce::Colour top, juce::Colour bottom, juce::Colour rim)
+    {
+        const auto r = juce::Rectangle<float> (w, h).reduced (3.0f);
+        g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
+        g.fillRoundedRectangle (r, 12.0f);
+        g.setColour (rim);
+        g.drawRoundedRectangle (r, 12.0f, 2.5f);
+    };
+    pics.push_back ({ "butn_blu-dialog-r", 194, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::accent, Palette::accentDeep, Palette::accentGlow); } });
+    pics.push_back ({ "butn_blu-dialog-r-down", 194, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::accentDeep, Palette::accentDeep.darker (0.5f), Palette::accent); } });
+    pics.push_back ({ "butn_blk-dialog-r", 194, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::bandLight, Palette::panelDeep, Palette::rim.withAlpha (0.6f)); } });
+    pics.push_back ({ "icon_png", 1024, 1024, [] (juce::Graphics& g, float w, float h)
+    {
+        // A canvas with three painted strokes in the palette's colours.
+        const auto card = juce::Rectangle<float> (w, h).reduced (w * 0.06f);
+        g.setColour (juce::Colour (0xfff4efe4));
+        g.fillRoundedRectangle (card, w * 0.18f);
+        const juce::Colour strokes[] = { Palette::accent, juce::Colour (0xffe0824a), juce::Colour (0xff3a5a8c) };
+        for (int i = 0; i < 3; ++i)
+        {
+            juce::Path stroke;
+            const float y = h * (0.32f + 0.18f * (float) i);
+            stroke.startNewSubPath (w * 0.22f, y + h * 0.04f);
+            stroke.cubicTo (w * 0.4f, y - h * 0.08f, w * 0.6f, y + h * 0.1f, w * 0.78f, y - h * 0.02f);
+            g.setColour (strokes[i]);
+            g.strokePath (stroke, juce::PathStrokeType (w * 0.09f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+    } });
+
     return pics;
 }
 
