@@ -20,6 +20,7 @@
 #include "widgets/callout/SxPopoverComboBox.h"
 #include "widgets/buttons/SxScaleToFillImageButton.h"
 #include "widgets/dialogs/SxAlertComponent.h"
+#include "widgets/dialogs/SxNamingDialog.h"
 #include "widgets/layout/SxLayoutComponent.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/layout/SxSlideInComponent.h"
@@ -274,6 +275,8 @@ std::vector<Widget> everyWidget()
         { "SxPluginAlertComponent", [] (juce::Component&) { return new SxPluginAlertComponent ("quit", "Title", "Message", nullptr); } },
         { "SxAlertFadeMessage", [] (juce::Component&) { return new SxAlertFadeMessage ("fade", "Saved", nullptr, 300, nullptr); }, true,
           [] (juce::Component& w) { static_cast<SxAlertFadeMessage&> (w).timerCallback (1); } },
+        { "SxNamingDialog", [] (juce::Component&) { return new SxNamingDialog ("name", nullptr, "Name"); } },
+        { "SxTextEditSimpleDialog", [] (juce::Component&) { return new SxTextEditSimpleDialog ("text", nullptr, "x", juce::Font (14.0f), true); } },
         { "SxAlertPaintComponent", [] (juce::Component&) { return new SxAlertPaintComponent ("text"); } },
 
         // Tabs.
