@@ -40,6 +40,8 @@
 #include "widgets/sliders/SxLabelSliderButton.h"
 #include "widgets/sliders/SxLabelTwoSliders.h"
 #include "widgets/sliders/SxOffsetControl.h"
+#include "widgets/dialogs/SxAlertComponent.h"
+#include "widgets/dialogs/SxNamingDialog.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxTabSegmentButton.h"
@@ -118,7 +120,7 @@ class DemoContent : public SxComponent
 public:
     DemoContent() : SxComponent ("demo")
     {
-        setSize (1180, 1590);
+        setSize (1180, 2250);
         buildControlColumn();
         buildPanels();
         buildTopBarAndSmallPieces();
@@ -605,6 +607,50 @@ public:
     XFlush (display);
     return display;
 }
+/** Each dialog and alert places itself at the top of the main component: here each
+    gets a stage of its own as its main component, shown once it has settled. */
+void buildDialogStages (DemoContent& content, DemoHost& host)
+{
+    auto stage = [&content] (juce::Rectangle<int> area, const juce::String& caption) -> juce::Component*
+    {
+        auto* note = new SxLabel ("stageCaption", caption);
+        note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+        note->setBounds (area.getX(), area.getY() - 18, area.getWidth(), 16);
+        content.sxAddAndMakeVisible (note);
+        auto* s = new SxColorComponent();
+        s->setColour (makeColourWord (255, 42, 42, 42));
+        s->setBounds (area);
+        content.sxAddAndMakeVisible (s);
+        return s;
+    };
+    juce::Component* const main = host.main;
+
+    host.main = stage ({ 10, 1620, 620, 190 }, "Alert (settled at the top of its window)");
+    auto* alert = new SxAlertComponent ("alert", "Saved", "Your painting was saved as Evening.jpg in your Pictures folder.", nullptr);
+    alert->animator.processTickAfter (400);
+    alert->timerCallback (1);
+
+    host.main = stage ({ 650, 1620, 420, 160 }, "Naming dialog");
+    auto* naming = new SxNamingDialog ("savePreset", nullptr, "Name your preset");
+    naming->nameBox->setText ("Evening Light", false);
+    naming->animator.processTickAfter (500);
+
+    host.main = stage ({ 10, 1840, 620, 190 }, "Host-mode question on closing");
+    auto* quit = new SxPluginAlertComponent ("pluginAlert", "Plugin is active", "Would you like to Quit or Apply?", nullptr);
+    quit->animator.processTickAfter (400);
+    quit->timerCallback (1);
+
+    host.main = stage ({ 650, 1840, 420, 190 }, "Text dialog");
+    auto* text = new SxTextEditSimpleDialog ("signatureText", nullptr, "Anna K.\nSummer 2026", juce::Font (18.0f), true);
+    text->animator.processTickAfter (500);
+
+    host.main = stage ({ 10, 2060, 620, 180 }, "Fade message");
+    auto* fade = new SxAlertFadeMessage ("fade", "Saved", nullptr, 300, nullptr);
+    fade->timerCallback (1);
+    fade->animator.processTickAfter (400);
+
+    host.main = main;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -636,6 +682,7 @@ int main (int argc, char** argv)
             window.setUsingNativeTitleBar (false);
             window.setVisible (true);
             content->buildSecondRow (host.column);
+            buildDialogStages (*content, host);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
             const auto shot = content->createComponentSnapshot (content->getLocalBounds());
