@@ -67,7 +67,7 @@ TEST (SxSliderBase, ShowsWholeNumbersAndPercentagesOfSmallRanges)
     }
 }
 
-TEST (SxSliderBase, ReadsTypedNumbersAndKeepsItsValueForTextWithoutOne)
+TEST (SxSliderBase, ReadsTypedNumbersAndGivesZeroForTextWithoutOne)
 {
     struct Case { double hi; const char* suffix; const char* text; double expected; };
     const Case cases[] = {
@@ -87,10 +87,10 @@ TEST (SxSliderBase, ReadsTypedNumbersAndKeepsItsValueForTextWithoutOne)
     s.setRange (0, 1);
     s.setValue (0.42, juce::dontSendNotification);
     for (auto text : { "abc", "", "-", ".", "+ x" })
-        EXPECT_DOUBLE_EQ (s.getValueFromText (text), 0.42) << text;
+        EXPECT_DOUBLE_EQ (s.getValueFromText (text), 0.0) << text;
 }
 
-TEST (SxSliderBase, TextBoxEntryWithoutANumberLeavesTheValueAndTheBoundVariable)
+TEST (SxSliderBase, TextBoxEntryWithoutANumberGivesZeroLimitedToTheRange)
 {
     float value = 0.6f;
     SxSliderBase s ("s");
@@ -107,8 +107,15 @@ TEST (SxSliderBase, TextBoxEntryWithoutANumberLeavesTheValueAndTheBoundVariable)
     ASSERT_NE (box, nullptr);
 
     box->setText ("letters", juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ (s.getValue(), 0.6);
-    EXPECT_FLOAT_EQ (value, 0.6f);
+    EXPECT_DOUBLE_EQ (s.getValue(), 0.0);
+    EXPECT_FLOAT_EQ (value, 0.0f);
+
+    // On a range that starts above 0, the 0 is limited to the range's start.
+    s.setRange (0.25, 1, 0.01);
+    s.setValue (0.6, juce::dontSendNotification);
+    box->setText ("only letters", juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (s.getValue(), 0.25);
+    EXPECT_FLOAT_EQ (value, 0.25f);
 
     box->setText ("250", juce::sendNotificationSync);   // constrained to the range
     EXPECT_DOUBLE_EQ (s.getValue(), 1.0);

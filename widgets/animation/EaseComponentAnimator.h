@@ -105,6 +105,10 @@ public:
     /** One tick at the given millisecond count (what the timer does every 10 ms). */
     void processTick (juce::uint32 now);
 
+    /** One tick the given milliseconds after the last one, or after the start of the
+        animations when no tick ran yet: steps the animations without waiting. */
+    void processTickAfter (int milliseconds)   { processTick (lastTime + (juce::uint32) juce::jmax (0, milliseconds)); }
+
 protected:
     /** A new task for the component. */
     virtual std::unique_ptr<EaseComponentAnimatorAnimationTask> createTask (juce::Component* component);

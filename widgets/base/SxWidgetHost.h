@@ -1,6 +1,6 @@
 #pragma once
 
-namespace juce { class Component; class LookAndFeel; }
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** What the widgets need of the application's main component: the parent of
     pop-ups and bubbles, the modal overlays, the alert-sound flag and the receiver
@@ -35,6 +35,24 @@ public:
 
     /** Removes the main component's own busy indicator, if one is shown. */
     virtual void removeActivityIndicator() {}
+
+    /** The area of the layers' pages (the main tab controller); slide-in panels
+        opened over the pages go there. The main component by default. */
+    virtual juce::Component* getMainTabArea() { return getMainComponent(); }
+
+    /** The control column on the right of the window; slide-in panels go there. The
+        main component by default. */
+    virtual juce::Component* getControlColumn() { return getMainComponent(); }
+
+    /** The control column's width: how far a pinned slide-in panel reaches. */
+    virtual int getControlColumnWidth() { auto* c = getControlColumn(); return c != nullptr ? c->getWidth() : 0; }
+
+    /** The main window: the parent of call-out boxes. The main component by default. */
+    virtual juce::Component* getMainWindow() { return getMainComponent(); }
+
+    /** Whether the application is quitting: call-out boxes then only mark themselves
+        dismissed. False by default. */
+    virtual bool isQuitRequested() { return false; }
 
     /** The main window's look-and-feel (for bubbles), or null. */
     virtual juce::LookAndFeel* getMainWindowLookAndFeel() { return nullptr; }

@@ -11,7 +11,23 @@ juce::Image getWidgetImage (const juce::String& name)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
+namespace
+{
+    const juce::Identifier relativeBoundsProperty ("sxRelativeBounds");
+}
+
 void setRelativeBounds (juce::Component& component, const juce::String& expression)
 {
+    component.getProperties().set (relativeBoundsProperty, expression);
     juce::RelativeRectangle (expression).applyToComponent (component);
+}
+
+juce::String getRelativeBoundsExpression (const juce::Component& component)
+{
+    return component.getProperties()[relativeBoundsProperty].toString();
+}
+
+void dropRelativeBounds (juce::Component& component)
+{
+    component.setPositioner (nullptr);
 }

@@ -11,3 +11,9 @@ juce::Image getWidgetImage (const juce::String& name);
     over parent.width, parent.height, left and top); a dynamic expression installs a
     positioner that keeps it placed when the parent changes size. */
 void setRelativeBounds (juce::Component& component, const juce::String& expression);
+
+/** The last expression given to setRelativeBounds, kept as text; empty when none. */
+juce::String getRelativeBoundsExpression (const juce::Component& component);
+
+/** Removes the positioner, so that explicit bounds stick; the expression text stays. */
+void dropRelativeBounds (juce::Component& component);

@@ -1,4 +1,5 @@
 #include "widgets/buttons/SxColorButton.h"
+#include "widgets/base/SxComponent.h"
 
 SxColorButton::SxColorButton (const juce::String& name, juce::Colour chip, juce::Colour reference, bool isFramed)
     : juce::Button (name), chipColour (chip), referenceColour (reference), framed (isFramed)
@@ -64,4 +65,9 @@ void SxColorButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isBut
     {
         drawDoubleFrame();
     }
+}
+
+SxColorButton::~SxColorButton()
+{
+    SxComponent::deleteOwnedChildren (*this);
 }

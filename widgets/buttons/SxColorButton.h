@@ -12,6 +12,9 @@ class SxColorButton : public juce::Button,
 public:
     SxColorButton (const juce::String& name, juce::Colour chipColour, juce::Colour referenceColour, bool framed);
 
+    /** Deletes every child still attached. */
+    ~SxColorButton() override;
+
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 
     /** A channel as the pressed chip shows it. */

@@ -1,13 +1,23 @@
 #include "widgets/buttons/SxComboBox.h"
 
 SxComboBox::SxComboBox (const juce::String& name, int styleCode, int optionCode)
-    : juce::ComboBox (name), style (styleCode), option (optionCode)
+    : juce::ComboBox (name), style (styleCode), option (optionCode),
+      lookAndFeel (std::make_unique<SxComboBoxLookAndFeel>())
 {
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff2a2a2a));
-    setColour (juce::ComboBox::textColourId, juce::Colour (250, 250, 250));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff51c4d4).withAlpha (0.6f));
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff51c4d4));
-    setColour (juce::ComboBox::buttonColourId, juce::Colour (0xff3a3a3a));
+    lookAndFeel->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff414141));
+    lookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff777777));
+    lookAndFeel->setColour (juce::PopupMenu::textColourId, juce::Colour (0xffffffff));
+    lookAndFeel->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffb4b4b4));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff414141));
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffb4b4b4));
+    setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xff414141));
+    setLookAndFeel (lookAndFeel.get());
+}
+
+SxComboBox::~SxComboBox()
+{
+    setLookAndFeel (nullptr);
 }
 
 void SxComboBox::setSelectedItem (int itemId, bool notify)

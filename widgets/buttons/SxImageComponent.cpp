@@ -1,4 +1,5 @@
 #include "widgets/buttons/SxImageComponent.h"
+#include "widgets/base/SxComponent.h"
 
 #include "widgets/buttons/NamedImageLoading.h"
 
@@ -47,4 +48,14 @@ void SxImageButton::reloadNamedImages()
                normal, 1.0f, {},
                down, 1.0f, {},
                down, 1.0f, {}, 0.0f);
+}
+
+SxImageComponent::~SxImageComponent()
+{
+    SxComponent::deleteOwnedChildren (*this);
+}
+
+SxImageButton::~SxImageButton()
+{
+    SxComponent::deleteOwnedChildren (*this);
 }

@@ -11,6 +11,9 @@ class SxImageComponent : public juce::ImageComponent,
 public:
     explicit SxImageComponent (const juce::String& name);
 
+    /** Deletes every child still attached. */
+    ~SxImageComponent() override;
+
     /** Stores the name and shows the picture file of that name from the named-image
         folder; a picture that does not load leaves the shown image as it was. */
     void setImageName (const juce::String& name);
@@ -25,6 +28,9 @@ class SxImageButton : public juce::ImageButton,
 {
 public:
     explicit SxImageButton (const juce::String& name);
+
+    /** Deletes every child still attached. */
+    ~SxImageButton() override;
 
     /** Stores the name and reloads the named images. */
     void setNormalImageName (const juce::String& name);

@@ -1,4 +1,5 @@
 #include "widgets/buttons/SxOriginalButton.h"
+#include "widgets/base/SxComponent.h"
 
 #include "widgets/base/SxWidgetHost.h"
 
@@ -41,4 +42,9 @@ void SxOriginalButton::mouseExit (const juce::MouseEvent& e)
     juce::ImageButton::mouseExit (e);
     if (held && isEnabled())
         reportToMain (this);
+}
+
+SxOriginalButton::~SxOriginalButton()
+{
+    SxComponent::deleteOwnedChildren (*this);
 }

@@ -13,6 +13,9 @@ class SxOriginalButton : public juce::ImageButton,
 public:
     explicit SxOriginalButton (const juce::String& name);
 
+    /** Deletes every child still attached. */
+    ~SxOriginalButton() override;
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

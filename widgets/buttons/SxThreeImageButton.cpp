@@ -1,4 +1,5 @@
 #include "widgets/buttons/SxThreeImageButton.h"
+#include "widgets/base/SxComponent.h"
 
 #include "widgets/base/WidgetImages.h"
 #include "widgets/buttons/SxCaptionLabel.h"
@@ -104,4 +105,10 @@ void SxRightArrowThreeImageButton::paintButton (juce::Graphics& g, bool isMouseO
     const float y = ((float) getHeight() - (float) arrow.getHeight() * 0.5f) * 0.5f;
     g.drawImage (arrow, juce::Rectangle<float> (x, y, arrow.getWidth() * 0.5f, arrow.getHeight() * 0.5f),
                  juce::RectanglePlacement::stretchToFit);
+}
+
+SxThreeImageButton::~SxThreeImageButton()
+{
+    caption.reset();   // the caption is a member; the rest are owned as children
+    SxComponent::deleteOwnedChildren (*this);
 }

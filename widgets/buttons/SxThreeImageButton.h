@@ -13,6 +13,9 @@ class SxThreeImageButton : public juce::Button,
 public:
     SxThreeImageButton (const juce::String& name, const juce::String& captionText, bool activeStyle);
 
+    /** Deletes every child still attached. */
+    ~SxThreeImageButton() override;
+
     /** Chooses the set and opacity from down, over and selected, then draws the slices. */
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 

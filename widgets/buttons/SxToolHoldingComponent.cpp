@@ -15,6 +15,8 @@ SxToolHoldingComponent::SxToolHoldingComponent (const juce::String& name, const 
     heldTools.push_back (firstTool);
     if (secondTool != nullptr)
         heldTools.push_back (secondTool);
+    for (auto* tool : heldTools)
+        setOwnedElsewhere (*tool);   // the layer's: the divider only detaches them
 
     auto* caption = new SxLabel ("SxLabelSliderLabel", captionText);
     caption->setFont (juce::Font (12.0f, juce::Font::plain));

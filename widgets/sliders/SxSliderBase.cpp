@@ -62,7 +62,7 @@ double SxSliderBase::getValueFromText (const juce::String& typed)
     in.imbue (std::locale::classic());
     double number = 0.0;
     if (! (in >> number))
-        return getValue();   // nothing readable: keep what the slider holds
+        return 0.0;   // nothing readable gives 0 (the slider then limits it to its range)
 
     return usesPercent (*this) ? number / 100.0 : number;
 }

@@ -35,7 +35,7 @@ public:
 
     /** Reads typed text: leading blanks, the suffix and leading "+" signs are
         dropped; the leading run of "0123456789.,-" is read as a number (divided by
-        100 for ranges below 3). Text with no number in it keeps the present value. */
+        100 for ranges below 3). Text with no number in it gives 0. */
     double getValueFromText (const juce::String& text) override;
 
     /** The value as a whole number (x 100 for ranges below 3; halves to even), with

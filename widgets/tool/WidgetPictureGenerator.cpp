@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <deque>
+#include <string>
 #include <vector>
 
 namespace
@@ -195,6 +197,75 @@ void drawSpinnerStill (juce::Graphics& g, float w, float h)
     g.strokePath (tick, juce::PathStrokeType (w * 0.06f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+/** One segment of a segment bar drawn 36 px wide (cap 12, middle 12, cap 12) in the
+    accent: a 2 px band along the top and the bottom (the last row stays empty), a
+    rounded end where the bar ends, a seam band at the right where another segment
+    follows; the chosen form is filled solid. */
+void drawSegment (juce::Graphics& g, float w, float h, bool roundedLeft, bool roundedRight, float seam, bool active)
+{
+    const juce::Colour accent (81, 196, 212);
+    const float radius = 10.0f;
+    const float left = roundedLeft ? 1.0f : -20.0f, right = roundedRight ? w - 1.0f : w + 20.0f;
+    juce::Path shape;
+    shape.addRoundedRectangle (left, 1.0f, right - left, h - 3.0f, radius, radius,
+                               roundedLeft, roundedRight, roundedLeft, roundedRight);
+    g.setColour (accent);
+    if (active)
+        g.fillPath (shape);
+    else
+        g.strokePath (shape, juce::PathStrokeType (2.0f));
+    if (seam > 0.0f)
+        g.fillRect (w - seam, 0.0f, seam, h - 1.0f);
+}
+
+void addSegmentSet (std::vector<Picture>& out, const juce::String& prefix, int height)
+{
+    struct Kind { const char* letter; bool roundedLeft, roundedRight; float seam; const char* leftActive; const char* rightActive; };
+    const Kind kinds[] = { { "L", true, false, 2.0f, "left-active", "right-active" },
+                           { "C", false, false, 1.0f, "left_active", "right_active" },
+                           { "R", false, true, 0.0f, "left_active", "right_active" } };
+    static std::deque<std::string> names;   // the pictures keep pointers to their names
+    auto keep = [] (const juce::String& n) { names.push_back (n.toStdString()); return names.back().c_str(); };
+    for (const auto& k : kinds)
+    {
+        for (bool active : { false, true })
+        {
+            auto full = [k, active] (juce::Graphics& g, float, float h) { drawSegment (g, 36.0f, h, k.roundedLeft, k.roundedRight, k.seam, active); };
+            const juce::String base = prefix + "_" + k.letter + "_";
+            out.push_back (slice (keep (base + (active ? k.leftActive : "left")), 0, 12, 36, height, full));
+            out.push_back (slice (keep (base + (active ? k.rightActive : "right")), 24, 12, 36, height, full));
+        }
+    }
+    for (bool active : { false, true })
+        out.push_back (slice (keep (prefix + (active ? "_center_active" : "_center")), 12, 12, 36, height,
+                              [active] (juce::Graphics& g, float, float h) { drawSegment (g, 36.0f, h, false, false, 0.0f, active); }));
+}
+
+/** A triangle pointing left or right in the middle of a square. */
+void drawArrowTriangle (juce::Graphics& g, float w, float h, bool pointsLeft, juce::Colour colour)
+{
+    juce::Path p;
+    if (pointsLeft)
+        p.addTriangle (w * 0.34f, h * 0.5f, w * 0.64f, h * 0.26f, w * 0.64f, h * 0.74f);
+    else
+        p.addTriangle (w * 0.66f, h * 0.5f, w * 0.36f, h * 0.26f, w * 0.36f, h * 0.74f);
+    g.setColour (colour);
+    g.fillPath (p);
+}
+
+/** A house: the home page's tab. */
+void drawHome (juce::Graphics& g, float w, float h, juce::Colour colour)
+{
+    juce::Path roof;
+    roof.startNewSubPath (w * 0.16f, h * 0.5f);
+    roof.lineTo (w * 0.5f, h * 0.18f);
+    roof.lineTo (w * 0.84f, h * 0.5f);
+    g.setColour (colour);
+    g.strokePath (roof, juce::PathStrokeType (w * 0.08f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.drawRect (juce::Rectangle<float> (w * 0.28f, h * 0.46f, w * 0.44f, h * 0.36f), w * 0.07f);
+    g.fillRect (w * 0.44f, h * 0.62f, w * 0.12f, h * 0.2f);
+}
+
 //==============================================================================
 std::vector<Picture> allPictures()
 {
@@ -326,6 +397,105 @@ std::vector<Picture> allPictures()
         g.fillEllipse (3.0f, 3.0f, w - 6.0f, h - 7.0f);
         g.setColour (Palette::accent);
         g.drawEllipse (4.0f, 4.0f, w - 8.0f, h - 9.0f, 2.5f);
+    } });
+
+    // Segment bars: a large and a small three-slice set per segment kind.
+    addSegmentSet (pics, "seg_phone", 54);
+    addSegmentSet (pics, "seg_small", 44);
+
+    // The scrolling segment bar: shadows, background and arrows.
+    pics.push_back ({ "ui_butn-bar_shadowtop", 224, 4, [] (juce::Graphics& g, float w, float)
+    {
+        const int levels[] = { 45, 33, 22, 18 };
+        for (int row = 0; row < 4; ++row)
+        {
+            g.setColour (juce::Colour::greyLevel ((float) levels[row] / 255.0f));
+            g.fillRect (0.0f, (float) row, w, 1.0f);
+        }
+    } });
+    pics.push_back ({ "ui_butn-bar_shadowbottom", 224, 4, [] (juce::Graphics& g, float w, float)
+    {
+        const int levels[] = { 15, 14, 25, 31 };
+        for (int row = 0; row < 4; ++row)
+        {
+            g.setColour (juce::Colour::greyLevel ((float) levels[row] / 255.0f));
+            g.fillRect (0.0f, (float) row, w, 1.0f);
+        }
+    } });
+    pics.push_back ({ "ui_butn-bar_preset", 216, 48, [] (juce::Graphics& g, float w, float h)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour::greyLevel (70.0f / 255.0f), 0.0f, 0.0f,
+                                                 juce::Colour::greyLevel (40.0f / 255.0f), 0.0f, h, false));
+        g.fillRect (0.0f, 0.0f, w, h);
+    } });
+    const juce::Colour arrowTurquoise (79, 195, 212), arrowGrey (96, 99, 102);
+    pics.push_back ({ "tool_arrowL", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, true, arrowTurquoise); } });
+    pics.push_back ({ "tool_arrowL-hover", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, true, arrowGrey); } });
+    pics.push_back ({ "tool_arrowL-down", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, true, arrowGrey); } });
+    pics.push_back ({ "tool_arrowR", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, false, arrowTurquoise); } });
+    pics.push_back ({ "tool_arrowR-hover", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, false, arrowGrey); } });
+    pics.push_back ({ "tool_arrowR-down", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, false, arrowGrey); } });
+
+    // Tabs: the home page's button and the bubble that shows a page's title.
+    pics.push_back ({ "icon_tab_home", 48, 48, [] (juce::Graphics& g, float w, float h) { drawHome (g, w, h, Palette::ink); } });
+    pics.push_back ({ "icon_tab_home_down", 48, 48, [] (juce::Graphics& g, float w, float h) { drawHome (g, w, h, Palette::accent); } });
+    pics.push_back ({ "activity-window_small", 190, 104, [] (juce::Graphics& g, float w, float h)
+    {
+        const auto card = juce::Rectangle<float> (w, h).reduced (4.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.fillRoundedRectangle (card, 14.0f);
+        g.setColour (Palette::rim.withAlpha (0.8f));
+        g.drawRoundedRectangle (card, 14.0f, 3.0f);
+    } });
+
+    // Pop-over lists: the row highlight and the separator; the centre tick of signed sliders.
+    pics.push_back ({ "ShareTableButton_Down", 516, 72, [] (juce::Graphics& g, float w, float h)
+    {
+        g.setGradientFill (juce::ColourGradient (Palette::accentDeep, 0.0f, 0.0f, Palette::accentDeep.darker (0.4f), 0.0f, h, false));
+        g.fillRect (0.0f, 0.0f, w, h);
+    } });
+    pics.push_back ({ "breaker-bar_share", 294, 2, [] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (juce::Colour::greyLevel (0.38f));
+        g.fillRect (0.0f, 0.0f, w, h);
+    } });
+    pics.push_back ({ "breaker-bar", 2, 35, [] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (juce::Colour::greyLevel (0.55f));
+        g.fillRect (0.0f, 0.0f, w, h);
+    } });
+
+    // Alerts: dialog buttons and the application's icon.
+    auto dialogButton = [] (juce::Graphics& g, float w, float h, juce::Colour top, juce::Colour bottom, juce::Colour rim)
+    {
+        const auto r = juce::Rectangle<float> (w, h).reduced (3.0f);
+        g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
+        g.fillRoundedRectangle (r, 12.0f);
+        g.setColour (rim);
+        g.drawRoundedRectangle (r, 12.0f, 2.5f);
+    };
+    pics.push_back ({ "butn_blu-dialog-r", 194, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::accent, Palette::accentDeep, Palette::accentGlow); } });
+    pics.push_back ({ "butn_blu-dialog-r-down", 194, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::accentDeep, Palette::accentDeep.darker (0.5f), Palette::accent); } });
+    pics.push_back ({ "butn_blk-dialog-r", 194, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::bandLight, Palette::panelDeep, Palette::rim.withAlpha (0.6f)); } });
+    pics.push_back ({ "icon_png", 1024, 1024, [] (juce::Graphics& g, float w, float h)
+    {
+        // A canvas with three painted strokes in the palette's colours.
+        const auto card = juce::Rectangle<float> (w, h).reduced (w * 0.06f);
+        g.setColour (juce::Colour (0xfff4efe4));
+        g.fillRoundedRectangle (card, w * 0.18f);
+        const juce::Colour strokes[] = { Palette::accent, juce::Colour (0xffe0824a), juce::Colour (0xff3a5a8c) };
+        for (int i = 0; i < 3; ++i)
+        {
+            juce::Path stroke;
+            const float y = h * (0.32f + 0.18f * (float) i);
+            stroke.startNewSubPath (w * 0.22f, y + h * 0.04f);
+            stroke.cubicTo (w * 0.4f, y - h * 0.08f, w * 0.6f, y + h * 0.1f, w * 0.78f, y - h * 0.02f);
+            g.setColour (strokes[i]);
+            g.strokePath (stroke, juce::PathStrokeType (w * 0.09f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
     } });
 
     return pics;

@@ -1,4 +1,4 @@
-// A window showing every widget of the toolkit's foundation, written to a PNG:
+// A window showing every widget of the toolkit, in its states, written to a PNG:
 //
 //     widgets_demo <screenshot.png> [--stay]
 //
@@ -27,6 +27,26 @@
 #include "widgets/panels/SxPanelComponent.h"
 #include "widgets/pictures/WidgetPictures.h"
 #include "widgets/sliders/SxSlider.h"
+#include "widgets/callout/SxCallOutBox.h"
+#include "widgets/callout/SxPopoverComboBox.h"
+#include "widgets/layout/SxLayoutComponent.h"
+#include "widgets/layout/SxLayoutController.h"
+#include "widgets/layout/SxSlideInComponent.h"
+#include "widgets/scroll/SxScroller.h"
+#include "widgets/segments/SegmentController.h"
+#include "widgets/segments/SxLabelSegmentController.h"
+#include "widgets/segments/SxScrollingSegmentController.h"
+#include "widgets/sliders/SxLabelSlider.h"
+#include "widgets/sliders/SxLabelSliderButton.h"
+#include "widgets/sliders/SxLabelTwoSliders.h"
+#include "widgets/sliders/SxOffsetControl.h"
+#include "widgets/dialogs/SxAlertComponent.h"
+#include "widgets/dialogs/SxNamingDialog.h"
+#include "widgets/tabs/SxMainTabComponent.h"
+#include "widgets/tabs/SxMainTabController.h"
+#include "widgets/tabs/SxTabSegmentButton.h"
+#include "widgets/tabs/SxTabSegmentController.h"
+#include "widgets/tabs/SxTabTextAnimationComponent.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -100,14 +120,30 @@ class DemoContent : public SxComponent
 public:
     DemoContent() : SxComponent ("demo")
     {
-        setSize (1180, 1010);
+        setSize (1180, 2250);
         buildControlColumn();
         buildPanels();
         buildTopBarAndSmallPieces();
 
         auto* sheet = new PictureSheet();
-        sheet->setBounds (20, 600, 1140, 400);
+        sheet->setBounds (20, 1110, 1140, 470);
         sxAddAndMakeVisible (sheet);
+    }
+
+    /** The widgets that need the host: built once the content is the host's main component.
+        controlColumn receives the column the slide-in panel covers. */
+    void buildSecondRow (juce::Component*& controlColumn)
+    {
+        buildLayoutColumnAndSliders();
+        buildTabs();
+        buildSegments();
+        buildPopoverAndSlideIn (controlColumn);
+    }
+
+    ~DemoContent() override
+    {
+        for (auto& page : pages)
+            page.reset();
     }
 
     void paint (juce::Graphics& g) override
@@ -116,6 +152,13 @@ public:
         g.setColour (juce::Colour (0xff2a2a2a));
         g.fillRect (0, 0, getWidth(), 44);
         g.fillRect (10, 54, 276, 536);
+        g.fillRect (10, 600, 1160, 500);   // the second row of widgets
+        g.setColour (juce::Colour (160, 160, 160));
+        g.setFont (11.0f);
+        const char* titles[] = { "Layout column, labelled sliders", "Tabs", "Segments (normal, hover, pressed, disabled)", "Pop-over list, slide-in panel" };
+        const int xs[] = { 20, 300, 580, 870 };
+        for (int i = 0; i < 4; ++i)
+            g.drawText (titles[i], xs[i], 604, 280, 14, juce::Justification::centredLeft);
     }
 
 private:
@@ -298,6 +341,237 @@ private:
         sxAddAndMakeVisible (spinner);
     }
 
+
+    //==============================================================================
+    void buildLayoutColumnAndSliders()
+    {
+        auto* column = new SxLayoutComponent (0, 1);
+        column->setBounds (14, 622, 270, 470);
+        sxAddAndMakeVisible (column);
+
+        auto* depth = new SxLabelSlider ("depthSlider", this, "Crack Strength", false);
+        depth->slider->setValue (0.7, juce::dontSendNotification);
+        auto* compact = new SxLabelSlider ("compactSlider", this, "Width", true);
+        auto* pair = new SxLabelTwoSliders ("pairSlider", this, "Light", "Shadow");
+        pair->secondSlider->setValue (0.25, juce::dontSendNotification);
+        auto* trio = new SxLabelThreeSliders ("trioSlider", this, "Low", "Mid", "High");
+        auto* shift = new SxNegativeToOneLabelSlider ("shiftSlider", this, "Cool", "Warm");
+        shift->slider->setValue (-0.4, juce::dontSendNotification);
+        auto* rgb = new SxRGBSlider ("filterSlider", this, "", true);
+        rgb->setSize (256, 34);
+        auto* withButton = new SxLabelSliderButton ("sizeSlider", this, "Size", "Reset");
+        auto* blackWhite = new SxBlackAndWhiteButtonSlider ("levelSlider", this, "Paper Level");
+        auto* style = new SxLabelSegmentController ("styleSegments", "Crack Style", nullptr, false, true);
+        style->setSize (256, 44);
+        auto* disabled = new SxLabelSlider ("disabledSlider", this, "Disabled", false);
+        disabled->setSliderEnabled (false);
+
+        for (juce::Component* row : std::initializer_list<juce::Component*> { depth, disabled, compact, pair, trio, shift, rgb,
+                                                                               withButton, blackWhite, style })
+            column->addRow (row, false);
+        column->layoutNow();
+        style->addSegments ("Fine", 1);
+        style->addSegments ("Wide", 1);
+        style->addSegments ("Deep", 1);
+        style->buildSegments();
+        style->setSelectedIndex (1);
+    }
+
+    void buildTabs()
+    {
+        auto* bar = new SxTabSegmentController();
+        bar->setBounds (300, 640, 260, 40);
+        bar->centred = true;
+        sxAddAndMakeVisible (bar);
+        auto* area = new SxMainTabController();
+        area->setBounds (300, 684, 260, 300);
+        sxAddAndMakeVisible (area);
+        bar->mainTabController = area;
+        area->segmentController = bar;
+
+        const char* titles[] = { "Adjust", "Brush", "Mask" };
+        for (int i = 0; i < 3; ++i)
+        {
+            auto page = std::make_unique<SxMainTabComponent> (256, 0);
+            if (i > 0)
+                page->setTabImages (tabIcon (i, false), tabIcon (i, true), tabIcon (i, true));
+            page->setName (titles[i]);
+            for (int r = 0; r < 3; ++r)
+            {
+                auto* row = new SxLabelSlider (juce::String (titles[i]) + juce::String (r), this,
+                                               juce::String (titles[i]) + " " + juce::String (r + 1), false);
+                row->slider->setValue (0.2 + 0.25 * r, juce::dontSendNotification);
+                page->addRow (row, false);
+            }
+            area->addTab (page.get());
+            page->layoutNow();
+            pages.push_back (std::move (page));
+        }
+        area->buildSegments();
+        area->selectTab (1, false);
+
+        // The title bubble of a tab click, held fully shown.
+        auto* bubble = new SxTabTextAnimationComponent();
+        bubble->setText ("Brush");
+        bubble->placeAbove (bar->getSegments()[1], -5);
+        bubble->picture->setAlpha (1.0f);
+        bubble->picture->setVisible (true);
+        bubbles.add (bubble);
+
+        auto* hover = new SxLabel ("tabNote", "Below: a hovered and a pressed tab");
+        hover->setBounds (300, 990, 260, 20);
+        hover->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+        sxAddAndMakeVisible (hover);
+        auto* hovered = new SxTabSegmentButton();
+        hovered->setImages (false, true, true, tabIcon (1, false), 0.9f, {}, tabIcon (1, false), 1.0f, {}, tabIcon (1, true), 1.0f, {});
+        hovered->setBounds (320, 1014, 24, 24);
+        sxAddAndMakeVisible (hovered);
+        hovered->setState (juce::Button::buttonOver);
+        auto* pressed = new SxTabSegmentButton();
+        pressed->setImages (false, true, true, tabIcon (2, false), 0.9f, {}, tabIcon (2, false), 1.0f, {}, tabIcon (2, true), 1.0f, {});
+        pressed->setBounds (360, 1014, 24, 24);
+        sxAddAndMakeVisible (pressed);
+        pressed->setState (juce::Button::buttonDown);
+    }
+
+    void buildSegments()
+    {
+        int y = 630;
+        auto bar = [&] (int height, int count, const juce::String& name) -> SegmentController*
+        {
+            auto* segments = new SegmentController (true);
+            segments->setName (name);
+            segments->setBounds (590, y, 260, height);
+            sxAddAndMakeVisible (segments);
+            for (int i = 0; i < count; ++i)
+                segments->addSegments (juce::StringArray { "Left", "Centre", "Right", "Justify" }[i], 1);
+            segments->buildButtons();
+            y += height + 16;
+            return segments;
+        };
+        bar (27, 3, "large")->setSelectedIndex (1);
+        auto* hovered = bar (27, 3, "hover");
+        hovered->getButtons()[2]->setState (juce::Button::buttonOver);   // hovering changes nothing
+        auto* pressed = bar (27, 3, "pressed");
+        pressed->getButtons()[2]->setState (juce::Button::buttonDown);
+        bar (22, 4, "small")->setSelectedIndex (3);
+
+        auto* holder = new SxComponent ("disabledBars");
+        holder->setBounds (590, y, 260, 60);
+        sxAddAndMakeVisible (holder);
+        auto* disabledLeft = new SegmentController (true);
+        holder->addAndMakeVisible (disabledLeft);
+        disabledLeft->setBounds (0, 0, 260, 27);
+        disabledLeft->addSegments ("Single", 1);
+        disabledLeft->addSegments ("Double", 1);
+        disabledLeft->buildButtons();
+        auto* disabledRight = new SegmentController (true);
+        holder->addAndMakeVisible (disabledRight);
+        disabledRight->setBounds (0, 33, 260, 27);
+        disabledRight->addSegments ("Custom", 1);
+        disabledRight->addSegments ("Square", 1);
+        disabledRight->buildButtons();
+        disabledRight->setSelectedIndex (1);   // a chosen right segment stays bright
+        holder->setEnabled (false);
+        disabledHolders.add (holder);
+        y += 76;
+
+        auto* scrolling = new SxScrollingSegmentController (false);
+        scrolling->setBounds (580, y, 280, 30);
+        sxAddAndMakeVisible (scrolling);
+        for (auto title : { "Free", "Square", "4 x 3", "3 x 2", "16 x 9", "5 x 4", "A4" })
+            scrolling->addItem (title);
+        scrolling->segmentWidth = 60;
+        scrolling->buildButtons();
+        scrolling->setSelectedIndex (2);
+        scrolling->scroller->setViewPosition (60, 0);
+        scrolling->updateArrows (scrolling->scroller->getViewArea());
+        y += 46;
+
+        // A direction dial and a combo box with its new look.
+        auto* dial = new SxOffsetControl ("directionSlider");
+        dial->setBounds (600, y + 46, 54, 54);
+        dial->angleOnly = true;
+        dial->setAnglePointer (&dialAngle);
+        sxAddAndMakeVisible (dial);
+        dial->update();
+        auto* dialNote = new SxLabel ("dialNote", "Direction dial, 30 degrees");
+        dialNote->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+        dialNote->setBounds (664, y + 62, 200, 20);
+        sxAddAndMakeVisible (dialNote);
+
+        auto* crop = new SxScrollingSegmentController (true);
+        crop->setBounds (580, y, 280, 30);
+        sxAddAndMakeVisible (crop);
+        crop->segmentWidth = 100;
+        crop->addItem ("Custom");
+        crop->addItem ("Square");
+        crop->buildButtons();
+    }
+
+    void buildPopoverAndSlideIn (juce::Component*& controlColumn)
+    {
+        auto* openButton = new SxThreeImageButton ("openButton", "Open", false);
+        openButton->setBounds (990, 626, 100, 27);
+        sxAddAndMakeVisible (openButton);
+
+        auto* menu = new SxPopoverComboBox ("openMenu", 180, 170, true);
+        menu->addInactiveItem ("Recent", 12.0f, juce::Colour (160, 160, 160));
+        menu->addItem ("Open Image", 14.0f, juce::Colours::white);
+        menu->addItem ("Open Project", 14.0f, juce::Colours::white);
+        menu->addItem ("Browse Styles", 14.0f, juce::Colours::white);
+        menu->addImageItem ("Palette", getWidgetImage ("butn_tool"));
+        menu->showPopover (openButton);
+        menu->getRowButton (1)->setState (juce::Button::buttonOver);    // hovered row
+        menu->getRowButton (2)->setState (juce::Button::buttonDown);    // pressed row
+        popovers.add (menu);
+
+        // The control column a slide-in panel covers, with the panel half way in.
+        slideInColumn = new SxComponent ("controlColumn");
+        slideInColumn->setBounds (880, 850, 280, 250);
+        sxAddAndMakeVisible (slideInColumn);
+        controlColumn = slideInColumn;
+        auto* under = new SxLabelSlider ("underSlider", this, "Under the panel", false);
+        slideInColumn->addAndMakeVisible (under);
+        under->setBounds (10, 150, 260, 44);
+        auto* panel = new SxSlideInComponent ("slideInPanel", &slideInListener);
+        auto* tip = new SxLabel ("tip", "Paint where the effect should act.");
+        tip->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+        tip->setBounds (10, 10, 240, 40);
+        panel->showPanel ("Selective Mask", tip, "Done", false);
+        panel->timerCallback (50);
+        panel->stopTimer (51);
+        panel->animator.processTickAfter (38);   // half way along the slide (the curve starts fast)
+        panel->animator.cancelAllAnimations (false);
+    }
+
+    static juce::Image tabIcon (int kind, bool active)
+    {
+        juce::Image icon (juce::Image::ARGB, 48, 48, true);
+        juce::Graphics g (icon);
+        g.setColour (active ? juce::Colour (81, 196, 212) : juce::Colour (250, 250, 250));
+        if (kind == 1)
+            g.fillEllipse (14, 8, 20, 32);
+        else
+            g.drawRoundedRectangle (10, 10, 28, 28, 6, 4);
+        return icon;
+    }
+
+    struct SlideInListener : SxSlideInComponentCallback
+    {
+        void slideInComponentClosed (SxSlideInComponent*) override {}
+    } slideInListener;
+
+public:
+    juce::Component* slideInColumn = nullptr;
+
+private:
+    std::vector<std::unique_ptr<SxMainTabComponent>> pages;   // a layer would own them
+    juce::OwnedArray<SxTabTextAnimationComponent> bubbles;
+    juce::OwnedArray<SxPopoverComboBox> popovers;
+    juce::Array<juce::Component*> disabledHolders;
+    float dialAngle = -juce::MathConstants<float>::halfPi + juce::MathConstants<float>::pi / 6.0f;   // 30 degrees from up
+
     juce::OwnedArray<juce::Component> tools;   // the tool buttons outlive their holder row
 };
 
@@ -309,8 +583,10 @@ public:
     void endModalOverlay (juce::Component* c) override           { if (c != nullptr) c->exitModalState (1); alert = true; }
     bool isAlertSoundEnabled() override                          { return alert; }
     juce::LookAndFeel* getMainWindowLookAndFeel() override       { return &windowLook; }
+    juce::Component* getControlColumn() override                 { return column != nullptr ? column : main; }
 
     juce::Component* main = nullptr;
+    juce::Component* column = nullptr;
     bool alert = true;
     SxMainWindowLookAndFeel windowLook;
 };
@@ -330,6 +606,50 @@ public:
         XInternAtom (display, name, False);
     XFlush (display);
     return display;
+}
+/** Each dialog and alert places itself at the top of the main component: here each
+    gets a stage of its own as its main component, shown once it has settled. */
+void buildDialogStages (DemoContent& content, DemoHost& host)
+{
+    auto stage = [&content] (juce::Rectangle<int> area, const juce::String& caption) -> juce::Component*
+    {
+        auto* note = new SxLabel ("stageCaption", caption);
+        note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+        note->setBounds (area.getX(), area.getY() - 18, area.getWidth(), 16);
+        content.sxAddAndMakeVisible (note);
+        auto* s = new SxColorComponent();
+        s->setColour (makeColourWord (255, 42, 42, 42));
+        s->setBounds (area);
+        content.sxAddAndMakeVisible (s);
+        return s;
+    };
+    juce::Component* const main = host.main;
+
+    host.main = stage ({ 10, 1620, 620, 190 }, "Alert (settled at the top of its window)");
+    auto* alert = new SxAlertComponent ("alert", "Saved", "Your painting was saved as Evening.jpg in your Pictures folder.", nullptr);
+    alert->animator.processTickAfter (400);
+    alert->timerCallback (1);
+
+    host.main = stage ({ 650, 1620, 420, 160 }, "Naming dialog");
+    auto* naming = new SxNamingDialog ("savePreset", nullptr, "Name your preset");
+    naming->nameBox->setText ("Evening Light", false);
+    naming->animator.processTickAfter (500);
+
+    host.main = stage ({ 10, 1840, 620, 190 }, "Host-mode question on closing");
+    auto* quit = new SxPluginAlertComponent ("pluginAlert", "Plugin is active", "Would you like to Quit or Apply?", nullptr);
+    quit->animator.processTickAfter (400);
+    quit->timerCallback (1);
+
+    host.main = stage ({ 650, 1840, 420, 190 }, "Text dialog");
+    auto* text = new SxTextEditSimpleDialog ("signatureText", nullptr, "Anna K.\nSummer 2026", juce::Font (18.0f), true);
+    text->animator.processTickAfter (500);
+
+    host.main = stage ({ 10, 2060, 620, 180 }, "Fade message");
+    auto* fade = new SxAlertFadeMessage ("fade", "Saved", nullptr, 300, nullptr);
+    fade->timerCallback (1);
+    fade->animator.processTickAfter (400);
+
+    host.main = main;
 }
 } // namespace
 
@@ -361,6 +681,8 @@ int main (int argc, char** argv)
             window.setContentOwned (content, true);
             window.setUsingNativeTitleBar (false);
             window.setVisible (true);
+            content->buildSecondRow (host.column);
+            buildDialogStages (*content, host);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
             const auto shot = content->createComponentSnapshot (content->getLocalBounds());
