@@ -13,10 +13,11 @@ std::vector<float> boxMeanGrid (const std::vector<float>& grid, int columns, int
     const std::size_t stride = (std::size_t) columns + 1;
 
     // table[(y + 1) * stride + (x + 1)] = sum of cells [0..x] x [0..y]; row 0 and column 0 are 0.
-    std::vector<float> table (stride * ((std::size_t) rows + 1), 0.0f);
+    // Double sums: a mean at a threshold (a subject of 0.5 %) must not drift below it.
+    std::vector<double> table (stride * ((std::size_t) rows + 1), 0.0);
     for (int y = 0; y < rows; ++y)
     {
-        float rowSum = 0.0f;
+        double rowSum = 0.0;
         for (int x = 0; x < columns; ++x)
         {
             rowSum += grid[(std::size_t) y * (std::size_t) columns + (std::size_t) x];
@@ -32,9 +33,9 @@ std::vector<float> boxMeanGrid (const std::vector<float>& grid, int columns, int
         {
             const int x0 = std::max (0, x - radius), x1 = std::min (columns - 1, x + radius);
             const auto at = [&] (int tx, int ty) { return table[(std::size_t) ty * stride + (std::size_t) tx]; };
-            const float sum = at (x1 + 1, y1 + 1) - at (x0, y1 + 1) - at (x1 + 1, y0) + at (x0, y0);
-            const float count = (float) ((x1 - x0 + 1) * (y1 - y0 + 1));
-            result[(std::size_t) y * (std::size_t) columns + (std::size_t) x] = std::clamp (sum / count, 0.0f, 1.0f);
+            const double sum = at (x1 + 1, y1 + 1) - at (x0, y1 + 1) - at (x1 + 1, y0) + at (x0, y0);
+            const double count = (double) ((x1 - x0 + 1) * (y1 - y0 + 1));
+            result[(std::size_t) y * (std::size_t) columns + (std::size_t) x] = std::clamp ((float) (sum / count), 0.0f, 1.0f);
         }
     }
     return result;

@@ -44,41 +44,6 @@ const char* regionalRoleName (int role) noexcept
 }
 
 //==============================================================================
-std::vector<float> boxMeanGrid (const std::vector<float>& grid, int width, int height, int radius)
-{
-    if (width < 1 || height < 1 || grid.size() != (size_t) width * (size_t) height)
-        return std::vector<float> ((size_t) std::max (width, 0) * (size_t) std::max (height, 0), 0.0f);
-
-    const int stride = width + 1;
-    std::vector<double> table ((size_t) stride * (size_t) (height + 1), 0.0);
-    for (int y = 0; y < height; ++y)
-    {
-        double rowSum = 0.0;
-        for (int x = 0; x < width; ++x)
-        {
-            rowSum += grid[(size_t) y * (size_t) width + (size_t) x];
-            table[(size_t) (y + 1) * (size_t) stride + (size_t) (x + 1)] = table[(size_t) y * (size_t) stride + (size_t) (x + 1)] + rowSum;
-        }
-    }
-
-    std::vector<float> out ((size_t) width * (size_t) height);
-    const int r = std::max (radius, 0);
-    for (int y = 0; y < height; ++y)
-    {
-        const int y0 = std::max (y - r, 0), y1 = std::min (y + r, height - 1) + 1;
-        for (int x = 0; x < width; ++x)
-        {
-            const int x0 = std::max (x - r, 0), x1 = std::min (x + r, width - 1) + 1;
-            const double sum = table[(size_t) y1 * stride + x1] - table[(size_t) y0 * stride + x1]
-                             - table[(size_t) y1 * stride + x0] + table[(size_t) y0 * stride + x0];
-            const double count = (double) (x1 - x0) * (double) (y1 - y0);
-            out[(size_t) y * (size_t) width + (size_t) x] = clamp01 ((float) (sum / count));
-        }
-    }
-    return out;
-}
-
-//==============================================================================
 PhotoStructure analysePhotoStructure (const SxImageRgbaBytes* source, const SxImageAlphaByte* subjectMask,
                                       const std::vector<PixelRect>& faces)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/PixelRect.h"
+#include "layers/BoxMeanGrid.h"
 #include "presets/analysis/PhotoAnalysis.h"
 #include "presets/analysis/UnitBox.h"
 
@@ -66,11 +67,6 @@ PhotoStructure analysePhotoStructure (const SxImageRgbaBytes* source, const SxIm
     cell) and normalised face boxes. */
 PhotoStructure buildPhotoStructureGrids (int width, int height, const std::vector<float>& luminance,
                                          const std::vector<float>& subject, const std::vector<NormalisedFaceBox>& faces);
-
-/** Each cell the mean of the cells within radius r (clipped window, divisor = the
-    cells inside), clamped to 0..1, through a summed-area table. A grid that does
-    not hold width x height values gives zeros. */
-std::vector<float> boxMeanGrid (const std::vector<float>& grid, int width, int height, int radius);
 
 /** Merges the detected face rectangles (score 0.8) with the photo analysis's
     accepted face boxes and replaces the rectangles with the kept boxes in photo
