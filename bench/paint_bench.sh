@@ -83,7 +83,7 @@ for size in "4000 3000" "6000 4000"; do
     read -r gs gm < <(summary "$work/gmic.txt")
     printf "%-10s %-22s %10s %10s %10s\n" "$label" "gmic fx_painting" "$gs" "$gm" "$(ratio "$ps" "$gs")"
   fi
-  [ "$1" = 4000 ] && { magick12=$ms; photo12=$photo; }
+  [ "$1" = 4000 ] && { magick12=$ms; photo12=$photo; peak12=$pm; }
 done
 echo "paint.sh 24 MP / 12 MP time: $(ratio "${paint_seconds[6000]}" "${paint_seconds[4000]}")"
 echo "(ratio: paint.sh time / the other program's time)"
@@ -91,7 +91,7 @@ echo "(ratio: paint.sh time / the other program's time)"
 echo
 echo "Every painting style over the shipped canvas, 12 MP (ratio: style time / convert -paint 4 time):"
 printf "%-22s %10s %10s %10s\n" style seconds "peak MB" "ratio"
-printf "%-22s %10s %10s %10s\n" "Impressionism (shipped)" "${paint_seconds[4000]}" "$pm" "$(ratio "${paint_seconds[4000]}" "$magick12")"
+printf "%-22s %10s %10s %10s\n" "Impressionism (shipped)" "${paint_seconds[4000]}" "$peak12" "$(ratio "${paint_seconds[4000]}" "$magick12")"
 for style in VelmoriaEffect GardenVelmoriaEffect ImpressionEffect GlazeEffect; do
   "$build/velmoria_shipped_stack" "$work/stack_$style" "$style" >/dev/null
   stack="$work/stack_$style/Quor Velmoria Studio_DefaultLayerSettings.plist"

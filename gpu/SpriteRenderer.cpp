@@ -76,6 +76,8 @@ namespace
         at the first pixel that differs). */
     bool isOpaqueFill (const SxImageRgbaBytes& image, std::uint32_t& colour)
     {
+        if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+            return false;
         colour = image.pixels[0];
         if (PackedArgb::getAlpha (colour) != 255)
             return false;
