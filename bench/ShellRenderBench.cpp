@@ -7,18 +7,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /* One control change to a repainted canvas view, as the user meets it: the main
    component with a nature photo (working image 1501 px on its long side) and one
    painting effect; each iteration changes the effect's stroke density, asks for a
    render and waits on the message loop until the render thread has finished and
-   the canvas view shows the new composite. Needs the built content bundle
-   (VelmoriaStudio.bin in the build root) and Debian's mate-backgrounds. */
+   the canvas view shows the new composite. The second benchmark does the same on
+   the shipped stack (canvas and Impressionism, build/shipped). Needs the built
+   content bundle (VelmoriaStudio.bin in the build root) and Debian's
+   mate-backgrounds. */
 
 namespace
 {
-    void controlChangeToRepaint (benchmark::State& state)
+    void controlChangeToRepaint (benchmark::State& state, bool shippedStack)
     {
         juce::ScopedJuceInitialiser_GUI gui;
         const juce::File buildRoot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
@@ -28,6 +34,19 @@ namespace
         const juce::File appData = juce::File::createTempFile ("shellbench");
         appData.createDirectory();
         setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+        if (shippedStack)
+        {
+            const juce::String name ("Quor Velmoria Studio_DefaultLayerSettings.plist");
+            const juce::File stack = buildRoot.getChildFile ("shipped").getChildFile (name);
+            const juce::File folder = appData.getChildFile ("Quor Velmoria Studio");
+            folder.createDirectory();
+            if (! stack.copyFileTo (folder.getChildFile (name)))
+            {
+                state.SkipWithError ("no shipped stack in the build folder");
+                appData.deleteRecursively();
+                return;
+            }
+        }
 
         SxRef<SxImageRgbaBytes> photo (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/Garden.jpg")));
         if (photo == nullptr || ! GPUImageOpenGLESContext::isGpuAvailable())
@@ -45,10 +64,27 @@ namespace
             component.setPhoto (std::move (photo));
             rebuildStrokeFields (*component.getWorkingImage());
 
-            auto* effect = new VelmoriaEffect();
-            effect->visitOwner (&component);
-            effect->seed = 42.0f;
-            component.getLayerManager()->addLayer (effect);
+            VelmoriaEffect* effect = nullptr;
+            if (shippedStack)
+            {
+                for (auto* layer : component.getLayerManager()->getLayers())
+                    if (auto* painting = dynamic_cast<VelmoriaEffect*> (layer))
+                        effect = painting;
+            }
+            else
+            {
+                effect = new VelmoriaEffect();
+                effect->visitOwner (&component);
+                effect->seed = 42.0f;
+                component.getLayerManager()->addLayer (effect);
+            }
+            if (effect == nullptr)
+            {
+                state.SkipWithError ("the shipped stack has no painting layer");
+                component.getLayerManager()->clearLayers (true, true);
+                appData.deleteRecursively();
+                return;
+            }
 
             auto renderAndWait = [&]
             {
@@ -60,17 +96,25 @@ namespace
             renderAndWait();
 
             float density = 0.5f;
+            std::vector<double> seconds;
             for (auto _ : state)
             {
+                const auto start = std::chrono::steady_clock::now();
                 density = density > 0.6f ? 0.5f : density + 0.05f;
                 effect->brushThickness = density;
                 effect->markDirty();
                 renderAndWait();
+                seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
             }
+            // The median of the iterations beside the mean the library reports.
+            std::sort (seconds.begin(), seconds.end());
+            if (! seconds.empty())
+                state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
             component.getLayerManager()->clearLayers (true, true);
         }
         appData.deleteRecursively();
     }
 }
 
-BENCHMARK (controlChangeToRepaint)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK_CAPTURE (controlChangeToRepaint, oneEffect, false)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK_CAPTURE (controlChangeToRepaint, shippedStack, true)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);

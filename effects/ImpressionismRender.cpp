@@ -8,6 +8,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SystemHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -92,7 +93,10 @@ void Impressionism::render (const RenderRequest& request)
     manualMask.reset (SxImageAlphaByte::tryCreateBlank (below->width, below->height));
     startStopwatchA();
 
-    prepareStrokeCanvas (request);
+    {
+        const ScopedPhase phase ("colour source");
+        prepareStrokeCanvas (request);
+    }
     if (colorSource == nullptr)
         return;
 
@@ -106,7 +110,10 @@ void Impressionism::render (const RenderRequest& request)
     if (strokeImage == nullptr)
         return;
 
-    buildDetailLineMask (request);
+    {
+        const ScopedPhase phase ("detail line mask");
+        buildDetailLineMask (request);
+    }
 
     // Brush sheet of the style and the densities of the runs.
     auto style = loadStyleBrushSheet (request);
@@ -124,6 +131,7 @@ void Impressionism::render (const RenderRequest& request)
     SpriteList baseDabs, dabs;
     if (haveSheet)
     {
+        const ScopedPhase phase ("stroke generation");
         paintBasePass (baseDabs, *colorSource, *brushSheet, size, baseDensity, canvasStrength, request);
         generateStrokes (dabs, *colorSource, *brushSheet, size, mainDensity, canvasStrength, request);
         if (usesPaintDetailPasses() && paintDetail > 0.01f)
@@ -148,18 +156,28 @@ void Impressionism::render (const RenderRequest& request)
                                                                   getDepthFactor() * bristleDepth, 0xffffffffu);
     spriteRenderer->setReservedFlag1 (true);
 
-    clearImage (*strokeImage);
-    SpriteList none;
-    spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false, request.highResolution != 0);
+    {
+        const ScopedPhase phase ("dab pass: clear");
+        clearImage (*strokeImage);
+        SpriteList none;
+        spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false, request.highResolution != 0);
+    }
     freshTarget = false;
-    spriteRenderer->render (strokeImage.get(), &baseDabs, true, nullptr, false, false, false, request.highResolution != 0);
-    spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false, request.highResolution != 0);
+    {
+        const ScopedPhase phase ("dab pass: base");
+        spriteRenderer->render (strokeImage.get(), &baseDabs, true, nullptr, false, false, false, request.highResolution != 0);
+    }
+    {
+        const ScopedPhase phase ("dab pass: main and detail");
+        spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false, request.highResolution != 0);
+    }
     baseDabs.sprites.clear();
     dabs.sprites.clear();
 
     drawManualDabs (request);
 
     // Relief: translucent depth strokes on mid grey, shaded as a height field.
+    const ScopedPhase reliefPhase ("relief");
     if (haveSheet)
         paintDepthStrokePass (dabs, *colorSource, *brushSheet, 1.0f, 2.1f, canvasStrength, request);
     SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::tryCreateBlank (W, H));
@@ -174,6 +192,7 @@ void Impressionism::render (const RenderRequest& request)
             depthSheets.add (&depthSheet);
             depthSheets.equalizeSheetSizes();
             SpriteRenderer relief (depthSheets);
+            const ScopedPhase phase ("dab pass: relief");
             relief.render (grey.get(), &dabs, false, grey.get(), true, true, false, false);
             GPUImageOpenGLESContext::acquire();
             relief.releaseGLResources();
@@ -185,6 +204,7 @@ void Impressionism::render (const RenderRequest& request)
         depthShade.reset (SxImageAlphaByte::tryCreateBlank (W, H));
         if (height != nullptr && depthShade != nullptr)
         {
+            const ScopedPhase phase ("relief shading");
             height->assignFromRgbaImage (*grey);
             shadeFromHeight (*depthShade, *height, 1.0f, azimuth * 360.0f + 90.0f, elevation * 180.0f, 6.0f);
         }
@@ -221,6 +241,7 @@ SxImageRgbaBytes* Impressionism::getRenderedImage (const RenderRequest& request)
     if (region.right < region.left || region.bottom < region.top)
         return output;
 
+    const ScopedPhase phase ("stroke composite");
     output->copyFrom (*below, region, { region.left, region.top });
     if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
         return output;

@@ -72,6 +72,25 @@ namespace
             thread.join();
     }
 
+    /** True, with the colour, when every pixel of the image is one opaque colour (stops
+        at the first pixel that differs). */
+    bool isOpaqueFill (const SxImageRgbaBytes& image, std::uint32_t& colour)
+    {
+        if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+            return false;
+        colour = image.pixels[0];
+        if (PackedArgb::getAlpha (colour) != 255)
+            return false;
+        for (int y = 0; y < image.height; ++y)
+        {
+            const uint32_t* row = image.pixels + (size_t) y * (size_t) image.width;
+            for (int x = 0; x < image.width; ++x)
+                if (row[x] != colour)
+                    return false;
+        }
+        return true;
+    }
+
     /** Bytes R, G, B, A read as a little-endian word turn into A, R, G, B by a rotation. */
     void rgbaToArgb (uint32_t* row, int count)
     {
@@ -649,7 +668,17 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
             framebufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
         }
         glDisable (GL_BLEND);
-        if (startImage != nullptr && startImage->pixels != nullptr)
+        std::uint32_t fill = 0;
+        if (startImage != nullptr && startImage->pixels != nullptr && isOpaqueFill (*startImage, fill))
+        {
+            // An opaque single-colour start (the relief's mid grey) is a clear: the same
+            // bytes as drawing the uploaded image, without the upload and the full-size draw.
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+            glClearColor ((float) PackedArgb::getRed (fill) / 255.0f, (float) PackedArgb::getGreen (fill) / 255.0f,
+                          (float) PackedArgb::getBlue (fill) / 255.0f, 1.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+        }
+        else if (startImage != nullptr && startImage->pixels != nullptr)
             drawImageIntoFramebuffer (framebuffer, *startImage);
         else
         {

@@ -4,6 +4,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/PixelHelpers.h"
+#include "imaging/parallel/RowBands.h"
 
 #include <CImg.h>
 
@@ -25,16 +26,19 @@ namespace
     CImg<unsigned char> toByteImage (const SxImageRgbaBytes& image)
     {
         CImg<unsigned char> bytes ((unsigned) image.width, (unsigned) image.height, 1, 3);
-        for (int y = 0; y < image.height; ++y)
+        runRowBands (image.height, image.width, [&] (int first, int end)
         {
-            const std::uint32_t* row = getImageRow (image, y);
-            for (int x = 0; x < image.width; ++x)
+            for (int y = first; y < end; ++y)
             {
-                bytes (x, y, 0, 0) = PackedArgb::getRed (row[x]);
-                bytes (x, y, 0, 1) = PackedArgb::getGreen (row[x]);
-                bytes (x, y, 0, 2) = PackedArgb::getBlue (row[x]);
+                const std::uint32_t* row = getImageRow (image, y);
+                for (int x = 0; x < image.width; ++x)
+                {
+                    bytes (x, y, 0, 0) = PackedArgb::getRed (row[x]);
+                    bytes (x, y, 0, 1) = PackedArgb::getGreen (row[x]);
+                    bytes (x, y, 0, 2) = PackedArgb::getBlue (row[x]);
+                }
             }
-        }
+        });
         return bytes;
     }
 

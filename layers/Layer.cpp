@@ -12,6 +12,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/formats/SxPropertySet.h"
 #include "imaging/CompositeModes.h"
+#include "imaging/parallel/RowBands.h"
 #include "platform/AppEnvironment.h"
 
 #include <algorithm>
@@ -693,23 +694,27 @@ SxImageRgbaBytes* Layer::unpremultipliedCopy (const SxImageRgbaBytes* image, con
 
     const auto span = PixelSpan::covered (rect.isExactlyUnset() ? image->getPixelRect() : rect,
                                           image->width, image->height);
-    for (int y = span.y0; y <= span.y1; ++y)
+    SxImageRgbaBytes& copy = *afterCopy;
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
-        const auto* src = getImageRow (*image, y);
-        auto* dst = getImageRow (*afterCopy, y);
-        for (int x = span.x0; x <= span.x1; ++x)
+        for (int y = span.y0 + first; y < span.y0 + end; ++y)
         {
-            auto word = src[x];
-            const auto a = PackedArgb::getAlpha (word);
-            if (divideByAlpha && a > 0 && a < 255)
+            const auto* src = getImageRow (*image, y);
+            auto* dst = getImageRow (copy, y);
+            for (int x = span.x0; x <= span.x1; ++x)
             {
-                auto scale = [a] (std::uint8_t c) { return (std::uint8_t) std::min (255, c * 255 / a); };
-                word = PackedArgb::fromArgb (a, scale (PackedArgb::getRed (word)), scale (PackedArgb::getGreen (word)),
-                                             scale (PackedArgb::getBlue (word)));
+                auto word = src[x];
+                const auto a = PackedArgb::getAlpha (word);
+                if (divideByAlpha && a > 0 && a < 255)
+                {
+                    auto scale = [a] (std::uint8_t c) { return (std::uint8_t) std::min (255, c * 255 / a); };
+                    word = PackedArgb::fromArgb (a, scale (PackedArgb::getRed (word)), scale (PackedArgb::getGreen (word)),
+                                                 scale (PackedArgb::getBlue (word)));
+                }
+                dst[x] = word;
             }
-            dst[x] = word;
         }
-    }
+    });
     return afterCopy.get();
 }
 

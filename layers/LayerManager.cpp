@@ -5,6 +5,8 @@
 #include "layers/LayerRegistry.h"
 #include "layers/SubLayer.h"
 
+#include "core/system/PhaseTimes.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -308,7 +310,11 @@ SxImageRgbaBytes* LayerManager::renderComposite (const PixelRect* rect, bool int
         if (j != 0 && ! isVisibleForComposite (*layer))
             continue;
 
-        auto* image = layer->getRenderedImage (request);
+        SxImageRgbaBytes* image = nullptr;
+        {
+            const ScopedPhase phase ((request.highResolution != 0 ? "layer " : "preview layer ") + layer->getTypeKey().toStdString());
+            image = layer->getRenderedImage (request);
+        }
         if (image == nullptr)
             continue; // a layer that gives nothing is passed over; the composite below stays
 
@@ -340,7 +346,12 @@ SxImageRgbaBytes* LayerManager::renderComposite (const PixelRect* rect, bool int
                 continue;
 
             request.belowImage = result;
-            if (auto* passed = layer->applyFinalPass (request))
+            SxImageRgbaBytes* passed = nullptr;
+            {
+                const ScopedPhase phase ("final pass " + layer->getTypeKey().toStdString());
+                passed = layer->applyFinalPass (request);
+            }
+            if (passed != nullptr)
             {
                 if (request.highResolution != 0 && previousPass != nullptr
                      && previousPass->getAuxImage() != nullptr && previousPass->getAuxImage() != passed)
@@ -352,7 +363,15 @@ SxImageRgbaBytes* LayerManager::renderComposite (const PixelRect* rect, bool int
         }
 
         if (takeOwnership && result != nullptr)
+        {
+            // A full-size pass that left its layer to render anew hands its own image
+            // over instead of a copy of it.
+            if (request.highResolution != 0 && previousPass != nullptr && previousPass->needsRender()
+                 && previousPass->getOutputImage() == result)
+                return previousPass->takeOutputImage();
+            const ScopedPhase phase ("copy of the result");
             return result->clone();
+        }
         return result;
     }
 

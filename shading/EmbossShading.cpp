@@ -4,6 +4,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/BlendMath.h"
+#include "imaging/parallel/RowBands.h"
 #include "shading/SxLight.h"
 
 #include <algorithm>
@@ -139,13 +140,17 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
     const float nz = normalZ (shade.width, shade.height, depth);
     const auto span = clippedSpan (rect, shade.width, shade.height);
 
-    for (int y = span.y0; y <= span.y1; ++y)
-        for (int x = span.x0; x <= span.x1; ++x)
-        {
-            const Vec3 n = gradientNormal (*hm, x, y, nz);
-            const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
-            shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
-        }
+    // Each shade pixel reads the heights only: bands of rows give the same result.
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
+    {
+        for (int y = span.y0 + first; y < span.y0 + end; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const Vec3 n = gradientNormal (*hm, x, y, nz);
+                const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+                shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
+            }
+    });
 }
 
 void applyShadeOffset (SxImageRgbaBytes& image, const SxImageAlphaByte& shade, float amount, const PixelRect* rect)
@@ -154,20 +159,23 @@ void applyShadeOffset (SxImageRgbaBytes& image, const SxImageAlphaByte& shade, f
         return;
     const auto span = clippedSpan (rect, std::min (image.width, shade.width), std::min (image.height, shade.height));
 
-    for (int y = span.y0; y <= span.y1; ++y)
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
-        std::uint32_t* row = getImageRow (image, y);
-        const std::uint8_t* s = shade.pixels + (size_t) y * (size_t) shade.width;
-        for (int x = span.x0; x <= span.x1; ++x)
+        for (int y = span.y0 + first; y < span.y0 + end; ++y)
         {
-            const float e = ((float) s[x] - 127.0f) * amount * 2.0f;
-            const std::uint32_t p = row[x];
-            row[x] = PackedArgb::fromArgb (PackedArgb::getAlpha (p),
-                                           (std::uint8_t) clampByte (PackedArgb::getRed (p) + e),
-                                           (std::uint8_t) clampByte (PackedArgb::getGreen (p) + e),
-                                           (std::uint8_t) clampByte (PackedArgb::getBlue (p) + e));
+            std::uint32_t* row = getImageRow (image, y);
+            const std::uint8_t* s = shade.pixels + (size_t) y * (size_t) shade.width;
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const float e = ((float) s[x] - 127.0f) * amount * 2.0f;
+                const std::uint32_t p = row[x];
+                row[x] = PackedArgb::fromArgb (PackedArgb::getAlpha (p),
+                                               (std::uint8_t) clampByte (PackedArgb::getRed (p) + e),
+                                               (std::uint8_t) clampByte (PackedArgb::getGreen (p) + e),
+                                               (std::uint8_t) clampByte (PackedArgb::getBlue (p) + e));
+            }
         }
-    }
+    });
 }
 
 void embossLightPixel (std::uint32_t& pixel, const Vec3& n, float a, const SxLight& light, float o, float k)

@@ -12,6 +12,7 @@
 #include "core/formats/SettingsFileCheck.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/store/ImagePersistence.h"
+#include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
 #include "platform/ProcessTermination.h"
@@ -312,6 +313,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution (bool showProgress)
     if (layerManager == nullptr || base == nullptr || originalImage == nullptr)
         return nullptr;
 
+    const ScopedPhase phase ("full-resolution render");
     busy = true;
     document->setHidesToolDrawing (true);
     if (SxImageRgbaBytes* shown = document->getDisplayedImage())
@@ -426,10 +428,15 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
 
     // The new photo is decoded before anything of the old one is released, so a
     // file that can't be read leaves the document as it was.
-    SxRef<SxImageRgbaBytes> decoded = sxAdopt (loadImageFile (file));
-    if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
-        return false;
-    const ImageResolution resolution = readImageFileResolution (file);
+    SxRef<SxImageRgbaBytes> decoded;
+    ImageResolution resolution;
+    {
+        const ScopedPhase phase ("load and orientation");
+        decoded = sxAdopt (loadImageFile (file));
+        if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
+            return false;
+        resolution = readImageFileResolution (file);
+    }
 
     if (settings != nullptr)
     {
@@ -488,6 +495,7 @@ void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int
 
 SxRef<SxImageRgbaBytes> GenericAppComponent::makeWorkingImage (bool areaAverage) const
 {
+    const ScopedPhase phase ("working image");
     // The bound's right and bottom are spans: a 4000 x 3000 photo in the 1500
     // bound gives 1501 x 1125.
     PixelRect fitted { 0.0f, 0.0f, (float) (originalImage->width - 1), (float) (originalImage->height - 1) };
@@ -540,6 +548,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
             defaults.readFromXml (*xml);
     if (defaults.getAllProperties().size() > 0)
     {
+        const ScopedPhase phase ("stack set-up");
         skippedDefaultLayers = layerManager->loadLayers (defaults, this, nullptr, false);
         layerManager->invalidateAll();
         startBackgroundRender();
@@ -736,10 +745,17 @@ bool GenericAppComponent::saveOrApplyImage()
     // A photo with transparent parts keeps them in the painting (layers such as the
     // canvas paint the whole image).
     if (result->width == originalImage->width && result->height == originalImage->height)
+    {
+        const ScopedPhase phase ("photo transparency");
         limitAlphaTo (*result, *originalImage);
+    }
 
     juce::String error;
-    const bool written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
+    bool written = false;
+    {
+        const ScopedPhase phase ("encode and save");
+        written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
+    }
     fullResolutionComposite.reset();
     if (written)
         lastSavedFile = target;
@@ -786,7 +802,10 @@ void GenericAppComponent::reloadImageAndApply()
     if (layerManager->getNumLayers() < 2)
         return finishBatch (batchNoPaintingStack, "no painting layers: the default layer settings are missing or empty");
 
-    if (! saveOrApplyImage())
+    const bool saved = saveOrApplyImage();
+    if (PhaseTimes::isEnabled())
+        std::cerr << PhaseTimes::report();
+    if (! saved)
         return;   // finishBatch has said why
     finishBatch (batchSucceeded, {});
     std::cout << lastSavedFile.getFullPathName() << std::endl;

@@ -1,4 +1,5 @@
 #include "app/shell/VelmoriaAppComponent.h"
+#include "core/system/PhaseTimes.h"
 
 #include "effects/BrushEffectRegistration.h"
 #include "finishing/FinishingRegistration.h"
@@ -35,6 +36,9 @@ void VelmoriaAppComponent::createDefaultLayers()
 void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
 {
     if (originalImage != nullptr)
+    {
+        const ScopedPhase phase ("stroke fields");
         rebuildStrokeFields (*originalImage);
+    }
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);
 }

@@ -2,7 +2,10 @@
 // file, exactly as "current settings as defaults" stores it: a canvas layer (when
 // that class is built) under an Impressionism layer with settings chosen from
 // renders of the sample photos.
-// Usage: velmoria_shipped_stack <folder>   (writes "Quor Velmoria Studio_DefaultLayerSettings.plist")
+// Usage: velmoria_shipped_stack <folder> [effect class]
+//   writes "Quor Velmoria Studio_DefaultLayerSettings.plist"; with an effect class
+//   (such as GlazeEffect) that style with its own defaults takes the brush layer's
+//   place over the same canvas (the benchmark's table of styles).
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
@@ -57,11 +60,12 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 2 || argc > 3)
     {
-        std::cerr << "usage: velmoria_shipped_stack <folder>\n";
+        std::cerr << "usage: velmoria_shipped_stack <folder> [effect class]\n";
         return 2;
     }
+    const juce::String brushClass = argc > 2 ? juce::String (argv[2]) : juce::String ("Impressionism");
     juce::ScopedJuceInitialiser_GUI framework;
     registerPaintingEffectPrototypes();
     if (! isRegisteredLayerClassName ("Impressionism"))
@@ -70,12 +74,14 @@ int main (int argc, char** argv)
 
     LayerManager stack;
     stack.addLayer (new StaticImageLayer());
-    for (const char* className : { "CanvasEffectV2", "Impressionism" })
+    for (const juce::String& className : { juce::String ("CanvasEffectV2"), brushClass })
     {
         std::unique_ptr<Layer> layer = createLayerByClassName (className);
         if (layer == nullptr)
         {
             std::cerr << "velmoria_shipped_stack: " << className << " is not built; left out\n";
+            if (argc > 2 && className == brushClass)
+                return 1;   // the asked-for style must not pass as a canvas-only stack
             continue;
         }
         if (auto* impressionism = dynamic_cast<Impressionism*> (layer.get()))

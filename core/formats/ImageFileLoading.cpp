@@ -110,8 +110,10 @@ SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
     // which is turned into RGB here.
     const bool isCmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     const bool invertedCmyk = isCmyk && info.saw_Adobe_marker;
-    const int components = isCmyk ? 4 : 3;
-    info.out_color_space = isCmyk ? JCS_CMYK : JCS_RGB;
+    // Colour photos are decoded straight into the image's rows: libjpeg-turbo's
+    // alpha-first layout is the image's byte order with alpha 255.
+    const int components = 4;
+    info.out_color_space = isCmyk ? JCS_CMYK : JCS_EXT_ARGB;
     jpeg_start_decompress (&info);
     const int width = (int) info.output_width, height = (int) info.output_height;
     if (info.output_components != components || ! sizeIsAcceptable (width, height))
@@ -121,19 +123,30 @@ SxImageRgbaBytes* decodeJpegBytes (const uint8_t* data, size_t size)
     if (image == nullptr)
         jpegErrorExit ((j_common_ptr) &info);
 
-    JSAMPARRAY row = (*info.mem->alloc_sarray) ((j_common_ptr) &info, JPOOL_IMAGE, (JDIMENSION) width * (JDIMENSION) components, 1);
-    while (info.output_scanline < info.output_height)
+    if (isCmyk)
     {
-        const int y = (int) info.output_scanline;
-        if (jpeg_read_scanlines (&info, row, 1) != 1 || errors.truncated)
-            jpegErrorExit ((j_common_ptr) &info);
-        const uint8_t* src = row[0];
-        uint32_t* dest = image->pixels + (size_t) y * (size_t) width;
-        if (isCmyk)
-            cmykRowToRgba (src, dest, width, invertedCmyk);
-        else
-            for (int x = 0; x < width; ++x, src += 3)
-                dest[x] = 0xFFu | ((uint32_t) src[0] << 8) | ((uint32_t) src[1] << 16) | ((uint32_t) src[2] << 24);
+        JSAMPARRAY row = (*info.mem->alloc_sarray) ((j_common_ptr) &info, JPOOL_IMAGE, (JDIMENSION) width * 4, 1);
+        while (info.output_scanline < info.output_height)
+        {
+            const int y = (int) info.output_scanline;
+            if (jpeg_read_scanlines (&info, row, 1) != 1 || errors.truncated)
+                jpegErrorExit ((j_common_ptr) &info);
+            cmykRowToRgba (row[0], image->pixels + (size_t) y * (size_t) width, width, invertedCmyk);
+        }
+    }
+    else
+    {
+        constexpr int kRowsPerRead = 16;
+        JSAMPROW rows[kRowsPerRead];
+        while (info.output_scanline < info.output_height)
+        {
+            const int y = (int) info.output_scanline;
+            const int count = std::min (kRowsPerRead, height - y);
+            for (int k = 0; k < count; ++k)
+                rows[k] = reinterpret_cast<JSAMPROW> (image->pixels + (size_t) (y + k) * (size_t) width);
+            if (jpeg_read_scanlines (&info, rows, (JDIMENSION) count) < 1 || errors.truncated)
+                jpegErrorExit ((j_common_ptr) &info);
+        }
     }
     jpeg_finish_decompress (&info);
     if (errors.truncated)

@@ -1,6 +1,7 @@
 #include "core/raster/ImageCompositing.h"
 
 #include "core/system/NumericConversions.h"
+#include "core/system/RowBands.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/raster/SxImageAlphaByte.h"
 
@@ -152,19 +153,23 @@ namespace
         if (span.isEmpty())
             return;
 
-        for (int y = span.y0; y <= span.y1; ++y)
+        // Each pixel on its own: bands of rows on worker threads give the same result.
+        runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
         {
-            auto* d = rowOf (destination, y);
-            const auto* s = rowOf (source, y);
-            for (int x = span.x0; x <= span.x1; ++x)
+            for (int y = span.y0 + first; y < span.y0 + end; ++y)
             {
-                const std::uint32_t p = s[x];
-                const std::uint32_t a = coverageOf (p);
-                if (a == 0)
-                    continue;
-                d[x] = a == 255 ? p : kernel (d[x], p, a);
+                auto* d = rowOf (destination, y);
+                const auto* s = rowOf (source, y);
+                for (int x = span.x0; x <= span.x1; ++x)
+                {
+                    const std::uint32_t p = s[x];
+                    const std::uint32_t a = coverageOf (p);
+                    if (a == 0)
+                        continue;
+                    d[x] = a == 255 ? p : kernel (d[x], p, a);
+                }
             }
-        }
+        });
     }
 
     inline std::uint32_t alphaOf (std::uint32_t p) noexcept { return p & 0xffu; }
@@ -199,22 +204,25 @@ void SxImageRgbaBytes::compositeUnder (const SxImageRgbaBytes& other, float opac
     if (span.isEmpty())
         return;
 
-    for (int y = span.y0; y <= span.y1; ++y)
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
-        auto* d = rowOf (*this, y);
-        const auto* e = rowOf (other, y);
-        for (int x = span.x0; x <= span.x1; ++x)
+        for (int y = span.y0 + first; y < span.y0 + end; ++y)
         {
-            const std::uint32_t p = d[x];
-            const std::uint32_t a = (std::uint32_t) truncToInt ((double) ((float) (p & 0xffu) * opacity)) & 0xffu;
-            if (a == 0)
-                d[x] = e[x];
-            else if (a == 255)
-                d[x] = (p & 0xffffff00u) | 0xffu;
-            else
-                d[x] = coverageKernel (e[x], p, a);
+            auto* d = rowOf (*this, y);
+            const auto* e = rowOf (other, y);
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const std::uint32_t p = d[x];
+                const std::uint32_t a = (std::uint32_t) truncToInt ((double) ((float) (p & 0xffu) * opacity)) & 0xffu;
+                if (a == 0)
+                    d[x] = e[x];
+                else if (a == 255)
+                    d[x] = (p & 0xffffff00u) | 0xffu;
+                else
+                    d[x] = coverageKernel (e[x], p, a);
+            }
         }
-    }
+    });
 }
 
 //==============================================================================
@@ -243,14 +251,17 @@ void limitAlphaTo (SxImageRgbaBytes& image, const SxImageRgbaBytes& limit) noexc
                                std::min (image.width, limit.width), std::min (image.height, limit.height));
     if (span.isEmpty())
         return;
-    for (int y = span.y0; y <= span.y1; ++y)
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
-        auto* d = rowOf (image, y);
-        const auto* l = rowOf (limit, y);
-        for (int x = span.x0; x <= span.x1; ++x)
-            if ((d[x] & 0xffu) > (l[x] & 0xffu))
-                d[x] = (d[x] & 0xffffff00u) | (l[x] & 0xffu);
-    }
+        for (int y = span.y0 + first; y < span.y0 + end; ++y)
+        {
+            auto* d = rowOf (image, y);
+            const auto* l = rowOf (limit, y);
+            for (int x = span.x0; x <= span.x1; ++x)
+                if ((d[x] & 0xffu) > (l[x] & 0xffu))
+                    d[x] = (d[x] & 0xffffff00u) | (l[x] & 0xffu);
+        }
+    });
 }
 
 void SxImageRgbaBytes::flattenOntoColour (std::uint32_t colour) noexcept
@@ -279,13 +290,16 @@ void SxImageRgbaBytes::multiplyAlphaBy (const SxImageRgbaBytes& other, std::opti
     if (span.isEmpty())
         return;
 
-    for (int y = span.y0; y <= span.y1; ++y)
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
-        auto* d = rowOf (*this, y);
-        const auto* o = rowOf (other, y);
-        for (int x = span.x0; x <= span.x1; ++x)
-            d[x] = (d[x] & 0xffffff00u) | clampToByte ((float) (o[x] & 0xffu) / 255.0f * (float) (d[x] & 0xffu));
-    }
+        for (int y = span.y0 + first; y < span.y0 + end; ++y)
+        {
+            auto* d = rowOf (*this, y);
+            const auto* o = rowOf (other, y);
+            for (int x = span.x0; x <= span.x1; ++x)
+                d[x] = (d[x] & 0xffffff00u) | clampToByte ((float) (o[x] & 0xffu) / 255.0f * (float) (d[x] & 0xffu));
+        }
+    });
 }
 
 void SxImageRgbaBytes::mixWith (const SxImageRgbaBytes& other, float amount, std::optional<PixelRect> rect) noexcept
@@ -352,19 +366,22 @@ namespace
         if (span.isEmpty())
             return;
 
-        for (int y = span.y0; y <= span.y1; ++y)
+        runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
         {
-            auto* d = getImageRow (destination, y);
-            const auto* s = getImageRow (source, y);
-            const auto* m = maskRow (mask, y);
-            for (int x = span.x0; x <= span.x1; ++x)
+            for (int y = span.y0 + first; y < span.y0 + end; ++y)
             {
-                const std::uint32_t coverage = inverse ? 255u - m[x] : m[x];
-                const std::uint32_t amount = (coverage * (s[x] & 0xffu)) / 255u;
-                if (amount > 0)
-                    d[x] = maskBlend (d[x], s[x], amount);
+                auto* d = getImageRow (destination, y);
+                const auto* s = getImageRow (source, y);
+                const auto* m = maskRow (mask, y);
+                for (int x = span.x0; x <= span.x1; ++x)
+                {
+                    const std::uint32_t coverage = inverse ? 255u - m[x] : m[x];
+                    const std::uint32_t amount = (coverage * (s[x] & 0xffu)) / 255u;
+                    if (amount > 0)
+                        d[x] = maskBlend (d[x], s[x], amount);
+                }
             }
-        }
+        });
     }
 
     /** fillColourThroughMask and its inverse over a final rectangle. */

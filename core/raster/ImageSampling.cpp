@@ -1,6 +1,7 @@
 #include "core/raster/ImageSampling.h"
 
 #include "core/system/NumericConversions.h"
+#include "core/system/RowBands.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -278,13 +279,17 @@ void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const PixelRe
         for (int k = c0; k <= c1; ++k)
             sourceX[(std::size_t) (k - c0)] = clampPosition (((float) k - dst.left) * sx + src.left, source.width);
 
-        for (int j = r0; j <= r1; ++j)
+        // Every row of the target on its own: bands of rows on worker threads.
+        runRowBands (r1 - r0 + 1, (int) columns, [&] (int first, int end)
         {
-            const float yc = clampPosition (((float) j - dst.top) * sy + src.top, source.height);
-            auto* row = getImageRow (*this, j) + c0;
-            for (std::size_t i = 0; i < columns; ++i)
-                row[i] = bilinear (source, sourceX[i], yc);
-        }
+            for (int j = r0 + first; j < r0 + end; ++j)
+            {
+                const float yc = clampPosition (((float) j - dst.top) * sy + src.top, source.height);
+                auto* row = getImageRow (*this, j) + c0;
+                for (std::size_t i = 0; i < columns; ++i)
+                    row[i] = bilinear (source, sourceX[i], yc);
+            }
+        });
         return;
     }
 
@@ -295,41 +300,44 @@ void SxImageRgbaBytes::drawScaled (const SxImageRgbaBytes& source, const PixelRe
             columnRanges[(std::size_t) (k - c0)] = areaRange (((float) k - dst.left) * sx + src.left,
                                                               ((float) (k + 1) - dst.left) * sx + src.left, source.width);
 
-        for (int j = r0; j <= r1; ++j)
+        runRowBands (r1 - r0 + 1, (int) columns, [&] (int first, int end)
         {
-            const AreaRange rows = areaRange (((float) j - dst.top) * sy + src.top,
-                                              ((float) (j + 1) - dst.top) * sy + src.top, source.height);
-            auto* row = getImageRow (*this, j) + c0;
-
-            for (std::size_t i = 0; i < columns; ++i)
+            for (int j = r0 + first; j < r0 + end; ++j)
             {
-                const AreaRange& cols = columnRanges[i];
-                const long long count = rows.count() * cols.count();
-                if (count == 0)
-                {
-                    row[i] = 0;
-                    continue;
-                }
+                const AreaRange rows = areaRange (((float) j - dst.top) * sy + src.top,
+                                                  ((float) (j + 1) - dst.top) * sy + src.top, source.height);
+                auto* row = getImageRow (*this, j) + c0;
 
-                float sa = 0.0f, sr = 0.0f, sg = 0.0f, sb = 0.0f;
-                for (int r = rows.readFirst; r <= rows.readLast; ++r)
+                for (std::size_t i = 0; i < columns; ++i)
                 {
-                    const auto* srow = getImageRow (source, r);
-                    for (int c = cols.readFirst; c <= cols.readLast; ++c)
+                    const AreaRange& cols = columnRanges[i];
+                    const long long count = rows.count() * cols.count();
+                    if (count == 0)
                     {
-                        const std::uint32_t p = srow[c];
-                        sa += (float) (p & 0xffu);
-                        sr += (float) ((p >> 8) & 0xffu);
-                        sg += (float) ((p >> 16) & 0xffu);
-                        sb += (float) (p >> 24);
+                        row[i] = 0;
+                        continue;
                     }
-                }
 
-                const float inv = 1.0f / (float) count;
-                row[i] = clampToByte (sa * inv) | (clampToByte (sr * inv) << 8)
-                       | (clampToByte (sg * inv) << 16) | (clampToByte (sb * inv) << 24);
+                    float sa = 0.0f, sr = 0.0f, sg = 0.0f, sb = 0.0f;
+                    for (int r = rows.readFirst; r <= rows.readLast; ++r)
+                    {
+                        const auto* srow = getImageRow (source, r);
+                        for (int c = cols.readFirst; c <= cols.readLast; ++c)
+                        {
+                            const std::uint32_t p = srow[c];
+                            sa += (float) (p & 0xffu);
+                            sr += (float) ((p >> 8) & 0xffu);
+                            sg += (float) ((p >> 16) & 0xffu);
+                            sb += (float) (p >> 24);
+                        }
+                    }
+
+                    const float inv = 1.0f / (float) count;
+                    row[i] = clampToByte (sa * inv) | (clampToByte (sr * inv) << 8)
+                           | (clampToByte (sg * inv) << 16) | (clampToByte (sb * inv) << 24);
+                }
             }
-        }
+        });
     }
     // Any other mode draws nothing.
 }

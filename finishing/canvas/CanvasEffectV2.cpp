@@ -12,11 +12,13 @@
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/tiled/GpuTiledOperations.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -272,6 +274,7 @@ void CanvasEffectV2::setCanvasColorFromImage (int choice)
 
 void CanvasEffectV2::fillLitCanvas (SxImageRgbaBytes& image, float textureScale) const
 {
+    const ScopedPhase phase ("canvas relief");
     image.fill (canvasFillColour (settings));
     SxRef<SxImageAlphaByte> texture (loadCanvasTexture (settings.canvasStyle));
     if (texture != nullptr)   // without the texture the canvas stays flat
@@ -289,10 +292,12 @@ void CanvasEffectV2::buildCanvasImage (const SxImageRgbaBytes& size, float reque
 void CanvasEffectV2::render (const RenderRequest& request)
 {
     Layer::render (request);
+    auto edgePhase = std::make_unique<ScopedPhase> ("painted edge");
     generateEdgeMask();
 
     const ScopedLayerRender renderLock;
     renderEdge (request);
+    edgePhase.reset();
     canvasImage.reset();
     writeDocumentKeys (false);
 
@@ -325,9 +330,13 @@ SxImageRgbaBytes* CanvasEffectV2::applyFinalPass (const RenderRequest& request)
     {
         auto rect = request.region.isExactlyUnset() ? target.getPixelRect() : request.region;
         rect.clipTo (target.getPixelRect());
-        applyUnderpainting (target, composite, rect);
+        {
+            const ScopedPhase phase ("underpainting");
+            applyUnderpainting (target, composite, rect);
+        }
         if (composite == nullptr)
             return;
+        const ScopedPhase phase ("canvas composite");
         if (settings.edgeStyle != 0 && placedEdgeMask != nullptr)
             blendThroughMask (target, *composite, *placedEdgeMask, rect);
         else

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace rgbatest;
 
 namespace
@@ -320,4 +323,36 @@ TEST (ImageCompositing, LimitAlphaToKeepsPartialTransparencyAndColours)
     limitAlphaTo (*wide, *flat (2, 3, argb (7, 0, 0, 0)));
     EXPECT_EQ (wide->getPixel (1, 0), argb (7, 1, 2, 3));
     EXPECT_EQ (wide->getPixel (2, 0), argb (255, 1, 2, 3));
+}
+
+// Large images are composited in bands of rows on several threads: the result must
+// equal the same operation done one row at a time (a single row never splits), for a
+// rectangle whose rows and columns start inside the image.
+TEST (ImageCompositing, BandedCompositesEqualRowByRowOnes)
+{
+    const int w = 700, h = 420;
+    const auto mask = sxAdopt (SxImageAlphaByte::createBlank (w, h));
+    for (int i = 0; i < w * h; ++i)
+        mask->pixels[i] = (std::uint8_t) ((i * 37) >> 3);
+    const PixelRect rect (3.0f, 5.0f, (float) w - 2.0f, (float) h - 4.0f);
+
+    using Operation = std::function<void (SxImageRgbaBytes&, const SxImageRgbaBytes&, const PixelRect&)>;
+    const std::pair<const char*, Operation> operations[] = {
+        { "compositeOver", [] (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const PixelRect& r) { compositeOver (d, s, r); } },
+        { "compositePremultipliedOver", [] (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const PixelRect& r)
+          { compositePremultipliedOver (d, s, r); } },
+        { "compositeUnder", [] (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const PixelRect& r) { d.compositeUnder (s, 0.7f, r); } },
+        { "blendThroughMask", [&] (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const PixelRect& r)
+          { blendThroughMask (d, s, *mask, r); } },
+    };
+    for (const auto& [name, operation] : operations)
+    {
+        const auto source = pattern (w, h, 7u);
+        auto banded = pattern (w, h, 99u);
+        auto rowByRow = pattern (w, h, 99u);
+        operation (*banded, *source, rect);
+        for (int y = (int) rect.top; y <= (int) rect.bottom; ++y)
+            operation (*rowByRow, *source, PixelRect (rect.left, (float) y, rect.right, (float) y));
+        EXPECT_TRUE (std::equal (banded->pixels, banded->pixels + w * h, rowByRow->pixels)) << name;
+    }
 }

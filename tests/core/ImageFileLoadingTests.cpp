@@ -411,3 +411,52 @@ TEST (ImageFileLoading, CmykAndYcckPhotosDecodeToRgb)
                     << x << "," << y << ": " << std::hex << image->getPixel (x, y);
     }
 }
+
+// Colour and grey photos are decoded several rows at a time straight into the
+// image: every pixel must be libjpeg's own RGB decode of the file with alpha 255,
+// over a height that is no multiple of the rows read at once.
+TEST (ImageFileLoading, RgbAndGreyJpegsGiveLibjpegsRgbSamples)
+{
+    const int w = 45, h = 53;
+    struct Case { const char* name; J_COLOR_SPACE input; int components; };
+    const Case cases[] = { { "colour", JCS_RGB, 3 }, { "grey", JCS_GRAYSCALE, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<uint8_t> samples;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < c.components; ++k)
+                    samples.push_back ((uint8_t) ((x * 5 + y * 3 + k * 70) & 0xff));
+        coretest::JpegKind kind;
+        kind.input = c.input;
+        kind.stored = c.input == JCS_RGB ? JCS_YCbCr : JCS_GRAYSCALE;
+        const auto jpeg = coretest::jpegWithLibjpeg (w, h, samples, kind);
+
+        // The reference: libjpeg's RGB samples, one row at a time.
+        jpeg_decompress_struct info {};
+        jpeg_error_mgr errors {};
+        info.err = jpeg_std_error (&errors);
+        jpeg_create_decompress (&info);
+        jpeg_mem_src (&info, jpeg.data(), (unsigned long) jpeg.size());
+        ASSERT_EQ (jpeg_read_header (&info, TRUE), JPEG_HEADER_OK);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress (&info);
+        std::vector<uint8_t> rgb ((size_t) w * (size_t) h * 3);
+        while (info.output_scanline < info.output_height)
+        {
+            JSAMPROW row = rgb.data() + (size_t) info.output_scanline * (size_t) w * 3;
+            jpeg_read_scanlines (&info, &row, 1);
+        }
+        jpeg_finish_decompress (&info);
+        jpeg_destroy_decompress (&info);
+
+        auto image = sxAdopt (decodeImage (jpeg.data(), (int) jpeg.size(), nullptr));
+        ASSERT_NE (image, nullptr);
+        ASSERT_EQ (image->width, w);
+        ASSERT_EQ (image->height, h);
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ (image->pixels[i], argb (255, rgb[(size_t) i * 3], rgb[(size_t) i * 3 + 1], rgb[(size_t) i * 3 + 2]))
+                << "pixel " << i;
+    }
+}

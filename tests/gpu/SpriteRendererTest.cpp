@@ -3,6 +3,8 @@
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
 
+#include <algorithm>
+
 namespace
 {
     struct SpriteRendererTest : TestAtlasRendererGlTest
@@ -179,4 +181,34 @@ TEST_F (SpriteRendererTest, TilesOnlyBeyondTheEdgeAndKeepsTheTargetUnderTheDabs)
             EXPECT_EQ (target->pixels[2 * c.w + 2], 0u);           // the fresh pass starts transparent
         EXPECT_EQ (target->pixels[40 * c.w + 50], PackedArgb::fromArgb (255, 250, 250, 0));
     }
+}
+
+// A start image of one opaque colour is cleared to instead of uploaded and drawn: the
+// pixels must be the bytes the upload gives. The same start with one pixel changed
+// (away from every dab) takes the upload; everything else must match exactly.
+TEST_F (SpriteRendererTest, OpaqueSingleColourStartGivesTheBytesOfItsUpload)
+{
+    const uint32_t colours[] = { PackedArgb::fromArgb (255, 127, 127, 127), PackedArgb::fromArgb (255, 90, 120, 150),
+                                 PackedArgb::fromArgb (255, 0, 0, 0), PackedArgb::fromArgb (255, 255, 255, 255) };
+    const size_t odd = 63 * 64;   // bottom-left pixel, outside every dab
+    for (const bool colourMode : { false, true })
+        for (const uint32_t colour : colours)
+        {
+            SpriteList list;
+            fillList (list);
+            SpriteRenderer renderer (sheetList);
+            auto uniform = makeImage (64, 64, colour);
+            auto varied = makeImage (64, 64, colour);
+            varied->pixels[odd] = PackedArgb::fromArgb (255, 1, 2, 3);
+
+            auto cleared = makeImage (64, 64, 0);
+            auto uploaded = makeImage (64, 64, 0);
+            renderer.render (cleared.get(), &list, colourMode, uniform.get(), true, true, false);
+            renderer.render (uploaded.get(), &list, colourMode, varied.get(), true, true, false);
+            cleared->pixels[odd] = uploaded->pixels[odd] = 0;
+            EXPECT_TRUE (std::equal (cleared->pixels, cleared->pixels + 64 * 64, uploaded->pixels))
+                << "colour mode " << colourMode << " start " << std::hex << colour;
+            EXPECT_TRUE (std::any_of (cleared->pixels, cleared->pixels + 64 * 64,
+                                      [&] (uint32_t p) { return p != cleared->pixels[2 * 64 + 40]; }));   // dabs were drawn
+        }
 }
