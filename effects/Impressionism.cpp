@@ -37,13 +37,6 @@ namespace
         } };
         return keys;
     }
-
-    juce::String bundleText (const juce::String& group, const juce::String& entry)
-    {
-        juce::MemoryBlock block;
-        ContentBundle::loadBundleData (group, entry, block);
-        return block.toString();
-    }
 }
 
 //==============================================================================
@@ -64,28 +57,13 @@ Impressionism::~Impressionism()
 
 void Impressionism::resetToDefaults()
 {
-    opacity = 1.0f;
+    resetCommonLook();
     specialRecipeBlend = 0.0f;
-    strokeFillStyle = 0;
-    conformToMask = false;
-    saturation = 0.0f;
-    strokeColorShift = 0.0f;
-    hueShift = 0.0f;
     glazeStyle = 0;
-    spill = 0.0f;
     bristleCanvasStyle = 0;
-    mBrushSize = 0.25f;
     paintDetail = 0.5f;
     extraPaintDetail = 0.5f;
-    brushThickness = 0.75f;
-    brushStyle = 1;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    canvasDepth = 0.25f;
-    overlayStrength = 0.0f;
-    bristleDepth = 0.35f;
     bristleStrength = 0.5f;
-    overlayTextureFileName = "Artistic_01";
     randomize();
 }
 
@@ -250,20 +228,7 @@ std::vector<BrushStyleEntry> Impressionism::getBrushStyleTable() const
 
 StyleBrushSheet Impressionism::loadStyleBrushSheet (const RenderRequest& request) const
 {
-    StyleBrushSheet result;
-    const auto table = getBrushStyleTable();
-    if (table.empty())
-        return result;
-    const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
-    result.density = entry.density;
-    result.size = entry.size * 1.2f;
-    result.bristle = entry.bristle;
-    result.atlasText = bundleText (entry.group, entry.atlasEntry);
-    if (result.atlasText.isEmpty())
-        return result;
-    const auto group = (request.preview != 0 && entry.group == "Brushes_02") ? juce::String ("Brushes_02_Small") : entry.group;
-    result.image = BundleImageCache::copyImage (group, entry.sheetEntry);
-    return result;
+    return loadBrushStyleSheet (getBrushStyleTable(), brushStyle, request.preview != 0, 1.2f);
 }
 
 StyleBrushSheet Impressionism::loadDepthBrushSheet (const RenderRequest&) const
@@ -271,7 +236,7 @@ StyleBrushSheet Impressionism::loadDepthBrushSheet (const RenderRequest&) const
     StyleBrushSheet result;
     result.density = 3.0f;
     result.size = 0.75f;
-    result.atlasText = bundleText ("Velmoria_2_Brush_1", "Velmoria_2_Brush_1_Atlas");
+    result.atlasText = loadBundleText ("Velmoria_2_Brush_1", "Velmoria_2_Brush_1_Atlas");
     if (result.atlasText.isEmpty())
         return result;
     result.image = BundleImageCache::copyImage ("Velmoria_2_Brush_1", "Velmo_2_Brush_1");

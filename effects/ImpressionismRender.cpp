@@ -196,60 +196,9 @@ void Impressionism::render (const RenderRequest& request)
 }
 
 //==============================================================================
-SxImageRgbaBytes* Impressionism::getRenderedImage (const RenderRequest& request)
+void Impressionism::addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region)
 {
-    const auto* below = request.belowImage;
-    if (below == nullptr)
-        return outputImage.get();
-
-    PixelRect region = request.region;
-    const bool reuse = ! needsRender() && outputImage != nullptr && strokeImage != nullptr
-                        && below->width == strokeImage->width && below->height == strokeImage->height
-                        && outputImage->width == below->width && outputImage->height == below->height;
-    if (! reuse)
-    {
-        render (request);
-        dirty = false;
-        if (outputImage == nullptr)
-            return nullptr;
-        region = outputImage->getPixelRect();
-    }
-    auto* output = outputImage.get();
-    if (region.isExactlyUnset())
-        region = output->getPixelRect();
-    region.clipTo (output->getPixelRect());
-    if (region.right < region.left || region.bottom < region.top)
-        return output;
-
-    output->copyFrom (*below, region, { region.left, region.top });
-    if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
-        return output;
-
-    const bool shaded = depthShade != nullptr && depthShade->width == output->width && depthShade->height == output->height;
-    if (auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, true))
-    {
-        if (shaded)
-            applyShadeOffset (*afterImage, *depthShade, 1.0f, &region);
-        RenderRequest sub = request;
-        sub.region = region;
-        applyAfterSubLayers (sub, afterImage);
-        compositeOver (*output, *afterImage, region);
-    }
-    else
-    {
-        compositePremultipliedOver (*output, *strokeImage, region);
-        if (shaded)
-            applyShadeOffset (*output, *depthShade, 1.0f, &region);
-    }
-
-    if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
-        compositeWithMask (request, region);
-    else
-        output->compositeUnder (*below, opacity, region);
-
-    applyMaskPostPass (request, region);
-
-    if (request.highResolution != 0)
-        strokeImage.reset();
-    return output;
+    if (depthShade != nullptr && outputImage != nullptr
+         && depthShade->width == outputImage->width && depthShade->height == outputImage->height)
+        applyShadeOffset (image, *depthShade, 1.0f, &region);
 }

@@ -77,16 +77,6 @@ OriginalLayer::~OriginalLayer()
     releaseSoftPaintWorkerFor (*this);
 }
 
-bool OriginalLayer::workingImageSize (int& width, int& height) const
-{
-    const auto* image = owner != nullptr ? owner->getWorkingImage() : nullptr;
-    if (image == nullptr || image->width < 1 || image->height < 1)
-        return false;
-    width = image->width;
-    height = image->height;
-    return true;
-}
-
 void OriginalLayer::resetToDefaults()
 {
     opacity = 0.9f;
@@ -138,7 +128,7 @@ void OriginalLayer::maskFaces (const std::vector<std::array<float, 4>>& faces)
 {
     clearMaskEdits();
     int W = 0, H = 0;
-    if (! workingImageSize (W, H))
+    if (! getWorkingImageSize (W, H))
         return;
 
     constexpr float twoPi = 6.28318530717959f;
@@ -179,9 +169,7 @@ void OriginalLayer::maskFaces (const std::vector<std::array<float, 4>>& faces)
 void OriginalLayer::invertMask()
 {
     resetSelectMaskRecipe (recipe);
-    initialFill = ! initialFill;
-    for (auto& stroke : strokes)
-        stroke.shouldRemove = ! stroke.shouldRemove;
+    ManualMaskEdits::invert (strokes, initialFill);
 }
 
 void OriginalLayer::buildMask (SxImageAlphaByte& mask)
@@ -268,7 +256,7 @@ void OriginalLayer::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
 {
     Layer::saveSettings (set, options);
     int w = 0, h = 0;
-    workingImageSize (w, h);
+    getWorkingImageSize (w, h);
 
     set.setFloat ("canvasDepth", 0.0f);
     set.setFloat ("saturation", saturation);
@@ -276,16 +264,7 @@ void OriginalLayer::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
     set.setInt ("initialFill", initialFill ? 1 : 0);
     set.setFloat ("docSize.x", (float) w);
     set.setFloat ("docSize.y", (float) h);
-    set.setInt ("pointMaskListCount", (int) strokes.size());
-    for (size_t i = 0; i < strokes.size(); ++i)
-    {
-        const auto& stroke = strokes[i];
-        const auto n = juce::String ((int) i);
-        saveStrokePoints (stroke.points, set, "pointList" + n);
-        set.setInt ("shouldRemove" + n, stroke.shouldRemove ? 1 : 0);
-        set.setFloat ("brushSize" + n, stroke.brushSize);
-        set.setFloat ("brushOpacity" + n, stroke.brushOpacity);
-    }
+    ManualMaskEdits::save (strokes, set);
     saveDensityBands (densityBands, set, "DensityBand");
     saveSelectMaskRecipe (recipe, set, "SelectMaskRecipe");
 }
@@ -302,30 +281,10 @@ void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     initialFill = set.getIntValue ("initialFill", 0) != 0;
     const float docW = finite (set.getDoubleValue ("docSize.x", 0.0), 0.0f);
     const float docH = finite (set.getDoubleValue ("docSize.y", 0.0), 0.0f);
-    const int count = set.getStoredCount ("pointMaskListCount");
 
     int w = 0, h = 0;
-    const bool mapSizes = workingImageSize (w, h) && docW > 0.0f && docH > 0.0f;
-
-    strokes.clear();
-    for (int i = 0; i < count; ++i)
-    {
-        const auto n = juce::String (i);
-        const auto pointsKey = "pointList" + n;
-        if (! set.containsKey (pointsKey) && ! set.containsKey ("brushSize" + n))
-            break;   // a count larger than the strokes present
-        ManualMaskStroke stroke;
-        loadStrokePoints (stroke.points, set, pointsKey);
-        stroke.brushSize = finite (set.getDoubleValue ("brushSize" + n, 0.0), 0.0f);
-        stroke.brushOpacity = finite (set.getDoubleValue ("brushOpacity" + n, 0.5), 0.5f);
-        stroke.shouldRemove = set.getIntValue ("shouldRemove" + n, 0) != 0;
-        if (mapSizes)
-        {
-            rescaleStrokeList (stroke.points, { (float) w, (float) h }, { docW, docH }, 1);
-            stroke.brushSize *= (float) w / docW;
-        }
-        strokes.push_back (std::move (stroke));
-    }
+    const bool mapSizes = getWorkingImageSize (w, h) && docW > 0.0f && docH > 0.0f;
+    ManualMaskEdits::load (strokes, set, { docW, docH }, { (float) w, (float) h });
 
     loadDensityBands (densityBands, set, "DensityBand");
     if (mapSizes)
@@ -360,11 +319,7 @@ void OriginalLayer::scaleEdits (int fromWidth, int fromHeight, int toWidth, int 
     rescaleDensityBands (densityBands, to, from);
     softPaintTensor.reset();
     softPaintLiveBrush.reset();
-    for (auto& stroke : strokes)
-    {
-        stroke.brushSize *= to.x / from.x;
-        rescaleStrokeList (stroke.points, to, from, 1);
-    }
+    ManualMaskEdits::rescale (strokes, from, to);
 }
 
 void OriginalLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
@@ -449,23 +404,12 @@ SxImageRgbaBytes* OriginalLayer::getRenderedImage (const RenderRequest& request)
     if (below == nullptr)
         return outputImage.get();
 
-    PixelRect region = request.region;
     const bool sameSizes = outputImage != nullptr && softPaintImage != nullptr
                         && outputImage->width == below->width && outputImage->height == below->height
                         && softPaintImage->width == below->width && softPaintImage->height == below->height;
-    if (needsRender() || ! sameSizes)
-    {
-        render (request);
-        dirty = false;
-        if (outputImage == nullptr)
-            return nullptr;
-        region = outputImage->getPixelRect();
-    }
-    auto* output = outputImage.get();
-    if (region.isExactlyUnset())
-        region = output->getPixelRect();
-    region.clipTo (output->getPixelRect());
-    if (region.right < region.left || region.bottom < region.top)
+    PixelRect region;
+    auto* output = renderIfStale (request, sameSizes, region);
+    if (output == nullptr || region.right < region.left || region.bottom < region.top)
         return output;
 
     RenderRequest sub = request;
@@ -612,18 +556,9 @@ void OriginalLayer::strokeFinished (LayerTool* tool, const std::vector<StrokePoi
     strokes.push_back (stroke);
 
     auto& live = liveStroke();
-    if (live != nullptr && softPaintMask != nullptr && live->width == softPaintMask->width && live->height == softPaintMask->height)
-    {
-        const bool brushOn = brushOnTool != nullptr && brushOnTool->isSelected();
-        for (size_t i = 0, n = (size_t) live->width * (size_t) live->height; i < n; ++i)
-        {
-            const int l = std::min (255, (int) ((float) live->pixels[i] * stroke.brushOpacity));
-            const int m = softPaintMask->pixels[i];
-            softPaintMask->pixels[i] = brushOn ? (std::uint8_t) (m + (255 - m) * l / 255)
-                                               : (std::uint8_t) (int) ((float) (255 - l) / 255.0f * (float) m);
-        }
-        live->clear();
-    }
+    if (live != nullptr && softPaintMask != nullptr)
+        ManualMaskEdits::mergeLiveStroke (*softPaintMask, *live, stroke.brushOpacity,
+                                          brushOnTool != nullptr && brushOnTool->isSelected());
     softPaintLiveBrush.reset();
     pushUndoState();
 }

@@ -63,10 +63,18 @@ void VelmoriaEffect::releaseGpuObjects()
 //==============================================================================
 void VelmoriaEffect::resetToDefaults()
 {
+    resetCommonLook();
     specialRecipeBlend = 0.0f;
-    opacity = 1.0f;
     focusEllipses.clear();
     detailBrushSize = 0.15f;
+    bristleStrength = 0.35f;
+    glazeStyle = 2;
+    randomize();
+}
+
+void VelmoriaEffect::resetCommonLook()
+{
+    opacity = 1.0f;
     strokeFillStyle = 0;
     conformToMask = false;
     mBrushSize = 0.25f;
@@ -80,11 +88,8 @@ void VelmoriaEffect::resetToDefaults()
     saturation = 0.0f;
     strokeColorShift = 0.0f;
     hueShift = 0.0f;
-    bristleStrength = 0.35f;
     bristleDepth = 0.35f;
-    glazeStyle = 2;
     spill = 0.0f;
-    randomize();
 }
 
 void VelmoriaEffect::setUpDefaultLight()
@@ -172,18 +177,6 @@ float VelmoriaEffect::updateStrokeSize (float scale) const
     if (brushStyle == 9 || brushStyle == 10)
         return mapStrokeSize ((b * 45.0f + 20.0f) * scale);
     return mapStrokeSize ((b * 25.0f + 15.0f) * scale);
-}
-
-bool VelmoriaEffect::getWorkingSize (int& width, int& height) const
-{
-    if (owner == nullptr)
-        return false;
-    auto* working = owner->getWorkingImage();
-    if (working == nullptr || working->width < 1 || working->height < 1)
-        return false;
-    width = working->width;
-    height = working->height;
-    return true;
 }
 
 //==============================================================================

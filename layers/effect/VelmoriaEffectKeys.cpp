@@ -1,6 +1,8 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/LayerCallback.h"
+#include "layers/effect/kit/FocusEllipses.h"
+#include "layers/effect/kit/ManualDabs.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/geometry/PlaneGeometry.h"
@@ -104,14 +106,6 @@ namespace
         return std::isfinite (v) ? (float) v : (float) fallback;
     }
 
-    /** Ellipse keys: the plain names for ellipse 0, the index appended after that. */
-    juce::String ellipseKey (const char* base, int index)
-    {
-        return index == 0 ? juce::String (base) : juce::String (base) + juce::String (index);
-    }
-
-    const StrokePoint kEllipseFrame { 1000.0f, 1000.0f };
-
     StrokePoint sizeOf (const SxImageRgbaBytes& image)
     {
         StrokePoint p;
@@ -145,7 +139,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     // document (a stack saved by a tool) the stroke image stands in; with neither
     // the size is 0 and a load leaves the edits unscaled.
     int w = 0, h = 0;
-    if (! getWorkingSize (w, h) && strokeImage != nullptr)
+    if (! getWorkingImageSize (w, h) && strokeImage != nullptr)
     {
         w = strokeImage->width;
         h = strokeImage->height;
@@ -153,46 +147,14 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     set.setFloat ("docSize.x", (float) w);
     set.setFloat ("docSize.y", (float) h);
 
-    set.setInt ("pointMaskListCount", (int) manualMaskStrokes.size());
-    for (size_t i = 0; i < manualMaskStrokes.size(); ++i)
-    {
-        const auto& stroke = manualMaskStrokes[i];
-        const juce::String n ((int) i);
-        writePointList (set, "pointList" + n, stroke.points);
-        set.setInt ("shouldRemove" + n, stroke.shouldRemove ? 1 : 0);
-        set.setFloat ("brushSize" + n, stroke.brushSize);
-        set.setFloat ("brushOpacity" + n, stroke.brushOpacity);
-    }
-
-    set.setInt ("StrokeListSize", (int) manualDabLists.size());
-    for (size_t i = 0; i < manualDabLists.size(); ++i)
-        manualDabLists[i]->saveToPropertySet (set, "SpriteList_" + juce::String ((int) i));
+    ManualMaskEdits::save (manualMaskStrokes, set);
+    ManualDabs::save (manualDabLists, set);
 
     saveSelectiveMask (set);
     shading->saveToPropertySet (set, "SxShading");
     set.setFloat ("detailBrushSize", detailBrushSize);
 
-    if (! focusEllipses.empty())
-    {
-        const bool mapped = w > 0 && h > 0;
-        StrokePoint doc;
-        doc.x = (float) w;
-        doc.y = (float) h;
-        int index = 0;
-        for (auto e : focusEllipses)
-        {
-            if (mapped)
-                e.mapBetweenSizes (kEllipseFrame, doc, 1);
-            set.setFloat (ellipseKey ("ellipseXValue", index), e.center.x);
-            set.setFloat (ellipseKey ("ellipseYValue", index), e.center.y);
-            set.setFloat (ellipseKey ("ellipseRadiusXValue", index), e.radii.x);
-            set.setFloat (ellipseKey ("ellipseRadiusYValue", index), e.radii.y);
-            set.setFloat (ellipseKey ("mOrientation", index), (float) e.rotation);
-            if (index == 0)
-                set.setInt ("numberEllipses", (int) focusEllipses.size());
-            ++index;
-        }
-    }
+    FocusEllipses::save (focusEllipses, set, w, h);
 }
 
 void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -219,7 +181,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     const float dx = readFloat (set, "docSize.x", 0.0);
     const float dy = readFloat (set, "docSize.y", 0.0);
     int w = 0, h = 0;
-    const bool haveWorking = getWorkingSize (w, h);
+    const bool haveWorking = getWorkingImageSize (w, h);
     const bool scaleEdits = haveWorking && dx > 0.0f && dy > 0.0f;
     StrokePoint from, to;
     from.x = dx;
@@ -227,77 +189,21 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     to.x = (float) w;
     to.y = (float) h;
 
-    manualMaskStrokes.clear();
-    const int strokeCount = set.getStoredCount ("pointMaskListCount");
-    for (int i = 0; i < strokeCount; ++i)
-    {
-        const juce::String n (i);
-        ManualMaskStroke stroke;
-        readPointList (set, "pointList" + n, stroke.points);
-        stroke.brushSize = readFloat (set, "brushSize" + n, 0.0);
-        stroke.brushOpacity = readFloat (set, "brushOpacity" + n, 0.5);
-        stroke.shouldRemove = set.getIntValue ("shouldRemove" + n, 0) != 0;
-        if (scaleEdits)
-        {
-            for (auto& p : stroke.points)
-                scaleBetweenSizes (p, to, from, 1);
-            stroke.brushSize = stroke.brushSize * to.x / dx;
-        }
-        manualMaskStrokes.push_back (std::move (stroke));
-    }
-
-    const int listCount = set.getStoredCount ("StrokeListSize");
-    for (int i = 0; i < listCount; ++i)
-    {
-        auto list = std::make_unique<SpriteList>();
-        list->loadFromPropertySet (set, "SpriteList_" + juce::String (i));
-        if (scaleEdits)
-            for (auto& dab : list->sprites)
-            {
-                dab->position.x *= to.x / dx;
-                dab->size.x *= to.x / dx;
-                dab->position.y *= to.y / dy;
-                dab->size.y *= to.y / dy;
-            }
-        manualDabLists.push_back (std::move (list));
-    }
+    ManualMaskEdits::load (manualMaskStrokes, set, scaleEdits ? from : StrokePoint(), to);
+    ManualDabs::load (manualDabLists, set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
 
     loadSelectiveMask (set, scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f, w, h);
     shading->loadFromPropertySet (set, "SxShading");
     detailBrushSize = readFloat (set, "detailBrushSize", 0.15);
 
-    // Focus ellipses are stored in a 1000 x 1000 frame; the document gives their size.
-    focusEllipses.clear();
+    // Focus ellipses are stored in document pixels; without a document the stroke image stands in.
     int docW = w, docH = h;
     if (! haveWorking && strokeImage != nullptr)
     {
         docW = strokeImage->width;
         docH = strokeImage->height;
     }
-    StrokePoint doc;
-    doc.x = (float) docW;
-    doc.y = (float) docH;
-    auto readEllipse = [&] (int index, bool selected)
-    {
-        SxEllipse e;
-        e.center.x = readFloat (set, ellipseKey ("ellipseXValue", index), 0.0);
-        e.center.y = readFloat (set, ellipseKey ("ellipseYValue", index), 0.0);
-        e.radii.x = readFloat (set, ellipseKey ("ellipseRadiusXValue", index), 0.0);
-        e.radii.y = readFloat (set, ellipseKey ("ellipseRadiusYValue", index), 0.0);
-        e.rotation = readFloat (set, ellipseKey ("mOrientation", index), 0.0);
-        e.inner = 0.0;
-        e.selected = selected;
-        if (docW > 0 && docH > 0)
-            e.mapBetweenSizes (doc, kEllipseFrame, 1);
-        e.updateTrig();
-        return e;
-    };
-    auto first = readEllipse (0, true);
-    if (first.radii.x != 0.0f && first.radii.y != 0.0f)
-        focusEllipses.push_back (first);
-    const int ellipseCount = juce::jlimit (0, 64, set.getIntValue ("numberEllipses", 0));
-    for (int i = 1; i < ellipseCount; ++i)
-        focusEllipses.push_back (readEllipse (i, false));
+    FocusEllipses::load (focusEllipses, set, docW, docH);
 
     editsNeedRefresh = true;
     updateControls();
@@ -324,26 +230,9 @@ void VelmoriaEffect::scaleOwnEdits (const SxImageRgbaBytes* a, const SxImageRgba
 
     manualBrush.reset();
     const auto from = sizeOf (*a), to = sizeOf (*b);
-    const float kx = to.x / from.x, ky = to.y / from.y;
-    for (auto& list : manualDabLists)
-        for (auto& dab : list->sprites)
-        {
-            dab->position.x *= kx;
-            dab->size.x *= kx;
-            dab->position.y *= ky;
-            dab->size.y *= ky;
-        }
-    for (auto& stroke : manualMaskStrokes)
-    {
-        stroke.brushSize *= kx;
-        for (auto& p : stroke.points)
-            scaleBetweenSizes (p, to, from, 1);
-    }
+    ManualDabs::scale (manualDabLists, to.x / from.x, to.y / from.y);
+    ManualMaskEdits::rescale (manualMaskStrokes, from, to);
     rescaleSelectiveMask (from, to);
-    for (auto& e : focusEllipses)
-    {
-        e.updateTrig();
-        e.mapBetweenSizes (to, from, 1);
-    }
+    FocusEllipses::rescale (focusEllipses, from, to);
 }
 
