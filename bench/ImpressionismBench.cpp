@@ -1,4 +1,4 @@
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "bench/BenchSupport.h"
 #include "gpu/SpriteList.h"

@@ -7,7 +7,7 @@
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/FinishingRegistration.h"
 #include "layers/LayerRegistry.h"

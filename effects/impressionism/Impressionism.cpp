@@ -1,4 +1,4 @@
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/GlobalRenderLock.h"

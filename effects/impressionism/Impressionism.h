@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/StrokeChainParameters.h"
+#include "effects/impressionism/StrokeChainParameters.h"
 
 #include "layers/effect/VelmoriaEffect.h"
 
