@@ -150,10 +150,10 @@ void Impressionism::render (const RenderRequest& request)
 
     clearImage (*strokeImage);
     SpriteList none;
-    spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false, request.highResolution != 0);
+    spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     freshTarget = false;
-    spriteRenderer->render (strokeImage.get(), &baseDabs, true, nullptr, false, false, false, request.highResolution != 0);
-    spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false, request.highResolution != 0);
+    spriteRenderer->render (strokeImage.get(), &baseDabs, nullptr, SpriteRenderOptions());
+    spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
     baseDabs.sprites.clear();
     dabs.sprites.clear();
 
@@ -174,10 +174,11 @@ void Impressionism::render (const RenderRequest& request)
             depthSheets.add (&depthSheet);
             depthSheets.equalizeSheetSizes();
             SpriteRenderer relief (depthSheets);
-            relief.render (grey.get(), &dabs, false, grey.get(), true, true, false, false);
-            GPUImageOpenGLESContext::acquire();
-            relief.releaseGLResources();
-            GPUImageOpenGLESContext::release();
+            relief.render (grey.get(), &dabs, grey.get(), SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter());
+            {
+                const ScopedGLContext gl;
+                relief.releaseGLResources();
+            }
         }
         dabs.sprites.clear();
 

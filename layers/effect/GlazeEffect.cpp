@@ -351,7 +351,7 @@ void GlazeEffect::render (const RenderRequest& request)
         sheets.add (brushSheet.get());
         sheets.equalizeSheetSizes();
         SpriteRendererDepthOnlyGrayNormalBrush renderer (sheets, -0.375f, 0.5f, bristleDepth, 0xffffffffu);
-        renderer.render (depth.get(), &dabs, true, depth.get(), true, true, false);
+        renderer.render (depth.get(), &dabs, depth.get(), SpriteRenderOptions().startingFresh().releasingAfter());
     }
 
     reliefImage = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));

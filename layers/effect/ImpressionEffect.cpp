@@ -124,7 +124,7 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
         sheets.equalizeSheetSizes();
         {
             SpriteRenderer renderer (sheets);
-            renderer.render (drawn.get(), &dabs, true, nullptr, true, true, false);
+            renderer.render (drawn.get(), &dabs, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         }
         const size_t n = (size_t) W * (size_t) H;
         for (size_t i = 0; i < n; ++i)

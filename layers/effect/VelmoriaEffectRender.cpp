@@ -258,7 +258,7 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
         sheets.add (&sheet);
         {
             SpriteRenderer renderer (sheets);
-            renderer.render (drawn.get(), &dabs, false, nullptr, true, true, false);
+            renderer.render (drawn.get(), &dabs, nullptr, SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter());
         }
         const size_t n = (size_t) W * (size_t) H;
         for (size_t i = 0; i < n; ++i)
@@ -353,9 +353,9 @@ void VelmoriaEffect::render (const RenderRequest& request)
 
     spriteRenderer->setReservedFlag1 (true);
     SpriteList none;
-    spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false);
+    spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     freshTarget = false;
-    spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false);
+    spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
 
     // Relief.
     seedSharedRandom ((int) (std::round (seed) + 1000));
