@@ -97,10 +97,11 @@ void Impressionism::render (const RenderRequest& request)
         return;
 
     // The stroke image starts transparent; the previous render's renderer and sheet go.
-    GPUImageOpenGLESContext::acquire();
-    spriteRenderer.reset();
-    brushSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
+        brushSheet.reset();
+    }
     strokeImage.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
     depthShade.reset();
     if (strokeImage == nullptr)

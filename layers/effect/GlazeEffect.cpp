@@ -328,9 +328,10 @@ void GlazeEffect::render (const RenderRequest& request)
     if (request.preview != 0)
         density *= 0.8f;
 
-    GPUImageOpenGLESContext::acquire();
-    brushSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        brushSheet.reset();
+    }
     brushSheet = std::make_unique<SpriteSheet>();
     if (style.image != nullptr)
         brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);

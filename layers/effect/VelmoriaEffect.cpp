@@ -53,11 +53,12 @@ void VelmoriaEffect::releaseGpuObjects()
         return;
     // The renderer and the sheets free GL names: the shared context must be current.
     const juce::ScopedLock lock (getGlobalRenderLock());
-    GPUImageOpenGLESContext::acquire();
-    spriteRenderer.reset();
-    brushSheet.reset();
-    previewSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
+        brushSheet.reset();
+        previewSheet.reset();
+    }
 }
 
 //==============================================================================

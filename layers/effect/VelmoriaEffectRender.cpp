@@ -292,10 +292,11 @@ void VelmoriaEffect::render (const RenderRequest& request)
     startStopwatchA();
 
     // Colour source: the photo with the colour enhance, fitted to the brush reference size.
-    GPUImageOpenGLESContext::acquire();
-    spriteRenderer.reset();
-    brushSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
+        brushSheet.reset();
+    }
 
     colorSource.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
     if (colorSource == nullptr)
