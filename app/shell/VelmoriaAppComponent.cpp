@@ -3,6 +3,7 @@
 #include "effects/BrushEffectRegistration.h"
 #include "finishing/FinishingRegistration.h"
 #include "imaging/fields/StrokeFields.h"
+#include "layers/GlobalRenderLock.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
 #include "layers/effect/PaintingEffectRegistration.h"
@@ -35,6 +36,10 @@ void VelmoriaAppComponent::createDefaultLayers()
 void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
 {
     if (originalImage != nullptr)
+    {
+        // Renders and the manual brush read the fields under the render lock.
+        const juce::ScopedLock lock (getGlobalRenderLock());
         rebuildStrokeFields (*originalImage);
+    }
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);
 }
