@@ -6,7 +6,7 @@
 #include "layers/GlobalRenderLock.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 
 VelmoriaAppComponent::VelmoriaAppComponent() = default;
 VelmoriaAppComponent::~VelmoriaAppComponent()

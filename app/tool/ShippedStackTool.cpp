@@ -11,7 +11,7 @@
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/FinishingRegistration.h"
 #include "layers/LayerRegistry.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 
 #include <iostream>
 

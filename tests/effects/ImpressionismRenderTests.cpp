@@ -3,7 +3,7 @@
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
 
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 #include "layers/LayerRegistry.h"
 
 #include "core/formats/SxPropertySet.h"

@@ -1,4 +1,4 @@
-#include "layers/effect/GlazeEffect.h"
+#include "effects/glaze/GlazeEffect.h"
 
 #include "layers/LayerTool.h"
 

@@ -1,9 +1,9 @@
-#include "LayerFakes.h"
+#include "../layers/LayerFakes.h"
 
 #include "layers/effect/ClipToMaskCheckbox.h"
-#include "layers/effect/GardenVelmoriaEffect.h"
-#include "layers/effect/ImpressionEffect.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
+#include "effects/PaintingEffectRegistration.h"
 #include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/StrokeSampling.h"
 

@@ -1,4 +1,4 @@
-#include "layers/effect/ImpressionEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
 
 #include "layers/effect/StrokeSampling.h"
 
