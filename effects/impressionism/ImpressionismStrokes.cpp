@@ -106,6 +106,55 @@ namespace
         float scale = 1;           // render scale of the frame
         int workW = 0, workH = 0;  // the owner's working image, 0 when none
     };
+
+    /** The work frame of a grid pass over the canvas. A high-resolution render with a
+        working image lays its grid in the working image's frame (mapped onto the
+        canvas), except a pass in the canvas frame; `mapped` tells whether the render
+        maps at all. */
+    WorkFrame makeWorkFrame (const SxImageRgbaBytes& canvas, const SxImageRgbaBytes* working,
+                             const RenderRequest& request, bool canvasFrame, bool& mapped)
+    {
+        WorkFrame wf;
+        wf.W = canvas.width;
+        wf.H = canvas.height;
+        wf.Wf = (float) wf.W;
+        wf.Hf = (float) wf.H;
+        wf.scale = request.scale;
+        if (working != nullptr)
+        {
+            wf.workW = working->width;
+            wf.workH = working->height;
+        }
+        mapped = request.highResolution != 0 && wf.workW >= 1 && wf.workH >= 1;
+        if (mapped && ! canvasFrame)
+        {
+            wf.Wf = (float) wf.workW;
+            wf.Hf = (float) wf.workH;
+            wf.sx = (float) wf.W / wf.Wf;
+            wf.sy = (float) wf.H / wf.Hf;
+            wf.scale = (float) std::max (wf.workW, wf.workH) * kPerReferencePixel;
+        }
+        return wf;
+    }
+
+    /** Columns and rows of a dab grid with cells of extent m at the density: in the
+        canvas frame of a mapped render the working image's cells are counted at the
+        canvas's pixel ratio; otherwise the work frame's. */
+    void countGridCells (const WorkFrame& wf, bool mapped, bool canvasFrame, float m, float densityFactor,
+                         int& cols, int& rows)
+    {
+        if (canvasFrame && mapped && wf.W / wf.workW > 0 && wf.H / wf.workH > 0)
+        {
+            const double rx = (double) wf.W / wf.workW, ry = (double) wf.H / wf.workH;
+            cols = boundedGridCount (wf.workW / (m / rx) * densityFactor, wf.W);
+            rows = boundedGridCount (wf.workH / (m / ry) * densityFactor, wf.H);
+        }
+        else
+        {
+            cols = boundedGridCount ((double) wf.Wf / m * densityFactor, (int) wf.Wf);
+            rows = boundedGridCount ((double) wf.Hf / m * densityFactor, (int) wf.Hf);
+        }
+    }
 }
 
 //==============================================================================
@@ -194,27 +243,10 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         return;
 
     // Work frame: the working image's frame for full-size renders, mapped to the canvas.
-    WorkFrame wf;
-    wf.W = canvas->width;
-    wf.H = canvas->height;
-    wf.Wf = (float) wf.W;
-    wf.Hf = (float) wf.H;
-    wf.scale = request.scale;
-    if (const auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr)
-    {
-        wf.workW = working->width;
-        wf.workH = working->height;
-    }
-    const bool mapped = request.highResolution != 0 && wf.workW >= 1 && wf.workH >= 1;
     const bool canvasFrame = pass == GridPass::base;
-    if (mapped && ! canvasFrame)
-    {
-        wf.Wf = (float) wf.workW;
-        wf.Hf = (float) wf.workH;
-        wf.sx = (float) wf.W / wf.Wf;
-        wf.sy = (float) wf.H / wf.Hf;
-        wf.scale = (float) std::max (wf.workW, wf.workH) * kPerReferencePixel;
-    }
+    bool mapped = false;
+    const auto wf = makeWorkFrame (*canvas, owner != nullptr ? owner->getWorkingImage() : nullptr, request,
+                                   canvasFrame, mapped);
 
     SxRef<SxImageAlphaByte> mask (buildStrokeMask (request));
     if (mask == nullptr || mask->width != wf.W || mask->height != wf.H)
@@ -251,21 +283,9 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
     seedSharedRandom (pass == GridPass::main ? strokeSeed() : (int) wholePixel (std::round (v * 1000.0f)));
     const int first = (int) list.sprites.size();
 
-    int cols, rows;
-    float stepX, stepY;
-    if (canvasFrame && mapped && wf.W / wf.workW > 0 && wf.H / wf.workH > 0)
-    {
-        const double rx = (double) wf.W / wf.workW, ry = (double) wf.H / wf.workH;
-        cols = boundedGridCount (wf.workW / (m / rx) * densityFactor, wf.W);
-        rows = boundedGridCount (wf.workH / (m / ry) * densityFactor, wf.H);
-    }
-    else
-    {
-        cols = boundedGridCount ((double) wf.Wf / m * densityFactor, (int) wf.Wf);
-        rows = boundedGridCount ((double) wf.Hf / m * densityFactor, (int) wf.Hf);
-    }
-    stepX = wf.Wf / (float) cols;
-    stepY = wf.Hf / (float) rows;
+    int cols = 0, rows = 0;
+    countGridCells (wf, mapped, canvasFrame, m, densityFactor, cols, rows);
+    const float stepX = wf.Wf / (float) cols, stepY = wf.Hf / (float) rows;
     list.sprites.reserve (list.sprites.size() + (size_t) (rows + 2) * (size_t) (cols + 2));
 
     const float Pw = (float) colourSource.width, Ph = (float) colourSource.height;
