@@ -1,5 +1,7 @@
 #include "effects/allaprima/ImpressionEffect.h"
 
+#include "layers/SettingKeyTable.h"
+
 #include "layers/effect/StrokeSampling.h"
 
 #include "core/formats/SxPropertySet.h"
@@ -38,16 +40,27 @@ void ImpressionEffect::randomize()
         updateControls();
 }
 
+namespace
+{
+    /** The key En Plein Air adds to the base's. */
+    const SettingKeyTable<ImpressionEffect>& ownKeys()
+    {
+        static const SettingKeyTable<ImpressionEffect> table { {
+            { "strokeAngleAdjust", settingMember<ImpressionEffect, &ImpressionEffect::strokeAngleAdjust>, StoredAs::real },
+        } };
+        return table;
+    }
+}
+
 void ImpressionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::saveSettings (set, options);
-    set.setFloat ("strokeAngleAdjust", strokeAngleAdjust);
+    ownKeys().save (*this, set);
 }
 
 void ImpressionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    const double stored = set.getDoubleValue ("strokeAngleAdjust", 0.0);
-    strokeAngleAdjust = std::isfinite (stored) ? (float) stored : 0.0f;
+    ownKeys().load (*this, set);
     VelmoriaEffect::loadSettings (set, options);
 }
 

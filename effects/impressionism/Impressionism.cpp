@@ -2,6 +2,7 @@
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/GlobalRenderLock.h"
+#include "layers/SettingKeyTable.h"
 
 #include "core/formats/ContentBundle.h"
 #include "core/formats/SxPropertySet.h"
@@ -19,23 +20,24 @@
 
 namespace
 {
-    /** One stored setting of the family: key, field and its kind. */
-    struct FamilyKey
+    using I = Impressionism;
+
+    SettingKey<I> familyKey (const char* k, SettingField (*locate) (I&), StoredAs stored, double reset)
     {
-        const char* key;
-        float Impressionism::* floatField;
-        int Impressionism::* intField;
-    };
+        SettingKey<I> key { k, locate, stored };
+        key.resetValue = reset;
+        return key;
+    }
 
     /** The keys Impressionism adds to the base's, in the order they are written. */
-    const std::array<FamilyKey, 3>& familyKeys()
+    const SettingKeyTable<I>& familyKeys()
     {
-        static const std::array<FamilyKey, 3> keys { {
-            { "paintDetail", &Impressionism::paintDetail, nullptr },
-            { "extraPaintDetail", &Impressionism::extraPaintDetail, nullptr },
-            { "bristleCanvasStyle", nullptr, &Impressionism::bristleCanvasStyle },
+        static const SettingKeyTable<I> table { {
+            familyKey ("paintDetail", settingMember<I, &I::paintDetail>, StoredAs::realAsDouble, 0.5),
+            familyKey ("extraPaintDetail", settingMember<I, &I::extraPaintDetail>, StoredAs::realAsDouble, 0.5),
+            familyKey ("bristleCanvasStyle", settingMember<I, &I::bristleCanvasStyle>, StoredAs::integer, 0.0),
         } };
-        return keys;
+        return table;
     }
 }
 
@@ -60,9 +62,7 @@ void Impressionism::resetToDefaults()
     resetCommonLook();
     specialRecipeBlend = 0.0f;
     glazeStyle = 0;
-    bristleCanvasStyle = 0;
-    paintDetail = 0.5f;
-    extraPaintDetail = 0.5f;
+    familyKeys().reset (*this);
     bristleStrength = 0.5f;
     randomize();
 }
@@ -122,13 +122,7 @@ void Impressionism::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
 {
     keepSpillInRange();
     VelmoriaEffect::saveSettings (set, options);
-    for (const auto& k : familyKeys())
-    {
-        if (k.floatField != nullptr)
-            set.setValue (k.key, (double) (this->*k.floatField));
-        else
-            set.setValue (k.key, this->*k.intField);
-    }
+    familyKeys().save (*this, set);
 }
 
 void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -137,18 +131,7 @@ void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     // used); a value that is no finite number reads as the key's default of 0.
     const double storedSeed = set.getDoubleValue ("seed", 0.0);
     seed = std::isfinite (storedSeed) ? (float) storedSeed : 0.0f;
-    for (const auto& k : familyKeys())
-    {
-        if (k.floatField != nullptr)
-        {
-            const double v = set.getDoubleValue (k.key, 0.0);
-            this->*k.floatField = std::isfinite (v) ? (float) v : 0.0f;
-        }
-        else
-        {
-            this->*k.intField = set.getIntValue (k.key, 0);
-        }
-    }
+    familyKeys().load (*this, set);
     VelmoriaEffect::loadSettings (set, options);
     keepSpillInRange();
 }

@@ -8,6 +8,7 @@
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerTool.h"
+#include "layers/SettingKeyTable.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/ImageCompositing.h"
@@ -50,6 +51,36 @@ namespace
                                      mix (PackedArgb::getRed (d), PackedArgb::getRed (s)),
                                      mix (PackedArgb::getGreen (d), PackedArgb::getGreen (s)),
                                      mix (PackedArgb::getBlue (d), PackedArgb::getBlue (s)));
+    }
+}
+
+namespace
+{
+    using L = OriginalLayer;
+
+    SettingKey<L> softPaintKey (const char* k, SettingField (*locate) (L&), StoredAs stored, double minimum, double maximum)
+    {
+        SettingKey<L> key { k, locate, stored };
+        key.minimum = minimum;
+        key.maximum = maximum;
+        return key;
+    }
+
+    /** The soft-paint keys in the order they are written. The canvas depth is held at 0;
+        documents written before the strength was stored keep the layer's current value. */
+    const SettingKeyTable<L>& softPaintKeys()
+    {
+        static const SettingKeyTable<L> table { [] {
+            std::vector<SettingKey<L>> keys {
+                softPaintKey ("canvasDepth", settingMember<L, &L::canvasDepth>, StoredAs::real, 0.0, 0.0),
+                { "saturation", settingMember<L, &L::saturation>, StoredAs::real },
+                softPaintKey ("softPaintStrength", settingMember<L, &L::softPaintStrength>, StoredAs::real, 0.0, 1.0),
+                { "initialFill", settingMember<L, &L::initialFill>, StoredAs::flagAsInteger },
+            };
+            keys[2].onlyWhenPresent = true;
+            return keys;
+        }() };
+        return table;
     }
 }
 
@@ -258,10 +289,7 @@ void OriginalLayer::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
     int w = 0, h = 0;
     getWorkingImageSize (w, h);
 
-    set.setFloat ("canvasDepth", 0.0f);
-    set.setFloat ("saturation", saturation);
-    set.setFloat ("softPaintStrength", softPaintStrength);
-    set.setInt ("initialFill", initialFill ? 1 : 0);
+    softPaintKeys().save (*this, set);
     set.setFloat ("docSize.x", (float) w);
     set.setFloat ("docSize.y", (float) h);
     ManualMaskEdits::save (strokes, set);
@@ -273,12 +301,7 @@ void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptio
 {
     const auto finite = [] (double v, float fallback) { return std::isfinite (v) ? (float) v : fallback; };
 
-    canvasDepth = 0.0f;
-    saturation = finite (set.getDoubleValue ("saturation", 0.0), 0.0f);
-    // Documents written before the strength was stored keep the layer's current value.
-    if (set.containsKey ("softPaintStrength"))
-        softPaintStrength = juce::jlimit (0.0f, 1.0f, finite (set.getDoubleValue ("softPaintStrength", 0.0), softPaintStrength));
-    initialFill = set.getIntValue ("initialFill", 0) != 0;
+    softPaintKeys().load (*this, set);
     const float docW = finite (set.getDoubleValue ("docSize.x", 0.0), 0.0f);
     const float docH = finite (set.getDoubleValue ("docSize.y", 0.0), 0.0f);
 

@@ -76,21 +76,7 @@ void VelmoriaEffect::resetToDefaults()
 void VelmoriaEffect::resetCommonLook()
 {
     opacity = 1.0f;
-    strokeFillStyle = 0;
-    conformToMask = false;
-    mBrushSize = 0.25f;
-    brushThickness = 0.75f;
-    brushStyle = 1;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    canvasDepth = 0.25f;
-    overlayStrength = 0.0f;
-    overlayTextureFileName = "Artistic_01";
-    saturation = 0.0f;
-    strokeColorShift = 0.0f;
-    hueShift = 0.0f;
-    bristleDepth = 0.35f;
-    spill = 0.0f;
+    resetLookKeys();
 }
 
 void VelmoriaEffect::setUpDefaultLight()

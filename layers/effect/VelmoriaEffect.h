@@ -358,6 +358,9 @@ protected:
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds
         its own before it randomizes. */
     void resetCommonLook();
+    /** The reset values of the key table (the shared brush values, the fill flag and the
+        bristle strength stay). */
+    void resetLookKeys();
 
     /** Replaces every light of the shading by the one default light of a random look. */
     void setUpDefaultLight();

@@ -1,6 +1,7 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/LayerCallback.h"
+#include "layers/SettingKeyTable.h"
 #include "layers/effect/kit/FocusEllipses.h"
 #include "layers/effect/kit/ManualDabs.h"
 
@@ -15,88 +16,75 @@
 
 namespace
 {
-    /** One stored setting: its key, where the value lives and its load default. */
-    struct SettingKey
-    {
-        enum Kind { effectFloat, sharedFloat, effectInt, effectBool, effectIntFlag, effectText };
+    using E = VelmoriaEffect;
+    using Key = SettingKey<E>;
 
-        const char* key;
-        Kind kind;
-        float VelmoriaEffect::* floatField = nullptr;
-        float ManualBrushSettings::* sharedField = nullptr;
-        int VelmoriaEffect::* intField = nullptr;
-        bool VelmoriaEffect::* boolField = nullptr;
-        juce::String VelmoriaEffect::* textField = nullptr;
-        double loadDefault = 0.0;
-    };
+    template <auto Member>
+    SettingField sharedBrushValue (E&) noexcept   { return SettingField::of (sharedManualBrush().*Member); }
 
-    SettingKey floatKey (const char* k, float VelmoriaEffect::* f, double d = 0.0)
+    Key real (const char* k, SettingField (*locate) (E&), double reset, double loadDefault = 0.0)
     {
-        SettingKey s { k, SettingKey::effectFloat };
-        s.floatField = f;
-        s.loadDefault = d;
-        return s;
+        Key key { k, locate, StoredAs::real };
+        key.resetValue = reset;
+        key.loadDefault = loadDefault;
+        return key;
     }
 
-    SettingKey sharedKey (const char* k, float ManualBrushSettings::* f, double d)
+    Key shared (const char* k, SettingField (*locate) (E&), double loadDefault)
     {
-        SettingKey s { k, SettingKey::sharedFloat };
-        s.sharedField = f;
-        s.loadDefault = d;
-        return s;
+        Key key { k, locate, StoredAs::real };
+        key.loadDefault = loadDefault;
+        key.keptOnReset = true;
+        return key;
     }
 
-    SettingKey intKey (const char* k, int VelmoriaEffect::* f)
+    Key integer (const char* k, SettingField (*locate) (E&), double reset, bool keptOnReset = false)
     {
-        SettingKey s { k, SettingKey::effectInt };
-        s.intField = f;
-        return s;
+        Key key { k, locate, StoredAs::integer };
+        key.resetValue = reset;
+        key.keptOnReset = keptOnReset;
+        return key;
     }
 
-    SettingKey boolKey (const char* k, bool VelmoriaEffect::* f, SettingKey::Kind kind)
+    Key flag (const char* k, SettingField (*locate) (E&), StoredAs stored, bool keptOnReset = false)
     {
-        SettingKey s { k, kind };
-        s.boolField = f;
-        return s;
+        Key key { k, locate, stored };
+        key.keptOnReset = keptOnReset;
+        return key;
     }
 
-    SettingKey textKey (const char* k, juce::String VelmoriaEffect::* f)
+    /** The look keys from "seed" to "spill", in the order they are written, with the
+        reset values every effect of the family shares. */
+    const SettingKeyTable<E>& lookKeys()
     {
-        SettingKey s { k, SettingKey::effectText };
-        s.textField = f;
-        return s;
-    }
-
-    /** The look keys from "seed" to "spill", in the order they are written. */
-    const std::vector<SettingKey>& lookKeys()
-    {
-        using E = VelmoriaEffect;
         using M = ManualBrushSettings;
-        static const std::vector<SettingKey> keys {
-            floatKey ("seed", &E::seed),
-            floatKey ("mBrushSize", &E::mBrushSize),
-            floatKey ("brushThickness", &E::brushThickness),
-            sharedKey ("manualBrushSize", &M::manualBrushSize, 120.0),
-            sharedKey ("manualBrushOpacity", &M::manualBrushOpacity, 0.75),
-            sharedKey ("manualBrushOffOpacity", &M::manualBrushOffOpacity, 1.0),
-            sharedKey ("multiBrushSize", &M::multiBrushSize, 45.0),
-            intKey ("brushStyle", &E::brushStyle),
-            intKey ("autoBrushSize", &E::autoBrushSize),
-            intKey ("strokeFillStyle", &E::strokeFillStyle),
-            boolKey ("conformToMask", &E::conformToMask, SettingKey::effectBool),
-            boolKey ("initialFill", &E::initialFill, SettingKey::effectIntFlag),
-            floatKey ("overlayStrength", &E::overlayStrength),
-            textKey ("overlayTextureFileName", &E::overlayTextureFileName),
-            floatKey ("mVariation", &E::mVariation),
-            floatKey ("canvasDepth", &E::canvasDepth),
-            floatKey ("saturation", &E::saturation),
-            floatKey ("hueShift", &E::hueShift),
-            floatKey ("strokeColorShift", &E::strokeColorShift),
-            floatKey ("bristleDepth", &E::bristleDepth),
-            floatKey ("bristleStrength", &E::bristleStrength),
-            floatKey ("spill", &E::spill, 0.1),
-        };
-        return keys;
+        static const SettingKeyTable<E> table { {
+            real ("seed", settingMember<E, &E::seed>, 0.0),
+            real ("mBrushSize", settingMember<E, &E::mBrushSize>, 0.25),
+            real ("brushThickness", settingMember<E, &E::brushThickness>, 0.75),
+            shared ("manualBrushSize", sharedBrushValue<&M::manualBrushSize>, 120.0),
+            shared ("manualBrushOpacity", sharedBrushValue<&M::manualBrushOpacity>, 0.75),
+            shared ("manualBrushOffOpacity", sharedBrushValue<&M::manualBrushOffOpacity>, 1.0),
+            shared ("multiBrushSize", sharedBrushValue<&M::multiBrushSize>, 45.0),
+            integer ("brushStyle", settingMember<E, &E::brushStyle>, 1),
+            integer ("autoBrushSize", settingMember<E, &E::autoBrushSize>, 0, true),
+            integer ("strokeFillStyle", settingMember<E, &E::strokeFillStyle>, 0),
+            flag ("conformToMask", settingMember<E, &E::conformToMask>, StoredAs::flag),
+            flag ("initialFill", settingMember<E, &E::initialFill>, StoredAs::flagAsInteger, true),
+            real ("overlayStrength", settingMember<E, &E::overlayStrength>, 0.0),
+            [] { Key k { "overlayTextureFileName", settingMember<E, &E::overlayTextureFileName>, StoredAs::text };
+                 k.textDefault = "Artistic_01"; return k; }(),
+            real ("mVariation", settingMember<E, &E::mVariation>, 0.125),
+            real ("canvasDepth", settingMember<E, &E::canvasDepth>, 0.25),
+            real ("saturation", settingMember<E, &E::saturation>, 0.0),
+            real ("hueShift", settingMember<E, &E::hueShift>, 0.0),
+            real ("strokeColorShift", settingMember<E, &E::strokeColorShift>, 0.0),
+            real ("bristleDepth", settingMember<E, &E::bristleDepth>, 0.35),
+            [] { Key k = real ("bristleStrength", settingMember<E, &E::bristleStrength>, 0.35);
+                 k.keptOnReset = true; return k; }(),   // each effect resets its own
+            real ("spill", settingMember<E, &E::spill>, 0.0, 0.1),
+        } };
+        return table;
     }
 
     /** A stored number, or the default when it is missing or no finite number. */
@@ -116,24 +104,17 @@ namespace
 }
 
 //==============================================================================
+void VelmoriaEffect::resetLookKeys()
+{
+    lookKeys().reset (*this);
+}
+
 void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     set.setFloat ("specialRecipeBlend", specialRecipeBlend);
     SubLayer::saveSettings (set, options);
 
-    auto& shared = sharedManualBrush();
-    for (const auto& k : lookKeys())
-    {
-        switch (k.kind)
-        {
-            case SettingKey::effectFloat:   set.setFloat (k.key, this->*k.floatField); break;
-            case SettingKey::sharedFloat:   set.setFloat (k.key, shared.*k.sharedField); break;
-            case SettingKey::effectInt:     set.setInt (k.key, this->*k.intField); break;
-            case SettingKey::effectBool:    set.setBool (k.key, this->*k.boolField); break;
-            case SettingKey::effectIntFlag: set.setInt (k.key, (this->*k.boolField) ? 1 : 0); break;
-            case SettingKey::effectText:    set.setString (k.key, this->*k.textField); break;
-        }
-    }
+    lookKeys().save (*this, set);
 
     // Edits are stored in working-image pixels together with that size. Without a
     // document (a stack saved by a tool) the stroke image stands in; with neither
@@ -162,19 +143,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (set, "specialRecipeBlend", 0.0));
     manualDabLists.clear();
 
-    auto& shared = sharedManualBrush();
-    for (const auto& k : lookKeys())
-    {
-        switch (k.kind)
-        {
-            case SettingKey::effectFloat:   this->*k.floatField = readFloat (set, k.key, k.loadDefault); break;
-            case SettingKey::sharedFloat:   shared.*k.sharedField = readFloat (set, k.key, k.loadDefault); break;
-            case SettingKey::effectInt:     this->*k.intField = set.getIntValue (k.key, 0); break;
-            case SettingKey::effectBool:    this->*k.boolField = set.getBoolValue (k.key, false); break;
-            case SettingKey::effectIntFlag: this->*k.boolField = set.getIntValue (k.key, 0) != 0; break;
-            case SettingKey::effectText:    this->*k.textField = set.getValue (k.key, "Artistic_01"); break;
-        }
-    }
+    lookKeys().load (*this, set);
     if (overlayTextureFileName.endsWithIgnoreCase (".jpg") || overlayTextureFileName.endsWithIgnoreCase (".png"))
         overlayTextureFileName = overlayTextureFileName.dropLastCharacters (4);
 
