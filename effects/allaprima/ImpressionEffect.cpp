@@ -3,6 +3,7 @@
 #include "layers/SettingKeyTable.h"
 
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/kit/DabHeights.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageAlphaByte.h"
@@ -127,25 +128,8 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
     SxRef<SxImageAlphaByte> shade (SxImageAlphaByte::tryCreateBlank (W, H));
     if (height == nullptr || shade == nullptr)
         return;
-    if (dabs.size() > 0)
-    {
-        SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
-        if (drawn == nullptr)
-            return;
-        SpriteSheetList sheets;
-        sheets.add (&sheet);
-        sheets.equalizeSheetSizes();
-        {
-            SpriteRenderer renderer (sheets);
-            renderer.render (drawn.get(), &dabs, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
-        }
-        const size_t n = (size_t) W * (size_t) H;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto w = drawn->pixels[i];
-            height->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
-        }
-    }
+    if (! drawDabHeights (*height, dabs, sheet, SpriteRenderOptions().startingFresh().releasingAfter(), true))
+        return;
     shadeFromHeight (*shade, *height, 1.0f, -45.0f, 55.0f, (bristleDepth * 10.0f + 1.0f) * d);
     bristleShade = std::move (shade);
 }

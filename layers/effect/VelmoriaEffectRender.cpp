@@ -3,6 +3,7 @@
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/ColourSourceBands.h"
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/kit/DabHeights.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
@@ -249,24 +250,8 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
     SxRef<SxImageAlphaByte> height (SxImageAlphaByte::tryCreateBlank (W, H));
     if (height == nullptr)
         return;
-    if (dabs.size() > 0)
-    {
-        SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
-        if (drawn == nullptr)
-            return;
-        SpriteSheetList sheets;
-        sheets.add (&sheet);
-        {
-            SpriteRenderer renderer (sheets);
-            renderer.render (drawn.get(), &dabs, nullptr, SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter());
-        }
-        const size_t n = (size_t) W * (size_t) H;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto w = drawn->pixels[i];
-            height->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
-        }
-    }
+    if (! drawDabHeights (*height, dabs, sheet, SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter(), false))
+        return;
 
     if (! ensureClearedImage (bristleShade, W, H))
         return;
