@@ -1,4 +1,4 @@
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "bench/BenchSupport.h"
 #include "gpu/SpriteList.h"
@@ -45,9 +45,9 @@ namespace
         void drawDabs (SpriteList& base, SpriteList& list)
         {
             SpriteList none;
-            spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false);
-            spriteRenderer->render (strokeImage.get(), &base, true, nullptr, false, false, false);
-            spriteRenderer->render (strokeImage.get(), &list, true, nullptr, false, false, false);
+            spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+            spriteRenderer->render (strokeImage.get(), &base, nullptr, SpriteRenderOptions());
+            spriteRenderer->render (strokeImage.get(), &list, nullptr, SpriteRenderOptions());
         }
     };
 

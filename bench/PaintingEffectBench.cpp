@@ -37,8 +37,8 @@ namespace
         void drawDabs (SpriteList& list)
         {
             SpriteList none;
-            spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false);
-            spriteRenderer->render (strokeImage.get(), &list, true, nullptr, false, false, false);
+            spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+            spriteRenderer->render (strokeImage.get(), &list, nullptr, SpriteRenderOptions());
         }
     };
 

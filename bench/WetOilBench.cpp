@@ -57,7 +57,7 @@ static void BM_WetOilRender50kDabs (benchmark::State& state)
     auto target = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
     for (auto _ : state)
     {
-        renderer.render (target.get(), &list, true, nullptr, true, true, false);
+        renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         benchmark::DoNotOptimize (target->pixels);
     }
     GPUImageOpenGLESContext::acquire();

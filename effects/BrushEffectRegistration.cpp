@@ -1,6 +1,6 @@
 #include "effects/BrushEffectRegistration.h"
 
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "layers/LayerRegistry.h"
 

@@ -110,6 +110,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE (GPUImageOpenGLESContext)
 };
 
+/** Holds the shared GL context current for its scope: acquires on construction and
+    releases on destruction, so every acquisition is closed on every path. */
+class ScopedGLContext
+{
+public:
+    /** Acquires the shared context. */
+    ScopedGLContext()                                   { GPUImageOpenGLESContext::acquire(); }
+    /** Releases it. */
+    ~ScopedGLContext()                                  { GPUImageOpenGLESContext::release(); }
+
+    ScopedGLContext (const ScopedGLContext&) = delete;
+    ScopedGLContext& operator= (const ScopedGLContext&) = delete;
+};
+
+
 /** The process-wide maximum texture edge: max(GL_MAX_TEXTURE_SIZE, 2048), stored
     once by the application's start-up (-1 before). The sprite renderers cut their
     tiles from it. Tests may set a smaller value to force tiling on small images. */

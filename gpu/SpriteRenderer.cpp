@@ -537,9 +537,11 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
 }
 
 //==============================================================================
-void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
-                             bool fresh, bool releaseAfter, bool erase, bool)
+void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
+                             const SpriteRenderOptions& options)
 {
+    const bool colourMode = options.colourMode, fresh = options.freshTarget;
+    const bool releaseAfter = options.releaseAfter, erase = options.erase;
     if (target == nullptr || list == nullptr || target->pixels == nullptr || target->width < 1 || target->height < 1)
         return;
     const int edge = tileEdge();

@@ -39,6 +39,25 @@ class SxImageRgbaBytes;
     are uniforms. Dabs are drawn in list order. The framebuffer of a fresh pass is kept
     for the next fresh pass of the same size. Every pass brackets its GL work with
     acquire and release of the shared context; callers hold the render lock. */
+/** How SpriteRenderer::render draws a list: the pass, where it starts and what it
+    does with the framebuffer afterwards. */
+struct SpriteRenderOptions
+{
+    bool colourMode = true;      ///< the colour pass (false: the grey depth pass)
+    bool freshTarget = false;    ///< the framebuffer starts from the target's (or the start image's) pixels
+    bool releaseAfter = false;   ///< the framebuffer is read back and released after the pass
+    bool erase = false;          ///< the dabs erase instead of painting
+
+    /** Sets the pass: colour (true) or grey depth (false). */
+    SpriteRenderOptions& withColourMode (bool shouldPaintColour) noexcept  { colourMode = shouldPaintColour; return *this; }
+    /** Starts from a fresh framebuffer. */
+    SpriteRenderOptions& startingFresh (bool shouldStartFresh = true) noexcept { freshTarget = shouldStartFresh; return *this; }
+    /** Reads back and releases the framebuffer when the pass is done. */
+    SpriteRenderOptions& releasingAfter (bool shouldRelease = true) noexcept { releaseAfter = shouldRelease; return *this; }
+    /** Erases with the dabs. */
+    SpriteRenderOptions& erasing (bool shouldErase = true) noexcept        { erase = shouldErase; return *this; }
+};
+
 class SpriteRenderer : public SpriteDabHooks
 {
 public:
@@ -50,10 +69,9 @@ public:
 
     /** Draws the list into the target, tile by tile when a side exceeds
         maxTextureSize - 96 (each tile fresh, released after and started from the target's
-        or the starting image's pixels of the tile). The dirty rectangle is not returned;
-        the last value is not read. */
-    virtual void render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
-                         bool fresh, bool releaseAfter, bool erase, bool unused = false);
+        or the starting image's pixels of the tile). The dirty rectangle is not returned. */
+    virtual void render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
+                         const SpriteRenderOptions& options);
     /** One framebuffer pass over the whole target (see the class comment); dirty receives
         the clipped bounds of the dabs. */
     virtual void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,

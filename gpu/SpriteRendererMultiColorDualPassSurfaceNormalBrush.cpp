@@ -125,11 +125,10 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingShader()
 }
 
 //==============================================================================
-void SpriteRendererMultiColorDualPassSurfaceNormalBrush::render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode,
-                                                                 SxImageRgbaBytes* startImage, bool fresh, bool releaseAfter,
-                                                                 bool erase, bool unused)
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::render (SxImageRgbaBytes* target, SpriteList* list,
+                                                                 SxImageRgbaBytes* startImage, const SpriteRenderOptions& options)
 {
-    SpriteRenderer::render (target, list, colourMode, startImage, fresh, releaseAfter, erase, unused);
+    SpriteRenderer::render (target, list, startImage, options);
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (SxImageRgbaBytes* target, SpriteList* list,

@@ -41,8 +41,8 @@ public:
     ~SpriteRendererMultiColorDualPassSurfaceNormalBrush() override;
 
     /** The base tiling driver (the photo is not cropped per tile). */
-    void render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
-                 bool fresh, bool releaseAfter, bool erase, bool unused = false) override;
+    void render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
+                 const SpriteRenderOptions& options) override;
     /** The colour pass, then the height pass and, with a relief buffer, the relief pass. */
     void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;

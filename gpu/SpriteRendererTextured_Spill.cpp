@@ -111,14 +111,14 @@ void SpriteRendererTextured_Spill::releaseGLResources()
     SpriteRendererTextured::releaseGLResources();
 }
 
-void SpriteRendererTextured_Spill::render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode,
-                                          SxImageRgbaBytes* startImage, bool fresh, bool releaseAfter, bool erase, bool unused)
+void SpriteRendererTextured_Spill::render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
+                                          const SpriteRenderOptions& options)
 {
     const int edge = tileEdge();
     const bool tiled = target != nullptr && (target->width > edge || target->height > edge);
     if (! tiled || origImage == nullptr || origImage->pixels == nullptr)
     {
-        SpriteRenderer::render (target, list, colourMode, startImage, fresh, releaseAfter, erase, unused);
+        SpriteRenderer::render (target, list, startImage, options);
         return;
     }
     constructedPhoto = origImage;
@@ -126,7 +126,7 @@ void SpriteRendererTextured_Spill::render (SxImageRgbaBytes* target, SpriteList*
     if (scaledPhoto != nullptr)
         scaledPhoto->drawScaled (*origImage, PixelRect::ofSize (origImage->width, origImage->height),
                                  PixelRect::ofSize (target->width, target->height), 1);
-    SpriteRenderer::render (target, list, colourMode, startImage, fresh, releaseAfter, erase, unused);
+    SpriteRenderer::render (target, list, startImage, options);
     origImage = constructedPhoto;
     if (scaledPhoto != nullptr)
         scaledPhoto->release();

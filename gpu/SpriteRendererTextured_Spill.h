@@ -30,8 +30,8 @@ public:
     void releaseGLResources() override;
     /** As SpriteRenderer::render; tiled, each tile compares with its crop of the photo
         scaled to the target's size. */
-    void render (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
-                 bool fresh, bool releaseAfter, bool erase, bool unused = false) override;
+    void render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
+                 const SpriteRenderOptions& options) override;
 
     /** The unit vector of the light: an SxLight of azimuth lightAzimuth - 0.7853981633974483
         turns and elevation -lightElevation quarter turns. */

@@ -724,3 +724,34 @@ void Layer::insertSubLayerBefore (Layer* newSub, Layer* existing)
     const int index = it == subLayers.end() ? -1 : (int) std::distance (subLayers.begin(), it);
     insertSubLayer (newSub, index - 1);
 }
+
+//==============================================================================
+bool Layer::getWorkingImageSize (int& width, int& height) const
+{
+    const auto* image = owner != nullptr ? owner->getWorkingImage() : nullptr;
+    if (image == nullptr || image->width < 1 || image->height < 1)
+        return false;
+    width = image->width;
+    height = image->height;
+    return true;
+}
+
+SxImageRgbaBytes* Layer::renderIfStale (const RenderRequest& request, bool cachedImagesFit, PixelRect& region)
+{
+    region = request.region;
+    if (needsRender() || ! cachedImagesFit)
+    {
+        render (request);
+        dirty = false;
+        if (outputImage == nullptr)
+            return nullptr;
+        region = outputImage->getPixelRect();
+    }
+    auto* output = outputImage.get();
+    if (output == nullptr)
+        return nullptr;
+    if (region.isExactlyUnset())
+        region = output->getPixelRect();
+    region.clipTo (output->getPixelRect());
+    return output;
+}

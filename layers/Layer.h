@@ -485,6 +485,16 @@ protected:
     /** The layer's control panel; made on first use. */
     std::unique_ptr<juce::Component> panel;
 
+    /** The size of the owner's working image; false when there is no owner or no image. */
+    bool getWorkingImageSize (int& width, int& height) const;
+
+    /** The prologue of a painting layer's getRenderedImage: renders (and clears the
+        dirty flag) when the layer needs it or its cached images do not fit the image
+        below, then gives the region to composite in `region`: the whole output after
+        a render, else the request's region (all of it when unset), clipped to the
+        output. Returns the output image, null when there is none after a render. */
+    SxImageRgbaBytes* renderIfStale (const RenderRequest& request, bool cachedImagesFit, PixelRect& region);
+
     /** The owner. */
     LayerCallback* owner = nullptr;
     /** The stack the layer belongs to. */

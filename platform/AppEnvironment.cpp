@@ -1,7 +1,8 @@
 #include "platform/AppEnvironment.h"
 
+#include "platform/host/HostFolders.h"
+
 #include <atomic>
-#include <cstdlib>
 
 juce::String AppEnvironmentDelegate::getApplicationFolderName() const
 {
@@ -23,15 +24,12 @@ namespace
     const AppEnvironmentDelegate defaultDelegate;
     std::atomic<const AppEnvironmentDelegate*> installedDelegate { nullptr };
 
+    /** The folder an environment variable names (by the rule the plug-in uses too),
+        else the fallback. */
     juce::File folderFromEnvironment (const char* variable, const juce::File& fallback)
     {
-        if (const char* value = std::getenv (variable))
-        {
-            const juce::String path = juce::String::fromUTF8 (value);
-            if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
-                return juce::File (path);
-        }
-        return fallback;
+        const auto path = HostFolders::absolutePathFromEnvironment (variable);
+        return path.empty() ? fallback : juce::File (juce::String::fromUTF8 (path.c_str()));
     }
 }
 
@@ -91,7 +89,9 @@ namespace AppEnvironment
 
     juce::File getProfileFolder()
     {
-        return folderFromEnvironment ("VELMORIA_PROFILE_DIR",
-                                      juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+        // The same lookup as the plug-in's, so both sides meet in one folder.
+        const auto folder = HostFolders::profileFolder();
+        return folder.empty() ? juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                              : juce::File (juce::String::fromUTF8 (folder.c_str()));
     }
 }

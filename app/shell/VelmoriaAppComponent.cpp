@@ -4,9 +4,10 @@
 #include "effects/BrushEffectRegistration.h"
 #include "finishing/FinishingRegistration.h"
 #include "imaging/fields/StrokeFields.h"
+#include "layers/GlobalRenderLock.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 
 VelmoriaAppComponent::VelmoriaAppComponent() = default;
 VelmoriaAppComponent::~VelmoriaAppComponent()
@@ -38,6 +39,8 @@ void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
     if (originalImage != nullptr)
     {
         const ScopedPhase phase ("stroke fields");
+        // Renders and the manual brush read the fields under the render lock.
+        const juce::ScopedLock lock (getGlobalRenderLock());
         rebuildStrokeFields (*originalImage);
     }
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);

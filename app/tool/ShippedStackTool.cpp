@@ -10,11 +10,11 @@
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/FinishingRegistration.h"
 #include "layers/LayerRegistry.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 
 #include <iostream>
 

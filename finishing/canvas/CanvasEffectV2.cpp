@@ -60,20 +60,10 @@ CanvasEffectV2::~CanvasEffectV2()
     placementPreview.reset();
 }
 
-bool CanvasEffectV2::workingImageSize (int& width, int& height) const
-{
-    const auto* image = owner != nullptr ? owner->getWorkingImage() : nullptr;
-    if (image == nullptr || image->width < 1 || image->height < 1)
-        return false;
-    width = image->width;
-    height = image->height;
-    return true;
-}
-
 void CanvasEffectV2::placeEdgeOverWorkingImage()
 {
     int w = 0, h = 0;
-    if (workingImageSize (w, h))
+    if (getWorkingImageSize (w, h))
         placeOverImage (settings.edgePlacement, w, h);
 }
 
@@ -129,7 +119,7 @@ void CanvasEffectV2::randomize()
     edgeDirty.store (true);
 
     int w = 0, h = 0;
-    if (workingImageSize (w, h))
+    if (getWorkingImageSize (w, h))
     {
         const float d = (float) std::min (w, h) * (0.11f * systemRandomFloat() - 0.05f);
         s.edgePlacement.createFromCentreScale ({ (float) w / 2.0f, (float) h / 2.0f }, { (float) w + d, (float) h + d }, 0.0);
@@ -210,7 +200,7 @@ void CanvasEffectV2::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
 {
     Layer::saveSettings (set, options);
     int w = 0, h = 0;
-    workingImageSize (w, h);
+    getWorkingImageSize (w, h);
     saveCanvasSettings (set, settings, { (float) w, (float) h });
 }
 
@@ -220,7 +210,7 @@ void CanvasEffectV2::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     canvasImage.reset();
 
     int w = 0, h = 0;
-    workingImageSize (w, h);
+    getWorkingImageSize (w, h);
     loadCanvasSettings (set, settings, { (float) w, (float) h });
     writeDocumentKeys (true);
 

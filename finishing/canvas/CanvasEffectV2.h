@@ -125,7 +125,6 @@ private:
     SxRef<SxImageRgbaBytes> placementPreview;
     LayerTool* placementTool = nullptr;
 
-    bool workingImageSize (int& width, int& height) const;
     void writeDocumentKeys (bool withArtisticEdge);
     void placeEdgeOverWorkingImage();
     void fillLitCanvas (SxImageRgbaBytes& image, float textureScale) const;

@@ -188,7 +188,7 @@ namespace
             }
         }
         if (! chosen.sprites.empty())
-            renderer.render (&target, &chosen, true, nullptr, true, false, false);
+            renderer.render (&target, &chosen, nullptr, SpriteRenderOptions().startingFresh());
         for (size_t k = 0; k < slots.size(); ++k)
             dabs.sprites[slots[k]] = std::move (chosen.sprites[k]);
     }

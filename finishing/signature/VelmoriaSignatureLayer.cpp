@@ -376,7 +376,7 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
         SpriteSheetList sheets;
         sheets.add (&sheet);
         SpriteRendererTextured renderer (sheets, canvas.get(), t);
-        renderer.render (signatureImage.get(), &dabs, true, nullptr, true, true, false);
+        renderer.render (signatureImage.get(), &dabs, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     }
     seedSharedRandom ((std::int32_t) std::round (seed) + 1000);
     dabs.clear();

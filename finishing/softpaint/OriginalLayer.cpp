@@ -8,6 +8,7 @@
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerTool.h"
+#include "layers/SettingKeyTable.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/ImageCompositing.h"
@@ -53,6 +54,36 @@ namespace
     }
 }
 
+namespace
+{
+    using L = OriginalLayer;
+
+    SettingKey<L> softPaintKey (const char* k, SettingField (*locate) (L&), StoredAs stored, double minimum, double maximum)
+    {
+        SettingKey<L> key { k, locate, stored };
+        key.minimum = minimum;
+        key.maximum = maximum;
+        return key;
+    }
+
+    /** The soft-paint keys in the order they are written. The canvas depth is held at 0;
+        documents written before the strength was stored keep the layer's current value. */
+    const SettingKeyTable<L>& softPaintKeys()
+    {
+        static const SettingKeyTable<L> table { [] {
+            std::vector<SettingKey<L>> keys {
+                softPaintKey ("canvasDepth", settingMember<L, &L::canvasDepth>, StoredAs::real, 0.0, 0.0),
+                { "saturation", settingMember<L, &L::saturation>, StoredAs::real },
+                softPaintKey ("softPaintStrength", settingMember<L, &L::softPaintStrength>, StoredAs::real, 0.0, 1.0),
+                { "initialFill", settingMember<L, &L::initialFill>, StoredAs::flagAsInteger },
+            };
+            keys[2].onlyWhenPresent = true;
+            return keys;
+        }() };
+        return table;
+    }
+}
+
 SoftPaintBrushSettings& sharedSoftPaintBrush()
 {
     static SoftPaintBrushSettings settings;
@@ -75,16 +106,6 @@ OriginalLayer::OriginalLayer()
 OriginalLayer::~OriginalLayer()
 {
     releaseSoftPaintWorkerFor (*this);
-}
-
-bool OriginalLayer::workingImageSize (int& width, int& height) const
-{
-    const auto* image = owner != nullptr ? owner->getWorkingImage() : nullptr;
-    if (image == nullptr || image->width < 1 || image->height < 1)
-        return false;
-    width = image->width;
-    height = image->height;
-    return true;
 }
 
 void OriginalLayer::resetToDefaults()
@@ -138,7 +159,7 @@ void OriginalLayer::maskFaces (const std::vector<std::array<float, 4>>& faces)
 {
     clearMaskEdits();
     int W = 0, H = 0;
-    if (! workingImageSize (W, H))
+    if (! getWorkingImageSize (W, H))
         return;
 
     constexpr float twoPi = 6.28318530717959f;
@@ -179,9 +200,7 @@ void OriginalLayer::maskFaces (const std::vector<std::array<float, 4>>& faces)
 void OriginalLayer::invertMask()
 {
     resetSelectMaskRecipe (recipe);
-    initialFill = ! initialFill;
-    for (auto& stroke : strokes)
-        stroke.shouldRemove = ! stroke.shouldRemove;
+    ManualMaskEdits::invert (strokes, initialFill);
 }
 
 void OriginalLayer::buildMask (SxImageAlphaByte& mask)
@@ -268,24 +287,12 @@ void OriginalLayer::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
 {
     Layer::saveSettings (set, options);
     int w = 0, h = 0;
-    workingImageSize (w, h);
+    getWorkingImageSize (w, h);
 
-    set.setFloat ("canvasDepth", 0.0f);
-    set.setFloat ("saturation", saturation);
-    set.setFloat ("softPaintStrength", softPaintStrength);
-    set.setInt ("initialFill", initialFill ? 1 : 0);
+    softPaintKeys().save (*this, set);
     set.setFloat ("docSize.x", (float) w);
     set.setFloat ("docSize.y", (float) h);
-    set.setInt ("pointMaskListCount", (int) strokes.size());
-    for (size_t i = 0; i < strokes.size(); ++i)
-    {
-        const auto& stroke = strokes[i];
-        const auto n = juce::String ((int) i);
-        saveStrokePoints (stroke.points, set, "pointList" + n);
-        set.setInt ("shouldRemove" + n, stroke.shouldRemove ? 1 : 0);
-        set.setFloat ("brushSize" + n, stroke.brushSize);
-        set.setFloat ("brushOpacity" + n, stroke.brushOpacity);
-    }
+    ManualMaskEdits::save (strokes, set);
     saveDensityBands (densityBands, set, "DensityBand");
     saveSelectMaskRecipe (recipe, set, "SelectMaskRecipe");
 }
@@ -294,38 +301,13 @@ void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptio
 {
     const auto finite = [] (double v, float fallback) { return std::isfinite (v) ? (float) v : fallback; };
 
-    canvasDepth = 0.0f;
-    saturation = finite (set.getDoubleValue ("saturation", 0.0), 0.0f);
-    // Documents written before the strength was stored keep the layer's current value.
-    if (set.containsKey ("softPaintStrength"))
-        softPaintStrength = juce::jlimit (0.0f, 1.0f, finite (set.getDoubleValue ("softPaintStrength", 0.0), softPaintStrength));
-    initialFill = set.getIntValue ("initialFill", 0) != 0;
+    softPaintKeys().load (*this, set);
     const float docW = finite (set.getDoubleValue ("docSize.x", 0.0), 0.0f);
     const float docH = finite (set.getDoubleValue ("docSize.y", 0.0), 0.0f);
-    const int count = set.getStoredCount ("pointMaskListCount");
 
     int w = 0, h = 0;
-    const bool mapSizes = workingImageSize (w, h) && docW > 0.0f && docH > 0.0f;
-
-    strokes.clear();
-    for (int i = 0; i < count; ++i)
-    {
-        const auto n = juce::String (i);
-        const auto pointsKey = "pointList" + n;
-        if (! set.containsKey (pointsKey) && ! set.containsKey ("brushSize" + n))
-            break;   // a count larger than the strokes present
-        ManualMaskStroke stroke;
-        loadStrokePoints (stroke.points, set, pointsKey);
-        stroke.brushSize = finite (set.getDoubleValue ("brushSize" + n, 0.0), 0.0f);
-        stroke.brushOpacity = finite (set.getDoubleValue ("brushOpacity" + n, 0.5), 0.5f);
-        stroke.shouldRemove = set.getIntValue ("shouldRemove" + n, 0) != 0;
-        if (mapSizes)
-        {
-            rescaleStrokeList (stroke.points, { (float) w, (float) h }, { docW, docH }, 1);
-            stroke.brushSize *= (float) w / docW;
-        }
-        strokes.push_back (std::move (stroke));
-    }
+    const bool mapSizes = getWorkingImageSize (w, h) && docW > 0.0f && docH > 0.0f;
+    ManualMaskEdits::load (strokes, set, { docW, docH }, { (float) w, (float) h });
 
     loadDensityBands (densityBands, set, "DensityBand");
     if (mapSizes)
@@ -360,11 +342,7 @@ void OriginalLayer::scaleEdits (int fromWidth, int fromHeight, int toWidth, int 
     rescaleDensityBands (densityBands, to, from);
     softPaintTensor.reset();
     softPaintLiveBrush.reset();
-    for (auto& stroke : strokes)
-    {
-        stroke.brushSize *= to.x / from.x;
-        rescaleStrokeList (stroke.points, to, from, 1);
-    }
+    ManualMaskEdits::rescale (strokes, from, to);
 }
 
 void OriginalLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
@@ -449,23 +427,12 @@ SxImageRgbaBytes* OriginalLayer::getRenderedImage (const RenderRequest& request)
     if (below == nullptr)
         return outputImage.get();
 
-    PixelRect region = request.region;
     const bool sameSizes = outputImage != nullptr && softPaintImage != nullptr
                         && outputImage->width == below->width && outputImage->height == below->height
                         && softPaintImage->width == below->width && softPaintImage->height == below->height;
-    if (needsRender() || ! sameSizes)
-    {
-        render (request);
-        dirty = false;
-        if (outputImage == nullptr)
-            return nullptr;
-        region = outputImage->getPixelRect();
-    }
-    auto* output = outputImage.get();
-    if (region.isExactlyUnset())
-        region = output->getPixelRect();
-    region.clipTo (output->getPixelRect());
-    if (region.right < region.left || region.bottom < region.top)
+    PixelRect region;
+    auto* output = renderIfStale (request, sameSizes, region);
+    if (output == nullptr || region.right < region.left || region.bottom < region.top)
         return output;
 
     RenderRequest sub = request;
@@ -612,18 +579,9 @@ void OriginalLayer::strokeFinished (LayerTool* tool, const std::vector<StrokePoi
     strokes.push_back (stroke);
 
     auto& live = liveStroke();
-    if (live != nullptr && softPaintMask != nullptr && live->width == softPaintMask->width && live->height == softPaintMask->height)
-    {
-        const bool brushOn = brushOnTool != nullptr && brushOnTool->isSelected();
-        for (size_t i = 0, n = (size_t) live->width * (size_t) live->height; i < n; ++i)
-        {
-            const int l = std::min (255, (int) ((float) live->pixels[i] * stroke.brushOpacity));
-            const int m = softPaintMask->pixels[i];
-            softPaintMask->pixels[i] = brushOn ? (std::uint8_t) (m + (255 - m) * l / 255)
-                                               : (std::uint8_t) (int) ((float) (255 - l) / 255.0f * (float) m);
-        }
-        live->clear();
-    }
+    if (live != nullptr && softPaintMask != nullptr)
+        ManualMaskEdits::mergeLiveStroke (*softPaintMask, *live, stroke.brushOpacity,
+                                          brushOnTool != nullptr && brushOnTool->isSelected());
     softPaintLiveBrush.reset();
     pushUndoState();
 }

@@ -169,7 +169,6 @@ private:
     LayerTool* brushOnTool = nullptr;
     LayerTool* brushOffTool = nullptr;
 
-    bool workingImageSize (int& width, int& height) const;
     void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
 
     JUCE_DECLARE_NON_COPYABLE (OriginalLayer)

@@ -9,8 +9,9 @@ class SxImageRgbaBytes;
 /* The photo's three process-wide stroke fields that every stroke generator reads:
    the stroke angles (orientation, radians), the structure coherence (0..1) and the
    edge strength (0..1). They are rebuilt together whenever a photo is set up or
-   analysed, at the tensor fields' working size, and carry no lock: a rebuild
-   happens only while no render of the previous photo runs. */
+   analysed, at the tensor fields' working size. They are guarded by the program's
+   render lock: readers (renders, the manual brush) hold it, and so does whoever
+   rebuilds or clears them while renders may run. */
 
 /** Stroke directions in radians, from the photo's edge tensors; null before the first photo. */
 extern std::unique_ptr<FloatField> strokeAngleField;

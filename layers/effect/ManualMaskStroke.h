@@ -15,6 +15,7 @@ struct ManualMaskStroke
 };
 
 class SxImageAlphaByte;
+class SxPropertySet;
 
 /** Applies the strokes to the mask in order: each stroke's points are stamped with
     a hard round brush of its whole-pixel diameter into a scratch image, scaled by
@@ -22,3 +23,30 @@ class SxImageAlphaByte;
     (brush-off) inside the stroke's bounds grown by half the brush plus 3 pixels
     (the whole image for a stroke without points). */
 void applyManualMaskStrokes (SxImageAlphaByte& mask, const std::vector<ManualMaskStroke>& strokes);
+
+/** The mask edits of a layer as they are stored and rescaled: one implementation
+    for the painting effects and soft paint. */
+namespace ManualMaskEdits
+{
+    /** Writes "pointMaskListCount", then per stroke n "pointList<n>", "shouldRemove<n>",
+        "brushSize<n>" and "brushOpacity<n>". */
+    void save (const std::vector<ManualMaskStroke>& strokes, SxPropertySet& set);
+
+    /** Replaces the strokes by the stored ones. Reading stops at the first stroke
+        that has neither its point list nor its brush size, so a count larger than
+        the strokes present adds nothing. When both sizes are given (positive), the
+        strokes are mapped from the stored document size to the working size. */
+    void load (std::vector<ManualMaskStroke>& strokes, const SxPropertySet& set,
+               const StrokePoint& storedSize, const StrokePoint& workingSize);
+
+    /** Maps points and brush sizes from one image size to another (both positive). */
+    void rescale (std::vector<ManualMaskStroke>& strokes, const StrokePoint& from, const StrokePoint& to);
+
+    /** Turns every brush-on stroke into brush-off and back, and flips the fill flag. */
+    void invert (std::vector<ManualMaskStroke>& strokes, bool& initialFill);
+
+    /** Merges the live stroke, scaled by the stroke opacity, into the mask (raising it
+        for brush-on, lowering it for brush-off), then clears the live stroke. Nothing
+        happens when the two sizes differ. */
+    void mergeLiveStroke (SxImageAlphaByte& mask, SxImageAlphaByte& live, float strokeOpacity, bool adding);
+}

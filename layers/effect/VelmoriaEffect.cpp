@@ -53,38 +53,30 @@ void VelmoriaEffect::releaseGpuObjects()
         return;
     // The renderer and the sheets free GL names: the shared context must be current.
     const juce::ScopedLock lock (getGlobalRenderLock());
-    GPUImageOpenGLESContext::acquire();
-    spriteRenderer.reset();
-    brushSheet.reset();
-    previewSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
+        brushSheet.reset();
+        previewSheet.reset();
+    }
 }
 
 //==============================================================================
 void VelmoriaEffect::resetToDefaults()
 {
+    resetCommonLook();
     specialRecipeBlend = 0.0f;
-    opacity = 1.0f;
     focusEllipses.clear();
     detailBrushSize = 0.15f;
-    strokeFillStyle = 0;
-    conformToMask = false;
-    mBrushSize = 0.25f;
-    brushThickness = 0.75f;
-    brushStyle = 1;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    canvasDepth = 0.25f;
-    overlayStrength = 0.0f;
-    overlayTextureFileName = "Artistic_01";
-    saturation = 0.0f;
-    strokeColorShift = 0.0f;
-    hueShift = 0.0f;
     bristleStrength = 0.35f;
-    bristleDepth = 0.35f;
     glazeStyle = 2;
-    spill = 0.0f;
     randomize();
+}
+
+void VelmoriaEffect::resetCommonLook()
+{
+    opacity = 1.0f;
+    resetLookKeys();
 }
 
 void VelmoriaEffect::setUpDefaultLight()
@@ -172,18 +164,6 @@ float VelmoriaEffect::updateStrokeSize (float scale) const
     if (brushStyle == 9 || brushStyle == 10)
         return mapStrokeSize ((b * 45.0f + 20.0f) * scale);
     return mapStrokeSize ((b * 25.0f + 15.0f) * scale);
-}
-
-bool VelmoriaEffect::getWorkingSize (int& width, int& height) const
-{
-    if (owner == nullptr)
-        return false;
-    auto* working = owner->getWorkingImage();
-    if (working == nullptr || working->width < 1 || working->height < 1)
-        return false;
-    width = working->width;
-    height = working->height;
-    return true;
 }
 
 //==============================================================================

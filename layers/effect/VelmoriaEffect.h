@@ -7,6 +7,7 @@
 #include "layers/effect/SxBrushToolCallback.h"
 #include "layers/effect/SxEllipseToolCallback.h"
 #include "layers/effect/SxLightToolCallback.h"
+#include "layers/effect/kit/BrushStyleTable.h"
 
 #include "core/geometry/SxEllipse.h"
 #include "core/system/SxSmartPtr.h"
@@ -21,28 +22,6 @@ class SpriteSheet;
 class SpriteRenderer2ColorBrush;
 class SxBrush;
 class SxShading;
-
-/** One entry of the brush-style table: where the style's sheet and atlas text live
-    in the content bundle and how the style scales density, size and bristles. */
-struct BrushStyleEntry
-{
-    juce::String group;         ///< bundle group of the sheet and the atlas text
-    juce::String sheetEntry;    ///< entry of the sheet picture
-    juce::String atlasEntry;    ///< entry of the atlas text
-    float density = 1.0f;       ///< factor on the dab grid density
-    float size = 1.0f;          ///< factor on the dab size
-    float bristle = 1.0f;       ///< factor on the canvas strength of the dabs
-};
-
-/** The values the brush sheet of a style brings along with its picture. */
-struct StyleBrushSheet
-{
-    SxImageRgbaBytes* image = nullptr;  ///< the sheet picture (the caller owns one reference); null when missing
-    juce::String atlasText;             ///< the frame list
-    float density = 1.0f;               ///< the style's density factor
-    float size = 1.0f;                  ///< the style's size factor
-    float bristle = 1.0f;               ///< the style's bristle factor
-};
 
 /** The manual-brush values every painting effect of the process shares: written by
     the tool strip and by every effect's load, saved with every effect. */
@@ -329,8 +308,6 @@ protected:
     /** Maps the selective mask and the bands from size a to size b. */
     void rescaleSelectiveMask (const StrokePoint& from, const StrokePoint& to);
 
-    /** The stroke image's size as a StrokePoint, or the owner's working image's. */
-    bool getWorkingSize (int& width, int& height) const;
     /** Whether the tool is the brush-off tool and selected. */
     bool brushOffSelected() const;
     /** Deletes the render objects that hold GL names (context acquired around it). */
@@ -374,15 +351,29 @@ protected:
     int previewMiddleFrame = 0;
     juce::Image previewFrame, previewFrameInverted;
 
-    /** Writes a point list as the stored point-list value. */
-    static void writePointList (SxPropertySet& set, const juce::String& key, const std::vector<StrokePoint>& points);
-    /** Reads a point list in any of its stored forms. */
-    static void readPointList (const SxPropertySet& set, const juce::String& key, std::vector<StrokePoint>& points);
     /** Creates the empty selective mask state (construction). */
     void createSelectiveMaskState();
 
+    /** The reset values every effect of the family shares (opacity 1, the base's stroke,
+        canvas, colour and relief values, no spill); each effect's resetToDefaults adds
+        its own before it randomizes. */
+    void resetCommonLook();
+    /** The reset values of the key table (the shared brush values, the fill flag and the
+        bristle strength stay). */
+    void resetLookKeys();
+
     /** Replaces every light of the shading by the one default light of a random look. */
     void setUpDefaultLight();
+
+    /** Lays one brush-off dab of the manual brush size at the point into the stroke
+        being painted (nothing without a sprite renderer). */
+    void addEraseDab (const StrokePoint& point);
+    /** Sets the renderer up for drawing a brush-on step: the effect's spill. */
+    virtual void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer);
+    /** Lays the relief and canvas shades of the last render over the image in the region. */
+    virtual void addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region);
+    /** Whether the unpremultiplied stroke copy gets the shades: not with the compact mask bar. */
+    virtual bool shadesStrokeCopy() const                     { return ! usesCompactMaskBar(); }
 
 private:
     void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);

@@ -1,6 +1,9 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/LayerCallback.h"
+#include "layers/SettingKeyTable.h"
+#include "layers/effect/kit/FocusEllipses.h"
+#include "layers/effect/kit/ManualDabs.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/geometry/PlaneGeometry.h"
@@ -13,88 +16,75 @@
 
 namespace
 {
-    /** One stored setting: its key, where the value lives and its load default. */
-    struct SettingKey
-    {
-        enum Kind { effectFloat, sharedFloat, effectInt, effectBool, effectIntFlag, effectText };
+    using E = VelmoriaEffect;
+    using Key = SettingKey<E>;
 
-        const char* key;
-        Kind kind;
-        float VelmoriaEffect::* floatField = nullptr;
-        float ManualBrushSettings::* sharedField = nullptr;
-        int VelmoriaEffect::* intField = nullptr;
-        bool VelmoriaEffect::* boolField = nullptr;
-        juce::String VelmoriaEffect::* textField = nullptr;
-        double loadDefault = 0.0;
-    };
+    template <auto Member>
+    SettingField sharedBrushValue (E&) noexcept   { return SettingField::of (sharedManualBrush().*Member); }
 
-    SettingKey floatKey (const char* k, float VelmoriaEffect::* f, double d = 0.0)
+    Key real (const char* k, SettingField (*locate) (E&), double reset, double loadDefault = 0.0)
     {
-        SettingKey s { k, SettingKey::effectFloat };
-        s.floatField = f;
-        s.loadDefault = d;
-        return s;
+        Key key { k, locate, StoredAs::real };
+        key.resetValue = reset;
+        key.loadDefault = loadDefault;
+        return key;
     }
 
-    SettingKey sharedKey (const char* k, float ManualBrushSettings::* f, double d)
+    Key shared (const char* k, SettingField (*locate) (E&), double loadDefault)
     {
-        SettingKey s { k, SettingKey::sharedFloat };
-        s.sharedField = f;
-        s.loadDefault = d;
-        return s;
+        Key key { k, locate, StoredAs::real };
+        key.loadDefault = loadDefault;
+        key.keptOnReset = true;
+        return key;
     }
 
-    SettingKey intKey (const char* k, int VelmoriaEffect::* f)
+    Key integer (const char* k, SettingField (*locate) (E&), double reset, bool keptOnReset = false)
     {
-        SettingKey s { k, SettingKey::effectInt };
-        s.intField = f;
-        return s;
+        Key key { k, locate, StoredAs::integer };
+        key.resetValue = reset;
+        key.keptOnReset = keptOnReset;
+        return key;
     }
 
-    SettingKey boolKey (const char* k, bool VelmoriaEffect::* f, SettingKey::Kind kind)
+    Key flag (const char* k, SettingField (*locate) (E&), StoredAs stored, bool keptOnReset = false)
     {
-        SettingKey s { k, kind };
-        s.boolField = f;
-        return s;
+        Key key { k, locate, stored };
+        key.keptOnReset = keptOnReset;
+        return key;
     }
 
-    SettingKey textKey (const char* k, juce::String VelmoriaEffect::* f)
+    /** The look keys from "seed" to "spill", in the order they are written, with the
+        reset values every effect of the family shares. */
+    const SettingKeyTable<E>& lookKeys()
     {
-        SettingKey s { k, SettingKey::effectText };
-        s.textField = f;
-        return s;
-    }
-
-    /** The look keys from "seed" to "spill", in the order they are written. */
-    const std::vector<SettingKey>& lookKeys()
-    {
-        using E = VelmoriaEffect;
         using M = ManualBrushSettings;
-        static const std::vector<SettingKey> keys {
-            floatKey ("seed", &E::seed),
-            floatKey ("mBrushSize", &E::mBrushSize),
-            floatKey ("brushThickness", &E::brushThickness),
-            sharedKey ("manualBrushSize", &M::manualBrushSize, 120.0),
-            sharedKey ("manualBrushOpacity", &M::manualBrushOpacity, 0.75),
-            sharedKey ("manualBrushOffOpacity", &M::manualBrushOffOpacity, 1.0),
-            sharedKey ("multiBrushSize", &M::multiBrushSize, 45.0),
-            intKey ("brushStyle", &E::brushStyle),
-            intKey ("autoBrushSize", &E::autoBrushSize),
-            intKey ("strokeFillStyle", &E::strokeFillStyle),
-            boolKey ("conformToMask", &E::conformToMask, SettingKey::effectBool),
-            boolKey ("initialFill", &E::initialFill, SettingKey::effectIntFlag),
-            floatKey ("overlayStrength", &E::overlayStrength),
-            textKey ("overlayTextureFileName", &E::overlayTextureFileName),
-            floatKey ("mVariation", &E::mVariation),
-            floatKey ("canvasDepth", &E::canvasDepth),
-            floatKey ("saturation", &E::saturation),
-            floatKey ("hueShift", &E::hueShift),
-            floatKey ("strokeColorShift", &E::strokeColorShift),
-            floatKey ("bristleDepth", &E::bristleDepth),
-            floatKey ("bristleStrength", &E::bristleStrength),
-            floatKey ("spill", &E::spill, 0.1),
-        };
-        return keys;
+        static const SettingKeyTable<E> table { {
+            real ("seed", settingMember<E, &E::seed>, 0.0),
+            real ("mBrushSize", settingMember<E, &E::mBrushSize>, 0.25),
+            real ("brushThickness", settingMember<E, &E::brushThickness>, 0.75),
+            shared ("manualBrushSize", sharedBrushValue<&M::manualBrushSize>, 120.0),
+            shared ("manualBrushOpacity", sharedBrushValue<&M::manualBrushOpacity>, 0.75),
+            shared ("manualBrushOffOpacity", sharedBrushValue<&M::manualBrushOffOpacity>, 1.0),
+            shared ("multiBrushSize", sharedBrushValue<&M::multiBrushSize>, 45.0),
+            integer ("brushStyle", settingMember<E, &E::brushStyle>, 1),
+            integer ("autoBrushSize", settingMember<E, &E::autoBrushSize>, 0, true),
+            integer ("strokeFillStyle", settingMember<E, &E::strokeFillStyle>, 0),
+            flag ("conformToMask", settingMember<E, &E::conformToMask>, StoredAs::flag),
+            flag ("initialFill", settingMember<E, &E::initialFill>, StoredAs::flagAsInteger, true),
+            real ("overlayStrength", settingMember<E, &E::overlayStrength>, 0.0),
+            [] { Key k { "overlayTextureFileName", settingMember<E, &E::overlayTextureFileName>, StoredAs::text };
+                 k.textDefault = "Artistic_01"; return k; }(),
+            real ("mVariation", settingMember<E, &E::mVariation>, 0.125),
+            real ("canvasDepth", settingMember<E, &E::canvasDepth>, 0.25),
+            real ("saturation", settingMember<E, &E::saturation>, 0.0),
+            real ("hueShift", settingMember<E, &E::hueShift>, 0.0),
+            real ("strokeColorShift", settingMember<E, &E::strokeColorShift>, 0.0),
+            real ("bristleDepth", settingMember<E, &E::bristleDepth>, 0.35),
+            [] { Key k = real ("bristleStrength", settingMember<E, &E::bristleStrength>, 0.35);
+                 k.keptOnReset = true; return k; }(),   // each effect resets its own
+            real ("spill", settingMember<E, &E::spill>, 0.0, 0.1),
+        } };
+        return table;
     }
 
     /** A stored number, or the default when it is missing or no finite number. */
@@ -103,14 +93,6 @@ namespace
         const double v = set.getDoubleValue (key, fallback);
         return std::isfinite (v) ? (float) v : (float) fallback;
     }
-
-    /** Ellipse keys: the plain names for ellipse 0, the index appended after that. */
-    juce::String ellipseKey (const char* base, int index)
-    {
-        return index == 0 ? juce::String (base) : juce::String (base) + juce::String (index);
-    }
-
-    const StrokePoint kEllipseFrame { 1000.0f, 1000.0f };
 
     StrokePoint sizeOf (const SxImageRgbaBytes& image)
     {
@@ -122,30 +104,23 @@ namespace
 }
 
 //==============================================================================
+void VelmoriaEffect::resetLookKeys()
+{
+    lookKeys().reset (*this);
+}
+
 void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     set.setFloat ("specialRecipeBlend", specialRecipeBlend);
     SubLayer::saveSettings (set, options);
 
-    auto& shared = sharedManualBrush();
-    for (const auto& k : lookKeys())
-    {
-        switch (k.kind)
-        {
-            case SettingKey::effectFloat:   set.setFloat (k.key, this->*k.floatField); break;
-            case SettingKey::sharedFloat:   set.setFloat (k.key, shared.*k.sharedField); break;
-            case SettingKey::effectInt:     set.setInt (k.key, this->*k.intField); break;
-            case SettingKey::effectBool:    set.setBool (k.key, this->*k.boolField); break;
-            case SettingKey::effectIntFlag: set.setInt (k.key, (this->*k.boolField) ? 1 : 0); break;
-            case SettingKey::effectText:    set.setString (k.key, this->*k.textField); break;
-        }
-    }
+    lookKeys().save (*this, set);
 
     // Edits are stored in working-image pixels together with that size. Without a
     // document (a stack saved by a tool) the stroke image stands in; with neither
     // the size is 0 and a load leaves the edits unscaled.
     int w = 0, h = 0;
-    if (! getWorkingSize (w, h) && strokeImage != nullptr)
+    if (! getWorkingImageSize (w, h) && strokeImage != nullptr)
     {
         w = strokeImage->width;
         h = strokeImage->height;
@@ -153,46 +128,14 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     set.setFloat ("docSize.x", (float) w);
     set.setFloat ("docSize.y", (float) h);
 
-    set.setInt ("pointMaskListCount", (int) manualMaskStrokes.size());
-    for (size_t i = 0; i < manualMaskStrokes.size(); ++i)
-    {
-        const auto& stroke = manualMaskStrokes[i];
-        const juce::String n ((int) i);
-        writePointList (set, "pointList" + n, stroke.points);
-        set.setInt ("shouldRemove" + n, stroke.shouldRemove ? 1 : 0);
-        set.setFloat ("brushSize" + n, stroke.brushSize);
-        set.setFloat ("brushOpacity" + n, stroke.brushOpacity);
-    }
-
-    set.setInt ("StrokeListSize", (int) manualDabLists.size());
-    for (size_t i = 0; i < manualDabLists.size(); ++i)
-        manualDabLists[i]->saveToPropertySet (set, "SpriteList_" + juce::String ((int) i));
+    ManualMaskEdits::save (manualMaskStrokes, set);
+    ManualDabs::save (manualDabLists, set);
 
     saveSelectiveMask (set);
     shading->saveToPropertySet (set, "SxShading");
     set.setFloat ("detailBrushSize", detailBrushSize);
 
-    if (! focusEllipses.empty())
-    {
-        const bool mapped = w > 0 && h > 0;
-        StrokePoint doc;
-        doc.x = (float) w;
-        doc.y = (float) h;
-        int index = 0;
-        for (auto e : focusEllipses)
-        {
-            if (mapped)
-                e.mapBetweenSizes (kEllipseFrame, doc, 1);
-            set.setFloat (ellipseKey ("ellipseXValue", index), e.center.x);
-            set.setFloat (ellipseKey ("ellipseYValue", index), e.center.y);
-            set.setFloat (ellipseKey ("ellipseRadiusXValue", index), e.radii.x);
-            set.setFloat (ellipseKey ("ellipseRadiusYValue", index), e.radii.y);
-            set.setFloat (ellipseKey ("mOrientation", index), (float) e.rotation);
-            if (index == 0)
-                set.setInt ("numberEllipses", (int) focusEllipses.size());
-            ++index;
-        }
-    }
+    FocusEllipses::save (focusEllipses, set, w, h);
 }
 
 void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -200,26 +143,14 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (set, "specialRecipeBlend", 0.0));
     manualDabLists.clear();
 
-    auto& shared = sharedManualBrush();
-    for (const auto& k : lookKeys())
-    {
-        switch (k.kind)
-        {
-            case SettingKey::effectFloat:   this->*k.floatField = readFloat (set, k.key, k.loadDefault); break;
-            case SettingKey::sharedFloat:   shared.*k.sharedField = readFloat (set, k.key, k.loadDefault); break;
-            case SettingKey::effectInt:     this->*k.intField = set.getIntValue (k.key, 0); break;
-            case SettingKey::effectBool:    this->*k.boolField = set.getBoolValue (k.key, false); break;
-            case SettingKey::effectIntFlag: this->*k.boolField = set.getIntValue (k.key, 0) != 0; break;
-            case SettingKey::effectText:    this->*k.textField = set.getValue (k.key, "Artistic_01"); break;
-        }
-    }
+    lookKeys().load (*this, set);
     if (overlayTextureFileName.endsWithIgnoreCase (".jpg") || overlayTextureFileName.endsWithIgnoreCase (".png"))
         overlayTextureFileName = overlayTextureFileName.dropLastCharacters (4);
 
     const float dx = readFloat (set, "docSize.x", 0.0);
     const float dy = readFloat (set, "docSize.y", 0.0);
     int w = 0, h = 0;
-    const bool haveWorking = getWorkingSize (w, h);
+    const bool haveWorking = getWorkingImageSize (w, h);
     const bool scaleEdits = haveWorking && dx > 0.0f && dy > 0.0f;
     StrokePoint from, to;
     from.x = dx;
@@ -227,77 +158,21 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     to.x = (float) w;
     to.y = (float) h;
 
-    manualMaskStrokes.clear();
-    const int strokeCount = set.getStoredCount ("pointMaskListCount");
-    for (int i = 0; i < strokeCount; ++i)
-    {
-        const juce::String n (i);
-        ManualMaskStroke stroke;
-        readPointList (set, "pointList" + n, stroke.points);
-        stroke.brushSize = readFloat (set, "brushSize" + n, 0.0);
-        stroke.brushOpacity = readFloat (set, "brushOpacity" + n, 0.5);
-        stroke.shouldRemove = set.getIntValue ("shouldRemove" + n, 0) != 0;
-        if (scaleEdits)
-        {
-            for (auto& p : stroke.points)
-                scaleBetweenSizes (p, to, from, 1);
-            stroke.brushSize = stroke.brushSize * to.x / dx;
-        }
-        manualMaskStrokes.push_back (std::move (stroke));
-    }
-
-    const int listCount = set.getStoredCount ("StrokeListSize");
-    for (int i = 0; i < listCount; ++i)
-    {
-        auto list = std::make_unique<SpriteList>();
-        list->loadFromPropertySet (set, "SpriteList_" + juce::String (i));
-        if (scaleEdits)
-            for (auto& dab : list->sprites)
-            {
-                dab->position.x *= to.x / dx;
-                dab->size.x *= to.x / dx;
-                dab->position.y *= to.y / dy;
-                dab->size.y *= to.y / dy;
-            }
-        manualDabLists.push_back (std::move (list));
-    }
+    ManualMaskEdits::load (manualMaskStrokes, set, scaleEdits ? from : StrokePoint(), to);
+    ManualDabs::load (manualDabLists, set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
 
     loadSelectiveMask (set, scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f, w, h);
     shading->loadFromPropertySet (set, "SxShading");
     detailBrushSize = readFloat (set, "detailBrushSize", 0.15);
 
-    // Focus ellipses are stored in a 1000 x 1000 frame; the document gives their size.
-    focusEllipses.clear();
+    // Focus ellipses are stored in document pixels; without a document the stroke image stands in.
     int docW = w, docH = h;
     if (! haveWorking && strokeImage != nullptr)
     {
         docW = strokeImage->width;
         docH = strokeImage->height;
     }
-    StrokePoint doc;
-    doc.x = (float) docW;
-    doc.y = (float) docH;
-    auto readEllipse = [&] (int index, bool selected)
-    {
-        SxEllipse e;
-        e.center.x = readFloat (set, ellipseKey ("ellipseXValue", index), 0.0);
-        e.center.y = readFloat (set, ellipseKey ("ellipseYValue", index), 0.0);
-        e.radii.x = readFloat (set, ellipseKey ("ellipseRadiusXValue", index), 0.0);
-        e.radii.y = readFloat (set, ellipseKey ("ellipseRadiusYValue", index), 0.0);
-        e.rotation = readFloat (set, ellipseKey ("mOrientation", index), 0.0);
-        e.inner = 0.0;
-        e.selected = selected;
-        if (docW > 0 && docH > 0)
-            e.mapBetweenSizes (doc, kEllipseFrame, 1);
-        e.updateTrig();
-        return e;
-    };
-    auto first = readEllipse (0, true);
-    if (first.radii.x != 0.0f && first.radii.y != 0.0f)
-        focusEllipses.push_back (first);
-    const int ellipseCount = juce::jlimit (0, 64, set.getIntValue ("numberEllipses", 0));
-    for (int i = 1; i < ellipseCount; ++i)
-        focusEllipses.push_back (readEllipse (i, false));
+    FocusEllipses::load (focusEllipses, set, docW, docH);
 
     editsNeedRefresh = true;
     updateControls();
@@ -324,26 +199,9 @@ void VelmoriaEffect::scaleOwnEdits (const SxImageRgbaBytes* a, const SxImageRgba
 
     manualBrush.reset();
     const auto from = sizeOf (*a), to = sizeOf (*b);
-    const float kx = to.x / from.x, ky = to.y / from.y;
-    for (auto& list : manualDabLists)
-        for (auto& dab : list->sprites)
-        {
-            dab->position.x *= kx;
-            dab->size.x *= kx;
-            dab->position.y *= ky;
-            dab->size.y *= ky;
-        }
-    for (auto& stroke : manualMaskStrokes)
-    {
-        stroke.brushSize *= kx;
-        for (auto& p : stroke.points)
-            scaleBetweenSizes (p, to, from, 1);
-    }
+    ManualDabs::scale (manualDabLists, to.x / from.x, to.y / from.y);
+    ManualMaskEdits::rescale (manualMaskStrokes, from, to);
     rescaleSelectiveMask (from, to);
-    for (auto& e : focusEllipses)
-    {
-        e.updateTrig();
-        e.mapBetweenSizes (to, from, 1);
-    }
+    FocusEllipses::rescale (focusEllipses, from, to);
 }
 

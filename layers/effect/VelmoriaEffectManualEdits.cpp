@@ -1,6 +1,7 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/kit/ManualDabs.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerHost.h"
@@ -64,6 +65,8 @@ float VelmoriaEffect::dabSpacing (float)
     const auto& shared = sharedManualBrush();
     if (brushOffSelected())
         return shared.manualBrushSize / 5.0f;
+    // The shared generator is guarded by the render lock (a render seeds and draws it).
+    const juce::ScopedLock randomLock (getGlobalRenderLock());
     return std::max (std::max (shared.manualBrushSize * 0.5f, getDefaultBrushScale() * 0.6f)
                          * (sharedRandomFloat() * 0.3f + 0.85f), 1.0f);
 }
@@ -115,25 +118,13 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
         if (manualMask == nullptr)
             manualMask.reset (SxImageAlphaByte::tryCreateBlank (W, H));
         liveStroke = true;
-        if (spriteRenderer == nullptr)
-            return;
-        auto dab = std::make_unique<Sprite>();
-        const float size = shared.manualBrushSize;
-        dab->setSize (size, size);
-        if (auto* brush = spriteRenderer->defaultBrushSheet())
-            dab->setSheetFrame (*brush, 0);
-        dab->setCanvasStrength (0.0f);
-        dab->setPosition ((float) (int) point.x - size / 2.0f, (float) (int) point.y - size / 2.0f);
-        dab->setOpacity (1.0f);
-        dab->colour1 = dab->colour2 = PackedArgb::fromArgb (255, 255, 255, 255);
-        dab->setOptions (0.0f, 0.0f, 0.0f);
-        dab->setRotation ((float) kHalfPi);
-        stepDabs.push_back (currentDabList->add (std::move (dab)));
-        stepIsErase = true;
+        addEraseDab (point);
         return;
     }
 
-    // Brush-on: a scatter of multi-brush dabs around the point.
+    // Brush-on: a scatter of multi-brush dabs around the point, drawn from the shared
+    // generator under the render lock that guards it.
+    const juce::ScopedLock randomLock (getGlobalRenderLock());
     if (brushSheet == nullptr || colorSource == nullptr || strokeImage == nullptr)
         return;
     const int frames = brushSheet->getNumFrames();
@@ -196,6 +187,22 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     stepIsErase = false;
 }
 
+void VelmoriaEffect::addEraseDab (const StrokePoint& point)
+{
+    if (spriteRenderer == nullptr)
+        return;
+    if (currentDabList == nullptr)
+        currentDabList = std::make_unique<SpriteList>();
+    auto dab = ManualDabs::makeEraseDab (point, sharedManualBrush().manualBrushSize, spriteRenderer->defaultBrushSheet());
+    stepDabs.push_back (currentDabList->add (std::move (dab)));
+    stepIsErase = true;
+}
+
+void VelmoriaEffect::prepareStepRenderer (SpriteRenderer2ColorBrush& renderer)
+{
+    renderer.spill = spill;
+}
+
 void VelmoriaEffect::drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty)
 {
     if (erase)
@@ -206,7 +213,7 @@ void VelmoriaEffect::drawDabListForStep (SpriteList& list, bool erase, PixelRect
     }
     else
     {
-        spriteRenderer->spill = spill;
+        prepareStepRenderer (*spriteRenderer);
         spriteRenderer->renderTile (strokeImage.get(), &list, true, nullptr, dirty, freshTarget, false, false, StrokePoint());
     }
     freshTarget = false;
@@ -272,21 +279,8 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
         manualMaskStrokes.push_back (std::move (stroke));
 
         auto& live = liveBrushMask();
-        if (live != nullptr && manualMask != nullptr && live->width == manualMask->width && live->height == manualMask->height)
-        {
-            const size_t n = live->getPixelCount();
-            const bool adding = ! brushOffSelected();
-            for (size_t i = 0; i < n; ++i)
-            {
-                int l = live->pixels[i];
-                if (l != 0)
-                    l = juce::jlimit (0, 255, (int) ((float) l * strokeOpacity));
-                const int m = manualMask->pixels[i];
-                manualMask->pixels[i] = adding ? (std::uint8_t) (m + (255 - m) * l / 255)
-                                               : (std::uint8_t) (int) ((float) (255 - l) / 255.0f * (float) m);
-            }
-            live->clear();
-        }
+        if (live != nullptr && manualMask != nullptr)
+            ManualMaskEdits::mergeLiveStroke (*manualMask, *live, strokeOpacity, ! brushOffSelected());
         manualBrush.reset();
     }
     else if (currentDabList != nullptr)
@@ -305,9 +299,7 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
 //==============================================================================
 void VelmoriaEffect::invertManualEdits()
 {
-    initialFill = ! initialFill;
-    for (auto& stroke : manualMaskStrokes)
-        stroke.shouldRemove = ! stroke.shouldRemove;
+    ManualMaskEdits::invert (manualMaskStrokes, initialFill);
 }
 
 void VelmoriaEffect::rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request)

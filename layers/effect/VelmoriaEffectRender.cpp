@@ -3,6 +3,7 @@
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/ColourSourceBands.h"
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/kit/DabHeights.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
@@ -21,10 +22,10 @@
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
 #include "imaging/HueSaturation.h"
+#include "imaging/parallel/RowBands.h"
 #include "shading/EmbossShading.h"
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -53,39 +54,25 @@ namespace
         }
     }
 
-    juce::String bundleText (const juce::String& group, const juce::String& entry)
-    {
-        juce::MemoryBlock block;
-        ContentBundle::loadBundleData (group, entry, block);
-        return block.toString();
-    }
 }
 
 void adjustSaturationInBands (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, float amount)
 {
     const int rows = std::min (source.height, destination.height);
     const int width = source.width;
-    const int bands = juce::jlimit (1, 8, std::min ((int) std::thread::hardware_concurrency(), rows / 64));
-    if (bands <= 1 || width != destination.width)
+    if (width != destination.width)
     {
         adjustSaturation (source, destination, amount);
         return;
     }
-    auto runBand = [&] (int band)
+    runRowBands (rows, width, [&] (int y0, int y1)
     {
-        const int y0 = rows * band / bands, y1 = rows * (band + 1) / bands;
         auto* from = const_cast<std::uint32_t*> (source.pixels) + (size_t) y0 * (size_t) width;
         auto* to = destination.pixels + (size_t) y0 * (size_t) width;
         SxRef<SxImageRgbaBytes> in (SxImageRgbaBytes::createWrapping (width, y1 - y0, from));
         SxRef<SxImageRgbaBytes> out (SxImageRgbaBytes::createWrapping (width, y1 - y0, to));
         adjustSaturation (*in, *out, amount);
-    };
-    std::vector<std::thread> workers;
-    for (int band = 1; band < bands; ++band)
-        workers.emplace_back (runBand, band);
-    runBand (0);
-    for (auto& w : workers)
-        w.join();
+    });
 }
 
 namespace
@@ -105,39 +92,12 @@ namespace
 //==============================================================================
 std::vector<BrushStyleEntry> VelmoriaEffect::getBrushStyleTable() const
 {
-    const juce::String b2 ("Brushes_02");
-    return {
-        { b2, "Brushes_05", "Brushes_05_Atlas", 1.0f, 1.0f, 1.0f },
-        { b2, "Brushes_06", "Brushes_06_Atlas", 1.15f, 0.85f, 1.0f },
-        { b2, "Brushes_Design", "Brushes_Design_Atlas", 1.5f, 0.7f, 0.65f },
-        { b2, "Velmo_Brush_New_Style_1", "Velmo_Brush_New_Style_1_Atlas", 1.0f, 0.75f, 0.25f },
-        { b2, "Velmo_Brush_New_Style_2", "Velmo_Brush_New_Style_2_Atlas", 1.15f, 0.85f, 0.25f },
-        { b2, "Velmo_Brush_New_Style_Design", "Velmo_Brush_New_Style_Design_Atlas", 1.5f, 0.85f, 0.25f },
-        { b2, "Velmo_Brush_Ver_2_1", "Velmo_Brush_Ver_2_1_Atlas", 1.2f, 0.85f, 0.25f },
-        { b2, "Velmo_Brush_Ver_2_2", "Velmo_Brush_Ver_2_2_Atlas", 1.2f, 0.85f, 0.25f },
-        { "Brushes_Abstract", "Abstract_01", "Abstract_01_atlas", 1.05f, 1.0f, 0.5f },
-        { b2, "Velmo_Brush_Ver_2_Impression_2", "Velmo_Brush_Ver_2_Impression_2_Atlas", 1.75f, 0.75f, 1.0f },
-        { b2, "Velmo_Brush_Ver_2_Impression", "Velmo_Brush_Ver_2_Impression_Atlas", 1.75f, 0.75f, 1.0f },
-    };
+    return allaPrimaBrushStyles();
 }
 
 StyleBrushSheet VelmoriaEffect::loadStyleBrushSheet (const RenderRequest& request) const
 {
-    StyleBrushSheet result;
-    const auto table = getBrushStyleTable();
-    if (table.empty())
-        return result;
-    const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
-    result.density = entry.density;
-    result.size = entry.size;
-    result.bristle = entry.bristle;
-
-    const auto group = (request.preview != 0 && entry.group == "Brushes_02") ? juce::String ("Brushes_02_Small") : entry.group;
-    result.atlasText = bundleText (entry.group, entry.atlasEntry);
-    if (result.atlasText.isEmpty())
-        return result;
-    result.image = BundleImageCache::copyImage (group, entry.sheetEntry);
-    return result;
+    return loadBrushStyleSheet (getBrushStyleTable(), brushStyle, request.preview != 0);
 }
 
 std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
@@ -238,7 +198,7 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
     depthSheet.setConvertsImage (false);
     if (depth.sheet != nullptr)
     {
-        const auto atlasText = bundleText ("Brushes_02", depth.atlas);
+        const auto atlasText = loadBundleText ("Brushes_02", depth.atlas);
         auto* image = BundleImageCache::copyImage (thumbnail ? "Brushes_02_Small" : "Brushes_02", depth.sheet);
         if (image != nullptr && atlasText.isNotEmpty())
             depthSheet.loadAtlas (image, atlasText, thumbnail ? 0.25f : 1.0f);
@@ -290,24 +250,8 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
     SxRef<SxImageAlphaByte> height (SxImageAlphaByte::tryCreateBlank (W, H));
     if (height == nullptr)
         return;
-    if (dabs.size() > 0)
-    {
-        SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
-        if (drawn == nullptr)
-            return;
-        SpriteSheetList sheets;
-        sheets.add (&sheet);
-        {
-            SpriteRenderer renderer (sheets);
-            renderer.render (drawn.get(), &dabs, false, nullptr, true, true, false);
-        }
-        const size_t n = (size_t) W * (size_t) H;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto w = drawn->pixels[i];
-            height->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
-        }
-    }
+    if (! drawDabHeights (*height, dabs, sheet, SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter(), false))
+        return;
 
     if (! ensureClearedImage (bristleShade, W, H))
         return;
@@ -333,10 +277,11 @@ void VelmoriaEffect::render (const RenderRequest& request)
     startStopwatchA();
 
     // Colour source: the photo with the colour enhance, fitted to the brush reference size.
-    GPUImageOpenGLESContext::acquire();
-    spriteRenderer.reset();
-    brushSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
+        brushSheet.reset();
+    }
 
     colorSource.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
     if (colorSource == nullptr)
@@ -394,9 +339,9 @@ void VelmoriaEffect::render (const RenderRequest& request)
 
     spriteRenderer->setReservedFlag1 (true);
     SpriteList none;
-    spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false);
+    spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     freshTarget = false;
-    spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false);
+    spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
 
     // Relief.
     seedSharedRandom ((int) (std::round (seed) + 1000));
@@ -426,45 +371,23 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     if (below == nullptr)
         return outputImage.get();
 
-    PixelRect region = request.region;
-    if (needsRender() || outputImage == nullptr || strokeImage == nullptr
-         || outputImage->width != below->width || outputImage->height != below->height
-         || strokeImage->width != below->width || strokeImage->height != below->height)
-    {
-        render (request);
-        dirty = false;
-        if (outputImage == nullptr)
-            return nullptr;
-        region = outputImage->getPixelRect();
-    }
-    auto* output = outputImage.get();
-    if (region.isExactlyUnset())
-        region = output->getPixelRect();
-    region.clipTo (output->getPixelRect());
-    if (region.right < region.left || region.bottom < region.top)
+    const bool cachedImagesFit = outputImage != nullptr && strokeImage != nullptr
+                              && outputImage->width == below->width && outputImage->height == below->height
+                              && strokeImage->width == below->width && strokeImage->height == below->height;
+    PixelRect region;
+    auto* output = renderIfStale (request, cachedImagesFit, region);
+    if (output == nullptr || region.right < region.left || region.bottom < region.top)
         return output;
 
     output->copyFrom (*below, region, { region.left, region.top });
     if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
         return output;
 
-    const bool recipeBlend = specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f;
-    const float amount = recipeBlend ? 1.0f : opacity;
-    const bool compact = usesCompactMaskBar();
-
-    auto addShades = [&] (SxImageRgbaBytes& image)
+    const bool shadeCopy = shadesStrokeCopy();
+    if (auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, shadeCopy))
     {
-        if (canvasShade != nullptr)
-            applyShadeOffset (image, *canvasShade, 1.0f, &region);
-        if (bristleShade != nullptr)
-            applyShadeOffset (image, *bristleShade, 1.0f, &region);
-    };
-
-    auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, ! compact);
-    if (afterImage != nullptr)
-    {
-        if (! compact)
-            addShades (*afterImage);
+        if (shadeCopy)
+            addStrokeShades (*afterImage, region);
         RenderRequest sub = request;
         sub.region = region;
         applyAfterSubLayers (sub, afterImage);
@@ -473,19 +396,27 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     else
     {
         compositePremultipliedOver (*output, *strokeImage, region);
-        addShades (*output);
+        addStrokeShades (*output, region);
     }
 
-    if (recipeBlend)
+    if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
         compositeWithMask (request, region);
     else
-        output->compositeUnder (*below, amount, region);
+        output->compositeUnder (*below, opacity, region);
 
     applyMaskPostPass (request, region);
 
     if (request.highResolution != 0)
         strokeImage.reset();
     return output;
+}
+
+void VelmoriaEffect::addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region)
+{
+    if (canvasShade != nullptr)
+        applyShadeOffset (image, *canvasShade, 1.0f, &region);
+    if (bristleShade != nullptr)
+        applyShadeOffset (image, *bristleShade, 1.0f, &region);
 }
 
 void VelmoriaEffect::applyMaskPostPass (const RenderRequest& request, const PixelRect& region)

@@ -52,16 +52,6 @@ void VelmoriaEffect::rescaleSelectiveMask (const StrokePoint& from, const Stroke
     rescaleDensityBands (selective->bands, to, from);
 }
 
-void VelmoriaEffect::writePointList (SxPropertySet& set, const juce::String& key, const std::vector<StrokePoint>& points)
-{
-    saveStrokePoints (points, set, key);
-}
-
-void VelmoriaEffect::readPointList (const SxPropertySet& set, const juce::String& key, std::vector<StrokePoint>& points)
-{
-    loadStrokePoints (points, set, key);
-}
-
 //==============================================================================
 void VelmoriaEffect::applySelectMask (const SelectMaskData& mask)
 {

@@ -7,7 +7,7 @@
 #include "core/formats/SxPropertySet.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 #include "tests/plugin/FakeFilterHost.h"
 
 #include <gtest/gtest.h>

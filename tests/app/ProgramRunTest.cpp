@@ -11,7 +11,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 #include "platform/InstanceHandover.h"
 #include "platform/host/ExchangeFiles.h"
 #include "platform/host/HostProcess.h"

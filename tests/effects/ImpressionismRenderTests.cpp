@@ -1,9 +1,9 @@
 #include "../layers/PaintingScene.h"
 
 #include "effects/BrushEffectRegistration.h"
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 #include "layers/LayerRegistry.h"
 
 #include "core/formats/SxPropertySet.h"

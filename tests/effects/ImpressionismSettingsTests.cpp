@@ -1,7 +1,7 @@
 #include "../layers/PaintingScene.h"
 
 #include "effects/BrushEffectRegistration.h"
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "layers/LayerRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "../layers/PaintingScene.h"
 
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/system/SharedRandom.h"

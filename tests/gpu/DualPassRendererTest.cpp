@@ -45,7 +45,7 @@ namespace
         {
             auto painting = makePainting();
             SpriteList empty;
-            r.render (painting.get(), &empty, true, nullptr, true, false, false);
+            r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
             EXPECT_TRUE (r.hasHeightBufferNow());
             PixelRect all;
             r.updateColorTexture (painting.get(), all);
@@ -54,7 +54,7 @@ namespace
             auto lit = SxRef<SxImageRgbaBytes> (painting->clone());
             PixelRect unused;
             r.finishPasses (lit.get(), unused);
-            r.render (painting.get(), &empty, true, nullptr, false, true, false);
+            r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
             EXPECT_FALSE (r.hasHeightBufferNow());
             return lit;
         }
@@ -108,10 +108,10 @@ TEST_F (DualPassRendererTest, TiltedNormalsLightAndShadeAndRenderPassesFillTheBu
     seq.castShadowStrength = 0.5f;
     auto target = makeImage (64, 64, 0);
     SpriteList empty;
-    seq.render (target.get(), &empty, true, nullptr, true, false, false);
+    seq.render (target.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
     EXPECT_TRUE (seq.hasReliefBufferNow());
-    seq.render (target.get(), &dabs, true, nullptr, false, false, false);
-    seq.render (target.get(), &empty, true, nullptr, false, true, false);
+    seq.render (target.get(), &dabs, nullptr, SpriteRenderOptions());
+    seq.render (target.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
     EXPECT_EQ (PackedArgb::getAlpha (target->pixels[44 * 64 + 44]), 255);
     EXPECT_FALSE (seq.hasReliefBufferNow());
 }
@@ -128,12 +128,12 @@ TEST_F (DualPassRendererTest, NothingHappensBeforeAFreshPassOrOutsideTheImage)
     EXPECT_EQ (maxByteDifference (*copy, *painting), 0);
 
     SpriteList empty;
-    r.render (painting.get(), &empty, true, nullptr, true, false, false);
+    r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
     EXPECT_FALSE (r.hasReliefBufferNow());   // both relief strengths 0
     PixelRect outside (100.0f, 100.0f, 120.0f, 120.0f);
     r.updateColorTexture (painting.get(), outside);
     EXPECT_TRUE (outside.isExactlyUnset());
-    r.render (painting.get(), &empty, true, nullptr, false, true, false);
+    r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
 }
 
 TEST_F (DualPassRendererTest, ReliefPassHeightsAndWetness)
@@ -148,7 +148,7 @@ TEST_F (DualPassRendererTest, ReliefPassHeightsAndWetness)
         addDab (dabs, *atlas, 1, 2.0f + 20.0f * (float) i, 20.0f, 16.0f, 0xffffffffu)->setOptions (0.0f, 0.5f, marks[i]);
     auto target = makeImage (64, 64, 0);
     SpriteList empty;
-    r.render (target.get(), &empty, true, nullptr, true, false, false);
+    r.render (target.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
     ASSERT_TRUE (r.hasReliefBufferNow());
     r.renderReliefPass (target.get(), &dabs, StrokePoint());
 
@@ -163,5 +163,5 @@ TEST_F (DualPassRendererTest, ReliefPassHeightsAndWetness)
         EXPECT_NEAR (PackedArgb::getAlpha (p), e.alpha, 2) << e.x;
     }
     EXPECT_EQ (relief->pixels[5 * 64 + 5], 0u);
-    r.render (target.get(), &empty, true, nullptr, false, true, false);
+    r.render (target.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
 }

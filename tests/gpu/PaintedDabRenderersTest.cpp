@@ -69,8 +69,8 @@ TEST_F (PaintedDabRenderersTest, TexturedWithoutCanvasDrawsLikeTheBase)
     SpriteRenderer base (sheetList);
     SpriteRendererTextured textured (sheetList, nullptr, 1.0f);
     auto a = makeImage (64, 64, 0), b = makeImage (64, 64, 0);
-    base.render (a.get(), &list, true, nullptr, true, true, false);
-    textured.render (b.get(), &list, true, nullptr, true, true, false);
+    base.render (a.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+    textured.render (b.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     EXPECT_EQ (maxByteDifference (*a, *b), 0);
 }
 
@@ -140,13 +140,13 @@ TEST_F (PaintedDabRenderersTest, BumpLightIsFlatAtDepthZeroAndShadesEdgesAtDepth
     addDab (list, *atlas, 0, 8.0f, 8.0f, 48.0f, PackedArgb::fromArgb (255, 120, 120, 120));
     auto reference = makeImage (64, 64, 0);
     SpriteRendererTextured textured (sheetList, canvas.get(), 1.0f);
-    textured.render (reference.get(), &list, true, nullptr, true, true, false);
+    textured.render (reference.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
 
     for (float depth : { 0.0f, 1.0f })
     {
         SpriteRendererTextured_Spill spill (sheetList, canvas.get(), 1.0f, nullptr, 0.0f, 0.1f, 0.3f, depth, kWhiteLight);
         auto img = makeImage (64, 64, 0);
-        spill.render (img.get(), &list, true, nullptr, true, true, false);
+        spill.render (img.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         if (depth == 0.0f)
             EXPECT_LE (maxByteDifference (*reference, *img), 1);
         else
@@ -171,11 +171,11 @@ TEST_F (PaintedDabRenderersTest, TiledSpillRenderComparesEachTileWithItsPartOfTh
     auto untiled = makeImage (64, 64, 0), tiled = makeImage (64, 64, 0);
     {
         ScopedMaxTextureSize limit (16384);
-        renderer.render (untiled.get(), &list, true, nullptr, true, true, false);
+        renderer.render (untiled.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     }
     {
         ScopedMaxTextureSize limit (96 + 20);
-        renderer.render (tiled.get(), &list, true, nullptr, true, true, false);
+        renderer.render (tiled.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     }
     EXPECT_EQ (renderer.origImage, photo.get());
     EXPECT_LE (maxByteDifference (*untiled, *tiled), 2);
@@ -189,8 +189,8 @@ TEST_F (PaintedDabRenderersTest, SurfaceNormalRendererWithoutNormalsPaintsLikeMu
     SpriteRendererMultiColorSurfaceNormalBrush normal (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, -45.0f,
                                                       55.0f, 1.0f, kWhiteLight);
     auto a = makeImage (64, 64, 0), b = makeImage (64, 64, 0);
-    multi.render (a.get(), &list, true, nullptr, true, true, false);
-    normal.render (b.get(), &list, true, nullptr, true, true, false);
+    multi.render (a.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+    normal.render (b.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     EXPECT_EQ (maxByteDifference (*a, *b), 0);
     // White brush texels give colour 1.
     EXPECT_EQ (a->pixels[30 * 64 + 30], PackedArgb::fromArgb (255, 220, 60, 10));
@@ -208,7 +208,7 @@ TEST_F (PaintedDabRenderersTest, DabsBeyondTheFirstQuadRangeKeepTheirOwnVertices
     last->setFadeFrame1 (0);   // white: colour 2
     SpriteRenderer2ColorBrush renderer (sheetList, nullptr, 1.0f, nullptr, makeFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
     auto target = makeImage (64, 64, 0);
-    renderer.render (target.get(), &list, true, nullptr, true, true, false);
+    renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     EXPECT_EQ (target->pixels[48 * 64 + 48], c2);
     EXPECT_EQ (target->pixels[4 * 64 + 4], 0u);
 }

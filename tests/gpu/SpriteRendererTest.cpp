@@ -34,12 +34,12 @@ TEST_F (SpriteRendererTest, TiledAndUntiledPaintAndEraseGiveTheSamePixels)
         auto untiled = makeImage (64, 64, 0);
         {
             ScopedMaxTextureSize limit (16384);
-            renderer.render (untiled.get(), &list, c.colourMode, c.withStart ? start.get() : nullptr, true, true, c.erase);
+            renderer.render (untiled.get(), &list, c.withStart ? start.get() : nullptr, SpriteRenderOptions().withColourMode (c.colourMode).startingFresh().releasingAfter().erasing (c.erase));
         }
         auto tiled = makeImage (64, 64, 0);
         {
             ScopedMaxTextureSize limit (96 + 24);   // 3 x 3 tiles of 24
-            renderer.render (tiled.get(), &list, c.colourMode, c.withStart ? start.get() : nullptr, true, true, c.erase);
+            renderer.render (tiled.get(), &list, c.withStart ? start.get() : nullptr, SpriteRenderOptions().withColourMode (c.colourMode).startingFresh().releasingAfter().erasing (c.erase));
         }
         EXPECT_LE (maxByteDifference (*untiled, *tiled), 1) << "erase " << c.erase << " colour " << c.colourMode;
 
@@ -111,7 +111,7 @@ TEST_F (SpriteRendererTest, DirtyReadBackChangesOnlyTheDirtyRectangleAndKeepsPre
     PixelRect none;
     renderer.renderTile (target.get(), &empty, true, nullptr, none, true, false, false, StrokePoint());
     EXPECT_TRUE (none.isExactlyUnset());
-    renderer.render (target.get(), &empty, true, nullptr, false, true, false);
+    renderer.render (target.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
 }
 
 TEST_F (SpriteRendererTest, DefaultBrushErasesCoverageAndGreyModeReadsRawBytes)
@@ -135,7 +135,7 @@ TEST_F (SpriteRendererTest, DefaultBrushErasesCoverageAndGreyModeReadsRawBytes)
     SpriteList grey;
     addDab (grey, *atlas, 0, 0.0f, 0.0f, 64.0f, PackedArgb::fromArgb (255, 0, 0, 0), 0.0f, 1.0f);
     auto raw = makeImage (64, 64, 0);
-    renderer.render (raw.get(), &grey, false, nullptr, true, false, false);
+    renderer.render (raw.get(), &grey, nullptr, SpriteRenderOptions().withColourMode (false).startingFresh());
     const uint32_t p = raw->pixels[32 * 64 + 32];
     EXPECT_EQ (PackedArgb::getAlpha (p), 255);   // brush red (white) x coverage
     EXPECT_EQ (PackedArgb::getBlue (p), 255);    // coverage
@@ -173,7 +173,7 @@ TEST_F (SpriteRendererTest, TilesOnlyBeyondTheEdgeAndKeepsTheTargetUnderTheDabs)
         addDab (list, *atlas, 0, 40.0f, 30.0f, 20.0f, PackedArgb::fromArgb (255, 250, 250, 0));
         const uint32_t background = PackedArgb::fromArgb (255, 10, 20, 30);
         auto target = makeImage (c.w, c.h, background);
-        renderer.render (target.get(), &list, true, nullptr, true, true, false);
+        renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         EXPECT_EQ (renderer.tiles, c.tiles) << c.w << " x " << c.h;
         if (c.tiles > 0)
             EXPECT_EQ (target->pixels[2 * c.w + 2], background);   // the tiled pass starts from the target

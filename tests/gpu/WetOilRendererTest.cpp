@@ -24,7 +24,7 @@ namespace
             addDab (list, *atlas, 1, 4.0f, 4.0f, 24.0f, PackedArgb::fromArgb (255, 250, 0, 0));
             addDab (list, *atlas, 1, 16.0f, 4.0f, 24.0f, PackedArgb::fromArgb (255, 0, 0, 250));
             auto target = makeImage (64, 32, 0);
-            r.render (target.get(), &list, true, nullptr, true, true, false);
+            r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
             return target->getPixel (22, 16);
         }
     };
@@ -55,7 +55,7 @@ TEST_F (WetOilRendererTest, RefreshCadenceFollowsTheInterval)
         for (int i = 0; i < 40; ++i)
             addDab (list, *atlas, 0, (float) (i % 8) * 6.0f, (float) (i / 8) * 5.0f, 12.0f, PackedArgb::fromArgb (255, 10, 200, 30));
         auto target = makeImage (64, 48, 0);
-        r->render (target.get(), &list, true, nullptr, true, true, false);
+        r->render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         EXPECT_EQ (r->getWetCanvasRefreshCount(), 40 / interval) << "interval " << interval;
     }
 
@@ -98,7 +98,7 @@ TEST_F (WetOilRendererTest, BrushPatternPassFillsThePatternBuffer)
     addDab (list, *atlas, 1, 8.0f, 8.0f, 24.0f, PackedArgb::fromArgb (255, 90, 90, 90))->setOptions (0.0f, 1.0f, 0.0f);
     auto target = makeImage (48, 40, 0);
     // The extra passes run while the pass's buffers are kept (no release after).
-    r.render (target.get(), &list, true, nullptr, true, false, false);
+    r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
     ASSERT_NE (r.getPatternTexture(), 0u);
 
     auto pattern = makeImage (48, 40, 0);
@@ -124,7 +124,7 @@ namespace
     {
         SxRef<SxImageRgbaBytes> canvas (painting.clone());
         SpriteList empty;
-        r.render (canvas.get(), &empty, true, nullptr, true, false, false);
+        r.render (canvas.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
         PixelRect all;
         r.updateColorTexture (canvas.get(), all);
         auto out = SxRef<SxImageRgbaBytes> (canvas->clone());
@@ -188,7 +188,7 @@ TEST_F (WetOilRendererTest, PostPassesFallBackWhenAnInputIsMissing)
     noOutput.setTensorField (makeImage (w, h, PackedArgb::fromArgb (0, 255, 0, 0)).release(), 1.0f);
     SxRef<SxImageRgbaBytes> canvas (painting->clone());
     SpriteList empty;
-    noOutput.render (canvas.get(), &empty, true, nullptr, true, false, false);
+    noOutput.render (canvas.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
     PixelRect all, unused;
     noOutput.updateColorTexture (canvas.get(), all);
     noOutput.finishPasses (nullptr, unused);

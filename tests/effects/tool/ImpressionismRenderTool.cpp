@@ -3,7 +3,7 @@
 
 #include "../../layers/PaintingScene.h"
 
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "core/raster/JuceImageBridge.h"
 

@@ -11,7 +11,7 @@
 
 #include "tests/layers/PaintingScene.h"
 
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/signature/SignatureMask.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"

@@ -1,4 +1,4 @@
-#include "layers/effect/GlazeEffect.h"
+#include "effects/glaze/GlazeEffect.h"
 
 #include "layers/LayerTool.h"
 
@@ -45,23 +45,7 @@ GlazeEffect::GlazeEffect()
 {
     dependsOnLowerLayers = true;
     opacitySliderShown = true;
-    opacity = 1.0f;
-    mBrushSize = 0.25f;
-    brushThickness = 0.75f;
-    brushStyle = 1;
-    strokeFillStyle = 0;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    canvasDepth = 0.25f;
-    overlayStrength = 0.0f;
-    saturation = 0.0f;
-    strokeColorShift = 0.0f;
-    hueShift = 0.0f;
-    bristleDepth = 0.35f;
-    bristleStrength = 0.35f;
-    glazeStyle = 0;
-    spill = 0.0f;
-    overlayTextureFileName = "Artistic_01";
+    resetGlazeLook();
     GlazeEffect::randomize();
 }
 
@@ -72,22 +56,15 @@ GlazeEffect::~GlazeEffect()
 
 void GlazeEffect::resetToDefaults()
 {
-    opacity = 1.0f;
-    strokeFillStyle = 0;
-    saturation = strokeColorShift = hueShift = 0.0f;
-    glazeStyle = 0;
-    spill = 0.0f;
-    mBrushSize = 0.25f;
-    brushThickness = 0.75f;
-    brushStyle = 1;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    canvasDepth = 0.25f;
-    overlayStrength = 0.0f;
-    bristleDepth = 0.35f;
-    bristleStrength = 0.35f;
-    overlayTextureFileName = "Artistic_01";
+    resetGlazeLook();
     randomize();
+}
+
+void GlazeEffect::resetGlazeLook()
+{
+    resetCommonLook();
+    bristleStrength = 0.35f;
+    glazeStyle = 0;
 }
 
 void GlazeEffect::randomize()
@@ -218,19 +195,7 @@ std::vector<BrushStyleEntry> GlazeEffect::getBrushStyleTable() const
 
 StyleBrushSheet GlazeEffect::loadStyleBrushSheet (const RenderRequest&) const
 {
-    const auto table = getBrushStyleTable();
-    const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, glazeStyle)];
-    StyleBrushSheet result;
-    result.density = entry.density;
-    result.size = entry.size;
-    result.bristle = entry.bristle;
-
-    juce::MemoryBlock block;
-    ContentBundle::loadBundleData (entry.group, entry.atlasEntry, block);
-    result.atlasText = block.toString();
-    if (result.atlasText.isNotEmpty())
-        result.image = BundleImageCache::copyImage (entry.group, entry.sheetEntry);
-    return result;
+    return loadBrushStyleSheet (getBrushStyleTable(), glazeStyle, false);
 }
 
 StrokePoint GlazeEffect::adjustDabSize (const StrokePoint& size) const
@@ -363,9 +328,10 @@ void GlazeEffect::render (const RenderRequest& request)
     if (request.preview != 0)
         density *= 0.8f;
 
-    GPUImageOpenGLESContext::acquire();
-    brushSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        brushSheet.reset();
+    }
     brushSheet = std::make_unique<SpriteSheet>();
     if (style.image != nullptr)
         brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
@@ -386,7 +352,7 @@ void GlazeEffect::render (const RenderRequest& request)
         sheets.add (brushSheet.get());
         sheets.equalizeSheetSizes();
         SpriteRendererDepthOnlyGrayNormalBrush renderer (sheets, -0.375f, 0.5f, bristleDepth, 0xffffffffu);
-        renderer.render (depth.get(), &dabs, true, depth.get(), true, true, false);
+        renderer.render (depth.get(), &dabs, depth.get(), SpriteRenderOptions().startingFresh().releasingAfter());
     }
 
     reliefImage = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));

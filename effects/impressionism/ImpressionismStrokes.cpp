@@ -1,4 +1,4 @@
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/StrokeSampling.h"
 #include "layers/LayerCallback.h"
@@ -21,6 +21,23 @@ namespace
 {
     constexpr double kPi = 3.141592653589793;
     constexpr double kHalfPi = 1.5707963267948966;
+
+    // Hash constants of the grid walk: per-row and per-column keys of a cell, the
+    // golden-ratio offset of the colour key, and the linear congruential steps that
+    // advance a cell's draws (numerical-recipes and mixing multipliers).
+    constexpr std::uint32_t kRowHashPrimeA = 73856093u;
+    constexpr std::uint32_t kRowHashPrimeB = 83492791u;
+    constexpr std::uint32_t kColumnHashPrime = 19349663u;
+    constexpr std::uint32_t kColourColumnPrime = 297121507u;
+    constexpr std::uint32_t kGoldenRatioKey = 2654435769u;
+    constexpr std::uint32_t kLcgMultiplier = 1664525u;
+    constexpr std::uint32_t kLcgIncrement = 1013904223u;
+    constexpr std::uint32_t kMixMultiplier = 389569705u;
+    constexpr std::uint32_t kMixIncrement = 1196435762u;
+    constexpr std::uint32_t kSeedMultiplier = 2940799637u;
+    constexpr std::uint32_t kSeedIncrement = 3519870697u;
+    /** Scale of a pixel of a 1024-pixel reference side. */
+    constexpr float kPerReferencePixel = 0.0009765625f;
     constexpr int kMaxChain = 12;
 
     /** u(s): the top 24 bits of a hash as a value in [0, 1). */
@@ -89,6 +106,55 @@ namespace
         float scale = 1;           // render scale of the frame
         int workW = 0, workH = 0;  // the owner's working image, 0 when none
     };
+
+    /** The work frame of a grid pass over the canvas. A high-resolution render with a
+        working image lays its grid in the working image's frame (mapped onto the
+        canvas), except a pass in the canvas frame; `mapped` tells whether the render
+        maps at all. */
+    WorkFrame makeWorkFrame (const SxImageRgbaBytes& canvas, const SxImageRgbaBytes* working,
+                             const RenderRequest& request, bool canvasFrame, bool& mapped)
+    {
+        WorkFrame wf;
+        wf.W = canvas.width;
+        wf.H = canvas.height;
+        wf.Wf = (float) wf.W;
+        wf.Hf = (float) wf.H;
+        wf.scale = request.scale;
+        if (working != nullptr)
+        {
+            wf.workW = working->width;
+            wf.workH = working->height;
+        }
+        mapped = request.highResolution != 0 && wf.workW >= 1 && wf.workH >= 1;
+        if (mapped && ! canvasFrame)
+        {
+            wf.Wf = (float) wf.workW;
+            wf.Hf = (float) wf.workH;
+            wf.sx = (float) wf.W / wf.Wf;
+            wf.sy = (float) wf.H / wf.Hf;
+            wf.scale = (float) std::max (wf.workW, wf.workH) * kPerReferencePixel;
+        }
+        return wf;
+    }
+
+    /** Columns and rows of a dab grid with cells of extent m at the density: in the
+        canvas frame of a mapped render the working image's cells are counted at the
+        canvas's pixel ratio; otherwise the work frame's. */
+    void countGridCells (const WorkFrame& wf, bool mapped, bool canvasFrame, float m, float densityFactor,
+                         int& cols, int& rows)
+    {
+        if (canvasFrame && mapped && wf.W / wf.workW > 0 && wf.H / wf.workH > 0)
+        {
+            const double rx = (double) wf.W / wf.workW, ry = (double) wf.H / wf.workH;
+            cols = boundedGridCount (wf.workW / (m / rx) * densityFactor, wf.W);
+            rows = boundedGridCount (wf.workH / (m / ry) * densityFactor, wf.H);
+        }
+        else
+        {
+            cols = boundedGridCount ((double) wf.Wf / m * densityFactor, (int) wf.Wf);
+            rows = boundedGridCount ((double) wf.Hf / m * densityFactor, (int) wf.Hf);
+        }
+    }
 }
 
 //==============================================================================
@@ -168,7 +234,7 @@ void Impressionism::paintDepthStrokePass (SpriteList& list, const SxImageRgbaByt
 
 //==============================================================================
 void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource,
-                                const SpriteSheet& sheet, float a5, float a6, float a7, const RenderRequest& request)
+                                const SpriteSheet& sheet, float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request)
 {
     const auto* canvas = strokeImage != nullptr ? strokeImage.get() : request.belowImage;
     const int F = sheet.getNumFrames();
@@ -177,27 +243,10 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         return;
 
     // Work frame: the working image's frame for full-size renders, mapped to the canvas.
-    WorkFrame wf;
-    wf.W = canvas->width;
-    wf.H = canvas->height;
-    wf.Wf = (float) wf.W;
-    wf.Hf = (float) wf.H;
-    wf.scale = request.scale;
-    if (const auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr)
-    {
-        wf.workW = working->width;
-        wf.workH = working->height;
-    }
-    const bool mapped = request.highResolution != 0 && wf.workW >= 1 && wf.workH >= 1;
     const bool canvasFrame = pass == GridPass::base;
-    if (mapped && ! canvasFrame)
-    {
-        wf.Wf = (float) wf.workW;
-        wf.Hf = (float) wf.workH;
-        wf.sx = (float) wf.W / wf.Wf;
-        wf.sy = (float) wf.H / wf.Hf;
-        wf.scale = (float) std::max (wf.workW, wf.workH) * 0.0009765625f;
-    }
+    bool mapped = false;
+    const auto wf = makeWorkFrame (*canvas, owner != nullptr ? owner->getWorkingImage() : nullptr, request,
+                                   canvasFrame, mapped);
 
     SxRef<SxImageAlphaByte> mask (buildStrokeMask (request));
     if (mask == nullptr || mask->width != wf.W || mask->height != wf.H)
@@ -220,7 +269,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         case GridPass::extraDetail: S = 6.5f; break;
         case GridPass::depth:       S = (35.0f * b + 45.0f) * shrink; break;
     }
-    S *= (canvasFrame ? request.scale : wf.scale) * a5;
+    S *= (canvasFrame ? request.scale : wf.scale) * sizeFactor;
     if (! std::isfinite (S) || S <= 0.0f)
         return;
 
@@ -234,21 +283,9 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
     seedSharedRandom (pass == GridPass::main ? strokeSeed() : (int) wholePixel (std::round (v * 1000.0f)));
     const int first = (int) list.sprites.size();
 
-    int cols, rows;
-    float stepX, stepY;
-    if (canvasFrame && mapped && wf.W / wf.workW > 0 && wf.H / wf.workH > 0)
-    {
-        const double rx = (double) wf.W / wf.workW, ry = (double) wf.H / wf.workH;
-        cols = boundedGridCount (wf.workW / (m / rx) * a6, wf.W);
-        rows = boundedGridCount (wf.workH / (m / ry) * a6, wf.H);
-    }
-    else
-    {
-        cols = boundedGridCount ((double) wf.Wf / m * a6, (int) wf.Wf);
-        rows = boundedGridCount ((double) wf.Hf / m * a6, (int) wf.Hf);
-    }
-    stepX = wf.Wf / (float) cols;
-    stepY = wf.Hf / (float) rows;
+    int cols = 0, rows = 0;
+    countGridCells (wf, mapped, canvasFrame, m, densityFactor, cols, rows);
+    const float stepX = wf.Wf / (float) cols, stepY = wf.Hf / (float) rows;
     list.sprites.reserve (list.sprites.size() + (size_t) (rows + 2) * (size_t) (cols + 2));
 
     const float Pw = (float) colourSource.width, Ph = (float) colourSource.height;
@@ -289,8 +326,8 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
 
     for (int i = 0; i <= rows + 1; ++i)
     {
-        const std::uint32_t rowHashA = (std::uint32_t) i * 73856093u;
-        const std::uint32_t rowHashB = (std::uint32_t) i * 83492791u;
+        const std::uint32_t rowHashA = (std::uint32_t) i * kRowHashPrimeA;
+        const std::uint32_t rowHashB = (std::uint32_t) i * kRowHashPrimeB;
         const float yBase = (float) (int) ((float) i * stepY);
         for (int j = 0; j <= cols + 1; ++j)
         {
@@ -305,7 +342,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
                 auto dab = std::make_unique<Sprite3Color>();
                 dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
                 dab->setFadeFrame2 ((int) (sharedRandomFloat() * 16.0f));
-                dab->setCanvasStrength (a7);
+                dab->setCanvasStrength (bristleFactor);
                 const int frame = std::min ((int) (sharedRandomFloat() * (float) F), F - 1);
                 const auto size = sheet.dabSizeForFrame (frame, { D, D });
                 dab->setSheetFrame (sheet, frame);
@@ -360,7 +397,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
             const float r1 = sharedRandomFloat(), r2 = sharedRandomFloat();
             const float r3 = sharedRandomFloat(), r4 = sharedRandomFloat();
             const auto cellKey = (std::uint32_t) (int) wholePixel (v * 1000.0f + 0.5f);
-            const std::uint32_t h = cellKey ^ ((std::uint32_t) j * 19349663u) ^ rowHashA;
+            const std::uint32_t h = cellKey ^ ((std::uint32_t) j * kColumnHashPrime) ^ rowHashA;
             const float coh = coherence != nullptr ? clampf (fieldAt (*coherence, x, y, (float) coherence->width / wf.Wf,
                                                                       (float) coherence->height / wf.Hf), 0.0f, 1.0f)
                                                    : 0.5f;
@@ -374,7 +411,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
             }
             const float eF = (e - 1.0f) * P.shapeWeight + 1.0f;
             const float q = ((coh - 1.0f) * P.shapeWeight + 1.0f) * eF;
-            const float u1 = unitOf (h * 389569705u + 1196435762u);
+            const float u1 = unitOf (h * kMixMultiplier + kMixIncrement);
             const float len = (q * 6.0f + 2.0f) * (eF * c) * P.lengthGain + (u1 - 0.5f) * 1.5f * c * eF;
             const int N = juce::jlimit (1, kMaxChain, (std::isfinite (len) ? (int) std::round (len) : 0) + 1);
             const float wF = q * c * P.widthGain + 1.0f;
@@ -382,14 +419,14 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
             float T = 1.0f;
             if (P.thinningRelief > 0.0f && c > 0.0f && P.thinningFullAmount > 0.0f)
                 T = (span - 1.0f) * std::min (c / P.thinningFullAmount, 1.0f) * std::min (P.thinningRelief, 1.0f) + 1.0f;
-            std::uint32_t s = h * 2940799637u + 3519870697u;
+            std::uint32_t s = h * kSeedMultiplier + kSeedIncrement;
             if (unitOf (s) * span > T)
                 continue;
 
             const int fade1 = (int) (r1 * 16.0f), fade2 = (int) (r2 * 16.0f);
             int frame = std::min ((int) (r3 * (float) F), F - 1);
             const float o2base = r4 * 0.8f + 0.2f;
-            std::uint32_t colourKey = cellKey ^ ((std::uint32_t) j * 297121507u) ^ rowHashB ^ 2654435769u;
+            std::uint32_t colourKey = cellKey ^ ((std::uint32_t) j * kColourColumnPrime) ^ rowHashB ^ kGoldenRatioKey;
 
             const auto centreSize = sheet.dabSizeForFrame (frame, { D, D });
             const float lF = q * c * P.dabLengthGain + 1.0f;
@@ -481,17 +518,17 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
                 const float t = (float) std::abs (k - k0) / (float) halfLen;
                 if (k != k0)
                 {
-                    s = s * 1664525u + 1013904223u;
+                    s = s * kLcgMultiplier + kLcgIncrement;
                     const double off = ((double) unitOf (s) - 0.5) * Wc * 0.25;
                     X = (float) ((double) X + std::cos ((double) a + kHalfPi) * off);
                     Y = (float) ((double) Y + std::sin ((double) a + kHalfPi) * off);
                 }
                 if (k != firstK)
                 {
-                    const std::uint32_t s2 = s * 1664525u + 1013904223u;
+                    const std::uint32_t s2 = s * kLcgMultiplier + kLcgIncrement;
                     if (P.frameSwitchChance > unitOf (s2))
                     {
-                        s = s * 389569705u + 1196435762u;
+                        s = s * kMixMultiplier + kMixIncrement;
                         frame = std::min ((int) ((float) F * unitOf (s)), F - 1);
                     }
                     else
@@ -506,7 +543,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
                 auto dab = std::make_unique<Sprite3Color>();
                 dab->setFadeFrame1 (fade1);
                 dab->setFadeFrame2 (fade2);
-                dab->setCanvasStrength (a7);
+                dab->setCanvasStrength (bristleFactor);
                 dab->setSheetFrame (sheet, frame);
                 dab->setSize (dw * 0.99f * fall, dh * fall);
                 dab->setPosition (X - dab->size.x / 2.0f, Y - dab->size.y / 2.0f);
@@ -517,7 +554,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
                 float o2 = o2base;
                 if (P.option2Variation > 0.01f)
                 {
-                    colourKey = colourKey * 1664525u + 1013904223u;
+                    colourKey = colourKey * kLcgMultiplier + kLcgIncrement;
                     o2 = (1.0f - t * 0.12f) * ((unitOf (colourKey) * 0.8f + 0.2f - o2base) * P.option2Variation + o2base);
                 }
                 const float o3 = k == firstK ? 0.0004f : std::max (overlap, 0.001f);

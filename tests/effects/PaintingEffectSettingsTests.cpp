@@ -1,9 +1,9 @@
-#include "LayerFakes.h"
+#include "../layers/LayerFakes.h"
 
 #include "layers/effect/ClipToMaskCheckbox.h"
-#include "layers/effect/GardenVelmoriaEffect.h"
-#include "layers/effect/ImpressionEffect.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
+#include "effects/PaintingEffectRegistration.h"
 #include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/StrokeSampling.h"
 
@@ -388,4 +388,25 @@ TEST (PaintingEffectSettings, ClipToMaskCheckboxPictures)
     EXPECT_EQ (off.getPixelAt (10, 10).getARGB(), juce::Colour (28, 28, 28).getARGB());
     EXPECT_EQ (off.getPixelAt (14, 19).getARGB(), juce::Colour (28, 28, 28).getARGB());
     EXPECT_LT (on.getPixelAt (14, 19).getBrightness(), 0.3f);                // on the tick
+}
+
+TEST (PaintingEffectSettings, AMaskStrokeCountLargerThanTheStoredStrokesAddsNothing)
+{
+    // The effects and soft paint share one loader: it stops at the first stroke whose
+    // point list and brush size are both missing (no empty strokes, no unbounded loop).
+    VelmoriaEffect e;
+    e.getManualMaskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
+    e.getManualMaskStrokes().push_back ({ { at (7.0f, 8.0f) }, 30.0f, 0.25f, true });
+    SxPropertySet set;
+    e.saveSettings (set, nullptr);
+
+    for (const int count : { 2, 3, 1000000000 })
+    {
+        set.setInt ("pointMaskListCount", count);
+        VelmoriaEffect loaded;
+        loaded.loadSettings (set, nullptr);
+        ASSERT_EQ (loaded.getManualMaskStrokes().size(), 2u) << count;
+        EXPECT_FLOAT_EQ (loaded.getManualMaskStrokes()[1].brushSize, 30.0f);
+        EXPECT_TRUE (loaded.getManualMaskStrokes()[1].shouldRemove);
+    }
 }

@@ -1,14 +1,14 @@
 // Writes each painting style's render of a sample photo to PNG, for a person to look at.
 // Usage: velmoria_effect_renders [output folder] [long side] [photo name]
 
-#include "../PaintingScene.h"
+#include "../../layers/PaintingScene.h"
 
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/softpaint/OriginalLayer.h"
 
-#include "layers/effect/GardenVelmoriaEffect.h"
-#include "layers/effect/GlazeEffect.h"
-#include "layers/effect/ImpressionEffect.h"
+#include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/glaze/GlazeEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
 
 #include "core/raster/JuceImageBridge.h"
 

@@ -1,4 +1,4 @@
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/ColourSourceBands.h"
 #include "layers/GlobalRenderLock.h"
@@ -101,10 +101,11 @@ void Impressionism::render (const RenderRequest& request)
         return;
 
     // The stroke image starts transparent; the previous render's renderer and sheet go.
-    GPUImageOpenGLESContext::acquire();
-    spriteRenderer.reset();
-    brushSheet.reset();
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
+        brushSheet.reset();
+    }
     strokeImage.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
     depthShade.reset();
     if (strokeImage == nullptr)
@@ -160,16 +161,16 @@ void Impressionism::render (const RenderRequest& request)
         const ScopedPhase phase ("dab pass: clear");
         clearImage (*strokeImage);
         SpriteList none;
-        spriteRenderer->render (strokeImage.get(), &none, true, nullptr, true, false, false, request.highResolution != 0);
+        spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     }
     freshTarget = false;
     {
         const ScopedPhase phase ("dab pass: base");
-        spriteRenderer->render (strokeImage.get(), &baseDabs, true, nullptr, false, false, false, request.highResolution != 0);
+        spriteRenderer->render (strokeImage.get(), &baseDabs, nullptr, SpriteRenderOptions());
     }
     {
         const ScopedPhase phase ("dab pass: main and detail");
-        spriteRenderer->render (strokeImage.get(), &dabs, true, nullptr, false, false, false, request.highResolution != 0);
+        spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
     }
     baseDabs.sprites.clear();
     dabs.sprites.clear();
@@ -193,10 +194,11 @@ void Impressionism::render (const RenderRequest& request)
             depthSheets.equalizeSheetSizes();
             SpriteRenderer relief (depthSheets);
             const ScopedPhase phase ("dab pass: relief");
-            relief.render (grey.get(), &dabs, false, grey.get(), true, true, false, false);
-            GPUImageOpenGLESContext::acquire();
-            relief.releaseGLResources();
-            GPUImageOpenGLESContext::release();
+            relief.render (grey.get(), &dabs, grey.get(), SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter());
+            {
+                const ScopedGLContext gl;
+                relief.releaseGLResources();
+            }
         }
         dabs.sprites.clear();
 
@@ -216,61 +218,9 @@ void Impressionism::render (const RenderRequest& request)
 }
 
 //==============================================================================
-SxImageRgbaBytes* Impressionism::getRenderedImage (const RenderRequest& request)
+void Impressionism::addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region)
 {
-    const auto* below = request.belowImage;
-    if (below == nullptr)
-        return outputImage.get();
-
-    PixelRect region = request.region;
-    const bool reuse = ! needsRender() && outputImage != nullptr && strokeImage != nullptr
-                        && below->width == strokeImage->width && below->height == strokeImage->height
-                        && outputImage->width == below->width && outputImage->height == below->height;
-    if (! reuse)
-    {
-        render (request);
-        dirty = false;
-        if (outputImage == nullptr)
-            return nullptr;
-        region = outputImage->getPixelRect();
-    }
-    auto* output = outputImage.get();
-    if (region.isExactlyUnset())
-        region = output->getPixelRect();
-    region.clipTo (output->getPixelRect());
-    if (region.right < region.left || region.bottom < region.top)
-        return output;
-
-    const ScopedPhase phase ("stroke composite");
-    output->copyFrom (*below, region, { region.left, region.top });
-    if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
-        return output;
-
-    const bool shaded = depthShade != nullptr && depthShade->width == output->width && depthShade->height == output->height;
-    if (auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, true))
-    {
-        if (shaded)
-            applyShadeOffset (*afterImage, *depthShade, 1.0f, &region);
-        RenderRequest sub = request;
-        sub.region = region;
-        applyAfterSubLayers (sub, afterImage);
-        compositeOver (*output, *afterImage, region);
-    }
-    else
-    {
-        compositePremultipliedOver (*output, *strokeImage, region);
-        if (shaded)
-            applyShadeOffset (*output, *depthShade, 1.0f, &region);
-    }
-
-    if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
-        compositeWithMask (request, region);
-    else
-        output->compositeUnder (*below, opacity, region);
-
-    applyMaskPostPass (request, region);
-
-    if (request.highResolution != 0)
-        strokeImage.reset();
-    return output;
+    if (depthShade != nullptr && outputImage != nullptr
+         && depthShade->width == outputImage->width && depthShade->height == outputImage->height)
+        applyShadeOffset (image, *depthShade, 1.0f, &region);
 }

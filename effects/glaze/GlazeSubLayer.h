@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layers/FinishSubLayer.h"
-#include "layers/effect/GlazeEffect.h"
+#include "effects/glaze/GlazeEffect.h"
 
 /** The glaze as an AFTER finish of its parent ("Glaze FX" presets). */
 class GlazeSubLayer : public FinishSubLayer<GlazeEffect>

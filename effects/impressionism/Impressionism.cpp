@@ -1,7 +1,8 @@
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/GlobalRenderLock.h"
+#include "layers/SettingKeyTable.h"
 
 #include "core/formats/ContentBundle.h"
 #include "core/formats/SxPropertySet.h"
@@ -19,30 +20,24 @@
 
 namespace
 {
-    /** One stored setting of the family: key, field and its kind. */
-    struct FamilyKey
-    {
-        const char* key;
-        float Impressionism::* floatField;
-        int Impressionism::* intField;
-    };
+    using I = Impressionism;
 
-    /** The keys Impressionism adds to the base's, in the order they are written. */
-    const std::array<FamilyKey, 3>& familyKeys()
+    SettingKey<I> familyKey (const char* k, SettingField (*locate) (I&), StoredAs stored, double reset)
     {
-        static const std::array<FamilyKey, 3> keys { {
-            { "paintDetail", &Impressionism::paintDetail, nullptr },
-            { "extraPaintDetail", &Impressionism::extraPaintDetail, nullptr },
-            { "bristleCanvasStyle", nullptr, &Impressionism::bristleCanvasStyle },
-        } };
-        return keys;
+        SettingKey<I> key { k, locate, stored };
+        key.resetValue = reset;
+        return key;
     }
 
-    juce::String bundleText (const juce::String& group, const juce::String& entry)
+    /** The keys Impressionism adds to the base's, in the order they are written. */
+    const SettingKeyTable<I>& familyKeys()
     {
-        juce::MemoryBlock block;
-        ContentBundle::loadBundleData (group, entry, block);
-        return block.toString();
+        static const SettingKeyTable<I> table { {
+            familyKey ("paintDetail", settingMember<I, &I::paintDetail>, StoredAs::realAsDouble, 0.5),
+            familyKey ("extraPaintDetail", settingMember<I, &I::extraPaintDetail>, StoredAs::realAsDouble, 0.5),
+            familyKey ("bristleCanvasStyle", settingMember<I, &I::bristleCanvasStyle>, StoredAs::integer, 0.0),
+        } };
+        return table;
     }
 }
 
@@ -64,28 +59,11 @@ Impressionism::~Impressionism()
 
 void Impressionism::resetToDefaults()
 {
-    opacity = 1.0f;
+    resetCommonLook();
     specialRecipeBlend = 0.0f;
-    strokeFillStyle = 0;
-    conformToMask = false;
-    saturation = 0.0f;
-    strokeColorShift = 0.0f;
-    hueShift = 0.0f;
     glazeStyle = 0;
-    spill = 0.0f;
-    bristleCanvasStyle = 0;
-    mBrushSize = 0.25f;
-    paintDetail = 0.5f;
-    extraPaintDetail = 0.5f;
-    brushThickness = 0.75f;
-    brushStyle = 1;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    canvasDepth = 0.25f;
-    overlayStrength = 0.0f;
-    bristleDepth = 0.35f;
+    familyKeys().reset (*this);
     bristleStrength = 0.5f;
-    overlayTextureFileName = "Artistic_01";
     randomize();
 }
 
@@ -144,13 +122,7 @@ void Impressionism::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
 {
     keepSpillInRange();
     VelmoriaEffect::saveSettings (set, options);
-    for (const auto& k : familyKeys())
-    {
-        if (k.floatField != nullptr)
-            set.setValue (k.key, (double) (this->*k.floatField));
-        else
-            set.setValue (k.key, this->*k.intField);
-    }
+    familyKeys().save (*this, set);
 }
 
 void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -159,18 +131,7 @@ void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     // used); a value that is no finite number reads as the key's default of 0.
     const double storedSeed = set.getDoubleValue ("seed", 0.0);
     seed = std::isfinite (storedSeed) ? (float) storedSeed : 0.0f;
-    for (const auto& k : familyKeys())
-    {
-        if (k.floatField != nullptr)
-        {
-            const double v = set.getDoubleValue (k.key, 0.0);
-            this->*k.floatField = std::isfinite (v) ? (float) v : 0.0f;
-        }
-        else
-        {
-            this->*k.intField = set.getIntValue (k.key, 0);
-        }
-    }
+    familyKeys().load (*this, set);
     VelmoriaEffect::loadSettings (set, options);
     keepSpillInRange();
 }
@@ -250,20 +211,7 @@ std::vector<BrushStyleEntry> Impressionism::getBrushStyleTable() const
 
 StyleBrushSheet Impressionism::loadStyleBrushSheet (const RenderRequest& request) const
 {
-    StyleBrushSheet result;
-    const auto table = getBrushStyleTable();
-    if (table.empty())
-        return result;
-    const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
-    result.density = entry.density;
-    result.size = entry.size * 1.2f;
-    result.bristle = entry.bristle;
-    result.atlasText = bundleText (entry.group, entry.atlasEntry);
-    if (result.atlasText.isEmpty())
-        return result;
-    const auto group = (request.preview != 0 && entry.group == "Brushes_02") ? juce::String ("Brushes_02_Small") : entry.group;
-    result.image = BundleImageCache::copyImage (group, entry.sheetEntry);
-    return result;
+    return loadBrushStyleSheet (getBrushStyleTable(), brushStyle, request.preview != 0, 1.2f);
 }
 
 StyleBrushSheet Impressionism::loadDepthBrushSheet (const RenderRequest&) const
@@ -271,7 +219,7 @@ StyleBrushSheet Impressionism::loadDepthBrushSheet (const RenderRequest&) const
     StyleBrushSheet result;
     result.density = 3.0f;
     result.size = 0.75f;
-    result.atlasText = bundleText ("Velmoria_2_Brush_1", "Velmoria_2_Brush_1_Atlas");
+    result.atlasText = loadBundleText ("Velmoria_2_Brush_1", "Velmoria_2_Brush_1_Atlas");
     if (result.atlasText.isEmpty())
         return result;
     result.image = BundleImageCache::copyImage ("Velmoria_2_Brush_1", "Velmo_2_Brush_1");

@@ -1,8 +1,8 @@
-#include "PaintingScene.h"
+#include "../layers/PaintingScene.h"
 
-#include "layers/effect/GlazeEffect.h"
-#include "layers/effect/GlazeSubLayer.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/glaze/GlazeEffect.h"
+#include "effects/glaze/GlazeSubLayer.h"
+#include "effects/PaintingEffectRegistration.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 

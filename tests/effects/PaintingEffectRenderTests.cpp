@@ -1,9 +1,9 @@
-#include "PaintingScene.h"
+#include "../layers/PaintingScene.h"
 
 #include "layers/effect/BundleImageCache.h"
-#include "layers/effect/GardenVelmoriaEffect.h"
-#include "layers/effect/ImpressionEffect.h"
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
+#include "effects/PaintingEffectRegistration.h"
 #include "layers/effect/SelectiveMaskState.h"
 
 #include "core/raster/PackedArgb.h"

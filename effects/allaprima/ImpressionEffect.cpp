@@ -1,6 +1,9 @@
-#include "layers/effect/ImpressionEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
+
+#include "layers/SettingKeyTable.h"
 
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/kit/DabHeights.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageAlphaByte.h"
@@ -38,16 +41,27 @@ void ImpressionEffect::randomize()
         updateControls();
 }
 
+namespace
+{
+    /** The key En Plein Air adds to the base's. */
+    const SettingKeyTable<ImpressionEffect>& ownKeys()
+    {
+        static const SettingKeyTable<ImpressionEffect> table { {
+            { "strokeAngleAdjust", settingMember<ImpressionEffect, &ImpressionEffect::strokeAngleAdjust>, StoredAs::real },
+        } };
+        return table;
+    }
+}
+
 void ImpressionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::saveSettings (set, options);
-    set.setFloat ("strokeAngleAdjust", strokeAngleAdjust);
+    ownKeys().save (*this, set);
 }
 
 void ImpressionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    const double stored = set.getDoubleValue ("strokeAngleAdjust", 0.0);
-    strokeAngleAdjust = std::isfinite (stored) ? (float) stored : 0.0f;
+    ownKeys().load (*this, set);
     VelmoriaEffect::loadSettings (set, options);
 }
 
@@ -114,25 +128,8 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
     SxRef<SxImageAlphaByte> shade (SxImageAlphaByte::tryCreateBlank (W, H));
     if (height == nullptr || shade == nullptr)
         return;
-    if (dabs.size() > 0)
-    {
-        SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
-        if (drawn == nullptr)
-            return;
-        SpriteSheetList sheets;
-        sheets.add (&sheet);
-        sheets.equalizeSheetSizes();
-        {
-            SpriteRenderer renderer (sheets);
-            renderer.render (drawn.get(), &dabs, true, nullptr, true, true, false);
-        }
-        const size_t n = (size_t) W * (size_t) H;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto w = drawn->pixels[i];
-            height->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
-        }
-    }
+    if (! drawDabHeights (*height, dabs, sheet, SpriteRenderOptions().startingFresh().releasingAfter(), true))
+        return;
     shadeFromHeight (*shade, *height, 1.0f, -45.0f, 55.0f, (bristleDepth * 10.0f + 1.0f) * d);
     bristleShade = std::move (shade);
 }

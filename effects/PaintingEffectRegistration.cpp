@@ -1,9 +1,9 @@
-#include "layers/effect/PaintingEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
 
-#include "layers/effect/GardenVelmoriaEffect.h"
-#include "layers/effect/GlazeEffect.h"
-#include "layers/effect/GlazeSubLayer.h"
-#include "layers/effect/ImpressionEffect.h"
+#include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/glaze/GlazeEffect.h"
+#include "effects/glaze/GlazeSubLayer.h"
+#include "effects/allaprima/ImpressionEffect.h"
 #include "layers/LayerRegistry.h"
 
 namespace

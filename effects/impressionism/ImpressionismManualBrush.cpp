@@ -1,4 +1,4 @@
-#include "effects/Impressionism.h"
+#include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/StrokeSampling.h"
 #include "layers/GlobalRenderLock.h"
@@ -46,25 +46,13 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
 
     if (shouldErase)
     {
-        if (spriteRenderer == nullptr)
-            return;
-        auto dab = std::make_unique<Sprite>();
-        const float size = shared.manualBrushSize;
-        dab->setSize (size, size);
-        if (auto* brush = spriteRenderer->defaultBrushSheet())
-            dab->setSheetFrame (*brush, 0);
-        dab->setCanvasStrength (0.0f);
-        dab->setPosition ((float) (int) point.x - size / 2.0f, (float) (int) point.y - size / 2.0f);
-        dab->setOpacity (1.0f);
-        dab->colour1 = dab->colour2 = PackedArgb::fromArgb (255, 255, 255, 255);
-        dab->setOptions (0.0f, 0.0f, 0.0f);
-        dab->setRotation ((float) kHalfPi);
-        stepDabs.push_back (currentDabList->add (std::move (dab)));
-        stepIsErase = true;
+        addEraseDab (point);
         return;
     }
 
-    // Brush-on: dabs of the main sheet scattered over the brush's disc.
+    // Brush-on: dabs of the main sheet scattered over the brush's disc, drawn from the
+    // shared generator under the render lock that guards it.
+    const juce::ScopedLock randomLock (getGlobalRenderLock());
     if (brushSheet == nullptr || colorSource == nullptr || strokeImage == nullptr)
         return;
     const int F = brushSheet->getNumFrames();
@@ -112,48 +100,8 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
     stepIsErase = false;
 }
 
-void Impressionism::strokeStep()
+void Impressionism::prepareStepRenderer (SpriteRenderer2ColorBrush& renderer)
 {
-    if (usesCompactMaskBar())
-    {
-        VelmoriaEffect::strokeStep();
-        return;
-    }
-    if (stepDabs.empty())
-        return;
-    if (outputImage == nullptr || spriteRenderer == nullptr || strokeImage == nullptr)
-    {
-        stepDabs.clear();
-        return;
-    }
-
-    PixelRect dirty;
-    {
-        // The step draws through the shared GL context: it must not overlap a render.
-        const ScopedLayerRender renderLock;
-        SpriteList step;
-        for (auto* dab : stepDabs)
-            step.sprites.emplace_back (dab);
-        if (stepIsErase)
-        {
-            spriteRenderer->spill = 0.0f;
-            spriteRenderer->renderWithDefaultBrush (strokeImage.get(), &step, outputImage->width, outputImage->height,
-                                                    true, nullptr, dirty, freshTarget, false, true);
-        }
-        else
-        {
-            spriteRenderer->depth = getDepthFactor() * bristleDepth * 12.0f;
-            spriteRenderer->spill = getSpillFactor() * spill;
-            spriteRenderer->renderTile (strokeImage.get(), &step, true, nullptr, dirty, freshTarget, false, false,
-                                        StrokePoint());
-        }
-        for (auto& dab : step.sprites)
-            dab.release(); // owned by the current stroke's list
-        freshTarget = false;
-    }
-    stepDabs.clear();
-    dirty.clipTo (outputImage->getPixelRect());
-    if (dirty.right >= dirty.left && dirty.bottom >= dirty.top)
-        if (auto* host = getLayerHost())
-            host->renderRegion (dirty, true);
+    renderer.depth = getDepthFactor() * bristleDepth * 12.0f;
+    renderer.spill = getSpillFactor() * spill;
 }

@@ -80,6 +80,8 @@ public:
     SxImageAlphaByte* getReliefImage() const noexcept         { return reliefImage.get(); }
 
 private:
+    /** The shared reset values with the glaze's bristle strength and brush set. */
+    void resetGlazeLook();
     SxRef<SxImageAlphaByte> reliefImage;
 
     JUCE_DECLARE_NON_COPYABLE (GlazeEffect)

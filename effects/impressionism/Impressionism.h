@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/StrokeChainParameters.h"
+#include "effects/impressionism/StrokeChainParameters.h"
 
 #include "layers/effect/VelmoriaEffect.h"
 
@@ -55,8 +55,6 @@ public:
     void freeCachedImages() override;
     /** Colour source, detail lines, the three stroke runs, manual dabs and the relief. */
     void render (const RenderRequest& request) override;
-    /** The painted strokes with their relief over the layers below, for the request's region. */
-    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
 
     //==============================================================================
     // Base hooks
@@ -80,8 +78,6 @@ public:
         brush-off lays one default-brush dab of the manual brush size. */
     void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
                        const SxBrush* toolBrush, bool shouldErase) override;
-    /** Draws the step's dabs into the stroke image and asks for a render of their region. */
-    void strokeStep() override;
     /** The main generator: one dab per grid cell, or stroke chains when getChainAmount > 0.01. */
     void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                           float sizeFactor, float densityFactor, float bristleFactor,
@@ -159,6 +155,13 @@ protected:
 
     SxRef<SxImageAlphaByte> detailLineMask;   ///< traced detail lines, output size
     SxRef<SxImageAlphaByte> depthShade;       ///< shaded relief of the depth strokes
+
+    /** A brush-on step draws with the family's depth and its share of the spill. */
+    void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer) override;
+    /** The relief shade of the depth strokes (when it has the output's size). */
+    void addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region) override;
+    /** True: the stroke copy gets the relief whatever the mask bar. */
+    bool shadesStrokeCopy() const override                    { return true; }
 
 private:
     void keepSpillInRange() noexcept          { if (getSpillFactor() == 0.0f) spill = 0.0f; }
