@@ -203,8 +203,9 @@ TEST_F (SpriteRendererTest, OpaqueSingleColourStartGivesTheBytesOfItsUpload)
 
             auto cleared = makeImage (64, 64, 0);
             auto uploaded = makeImage (64, 64, 0);
-            renderer.render (cleared.get(), &list, colourMode, uniform.get(), true, true, false);
-            renderer.render (uploaded.get(), &list, colourMode, varied.get(), true, true, false);
+            const auto options = SpriteRenderOptions().withColourMode (colourMode).startingFresh().releasingAfter();
+            renderer.render (cleared.get(), &list, uniform.get(), options);
+            renderer.render (uploaded.get(), &list, varied.get(), options);
             cleared->pixels[odd] = uploaded->pixels[odd] = 0;
             EXPECT_TRUE (std::equal (cleared->pixels, cleared->pixels + 64 * 64, uploaded->pixels))
                 << "colour mode " << colourMode << " start " << std::hex << colour;
