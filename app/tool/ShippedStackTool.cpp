@@ -67,9 +67,16 @@ namespace
         effect.overlayTextureFileName = "Artistic_01";
     }
 
-    /** The canvas under every style on canvas: a toned ground, a fine canvas weave,
-        no painted edge, no underpainting. */
-    void chooseCanvasLook (CanvasEffectV2& canvas)
+    /** How the canvas under a style is grounded. */
+    enum class Ground
+    {
+        fromPhoto,   ///< the photo's dominant colour: gaps between strokes read as the picture's own colour
+        darkUmber    ///< a dark toned ground, for styles that leave many gaps: never bright specks over dark parts
+    };
+
+    /** The canvas under every style on canvas: its ground, a fine canvas weave, no
+        painted edge, no underpainting. */
+    void chooseCanvasLook (CanvasEffectV2& canvas, Ground ground)
     {
         CanvasSettings& s = canvas.settings;
         s.edgeStyle = 0;
@@ -79,13 +86,11 @@ namespace
         s.underpaintStrength = 0.0f;
         s.underpaintStyle = 5;
         s.underpaintColor = PackedArgb::fromArgb (255, 176, 116, 64);
-        // A dark umber toned ground: where the paint leaves gaps they read as ground
-        // between strokes, never as bright specks over the dark parts of a picture
-        // (a colour picked from the photo is its brightest dominant one when most of
-        // it is dark).
-        s.canvasColor = PackedArgb::fromArgb (255, 46, 40, 34);
+        // The dark ground: gaps read as ground between strokes; a colour picked from a
+        // mostly dark photo is its brightest dominant one and would speck the dark parts.
+        s.canvasColor = ground == Ground::darkUmber ? PackedArgb::fromArgb (255, 46, 40, 34) : PackedArgb::fromArgb (255, 255, 255, 255);
         s.canvasColorStrength = 1.0f;
-        s.canvasColorFromImage = false;
+        s.canvasColorFromImage = ground == Ground::fromPhoto;
         s.canvasColorChoice = 0;
         s.canvasDepth = 0.15f;
         s.canvasScale = 0.5f;
@@ -101,12 +106,29 @@ namespace
         const char* className;
         const char* description;
         std::function<void (Layer&)> chooseLook;
-        bool onCanvas = true;   ///< the canvas layer lies under the painting layer
+        bool onCanvas = true;              ///< the canvas layer lies under the painting layer
+        Ground ground = Ground::fromPhoto; ///< the canvas ground
     };
 
     std::vector<ShippedStyle> shippedStyles()
     {
         return {
+            { "alla-prima", "VelmoriaEffect", "Alla Prima: wet-into-wet oil strokes following the forms",
+              [] (Layer& layer)
+              {
+                  BrushLook look;
+                  look.brushStyle = 1;
+                  look.mBrushSize = 0.45f;
+                  look.detailBrushSize = 0.15f;
+                  look.brushThickness = 1.0f;
+                  look.mVariation = 0.35f;
+                  look.canvasDepth = 0.15f;
+                  look.saturation = 0.2f;
+                  look.bristleDepth = 0.65f;
+                  look.bristleStrength = 0.35f;
+                  look.spill = 0.3f;
+                  applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
+              } },
             { "impressionism", "Impressionism", "Impressionism: short broken strokes along the forms, lively colour",
               [] (Layer& layer)
               {
@@ -126,23 +148,8 @@ namespace
                   e.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
                   e.paintDetail = 0.45f;
                   e.extraPaintDetail = 0.35f;
-              } },
-            { "alla-prima", "VelmoriaEffect", "Alla Prima: wet-into-wet oil strokes following the forms",
-              [] (Layer& layer)
-              {
-                  BrushLook look;
-                  look.brushStyle = 1;
-                  look.mBrushSize = 0.45f;
-                  look.detailBrushSize = 0.15f;
-                  look.brushThickness = 1.0f;
-                  look.mVariation = 0.35f;
-                  look.canvasDepth = 0.15f;
-                  look.saturation = 0.2f;
-                  look.bristleDepth = 0.65f;
-                  look.bristleStrength = 0.35f;
-                  look.spill = 0.3f;
-                  applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
-              } },
+              },
+              true, Ground::darkUmber },
             { "tache", "ImpressionEffect", "Tache: broad flat patches of paint with an abstract brush",
               [] (Layer& layer)
               {
@@ -160,7 +167,8 @@ namespace
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
                   e.strokeAngleAdjust = 0.0f;
-              } },
+              },
+              true, Ground::darkUmber },
             { "en-plein-air", "GardenVelmoriaEffect", "En Plein Air: quick outdoor oil sketch in loose strokes",
               [] (Layer& layer)
               {
@@ -176,7 +184,8 @@ namespace
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
-              } },
+              },
+              true, Ground::darkUmber },
             { "glaze", "GlazeEffect", "Glaze: thin translucent layers of paint with a soft relief",
               [] (Layer& layer)
               {
@@ -214,7 +223,7 @@ namespace
                 return false;
             }
             if (auto* canvas = dynamic_cast<CanvasEffectV2*> (layer.get()))
-                chooseCanvasLook (*canvas);
+                chooseCanvasLook (*canvas, style.ground);
             else
                 style.chooseLook (*layer);
             stack.addLayer (layer.release());
