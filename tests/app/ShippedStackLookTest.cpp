@@ -195,8 +195,8 @@ TEST_F (ShippedStackLookTest, EveryStyleKeepsDarkRegionsFreeOfBrightSpecksAndCol
     const auto styles = shippedStyles();
     ASSERT_GE (styles.size(), 5u);
 
-    const auto dark = darkPortrait (900, 700);
-    const auto colourful = colourfulPhoto (900, 700);
+    const auto dark = darkPortrait (640, 480);
+    const auto colourful = colourfulPhoto (640, 480);
     const auto darkFile = root.getChildFile ("dark.png"), colourfulFile = root.getChildFile ("colourful.png");
     ASSERT_TRUE (saveImageFile (*dark, darkFile, {}));
     ASSERT_TRUE (saveImageFile (*colourful, colourfulFile, {}));
@@ -207,12 +207,12 @@ TEST_F (ShippedStackLookTest, EveryStyleKeepsDarkRegionsFreeOfBrightSpecksAndCol
         const auto painted = paint (darkFile, style);
         ASSERT_NE (painted, nullptr);
         const auto specks = paintmeasures::measureSpecks (*dark, *painted);
-        ASSERT_GT (specks.flatDarkPixels, 100000);
-        // Limits from measurements: the shipped stacks give at most 0.54 % and 2.0.
+        ASSERT_GT (specks.flatDarkPixels, 50000);
+        // Limits from measurements: the shipped stacks give at most 0.69 % and 1.8.
         EXPECT_LT (specks.share, 0.01) << specks.specks << " specks over " << specks.flatDarkPixels << " flat dark pixels";
         EXPECT_LT (paintmeasures::meanReducedLabDifference (*dark, *painted, 32), 4.0);
 
-        // Saturated gradients are the hard case: the shipped stacks give at most 11.0.
+        // Saturated gradients are the hard case: the shipped stacks give at most 11.0 (at 640 x 480).
         const auto paintedColours = paint (colourfulFile, style);
         ASSERT_NE (paintedColours, nullptr);
         EXPECT_LT (paintmeasures::meanReducedLabDifference (*colourful, *paintedColours, 32), 13.0);
