@@ -28,7 +28,7 @@ fi
 have_gmic=0
 dpkg-query -W -f='${Status}' gmic 2>/dev/null | grep -q "install ok installed" && have_gmic=1
 
-cmake --build "$build" -j "${JOBS:-3}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file velmoria_shipped_stack >/dev/null
+cmake --build "$build" -j "${JOBS:-3}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmoria-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 source_photo=/usr/share/backgrounds/mate/nature/Aqua.jpg
@@ -89,12 +89,12 @@ echo "paint.sh 24 MP / 12 MP time: $(ratio "${paint_seconds[6000]}" "${paint_sec
 echo "(ratio: paint.sh time / the other program's time)"
 
 echo
-echo "Every painting style over the shipped canvas, 12 MP (ratio: style time / convert -paint 4 time):"
+echo "Every shipped painting style, 12 MP (ratio: style time / convert -paint 4 time):"
 printf "%-22s %10s %10s %10s\n" style seconds "peak MB" "ratio"
-printf "%-22s %10s %10s %10s\n" "Impressionism (shipped)" "${paint_seconds[4000]}" "$peak12" "$(ratio "${paint_seconds[4000]}" "$magick12")"
-for style in VelmoriaEffect GardenVelmoriaEffect ImpressionEffect GlazeEffect; do
-  "$build/velmoria_shipped_stack" "$work/stack_$style" "$style" >/dev/null
-  stack="$work/stack_$style/Quor Velmoria Studio_DefaultLayerSettings.plist"
+printf "%-22s %10s %10s %10s\n" "default (paint.sh)" "${paint_seconds[4000]}" "$peak12" "$(ratio "${paint_seconds[4000]}" "$magick12")"
+while IFS=$'\t' read -r style _; do
+  stack="$build/shipped/$style/Quor Velmoria Studio_DefaultLayerSettings.plist"
+  [ -f "$stack" ] || continue
   : >"$work/style.txt"
   for ((r = 0; r < runs; r++)); do
     rm -f "$work"/style_*
@@ -102,7 +102,7 @@ for style in VelmoriaEffect GardenVelmoriaEffect ImpressionEffect GlazeEffect; d
   done
   read -r ss sm < <(summary "$work/style.txt")
   printf "%-22s %10s %10s %10s\n" "$style" "$ss" "$sm" "$(ratio "$ss" "$magick12")"
-done
+done < "$build/shipped/styles.txt"
 
 echo
 echo "Split of one 12 MP run of the shipped stack by phase:"

@@ -166,6 +166,12 @@ namespace
         return w;
     }
 
+    WeaveSpec primed (WeaveSpec spec, float priming)
+    {
+        spec.priming = priming;
+        return spec;
+    }
+
     PictureDefinition weaveEntry (const juce::String& group, const juce::String& name, const WeaveSpec& spec)
     {
         return grey (group, name, spec.size, spec.seed, [spec] (int, std::uint32_t) { return TextureDrawing::canvasWeave (spec); });
@@ -197,8 +203,9 @@ namespace
         std::vector<PictureDefinition> list;
 
         // Canvas textures of the painting effects.
-        list.push_back (weaveEntry ("Canvas", "Canvas_Large_t", weave (WeavePattern::plain, 1024, 32, 0.88f, 0.3f, 0.15f, 0.3f, 0.1f, 601)));
-        list.push_back (weaveEntry ("Canvas", "Canvas_Medium_t", weave (WeavePattern::plain, 1024, 64, 0.86f, 0.45f, 0.6f, 0.35f, 0.1f, 602)));
+        // The canvas layer's two grounds are primed canvases: the paint lies on them.
+        list.push_back (weaveEntry ("Canvas", "Canvas_Large_t", primed (weave (WeavePattern::plain, 1024, 32, 0.88f, 0.3f, 0.15f, 0.2f, 0.1f, 601), 0.6f)));
+        list.push_back (weaveEntry ("Canvas", "Canvas_Medium_t", primed (weave (WeavePattern::plain, 1024, 64, 0.86f, 0.45f, 0.6f, 0.25f, 0.1f, 602), 0.6f)));
         for (int n = 2; n <= 6; ++n)
             list.push_back (weaveEntry ("Canvas", "Canvas_AI_" + juce::String (n) + "_t", canvasAi (n)));
         list.push_back (weaveEntry ("Canvas", "Synthetic_t_small", weave (WeavePattern::plain, 256, 32, 0.92f, 0.05f, 0.0f, 0.1f, 0.05f, 603)));

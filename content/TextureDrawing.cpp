@@ -157,6 +157,17 @@ namespace TextureDrawing
             weftAmp[(size_t) i] = 1.0f + spec.irregularity * 0.35f * rng.range (-1.0f, 1.0f);
         }
         const float low = 0.3f;
+        // Priming softens the threads' edges (no cliff where a thread meets the ground)
+        // and fills the gaps between them, so paint over it shows a weave rather than
+        // a grid of pits.
+        const float primed = std::min (1.0f, std::max (0.0f, spec.priming));
+        const float profileExponent = 0.5f + 0.7f * primed;
+        const auto profile = [primed, profileExponent] (float t)
+        {
+            const float q = std::max (0.0f, 1.0f - t * t);
+            return primed > 0.0f ? std::pow (q, profileExponent) : std::sqrt (q);
+        };
+        const float ground = spec.ground + (0.45f - spec.ground) * primed;
 
         // The threads' wobble is slow: draw it on a coarse periodic grid and
         // interpolate. Thick and thin stretches depend on the thread and the
@@ -205,7 +216,7 @@ namespace TextureDrawing
             const float envWarp = vj + (vn - vj) * (0.5f - 0.5f * std::cos (pi * std::abs (b)));
             const float slubWarp = slubsWarp[(size_t) i * (size_t) spec.size + (size_t) y];
             const float hwWarp = 0.5f * warpWidth[(size_t) i] * slubWarp;
-            const float pWarp = std::sqrt (std::max (0.0f, 1.0f - (a / hwWarp) * (a / hwWarp)));
+            const float pWarp = profile (a / hwWarp);
             const float hWarp = pWarp * envWarp * warpAmp[(size_t) i];
 
             // Weft (running across): the other way round.
@@ -214,15 +225,15 @@ namespace TextureDrawing
             const float envWeft = ui + (un - ui) * (0.5f - 0.5f * std::cos (pi * std::abs (a)));
             const float slubWeft = slubsWeft[(size_t) j * (size_t) spec.size + (size_t) x];
             const float hwWeft = 0.5f * weftWidth[(size_t) j] * slubWeft;
-            const float pWeft = std::sqrt (std::max (0.0f, 1.0f - (b / hwWeft) * (b / hwWeft)));
+            const float pWeft = profile (b / hwWeft);
             const float hWeft = pWeft * envWeft * weftAmp[(size_t) j];
 
-            float h = std::max (spec.ground, std::max (hWarp, hWeft));
-            if (h > spec.ground)
+            float h = std::max (ground, std::max (hWarp, hWeft));
+            if (h > ground)
             {
                 const float fib = hWarp >= hWeft ? tiledFbm2 (u, v, n * 8, std::max (2, n / 4), 2, 0.5f, spec.seed + 5)
                                                  : tiledFbm2 (u, v, std::max (2, n / 4), n * 8, 2, 0.5f, spec.seed + 6);
-                h += spec.fibre * 0.5f * (fib - 0.5f) * std::min (1.0f, (h - spec.ground) * 4.0f);
+                h += spec.fibre * 0.5f * (fib - 0.5f) * std::min (1.0f, (h - ground) * 4.0f);
             }
             else
                 h += 0.05f * (tiledFbm (u, v, n, 2, 0.5f, spec.seed + 7) - 0.5f);

@@ -26,6 +26,7 @@ struct WeaveSpec
     float slubs = 0.2f;              ///< 0..1: thick and thin stretches along the threads (linen)
     float fibre = 0.25f;             ///< 0..1: fine fibre grain along the threads
     float ground = 0.12f;            ///< height of the ground (gesso) between the threads
+    float priming = 0.0f;            ///< 0..1: gesso filling the gaps and rounding the threads' edges (primed canvas)
     std::uint32_t seed = 1;          ///< drawing seed
 };
 

@@ -4,7 +4,9 @@
 # JPEG, PNG and TIFF. Each painting must be upright at full size with the photo's
 # resolution (and alpha in PNG), differ clearly from the photo yet keep its layout
 # at a coarse scale; two runs give identical bytes; a run without the painting
-# stack must fail and write nothing.
+# stack must fail and write nothing. Then two measured looks of every style on a
+# dark scene and a colourful photo: the share of bright specks over the photo's
+# flat dark regions, and the mean Lab colour difference at 1/32 of the size.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
@@ -23,6 +25,20 @@ for pair in "sideways.jpg painting.JPG" "vignette.png painting.png" "sixteen.tif
   second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL second run"; status=1; continue; }
   if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; status=1; fi
 done
+
+# Limits chosen from measurements of the shipped stacks and of a stack with the
+# canvas specks put back (see the figures in the closing note of the change).
+max_specks=${MAX_SPECKS:-3}        # % of the flat dark pixels
+max_colour=${MAX_COLOUR:-8.5}      # mean Lab difference at 1/32 size
+"$build/velmoria_paint_check" looks "$work/looks"
+while IFS=$'\t' read -r style description; do
+  for photo in dark colourful; do
+    echo "== looks: $style on the $photo photo"
+    painting=$("$root/scripts/paint.sh" --style "$style" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
+      || { echo "FAIL paint.sh exit $?"; status=1; continue; }
+    "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" || status=1
+  done
+done <"$build/shipped/styles.txt"
 
 echo "== without the painting stack (the contrast case: it must not pass for a painting)"
 empty="$work/empty-appdata"

@@ -1,11 +1,14 @@
-// Writes the painting stack the program ships with as its default-layer-settings
-// file, exactly as "current settings as defaults" stores it: a canvas layer (when
-// that class is built) under an Impressionism layer with settings chosen from
-// renders of the sample photos.
-// Usage: velmoria_shipped_stack <folder> [effect class]
-//   writes "Quor Velmoria Studio_DefaultLayerSettings.plist"; with an effect class
-//   (such as GlazeEffect) that style with its own defaults takes the brush layer's
-//   place over the same canvas (the benchmark's table of styles).
+// Writes the painting stacks the program ships with, one per painting style, each
+// as the default-layer-settings file exactly as "current settings as defaults"
+// stores it: a canvas layer under the style's painting layer (the glaze, which
+// lies over the picture below it, straight over the photo).
+// Usage: velmoria_shipped_stack <folder>
+//   <folder>/<style>/Quor Velmoria Studio_DefaultLayerSettings.plist  one stack per style
+//   <folder>/Quor Velmoria Studio_DefaultLayerSettings.plist          the default style's stack
+//   <folder>/styles.txt                                                "name<TAB>description" per style
+//
+// Every stack is fixed data: a layer's construction draws a random look, so each
+// stored value is set here, and two runs write the same bytes.
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
@@ -13,33 +16,67 @@
 #include "effects/impressionism/Impressionism.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/FinishingRegistration.h"
+#include "effects/allaprima/ImpressionEffect.h"
+#include "layers/effect/VelmoriaEffect.h"
 #include "layers/LayerRegistry.h"
 #include "effects/PaintingEffectRegistration.h"
 
+#include <functional>
 #include <iostream>
 
 namespace
 {
-    /** The look of the shipped brush layer (fixed, so every build ships the same stack). */
-    void chooseImpressionismLook (Impressionism& effect)
+    const char* const kStackFileName = "Quor Velmoria Studio_DefaultLayerSettings.plist";
+
+    /** The stored look every painting effect shares (no field left to the random look). */
+    struct BrushLook
     {
-        effect.brushStyle = 1;
-        effect.paintDetail = 0.75f;
-        effect.extraPaintDetail = 0.6f;
-        effect.strokeColorShift = 0.3f;
-        effect.mBrushSize = 0.75f;
-        effect.brushThickness = 1.0f;
-        effect.mVariation = 0.35f;
-        effect.canvasDepth = 0.35f;
-        effect.saturation = 0.35f;
-        effect.bristleDepth = 0.5f;
-        effect.bristleStrength = 0.6f;
-        effect.overlayStrength = 0.0f;
-        effect.seed = 7.0f;
+        int brushStyle = 1;
+        float mBrushSize = 0.5f;
+        float detailBrushSize = 0.15f;
+        float brushThickness = 1.0f;
+        float mVariation = 0.35f;
+        float canvasDepth = 0.3f;
+        float saturation = 0.2f;
+        float strokeColorShift = 0.1f;
+        float bristleDepth = 0.4f;
+        float bristleStrength = 0.4f;
+        float spill = 0.0f;
+        float seed = 7.0f;
+        float overlayStrength = 0.0f;
+    };
+
+    void applyBrushLook (VelmoriaEffect& effect, const BrushLook& look)
+    {
+        effect.strokeFillStyle = 0;
+        effect.conformToMask = false;
+        effect.brushStyle = look.brushStyle;
+        effect.mBrushSize = look.mBrushSize;
+        effect.detailBrushSize = look.detailBrushSize;
+        effect.brushThickness = look.brushThickness;
+        effect.mVariation = look.mVariation;
+        effect.canvasDepth = look.canvasDepth;
+        effect.saturation = look.saturation;
+        effect.strokeColorShift = look.strokeColorShift;
+        effect.hueShift = 0.0f;
+        effect.bristleDepth = look.bristleDepth;
+        effect.bristleStrength = look.bristleStrength;
+        effect.spill = look.spill;
+        effect.seed = look.seed;
+        effect.overlayStrength = look.overlayStrength;
+        effect.overlayTextureFileName = "Artistic_01";
     }
 
-    /** The canvas under it: plain white canvas texture, no painted edge, no underpainting. */
-    void chooseCanvasLook (CanvasEffectV2& canvas)
+    /** How the canvas under a style is grounded. */
+    enum class Ground
+    {
+        fromPhoto,   ///< the photo's dominant colour: gaps between strokes read as the picture's own colour
+        darkUmber    ///< a dark toned ground, for styles that leave many gaps: never bright specks over dark parts
+    };
+
+    /** The canvas under every style on canvas: its ground, a fine canvas weave, no
+        painted edge, no underpainting. */
+    void chooseCanvasLook (CanvasEffectV2& canvas, Ground ground)
     {
         CanvasSettings& s = canvas.settings;
         s.edgeStyle = 0;
@@ -48,68 +85,193 @@ namespace
         s.edgeVariation = 0.37f;
         s.underpaintStrength = 0.0f;
         s.underpaintStyle = 5;
-        s.canvasColor = PackedArgb::fromArgb (255, 255, 255, 255);
+        s.underpaintColor = PackedArgb::fromArgb (255, 176, 116, 64);
+        // The dark ground: gaps read as ground between strokes; a colour picked from a
+        // mostly dark photo is its brightest dominant one and would speck the dark parts.
+        s.canvasColor = ground == Ground::darkUmber ? PackedArgb::fromArgb (255, 46, 40, 34) : PackedArgb::fromArgb (255, 255, 255, 255);
         s.canvasColorStrength = 1.0f;
-        s.canvasColorFromImage = true;
-        s.canvasDepth = 0.35f;
+        s.canvasColorFromImage = ground == Ground::fromPhoto;
+        s.canvasColorChoice = 0;
+        s.canvasDepth = 0.15f;
         s.canvasScale = 0.5f;
-        s.canvasStyle = 0;
+        s.canvasStyle = 1;   // the finer weave: canvas under paint, not a grid of blocks
         s.artisticEdge = 0.3f;
+    }
+
+    /** One shipped style: the name paint.sh's --style takes, the painting layer's
+        class, a line for --list and the look of its layer. */
+    struct ShippedStyle
+    {
+        const char* name;
+        const char* className;
+        const char* description;
+        std::function<void (Layer&)> chooseLook;
+        bool onCanvas = true;              ///< the canvas layer lies under the painting layer
+        Ground ground = Ground::fromPhoto; ///< the canvas ground
+    };
+
+    std::vector<ShippedStyle> shippedStyles()
+    {
+        return {
+            { "alla-prima", "VelmoriaEffect", "Alla Prima: wet-into-wet oil strokes following the forms",
+              [] (Layer& layer)
+              {
+                  BrushLook look;
+                  look.brushStyle = 1;
+                  look.mBrushSize = 0.45f;
+                  look.detailBrushSize = 0.15f;
+                  look.brushThickness = 1.0f;
+                  look.mVariation = 0.35f;
+                  look.canvasDepth = 0.15f;
+                  look.saturation = 0.2f;
+                  look.bristleDepth = 0.65f;
+                  look.bristleStrength = 0.35f;
+                  look.spill = 0.3f;
+                  applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
+              } },
+            { "impressionism", "Impressionism", "Impressionism: short broken strokes along the forms, lively colour",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<Impressionism&> (layer);
+                  BrushLook look;
+                  look.brushStyle = 1;
+                  look.mBrushSize = 0.8f;
+                  look.detailBrushSize = 0.2f;
+                  look.brushThickness = 1.0f;
+                  look.mVariation = 0.35f;
+                  look.canvasDepth = 0.15f;
+                  look.saturation = 0.25f;
+                  look.strokeColorShift = 0.25f;
+                  look.bristleDepth = 0.7f;
+                  look.bristleStrength = 0.5f;
+                  applyBrushLook (e, look);
+                  e.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
+                  e.paintDetail = 0.45f;
+                  e.extraPaintDetail = 0.35f;
+              },
+              true, Ground::darkUmber },
+            { "tache", "ImpressionEffect", "Tache: broad flat patches of paint with an abstract brush",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<ImpressionEffect&> (layer);
+                  BrushLook look;
+                  look.brushStyle = 8;
+                  look.mBrushSize = 0.75f;
+                  look.detailBrushSize = 0.2f;
+                  look.brushThickness = 0.85f;
+                  look.mVariation = 0.35f;
+                  look.canvasDepth = 0.2f;
+                  look.saturation = 0.2f;
+                  look.bristleDepth = 0.65f;
+                  look.bristleStrength = 0.35f;
+                  look.spill = 0.3f;
+                  applyBrushLook (e, look);
+                  e.strokeAngleAdjust = 0.0f;
+              },
+              true, Ground::darkUmber },
+            { "en-plein-air", "GardenVelmoriaEffect", "En Plein Air: quick outdoor oil sketch in loose strokes",
+              [] (Layer& layer)
+              {
+                  BrushLook look;
+                  look.brushStyle = 2;
+                  look.mBrushSize = 0.55f;
+                  look.detailBrushSize = 0.2f;
+                  look.brushThickness = 0.9f;
+                  look.mVariation = 0.45f;
+                  look.canvasDepth = 0.15f;
+                  look.saturation = 0.25f;
+                  look.bristleDepth = 0.65f;
+                  look.bristleStrength = 0.35f;
+                  look.spill = 0.3f;
+                  applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
+              },
+              true, Ground::darkUmber },
+            { "glaze", "GlazeEffect", "Glaze: thin translucent layers of paint with a soft relief",
+              [] (Layer& layer)
+              {
+                  BrushLook look;
+                  look.brushStyle = 1;
+                  look.mBrushSize = 0.45f;
+                  look.detailBrushSize = 0.15f;
+                  look.brushThickness = 0.9f;
+                  look.mVariation = 0.35f;
+                  look.canvasDepth = 0.35f;
+                  look.saturation = 0.15f;
+                  look.bristleDepth = 0.45f;
+                  look.bristleStrength = 0.5f;
+                  look.spill = 0.3f;
+                  applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
+              },
+              false },   // the glaze lies over the picture below it: over a bare canvas it has nothing to glaze
+        };
+    }
+
+    /** Builds the style's stack and writes it into the folder; false (with a message) when it fails. */
+    bool writeStack (const ShippedStyle& style, const juce::File& folder)
+    {
+        LayerManager stack;
+        stack.addLayer (new StaticImageLayer());
+        for (const char* className : { "CanvasEffectV2", style.className })
+        {
+            if (! style.onCanvas && juce::String (className) == "CanvasEffectV2")
+                continue;
+            std::unique_ptr<Layer> layer = createLayerByClassName (className);
+            if (layer == nullptr)
+            {
+                std::cerr << "velmoria_shipped_stack: " << className << " is not built\n";
+                stack.clearLayers (true, true);
+                return false;
+            }
+            if (auto* canvas = dynamic_cast<CanvasEffectV2*> (layer.get()))
+                chooseCanvasLook (*canvas, style.ground);
+            else
+                style.chooseLook (*layer);
+            stack.addLayer (layer.release());
+        }
+
+        folder.createDirectory();
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile file (folder.getChildFile (kStackFileName), options);
+        const bool ok = GenericAppComponent::writeDefaultLayerSettings (stack, file);
+        stack.clearLayers (true, true);
+        if (! ok)
+            std::cerr << "velmoria_shipped_stack: could not write " << file.getFile().getFullPathName() << "\n";
+        return ok;
     }
 }
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    if (argc < 2)
     {
-        std::cerr << "usage: velmoria_shipped_stack <folder> [effect class]\n";
+        std::cerr << "usage: velmoria_shipped_stack <folder>\n";
         return 2;
     }
-    const juce::String brushClass = argc > 2 ? juce::String (argv[2]) : juce::String ("Impressionism");
     juce::ScopedJuceInitialiser_GUI framework;
     registerPaintingEffectPrototypes();
     if (! isRegisteredLayerClassName ("Impressionism"))
         registerBrushEffectPrototypes();
     registerFinishingLayerPrototypes();
 
-    LayerManager stack;
-    stack.addLayer (new StaticImageLayer());
-    for (const juce::String& className : { juce::String ("CanvasEffectV2"), brushClass })
-    {
-        std::unique_ptr<Layer> layer = createLayerByClassName (className);
-        if (layer == nullptr)
-        {
-            std::cerr << "velmoria_shipped_stack: " << className << " is not built; left out\n";
-            if (argc > 2 && className == brushClass)
-                return 1;   // the asked-for style must not pass as a canvas-only stack
-            continue;
-        }
-        if (auto* impressionism = dynamic_cast<Impressionism*> (layer.get()))
-            chooseImpressionismLook (*impressionism);
-        if (auto* canvas = dynamic_cast<CanvasEffectV2*> (layer.get()))
-            chooseCanvasLook (*canvas);
-        stack.addLayer (layer.release());
-    }
-    if (stack.getNumLayers() < 2)
-    {
-        std::cerr << "velmoria_shipped_stack: no painting layer is built\n";
-        return 1;
-    }
-
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     folder.createDirectory();
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsBinary;
-    juce::PropertiesFile file (folder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"), options);
-    const bool ok = GenericAppComponent::writeDefaultLayerSettings (stack, file);
-    stack.clearLayers (true, true);
+    const auto styles = shippedStyles();
+    bool ok = true;
+    juce::String list;
+    for (const auto& style : styles)
+    {
+        ok = writeStack (style, folder.getChildFile (style.name)) && ok;
+        list << style.name << "\t" << style.description << "\n";
+    }
+    // The first style is the default: its stack also lies at the folder's top.
+    ok = ok && folder.getChildFile (styles.front().name).getChildFile (kStackFileName).copyFileTo (folder.getChildFile (kStackFileName));
+    ok = ok && folder.getChildFile ("styles.txt").replaceWithText (list);
+
     shutdownFinishingLayers();
     clearLayerPrototypes();
     if (! ok)
-    {
-        std::cerr << "velmoria_shipped_stack: could not write " << file.getFile().getFullPathName() << "\n";
         return 1;
-    }
-    std::cout << file.getFile().getFullPathName() << "\n";
+    std::cout << folder.getChildFile (kStackFileName).getFullPathName() << "\n";
     return 0;
 }

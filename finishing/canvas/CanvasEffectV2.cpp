@@ -30,6 +30,22 @@ namespace
 
     float textureLightStrength (const CanvasSettings& s) noexcept   { return s.canvasDepth * 4.25f + 0.25f; }
 
+    /** The texture drawn at the scale it is lit at, by area averaging: lighting the
+        full-size texture at a fraction of its size reads its slopes a texel apart
+        while a pixel steps over several, and the threads alias into a pixel grid.
+        Null when no smaller texture is needed (or it cannot be made). */
+    SxImageAlphaByte* textureAtScale (const SxImageAlphaByte& texture, float scale)
+    {
+        if (! (scale > 0.0f && scale < 0.95f))
+            return nullptr;
+        const int w = std::max (8, (int) std::lround ((float) texture.width * scale));
+        const int h = std::max (8, (int) std::lround ((float) texture.height * scale));
+        SxImageAlphaByte* scaled = SxImageAlphaByte::tryCreateBlank (w, h);
+        if (scaled != nullptr)
+            scaled->drawScaled (texture, PixelRect::ofSize (texture.width, texture.height), PixelRect::ofSize (w, h), 3);
+        return scaled;
+    }
+
     std::uint32_t canvasFillColour (const CanvasSettings& s) noexcept
     {
         const int alpha = (int) (std::min (1.0f, std::max (0.0f, s.canvasColorStrength)) * 255.0f);
@@ -267,7 +283,11 @@ void CanvasEffectV2::fillLitCanvas (SxImageRgbaBytes& image, float textureScale)
     const ScopedPhase phase ("canvas relief");
     image.fill (canvasFillColour (settings));
     SxRef<SxImageAlphaByte> texture (loadCanvasTexture (settings.canvasStyle));
-    if (texture != nullptr)   // without the texture the canvas stays flat
+    if (texture == nullptr)   // without the texture the canvas stays flat
+        return;
+    if (SxRef<SxImageAlphaByte> scaled { textureAtScale (*texture, textureScale) })
+        gpuBumpLightDefault (image, *scaled, 1.0f, textureLightStrength (settings), 1.0f, 1.0f);
+    else
         gpuBumpLightDefault (image, *texture, textureScale, textureLightStrength (settings), 1.0f, 1.0f);
 }
 

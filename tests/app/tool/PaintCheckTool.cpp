@@ -11,8 +11,14 @@
 //       passes (exit 0) when the painting is upright at full size with the photo's
 //       resolution and alpha, differs clearly from the photo at full scale and keeps
 //       its layout when both are averaged over 16 x 16 blocks
+//   velmoria_paint_check looks <folder>
+//       makes the two photos of the look checks: a dark scene and a colourful one
+//   velmoria_paint_check measure <photo> <painting> <max specks %> <max colour difference>
+//       passes when the painting's specks share and its mean colour difference
+//       (see PaintMeasures.h) stay within the limits; prints both figures
 
 #include "../../core/ExifTestBuilder.h"
+#include "../PaintMeasures.h"
 
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
@@ -180,6 +186,45 @@ namespace
         check (coarse < 0.75 * fine && coarse < 30.0, "keeps the layout over 16 x 16 blocks (mean " + juce::String (coarse, 2) + ")");
         return ok ? 0 : 1;
     }
+
+    /** The dark scene: a stormy landscape at a fifth of its brightness (flat, near-black sky). */
+    bool darkened (const juce::File& source, const juce::File& out)
+    {
+        auto photo = load (source);
+        if (photo == nullptr)
+            return false;
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const uint32_t w = photo->getPixel (x, y);
+                const auto dim = [] (int c) { return (uint8_t) (c / 5); };
+                photo->setPixel (PackedArgb::fromArgb (255, dim (PackedArgb::getRed (w)), dim (PackedArgb::getGreen (w)),
+                                                       dim (PackedArgb::getBlue (w))), x, y);
+            }
+        ImageSaveOptions options;
+        options.jpegQuality = 0.95f;
+        return saveImageFile (*photo, out, options);
+    }
+
+    int measure (const juce::File& photoFile, const juce::File& paintingFile, double maxSpecks, double maxColour)
+    {
+        auto photo = load (photoFile);
+        auto painting = load (paintingFile);
+        if (photo == nullptr || painting == nullptr || photo->width != painting->width || photo->height != painting->height)
+        {
+            std::cout << "FAIL cannot compare " << paintingFile.getFullPathName() << " with its photo\n";
+            return 1;
+        }
+        const auto specks = paintmeasures::measureSpecks (*photo, *painting);
+        const double colour = paintmeasures::meanReducedLabDifference (*photo, *painting, 32);
+        const bool specksOk = specks.share * 100.0 <= maxSpecks;
+        const bool colourOk = colour <= maxColour;
+        std::cout << (specksOk ? "ok   " : "FAIL ") << "specks " << juce::String (specks.share * 100.0, 4) << " % of "
+                  << specks.flatDarkPixels << " flat dark pixels (limit " << maxSpecks << " %)\n";
+        std::cout << (colourOk ? "ok   " : "FAIL ") << "colour difference at 1/32 size " << juce::String (colour, 2)
+                  << " (limit " << maxColour << ")\n";
+        return specksOk && colourOk ? 0 : 1;
+    }
 }
 
 int main (int argc, char** argv)
@@ -197,6 +242,20 @@ int main (int argc, char** argv)
             std::cerr << "could not make the samples (is mate-backgrounds installed?)\n";
         return ok ? 0 : 1;
     }
+    if (command == "looks" && argc == 3)
+    {
+        const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+        folder.createDirectory();
+        const bool ok = darkened (kPhotos.getChildFile ("Storm.jpg"), folder.getChildFile ("dark.jpg"))
+                        && kPhotos.getChildFile ("YellowFlower.jpg").copyFileTo (folder.getChildFile ("colourful.jpg"));
+        if (! ok)
+            std::cerr << "could not make the photos (is mate-backgrounds installed?)\n";
+        return ok ? 0 : 1;
+    }
+    if (command == "measure" && argc == 6)
+        return measure (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                        juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]),
+                        juce::String (argv[4]).getDoubleValue(), juce::String (argv[5]).getDoubleValue());
     if (command == "resize" && argc == 6)
     {
         // A photo of the given size (JPEG), for the benchmarks.
@@ -223,6 +282,6 @@ int main (int argc, char** argv)
     if (command == "compare" && argc == 4)
         return compare (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting>\n";
+    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting>\n";
     return 2;
 }

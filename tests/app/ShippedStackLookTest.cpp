@@ -1,0 +1,221 @@
+// The paintings a user gets: every shipped style's stack, run through the real
+// program's batch form as scripts/paint.sh runs it, on a dark portrait-like photo
+// and a colourful one. Over the photo's flat dark regions no pixel may come out far
+// brighter than the photo there, and the painting's colours at 1/32 of the size
+// stay close to the photo's.
+
+#include "tests/app/PaintMeasures.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "app/shell/StaticImageLayer.h"
+#include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/FinishingRegistration.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#if defined (VELMORIA_SHIPPED_STACKS_DIR) && defined (VELMORIA_PROGRAM_PATH)
+namespace
+{
+    /** A person in a black helmet before a black background: flat near-black regions
+        with fine noise, a dark grey helmet and a lit face. */
+    SxRef<SxImageRgbaBytes> darkPortrait (int w, int h)
+    {
+        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        juce::Random noise (11);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float u = (float) x / (float) w - 0.5f, v = (float) y / (float) h - 0.5f;
+                int r = 10, g = 10, b = 12;
+                if (std::hypot (u * 1.6f, v + 0.05f) < 0.32f)   // helmet
+                    r = g = 34, b = 38;
+                if (std::hypot (u * 2.6f, (v - 0.05f) * 1.5f) < 0.3f)   // face
+                    r = 196, g = 150, b = 124;
+                if (v > 0.33f && std::abs (u) < 0.3f)   // dark jacket
+                    r = 22, g = 20, b = 26;
+                const int n = noise.nextInt (5) - 2;
+                image->setPixel (PackedArgb::fromArgb (255, (std::uint8_t) (r + n), (std::uint8_t) (g + n), (std::uint8_t) (b + n)), x, y);
+            }
+        return image;
+    }
+
+    /** Broad patches of saturated colour with soft gradients between them. */
+    SxRef<SxImageRgbaBytes> colourfulPhoto (int w, int h)
+    {
+        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float u = (float) x / (float) w, v = (float) y / (float) h;
+                const float hue = std::fmod (u * 1.5f + 0.3f * std::sin (v * 6.0f), 1.0f);
+                const auto c = juce::Colour::fromHSV (hue, 0.75f, 0.55f + 0.4f * v, 1.0f);
+                image->setPixel (PackedArgb::fromArgb (255, c.getRed(), c.getGreen(), c.getBlue()), x, y);
+            }
+        return image;
+    }
+
+    /** A stack of the canvas layer alone on a white ground, as a stack file. */
+    juce::File whiteCanvasStack (const juce::File& folder)
+    {
+        registerFinishingLayerPrototypes();
+        LayerManager stack;
+        stack.addLayer (new StaticImageLayer());
+        std::unique_ptr<Layer> layer = createLayerByClassName ("CanvasEffectV2");
+        if (auto* canvas = dynamic_cast<CanvasEffectV2*> (layer.get()))
+        {
+            auto& s = canvas->settings;
+            s.canvasColor = PackedArgb::fromArgb (255, 255, 255, 255);
+            s.canvasColorFromImage = false;
+            s.canvasColorStrength = 1.0f;
+            s.edgeStyle = 0;
+            s.underpaintStrength = 0.0f;
+            s.canvasDepth = 0.3f;
+            stack.addLayer (layer.release());
+        }
+        const auto file = folder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist");
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile properties (file, options);
+        const bool ok = stack.getNumLayers() == 2 && GenericAppComponent::writeDefaultLayerSettings (stack, properties);
+        stack.clearLayers (true, true);
+        shutdownFinishingLayers();
+        clearLayerPrototypes();
+        return ok ? file : juce::File();
+    }
+
+    struct ShippedStyle
+    {
+        juce::String name;
+        juce::File stack;
+    };
+
+    std::vector<ShippedStyle> shippedStyles()
+    {
+        std::vector<ShippedStyle> styles;
+        const juce::File folder (VELMORIA_SHIPPED_STACKS_DIR);
+        juce::StringArray lines;
+        lines.addLines (folder.getChildFile ("styles.txt").loadFileAsString());
+        for (const auto& line : lines)
+            if (line.isNotEmpty())
+            {
+                const auto name = line.upToFirstOccurrenceOf ("\t", false, false);
+                styles.push_back ({ name, folder.getChildFile (name).getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist") });
+            }
+        return styles;
+    }
+
+    class ShippedStackLookTest : public ::testing::Test
+    {
+    protected:
+        juce::File root = juce::File::createTempFile ("looks");
+
+        void SetUp() override
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
+            ASSERT_TRUE (root.createDirectory());
+        }
+        void TearDown() override
+        {
+            // VELMORIA_KEEP_LOOKS keeps the photos and paintings for a person to look at.
+            if (std::getenv ("VELMORIA_KEEP_LOOKS") == nullptr)
+                root.deleteRecursively();
+        }
+
+        /** Paints the photo with the stack through the program's batch form; null when it fails. */
+        SxRef<SxImageRgbaBytes> paint (const juce::File& photo, const ShippedStyle& style)
+        {
+            const auto appData = root.getChildFile ("appdata-" + style.name);
+            const auto settings = appData.getChildFile ("Quor Velmoria Studio");
+            if (! settings.createDirectory() || ! style.stack.copyFileTo (settings.getChildFile (style.stack.getFileName())))
+                return {};
+            const auto painting = root.getChildFile (photo.getFileNameWithoutExtension() + "-" + style.name + ".png");
+            setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_PROGRAM_PATH).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+            juce::ChildProcess program;
+            const bool started = program.start (juce::StringArray { VELMORIA_PROGRAM_PATH, "-r",
+                                                                    photo.getFullPathName() + "," + painting.getFullPathName() },
+                                                juce::ChildProcess::wantStdOut);
+            unsetenv ("VELMORIA_APPDATA_DIR");
+            unsetenv ("VELMORIA_PROGRAM_DIR");
+            if (! started)
+                return {};
+            program.readAllProcessOutput();
+            if (! program.waitForProcessToFinish (240000) || program.getExitCode() != 0)
+                return {};
+            return sxAdopt (loadImageFile (painting));
+        }
+    };
+}
+
+TEST_F (ShippedStackLookTest, TheCanvasShowsItsOwnColourOverADarkPhoto)
+{
+    // The lit white ground stays neutral grey wherever it shows: the save keeps the
+    // photo's transparency on the alpha byte alone. (Taking the blue byte for the
+    // alpha clamped the painting's blue to the photo's, and a bright ground over a
+    // dark photo came out yellow.)
+    SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (400, 300));
+    photo->fill (PackedArgb::fromArgb (255, 12, 16, 40));
+    const auto photoFile = root.getChildFile ("dark-blue.png");
+    ASSERT_TRUE (saveImageFile (*photo, photoFile, {}));
+    const auto stacks = root.getChildFile ("white-canvas");
+    ASSERT_TRUE (stacks.createDirectory());
+    const ShippedStyle style { "white-canvas", whiteCanvasStack (stacks) };
+    ASSERT_TRUE (style.stack.existsAsFile());
+
+    const auto painted = paint (photoFile, style);
+    ASSERT_NE (painted, nullptr);
+    int worst = 0;
+    for (int y = 0; y < painted->height; ++y)
+        for (int x = 0; x < painted->width; ++x)
+        {
+            const auto p = painted->getPixel (x, y);
+            worst = std::max ({ worst, std::abs ((int) PackedArgb::getRed (p) - (int) PackedArgb::getBlue (p)),
+                                std::abs ((int) PackedArgb::getGreen (p) - (int) PackedArgb::getBlue (p)) });
+            ASSERT_EQ (PackedArgb::getAlpha (p), 255);
+        }
+    EXPECT_LE (worst, 3) << "the white ground took a colour";
+}
+
+TEST_F (ShippedStackLookTest, EveryStyleKeepsDarkRegionsFreeOfBrightSpecksAndColoursCloseToThePhoto)
+{
+    const auto styles = shippedStyles();
+    ASSERT_GE (styles.size(), 5u);
+
+    const auto dark = darkPortrait (640, 480);
+    const auto colourful = colourfulPhoto (640, 480);
+    const auto darkFile = root.getChildFile ("dark.png"), colourfulFile = root.getChildFile ("colourful.png");
+    ASSERT_TRUE (saveImageFile (*dark, darkFile, {}));
+    ASSERT_TRUE (saveImageFile (*colourful, colourfulFile, {}));
+
+    for (const auto& style : styles)
+    {
+        SCOPED_TRACE (style.name.toStdString());
+        const auto painted = paint (darkFile, style);
+        ASSERT_NE (painted, nullptr);
+        const auto specks = paintmeasures::measureSpecks (*dark, *painted);
+        ASSERT_GT (specks.flatDarkPixels, 50000);
+        // Limits from measurements: the shipped stacks give at most 0.69 % and 1.8.
+        EXPECT_LT (specks.share, 0.01) << specks.specks << " specks over " << specks.flatDarkPixels << " flat dark pixels";
+        EXPECT_LT (paintmeasures::meanReducedLabDifference (*dark, *painted, 32), 4.0);
+
+        // Saturated gradients are the hard case: the shipped stacks give at most 11.0 (at 640 x 480).
+        const auto paintedColours = paint (colourfulFile, style);
+        ASSERT_NE (paintedColours, nullptr);
+        EXPECT_LT (paintmeasures::meanReducedLabDifference (*colourful, *paintedColours, 32), 13.0);
+    }
+}
+#endif
