@@ -422,3 +422,51 @@ TEST (SxColorPickerRows, ChipsSpreadOverTheRow)
     EXPECT_EQ (seven.chips[0]->chipColour, juce::Colour (255, 0, 0));   // shown opaque
     parent.removeAllChildren();
 }
+
+TEST (SxColorPicker, AnOpenPickerGoesWithTheWindowItsCallOutHangsIn)
+{
+    // The window deletes its children last first: the call-out (the picker's) is only
+    // detached, then the picker deletes it once.
+    struct WindowHost : FakeWidgetHost { juce::Component* w = nullptr; juce::Component* getMainWindow() override { return w; } };
+    WindowHost windowHost;
+    auto* window = new SxComponent ("window");
+    window->setSize (600, 400);
+    windowHost.w = window;
+    auto* picker = new SxColorPicker ("p", juce::Colours::white, juce::Colours::white, false);
+    picker->setBounds (100, 100, 23, 23);
+    window->addAndMakeVisible (picker);
+    picker->buttonClicked (picker);
+    juce::Component::SafePointer<juce::Component> box (picker->getCallOut());
+    ASSERT_NE (box.getComponent(), nullptr);
+    EXPECT_EQ (box->getParentComponent(), window);
+    delete window;
+    pumpMessages (10);
+    EXPECT_EQ (box.getComponent(), nullptr);
+}
+
+TEST (SxColorSelector, OptionsShowTheirParts)
+{
+    // 1 alpha slider, 2 colour at the top, 4 sliders, 8 colour space.
+    struct Case { int options; int sliders; bool space; };
+    const Case cases[] = { { 14, 3, true }, { 15, 4, true }, { 4, 3, false }, { 8, 0, true }, { 2, 0, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.options);
+        SxColorSelector selector (c.options, 4, 7);
+        selector.setSize (300, 300);
+        int visibleSliders = 0, others = 0;
+        for (auto* child : selector.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            if (dynamic_cast<juce::Slider*> (child) != nullptr)
+                ++visibleSliders;
+            else
+                ++others;
+        }
+        EXPECT_EQ (visibleSliders, c.sliders);
+        EXPECT_EQ (others >= 2, c.space);   // the colour space and the hue strip
+        if (c.sliders == 3)
+            EXPECT_EQ (selector.getComponentSliders()[0]->getName(), "Red");
+    }
+}

@@ -99,3 +99,16 @@ TEST (SxPreferenceComponent, ControlsWriteTheirSettingsAtOnce)
     ASSERT_EQ (host.reports.size(), 1u);
     EXPECT_EQ (host.reports[0], panel.doneButton);
 }
+
+TEST (SxPreferenceComponent, TheColourChipKeepsItsPlaceWhenThePanelIsSized)
+{
+    PreferenceHost host;
+    SxPreferenceComponent panel;
+    panel.setSize (450, 235);
+    EXPECT_EQ (panel.colourChip->getBounds().getRight(), 290);
+    EXPECT_EQ (panel.colourChip->getY(), 52);
+    const auto chip = panel.colourChip->picker->getBounds() + panel.colourChip->getPosition();
+    EXPECT_EQ (chip, juce::Rectangle<int> (290 - 24, 52, 23, 23));
+    EXPECT_GE (panel.colourChip->caption->getX() + panel.colourChip->caption->getWidth()
+                   - panel.colourChip->caption->getFont().getStringWidth ("Background Color"), 0);   // the caption shows whole
+}

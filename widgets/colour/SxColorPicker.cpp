@@ -199,6 +199,7 @@ void SxColorPicker::buildDialogPanel (int width, int height, const juce::String&
                                       float doneCentreY, float labelCentreY)
 {
     dialogPanel = std::make_unique<SxDialogPanelComponent>();
+    SxComponent::setOwnedElsewhere (*dialogPanel);   // the picker's, though the main component shows it
     dialogPanel->setBounds (0, 0, width, height);
     dialogPanel->setTitle ("Select Color");
     dialogPanel->buildChrome();
@@ -241,6 +242,7 @@ void SxColorPicker::openSelector()
         auto* window = pickerWindow (*this);
         callOut = std::make_unique<SxCallOutBox> (*selector, window != nullptr ? chipAreaIn (*this, *window) : getBounds(),
                                                   window, false);
+        SxComponent::setOwnedElsewhere (*callOut);   // the picker's, whatever window it hangs in
         callOut->passCanvasEvents = true;
         callOut->dismissListener = this;
         if (host != nullptr)
@@ -270,6 +272,7 @@ void SxColorPicker::openSelector()
     {
         doneButton->setVisible (false);
         callOut = std::make_unique<SxCallOutBox> (*dialogPanel, chipAreaIn (*this, *main), main, false);
+        SxComponent::setOwnedElsewhere (*callOut);
         callOut->dismissListener = this;
         if (host != nullptr)
             host->beginModalOverlay (*callOut, false);

@@ -8,9 +8,13 @@
 class SxColorSelector : public juce::ColourSelector
 {
 public:
-    /** flags: the framework's selector options (1 alpha slider, 2 colour at the top,
-        4 sliders, 8 colour space). */
-    SxColorSelector (int flags, int edgeGap, int gapAroundColourSpace);
+    /** options: 1 alpha slider, 2 colour at the top, 4 red, green and blue sliders,
+        8 colour space (the numbering the program stores and passes; the framework's
+        own flags number them apart and are derived by frameworkFlags). */
+    SxColorSelector (int options, int edgeGap, int gapAroundColourSpace);
+
+    /** The framework selector's flags for the options (the colour at the top is not editable). */
+    static int frameworkFlags (int options) noexcept;
 
     /** The options the selector was made with. */
     const int options;

@@ -64,7 +64,10 @@ SxPreferenceComponent::SxPreferenceComponent()
     colourChip = new SxLabelColorPicker ("backgroundColorChip", "Background Color", &backgroundColour, false, false);
     colourChip->picker->setShowAlpha (true);
     sxAddAndMakeVisible (colourChip);
-    colourChip->setBounds (170, 52, 120, 35);
+    // Placed, not stretched over the panel's width: the chip ends at x 290 as laid out,
+    // and the row starts 40 pixels further left so that its right-aligned caption shows whole.
+    dropRelativeBounds (*colourChip);
+    colourChip->setBounds (130, 52, 160, 35);
     colourChip->ownerCallback = this;
     colourChip->update();
 
