@@ -21,6 +21,10 @@
 #include "widgets/buttons/SxScaleToFillImageButton.h"
 #include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/dialogs/SxNamingDialog.h"
+#include "widgets/dialogs/SxPreferenceComponent.h"
+#include "widgets/colour/SxColorPicker.h"
+#include "widgets/colour/SxColorPickerRows.h"
+#include "widgets/colour/SxColorSelector.h"
 #include "widgets/layout/SxLayoutComponent.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/layout/SxSlideInComponent.h"
@@ -38,6 +42,9 @@
 #include "widgets/sliders/SxLabelSliderButton.h"
 #include "widgets/sliders/SxLabelTwoSliders.h"
 #include "widgets/sliders/SxOffsetControl.h"
+#include "widgets/sliders/SxColorChipSelectionSlider.h"
+#include "widgets/sliders/SxHueSelectionSlider.h"
+#include "widgets/sliders/SxLabelRoundSlider.h"
 #include "widgets/sliders/SxSlider.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
@@ -78,6 +85,8 @@ struct Widget
     /** Where an owner attaches children (the widget itself when empty). */
     std::function<juce::Component& (juce::Component&)> attachPoint = {};
 };
+
+SxColourWord teardownWords[7] = {};
 
 juce::Image picture (int w, int h) { return juce::Image (juce::Image::ARGB, w, h, true); }
 
@@ -297,6 +306,43 @@ std::vector<Widget> everyWidget()
               bar->buildSegments();
               return bar;
           } },
+        // Colour pickers, their rows and the colour-chip, hue and round sliders.
+        { "SxColorSelector", [] (juce::Component&) { return new SxColorSelector (14, 4, 7); }, false },
+        { "SxColorPicker", [] (juce::Component& anchor)
+          {
+              auto* p = new SxColorPicker ("chip", juce::Colours::white, juce::Colours::white, false);
+              p->setBounds (10, 10, 23, 23);
+              anchor.addAndMakeVisible (p);
+              return p;
+          }, false,
+          [] (juce::Component& w) { static_cast<SxColorPicker&> (w).triggerClick(); pumpMessages (10); } },
+        { "SxColorPicker (full window)", [] (juce::Component& anchor)
+          {
+              auto* p = new SxColorPicker ("chip", juce::Colours::white, juce::Colours::white, true);
+              p->setBounds (10, 10, 23, 23);
+              anchor.addAndMakeVisible (p);
+              return p;
+          }, false,
+          [] (juce::Component& w) { static_cast<SxColorPicker&> (w).triggerClick(); pumpMessages (10); } },
+        { "SxTransparentColorPicker", [] (juce::Component&)
+          { return new SxTransparentColorPicker ("chip", juce::Colours::white, juce::Colours::white, true); }, false },
+        { "SxTransparencyColorButton", [] (juce::Component&) { return new SxTransparencyColorButton ("checks"); }, false },
+        { "SxColorPickerStandAlone", [] (juce::Component&) { return new SxColorPickerStandAlone ("c", "Colour", &teardownWords[0], false); } },
+        { "SxLabelColorPicker", [] (juce::Component&) { return new SxLabelColorPicker ("c", "Colour", &teardownWords[0], true, false); } },
+        { "SxLabelFiveColorPickers", [] (juce::Component&)
+          { return new SxLabelFiveColorPickers ("c", "Colours", { &teardownWords[0], &teardownWords[1], &teardownWords[2], &teardownWords[3], &teardownWords[4] }, false); } },
+        { "SxLabelSixColorPickers", [] (juce::Component&)
+          { return new SxLabelSixColorPickers ("c", "Colours", { &teardownWords[0], &teardownWords[1], &teardownWords[2], &teardownWords[3], &teardownWords[4], &teardownWords[5] }, false); } },
+        { "SxLabelSevenColorButton", [] (juce::Component&) { return new SxLabelSevenColorButton ("c", "Colours", teardownWords); } },
+        { "SxColorChipSelectionSlider", [] (juce::Component&) { return new SxColorChipSelectionSlider ("s", nullptr, "Crack Color", &teardownWords[0], false, false); } },
+        { "SxColorChipDualSelectionSlider", [] (juce::Component&) { return new SxColorChipDualSelectionSlider ("s", nullptr, "A", "B", &teardownWords[0], false); } },
+        { "SxTwoColorChipSelectionSlider", [] (juce::Component&) { return new SxTwoColorChipSelectionSlider ("s", nullptr, "A", &teardownWords[0], &teardownWords[1], false); } },
+        { "SxLabelRoundSlider", [] (juce::Component&) { return new SxLabelRoundSlider ("s", nullptr, "Angle"); } },
+        { "SxLabelSliderColorPickerRoundSlider", [] (juce::Component&) { return new SxLabelSliderColorPickerRoundSlider ("s", nullptr, "A", &teardownWords[0], false); } },
+        { "SxLabelSliderDualColorPickerRoundSlider", [] (juce::Component&) { return new SxLabelSliderDualColorPickerRoundSlider ("s", nullptr, "A", &teardownWords[0], &teardownWords[1], false); } },
+        { "SxHueSelectionSlider", [] (juce::Component&) { return new SxHueSelectionSlider ("hue", nullptr, "Hue"); } },
+        { "SxPreferenceComponent", [] (juce::Component&) { auto* p = new SxPreferenceComponent(); p->setSize (450, 235); return p; } },
+
         { "SxTabTextAnimationComponent", [] (juce::Component&) { return new SxTabTextAnimationComponent(); }, true,
           [] (juce::Component& w)
           {

@@ -2,6 +2,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
+/** An object to which the canvas view hands its mouse events while it is installed
+    (the colour picker's eyedropper is one); every operation is empty by default. */
+class GenericAppDocumentMouseInterceptCallback
+{
+public:
+    virtual ~GenericAppDocumentMouseInterceptCallback() = default;
+
+    virtual void interceptMouseUp (const juce::MouseEvent&) {}
+    virtual void interceptMouseMove (const juce::MouseEvent&) {}
+    virtual void interceptMouseDown (const juce::MouseEvent&) {}
+    virtual void interceptMouseDrag (const juce::MouseEvent&) {}
+    virtual void interceptMouseEnter (const juce::MouseEvent&) {}
+    virtual void interceptMouseExit (const juce::MouseEvent&) {}
+};
+
 /** What the widgets need of the application's main component: the parent of
     pop-ups and bubbles, the modal overlays, the alert-sound flag and the receiver
     of the top-bar buttons' reports. The application installs its implementation
@@ -56,6 +73,42 @@ public:
 
     /** The main window's look-and-feel (for bubbles), or null. */
     virtual juce::LookAndFeel* getMainWindowLookAndFeel() { return nullptr; }
+
+    //==============================================================================
+    // The canvas view as the colour picker's eyedropper uses it.
+
+    /** Installs the canvas view's mouse intercept (null clears it). */
+    virtual void setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback*) {}
+
+    /** The canvas view's mouse intercept, or null. */
+    virtual GenericAppDocumentMouseInterceptCallback* getCanvasMouseIntercept() { return nullptr; }
+
+    /** Whether the main component has a rendered picture, and its size in pixels. */
+    virtual bool getRenderedPictureSize (int& width, int& height) { width = height = 0; return false; }
+
+    /** A canvas-view point as a point of the picture. */
+    virtual juce::Point<float> canvasViewToImagePoint (juce::Point<float> viewPoint) { return viewPoint; }
+
+    /** The colour word under a canvas-view point (alpha 0 outside the picture). */
+    virtual uint32_t canvasPixelColourAt (juce::Point<float>) { return 0; }
+
+    //==============================================================================
+    // What the preferences panel changes.
+
+    /** The user settings, or null. */
+    virtual juce::PropertiesFile* getUserSettings() { return nullptr; }
+
+    /** Writes the built-in presets again (custom ones are kept). */
+    virtual void rebuildDefaultPresets() {}
+
+    /** Creates the tooltip window when the settings allow tooltips. */
+    virtual void createTooltipWindowIfEnabled() {}
+
+    /** Removes the tooltip window. */
+    virtual void removeTooltipWindow() {}
+
+    /** Sets the main component's use-image-location flag. */
+    virtual void setUseImageLocation (bool) {}
 };
 
 /** Installs the application's host (null uninstalls it). The caller keeps ownership. */

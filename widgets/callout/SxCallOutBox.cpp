@@ -88,6 +88,12 @@ void SxCallOutBox::componentVisibilityChanged()
         dismissBox();
 }
 
+void SxCallOutBox::visibilityChanged()
+{
+    if (! isVisible() && ! dismissed)
+        dismissBox();
+}
+
 //==============================================================================
 SxHorizontalCallOutBox::SxHorizontalCallOutBox (juce::Component& content, juce::Rectangle<int> area, juce::Component* parent)
     : SxCallOutBox (content, area, parent, false)

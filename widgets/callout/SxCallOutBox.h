@@ -45,6 +45,9 @@ public:
     void componentPeerChanged() override {}
     /** A box that stops showing without having been dismissed is dismissed. */
     void componentVisibilityChanged() override;
+    /** A box hidden without having been dismissed (the framework hides it on a click
+        outside) is dismissed, also while its window is not on the screen. */
+    void visibilityChanged() override;
     using juce::ComponentMovementWatcher::componentVisibilityChanged;
 
     SxControlChangedCallback* dismissListener = nullptr;   ///< told once; not owned

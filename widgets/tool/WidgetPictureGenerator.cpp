@@ -385,6 +385,16 @@ std::vector<Picture> allPictures()
         g.strokePath (tick, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     } });
 
+    // The large slider thumb: a bigger disc with a darker ring.
+    pics.push_back ({ "ui_slider-thumb", 46, 46, [] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.4f));
+        g.fillEllipse (5.0f, 6.0f, w - 10.0f, h - 10.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white, 0.0f, 4.0f, Palette::rim, 0.0f, h - 4.0f, false));
+        g.fillEllipse (4.0f, 4.0f, w - 8.0f, h - 9.0f);
+        g.setColour (Palette::accentDeep);
+        g.drawEllipse (5.0f, 5.0f, w - 10.0f, h - 11.0f, 3.0f);
+    } });
     pics.push_back ({ "activity_spinner", 130, 130, drawSpinner });
     pics.push_back ({ "activity_spinner_still", 130, 130, drawSpinnerStill });
 
@@ -480,6 +490,10 @@ std::vector<Picture> allPictures()
                       { dialogButton (g, w, h, Palette::accentDeep, Palette::accentDeep.darker (0.5f), Palette::accent); } });
     pics.push_back ({ "butn_blk-dialog-r", 194, 62, [=] (juce::Graphics& g, float w, float h)
                       { dialogButton (g, w, h, Palette::bandLight, Palette::panelDeep, Palette::rim.withAlpha (0.6f)); } });
+    pics.push_back ({ "butn_blk-dialog-long", 386, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::bandLight, Palette::panelDeep, Palette::rim.withAlpha (0.6f)); } });
+    pics.push_back ({ "butn_blk-dialog-long-down", 386, 62, [=] (juce::Graphics& g, float w, float h)
+                      { dialogButton (g, w, h, Palette::panelDeep, Palette::panelDeep.darker (0.5f), Palette::accent); } });
     pics.push_back ({ "icon_png", 1024, 1024, [] (juce::Graphics& g, float w, float h)
     {
         // A canvas with three painted strokes in the palette's colours.

@@ -42,6 +42,13 @@
 #include "widgets/sliders/SxOffsetControl.h"
 #include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/dialogs/SxNamingDialog.h"
+#include "widgets/dialogs/SxPreferenceComponent.h"
+#include "widgets/colour/SxColorPicker.h"
+#include "widgets/colour/SxColorPickerRows.h"
+#include "widgets/lookandfeel/SxSliderLookAndFeel.h"
+#include "widgets/sliders/SxColorChipSelectionSlider.h"
+#include "widgets/sliders/SxHueSelectionSlider.h"
+#include "widgets/sliders/SxLabelRoundSlider.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxTabSegmentButton.h"
@@ -120,7 +127,7 @@ class DemoContent : public SxComponent
 public:
     DemoContent() : SxComponent ("demo")
     {
-        setSize (1180, 2250);
+        setSize (1180, 3260);
         buildControlColumn();
         buildPanels();
         buildTopBarAndSmallPieces();
@@ -651,6 +658,203 @@ void buildDialogStages (DemoContent& content, DemoHost& host)
 
     host.main = main;
 }
+
+/** The colour words the colour widgets of the demo are bound to. */
+struct DemoColours
+{
+    SxColourWord crack = makeColourWord (255, 120, 70, 40), second = makeColourWord (255, 40, 90, 160);
+    SxColourWord palette[7] = { makeColourWord (255, 200, 60, 50), makeColourWord (255, 230, 170, 60), makeColourWord (255, 90, 170, 80),
+                                makeColourWord (255, 60, 140, 200), makeColourWord (255, 120, 80, 180), makeColourWord (255, 240, 240, 240),
+                                makeColourWord (255, 30, 30, 30) };
+    SxColourWord background = makeColourWord (255, 81, 196, 212);
+    float opacity = 0.7f, size = 0.35f, hue = 0.3f, hueOff = 0.8f, knob = 0.6f, dialAngle = 0.6f, dialDistance = 1.0f;
+};
+
+/** The slider look's further drawing routines, side by side on one track each. */
+class ThumbSamples : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        auto& look = getSharedSliderLookAndFeel();
+        juce::Slider probe (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+        probe.setBounds (0, 0, 160, 30);
+        g.setColour (juce::Colour (160, 160, 160));
+        g.setFont (11.0f);
+        const char* names[] = { "small thumb", "large thumb", "dark track" };
+        for (int i = 0; i < 3; ++i)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.drawText (names[i], 0, i * 36, 90, 30, juce::Justification::centredLeft);
+            g.setOrigin (100, i * 36);
+            if (i == 2)
+                look.drawDarkTrack (g, 0, 0, 160, 30, 100.0f, 0.0f, 160.0f, juce::Slider::LinearHorizontal, probe);
+            else
+                look.drawLinearSliderBackground (g, 0, 0, 160, 30, 100.0f, 0.0f, 160.0f, juce::Slider::LinearHorizontal, probe);
+            if (i == 0)
+                look.drawSmallThumb (g, 0, 0, 160, 30, 100.0f, 0.0f, 160.0f, juce::Slider::LinearHorizontal, probe);
+            if (i == 1)
+                look.drawLargeThumb (g, 0, 0, 160, 30, 100.0f, 0.0f, 160.0f, juce::Slider::LinearHorizontal, probe);
+        }
+    }
+};
+
+/** The colour pickers, their rows, the colour-chip, hue and round sliders, an open
+    call-out, the full-window "Select Color" panel and the preferences panel. */
+void buildColourStages (DemoContent& content, DemoHost& host, DemoColours& colours)
+{
+    auto stage = [&content] (juce::Rectangle<int> area, const juce::String& caption) -> juce::Component*
+    {
+        auto* note = new SxLabel ("stageCaption", caption);
+        note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+        note->setBounds (area.getX(), area.getY() - 18, area.getWidth(), 16);
+        content.sxAddAndMakeVisible (note);
+        auto* s = new SxColorComponent();
+        s->setColour (makeColourWord (255, 42, 42, 42));
+        s->setBounds (area);
+        content.sxAddAndMakeVisible (s);
+        return s;
+    };
+    auto column = [] (juce::Component* parent, juce::Rectangle<int> area) -> juce::Component*
+    {
+        auto* c = new SxComponent ("column");
+        c->setBounds (area);
+        parent->addAndMakeVisible (c);
+        return c;
+    };
+    juce::Component* const main = host.main;
+
+    // Colour-chip, hue and round sliders, one per row.
+    auto* sliders = stage ({ 10, 2280, 560, 650 }, "Colour-chip sliders (normal, compact), two chips, two sliders, dial rows, hue (enabled, disabled), knob");
+    int y = 8;
+    auto row = [&] (juce::Component* widget, int height)
+    {
+        auto* holder = column (sliders, { 10, y, 530, height });
+        holder->addAndMakeVisible (widget);
+        if (auto* update = dynamic_cast<SxUpdateComponent*> (widget))
+            update->update();
+        y += height + 6;
+    };
+    auto* chip = new SxColorChipSelectionSlider ("shadowColorPicker", main, "Crack Color", &colours.crack, false, false);
+    chip->setValuePointer (&colours.opacity);
+    row (chip, 44);
+    auto* compact = new SxColorChipSelectionSlider ("compactChip", main, "Strength", &colours.second, false, true);
+    compact->setValuePointer (&colours.size);
+    row (compact, 44);
+    auto* two = new SxTwoColorChipSelectionSlider ("twoChips", main, "Light and Shadow", &colours.crack, &colours.second, false);
+    two->setValuePointer (&colours.size);
+    row (two, 44);
+    auto* dual = new SxColorChipDualSelectionSlider ("dualChip", main, "Opacity", "Size", &colours.second, false);
+    dual->setValuePointer (&colours.opacity);
+    dual->setSecondValuePointer (&colours.size);
+    row (dual, 44);
+    auto* roundOne = new SxLabelSliderColorPickerRoundSlider ("shadowDial", main, "Shadow", &colours.crack, false);
+    roundOne->offsetControl->setAnglePointer (&colours.dialAngle);
+    roundOne->offsetControl->setDistancePointer (&colours.dialDistance);
+    roundOne->setValuePointer (&colours.opacity);
+    row (roundOne, 56);
+    auto* roundTwo = new SxLabelSliderDualColorPickerRoundSlider ("glowDial", main, "Glow", &colours.second, &colours.crack, false);
+    roundTwo->offsetControl->setAnglePointer (&colours.dialAngle);
+    roundTwo->setValuePointer (&colours.size);
+    row (roundTwo, 56);
+    auto* hue = new SxHueSelectionSlider ("hue", main, "Hue");
+    hue->setValuePointer (&colours.hue);
+    row (hue, 67);
+    auto* hueOff = new SxHueSelectionSlider ("hueOff", main, "Hue (disabled)");
+    hueOff->setValuePointer (&colours.hueOff);
+    hueOff->setSliderEnabled (false);
+    row (hueOff, 67);
+    auto* knob = new SxLabelRoundSlider ("knob", main, "Angle");
+    knob->setValuePointer (&colours.knob);
+    row (knob, 40);
+    auto* thumbs = new ThumbSamples();
+    thumbs->setBounds (20, y + 4, 270, 106);
+    sliders->addAndMakeVisible (thumbs);
+
+    // Chips in their states and the rows built from them.
+    auto* chips = stage ({ 590, 2280, 580, 250 }, "Chips: normal, hover, pressed, clear with alpha, disabled; transparent picker; checks; rows");
+    const char* captions[] = { "normal", "hover", "pressed", "alpha 0", "disabled", "transparent", "checks" };
+    for (int i = 0; i < 7; ++i)
+    {
+        juce::Component* c = nullptr;
+        if (i < 5)
+        {
+            auto* p = new SxColorPicker ("chip" + juce::String (i), juce::Colours::white, juce::Colours::white, false);
+            p->setColour (colours.palette[i]);
+            if (i == 1 || i == 2)
+                p->setState (i == 1 ? juce::Button::buttonOver : juce::Button::buttonDown);
+            if (i == 3)
+            {
+                p->setShowAlpha (true);
+                p->setColour (makeColourWord (0, 200, 60, 50));
+            }
+            if (i == 4)
+                p->setPickerEnabled (false);
+            c = p;
+        }
+        else if (i == 5)
+        {
+            auto* p = new SxTransparentColorPicker ("clear", juce::Colours::white, juce::Colours::white, false);
+            p->setColour (makeColourWord (0, 0, 0, 0));
+            c = p;
+        }
+        else
+        {
+            c = new SxTransparencyColorButton ("checks");
+        }
+        c->setBounds (14 + i * 80, 10, 44, 23);
+        chips->addAndMakeVisible (c);
+        auto* label = new SxLabel ("chipCaption", captions[i]);
+        label->setColour (juce::Label::textColourId, juce::Colour (200, 200, 200));
+        label->setFont (juce::Font (11.0f));
+        label->setBounds (8 + i * 80, 34, 78, 14);
+        chips->addAndMakeVisible (label);
+    }
+    auto* rows = column (chips, { 10, 54, 560, 190 });
+    auto* labelPicker = new SxLabelColorPicker ("backgroundColorChip", "Background Color", &colours.background, false, false);
+    auto* holder = column (rows, { 0, 0, 270, 35 });
+    holder->addAndMakeVisible (labelPicker);
+    auto* tall = new SxLabelColorPicker ("tallChip", "Canvas Color", &colours.crack, true, false);
+    holder = column (rows, { 280, 0, 270, 60 });
+    holder->addAndMakeVisible (tall);
+    auto* five = new SxLabelFiveColorPickers ("five", "Five colours", { &colours.palette[0], &colours.palette[1], &colours.palette[2],
+                                                                       &colours.palette[3], &colours.palette[4] }, false);
+    holder = column (rows, { 0, 62, 270, 50 });
+    holder->addAndMakeVisible (five);
+    five->update();
+    auto* six = new SxLabelSixColorPickers ("six", "Six colours", { &colours.palette[0], &colours.palette[1], &colours.palette[2],
+                                                                   &colours.palette[3], &colours.palette[4], &colours.palette[5] }, false);
+    holder = column (rows, { 280, 62, 280, 50 });
+    holder->addAndMakeVisible (six);
+    six->update();
+    auto* seven = new SxLabelSevenColorButton ("seven", "Seven swatches", colours.palette);
+    holder = column (rows, { 0, 122, 320, 50 });
+    holder->addAndMakeVisible (seven);
+
+    // A chip's selector open in its call-out (the canvas eyedropper is on while it is open).
+    host.main = stage ({ 590, 2560, 580, 340 }, "Colour picker open in its call-out");
+    auto* open = new SxColorPicker ("openChip", juce::Colours::white, juce::Colours::white, false);
+    open->setColour (colours.palette[3]);
+    open->setBounds (20, 150, 44, 23);
+    host.main->addAndMakeVisible (open);
+    open->buttonClicked (open);
+
+    // The full-window form on a narrow main component: the panel covers it, with Done.
+    host.main = stage ({ 10, 2960, 320, 280 }, "Full-window picker on a narrow window");
+    auto* full = new SxColorPicker ("fullChip", juce::Colours::white, juce::Colours::white, true);
+    full->setColour (colours.palette[0]);
+    full->setBounds (10, 10, 44, 23);
+    host.main->addAndMakeVisible (full);
+    full->buttonClicked (full);
+
+    // The preferences panel as the main component shows it.
+    host.main = stage ({ 590, 2920, 460, 235 }, "Preferences");
+    auto* preferences = new SxPreferenceComponent();
+    preferences->setBounds (5, 0, 450, 235);
+    host.main->addAndMakeVisible (preferences);
+
+    host.main = main;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -683,6 +887,8 @@ int main (int argc, char** argv)
             window.setVisible (true);
             content->buildSecondRow (host.column);
             buildDialogStages (*content, host);
+            DemoColours colours;
+            buildColourStages (*content, host, colours);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
             const auto shot = content->createComponentSnapshot (content->getLocalBounds());
