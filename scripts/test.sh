@@ -69,8 +69,8 @@ fi
 
 if [ "${SKIP_PAINT_CHECK:-0}" != "1" ]; then
   begin_phase "paint check"
-  BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" bash scripts/paint_check.sh 2>&1 | tee -a "$log" || true
-  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+  # pipefail: the pipeline fails when the check does.
+  if ! BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" bash scripts/paint_check.sh 2>&1 | tee -a "$log"; then
     echo "FAIL scripts/paint_check.sh"
     status=1
   fi
@@ -101,7 +101,6 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
   begin_phase "tests unit+gl"
   # Plain and GL tests first, then the ones that need a display.
   ctest --output-on-failure -j "$JOBS" --timeout 600 -LE gui 2>&1 | tee -a "$log" || status=1
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   end_phase
   if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
     begin_phase "tests gui (one Xvfb)"
@@ -109,7 +108,6 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # (the test dies of SIGPIPE before it runs); such a test gets one more try.
     xvfb-run -a -s "-screen 0 1920x1080x24" \
       ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 -L gui 2>&1 | tee -a "$log" || status=1
-    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
     end_phase
   fi
 fi
