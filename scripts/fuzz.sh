@@ -20,8 +20,11 @@ juce_args=()
 if [ -n "${VELMORIA_JUCE_LIBRARY:-}" ] && [ -f "$VELMORIA_JUCE_LIBRARY" ]; then
   juce_args=(-DVELMORIA_JUCE_LIBRARY="$VELMORIA_JUCE_LIBRARY")
 fi
+# A fuzz target compiles a few readers with its own instrumentation and takes the
+# rest from the libraries, so those are built file by file (a unity batch would
+# bring a second copy of the same readers).
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF "${juce_args[@]}" >/dev/null
+  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_UNITY_BUILD=OFF "${juce_args[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
 # 0 seconds: build only.
 [ "$FUZZ_SECONDS" != "0" ] || exit 0

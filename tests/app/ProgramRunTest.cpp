@@ -110,6 +110,9 @@ namespace
             juce::File (VELMORIA_PROGRAM_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
             juce::File (VELMORIA_CONTENT_BUNDLE_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
             writeStackFile (build.getChildFile ("shipped/Quor Velmoria Studio_DefaultLayerSettings.plist"));
+            // The list of styles marks the shipped stacks as built, so the script paints
+            // with what is here instead of building the program in this folder.
+            build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
         }
         ~PaintFolders() { root.deleteRecursively(); }
     };
