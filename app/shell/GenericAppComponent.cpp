@@ -3,6 +3,9 @@
 #include "app/host/HostDetection.h"
 #include "app/host/HostExchangeImage.h"
 #include "app/shell/BatchCommandLine.h"
+#include "app/shell/HostExchangeSaveTarget.h"
+#include "app/shell/HostPhotoSaveTarget.h"
+#include "app/shell/ImageFileSaveTarget.h"
 #include "app/shell/RenderHiResActivityThread.h"
 #include "app/shell/RenderThread.h"
 #include "core/formats/ImageFileLoading.h"
@@ -653,116 +656,19 @@ bool GenericAppComponent::writeImageFile (const SxImageRgbaBytes& image, const j
     return saveImageFile (image, file, options, &error);
 }
 
+std::unique_ptr<SaveTarget> GenericAppComponent::makeSaveTarget()
+{
+    if (HostDetection::usesExchangeFiles (hostMode))
+        return std::make_unique<HostExchangeSaveTarget> (*this);
+    if (isMode (1))
+        return std::make_unique<HostPhotoSaveTarget> (*this);
+    return std::make_unique<ImageFileSaveTarget> (*this);
+}
+
 bool GenericAppComponent::saveOrApplyImage()
 {
     lastSavedFile = juce::File();
-
-    if (HostDetection::usesExchangeFiles (hostMode))
-    {
-        SxImageRgbaBytes* result = renderFullResolution (! nonInteractive);
-        if (result == nullptr)
-            return false;
-        if (result->width != hostDescription.width() || result->height != hostDescription.height())
-        {
-            fullResolutionComposite.reset();
-            if (! nonInteractive)
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Velmoria Studio Plugin",
-                                                        "The host requires the original image dimensions. Undo the crop or resize before applying.");
-            return false;
-        }
-        const std::vector<uint8_t> pixels = convertResultToHostLayout (*result);
-        fullResolutionComposite.reset();
-
-        const juce::String actionText = writeActionData();
-        const std::string text = actionText.toStdString();
-        const ProcessTermination::ScopedFileWrite writing;   // an ending on SIGTERM waits for the whole result
-        ExchangeFiles::removeFile (exchangeDataFile.getFullPathName().toStdString());
-        bool written = false;
-        if (std::FILE* out = std::fopen (exchangeImageFile.getFullPathName().toRawUTF8(), "w+b"))
-        {
-            written = ExchangeFiles::writeReturnedImage (out, "Quor Velmoria Studio",
-                                                         { text.c_str(), text.size() + 1 }, { pixels.data(), pixels.size() });
-            written = (std::fclose (out) == 0) && written;
-        }
-        written = written && ExchangeFiles::writeMarkerFile (exchangeDataFile.getFullPathName().toStdString());
-        if (written)
-            lastSavedFile = exchangeImageFile;
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->quit();
-        return written;
-    }
-
-    if (isMode (1))
-    {
-        SxImageRgbaBytes* result = renderFullResolution (! nonInteractive);
-        bool written = false;
-        if (result != nullptr && imageFileKindOf (documentFile) != ImageFileKind::none)
-        {
-            juce::String error;
-            written = writeImageFile (*result, documentFile, error);
-            if (written)
-                lastSavedFile = documentFile;
-        }
-        fullResolutionComposite.reset();
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->quit();
-        return written;
-    }
-
-    SxImageRgbaBytes* result = renderFullResolution (! nonInteractive);
-    if (result == nullptr)
-    {
-        if (batchRun)
-            finishBatch (batchRenderFailed, "the painting could not be rendered");
-        return false;
-    }
-
-    juce::File target;
-    if (batchRun)
-        target = BatchCommandLine::firstFreeFile (juce::File (batchDestination));
-    else
-    {
-        juce::File start (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
-        if (documentFile != juce::File())
-            start = start.withFileExtension (documentFile.getFileExtension());
-        const juce::String ext = start.getFileExtension().toLowerCase();
-        if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
-            start = start.withFileExtension (".png");
-        juce::FileChooser chooser ("Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", true);
-        if (! chooser.browseForFileToSave (true))
-        {
-            fullResolutionComposite.reset();
-            return false;
-        }
-        target = chooser.getResult();
-    }
-    if (! target.getFileName().containsChar ('.') && settings != nullptr)
-        target = target.withFileExtension (juce::File (settings->getValue ("ImagePath")).getFileExtension());
-
-    if (! useImageLocation && ! batchRun && settings != nullptr)
-        settings->setValue ("ImagePath", target.getFullPathName());
-
-    // A photo with transparent parts keeps them in the painting (layers such as the
-    // canvas paint the whole image).
-    if (result->width == originalImage->width && result->height == originalImage->height)
-    {
-        const ScopedPhase phase ("photo transparency");
-        limitAlphaTo (*result, *originalImage);
-    }
-
-    juce::String error;
-    bool written = false;
-    {
-        const ScopedPhase phase ("encode and save");
-        written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
-    }
-    fullResolutionComposite.reset();
-    if (written)
-        lastSavedFile = target;
-    else if (batchRun)
-        finishBatch (batchWriteFailed, "could not write " + target.getFullPathName()
-                                           + (error.isNotEmpty() ? ": " + error : juce::String()));
-    return written;
+    return makeSaveTarget()->save();
 }
 
 void GenericAppComponent::finishBatch (int code, const juce::String& message)

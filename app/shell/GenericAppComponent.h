@@ -20,6 +20,7 @@
 #include <vector>
 
 class RenderThread;
+class SaveTarget;
 class SxActivityContainer;
 
 /** The main component: the one content component of the main window and the hub
@@ -366,6 +367,14 @@ protected:
     bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
 
 private:
+    friend class HostExchangeSaveTarget;
+    friend class HostPhotoSaveTarget;
+    friend class ImageFileSaveTarget;
+
+    /** The save target for the mode: the exchange files, the host's photo, or an
+        image file. */
+    std::unique_ptr<SaveTarget> makeSaveTarget();
+
     std::unique_ptr<RenderThread> renderThread;
     std::unique_ptr<SxActivityContainer> busyIndicator;
     juce::Component* modalOverlay = nullptr;

@@ -1,0 +1,22 @@
+#include "app/shell/HostPhotoSaveTarget.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "core/formats/ImageFileSaving.h"
+
+bool HostPhotoSaveTarget::save()
+{
+    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.nonInteractive);
+    bool written = false;
+    const juce::File& photo = owner.getDocumentFile();
+    if (result != nullptr && imageFileKindOf (photo) != ImageFileKind::none)
+    {
+        juce::String error;
+        written = owner.writeImageFile (*result, photo, error);
+        if (written)
+            owner.lastSavedFile = photo;
+    }
+    owner.fullResolutionComposite.reset();
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->quit();
+    return written;
+}

@@ -1,0 +1,67 @@
+#include "app/shell/ImageFileSaveTarget.h"
+
+#include "app/shell/BatchCommandLine.h"
+#include "app/shell/GenericAppComponent.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/system/PhaseTimes.h"
+
+bool ImageFileSaveTarget::save()
+{
+    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.nonInteractive);
+    if (result == nullptr)
+    {
+        if (owner.batchRun)
+            owner.finishBatch (GenericAppComponent::batchRenderFailed, "the painting could not be rendered");
+        return false;
+    }
+
+    juce::PropertiesFile* settings = owner.getSettings();
+    juce::File target;
+    if (owner.batchRun)
+        target = BatchCommandLine::firstFreeFile (juce::File (owner.batchDestination));
+    else
+    {
+        juce::File start (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
+        if (owner.getDocumentFile() != juce::File())
+            start = start.withFileExtension (owner.getDocumentFile().getFileExtension());
+        const juce::String ext = start.getFileExtension().toLowerCase();
+        if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
+            start = start.withFileExtension (".png");
+        juce::FileChooser chooser ("Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", true);
+        if (! chooser.browseForFileToSave (true))
+        {
+            owner.fullResolutionComposite.reset();
+            return false;
+        }
+        target = chooser.getResult();
+    }
+    if (! target.getFileName().containsChar ('.') && settings != nullptr)
+        target = target.withFileExtension (juce::File (settings->getValue ("ImagePath")).getFileExtension());
+
+    if (! owner.useImageLocation && ! owner.batchRun && settings != nullptr)
+        settings->setValue ("ImagePath", target.getFullPathName());
+
+    // A photo with transparent parts keeps them in the painting (layers such as the
+    // canvas paint the whole image).
+    const SxImageRgbaBytes& original = *owner.originalImage;
+    if (result->width == original.width && result->height == original.height)
+    {
+        const ScopedPhase phase ("photo transparency");
+        limitAlphaTo (*result, original);
+    }
+
+    juce::String error;
+    bool written = false;
+    {
+        const ScopedPhase phase ("encode and save");
+        written = imageFileKindOf (target) != ImageFileKind::none && owner.writeImageFile (*result, target, error);
+    }
+    owner.fullResolutionComposite.reset();
+    if (written)
+        owner.lastSavedFile = target;
+    else if (owner.batchRun)
+        owner.finishBatch (GenericAppComponent::batchWriteFailed, "could not write " + target.getFullPathName()
+                                                                      + (error.isNotEmpty() ? ": " + error : juce::String()));
+    return written;
+}
