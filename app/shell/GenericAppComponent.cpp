@@ -3,6 +3,7 @@
 #include "app/host/HostDetection.h"
 #include "app/host/HostExchangeImage.h"
 #include "app/shell/BatchCommandLine.h"
+#include "app/shell/BatchRun.h"
 #include "app/shell/HostExchangeSaveTarget.h"
 #include "app/shell/HostPhotoSaveTarget.h"
 #include "app/shell/ImageFileSaveTarget.h"
@@ -166,15 +167,7 @@ void GenericAppComponent::paint (juce::Graphics& g)
 void GenericAppComponent::onInitializeComplete()
 {
     if (batchRun)
-    {
-        reloadImageAndApply();
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-        {
-            app->setApplicationReturnValue (batchExitCode);
-            app->quit();
-        }
-        return;
-    }
+        return BatchRun (*this).runAndQuit();
 
     if (HostDetection::usesExchangeFiles (hostMode))
     {
@@ -680,41 +673,7 @@ void GenericAppComponent::finishBatch (int code, const juce::String& message)
 
 void GenericAppComponent::reloadImageAndApply()
 {
-    nonInteractive = true;
-    batchFlag = true;
-    batchExitCode = batchSucceeded;
-
-    if (batchRefusal.isNotEmpty())
-        return finishBatch (batchSourceUnreadable, batchRefusal);
-    if (batchSource.isEmpty() || batchDestination.isEmpty())
-        return finishBatch (batchBadArguments, "usage: VelmoriaStudio -r \"photo,painting\"");
-    const juce::File source (batchSource);
-    juce::File destination (batchDestination);
-    // A name without an ending takes the photo's.
-    if (! destination.getFileName().containsChar ('.'))
-        destination = destination.getSiblingFile (destination.getFileName() + source.getFileExtension());
-    batchDestination = destination.getFullPathName();
-    if (! source.existsAsFile())
-        return finishBatch (batchSourceUnreadable, "no such photo: " + source.getFullPathName());
-    if (imageFileKindOf (destination) == ImageFileKind::none)
-        return finishBatch (batchUnknownEnding, "the painting's name must end in .jpg, .jpeg, .png, .tif or .tiff: "
-                                                    + destination.getFullPathName());
-    if (! openImageFile (batchSource, false))
-        return finishBatch (batchSourceUnreadable, "could not read the photo " + source.getFullPathName());
-
-    if (skippedDefaultLayers > 0)
-        return finishBatch (batchNoPaintingStack, juce::String (skippedDefaultLayers)
-                                                      + " layer(s) of the default settings could not be loaded");
-    if (layerManager->getNumLayers() < 2)
-        return finishBatch (batchNoPaintingStack, "no painting layers: the default layer settings are missing or empty");
-
-    const bool saved = saveOrApplyImage();
-    if (PhaseTimes::isEnabled())
-        std::cerr << PhaseTimes::report();
-    if (! saved)
-        return;   // finishBatch has said why
-    finishBatch (batchSucceeded, {});
-    std::cout << lastSavedFile.getFullPathName() << std::endl;
+    BatchRun (*this).run();
 }
 
 //==============================================================================

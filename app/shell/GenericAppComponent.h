@@ -231,8 +231,8 @@ public:
     juce::String batchRefusal;
 
     /** Opens the batch source, paints it with the current settings and saves it
-        under the batch destination (or its first free " (n)" name), then quits the
-        application with batchExitCode. Messages go to stderr; nothing waits for a
+        under the batch destination (or its first free " (n)" name), setting
+        batchExitCode (see BatchRun). Messages go to stderr; nothing waits for a
         person. */
     virtual void reloadImageAndApply();
 
@@ -367,6 +367,7 @@ protected:
     bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
 
 private:
+    friend class BatchRun;
     friend class HostExchangeSaveTarget;
     friend class HostPhotoSaveTarget;
     friend class ImageFileSaveTarget;

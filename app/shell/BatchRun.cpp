@@ -1,0 +1,59 @@
+#include "app/shell/BatchRun.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/system/PhaseTimes.h"
+
+#include <iostream>
+
+void BatchRun::runAndQuit()
+{
+    owner.reloadImageAndApply();
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+    {
+        app->setApplicationReturnValue (owner.batchExitCode);
+        app->quit();
+    }
+}
+
+void BatchRun::run()
+{
+    owner.nonInteractive = true;
+    owner.batchFlag = true;
+    owner.batchExitCode = GenericAppComponent::batchSucceeded;
+
+    if (owner.batchRefusal.isNotEmpty())
+        return owner.finishBatch (GenericAppComponent::batchSourceUnreadable, owner.batchRefusal);
+    if (owner.batchSource.isEmpty() || owner.batchDestination.isEmpty())
+        return owner.finishBatch (GenericAppComponent::batchBadArguments, "usage: VelmoriaStudio -r \"photo,painting\"");
+    const juce::File source (owner.batchSource);
+    juce::File destination (owner.batchDestination);
+    // A name without an ending takes the photo's.
+    if (! destination.getFileName().containsChar ('.'))
+        destination = destination.getSiblingFile (destination.getFileName() + source.getFileExtension());
+    owner.batchDestination = destination.getFullPathName();
+    if (! source.existsAsFile())
+        return owner.finishBatch (GenericAppComponent::batchSourceUnreadable, "no such photo: " + source.getFullPathName());
+    if (imageFileKindOf (destination) == ImageFileKind::none)
+        return owner.finishBatch (GenericAppComponent::batchUnknownEnding,
+                                  "the painting's name must end in .jpg, .jpeg, .png, .tif or .tiff: "
+                                      + destination.getFullPathName());
+    if (! owner.openImageFile (owner.batchSource, false))
+        return owner.finishBatch (GenericAppComponent::batchSourceUnreadable, "could not read the photo " + source.getFullPathName());
+
+    const int skipped = owner.getSkippedDefaultLayerCount();
+    if (skipped > 0)
+        return owner.finishBatch (GenericAppComponent::batchNoPaintingStack,
+                                  juce::String (skipped) + " layer(s) of the default settings could not be loaded");
+    if (owner.getLayerManager()->getNumLayers() < 2)
+        return owner.finishBatch (GenericAppComponent::batchNoPaintingStack,
+                                  "no painting layers: the default layer settings are missing or empty");
+
+    const bool saved = owner.saveOrApplyImage();
+    if (PhaseTimes::isEnabled())
+        std::cerr << PhaseTimes::report();
+    if (! saved)
+        return;   // finishBatch has said why
+    owner.finishBatch (GenericAppComponent::batchSucceeded, {});
+    std::cout << owner.lastSavedFile.getFullPathName() << std::endl;
+}
