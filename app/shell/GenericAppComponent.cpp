@@ -4,6 +4,7 @@
 #include "app/host/HostExchangeImage.h"
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/BatchRun.h"
+#include "app/shell/HostSession.h"
 #include "app/shell/HostExchangeSaveTarget.h"
 #include "app/shell/HostPhotoSaveTarget.h"
 #include "app/shell/ImageFileSaveTarget.h"
@@ -48,6 +49,7 @@ GenericAppComponent* getGenericAppComponent()
 }
 
 GenericAppComponent::GenericAppComponent()
+    : hostSession (std::make_unique<HostSession> (*this))
 {
     mainComponent = this;
     setWidgetHost (this);
@@ -169,14 +171,7 @@ void GenericAppComponent::onInitializeComplete()
     if (batchRun)
         return BatchRun (*this).runAndQuit();
 
-    if (HostDetection::usesExchangeFiles (hostMode))
-    {
-        if (! readHostExchangeImage (exchangeImageFile, true))
-            std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
-    }
-    if (isMode (1))
-        juce::Timer::callAfterDelay (325, [safe = juce::Component::SafePointer<GenericAppComponent> (this)]
-                                          { if (safe != nullptr) safe->loadHostImage(); });
+    hostSession->start();
 }
 
 bool GenericAppComponent::confirmQuitInHostMode()
@@ -681,216 +676,55 @@ void GenericAppComponent::reloadImageAndApply()
 
 void GenericAppComponent::setUpExchangeFilePaths()
 {
-    if (! isMode (1))
-        return;
-    const juce::File profile (juce::String (HostFolders::profileFolder()));
-    exchangeImageFile = profile.getChildFile (ExchangeFiles::kImageFileName);
-    exchangeFlagFile = profile.getChildFile (ExchangeFiles::kFlagFileName);
-    exchangeDataFile = profile.getChildFile (ExchangeFiles::kDataFileName);
-    exchangeActionDataFile = profile.getChildFile (ExchangeFiles::kActionDataFileName);
+    hostSession->setUpExchangeFilePaths();
 }
 
 void GenericAppComponent::checkHostExchangeFiles()
 {
-    if (! HostDetection::usesExchangeFiles (hostMode))
-        return;
-    bool ok = ExchangeFiles::fileExists (exchangeFlagFile.getFullPathName().toStdString());
-    if (ok)
-    {
-        ok = false;
-        if (std::FILE* in = std::fopen (exchangeImageFile.getFullPathName().toRawUTF8(), "rb"))
-        {
-            std::string name;
-            int32_t length = 0;
-            ok = ExchangeFiles::readString (in, name, ExchangeFiles::kMaxTextOrProfileBytes)
-                 && ExchangeFiles::readInt32 (in, length) && length >= 0;
-            std::fclose (in);
-        }
-    }
-    if (! ok)
-        std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
+    hostSession->checkHostExchangeFiles();
 }
 
 void GenericAppComponent::loadHostImage()
 {
-    if (! isMode (1))
-        return;
-    if (HostDetection::usesExchangeFiles (hostMode) && ! readHostExchangeImage (exchangeImageFile, false))
-        std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
-    if (recordedActionLength == 0 && document != nullptr)
-        document->fitInWindow (false);
+    hostSession->loadHostImage();
 }
 
 bool GenericAppComponent::readHostExchangeImage (const juce::File& file, bool headerOnly)
 {
-    if (! isMode (1))
-        return false;
-    std::FILE* in = std::fopen (file.getFullPathName().toRawUTF8(), "rb");
-    if (in == nullptr)
-        return false;
-
-    if (headerOnly)
-    {
-        std::string name;
-        int32_t length = 0;
-        const bool ok = ExchangeFiles::readString (in, name, ExchangeFiles::kMaxTextOrProfileBytes)
-                        && ExchangeFiles::readInt32 (in, length) && length >= 0;
-        std::fclose (in);
-        if (ok)
-        {
-            hostProductName = juce::String (name);
-            recordedActionLength = length;
-        }
-        return ok;
-    }
-
-    // Every count is checked against the file and the description before use; a
-    // damaged file is treated like a missing one.
-    ExchangeFiles::OutgoingImage exchange;
-    std::string error;
-    const bool ok = ExchangeFiles::readOutgoingImage (in, exchange, error);
-    std::fclose (in);
-    if (! ok)
-    {
-        juce::Logger::outputDebugString ("The host's image file is damaged: " + juce::String (error));
-        return false;
-    }
-    HostExchangeImage::HostImage host = HostExchangeImage::fromHostPixels (exchange);
-    if (host.image == nullptr)
-        return false;
-
-    hostProductName = juce::String (exchange.productName);
-    recordedActionLength = (int) exchange.actionText.size();
-    hostDescription = exchange.description;
-    embeddedProfile = std::move (exchange.iccProfile);
-    hostMaskSource = std::move (host.mask);
-    hostMask.reset();
-    workingImage.reset();
-
-    SxRef<SxImageRgbaBytes> converted = std::move (host.image);
-    convertFromEmbeddedProfile (converted);
-    originalImage = std::move (converted);
-    resolutionX = resolutionY = 72.0f;
-
-    file.deleteFile();
-    replayRecordedAction();
-    return true;
+    return hostSession->readHostExchangeImage (file, headerOnly);
 }
 
 void GenericAppComponent::replayRecordedAction()
 {
-    if (recordedActionLength == 0)
-    {
-        setUpLayersAfterLoad (false);
-        return;
-    }
-    nonInteractive = true;
-    batchFlag = true;
-    setUpLayersAfterLoad (false);
-    selectTool (nullptr);
-    layerManager->clearLayers (false, true);
-
-    // Settings that are missing, empty or unreadable paint nothing: the run ends
-    // like a batch run without a painting stack, and the host is not told that
-    // its unchanged image was applied.
-    SxPropertySet recorded = loadPropertySetFile (exchangeActionDataFile);
-    const int skipped = recorded.getAllProperties().size() > 0 ? layerManager->loadLayers (recorded, this, nullptr, false) : 0;
-    if (recorded.getAllProperties().size() == 0 || skipped > 0 || layerManager->getNumLayers() < 2)
-        return endHostRun (batchNoPaintingStack, "the recorded settings are missing, empty or unreadable: "
-                                                     + exchangeActionDataFile.getFullPathName());
-    layerManager->invalidateAll();
-    if (! saveOrApplyImage())
-        endHostRun (batchWriteFailed, "the painting could not be handed back to the host");
+    hostSession->replayRecordedAction();
 }
 
 void GenericAppComponent::endHostRun (int code, const juce::String& message)
 {
-    finishBatch (code, message);
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-    {
-        app->setApplicationReturnValue (code);
-        app->quit();
-    }
+    hostSession->endHostRun (code, message);
 }
 
 void GenericAppComponent::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask)
 {
-    if (! isMode (1))
-        return;
-    blendThroughMask (rendered, original, mask);
-    rendered.multiplyAlphaBy (original);
+    hostSession->applyHostMask (rendered, original, mask);
 }
 
 std::vector<uint8_t> GenericAppComponent::convertResultToHostLayout (SxImageRgbaBytes& result)
 {
-    if (! isMode (1))
-        return {};
-    if (hostMaskSource != nullptr && originalImage != nullptr)
-    {
-        SxRef<SxImageAlphaByte> scaled = sxAdopt (SxImageAlphaByte::createBlank (originalImage->width, originalImage->height));
-        scaled->drawScaled (*hostMaskSource, PixelRect::ofSize (hostMaskSource->width, hostMaskSource->height),
-                            PixelRect::ofSize (scaled->width, scaled->height), 1);
-        applyHostMask (result, *originalImage, *scaled);
-    }
-    SxRef<SxImageRgbaBytes> converted = sxRetain (&result);
-    convertToEmbeddedProfile (converted);
-    return HostExchangeImage::toHostPixels (*converted, hostMaskSource.get(), hostDescription);
+    return hostSession->convertResultToHostLayout (result);
 }
 
 juce::String GenericAppComponent::writeActionData() const
 {
-    SxPropertySet set;
-    if (layerManager != nullptr)
-    {
-        if (usesLayers())
-            layerManager->saveLayers (set, nullptr);
-        if (Layer* first = layerManager->getFirstEffectLayer())
-            set.setValue ("EffectName", first->getDisplayName());
-    }
-    return set.createXml()->toString();
-}
-
-namespace
-{
-    /** Transforms every pixel word between two profiles (alpha left as it is);
-        false when no transform can be made. */
-    bool transformPixels (SxImageRgbaBytes& image, cmsHPROFILE from, cmsHPROFILE to)
-    {
-        cmsHTRANSFORM transform = nullptr;
-        if (from != nullptr && to != nullptr)
-            transform = cmsCreateTransform (from, TYPE_BGRA_8, to, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
-        if (from != nullptr)
-            cmsCloseProfile (from);
-        if (to != nullptr)
-            cmsCloseProfile (to);
-        if (transform == nullptr)
-            return false;
-        for (int y = 0; y < image.height; ++y)
-        {
-            std::uint32_t* row = image.pixels + (size_t) y * (size_t) image.width;
-            cmsDoTransform (transform, row, row, (cmsUInt32Number) image.width);
-        }
-        cmsDeleteTransform (transform);
-        return true;
-    }
+    return hostSession->writeActionData();
 }
 
 void GenericAppComponent::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
 {
-    if (! isMode (1) || embeddedProfile.empty() || image == nullptr)
-        return;
-    SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
-    if (transformPixels (*copy, cmsOpenProfileFromMem (embeddedProfile.data(), (cmsUInt32Number) embeddedProfile.size()),
-                         cmsCreate_sRGBProfile()))
-        image = std::move (copy);
+    hostSession->convertFromEmbeddedProfile (image);
 }
 
 void GenericAppComponent::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
 {
-    if (! isMode (1) || embeddedProfile.empty() || image == nullptr)
-        return;
-    SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
-    if (transformPixels (*copy, cmsCreate_sRGBProfile(),
-                         cmsOpenProfileFromMem (embeddedProfile.data(), (cmsUInt32Number) embeddedProfile.size())))
-        image = std::move (copy);
+    hostSession->convertToEmbeddedProfile (image);
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class HostSession;
 class RenderThread;
 class SaveTarget;
 class SxActivityContainer;
@@ -367,6 +368,7 @@ protected:
     bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
 
 private:
+    friend class HostSession;
     friend class BatchRun;
     friend class HostExchangeSaveTarget;
     friend class HostPhotoSaveTarget;
@@ -375,6 +377,8 @@ private:
     /** The save target for the mode: the exchange files, the host's photo, or an
         image file. */
     std::unique_ptr<SaveTarget> makeSaveTarget();
+
+    std::unique_ptr<HostSession> hostSession;
 
     std::unique_ptr<RenderThread> renderThread;
     std::unique_ptr<SxActivityContainer> busyIndicator;
