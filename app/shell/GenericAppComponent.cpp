@@ -1,33 +1,22 @@
 #include "app/shell/GenericAppComponent.h"
 
 #include "app/host/HostDetection.h"
-#include "app/host/HostExchangeImage.h"
-#include "app/shell/BatchCommandLine.h"
 #include "app/shell/BatchRun.h"
 #include "app/shell/HostSession.h"
 #include "app/shell/HostExchangeSaveTarget.h"
 #include "app/shell/HostPhotoSaveTarget.h"
 #include "app/shell/ImageFileSaveTarget.h"
-#include "app/shell/RenderHiResActivityThread.h"
-#include "app/shell/RenderThread.h"
+#include "app/shell/RenderCycle.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/formats/SafeXml.h"
 #include "core/formats/SettingsFileCheck.h"
-#include "core/raster/ImageCompositing.h"
 #include "core/store/ImagePersistence.h"
 #include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
-#include "platform/ProcessTermination.h"
-#include "platform/host/HostFolders.h"
-#include "widgets/panels/SxActivityContainer.h"
 
-#include <lcms2.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -49,7 +38,8 @@ GenericAppComponent* getGenericAppComponent()
 }
 
 GenericAppComponent::GenericAppComponent()
-    : hostSession (std::make_unique<HostSession> (*this))
+    : renderCycle (std::make_unique<RenderCycle> (*this)),
+      hostSession (std::make_unique<HostSession> (*this))
 {
     mainComponent = this;
     setWidgetHost (this);
@@ -60,10 +50,7 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     // No render may touch the stack or the view once they start to go.
-    if (renderThread != nullptr)
-        renderThread->stopThread (-1);
-    renderThread.reset();
-    removeActivityIndicator();
+    renderCycle->stop();
 
     if (layerManager != nullptr)
         layerManager->clearLayers (true, true);
@@ -216,80 +203,52 @@ void GenericAppComponent::startBackgroundRender()
 
 bool GenericAppComponent::shouldShowBusyIndicator()
 {
-    const bool show = ! suppressIndicator;
-    suppressIndicator = false;
-    return show;
+    return renderCycle->takeShowBusyIndicator();
+}
+
+void GenericAppComponent::suppressBusyIndicatorOnce()
+{
+    renderCycle->suppressBusyIndicatorOnce();
+}
+
+bool GenericAppComponent::isRendering() const noexcept
+{
+    return renderCycle->isRendering();
+}
+
+bool GenericAppComponent::isBusy() const noexcept
+{
+    return renderCycle->isBusy();
+}
+
+int GenericAppComponent::getCompletedRenderCount() const noexcept
+{
+    return renderCycle->getCompletedRenderCount();
 }
 
 void GenericAppComponent::renderNeeded (bool showBusy, const PixelRect* region)
 {
-    renderStartMs = juce::Time::getMillisecondCounterHiRes();
-    if (workingImage == nullptr)
-        return;
-    PixelRect r = region != nullptr ? *region : workingImage->getPixelRect();
-    r.clipTo (workingImage->getPixelRect());
-
-    // A request while a render runs is dropped: the layers it concerns stay dirty
-    // and the running render's completion composites them.
-    if (batchFlag || renderThread != nullptr)
-        return;
-
-    busy = true;
-    repaintCanvas();
-    const bool show = shouldShowBusyIndicator() && showBusy;
-    showActivityIndicator ("Rendering...", true, show);
-    if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
-        beginModalOverlay (*busyIndicator, true);
-
-    layerManager->highResolution = 0;
-    renderThread = std::make_unique<RenderThread> (*this, r);
-    GPUImageOpenGLESContext::detachSharedFromThisThread();
-    renderThread->startThread();
+    renderCycle->renderNeeded (showBusy, region);
 }
 
 void GenericAppComponent::backgroundRenderFinished (RenderThread* thread)
 {
-    if (thread != renderThread.get())
-        return;
-    renderAll();
-    if (busyIndicator != nullptr)
-        endModalOverlay (busyIndicator.get());
-    removeActivityIndicator();
-    busy = false;
-    renderThread->stopThread (-1);
-    renderThread.reset();
-    onRenderComplete();
+    renderCycle->backgroundRenderFinished (thread);
 }
 
 void GenericAppComponent::renderAll()
 {
-    if (layerManager == nullptr)
-        return;
-    layerManager->highResolution = 0;
-    showComposite (layerManager->renderComposite (nullptr, false, false));
+    renderCycle->renderAll();
 }
 
 void GenericAppComponent::renderRegion (const PixelRect& region, bool interactive)
 {
-    if (renderThread != nullptr || layerManager == nullptr || workingImage == nullptr)
-        return;
-    layerManager->highResolution = 0;
-    PixelRect r = region;
-    r.clipTo (workingImage->getPixelRect());
-    SxImageRgbaBytes* composite = layerManager->renderComposite (&r, interactive, false);
-    if (composite == nullptr)
-        return;
-    if (document->getDisplayedImage() != composite)
-        document->setDisplayImage (composite);
-    else
-        document->refreshRegion (r);
+    renderCycle->renderRegion (region, interactive);
 }
 
 void GenericAppComponent::onRenderComplete()
 {
-    ++completedRenders;
-    juce::Logger::outputDebugString ("Render Complete "
-                                     + juce::String ((juce::Time::getMillisecondCounterHiRes() - renderStartMs) / 1000.0, 3));
+    renderCycle->renderCompleted();
 }
 
 void GenericAppComponent::showComposite (SxImageRgbaBytes* image)
@@ -300,57 +259,7 @@ void GenericAppComponent::showComposite (SxImageRgbaBytes* image)
 
 SxImageRgbaBytes* GenericAppComponent::renderFullResolution (bool showProgress)
 {
-    StaticImageLayer* base = getBaseLayer();
-    if (layerManager == nullptr || base == nullptr || originalImage == nullptr)
-        return nullptr;
-
-    const ScopedPhase phase ("full-resolution render");
-    busy = true;
-    document->setHidesToolDrawing (true);
-    if (SxImageRgbaBytes* shown = document->getDisplayedImage())
-    {
-        displayCopy = sxAdopt (shown->clone());
-        document->setDisplayImage (displayCopy.get());
-    }
-
-    layerManager->highResolution = 1;
-    Layer* first = layerManager->getFirstEffectLayer();
-    SxImageRgbaBytes* source = first != nullptr ? first->hiResSourceImage (originalImage.get()) : originalImage.get();
-    base->image = source;
-    layerManager->rescaleAllFrom (workingImage.get(), source);
-    layerManager->invalidateAll();
-
-    SxImageRgbaBytes* preview = nullptr;
-    {
-        RenderHiResActivityThread window;
-        window.layerManager = layerManager.get();
-        window.baseLayer = base;
-        window.workingImage = workingImage.get();
-        window.rendersPreviewAfterwards = ! nonInteractive;
-        window.setStatusMessage ("Saving...");
-        if (showProgress)
-            window.runThread (5);
-        else
-        {
-            GPUImageOpenGLESContext::detachSharedFromThisThread();
-            window.run();
-        }
-        fullResolutionComposite = std::move (window.result);
-        preview = window.preview;
-    }
-
-    // Whatever happened on the worker, the stack goes back to the working size.
-    layerManager->highResolution = 0;
-    base->image = workingImage.get();
-    if (source != originalImage.get() && source != nullptr)
-        source->release();
-
-    document->setHidesToolDrawing (false);
-    showComposite (preview);
-    displayCopy.reset();
-    busy = false;
-    onRenderComplete();
-    return fullResolutionComposite.get();
+    return renderCycle->renderFullResolution (showProgress);
 }
 
 //==============================================================================
@@ -362,52 +271,27 @@ void GenericAppComponent::repaintCanvas()
 
 void GenericAppComponent::showActivityIndicator (const juce::String& message, bool animate, bool show)
 {
-    const bool created = busyIndicator == nullptr;
-    if (created)
-    {
-        busyIndicator = std::make_unique<SxActivityContainer>();
-        if (show && document != nullptr)
-            document->addAndMakeVisible (busyIndicator.get(), -1);
-    }
-    if (! show)
-        return;
-    if (busyIndicator->getParentComponent() == nullptr && document != nullptr)
-        document->addAndMakeVisible (busyIndicator.get(), -1);
-    busyIndicator->setVisible (true);
-    if (auto* parent = busyIndicator->getParentComponent())
-        busyIndicator->setCentrePosition (parent->getWidth() / 2, parent->getHeight() / 2);
-    busyIndicator->setTitle (message);
-    busyIndicator->setIndicatorStyle (animate ? 0 : 1);
-    if (animate)
-        busyIndicator->startSpinning();
+    renderCycle->showActivityIndicator (message, animate, show);
 }
 
 void GenericAppComponent::removeActivityIndicator()
 {
-    if (busyIndicator == nullptr)
-        return;
-    if (modalOverlay == busyIndicator.get())
-        endModalOverlay (busyIndicator.get());
-    busyIndicator->stopSpinning();
-    if (auto* parent = busyIndicator->getParentComponent())
-        parent->removeChildComponent (busyIndicator.get());
-    busyIndicator.reset();
+    renderCycle->removeActivityIndicator();
 }
 
 void GenericAppComponent::beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound)
 {
-    alertSound = shouldPlayAlertSound;
-    modalOverlay = &component;
-    if (! component.isCurrentlyModal())
-        component.enterModalState (false, nullptr, false);
+    renderCycle->beginModalOverlay (component, shouldPlayAlertSound);
 }
 
 void GenericAppComponent::endModalOverlay (juce::Component* component)
 {
-    if (component != nullptr && component->isCurrentlyModal())
-        component->exitModalState (0);
-    if (component == modalOverlay || component == nullptr)
-        modalOverlay = nullptr;
+    renderCycle->endModalOverlay (component);
+}
+
+bool GenericAppComponent::isAlertSoundEnabled()
+{
+    return renderCycle->isAlertSoundEnabled();
 }
 
 //==============================================================================

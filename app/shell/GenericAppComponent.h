@@ -20,16 +20,19 @@
 #include <vector>
 
 class HostSession;
+class RenderCycle;
 class RenderThread;
 class SaveTarget;
-class SxActivityContainer;
 
 /** The main component: the one content component of the main window and the hub
     of the application. It owns the settings, the layer stack and the canvas view,
-    is the owner callback of the stack and of every layer, and runs the render
-    cycle: background renders on a RenderThread behind a modal busy indicator,
-    synchronous region renders, and full-size renders for saving. Message thread,
-    except where a member says otherwise. */
+    is the owner callback of the stack and of every layer. Its parts live beside
+    it: the render cycle (RenderCycle: background renders on a RenderThread behind
+    a modal busy indicator, synchronous region renders, full-size renders for
+    saving), a host's session (HostSession), the batch run (BatchRun) and one save
+    target per way of delivering the painting (HostExchangeSaveTarget,
+    HostPhotoSaveTarget, ImageFileSaveTarget). Message thread, except where a
+    member says otherwise. */
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
                             public LayerManagerCallback,
@@ -202,23 +205,23 @@ public:
     virtual SxImageRgbaBytes* renderFullResolution (bool showProgress);
 
     /** True while a background render runs. */
-    bool isRendering() const noexcept                         { return renderThread != nullptr; }
+    bool isRendering() const noexcept;
 
     /** True from the start of a render to its completion. */
-    bool isBusy() const noexcept                              { return busy; }
+    bool isBusy() const noexcept;
 
     /** While set (batch runs, replays), no background render starts. */
     bool batchFlag = false;
 
     /** The next render shows no busy indicator (once). */
-    void suppressBusyIndicatorOnce()                          { suppressIndicator = true; }
+    void suppressBusyIndicatorOnce();
     virtual bool shouldShowBusyIndicator();
 
     /** Shows the busy indicator over the canvas view (created on first use). */
     void showActivityIndicator (const juce::String& message, bool animate, bool show);
 
     /** How many renders have completed (for tests and measurements). */
-    int getCompletedRenderCount() const noexcept              { return completedRenders; }
+    int getCompletedRenderCount() const noexcept;
 
     /** Delivered on the message thread when a render thread has finished. */
     void backgroundRenderFinished (RenderThread* thread);
@@ -332,7 +335,7 @@ public:
     juce::Component* getMainComponent() override              { return this; }
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
     void endModalOverlay (juce::Component* component) override;
-    bool isAlertSoundEnabled() override                       { return alertSound; }
+    bool isAlertSoundEnabled() override;
     juce::Component* getCanvasView() override                 { return document.get(); }
     void removeActivityIndicator() override;
 
@@ -368,6 +371,7 @@ protected:
     bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
 
 private:
+    friend class RenderCycle;
     friend class HostSession;
     friend class BatchRun;
     friend class HostExchangeSaveTarget;
@@ -378,14 +382,8 @@ private:
         image file. */
     std::unique_ptr<SaveTarget> makeSaveTarget();
 
+    std::unique_ptr<RenderCycle> renderCycle;
     std::unique_ptr<HostSession> hostSession;
-
-    std::unique_ptr<RenderThread> renderThread;
-    std::unique_ptr<SxActivityContainer> busyIndicator;
-    juce::Component* modalOverlay = nullptr;
-    bool busy = false, suppressIndicator = false, alertSound = false;
-    int completedRenders = 0;
-    double renderStartMs = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

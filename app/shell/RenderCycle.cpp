@@ -1,0 +1,216 @@
+#include "app/shell/RenderCycle.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderHiResActivityThread.h"
+#include "app/shell/RenderThread.h"
+#include "core/system/PhaseTimes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/Layer.h"
+#include "widgets/panels/SxActivityContainer.h"
+
+RenderCycle::RenderCycle (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+{
+}
+
+// The main component stops the cycle while it is whole (see its destructor); what
+// is left here only goes.
+RenderCycle::~RenderCycle() = default;
+
+void RenderCycle::stop()
+{
+    if (renderThread != nullptr)
+        renderThread->stopThread (-1);
+    renderThread.reset();
+    removeActivityIndicator();
+}
+
+bool RenderCycle::takeShowBusyIndicator() noexcept
+{
+    const bool show = ! suppressIndicator;
+    suppressIndicator = false;
+    return show;
+}
+
+void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
+{
+    renderStartMs = juce::Time::getMillisecondCounterHiRes();
+    SxImageRgbaBytes* workingImage = owner.workingImage.get();
+    if (workingImage == nullptr)
+        return;
+    PixelRect r = region != nullptr ? *region : workingImage->getPixelRect();
+    r.clipTo (workingImage->getPixelRect());
+
+    // A request while a render runs is dropped: the layers it concerns stay dirty
+    // and the running render's completion composites them.
+    if (owner.batchFlag || renderThread != nullptr)
+        return;
+
+    busy = true;
+    owner.repaintCanvas();
+    const bool show = owner.shouldShowBusyIndicator() && showBusy;
+    showActivityIndicator ("Rendering...", true, show);
+    if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
+        owner.beginModalOverlay (*busyIndicator, true);
+
+    owner.layerManager->highResolution = 0;
+    renderThread = std::make_unique<RenderThread> (owner, r);
+    GPUImageOpenGLESContext::detachSharedFromThisThread();
+    renderThread->startThread();
+}
+
+void RenderCycle::backgroundRenderFinished (RenderThread* thread)
+{
+    if (thread != renderThread.get())
+        return;
+    owner.renderAll();
+    if (busyIndicator != nullptr)
+        owner.endModalOverlay (busyIndicator.get());
+    owner.removeActivityIndicator();
+    busy = false;
+    renderThread->stopThread (-1);
+    renderThread.reset();
+    owner.onRenderComplete();
+}
+
+void RenderCycle::renderAll()
+{
+    LayerManager* stack = owner.layerManager.get();
+    if (stack == nullptr)
+        return;
+    stack->highResolution = 0;
+    owner.showComposite (stack->renderComposite (nullptr, false, false));
+}
+
+void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
+{
+    LayerManager* stack = owner.layerManager.get();
+    SxImageRgbaBytes* workingImage = owner.workingImage.get();
+    if (renderThread != nullptr || stack == nullptr || workingImage == nullptr)
+        return;
+    stack->highResolution = 0;
+    PixelRect r = region;
+    r.clipTo (workingImage->getPixelRect());
+    SxImageRgbaBytes* composite = stack->renderComposite (&r, interactive, false);
+    if (composite == nullptr)
+        return;
+    if (owner.document->getDisplayedImage() != composite)
+        owner.document->setDisplayImage (composite);
+    else
+        owner.document->refreshRegion (r);
+}
+
+void RenderCycle::renderCompleted()
+{
+    ++completedRenders;
+    juce::Logger::outputDebugString ("Render Complete "
+                                     + juce::String ((juce::Time::getMillisecondCounterHiRes() - renderStartMs) / 1000.0, 3));
+}
+
+SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
+{
+    StaticImageLayer* base = owner.getBaseLayer();
+    LayerManager* stack = owner.layerManager.get();
+    SxImageRgbaBytes* original = owner.originalImage.get();
+    if (stack == nullptr || base == nullptr || original == nullptr)
+        return nullptr;
+
+    const ScopedPhase phase ("full-resolution render");
+    GenericAppDocument& document = *owner.document;
+    busy = true;
+    document.setHidesToolDrawing (true);
+    if (SxImageRgbaBytes* shown = document.getDisplayedImage())
+    {
+        owner.displayCopy = sxAdopt (shown->clone());
+        document.setDisplayImage (owner.displayCopy.get());
+    }
+
+    stack->highResolution = 1;
+    Layer* first = stack->getFirstEffectLayer();
+    SxImageRgbaBytes* source = first != nullptr ? first->hiResSourceImage (original) : original;
+    base->image = source;
+    stack->rescaleAllFrom (owner.workingImage.get(), source);
+    stack->invalidateAll();
+
+    SxImageRgbaBytes* preview = nullptr;
+    {
+        RenderHiResActivityThread window;
+        window.layerManager = stack;
+        window.baseLayer = base;
+        window.workingImage = owner.workingImage.get();
+        window.rendersPreviewAfterwards = ! owner.nonInteractive;
+        window.setStatusMessage ("Saving...");
+        if (showProgress)
+            window.runThread (5);
+        else
+        {
+            GPUImageOpenGLESContext::detachSharedFromThisThread();
+            window.run();
+        }
+        owner.fullResolutionComposite = std::move (window.result);
+        preview = window.preview;
+    }
+
+    // Whatever happened on the worker, the stack goes back to the working size.
+    stack->highResolution = 0;
+    base->image = owner.workingImage.get();
+    if (source != original && source != nullptr)
+        source->release();
+
+    document.setHidesToolDrawing (false);
+    owner.showComposite (preview);
+    owner.displayCopy.reset();
+    busy = false;
+    owner.onRenderComplete();
+    return owner.fullResolutionComposite.get();
+}
+
+void RenderCycle::showActivityIndicator (const juce::String& message, bool animate, bool show)
+{
+    GenericAppDocument* document = owner.document.get();
+    const bool created = busyIndicator == nullptr;
+    if (created)
+    {
+        busyIndicator = std::make_unique<SxActivityContainer>();
+        if (show && document != nullptr)
+            document->addAndMakeVisible (busyIndicator.get(), -1);
+    }
+    if (! show)
+        return;
+    if (busyIndicator->getParentComponent() == nullptr && document != nullptr)
+        document->addAndMakeVisible (busyIndicator.get(), -1);
+    busyIndicator->setVisible (true);
+    if (auto* parent = busyIndicator->getParentComponent())
+        busyIndicator->setCentrePosition (parent->getWidth() / 2, parent->getHeight() / 2);
+    busyIndicator->setTitle (message);
+    busyIndicator->setIndicatorStyle (animate ? 0 : 1);
+    if (animate)
+        busyIndicator->startSpinning();
+}
+
+void RenderCycle::removeActivityIndicator()
+{
+    if (busyIndicator == nullptr)
+        return;
+    if (modalOverlay == busyIndicator.get())
+        owner.endModalOverlay (busyIndicator.get());
+    busyIndicator->stopSpinning();
+    if (auto* parent = busyIndicator->getParentComponent())
+        parent->removeChildComponent (busyIndicator.get());
+    busyIndicator.reset();
+}
+
+void RenderCycle::beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound)
+{
+    alertSound = shouldPlayAlertSound;
+    modalOverlay = &component;
+    if (! component.isCurrentlyModal())
+        component.enterModalState (false, nullptr, false);
+}
+
+void RenderCycle::endModalOverlay (juce::Component* component)
+{
+    if (component != nullptr && component->isCurrentlyModal())
+        component->exitModalState (0);
+    if (component == modalOverlay || component == nullptr)
+        modalOverlay = nullptr;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/geometry/PixelRect.h"
+#include "core/raster/SxImageRgbaBytes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class GenericAppComponent;
+class RenderThread;
+class SxActivityContainer;
+
+/** The main component's render cycle: background renders of the whole image on a
+    RenderThread behind a modal busy indicator, synchronous region renders, and
+    the full-size render for saving. Holds the running thread, the busy indicator
+    and the modal overlay; the main component's render members forward here, and
+    the hooks it offers subclasses (showComposite, onRenderComplete,
+    shouldShowBusyIndicator, renderAll) are called back through it. Message thread. */
+class RenderCycle
+{
+public:
+    explicit RenderCycle (GenericAppComponent& ownerToUse);
+    ~RenderCycle();
+
+    /** Stops and joins a running render (the stack and the view are about to go)
+        and removes the busy indicator. */
+    void stop();
+
+    void renderNeeded (bool showBusy, const PixelRect* region);
+    void backgroundRenderFinished (RenderThread* thread);
+    void renderAll();
+    void renderRegion (const PixelRect& region, bool interactive);
+    /** Counts the render and logs its time. */
+    void renderCompleted();
+    SxImageRgbaBytes* renderFullResolution (bool showProgress);
+
+    bool isRendering() const noexcept                         { return renderThread != nullptr; }
+    bool isBusy() const noexcept                              { return busy; }
+    int getCompletedRenderCount() const noexcept              { return completedRenders; }
+
+    void suppressBusyIndicatorOnce() noexcept                 { suppressIndicator = true; }
+    /** Whether this render shows the indicator; consumes a suppression. */
+    bool takeShowBusyIndicator() noexcept;
+
+    void showActivityIndicator (const juce::String& message, bool animate, bool show);
+    void removeActivityIndicator();
+    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
+    void endModalOverlay (juce::Component* component);
+    bool isAlertSoundEnabled() const noexcept                 { return alertSound; }
+
+private:
+    GenericAppComponent& owner;
+    std::unique_ptr<RenderThread> renderThread;
+    std::unique_ptr<SxActivityContainer> busyIndicator;
+    juce::Component* modalOverlay = nullptr;
+    bool busy = false, suppressIndicator = false, alertSound = false;
+    int completedRenders = 0;
+    double renderStartMs = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE (RenderCycle)
+};
