@@ -1,6 +1,7 @@
 #include "finishing/FinishingRegistration.h"
 
 #include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/contours/Tratto.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
@@ -24,6 +25,7 @@ void registerFinishingLayerPrototypes()
     registerOnce<StylizedColorEffect> ("StylizedColorEffect");
     registerOnce<VelmoriaSignatureLayer> ("VelmoriaSignatureLayer");
     registerOnce<OriginalLayer> ("OriginalLayer");
+    registerOnce<Tratto> ("Tratto");
 
     if (createSubLayerByClassName ("StylizedColorSubLayer") == nullptr)
         registerSubLayerPrototype (std::make_unique<StylizedColorSubLayer>());

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "finishing/contours/ContourExtraction.h"
+#include "finishing/contours/ContourStrokes.h"
+#include "finishing/contours/TrattoSettings.h"
+#include "finishing/masking/MaskEditData.h"
+
+#include "layers/Layer.h"
+#include "layers/effect/SelectiveMaskDelegate.h"
+#include "layers/effect/SxBrushToolCallback.h"
+
+#include "core/system/SxSmartPtr.h"
+
+#include <memory>
+
+class SxBrush;
+
+/** The pen-contour layer ("Tratto"): extracts a line drawing from the photo (one of
+    seven edge types), limits it with a painted pen mask and lays it over the layers
+    below in one stroke colour. The ink style fades weak contours ("Lost Edges"); the
+    painted-stroke style (chosen by usesPaintedStrokes) thins the contours to centre
+    lines and redraws them as tapered brush marks coloured from the photo.
+
+    The contour mask is cached with the photo's stamp and the settings that shaped
+    it, so colour, opacity, lost-edge and pen-mask changes reuse it.
+
+    render and getRenderedImage run on the rendering thread under the render lock;
+    everything else on the message thread. The pen brushes' shared values and the
+    live stroke image are process-wide and read by the live composite without a lock. */
+class Tratto : public Layer,
+               public SxBrushLineToolCallback,
+               public SelectiveMaskDelegate
+{
+public:
+    /** Black ink at full opacity, full pen mask, then a random look. */
+    Tratto();
+    ~Tratto() override;
+
+    //==============================================================================
+    // Layer
+
+    /** A new pen-contour layer. */
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Tratto>(); }
+    /** "Tratto". */
+    juce::String getDisplayName() const override              { return "Tratto"; }
+    /** "Tratto". */
+    juce::String getTypeKey() const override                  { return "Tratto"; }
+    /** 1. */
+    int getControlPanelStyle() const override                 { return 1; }
+    /** True. */
+    bool acceptsBeforeSubLayers() const override              { return true; }
+    /** Remembers the selected pen tool, forgets the tools, then the base teardown. */
+    void destroyControls() override;
+    /** Clears the bands and the recipe, then a random look. */
+    void resetToDefaults() override;
+    /** A random look (randomizeTrattoSettings). */
+    void randomize() override;
+    /** The pen buttons and sliders, the pigment combo and the variation button, by
+        component ID; any other control asks for a new composite. */
+    void controlChanged (juce::Component* component) override;
+    /** Writes the contour keys and the pen-mask edits. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Reads them, mapping the edits to the working image. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Drops the caches and the painted pen strokes (the selective mask stays). */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
+    /** Drops the contour and stroke masks and the live brush; the next render extracts again. */
+    void freeCachedImages() override;
+    /** Maps the edits from a's size to b's. */
+    void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+    /** Maps the edits from b's size to a's. */
+    void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+    /** Builds the pen mask, the contour mask and the stroke mask. */
+    void render (const RenderRequest& request) override;
+    /** Renders when stale, then lays the contours over the image below in the region. */
+    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
+    /** B and E select the pen tools, [ and ] change the shared brush size. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    //==============================================================================
+    // Pen mask
+
+    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped). */
+    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender);
+    /** Flips the initial fill and every painted stroke. */
+    virtual void invertPenMaskEdits();
+    /** Flips the bands or the outlines of the selective mask. */
+    virtual void invertSelectMask();
+    /** Drops the painted strokes, the live brush and the live stroke image. */
+    virtual void clearPenMaskEdits();
+    /** Whether density bands or selective-mask outlines exist. */
+    virtual bool hasSelectMask() const                        { return maskEdits.hasSelectMask(); }
+    /** Fills the mask from the edit data. */
+    virtual void buildPenMask (SxImageAlphaByte& mask)        { maskEdits.buildMask (mask); }
+
+    //==============================================================================
+    // Style
+
+    /** Whether the contours are drawn as painted brush marks: false (ink). */
+    virtual bool usesPaintedStrokes() const                   { return false; }
+    /** The bristle images of the painted marks (process-wide; empty). */
+    virtual const BristleTable& getBristleTable() const;
+    /** Whether the pigment follows a stylized colour layer: false. */
+    virtual bool pigmentFollowsStylizedColor() const          { return false; }
+    /** An image to take the ink colour from, pixel by pixel: none. */
+    virtual SxImageRgbaBytes* getPigmentImage (const RenderRequest& request) { return nullptr; }
+    /** The photo the contours are extracted from: the source with the BEFORE
+        sub-layers applied. */
+    virtual SxImageRgbaBytes* getContourSource (const RenderRequest& request) { return getSourceImage (request); }
+
+    //==============================================================================
+    // Contours
+
+    /** Builds the contour mask, or keeps it when the photo's stamp, the work size
+        and the settings that matter are unchanged. */
+    void updateContourMask (const RenderRequest& request);
+    /** Builds, keeps or frees the stroke mask (lost edges or painted marks). */
+    void updateStrokeMask (const RenderRequest& request);
+    /** The paint colour at (x, y) of the image for the pigment mode (2: the stroke colour). */
+    std::uint32_t samplePigment (const SxImageRgbaBytes& image, int x, int y, int mode) const;
+    /** Sets one of the painted-stroke looks (2, 3, any other). */
+    void applyContourPreset (int number)                      { ::applyContourPreset (settings, number); }
+
+    /** The contour mask (null until built; not owned by the caller). */
+    SxImageAlphaByte* getContourMask() const noexcept         { return contourMask.get(); }
+    /** The stroke mask (null when the contour mask is used as it is). */
+    SxImageAlphaByte* getStrokeMask() const noexcept          { return strokeMask.get(); }
+    /** The pen mask of the last render. */
+    SxImageAlphaByte* getPenMask() const noexcept             { return penMask.get(); }
+    /** How many times a contour mask was extracted (a rebuild counts, a reuse doesn't). */
+    int getContourBuildCount() const noexcept                 { return contourBuilds; }
+
+    //==============================================================================
+    // Brush tools
+
+    /** A fifth of the shared brush size. */
+    float dabSpacing (float brushWidth) override;
+    /** One dab of the live stroke. */
+    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                       const SxBrush* toolBrush, bool shouldErase) override;
+    /** Asks for a composite of what the dabs since the last step covered. */
+    void strokeStep() override;
+    /** Records the stroke and merges it into the pen mask. */
+    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
+    /** Whether the output image and both pen tools exist. */
+    bool canPaint() override;
+    /** Gives the layer its pen tools (owned by the tool strip; null forgets them). */
+    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { paintOnTool = paintOn; paintOffTool = paintOff; }
+    /** The pen brush values every pen-contour layer shares. */
+    static MaskBrushSettings& sharedBrush();
+
+    //==============================================================================
+    // Selective mask wizard
+
+    /** Takes the wizard's mask and asks for a render. */
+    void applySelectMask (const SelectMaskData& mask) override;
+    /** Nothing to keep. */
+    void setSelectMaskRecipe (const SelectMaskRecipe&) override {}
+    /** The mask stays as it was. */
+    void selectMaskCancelled() override;
+
+    //==============================================================================
+    TrattoSettings settings;        ///< the look
+    MaskEditData maskEdits;         ///< where the contours may show
+
+private:
+    struct StrokeSnapshot
+    {
+        float lostEdges = -1.0f, brokenStrokes = -1.0f, brushTexture = -1.0f, strokeDensity = -1.0f;
+        int seed = -1;
+        bool matches (const TrattoSettings& s) const noexcept;
+    };
+
+    SxRef<SxImageAlphaByte> penMask, contourMask, strokeMask;
+    std::int32_t sourceStamp = 0;
+    ContourSnapshot contourSnapshot;
+    StrokeSnapshot strokeSnapshot;
+    int contourBuilds = 0;
+
+    std::unique_ptr<SxBrush> liveBrush;
+    bool paintingInProgress = false;
+    PixelRect strokeDirty;
+    LayerTool* paintOnTool = nullptr;
+    LayerTool* paintOffTool = nullptr;
+
+    bool cachedImagesFit (const RenderRequest& request) const;
+    void compositeRegion (const RenderRequest& request, const PixelRect& region);
+    void freeContourCaches();
+    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
+    void reselectPaintOnTool();
+
+    JUCE_DECLARE_NON_COPYABLE (Tratto)
+};
