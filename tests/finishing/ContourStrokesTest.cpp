@@ -18,14 +18,6 @@ namespace
                 f->data[y * w + x] = 1.0f;
         return f;
     }
-
-    /** The painted-stroke style, which the shipped classes do not select. */
-    class PaintedTratto : public Tratto
-    {
-    public:
-        bool usesPaintedStrokes() const override { return true; }
-        std::unique_ptr<Layer> createInstance() const override { return std::make_unique<PaintedTratto>(); }
-    };
 }
 
 TEST (CenterlineTracing, AThreePixelBarBecomesOneChainAlongItsMiddleRow)

@@ -252,17 +252,6 @@ TEST (TrattoSettings, SavingInInkStyleRemovesThePaintedStrokeKeys)
     EXPECT_FLOAT_EQ (loaded.settings.whitePoint, layer.settings.whitePoint);
 }
 
-namespace
-{
-    /** The painted-stroke style, which the shipped classes do not select. */
-    class PaintedTratto : public Tratto
-    {
-    public:
-        bool usesPaintedStrokes() const override { return true; }
-        std::unique_ptr<Layer> createInstance() const override { return std::make_unique<PaintedTratto>(); }
-    };
-}
-
 TEST (TrattoSettings, ThePaintedStrokeStyleStoresItsOwnKeys)
 {
     PaintedTratto layer;

@@ -52,6 +52,14 @@ inline void fixedLook (TrattoSettings& s, int edgeType)
     s.lostEdges = 0.0f;
 }
 
+/** The painted-stroke style, which the shipped classes do not select. */
+class PaintedTratto : public Tratto
+{
+public:
+    bool usesPaintedStrokes() const override { return true; }
+    std::unique_ptr<Layer> createInstance() const override { return std::make_unique<PaintedTratto>(); }
+};
+
 /** A document of one photo with one pen-contour layer (of class T) over a white ground. */
 template <typename T = Tratto>
 struct ContourDocument
