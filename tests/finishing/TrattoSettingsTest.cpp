@@ -319,6 +319,21 @@ TEST (TrattoKeys, PaintedStrokesBecomeEditsAndShowInThePenMask)
     shared.brushSize = 20.0f;
     const StrokePoint p { 48.0f, 18.0f };
     doc.layer->paintSegment (&on, p, p, nullptr, false);
+    {
+        // While the stroke is painted the composite shows it over the cleared mask.
+        const auto live = doc.render();
+        const auto* contours = doc.layer->getContourMask();
+        int shownInStroke = 0, shownElsewhere = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+            {
+                const size_t i = (size_t) y * 96 + (size_t) x;
+                if (contours->pixels[i] != 0 && live->pixels[i] != doc.below->pixels[i])
+                    ++(std::hypot ((float) x - p.x, (float) y - p.y) < 11.0f ? shownInStroke : shownElsewhere);
+            }
+        EXPECT_GT (shownInStroke, 5);
+        EXPECT_EQ (shownElsewhere, 0);
+    }
     doc.layer->strokeFinished (&on, { p });
     ASSERT_EQ (doc.layer->maskEdits.strokes.size(), 1u);
     EXPECT_FALSE (doc.layer->maskEdits.strokes[0].shouldRemove);
