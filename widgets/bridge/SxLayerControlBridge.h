@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/base/SxWidgetCallbacks.h"
+#include "widgets/imagelist/GenericImageList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,8 @@ class Layer;
     bridge's widgets. */
 class SxLayerControlBridge : public SxControlChangedCallback,
                              public SxUIComponentCallback,
-                             public juce::ComboBox::Listener
+                             public juce::ComboBox::Listener,
+                             public GenericImageListCallback
 {
 public:
     explicit SxLayerControlBridge (Layer& layer) : layer (layer) {}
@@ -31,7 +33,7 @@ public:
     void segmentChanged (int index, juce::Component* controller);
 
     /** Layer::imageListItemSelected. */
-    void imageListItemSelected (juce::Component* list, int index);
+    void imageListItemSelected (GenericImageList* list, int index) override;
 
     Layer& layer;   ///< the layer the reports go to
 };

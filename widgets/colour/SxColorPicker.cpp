@@ -1,5 +1,7 @@
 #include "widgets/colour/SxColorPicker.h"
 
+#include "widgets/buttons/SxImageComponent.h"
+
 #include "widgets/base/SxComponent.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/callout/SxCallOutBox.h"
@@ -208,7 +210,7 @@ void SxColorPicker::buildDialogPanel (int width, int height, const juce::String&
 
     const auto image = getWidgetImage ("butn_blu-dialog-r");
     const int halfWidth = image.getWidth() / 2, halfHeight = image.getHeight() / 2;
-    doneButton = new juce::ImageButton (juce::String());
+    doneButton = new SxImageButton (juce::String());   // deletes its caption with it
     doneButton->setName ("sxAlertDoneButton");
     doneButton->setSize (halfWidth, halfHeight);
     doneButton->setImages (false, true, true, image, 0.9f, {}, image, 1.0f, {}, getWidgetImage ("butn_blu-dialog-r-down"), 1.0f, {});

@@ -24,7 +24,7 @@ namespace
                                      const juce::String& labelName, const juce::String& caption)
     {
         const auto image = getWidgetImage (normal);
-        auto* button = new juce::ImageButton (name);
+        auto* button = new SxImageButton (name);   // deletes its caption with it
         button->setImages (false, true, true, image, 0.9f, {}, image, 1.0f, {}, getWidgetImage (down), 1.0f, {});
         button->setSize (image.getWidth() / 2, image.getHeight() / 2);
         auto* label = makeLabel (labelName, caption, 12.0f, juce::Justification::centred);

@@ -1,5 +1,7 @@
 #include "widgets/dialogs/SxPreferenceComponent.h"
 
+#include "widgets/buttons/SxImageComponent.h"
+
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/base/WidgetImages.h"
@@ -73,7 +75,7 @@ SxPreferenceComponent::SxPreferenceComponent()
 
     const auto image = getWidgetImage ("butn_blk-dialog-long");
     const int halfWidth = image.getWidth() / 2, halfHeight = image.getHeight() / 2;
-    rebuildButton = new juce::ImageButton ("rebuildButton");
+    rebuildButton = new SxImageButton ("rebuildButton");   // deletes its caption with it
     rebuildButton->setSize (halfWidth, halfHeight);
     rebuildButton->setImages (false, true, true, image, 0.9f, {}, image, 1.0f, {}, getWidgetImage ("butn_blk-dialog-long-down"), 1.0f, {});
     sxAddAndMakeVisible (rebuildButton);

@@ -41,6 +41,12 @@ void SxSliderBase::setEnabledWithLook (bool shouldBeEnabled)
 
 void SxSliderBase::valueChanged()
 {
+    if (! deferBoundWrite)
+        writeBoundValue();
+}
+
+void SxSliderBase::writeBoundValue()
+{
     const double value = getValue();
     if (valuePointer != nullptr)
         *valuePointer = (float) value;

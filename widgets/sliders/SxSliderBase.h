@@ -30,8 +30,11 @@ public:
     virtual void setEnabledWithLook (bool shouldBeEnabled);
 
     /** Writes the committed value into the bound float (as a float) and the bound
-        byte (truncated, low 8 bits). */
+        byte (truncated, low 8 bits), unless the write is deferred. */
     void valueChanged() override;
+
+    /** Writes the current value into the bound variables. */
+    void writeBoundValue();
 
     /** Reads typed text: leading blanks, the suffix and leading "+" signs are
         dropped; the leading run of "0123456789.,-" is read as a number (divided by
@@ -48,6 +51,9 @@ public:
     float* valuePointer = nullptr;
     /** The owner's byte, or null. */
     uint8_t* byteValuePointer = nullptr;
+    /** Set by widgets that write the bound variables themselves after the owners'
+        listeners have heard of a step (the brush-size sliders). */
+    bool deferBoundWrite = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxSliderBase)

@@ -7,6 +7,8 @@
 // dark slate panels, a turquoise accent and near-white ink. Pictures are drawn at
 // twice the size the toolkit shows them.
 
+#include "ChooserPictures.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
@@ -512,6 +514,8 @@ std::vector<Picture> allPictures()
         }
     } });
 
+    for (auto& p : chooserPictures())
+        pics.push_back ({ p.name, p.width, p.height, p.draw });
     return pics;
 }
 

@@ -4,6 +4,8 @@
 //
 // Runs under a display (xvfb-run -a). With --stay the window stays open until closed.
 
+#include "ChooserDemoStages.h"
+
 #include "widgets/base/ActivityIndicator.h"
 #include "widgets/base/SxBorderComponent.h"
 #include "widgets/base/SxColorComponent.h"
@@ -127,7 +129,7 @@ class DemoContent : public SxComponent
 public:
     DemoContent() : SxComponent ("demo")
     {
-        setSize (1180, 3260);
+        setSize (1180, 4240);
         buildControlColumn();
         buildPanels();
         buildTopBarAndSmallPieces();
@@ -868,9 +870,16 @@ int main (int argc, char** argv)
 
     ::Display* atomKeeper = internWindowManagerAtoms();
 
+    // The demo's palettes, colour history and image store live in a scratch folder.
+    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getNonexistentChildFile ("widgets_demo_appdata", "");
+    scratch.createDirectory();
+    setenv ("VELMORIA_APPDATA_DIR", scratch.getFullPathName().toRawUTF8(), 1);
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI gui;
+        const auto chooserPictures = installChooserDemoPictures();
         registerWidgetPictures();
         SxMainLookAndFeel mainLook;
         juce::LookAndFeel::setDefaultLookAndFeel (&mainLook);
@@ -889,6 +898,7 @@ int main (int argc, char** argv)
             buildDialogStages (*content, host);
             DemoColours colours;
             buildColourStages (*content, host, colours);
+            buildChooserStages ({ *content, host.main, host.column, 3300 });
             juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
             const auto shot = content->createComponentSnapshot (content->getLocalBounds());
@@ -909,6 +919,7 @@ int main (int argc, char** argv)
         setWidgetHost (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
+    scratch.deleteRecursively();
     if (atomKeeper != nullptr)
         XCloseDisplay (atomKeeper);
     return result;
