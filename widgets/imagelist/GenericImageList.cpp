@@ -298,6 +298,7 @@ void GenericImageList::buildList (bool withoutItems)
             juce::ignoreUnused (host);
             slidePanel->setBounds (0, 0, width, height);
             slidePanel->setWantsKeyboardFocus (true);
+            SxComponent::setOwnedElsewhere (*slidePanel);   // the list deletes it, never the main component
 
             const juce::String h (hang);
             auto addBand = [this, &h] (juce::Colour colour, const juce::String& bounds)
@@ -327,6 +328,7 @@ void GenericImageList::buildList (bool withoutItems)
             framed = false;
             callOutBox.reset();
             callOutPanel = std::make_unique<SxPanelComponent> (false, false);
+            SxComponent::setOwnedElsewhere (*callOutPanel);
             auto* main = mainComponentFor (*this);
             callOutPanel->setSize (main != nullptr ? main->getWidth() : 300, main != nullptr ? main->getHeight() : 300);
             if (main != nullptr)
@@ -530,6 +532,7 @@ void GenericImageList::openList()
         callOutBox.reset();
         const auto area = main->getLocalArea (this, thumbnailButton->getBounds());
         callOutBox = std::make_unique<SxCallOutBox> (*callOutPanel, area, main, true);
+        SxComponent::setOwnedElsewhere (*callOutBox);
         callOutBox->dismissListener = this;
         if (auto* host = getWidgetHost())
             host->beginModalOverlay (*callOutBox, false);

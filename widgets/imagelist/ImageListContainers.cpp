@@ -134,12 +134,16 @@ void ImageListButton::mouseEnter (const juce::MouseEvent& e)
     if (parent == nullptr || parent == this)
         return;
     if (hoverComponent == nullptr)
+    {
         hoverComponent = std::make_unique<ImageListButtonHoverOverComponent> (this);
+        SxComponent::setOwnedElsewhere (*hoverComponent);
+    }
 
     const auto area = parent->getLocalArea (this, getLocalBounds());
     auto& bubble = hoverBubble();
     bubble.box = std::make_unique<SxCallOutBox> (*hoverComponent, area, parent, false);
-    bubble.box->setInterceptsMouseClicks (false, false);   // a preview, never in the pointer's way
+    bubble.box->setInterceptsMouseClicks (false, false);
+    SxComponent::setOwnedElsewhere (*bubble.box);   // the one bubble is deleted here, never by its parent
     bubble.button = this;
     startTimer (1, 10000);
 }

@@ -54,6 +54,7 @@ void SxBrushSizeSlider::openPreview (SxBrushPreviewBox* box)
         return;   // not on screen: the container keeps the box until the preview closes
     const auto area = main->getLocalArea (this, getLocalBounds());
     previewCallOut = std::make_unique<SxHorizontalCallOutBox> (*previewContainer, area, main);
+    SxComponent::setOwnedElsewhere (*previewCallOut);   // the slider deletes it, never the main component
     previewCallOut->setArrowLength (0.0f);
     previewCallOut->reposition();
 }

@@ -8,6 +8,7 @@
 #include "widgets/base/ColourWords.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxLabel.h"
+#include "widgets/base/WidgetImages.h"
 #include "widgets/buttons/SxColorButton.h"
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/colour/ColorPaletteFiles.h"
@@ -193,7 +194,8 @@ int buildChooserStages (ChooserDemoTarget t)
         auto* stage = makeStage (t.content, { 10, y, 330, 420 }, "Picture rows (bundle, embedded), number boxes, custom picture row");
         auto* col = makeColumn (stage, { 10, 8, 310, 404 });
         int rowY = 0;
-        auto add = [&] (juce::Component* c, int h) { col->addAndMakeVisible (c); c->setBounds (0, rowY, 310, h); rowY += h + 6; };
+        // Each row lies in a holder of its own: rows size themselves to their parent.
+        auto add = [&] (juce::Component* c, int h) { makeColumn (col, { 0, rowY, 310, h })->addAndMakeVisible (c); rowY += h + 6; };
 
         auto* brushes = new SxLabelImageList ("brushStyleImageList", "Brush Style", "Thumbnail_BrushStrokes", "Brush Style",
                                               false, false, "0, 0, left + parent.width, top + parent.height", true, true);
@@ -208,6 +210,7 @@ int buildChooserStages (ChooserDemoTarget t)
                                        "Thumbnail_Artistic_Overlay", "Overlays", false, false, "0, 0, left + parent.width, top + parent.height"), 60);
 
         auto* numbers = new SxComponent ("numbers");
+        setRelativeBounds (*numbers, "0, 0, left + parent.width, top + 30");
         add (numbers, 30);
         auto* caption = new SxLabel ("numCaption", "Number boxes (shown, editing, read-only)");
         caption->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
@@ -220,6 +223,7 @@ int buildChooserStages (ChooserDemoTarget t)
         auto* editing = new EditableNumber ("-17", &numberCallback);
         editing->setBounds (236, 6, 30, 18);
         numbers->addAndMakeVisible (editing);
+        editing->textEditor->removeListener (editing);   // stays in its editing look for the picture
         editing->mouseUp (dummyEvent (editing));
         auto* fixed = new NonEditableNumber ("100", &numberCallback);
         fixed->setBounds (272, 6, 34, 18);
@@ -248,7 +252,7 @@ int buildChooserStages (ChooserDemoTarget t)
         auto* stage = makeStage (t.content, { 350, y, 400, 300 }, "Image-list sliders (one list, two lists, chip + list, two sliders)");
         auto* col = makeColumn (stage, { 10, 8, 380, 290 });
         int rowY = 0;
-        auto add = [&] (SxSlider* c, int h) { col->addAndMakeVisible (c); c->setBounds (0, rowY, 380, h); c->update(); rowY += h + 8; };
+        auto add = [&] (SxSlider* c, int h) { makeColumn (col, { 0, rowY, 380, h })->addAndMakeVisible (c); c->update(); rowY += h + 8; };
 
         auto* one = new SxLabelImageListSlider ("overlaySlider", t.hostMain, "Overlay Strength",
                                                 ImageListSource::fromFolder ("Thumbnail_Artistic_Overlay"), "Artistic Finish",
@@ -279,7 +283,7 @@ int buildChooserStages (ChooserDemoTarget t)
     // 3. The chooser's slide-in panel over a control column, with a hover preview,
     //    showing the image store's pictures.
     {
-        auto* stage = makeStage (t.content, { 760, y, 410, 460 }, "Picture chooser open over the control column (image store), hover preview");
+        auto* stage = makeStage (t.content, { 760, y, 410, 460 }, "Picture chooser open over the control column (image store)");
         auto* column = new SxColorComponent();
         column->setColour (makeColourWord (255, 52, 52, 52));
         column->setBounds (410 - 256, 33, 256, 420);
@@ -290,7 +294,6 @@ int buildChooserStages (ChooserDemoTarget t)
         auto* list = new GenericImageList (false, false, {}, false);
         column->addAndMakeVisible (list);
         list->setImageSource ("DemoStamps", "DemoImages.db");
-        list->hoverPreviews = true;
         list->columns = 3;
         list->popUp = true;
         list->title = "Stamps";
@@ -306,17 +309,14 @@ int buildChooserStages (ChooserDemoTarget t)
         under->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
         under->setBounds (10, 40, 240, 20);
         column->addAndMakeVisible (under);
-        if (list->itemButtons.size() > 1)
-            if (auto* hover = dynamic_cast<ImageListButton*> (list->itemButtons[1]))
-                hover->mouseEnter (dummyEvent (hover));
     }
     y += 480;
 
     // 4. Brush-size sliders with their previews open.
     {
-        auto* stage = makeStage (t.content, { 10, y, 560, 220 }, "Brush-size sliders: circle, texture (failing provider), strokes at zoom 1 and 1.6");
+        auto* stage = makeStage (t.content, { 10, y, 560, 420 }, "Brush-size sliders: circle preview; strokes preview at zoom 1 (slider) and 1.6 (box)");
         t.hostMain = stage;
-        auto* col = makeColumn (stage, { 10, 10, 190, 200 });
+        auto* col = makeColumn (stage, { 10, 10, 190, 400 });
         auto* plain = new SxBrushSizeLabelSlider ("brushSizeSlider", "Brush Size", false);
         col->addAndMakeVisible (plain);
         plain->setBounds (0, 0, 190, 44);
@@ -328,7 +328,7 @@ int buildChooserStages (ChooserDemoTarget t)
 
         auto* strokes = new SxBrushImageSizeSlider ("multiBrushSizeSlider");
         col->addAndMakeVisible (strokes);
-        strokes->setBounds (0, 150, 190, 20);
+        strokes->setBounds (0, 260, 190, 20);
         strokes->slider->setRange (0.0, 10.0, 1.0);
         strokes->setPreviewBrushSize (110);
         strokes->canvasZoom = [] { return 1.0f; };
@@ -337,11 +337,11 @@ int buildChooserStages (ChooserDemoTarget t)
 
         auto* zoomed = new SxBrushStrokesPreviewBox (110, 2);
         zoomed->canvasZoom = [] { return 1.6f; };
-        zoomed->setBounds (400, 30, 150, 150);
+        zoomed->setBounds (400, 230, 150, 150);
         stage->addAndMakeVisible (zoomed);
         auto* note = new SxLabel ("zoomNote", "zoom 1.6");
         note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
-        note->setBounds (400, 184, 150, 16);
+        note->setBounds (400, 384, 150, 16);
         stage->addAndMakeVisible (note);
     }
 
@@ -376,6 +376,24 @@ int buildChooserStages (ChooserDemoTarget t)
         list->animator.processTickAfter (400);
     }
     y += 440;
+
+    // 6. An in-place grid with hover previews, the pointer resting on an item.
+    {
+        auto* stage = makeStage (t.content, { 10, y, 560, 340 }, "In-place grid (content bundle) with the hover preview of item 2");
+        t.hostMain = stage;
+        auto* grid = new GenericImageList (false, false, {}, false);
+        grid->hoverPreviews = true;
+        grid->columns = 3;
+        grid->setImageSource ("Thumbnail_Artistic_Overlay", {});
+        grid->setBounds (10, 10, 230, 320);
+        stage->addAndMakeVisible (grid);
+        grid->rebuild();
+        grid->selectIndex (4);
+        if (grid->itemButtons.size() > 1)
+            if (auto* hover = dynamic_cast<ImageListButton*> (grid->itemButtons[1]))
+                hover->mouseEnter (dummyEvent (hover));
+    }
+    y += 360;
 
     t.hostMain = savedMain;
     t.hostColumn = savedColumn;

@@ -129,7 +129,7 @@ class DemoContent : public SxComponent
 public:
     DemoContent() : SxComponent ("demo")
     {
-        setSize (1180, 4240);
+        setSize (1180, 4640);
         buildControlColumn();
         buildPanels();
         buildTopBarAndSmallPieces();
