@@ -12,6 +12,7 @@ SxComboBox::SxComboBox (const juce::String& name, int styleCode, int optionCode)
     setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
     setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffb4b4b4));
     setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xff414141));
+    lookAndFeel->fontListMode = isFontListMode();
     setLookAndFeel (lookAndFeel.get());
 }
 
@@ -23,4 +24,14 @@ SxComboBox::~SxComboBox()
 void SxComboBox::setSelectedItem (int itemId, bool notify)
 {
     setSelectedId (itemId, notify ? juce::sendNotificationSync : juce::dontSendNotification);
+}
+
+void SxComboBox::setSelectedId (int itemId, juce::NotificationType notification)
+{
+    const auto itemText = getItemText (indexOfItemId (itemId));
+    if (itemId == getSelectedId() && getText() == itemText)
+        return;
+    juce::ComboBox::setSelectedId (itemId, notification);
+    if (isFontListMode())
+        resized();   // the shown text takes the typeface it names
 }

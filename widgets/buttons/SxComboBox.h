@@ -21,6 +21,17 @@ public:
     /** Selects the item with that id, telling the listeners when asked. */
     void setSelectedItem (int itemId, bool notify);
 
+    /** Selects by id: nothing when the id and its text are shown already; otherwise
+        shows the item's text (empty for an id no item has) and tells the listeners as
+        asked. In font-list mode the text shows in the typeface it names. */
+    void setSelectedId (int itemId, juce::NotificationType notification = juce::sendNotificationAsync);
+
+    /** Owners reload a combo box by selecting; nothing here. */
+    void update() {}
+
+    /** The option code, read as the font-list flag: the items are typeface names. */
+    bool isFontListMode() const noexcept            { return option != 0; }
+
     const int style;    ///< the caller's style code
     const int option;   ///< the caller's option code
     std::unique_ptr<SxComboBoxLookAndFeel> lookAndFeel;   ///< the box's own look

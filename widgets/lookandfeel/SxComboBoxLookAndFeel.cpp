@@ -102,7 +102,12 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
 }
 
 juce::Font SxComboBoxLookAndFeel::getPopupMenuFont()                      { return juce::Font (13.0f, juce::Font::plain); }
-juce::Font SxComboBoxLookAndFeel::getComboBoxFont (juce::ComboBox&)       { return juce::Font (13.0f, juce::Font::plain); }
+juce::Font SxComboBoxLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    if (fontListMode && box.getText().isNotEmpty())
+        return juce::Font (box.getText(), box.getText(), 17.0f);   // a typeface list shows each face in itself
+    return juce::Font (13.0f, juce::Font::plain);
+}
 
 void SxComboBoxLookAndFeel::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
