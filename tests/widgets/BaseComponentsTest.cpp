@@ -91,6 +91,7 @@ TEST (SxUIComponent, UpdateReachesEveryUpdatableDescendantInWalkOrder)
     // children last-first, then each child's subtree, last child first
     const std::vector<juce::String> expected { "b", "a", "b11", "p1", "a2", "a1" };
     EXPECT_EQ (log, expected);
+    SxComponent::deleteOwnedChildren (*plain);   // a plain component does not delete its child
 }
 
 TEST (SxRoundedComponent, PathsFollowTheFlagsAndATinyShadowedPanelStillPaints)

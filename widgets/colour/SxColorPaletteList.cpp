@@ -1,5 +1,6 @@
 #include "widgets/colour/SxColorPaletteList.h"
 
+#include "core/formats/FrameworkImageDecoding.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/buttons/SxImageComponent.h"
@@ -10,6 +11,18 @@
 
 namespace
 {
+/** The most bytes a palette preview may have; a larger file shows an empty button. */
+constexpr juce::int64 kMaxPreviewBytes = 8 << 20;
+
+/** A palette preview decoded with the picture-size limit of every outside picture. */
+juce::Image loadPreview (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (file.getSize() > kMaxPreviewBytes || ! file.loadFileAsData (bytes))
+        return {};
+    return FrameworkImageDecoding::decode (bytes.getData(), bytes.getSize());
+}
+
 /** A container for the rows that deletes them with itself. */
 class PaletteRowsComponent : public SxComponent
 {
@@ -124,7 +137,7 @@ void SxColorPaletteList::buildRows()
         if (! previewFile.existsAsFile())
             continue;
         const bool readable = paletteErrors[i].isEmpty();
-        const auto preview = juce::ImageFileFormat::loadFrom (previewFile);
+        const auto preview = loadPreview (previewFile);
 
         auto* shadow = new juce::ImageComponent();
         shadow->setImage (frame, juce::RectanglePlacement::fillDestination);

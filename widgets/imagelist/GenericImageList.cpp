@@ -2,6 +2,7 @@
 
 #include "core/formats/ContentBundle.h"
 #include "core/store/ImageStore.h"
+#include "platform/AppEnvironment.h"
 #include "widgets/base/ColourWords.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxWidgetHost.h"
@@ -714,7 +715,8 @@ void GenericImageList::timerCallback (int timerID)
                     if (fullWindow)
                         setRelativeBounds (*slidePanel, "0, 0, left + parent.width, top + parent.height");
                     else
-                        slidePanel->setBounds (main->getWidth() - kSlideWidth, kSlideTop, kSlideWidth + 50, slideHeight());
+                        setRelativeBounds (*slidePanel, "parent.width - " + juce::String (kSlideWidth) + ", " + juce::String (kSlideTop)
+                                                            + ", left + " + juce::String (kSlideWidth + 50) + ", top + " + juce::String (slideHeight()));
                 }
             }
             break;
@@ -776,4 +778,15 @@ bool GenericImageList::keyPressed (const juce::KeyPress& key, juce::Component*)
         return true;
     }
     return false;
+}
+
+//==============================================================================
+juce::Array<juce::File> findJpegFilesBesideProgram (const juce::String& subfolder)
+{
+    if (! AppEnvironment::isPlainFileName (subfolder))
+        return {};   // the folder stays inside the program's own folder
+    const auto folder = AppEnvironment::getProgramFolder().getChildFile (subfolder);
+    if (! folder.isDirectory())
+        return {};
+    return folder.findChildFiles (juce::File::findFiles, true, "*.JPG", juce::File::FollowSymlinks::no);
 }

@@ -163,3 +163,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericImageList)
 };
+
+/** Every "*.JPG" file, searched recursively, in the named folder inside the
+    program's folder; nothing for a name that is not a plain folder name. */
+juce::Array<juce::File> findJpegFilesBesideProgram (const juce::String& subfolder);

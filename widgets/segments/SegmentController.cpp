@@ -29,7 +29,7 @@ void SegmentController::buildButtons()
     const int width = fullWidth ? getWidth() : getWidth() - 10;
     const int n = (int) titles.size();
 
-    container = new juce::Component();
+    container = new SxComponent();   // deletes the buttons and captions with it
     addAndMakeVisible (container);
     setRelativeBounds (*container, "0, 0, parent.width, parent.height");
     if (n == 0)

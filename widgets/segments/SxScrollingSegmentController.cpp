@@ -56,7 +56,7 @@ void SxScrollingSegmentController::buildButtons()
         SxComponent::deleteOwnedChildren (*outer);
         delete outer;
     }
-    outer = new juce::Component();
+    outer = new SxComponent();   // deletes the scroller, bands and arrows with it
     addAndMakeVisible (outer);
     setRelativeBounds (*outer, "0, 0, left + parent.width, top + parent.height");
 
@@ -70,7 +70,7 @@ void SxScrollingSegmentController::buildButtons()
     scroller->callback = this;
     scroller->setAlwaysOnTop (true);
 
-    content = new juce::Component();
+    content = new SxComponent();   // deletes the buttons and captions with it
     scroller->setViewedComponent (content, true);
     content->setBounds (0, 0, n * segmentWidth, outer->getHeight());
     content->addMouseListener (scroller, true);
