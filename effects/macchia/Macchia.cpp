@@ -1,0 +1,338 @@
+#include "effects/macchia/Macchia.h"
+
+#include "layers/effect/BundleImageCache.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerManagerCallback.h"
+#include "layers/SettingKeyTable.h"
+
+#include "core/formats/ContentBundle.h"
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+
+#include <cmath>
+
+namespace
+{
+    using M = Macchia;
+
+    SettingKey<M> key (const char* k, SettingField (*locate) (M&), double loadDefault, double reset,
+                       double lo = -std::numeric_limits<double>::infinity(),
+                       double hi = std::numeric_limits<double>::infinity())
+    {
+        SettingKey<M> row { k, locate, StoredAs::realAsDouble };
+        row.loadDefault = loadDefault;
+        row.resetValue = reset;
+        row.minimum = lo;
+        row.maximum = hi;
+        return row;
+    }
+
+    /** The foundation density the recipe engine sets. */
+    const SettingKeyTable<M>& foundationKeys()
+    {
+        static const SettingKeyTable<M> table { {
+            key ("randomizedFoundationDensity", settingMember<M, &M::randomizedFoundationDensity>, 1.0, 1.0, 1.0, 3.0),
+        } };
+        return table;
+    }
+
+    /** Written and read in wet mode only. */
+    const SettingKeyTable<M>& wetKeys()
+    {
+        static const SettingKeyTable<M> table { {
+            key ("wetness", settingMember<M, &M::wetness>, 0.0, 0.0, 0.0, 1.0),
+        } };
+        return table;
+    }
+
+    /** Gloss and cast shadow. */
+    const SettingKeyTable<M>& shadingKeys()
+    {
+        static const SettingKeyTable<M> table { {
+            key ("paintGloss", settingMember<M, &M::paintGloss>, 0.0, 0.0),
+            key ("castShadowStrength", settingMember<M, &M::castShadowStrength>, 0.0, 0.0),
+            key ("castShadowSoftness", settingMember<M, &M::castShadowSoftness>, 0.5, 0.5),
+            key ("castShadowRelief", settingMember<M, &M::castShadowRelief>, 0.5, 0.5),
+            key ("castShadowAO", settingMember<M, &M::castShadowAO>, 0.5, 0.5),
+            key ("castShadowCrown", settingMember<M, &M::castShadowCrown>, 0.35, 0.35),
+        } };
+        return table;
+    }
+
+    /** The chain keys of the contour-following classes. Only followContours and the two
+        fusions are user values; the load puts the other seven back to their fixed values. */
+    const SettingKeyTable<M>& chainKeys()
+    {
+        static const SettingKeyTable<M> table { {
+            key ("followContours", settingMember<M, &M::followContours>, 0.0, 0.5),
+            key ("tuneChainLength", settingMember<M, &M::tuneChainLength>, 0.5, 0.5),
+            key ("tuneChainWidth", settingMember<M, &M::tuneChainWidth>, 0.5, 0.5),
+            key ("tuneChainStretch", settingMember<M, &M::tuneChainStretch>, 0.5, 0.5),
+            key ("tuneChainSpacing", settingMember<M, &M::tuneChainSpacing>, 0.5, 0.5),
+            key ("tuneChainFusion", settingMember<M, &M::tuneChainFusion>, 0.65, 0.65),
+            key ("tuneChainFlowGate", settingMember<M, &M::tuneChainFlowGate>, 0.0, 0.0),
+            key ("tuneDepthFusion", settingMember<M, &M::tuneDepthFusion>, 0.6, 0.6),
+            key ("tuneChainVariety", settingMember<M, &M::tuneChainVariety>, 1.0, 1.0),
+            key ("tuneChainRelief", settingMember<M, &M::tuneChainRelief>, 1.0, 1.0),
+        } };
+        return table;
+    }
+}
+
+//==============================================================================
+Macchia::Macchia()
+{
+    restoreBrushNames();
+    Macchia::resetToDefaults();
+}
+
+Macchia::~Macchia()
+{
+    litPaint.reset();
+    releaseGpuObjects();
+}
+
+void Macchia::restoreBrushNames()
+{
+    brushFolderName = "Velmoria_2_Brushes";
+    brushName = "MultiColor-1";
+    normalMapName = brushName + "_n";
+}
+
+//==============================================================================
+void Macchia::resetChainTuning() noexcept
+{
+    tuneChainLength = 0.5f;
+    tuneChainWidth = 0.5f;
+    tuneChainStretch = 0.5f;
+    tuneChainSpacing = 0.5f;
+    tuneChainFlowGate = 0.0f;
+    tuneChainVariety = 1.0f;
+    tuneChainRelief = 1.0f;
+}
+
+void Macchia::applyWetShadowDefaults() noexcept
+{
+    if (! isWetMode())
+        return;
+    castShadowSoftness = 1.0f;
+    castShadowRelief = 1.0f;
+    castShadowAO = 0.0f;
+    castShadowCrown = 0.0f;
+}
+
+void Macchia::keepFamilyInvariants() noexcept
+{
+    resetChainTuning();
+    applyWetShadowDefaults();
+}
+
+void Macchia::setRecipeScale (float x) noexcept
+{
+    randomizedFoundationDensity = x > 3.0f ? 3.0f : (x >= 1.0f ? x : 1.0f); // NaN reads as 1
+}
+
+//==============================================================================
+void Macchia::resetToDefaults()
+{
+    Impressionism::resetToDefaults();
+    foundationKeys().reset (*this);
+    wetKeys().reset (*this);
+    shadingKeys().reset (*this);
+    resetChainTuning();
+    if (followsContours())
+        chainKeys().reset (*this);
+    applyWetShadowDefaults();
+}
+
+void Macchia::randomize()
+{
+    const auto r = [] { return systemRandomFloat(); };
+    randomizedFoundationDensity = 1.0f;
+    resetChainTuning();
+    strokeFillStyle = 0;
+    conformToMask = false;
+
+    brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    bristleCanvasStyle = (int) (2.0f * r());
+    paintDetail = 0.2f + 0.8f * r();
+    extraPaintDetail = 0.2f + 0.8f * r();
+
+    strokeColorShift = 0.1f + 0.4f * r();
+    mBrushSize = 0.25f + 0.45f * r();
+    brushThickness = 0.5f + 0.5f * r();
+    mVariation = 0.25f + 0.35f * r();
+    canvasDepth = 0.25f + 0.35f * r();
+    saturation = 0.1f + 0.65f * r();
+    bristleDepth = 0.35f + 0.55f * r();
+    bristleStrength = 0.25f + 0.75f * r();
+
+    spill = getSpillFactor() > 0.0f ? 0.2f + 0.4f * r() : 0.0f;
+    seed = 100.0f * r();
+
+    randomizeOverlay();
+    setUpDefaultLight();
+
+    if (showsGlossAndShadow())
+    {
+        paintGloss = 0.15f + 0.4f * r();
+        castShadowStrength = 0.25f + 0.4f * r();
+        if (offersShadowTuning())
+            castShadowSoftness = 0.35f + 0.3f * r();
+    }
+    if (followsContours())
+        followContours = 0.3f + 0.6f * r();
+    if (isWetMode())
+    {
+        // About one randomised Macchia layer in four is wet.
+        wetness = r() < 0.25f ? 0.3f + 0.35f * r() : 0.0f;
+        applyWetShadowDefaults();
+    }
+
+    if (! tabPages.empty())
+        updateControls();
+}
+
+void Macchia::randomizeOverlay()
+{
+    const int count = ContentBundle::countBundleImages ("Artistic_Overlay");
+    const float pick = systemRandomFloat();
+    const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
+    if (! names.isEmpty())
+        overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) count * pick))];
+    overlayStrength = 0.2f + 0.3f * systemRandomFloat();
+    if (! (systemRandomFloat() > 0.7f))
+        overlayStrength = 0.0f;
+}
+
+//==============================================================================
+void Macchia::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    keepFamilyInvariants();
+    Impressionism::saveSettings (set, options);
+    foundationKeys().save (*this, set);
+    if (isWetMode())
+        wetKeys().save (*this, set);
+    shadingKeys().save (*this, set);
+    if (followsContours())
+        chainKeys().save (*this, set);
+}
+
+void Macchia::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    Impressionism::loadSettings (set, options);
+    foundationKeys().load (*this, set);
+    if (isWetMode())
+        wetKeys().load (*this, set);
+    else
+        wetness = 0.0f;
+    shadingKeys().load (*this, set);
+    if (followsContours())
+        chainKeys().load (*this, set);
+    keepFamilyInvariants();
+}
+
+//==============================================================================
+float Macchia::updateStrokeSize (float x) const
+{
+    return Impressionism::updateStrokeSize (x) * 3.0f;
+}
+
+float Macchia::getDefaultBrushScale() const
+{
+    float renderScale = 1.0f;
+    if (manager != nullptr && manager->getCallback() != nullptr)
+        renderScale = manager->getCallback()->getRenderScale();
+    return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
+}
+
+float Macchia::getBrushSizeScale() const
+{
+    return 1.0f - 0.2f * juce::jlimit (0.0f, 1.0f, std::isfinite (mBrushSize) ? mBrushSize : 0.0f);
+}
+
+float Macchia::getFoundationDensity() const
+{
+    return strokeFillStyle != 0 ? 1.0f : randomizedFoundationDensity;
+}
+
+StrokeChainParameters Macchia::getStrokeChainParameters() const
+{
+    StrokeChainParameters p;
+    p.lengthGain = 1.0f;
+    p.widthGain = 0.65f;
+    p.dabLengthGain = 0.35f;
+    p.stepFraction = 0.55f;
+    p.overlap = tuneChainFusion * 0.85f;
+    p.fullEdge = 0.02f;
+    p.unused = tuneDepthFusion;
+    p.frameSwitchChance = 1.0f;
+    p.crossBlend = 0.0f;
+    p.shapeWeight = 0.0f;
+    p.option2Variation = 1.0f;
+    p.thinningRelief = 0.0f;
+    p.thinningFullAmount = 1.0f;
+    return p;
+}
+
+std::array<float, 6> Macchia::scaleDabSizeForStyle (std::array<float, 6>& size) const
+{
+    const float k = (brushStyle >= 0 && brushStyle <= 3) ? 2.0f : (brushStyle == 4 ? 1.75f : 1.0f);
+    size[0] *= k;
+    size[1] *= k;
+    return size;
+}
+
+//==============================================================================
+MacchiaBrush Macchia::loadBrushRow (const BrushStyleEntry& row)
+{
+    MacchiaBrush brush;
+    brush.group = row.group;
+    brush.name = row.sheetEntry;
+    brush.normalMapName = row.sheetEntry + "_n";
+    brush.sheet.density = row.density;
+    brush.sheet.size = row.size;
+    brush.sheet.bristle = row.bristle;
+    brush.sheet.atlasText = loadBundleText (row.group, row.atlasEntry);
+    if (brush.sheet.atlasText.isNotEmpty())
+        brush.sheet.image = BundleImageCache::copyImage (row.group, row.sheetEntry);
+    return brush;
+}
+
+MacchiaBrush Macchia::loadMacchiaBrush (const RenderRequest&) const
+{
+    auto brush = loadBrushRow ({ "Velmoria_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 1.0f, 1.0f, 1.0f });
+    switch ((unsigned int) brushStyle)
+    {
+        case 0: case 1: case 3: case 4:
+            brush.sheet.density = 0.75f;
+            brush.sheet.size = 0.65f;
+            break;
+        case 2:
+            brush.sheet.density = 0.75f;
+            brush.sheet.size = 0.6f;
+            break;
+        default:
+            break;
+    }
+    brush.sheet.size *= getBrushSizeScale();
+    return brush;
+}
+
+StyleBrushSheet Macchia::loadStyleBrushSheet (const RenderRequest& request) const
+{
+    return loadMacchiaBrush (request).sheet;
+}
+
+SxImageRgbaBytes* Macchia::loadNormalMapImage() const
+{
+    return BundleImageCache::copyImage (brushFolderName, normalMapName);
+}
+
+//==============================================================================
+void Macchia::freeCachedImages()
+{
+    Impressionism::freeCachedImages();
+    litPaint.reset();
+}

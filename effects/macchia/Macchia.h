@@ -1,0 +1,172 @@
+#pragma once
+
+#include "effects/impressionism/Impressionism.h"
+
+#include <optional>
+
+class SpriteSheetList;
+class SxImageAlphaByte;
+
+/** Which renderer a Macchia-family effect draws its dabs with. */
+enum class MacchiaRendererKind
+{
+    wetOil,            ///< wet paint: dabs pick up the wet colour underneath
+    wetOilChains,      ///< stroke chains: wet pick-up at wetness 0 and merged relief
+    dualPassSurface    ///< thick paint lit through its normals, no pick-up
+};
+
+/** A Macchia-family brush as its loader hands it over: the sheet picture with its atlas
+    and factors, where it came from, and how the renderer treats its normals. */
+struct MacchiaBrush
+{
+    StyleBrushSheet sheet;               ///< picture, atlas text, density, size and bristle factors
+    juce::String group;                  ///< bundle group of the picture and its normal map
+    juce::String name;                   ///< picture entry
+    juce::String normalMapName;          ///< normal-map entry (name + "_n")
+    float softenNormals = 0.0f;          ///< the renderer's normal blur
+    float dampenNormals = 0.0f;          ///< the renderer's normal flattening
+    std::optional<float> depthFusion;    ///< a new depth fusion for the effect, when the brush brings one
+};
+
+/** "Macchia": thick multi-colour oil dabs drawn with a surface-normal brush, lit as a
+    height field with gloss and cast shadow and, in wet mode, smeared into the wet paint
+    underneath. It keeps Impressionism's generator and adds hooks through which its
+    subclasses switch wet mode, contour-following chains, gloss and shadow on and off. */
+class Macchia : public Impressionism
+{
+public:
+    /** Impressionism's construction, the family's brush and reset values, a random look. */
+    Macchia();
+    /** Frees the lit paint and the render objects with the shared context current. */
+    ~Macchia() override;
+
+    //==============================================================================
+    // Layer
+
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Macchia>(); }
+    /** Impressionism's reset (which randomizes), then no gloss, shadow or wetness. */
+    void resetToDefaults() override;
+    /** The family's random look. */
+    void randomize() override;
+    juce::String getDisplayName() const override              { return "Macchia"; }
+    juce::String getTypeKey() const override                  { return "Macchia"; }
+    /** Impressionism's keys, then the family's. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Impressionism's keys, then the family's (clamped; chains reset; wet invariant). */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** The stroke generation and the dab pass into the stroke image. */
+    void render (const RenderRequest& request) override;
+    /** The lit paint of the region over the layers below. */
+    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
+    /** Drops the lit paint with the other caches. */
+    void freeCachedImages() override;
+
+    //==============================================================================
+    // Base hooks
+
+    float updateStrokeSize (float x) const override;
+    StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;
+    int countBrushSheets() const override                     { return 5; }
+    float getMaxStrokeSize() const override                   { return 100.0f; }
+    float getDefaultBrushScale() const override;
+    std::array<float, 6> getSecondColorScale() const override { return getDabScale(); }
+    void drawManualDabs (const RenderRequest& request) override;
+    float getSpillFactor() const override                     { return 0.5f; }
+    float getChainAmount() const override                     { return followsContours() ? followContours : 0.0f; }
+    StrokeChainParameters getStrokeChainParameters() const override;
+    float getDepthFactor() const override                     { return 0.25f; }
+    /** Scatters up to 400 dabs of the brush over the brush's disc (erase: one eraser dab). */
+    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                       const SxBrush* toolBrush, bool shouldErase) override;
+
+    //==============================================================================
+    // The family's hooks
+
+    /** Whether dabs pick up wet colour from the paint underneath: true. */
+    virtual bool isWetMode() const                            { return true; }
+    /** Whether gloss and shadow are offered: as isWetMode. */
+    virtual bool showsGlossAndShadow() const                  { return isWetMode(); }
+    /** The specular exponent: 18 in wet mode, else 10. */
+    virtual float getShininess() const                        { return isWetMode() ? 18.0f : 10.0f; }
+    /** Whether shadow softness is offered: not in wet mode. */
+    virtual bool offersShadowTuning() const                   { return ! isWetMode(); }
+    /** Whether stroke chains follow the image's flow: false. */
+    virtual bool followsContours() const                      { return false; }
+    /** Whether the fixed chain values get controls: false. */
+    virtual bool offersChainTuning() const                    { return false; }
+    /** 1 - 0.2 clamp(mBrushSize, 0, 1). */
+    virtual float getBrushSizeScale() const;
+    /** 1 with a fill style, else randomizedFoundationDensity. */
+    virtual float getFoundationDensity() const;
+    /** The brush's normal map from the bundle; null when missing. The caller owns one reference. */
+    virtual SxImageRgbaBytes* loadNormalMapImage() const;
+    /** The renderer this effect draws with for its current settings. */
+    virtual MacchiaRendererKind rendererKind() const;
+    /** A new renderer of rendererKind over the brush sheets (takes the normal sheet). */
+    virtual std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
+                                                                             const SxImageAlphaByte* canvas, float canvasScale,
+                                                                             SpriteSheet* fadeSheet, SpriteSheet* normalSheet);
+    /** Brush styles 0..3 double width and height, style 4 multiplies them by 1.75. */
+    virtual std::array<float, 6> scaleDabSizeForStyle (std::array<float, 6>& size) const;
+    /** The brush of the current style with its factors and normal settings. */
+    virtual MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const;
+
+    //==============================================================================
+    /** The foundation density the recipe engine asks for, kept in 1..3. */
+    void setRecipeScale (float x) noexcept;
+    /** Puts the seven chain values without controls back to their fixed values. */
+    void resetChainTuning() noexcept;
+    /** In wet mode: soft, full-relief shadows without occlusion or crown. */
+    void applyWetShadowDefaults() noexcept;
+
+    /** The shaded paint of the last getRenderedImage; null before the first. */
+    SxImageRgbaBytes* getLitPaint() const noexcept            { return litPaint.get(); }
+    /** The renderer of the last render; null before the first. */
+    SpriteRenderer2ColorBrush* getSpriteRenderer() const noexcept { return spriteRenderer.get(); }
+
+    float wetness = 0.0f;                      ///< wet pick-up of new strokes (wet mode only)
+    float randomizedFoundationDensity = 1.0f;  ///< foundation density multiplier, 1..3
+    float paintGloss = 0.0f;                   ///< specular strength
+    float castShadowStrength = 0.0f;           ///< strength of the cast shadows
+    float castShadowSoftness = 0.5f;           ///< tonal width of the shadow edge
+    float castShadowRelief = 0.5f;             ///< how tall the paint reads to the shadow march
+    float castShadowAO = 0.5f;                 ///< crevice darkening (times the shadow strength)
+    float castShadowCrown = 0.35f;             ///< rounding of each dab's top
+    float followContours = 0.5f;               ///< strength of the flow-following chains
+    float tuneChainLength = 0.5f;
+    float tuneChainWidth = 0.5f;
+    float tuneChainStretch = 0.5f;
+    float tuneChainSpacing = 0.5f;
+    float tuneChainFusion = 0.65f;             ///< "Wet Fusion"
+    float tuneChainFlowGate = 0.0f;
+    float tuneDepthFusion = 0.6f;              ///< "Depth Fusion"
+    float tuneChainVariety = 1.0f;
+    float tuneChainRelief = 1.0f;
+
+    juce::String brushFolderName { "Velmoria_2_Brushes" };   ///< bundle group of the brush
+    juce::String brushName { "MultiColor-1" };               ///< brush picture (atlas: + "_Atlas")
+    juce::String normalMapName { "MultiColor-1_n" };         ///< normal-map picture
+    float depthFusion = 1.0f;                                ///< the renderer's depth fusion
+
+protected:
+    /** Restores the three brush names to the family's brush. */
+    void restoreBrushNames();
+    /** Loads a table row: picture and atlas (no picture when the atlas is missing). */
+    static MacchiaBrush loadBrushRow (const BrushStyleEntry& row);
+    /** The artistic finish of a random look: an entry of "Artistic_Overlay", mostly off. */
+    void randomizeOverlay();
+    /** Nothing: a brush-on step keeps the renderer as the last render set it. */
+    void prepareStepRenderer (SpriteRenderer2ColorBrush&) override {}
+
+    SxRef<SxImageRgbaBytes> litPaint;          ///< shaded strokes, output size
+
+private:
+    void keepFamilyInvariants() noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (Macchia)
+};
+
+/** The number of dabs one brush-on step of the family's manual brush lays for a brush
+    diameter, a dab scale and a random value 0..1: about the brush disc over a third of
+    the dab's area, at least 1 and never more than 400. */
+int macchiaManualDabCount (float brushDiameter, float dabScale, float r);

@@ -1,0 +1,328 @@
+#include "effects/macchia/Macchia.h"
+#include "effects/macchia/ChainWetOilRenderer.h"
+
+#include "layers/effect/BundleImageCache.h"
+#include "layers/GlobalRenderLock.h"
+#include "layers/LayerHost.h"
+
+#include "core/raster/ImageCompositing.h"
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
+#include "core/system/SharedRandom.h"
+#include "core/system/SystemHelpers.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteList.h"
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/SpriteSheetList.h"
+#include "shading/SxLight.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+
+namespace
+{
+    /** The first light's azimuth and elevation; the default light's when the shading has none. */
+    std::pair<float, float> firstLightAngles (const SxShading& shading)
+    {
+        if (shading.lights.empty() || shading.lights.front() == nullptr)
+            return { -0.375f, 0.5f };
+        const auto& light = *shading.lights.front();
+        return { std::isfinite (light.azimuth) ? light.azimuth : -0.375f,
+                 std::isfinite (light.elevation) ? light.elevation : 0.5f };
+    }
+
+    /** The canvas texture behind the bristles of the family's canvas styles. */
+    SxImageAlphaByte* loadFamilyCanvas (int style)
+    {
+        const char* name = "Canvas_AI_6_t";
+        switch (style)
+        {
+            case 1: name = "Canvas_AI_2_t"; break;
+            case 2: name = "Synthetic_t_small"; break;
+            case 3: name = "Canvas_AI_3_t"; break;
+            case 4: name = "Canvas_AI_4_t"; break;
+            case 5: name = "Canvas_AI_5_t"; break;
+            default: break;
+        }
+        return BundleImageCache::copyAlphaImage ("Canvas", name);
+    }
+
+    /** A picture reduced to a quarter of its size, for the quarter-scale atlas of previews
+        (the frame list is scaled by the same factor). Takes the caller's reference. */
+    SxImageRgbaBytes* quarterSize (SxImageRgbaBytes* picture)
+    {
+        if (picture == nullptr || picture->width < 4 || picture->height < 4)
+            return picture;
+        auto* small = SxImageRgbaBytes::tryCreateBlank (picture->width / 4, picture->height / 4);
+        if (small != nullptr)
+            small->drawScaled (*picture, picture->getPixelRect(), small->getPixelRect(), 1);
+        picture->release();
+        return small;
+    }
+
+    /** Loads a sheet from a picture and its frame list; false (and nothing held) when either is missing. */
+    bool loadSheet (SpriteSheet& sheet, SxImageRgbaBytes* picture, const juce::String& atlasText, float scale)
+    {
+        if (picture == nullptr)
+            return false;
+        if (atlasText.isEmpty())
+        {
+            picture->release();
+            return false;
+        }
+        sheet.loadAtlas (picture, atlasText, scale);
+        return sheet.getNumFrames() > 0;
+    }
+}
+
+//==============================================================================
+MacchiaRendererKind Macchia::rendererKind() const
+{
+    if (isWetMode())
+        return MacchiaRendererKind::wetOil;
+    if (followsContours() && followContours > 0.01f)
+        return MacchiaRendererKind::wetOilChains;
+    return MacchiaRendererKind::dualPassSurface;
+}
+
+std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const SpriteSheetList& sheets,
+                                                                         const SxImageAlphaByte* canvas, float canvasScale,
+                                                                         SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
+{
+    const auto [azimuth, elevation] = firstLightAngles (*shading);
+    const float rendererSpill = spill * getSpillFactor();
+    const float depth = bristleDepth * getDepthFactor();
+    constexpr std::uint32_t white = 0xffffffffu;
+
+    switch (rendererKind())
+    {
+        case MacchiaRendererKind::wetOil:
+        {
+            auto r = std::make_unique<SpriteRendererWetOilBrush> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
+                                                                  normalSheet, rendererSpill, azimuth, std::abs (elevation),
+                                                                  depth, white);
+            r->wetness = wetness;
+            r->wetCanvasRefreshInterval = 16;
+            return r;
+        }
+        case MacchiaRendererKind::wetOilChains:
+        {
+            auto r = std::make_unique<ChainWetOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
+                                                            normalSheet, rendererSpill, azimuth, std::abs (elevation),
+                                                            depth, white);
+            r->wetness = 0.0f;
+            r->alwaysRefreshWetCanvas = true;
+            r->wetCanvasRefreshInterval = 4;
+            r->reliefFusion = getStrokeChainParameters().unused;
+            return r;
+        }
+        case MacchiaRendererKind::dualPassSurface:
+        default:
+            return std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                sheets, canvas, canvasScale, colorSource.get(), fadeSheet, normalSheet, rendererSpill, azimuth,
+                std::abs (elevation), depth, white);
+    }
+}
+
+//==============================================================================
+void Macchia::render (const RenderRequest& request)
+{
+    if (getSpillFactor() == 0.0f)
+        spill = 0.0f;
+    applyWetShadowDefaults();
+    SubLayer::render (request);
+    const ScopedLayerRender renderLock;
+
+    const auto* below = request.belowImage;
+    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+        return;
+    const int W = outputImage->width, H = outputImage->height;
+    const float s = std::isfinite (request.scale) && request.scale > 0.0f ? request.scale : 1.0f;
+
+    manualMask.reset (SxImageAlphaByte::tryCreateBlank (below->width, below->height));
+    startStopwatchA();
+    {
+        const ScopedPhase phase ("colour source");
+        prepareStrokeCanvas (request);
+    }
+
+    // The previous render's objects go; strokes are painted onto transparent paint.
+    {
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
+        brushSheet.reset();
+    }
+    litPaint.reset();
+    strokeImage.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
+    if (colorSource == nullptr || strokeImage == nullptr)
+        return;
+    {
+        const ScopedPhase phase ("detail line mask");
+        buildDetailLineMask (request);
+    }
+
+    // The brush, its normal map and the factors of the runs.
+    auto brush = loadMacchiaBrush (request);
+    brushFolderName = brush.group;
+    brushName = brush.name;
+    normalMapName = brush.normalMapName;
+    if (brush.depthFusion.has_value())
+        depthFusion = *brush.depthFusion;
+
+    const bool preview = request.preview != 0;
+    const float F = 3.0f * brush.sheet.size;
+    float D = (brushThickness * 0.45f + 0.35f) * brush.sheet.density * 1.25f;
+    if (preview)
+        D *= 0.8f;
+    const float B = bristleStrength * 0.75f * brush.sheet.bristle;
+    const float atlasScale = preview ? 0.25f : 1.0f;
+
+    brushSheet = std::make_unique<SpriteSheet>();
+    auto* picture = preview ? quarterSize (brush.sheet.image) : brush.sheet.image;
+    const bool haveSheet = loadSheet (*brushSheet, picture, brush.sheet.atlasText, atlasScale);
+    std::unique_ptr<SpriteSheet> normalSheet;
+    if (haveSheet)
+        if (auto* normals = loadNormalMapImage())
+        {
+            normalSheet = std::make_unique<SpriteSheet>();
+            if (! loadSheet (*normalSheet, preview ? quarterSize (normals) : normals, brush.sheet.atlasText, atlasScale))
+                normalSheet.reset();
+        }
+
+    SpriteList dabs;
+    if (haveSheet)
+    {
+        const ScopedPhase phase ("stroke generation");
+        generateStrokes (dabs, *colorSource, *brushSheet, F, getFoundationDensity() * D, B, request);
+        if (usesPaintDetailPasses() && paintDetail > 0.01f)
+            generateStrokes (dabs, *colorSource, *brushSheet, F * 0.6f, paintDetail * 2.25f * D, B, request);
+        if (usesPaintDetailPasses())
+            paintExtraDetailPass (dabs, *colorSource, *brushSheet, F * 0.5f,
+                                  (brushThickness * 0.5f + 0.5f) * extraPaintDetail * 4.0f, B, request);
+    }
+
+    SxRef<SxImageAlphaByte> canvasTexture (loadFamilyCanvas (bristleCanvasStyle));
+    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    SpriteSheetList sheets;
+    sheets.add (brushSheet.get());
+    sheets.equalizeSheetSizes();
+    spriteRenderer = createSpriteRenderer (sheets, canvasTexture.get(), s * 0.15625f, nullptr, normalSheet.release());
+
+    if (auto* dual = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (spriteRenderer.get()))
+    {
+        dual->softenSurfaceNormals = brush.softenNormals;
+        dual->dampenSurfaceNormals = brush.dampenNormals;
+        dual->depthFusion = depthFusion;
+        dual->specularStrength = paintGloss;
+        dual->shininess = getShininess();
+        dual->castShadowStrength = castShadowStrength;
+        dual->shadowSoftness = castShadowSoftness;
+        dual->aoStrength = castShadowAO * castShadowStrength;
+        dual->reliefStepScale = s;
+        dual->reliefDepth = castShadowRelief;
+        dual->heightCrown = castShadowCrown;
+    }
+    spriteRenderer->setRandomCanvasOffset (true);
+    spriteRenderer->lightAdjuster = 1.0f;
+    spriteRenderer->shadowAdjuster = 1.0f;
+    spriteRenderer->setReservedFlag1 (true);
+
+    {
+        const ScopedPhase phase ("dab pass");
+        clearImage (*strokeImage);
+        SpriteList none;
+        spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+        freshTarget = false;
+        spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
+    }
+    dabs.sprites.clear();
+
+    drawManualDabs (request);
+    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    logStopwatchA ("Finished");
+    GPUImageOpenGLESContext::forceRelease();
+}
+
+//==============================================================================
+SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
+    if (below == nullptr)
+        return outputImage.get();
+
+    const bool cachedImagesFit = outputImage != nullptr && strokeImage != nullptr
+                              && outputImage->width == below->width && outputImage->height == below->height
+                              && strokeImage->width == below->width && strokeImage->height == below->height;
+    PixelRect region;
+    auto* output = renderIfStale (request, cachedImagesFit, region);
+    if (output == nullptr || strokeImage == nullptr || strokeImage->width != output->width
+         || strokeImage->height != output->height)
+        return output;
+
+    // Whole pixels: left and top down, right and bottom up, inside the image.
+    region = PixelRect { std::floor (region.left), std::floor (region.top), std::ceil (region.right), std::ceil (region.bottom) };
+    region.clipTo (output->getPixelRect());
+    if (region.right < region.left || region.bottom < region.top)
+        return output;
+
+    {
+        const ScopedLayerRender renderLock;
+        const ScopedGLContext gl;
+        output->copyFrom (*below, region, { region.left, region.top });
+        if (litPaint == nullptr || litPaint->width != output->width || litPaint->height != output->height)
+            litPaint.reset (SxImageRgbaBytes::tryCreateBlank (output->width, output->height));
+        auto* dual = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (spriteRenderer.get());
+        if (litPaint != nullptr)
+        {
+            litPaint->copyFrom (*strokeImage, region, { region.left, region.top });
+            if (dual != nullptr)
+            {
+                PixelRect uploaded = region;
+                dual->updateColorTexture (strokeImage.get(), uploaded);
+                PixelRect unused = region;
+                dual->finishPasses (litPaint.get(), unused);
+            }
+        }
+    }
+    if (litPaint == nullptr)
+        return output;
+
+    SxImageRgbaBytes* paint = litPaint.get();
+    SxRef<SxImageRgbaBytes> afterCopy;
+    if (hasVisibleAfterSubLayer())
+    {
+        afterCopy.reset (unpremultipliedCopy (litPaint.get(), region, false));
+        if (afterCopy != nullptr)
+        {
+            RenderRequest sub = request;
+            sub.region = region;
+            applyAfterSubLayers (sub, afterCopy.get());
+            paint = afterCopy.get();
+        }
+    }
+    compositeOver (*output, *paint, region);
+
+    if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
+        compositeWithMask (request, region);
+    else
+        output->compositeUnder (*below, opacity, region);
+    applyMaskPostPass (request, region);
+
+    if (request.highResolution != 0)
+    {
+        strokeImage.reset();
+        litPaint.reset();
+    }
+    return output;
+}
+
+//==============================================================================
+void Macchia::drawManualDabs (const RenderRequest& request)
+{
+    if (isWetMode())
+        if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
+            wet->wetCanvasRefreshInterval = 1;
+    VelmoriaEffect::drawManualDabs (request);
+}
