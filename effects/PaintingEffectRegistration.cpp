@@ -1,28 +1,27 @@
 #include "effects/PaintingEffectRegistration.h"
 
 #include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "effects/glaze/GlazeSubLayer.h"
-#include "effects/allaprima/ImpressionEffect.h"
-#include "layers/LayerRegistry.h"
 
-namespace
+std::vector<LayerPrototypeMaker> paintingEffectPrototypeMakers()
 {
-    template <typename Effect>
-    void registerOnce (const char* className)
-    {
-        if (! isRegisteredLayerClassName (className))
-            registerLayerPrototype (std::make_unique<Effect>());
-    }
+    return {
+        prototypeMaker<VelmoriaEffect> ("VelmoriaEffect"),
+        prototypeMaker<GardenVelmoriaEffect> ("GardenVelmoriaEffect"),
+        prototypeMaker<ImpressionEffect> ("ImpressionEffect"),
+        prototypeMaker<GlazeEffect> ("GlazeEffect"),
+    };
+}
+
+std::vector<SubLayerPrototypeMaker> paintingEffectSubLayerMakers()
+{
+    return { subLayerPrototypeMaker<GlazeSubLayer> ("GlazeSubLayer") };
 }
 
 void registerPaintingEffectPrototypes()
 {
-    registerOnce<VelmoriaEffect> ("VelmoriaEffect");
-    registerOnce<GardenVelmoriaEffect> ("GardenVelmoriaEffect");
-    registerOnce<ImpressionEffect> ("ImpressionEffect");
-    registerOnce<GlazeEffect> ("GlazeEffect");
-
-    if (createSubLayerByClassName ("GlazeSubLayer") == nullptr)
-        registerSubLayerPrototype (std::make_unique<GlazeSubLayer>());
+    registerLayerPrototypesInOrder (paintingEffectPrototypeMakers());
+    registerSubLayerPrototypesInOrder (paintingEffectSubLayerMakers());
 }

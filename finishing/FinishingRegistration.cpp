@@ -7,28 +7,26 @@
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
 #include "finishing/stylize/StylizedColorEffect.h"
 
-#include "layers/LayerRegistry.h"
-
-namespace
+std::vector<LayerPrototypeMaker> finishingLayerPrototypeMakers()
 {
-    template <typename LayerClass>
-    void registerOnce (const char* className)
-    {
-        if (! isRegisteredLayerClassName (className))
-            registerLayerPrototype (std::make_unique<LayerClass>());
-    }
+    return {
+        prototypeMaker<CanvasEffectV2> ("CanvasEffectV2"),
+        prototypeMaker<StylizedColorEffect> ("StylizedColorEffect"),
+        prototypeMaker<VelmoriaSignatureLayer> ("VelmoriaSignatureLayer"),
+        prototypeMaker<OriginalLayer> ("OriginalLayer"),
+        prototypeMaker<Tratto> ("Tratto"),
+    };
+}
+
+std::vector<SubLayerPrototypeMaker> finishingSubLayerPrototypeMakers()
+{
+    return { subLayerPrototypeMaker<StylizedColorSubLayer> ("StylizedColorSubLayer") };
 }
 
 void registerFinishingLayerPrototypes()
 {
-    registerOnce<CanvasEffectV2> ("CanvasEffectV2");
-    registerOnce<StylizedColorEffect> ("StylizedColorEffect");
-    registerOnce<VelmoriaSignatureLayer> ("VelmoriaSignatureLayer");
-    registerOnce<OriginalLayer> ("OriginalLayer");
-    registerOnce<Tratto> ("Tratto");
-
-    if (createSubLayerByClassName ("StylizedColorSubLayer") == nullptr)
-        registerSubLayerPrototype (std::make_unique<StylizedColorSubLayer>());
+    registerLayerPrototypesInOrder (finishingLayerPrototypeMakers());
+    registerSubLayerPrototypesInOrder (finishingSubLayerPrototypeMakers());
 }
 
 void shutdownFinishingLayers()

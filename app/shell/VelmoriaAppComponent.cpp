@@ -1,4 +1,5 @@
 #include "app/shell/VelmoriaAppComponent.h"
+#include "app/shell/ApplicationPrototypes.h"
 #include "core/system/PhaseTimes.h"
 
 #include "effects/BrushEffectRegistration.h"
@@ -17,10 +18,7 @@ VelmoriaAppComponent::~VelmoriaAppComponent()
 
 void VelmoriaAppComponent::buildLayerPrototypes()
 {
-    registerPaintingEffectPrototypes();
-    if (! isRegisteredLayerClassName ("Impressionism"))
-        registerBrushEffectPrototypes();
-    registerFinishingLayerPrototypes();
+    registerApplicationPrototypes();
 }
 
 void VelmoriaAppComponent::createDefaultLayers()

@@ -10,6 +10,7 @@
 // Every stack is fixed data: a layer's construction draws a random look, so each
 // stored value is set here, and two runs write the same bytes.
 
+#include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
@@ -249,10 +250,7 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI framework;
-    registerPaintingEffectPrototypes();
-    if (! isRegisteredLayerClassName ("Impressionism"))
-        registerBrushEffectPrototypes();
-    registerFinishingLayerPrototypes();
+    registerApplicationPrototypes();
 
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     folder.createDirectory();

@@ -114,8 +114,12 @@ void Macchia::resetChainTuning() noexcept
 
 void Macchia::applyWetShadowDefaults() noexcept
 {
-    if (! isWetMode())
-        return;
+    if (isWetMode())
+        setSoftFullReliefShadows();
+}
+
+void Macchia::setSoftFullReliefShadows() noexcept
+{
     castShadowSoftness = 1.0f;
     castShadowRelief = 1.0f;
     castShadowAO = 0.0f;

@@ -153,6 +153,8 @@ protected:
     void restoreBrushNames();
     /** Loads a table row: picture and atlas (no picture when the atlas is missing). */
     static MacchiaBrush loadBrushRow (const BrushStyleEntry& row);
+    /** Soft, full-relief shadows without occlusion or crown (softness = relief = 1, AO = crown = 0). */
+    void setSoftFullReliefShadows() noexcept;
     /** The artistic finish of a random look: an entry of "Artistic_Overlay", mostly off. */
     void randomizeOverlay();
     /** Nothing: a brush-on step keeps the renderer as the last render set it. */

@@ -9,6 +9,10 @@
 #include "effects/allaprima/GardenVelmoriaEffect.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "effects/allaprima/ImpressionEffect.h"
+#include "effects/macchia/BokehImpastoEffect.h"
+#include "effects/macchia/Macchia.h"
+#include "effects/macchia/PetalStrokeEffect.h"
+#include "effects/macchia/PointillismD.h"
 
 #include "core/raster/JuceImageBridge.h"
 
@@ -106,6 +110,10 @@ int main (int argc, char** argv)
     ok = renderStyle<GardenVelmoriaEffect> ("EnPleinAir", photo(), folder) && ok;
     ok = renderStyle<GlazeEffect> ("Glaze", photo(), folder) && ok;
     ok = renderStyle<OriginalLayer> ("SoftPaint", photo(), folder) && ok;
+    ok = renderStyle<Macchia> ("Macchia", photo(), folder) && ok;
+    ok = renderStyle<PetalStrokeEffect> ("PetalStroke", photo(), folder) && ok;
+    ok = renderStyle<PointillismD> ("Pointillism", photo(), folder) && ok;
+    ok = renderStyle<BokehImpastoEffect> ("BokehImpasto", photo(), folder) && ok;
     ok = renderCanvas ("Canvas_Canvas", photo(), folder, 0, 0, 0.0f, false) && ok;
     ok = renderCanvas ("Canvas_Linen", photo(), folder, 1, 0, 0.0f, false) && ok;
     ok = renderCanvas ("Edge_Square", photo(), folder, 0, 1, 0.0f, true) && ok;

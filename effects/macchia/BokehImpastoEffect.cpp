@@ -1,0 +1,60 @@
+#include "effects/macchia/BokehImpastoEffect.h"
+
+#include "core/system/SharedRandom.h"
+
+BokehImpastoEffect::BokehImpastoEffect()
+{
+    BokehImpastoEffect::resetToDefaults();
+    brushName = "CircularDabs-1";
+    normalMapName = brushName + "_n";
+    brushFolderName = "Velmoria_2_Brushes";
+    bristleStrength = 0.35f;
+    setSoftFullReliefShadows();
+}
+
+void BokehImpastoEffect::resetToDefaults()
+{
+    Macchia::resetToDefaults();
+    bristleStrength = 0.35f;
+    setSoftFullReliefShadows();
+    paintGloss = 0.3f;
+    castShadowStrength = 0.5f;
+}
+
+void BokehImpastoEffect::randomize()
+{
+    Macchia::randomize();
+    setSoftFullReliefShadows();
+    spill = 0.0f;
+    bristleStrength = 0.2f + 0.3f * systemRandomFloat();
+    if (! tabPages.empty())
+        updateControls();
+}
+
+void BokehImpastoEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    setSoftFullReliefShadows();
+    Macchia::saveSettings (set, options);
+}
+
+void BokehImpastoEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    Macchia::loadSettings (set, options);
+    setSoftFullReliefShadows();
+}
+
+void BokehImpastoEffect::render (const RenderRequest& request)
+{
+    setSoftFullReliefShadows();
+    Macchia::render (request);
+}
+
+std::vector<BrushStyleEntry> BokehImpastoEffect::getBrushStyleTable() const
+{
+    return { { "Velmoria_2_Brushes", "CircularDabs-1", "CircularDabs-1_Atlas", 1.5f, 1.25f, 0.5f } };
+}
+
+MacchiaBrush BokehImpastoEffect::loadMacchiaBrush (const RenderRequest&) const
+{
+    return loadBrushRow (getBrushStyleTable().front());
+}

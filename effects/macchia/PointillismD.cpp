@@ -1,0 +1,84 @@
+#include "effects/macchia/PointillismD.h"
+
+#include "core/system/SharedRandom.h"
+#include "imaging/color/ColourJitter.h"
+
+PointillismD::PointillismD()
+{
+    PointillismD::resetToDefaults();
+}
+
+void PointillismD::randomize()
+{
+    const auto r = [] { return systemRandomFloat(); };
+    strokeFillStyle = 0;
+    brushStyle = juce::jlimit (0, 3, (int) (4.0f * r()));
+    bristleCanvasStyle = (int) (2.0f * r());
+    strokeColorShift = 0.3f + 0.6f * r();
+    mBrushSize = 0.25f + 0.55f * r();
+    brushThickness = 0.5f + 0.5f * r();
+    mVariation = 0.25f + 0.35f * r();
+    canvasDepth = 0.25f + 0.35f * r();
+    saturation = 0.35f * r();
+    bristleDepth = 0.25f + 0.65f * r();
+    bristleStrength = 0.25f + 0.75f * r();
+    spill = 0.0f;
+    seed = 100.0f * r();
+    randomizeOverlay();
+    setUpDefaultLight();
+    if (! tabPages.empty())
+        updateControls();
+}
+
+std::array<float, 6> PointillismD::getDabScale() const
+{
+    return { 0.5f, brushStyle == 3 ? 0.625f : 0.5f, 1.0f, 0.0f, 0.0f, 0.0f };
+}
+
+void PointillismD::jitterStrokeColor (std::uint32_t& colour, int flag, float t) const
+{
+    const float k = (strokeColorShift * 0.85f + 0.15f) * 1.2f;
+    if (brushStyle == 0)
+    {
+        if (strokeColorShift == 0.0f)
+            return;
+        const float hue = (0.8f * sharedRandomFloat() - 0.4f) * k;
+        const float lightness = (0.5f * sharedRandomFloat() - 0.25f) * k;
+        PackedArgb::jitterHueAndLightness (colour, hue, lightness);
+        return;
+    }
+    if (brushStyle < 1 || brushStyle > 3)
+        return;
+    const float hue = (0.6f * sharedRandomFloat() - 0.3f) * k;
+    const float lightness = (0.4f * sharedRandomFloat() - 0.15f) * k;
+    PackedArgb::jitterHueAndLightness (colour, hue, lightness);
+    const bool nearEnd = (flag != 0 && t > 0.85f) || (flag == 0 && t > 0.95f);
+    if (strokeColorShift != 0.0f && nearEnd)
+    {
+        const float chance = sharedRandomFloat();
+        if (chance < 0.25f)
+            PackedArgb::jitterHueAndLightness (colour, 0.0f, -0.65f * sharedRandomFloat() * k);
+    }
+}
+
+std::vector<BrushStyleEntry> PointillismD::getBrushStyleTable() const
+{
+    const juce::String g ("Pointillism_Brushes");
+    return {
+        { g, "Pointillism-1", "Pointillism-1_Atlas", 4.5f, 0.15f, 1.0f },
+        { g, "Pointillism-2", "Pointillism-2_Atlas", 4.5f, 0.15f, 1.0f },
+        { g, "Pointillism-3", "Pointillism-3_Atlas", 4.5f, 0.15f, 1.0f },
+        { g, "Pointillism-3", "Pointillism-3_Atlas", 4.5f, 0.225f, 1.0f },
+    };
+}
+
+MacchiaBrush PointillismD::loadMacchiaBrush (const RenderRequest&) const
+{
+    const auto table = getBrushStyleTable();
+    const int row = juce::isPositiveAndBelow (brushStyle, (int) table.size()) ? brushStyle : 0;
+    auto brush = loadBrushRow (table[(size_t) row]);
+    brush.sheet.bristle = 1.0f;   // the caller's value
+    brush.dampenNormals = 0.65f;
+    brush.depthFusion = 3.0f;
+    return brush;
+}

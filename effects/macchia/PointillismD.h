@@ -1,0 +1,34 @@
+#pragma once
+
+#include "effects/macchia/Macchia.h"
+
+/** "Pointillism": small round dots from four dot brushes with a colour jitter of their
+    own and a strong relief; no gloss or cast-shadow controls. */
+class PointillismD : public Macchia
+{
+public:
+    /** Macchia's construction with the dot family's random look. */
+    PointillismD();
+
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<PointillismD>(); }
+    /** The dot family's random look (gloss, shadow and the foundation stay). */
+    void randomize() override;
+    juce::String getDisplayName() const override              { return "Pointillism"; }
+    juce::String getTypeKey() const override                  { return "Pointillism"; }
+
+    bool usesPaintDetailPasses() const override               { return false; }
+    float getSpillFactor() const override                     { return 0.0f; }
+    float getDepthFactor() const override                     { return 1.0f; }
+    bool isWetMode() const override                           { return false; }
+    int countBrushSheets() const override                     { return 4; }
+    float getMinStrokeSize() const override                   { return 5.0f; }
+    float getMaxStrokeSize() const override                   { return 35.0f; }
+    float getDabSizeFactor() const override                   { return 1.5f; }
+    /** Width 0.5 and height 0.5 (0.625 for style 3) of the dot. */
+    std::array<float, 6> getDabScale() const override;
+    /** Hue and lightness moves by the colour shift, with darker dots near the chain ends. */
+    void jitterStrokeColor (std::uint32_t& colour, int flag, float t) const override;
+    std::vector<BrushStyleEntry> getBrushStyleTable() const override;
+    /** The row of the style (row 0 out of range), dampened normals and depth fusion 3. */
+    MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
+};

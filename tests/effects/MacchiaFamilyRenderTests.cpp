@@ -1,0 +1,121 @@
+#include "../layers/PaintingScene.h"
+
+#include "effects/BrushEffectRegistration.h"
+#include "effects/PaintingEffectRegistration.h"
+#include "effects/macchia/BokehImpastoEffect.h"
+#include "effects/macchia/Macchia.h"
+#include "effects/macchia/PetalStrokeEffect.h"
+#include "effects/macchia/PointillismD.h"
+#include "layers/LayerRegistry.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    /** One class of the family with the look its render test paints. */
+    struct FamilyCase
+    {
+        const char* className;
+        std::function<std::unique_ptr<Macchia>()> make;
+        std::function<void (Macchia&)> look;
+    };
+
+    void commonLook (Macchia& e)
+    {
+        e.seed = 42.0f;
+        e.mBrushSize = 0.4f;
+        e.brushThickness = 0.8f;
+        e.mVariation = 0.3f;
+        e.saturation = 0.2f;
+        e.strokeColorShift = 0.2f;
+        e.bristleCanvasStyle = 1;
+        e.bristleDepth = 0.5f;
+        e.bristleStrength = 0.5f;
+        e.canvasDepth = 0.3f;
+        e.paintDetail = 0.5f;
+        e.extraPaintDetail = 0.5f;
+        e.paintGloss = 0.3f;
+        e.castShadowStrength = 0.4f;
+        e.overlayStrength = 0.0f;
+        e.brushStyle = 1;
+        // The renderers' spill test reads the photo with a few levels of noise from one
+        // render to the next: these renders keep it off so that their bytes repeat.
+        e.spill = 0.0f;
+    }
+
+    std::vector<FamilyCase> familyCases()
+    {
+        return {
+            { "Macchia", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.wetness = 0.0f; } },
+            { "Macchia (wet)", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.wetness = 0.5f; } },
+            { "PetalStrokeEffect", [] { return std::make_unique<PetalStrokeEffect>(); }, [] (Macchia&) {} },
+            { "PointillismD", [] { return std::make_unique<PointillismD>(); }, [] (Macchia& e) { e.brushStyle = 3; } },
+            { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); }, [] (Macchia&) {} },
+        };
+    }
+
+    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.getPixelCount(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
+                {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+
+    /** Renders of a 256 px nature photo with the built bundle; skipped without GL or photo. */
+    class MacchiaFamilyRender : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            BuiltContentBundle::install();
+            if (cachedNaturePhoto (256) == nullptr)
+                GTEST_SKIP() << "mate-backgrounds is not installed";
+        }
+
+        void TearDown() override   { clearLayerPrototypes(); }
+
+        static SxRef<SxImageRgbaBytes> renderOnce (const FamilyCase& c)
+        {
+            PaintingScene scene (cachedNaturePhoto (256));
+            auto* effect = scene.add (c.make());
+            commonLook (*effect);
+            c.look (*effect);
+            return scene.render();
+        }
+    };
+}
+
+TEST_F (MacchiaFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
+{
+    const auto original = cachedNaturePhoto (256);
+    for (const auto& c : familyCases())
+    {
+        SCOPED_TRACE (c.className);
+        auto first = renderOnce (c);
+        auto second = renderOnce (c);
+        ASSERT_TRUE (first != nullptr && second != nullptr);
+        ASSERT_EQ (first->width, original->width);
+        ASSERT_EQ (first->height, original->height);
+        EXPECT_TRUE (first->equals (*second)) << "the same settings and photo give other pixels";
+
+        // Painted: many pixels move away from the photo, yet the picture keeps its colours.
+        EXPECT_GT (countDifferent (*first, *original, 12), (int) first->getPixelCount() / 5);
+        double meanDiff = 0.0;
+        for (size_t i = 0; i < first->getPixelCount(); ++i)
+            meanDiff += std::abs ((int) PackedArgb::getGreen (first->pixels[i]) - (int) PackedArgb::getGreen (original->pixels[i]));
+        EXPECT_LT (meanDiff / (double) first->getPixelCount(), 45.0);
+    }
+}
