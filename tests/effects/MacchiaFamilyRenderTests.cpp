@@ -119,3 +119,61 @@ TEST_F (MacchiaFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
         EXPECT_LT (meanDiff / (double) first->getPixelCount(), 45.0);
     }
 }
+
+TEST_F (MacchiaFamilyRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
+{
+    registerPaintingEffectPrototypes();
+    registerBrushEffectPrototypes();
+    for (const auto& c : familyCases())
+    {
+        SCOPED_TRACE (c.className);
+        SxPropertySet saved;
+        SxRef<SxImageRgbaBytes> before;
+        {
+            PaintingScene scene (cachedNaturePhoto (256));
+            auto* effect = scene.add (c.make());
+            commonLook (*effect);
+            c.look (*effect);
+            effect->opacity = 0.8f;
+            before = scene.render();
+            scene.manager.saveLayers (saved, nullptr);
+        }
+        PaintingScene again (cachedNaturePhoto (256));
+        EXPECT_EQ (again.manager.loadLayers (saved, &again, nullptr, false), 0);
+        ASSERT_EQ (again.manager.getNumLayers(), 2);
+        auto* loaded = dynamic_cast<Macchia*> (again.manager.getLayers()[1]);
+        ASSERT_NE (loaded, nullptr);
+        EXPECT_EQ (getLayerClassName (*loaded), getLayerClassName (*c.make()));
+        auto after = again.render();
+        ASSERT_TRUE (before != nullptr && after != nullptr);
+        EXPECT_TRUE (before->equals (*after));
+    }
+}
+
+TEST_F (MacchiaFamilyRender, WetModeDrawsWithTheWetRendererAndPreviewsUseQuarterSheets)
+{
+    PaintingScene scene (cachedNaturePhoto (256));
+    auto* effect = scene.add (std::make_unique<Macchia>());
+    commonLook (*effect);
+    effect->wetness = 0.5f;
+    effect->castShadowAO = 0.9f;
+    ASSERT_NE (scene.render(), nullptr);
+    auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (effect->getSpriteRenderer());
+    ASSERT_NE (wet, nullptr);
+    EXPECT_EQ (wet->wetness, 0.5f);
+    EXPECT_EQ (effect->castShadowAO, 0.0f) << "the render applies the wet shadow rule";
+    ASSERT_NE (effect->getLitPaint(), nullptr);
+    EXPECT_EQ (effect->getLitPaint()->width, scene.photo->width);
+
+    // A preview paints with the quarter-size sheet and its quarter-scale frames.
+    RenderRequest preview;
+    preview.belowImage = scene.photo.get();
+    preview.preview = 1;
+    preview.scale = 0.25f;
+    effect->render (preview);
+    ASSERT_NE (effect->getStrokeImage(), nullptr);
+    int painted = 0;
+    for (size_t i = 0; i < effect->getStrokeImage()->getPixelCount(); ++i)
+        painted += PackedArgb::getAlpha (effect->getStrokeImage()->pixels[i]) > 0 ? 1 : 0;
+    EXPECT_GT (painted, (int) effect->getStrokeImage()->getPixelCount() / 4) << "previews still paint";
+}
