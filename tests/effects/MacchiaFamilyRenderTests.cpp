@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -43,9 +44,7 @@ namespace
         e.castShadowStrength = 0.4f;
         e.overlayStrength = 0.0f;
         e.brushStyle = 1;
-        // The renderers' spill test reads the photo with a few levels of noise from one
-        // render to the next: these renders keep it off so that their bytes repeat.
-        e.spill = 0.0f;
+        e.spill = 0.4f;   // the classes without spill keep 0 whatever is set
     }
 
     std::vector<FamilyCase> familyCases()
@@ -53,7 +52,20 @@ namespace
         return {
             { "Macchia", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.wetness = 0.0f; } },
             { "Macchia (wet)", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.wetness = 0.5f; } },
-            { "PetalStrokeEffect", [] { return std::make_unique<PetalStrokeEffect>(); }, [] (Macchia&) {} },
+            { "PetalStrokeEffect", [] { return std::make_unique<PetalStrokeEffect>(); },
+              [] (Macchia& e)
+              {
+                  auto& petals = dynamic_cast<PetalStrokeEffect&> (e);
+                  petals.strokeDirectionStyle = 0;
+                  petals.direction = 1.0f;
+              } },
+            { "PetalStrokeEffect (directional)", [] { return std::make_unique<PetalStrokeEffect>(); },
+              [] (Macchia& e)
+              {
+                  auto& petals = dynamic_cast<PetalStrokeEffect&> (e);
+                  petals.strokeDirectionStyle = 1;
+                  petals.direction = 0.6f;
+              } },
             { "PointillismD", [] { return std::make_unique<PointillismD>(); }, [] (Macchia& e) { e.brushStyle = 3; } },
             { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); }, [] (Macchia&) {} },
         };
@@ -101,6 +113,7 @@ namespace
 TEST_F (MacchiaFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
 {
     const auto original = cachedNaturePhoto (256);
+    std::map<std::string, SxRef<SxImageRgbaBytes>> renders;
     for (const auto& c : familyCases())
     {
         SCOPED_TRACE (c.className);
@@ -117,7 +130,13 @@ TEST_F (MacchiaFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
         for (size_t i = 0; i < first->getPixelCount(); ++i)
             meanDiff += std::abs ((int) PackedArgb::getGreen (first->pixels[i]) - (int) PackedArgb::getGreen (original->pixels[i]));
         EXPECT_LT (meanDiff / (double) first->getPixelCount(), 45.0);
+        renders[c.className] = std::move (first);
     }
+
+    // Wet pick-up and one fixed stroke direction each change the painting.
+    const int n = (int) original->getPixelCount();
+    EXPECT_GT (countDifferent (*renders["Macchia"], *renders["Macchia (wet)"], 8), n / 50);
+    EXPECT_GT (countDifferent (*renders["PetalStrokeEffect"], *renders["PetalStrokeEffect (directional)"], 8), n / 10);
 }
 
 TEST_F (MacchiaFamilyRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
