@@ -30,7 +30,7 @@ TEST (ApplicationPrototypes, EveryBuiltClassIsRegisteredInTheApplicationsOrder)
     const juce::StringArray expected { "CanvasEffectV2", "VelmoriaEffect", "Impressionism", "PointillismD",
                                        "GardenVelmoriaEffect", "ImpressionEffect", "Macchia", "PetalStrokeEffect",
                                        "BokehImpastoEffect", "StylizedColorEffect", "VelmoriaSignatureLayer",
-                                       "OriginalLayer", "GlazeEffect" };
+                                       "OriginalLayer", "GlazeEffect", "Tratto" };
     const auto layers = namesOf (getLayerPrototypes());
     EXPECT_EQ (layers, expected);
 
