@@ -1,0 +1,56 @@
+#include "effects/oilfusion/MacchiaFusionEffect.h"
+
+#include "core/formats/SxPropertySet.h"
+
+MacchiaFusionEffect::MacchiaFusionEffect()
+{
+    brushStyle = 0;
+    mixKnifeStrokes = 1;
+}
+
+void MacchiaFusionEffect::resetToDefaults()
+{
+    OilFusionEffect::resetToDefaults();
+    brushStyle = 0;
+    mixKnifeStrokes = 1;
+}
+
+void MacchiaFusionEffect::randomize()
+{
+    OilFusionEffect::randomize();
+    brushStyle = 0;
+}
+
+void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    brushStyle = 0;
+    OilFusionEffect::saveSettings (set, options);
+    set.setInt ("mixKnifeStrokes", mixKnifeStrokes != 0 ? 1 : 0);
+}
+
+void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    OilFusionEffect::loadSettings (set, options);
+    brushStyle = 0;
+    mixKnifeStrokes = set.containsKey ("mixKnifeStrokes") && set.getIntValue ("mixKnifeStrokes", 0) != 0 ? 1 : 0;
+}
+
+std::vector<BrushStyleEntry> MacchiaFusionEffect::getBrushStyleTable() const
+{
+    return { { "Velmoria_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 0.7866066f, 0.375f, 1.0f } };
+}
+
+StrokeChainParameters MacchiaFusionEffect::getStrokeChainParameters() const
+{
+    auto p = OilFusionEffect::getStrokeChainParameters();
+    p.thinningRelief = 1.0f;
+    p.thinningFullAmount = getChainAmount();
+    return p;
+}
+
+std::array<float, 6> MacchiaFusionEffect::scaleDabSizeForStyle (std::array<float, 6>& size) const
+{
+    size[0] *= 2.0f;
+    size[1] *= 2.0f;
+    return size;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "effects/oilfusion/OilFusionEffect.h"
+
+/** "Macchia Fusion": the oil-fusion painting done with the Macchia multi-colour
+    brush, optionally mixing palette-knife strokes in ("Stroke Mix"). Its brush
+    style is always 0. */
+class MacchiaFusionEffect : public OilFusionEffect
+{
+public:
+    /** The oil-fusion construction, brush style 0 and knife mixing on. */
+    MacchiaFusionEffect();
+
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<MacchiaFusionEffect>(); }
+    /** The oil-fusion reset, brush style 0 and knife mixing on. */
+    void resetToDefaults() override;
+    /** The oil-fusion random look with brush style 0. */
+    void randomize() override;
+    juce::String getDisplayName() const override              { return "Macchia Fusion"; }
+    juce::String getTypeKey() const override                  { return "Macchia Fusion"; }
+    /** Brush style 0, the oil-fusion keys, then "mixKnifeStrokes" (0 or 1). */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** The oil-fusion keys, brush style 0, knife mixing only when the key holds non-zero. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+
+    /** One row: the multi-colour sheet (density 0.7866066, size 0.375, bristle 1). */
+    std::vector<BrushStyleEntry> getBrushStyleTable() const override;
+    /** The oil-fusion record with full thinning relief complete at the chain amount. */
+    StrokeChainParameters getStrokeChainParameters() const override;
+    /** Doubles width and height whatever the style. */
+    std::array<float, 6> scaleDabSizeForStyle (std::array<float, 6>& size) const override;
+    /** Knife mixing. */
+    bool usesCombinedKnifeAtlas() const override              { return mixKnifeStrokes != 0; }
+    /** "PaletteKnife-1" with knife mixing, else "MultiColor-1". */
+    juce::String getKnifeSheetName (int index) const override { return mixKnifeStrokes != 0 ? "PaletteKnife-1" : "MultiColor-1"; }
+    float getKnifeStrokeWidthScale (int index) const override { return 1.0f; }
+    float getPatternParticipationBoost() const override       { return 0.7f; }
+    float getPatternReachBoost() const override               { return 0.85f; }
+    float getPatternOverlapRelaxation() const override        { return 0.35f; }
+    /** The knife mixing flag: the "Stroke Mix" control is shown and edits it. */
+    int* getStrokeMixSetting() override                       { return &mixKnifeStrokes; }
+
+    int mixKnifeStrokes = 1;   ///< 1: palette-knife strokes mixed in ("mixKnifeStrokes")
+};

@@ -1,0 +1,155 @@
+#include "effects/oilfusion/OilFusionEffect.h"
+#include "effects/oilfusion/OilFusionGuides.h"
+#include "effects/macchia/ChainWetOilRenderer.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/tiled/GpuTiledOperations.h"
+#include "imaging/fields/StrokeFields.h"
+#include "shading/SxLight.h"
+#include "shading/SxShading.h"
+
+#include <cmath>
+
+namespace
+{
+    /** Keys a saved oil layer always carries as 0: they steered passes the renderer no longer has. */
+    const char* const retiredKeys[] = { "alongBleed", "colorCouple", "fingerWidth", "reliefDrag", "furrowStrength" };
+
+    float storedFloat (const SxPropertySet& set, const char* key, float fallback)
+    {
+        if (! set.containsKey (key))
+            return fallback;
+        const double v = set.getDoubleValue (key, fallback);
+        return std::isfinite (v) ? (float) v : fallback;
+    }
+}
+
+OilFusionEffect::OilFusionEffect()
+{
+    applyOilDefaults();
+}
+
+void OilFusionEffect::applyOilDefaults() noexcept
+{
+    blendAcross = 0.55f;
+    reliefFusion = 0.35f;
+    resetChainTuning();
+    followContours = getChainAmount();
+}
+
+//==============================================================================
+void OilFusionEffect::resetToDefaults()
+{
+    PaletteKnifeEffect::resetToDefaults();
+    applyOilDefaults();
+    followContours = 0.325f;
+    paintGloss = 0.4f;
+}
+
+void OilFusionEffect::randomize()
+{
+    PaletteKnifeEffect::randomize();
+    blendAcross = 0.35f + 0.5f * systemRandomFloat();
+    reliefFusion = 0.2f + 0.4f * systemRandomFloat();
+    resetChainTuning();
+    followContours = (0.5f + 0.45f * systemRandomFloat()) * 0.5f;
+}
+
+void OilFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    followContours = getChainAmount();
+    resetChainTuning();
+    PaletteKnifeEffect::saveSettings (set, options);
+    set.setFloat ("blendAcross", blendAcross);
+    set.setFloat ("blendStreak", 0.0f);
+    set.setFloat ("reliefFusion", reliefFusion);
+    for (const auto* key : retiredKeys)
+        set.setFloat (key, 0.0f);
+}
+
+void OilFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    blendAcross = storedFloat (set, "blendAcross", 0.55f);
+    reliefFusion = storedFloat (set, "reliefFusion", 0.35f);
+    PaletteKnifeEffect::loadSettings (set, options);
+    resetChainTuning();
+    followContours = getChainAmount();
+}
+
+//==============================================================================
+StrokeChainParameters OilFusionEffect::getStrokeChainParameters() const
+{
+    auto p = PaletteKnifeEffect::getStrokeChainParameters();
+    const float amount = getChainAmount();
+    p.thinningRelief = amount > 0.0f ? std::min (amount, 1.0f) : 0.0f;
+    return p;
+}
+
+MacchiaBrush OilFusionEffect::loadMacchiaBrush (const RenderRequest& request) const
+{
+    auto brush = PaletteKnifeEffect::loadMacchiaBrush (request);
+    brush.sheet.density *= 1.118034f;   // sqrt (1.25)
+    return brush;
+}
+
+MacchiaRendererKind OilFusionEffect::rendererKind() const
+{
+    return getChainAmount() > 0.01f ? MacchiaRendererKind::wetOilChains : MacchiaRendererKind::wetOil;
+}
+
+void OilFusionEffect::drawManualDabs (const RenderRequest& request)
+{
+    if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
+        wet->wetCanvasRefreshInterval = 1;
+    PaletteKnifeEffect::drawManualDabs (request);
+}
+
+std::unique_ptr<SpriteRenderer2ColorBrush> OilFusionEffect::createSpriteRenderer (const SpriteSheetList& sheets,
+                                                                                 const SxImageAlphaByte* canvas, float canvasScale,
+                                                                                 SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
+{
+    const float cross = 0.3f * juce::jlimit (0.0f, 1.0f, std::isfinite (blendAcross) ? blendAcross : 0.0f);
+
+    float azimuth = -0.375f, elevation = 0.5f;   // the default light's, for a shading without lights
+    if (! shading->lights.empty() && shading->lights.front() != nullptr)
+    {
+        const auto& light = *shading->lights.front();
+        azimuth = std::isfinite (light.azimuth) ? light.azimuth : azimuth;
+        elevation = std::isfinite (light.elevation) ? light.elevation : elevation;
+    }
+
+    auto renderer = std::make_unique<ChainWetOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet, normalSheet,
+                                                           spill * getSpillFactor(), azimuth, std::abs (elevation),
+                                                           bristleDepth * getDepthFactor(), 0xffffffffu);
+    renderer->wetness = 0.0f;
+    renderer->patternEnabled = true;
+    renderer->patternWidth = 0.0f;
+    renderer->setPatternBoosts (getPatternParticipationBoost(), getPatternReachBoost(), getPatternOverlapRelaxation());
+
+    if (getChainAmount() > 0.01f)
+    {
+        renderer->alwaysRefreshWetCanvas = true;
+        renderer->wetCanvasRefreshInterval = 4;
+        renderer->reliefFusion = getStrokeChainParameters().unused;
+    }
+
+    if ((cross > 0.01f || reliefFusion > 0.01f) && colorSource != nullptr)
+    {
+        SxRef<SxImageRgbaBytes> flow (SxImageRgbaBytes::tryCreateBlank (colorSource->width, colorSource->height));
+        if (flow != nullptr)
+        {
+            flow->copyPixelsFrom (*colorSource);
+            gpuStructureTensorAngles (*flow, 0.0f, 1.75f, false);
+            renderer->setStripeImage (buildStripeImage (flow.get()));
+            renderer->setTensorField (flow.release(), 0.0f);
+            renderer->bleedInvSigma = 1.0f / 0.35f;
+            renderer->setCrossBleedAndStreak (cross, 0.2f);
+            renderer->setGatingImage (buildGatingImage (strokeCoherenceField.get(), strokeEdgeField.get()));
+            renderer->setFieldStrength (reliefFusion);
+            renderer->reliefDrag = 0.0f;
+        }
+    }
+    return renderer;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "effects/paletteknife/PaletteKnifeEffect.h"
+
+/** "Oil Fusion": the palette knife's combined brush always drawn through the wet-oil
+    renderer, so that wet paint is pulled across neighbouring strokes ("Blend
+    Across") and the relief ridges between strokes melt together ("Relief Fusion").
+    The renderer is guided by three images built from the photo: its flow, a stripe
+    image of noise smeared along the flow, and a gating image of the structure
+    coherence and edge strength. */
+class OilFusionEffect : public PaletteKnifeEffect
+{
+public:
+    /** The palette knife's construction, then the oil defaults. */
+    OilFusionEffect();
+
+    //==============================================================================
+    // Layer
+
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilFusionEffect>(); }
+    /** The palette knife's reset, the oil defaults, chains 0.325 and gloss 0.4. */
+    void resetToDefaults() override;
+    /** The palette knife's random look, then blend, fusion and chain strength. */
+    void randomize() override;
+    juce::String getDisplayName() const override              { return "Oil Fusion"; }
+    juce::String getTypeKey() const override                  { return "Oil Fusion"; }
+    /** The palette knife's keys, then "blendAcross", "reliefFusion" and six retired keys (0). */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** "blendAcross" (0.55) and "reliefFusion" (0.35) when present, then the palette knife's keys. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Wet pick-up dab by dab, then Macchia's manual dabs. */
+    void drawManualDabs (const RenderRequest& request) override;
+
+    //==============================================================================
+    // Family hooks
+
+    float getShininess() const override                       { return 14.0f; }
+    float getSpillFactor() const override                     { return 0.0f; }
+    float getDepthFactor() const override                     { return 1.0f; }
+    bool usesCombinedKnifeAtlas() const override              { return true; }
+    /** Macchia's record with the thinning relief set to the chain amount. */
+    StrokeChainParameters getStrokeChainParameters() const override;
+    /** The palette knife's brush with √1.25 of its density. */
+    MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
+    /** Wet oil: chains above 0.01, else plain wet strokes. */
+    MacchiaRendererKind rendererKind() const override;
+    /** Always the wet-oil renderer, with the guide images when blending or melting. */
+    std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
+                                                                     const SxImageAlphaByte* canvas, float canvasScale,
+                                                                     SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override;
+
+    //==============================================================================
+    // The oil family's hooks
+
+    /** How many more dabs join the brush pattern: 0. */
+    virtual float getPatternParticipationBoost() const        { return 0.0f; }
+    /** How much further the pattern reaches: 0. */
+    virtual float getPatternReachBoost() const                { return 0.0f; }
+    /** How much the pattern's overlap test relaxes: 0. */
+    virtual float getPatternOverlapRelaxation() const         { return 0.0f; }
+    /** The setting the "Stroke Mix" control edits; null (no such control). */
+    virtual int* getStrokeMixSetting()                        { return nullptr; }
+
+    /** Blend 0.55, fusion 0.35, chain values reset, followContours = the chain amount. */
+    void applyOilDefaults() noexcept;
+
+    float blendAcross = 0.55f;    ///< wet paint pulled across neighbouring strokes (the renderer gets 0.3 x this)
+    float reliefFusion = 0.35f;   ///< melt strength of the renderer's field pass
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (OilFusionEffect)
+};

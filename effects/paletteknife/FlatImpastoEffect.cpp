@@ -1,0 +1,13 @@
+#include "effects/paletteknife/FlatImpastoEffect.h"
+
+void FlatImpastoEffect::resetToDefaults()
+{
+    PaletteKnifeEffect::resetToDefaults();
+    paintGloss = 0.35f;
+    castShadowStrength = 0.3f;
+}
+
+std::vector<BrushStyleEntry> FlatImpastoEffect::getBrushStyleTable() const
+{
+    return { { "Velmoria_2_Brushes", "Flat-1", "Flat-1_Atlas", 1.0f, 0.54f, 0.45f } };
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "effects/macchia/Macchia.h"
+
+/** "Palette Knife": knife-shaped dabs that follow the image's contours in stroke
+    chains, lit with gloss and cast shadows. It is the first class of the
+    contour-following branch of the Macchia family: no paint-detail passes, no
+    spill, and a brush that packs the knife and flat sheets side by side into one
+    combined atlas at every render, so that one render can mix both marks. */
+class PaletteKnifeEffect : public Macchia
+{
+public:
+    /** Macchia's construction, then bristle strength 0.35, the knife shadow values
+        and followContours kept in 0..0.5. */
+    PaletteKnifeEffect();
+    /** Frees the cached normal map, then Macchia's members. */
+    ~PaletteKnifeEffect() override;
+
+    //==============================================================================
+    // Layer
+
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<PaletteKnifeEffect>(); }
+    /** Macchia's reset (which randomizes), then the knife's gloss, shadow and chains. */
+    void resetToDefaults() override;
+    /** Macchia's random look with half the chain strength, no spill and the knife shadow values. */
+    void randomize() override;
+    juce::String getDisplayName() const override              { return "Palette Knife"; }
+    juce::String getTypeKey() const override                  { return "Palette Knife"; }
+    /** followContours kept in 0..0.5, then Macchia's keys. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Macchia's keys, then the knife shadow values and followContours kept in 0..0.5. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+
+    //==============================================================================
+    // Family hooks
+
+    bool usesPaintDetailPasses() const override               { return false; }
+    float getSpillFactor() const override                     { return 0.0f; }
+    /** followContours clamped to 0..0.5. */
+    float getChainAmount() const override;
+    float getDepthFactor() const override                     { return 1.0f; }
+    bool isWetMode() const override                           { return false; }
+    bool showsGlossAndShadow() const override                 { return true; }
+    float getShininess() const override                       { return 8.0f; }
+    bool offersShadowTuning() const override                  { return false; }
+    bool followsContours() const override                     { return true; }
+    int countBrushSheets() const override                     { return (int) getBrushStyleTable().size(); }
+    /** One row: the knife sheet "PaletteKnife-1" (density 1, size 0.45, bristle 0.45). */
+    std::vector<BrushStyleEntry> getBrushStyleTable() const override;
+    /** The combined normal map of the last brush load, handed over once; else Macchia's. */
+    SxImageRgbaBytes* loadNormalMapImage() const override;
+    /** Drops a cached normal map, then the combined atlas or the single sheet. */
+    MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
+
+    //==============================================================================
+    // The knife's hooks
+
+    /** Whether the brush is the combined knife atlas: true. */
+    virtual bool usesCombinedKnifeAtlas() const               { return true; }
+    /** The sheet of the combined atlas: "PaletteKnife-1" for 0, "Flat-1" for any other. */
+    virtual juce::String getKnifeSheetName (int index) const  { return index == 0 ? "PaletteKnife-1" : "Flat-1"; }
+    /** The width scale written for the frames of a sheet: 2 for sheet 1, else 1. */
+    virtual float getKnifeStrokeWidthScale (int index) const  { return index == 1 ? 2.0f : 1.0f; }
+
+    /** Soft, full-relief shadows without occlusion or crown. */
+    void applyKnifeShadowDefaults() noexcept;
+
+    /** The bundle group of the sheet the last single-sheet load used. */
+    const juce::String& getKnifeBrushFolder() const noexcept  { return knifeBrushFolder; }
+    /** The sheet the last single-sheet load used. */
+    const juce::String& getKnifeBrushName() const noexcept    { return knifeBrushName; }
+
+protected:
+    /** The first row of the brush-style table as one sheet; no picture without a row or atlas. */
+    MacchiaBrush loadSingleBrushSheet (const RenderRequest& request) const;
+    /** Both knife sheets packed into one atlas; the single-sheet load when a piece is missing. */
+    MacchiaBrush loadCombinedKnifeAtlas (const RenderRequest& request) const;
+
+    /** Whether the combined frame list is divided by the quarter scale of preview atlases. */
+    bool combinedAtlasIsPreview (const RenderRequest& request) const;
+    void keepChainInRange() noexcept;
+
+private:
+    // Brush loading runs in the const loader hooks; these are its by-products.
+    mutable SxRef<SxImageRgbaBytes> knifeNormalMap;   ///< combined normal map until loadNormalMapImage takes it
+    mutable juce::String knifeBrushFolder, knifeBrushName;
+
+    JUCE_DECLARE_NON_COPYABLE (PaletteKnifeEffect)
+};

@@ -1,0 +1,397 @@
+#include "../layers/PaintingScene.h"
+
+#include "effects/BrushEffectRegistration.h"
+#include "effects/finedetail/MacchiaDetailEffect.h"
+#include "effects/finedetail/OilDetailEffect.h"
+#include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/oilfusion/OilFusionEffect.h"
+#include "effects/paletteknife/FlatImpastoEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
+
+#include "effects/PaintingEffectRegistration.h"
+#include "layers/LayerRegistry.h"
+#include "layers/RenderRequest.h"
+
+#include "core/formats/SafeXml.h"
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    using Factory = std::function<std::unique_ptr<Macchia>()>;
+
+    struct FamilyMember
+    {
+        const char* className;
+        Factory make;
+    };
+
+    const std::vector<FamilyMember>& knifeFamily()
+    {
+        static const std::vector<FamilyMember> members {
+            { "PaletteKnifeEffect", [] { return std::make_unique<PaletteKnifeEffect>(); } },
+            { "FlatImpastoEffect", [] { return std::make_unique<FlatImpastoEffect>(); } },
+            { "OilFusionEffect", [] { return std::make_unique<OilFusionEffect>(); } },
+            { "MacchiaFusionEffect", [] { return std::make_unique<MacchiaFusionEffect>(); } },
+            { "MacchiaDetailEffect", [] { return std::make_unique<MacchiaDetailEffect>(); } },
+            { "OilDetailEffect", [] { return std::make_unique<OilDetailEffect>(); } },
+        };
+        return members;
+    }
+
+    SxPropertySet saved (Layer& e)
+    {
+        SxPropertySet set;
+        e.saveSettings (set, nullptr);
+        return set;
+    }
+}
+
+//==============================================================================
+TEST (KnifeFamily, HookAnswersOfEveryClass)
+{
+    BuiltContentBundle::install();
+    struct Row
+    {
+        const char* className; const char* name; bool wet; bool contours; bool gloss; float shininess;
+        float depthFactor; bool detailPasses; MacchiaRendererKind kindAtChains;
+    };
+    using K = MacchiaRendererKind;
+    const Row rows[] = {
+        { "PaletteKnifeEffect", "Palette Knife", false, true, true, 8.0f, 1.0f, false, K::wetOilChains },
+        { "FlatImpastoEffect", "Flat Impasto", false, true, true, 8.0f, 1.0f, false, K::wetOilChains },
+        { "OilFusionEffect", "Oil Fusion", false, true, true, 14.0f, 1.0f, false, K::wetOilChains },
+        { "MacchiaFusionEffect", "Macchia Fusion", false, true, true, 14.0f, 1.0f, false, K::wetOilChains },
+        { "MacchiaDetailEffect", "Macchia Detail", true, false, true, 18.0f, 0.375f, true, K::wetOil },
+        { "OilDetailEffect", "Oil Detail", false, true, true, 14.0f, 1.5f, false, K::wetOil },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.className);
+        std::unique_ptr<Macchia> e;
+        for (const auto& m : knifeFamily())
+            if (juce::String (m.className) == row.className)
+                e = m.make();
+        ASSERT_NE (e, nullptr);
+        EXPECT_EQ (e->getDisplayName(), juce::String (row.name));
+        EXPECT_EQ (e->getTypeKey(), juce::String (row.name));
+        EXPECT_EQ (e->isWetMode(), row.wet);
+        EXPECT_EQ (e->followsContours(), row.contours);
+        EXPECT_EQ (e->showsGlossAndShadow(), row.gloss);
+        EXPECT_FALSE (e->offersChainTuning());
+        EXPECT_FLOAT_EQ (e->getShininess(), row.shininess);
+        EXPECT_FLOAT_EQ (e->getDepthFactor(), row.depthFactor);
+        EXPECT_EQ (e->usesPaintDetailPasses(), row.detailPasses);
+        if (! row.wet)
+            EXPECT_EQ (e->getSpillFactor(), 0.0f);
+        e->followContours = 0.4f;
+        saved (*e);   // a save holds each class's values in its ranges, as a render does
+        EXPECT_EQ (e->rendererKind(), row.kindAtChains);
+        auto copy = e->createInstance();
+        EXPECT_EQ (typeid (*copy), typeid (*e));
+    }
+
+    // The knife branch: chains only above 0.01 draw with the wet renderer in chain mode.
+    PaletteKnifeEffect knife;
+    knife.followContours = 0.01f;
+    EXPECT_EQ (knife.rendererKind(), MacchiaRendererKind::dualPassSurface);
+    OilFusionEffect oil;
+    oil.followContours = 0.0f;
+    EXPECT_EQ (oil.rendererKind(), MacchiaRendererKind::wetOil);
+
+    // Chain records: oil fusion thins long chains by its chain amount; the oil detail
+    // pass shortens and narrows them; macchia fusion always thins them fully.
+    oil.followContours = 0.3f;
+    EXPECT_FLOAT_EQ (oil.getStrokeChainParameters().thinningRelief, 0.3f);
+    OilDetailEffect detail;
+    const auto d = detail.getStrokeChainParameters();
+    EXPECT_FLOAT_EQ (d.lengthGain, 0.45f);
+    EXPECT_FLOAT_EQ (d.widthGain, 0.65f * 0.25f);
+    EXPECT_FLOAT_EQ (d.overlap, 0.0f);
+    MacchiaFusionEffect fusion;
+    fusion.followContours = 0.2f;
+    EXPECT_FLOAT_EQ (fusion.getStrokeChainParameters().thinningRelief, 1.0f);
+    EXPECT_FLOAT_EQ (fusion.getStrokeChainParameters().thinningFullAmount, 0.2f);
+    EXPECT_FLOAT_EQ (fusion.getPatternReachBoost(), 0.85f);
+    EXPECT_NE (fusion.getStrokeMixSetting(), nullptr);
+    EXPECT_EQ (oil.getStrokeMixSetting(), nullptr);
+}
+
+TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
+{
+    BuiltContentBundle::install();
+
+    // Every class writes a set that loads back into the same set.
+    for (const auto& m : knifeFamily())
+    {
+        SCOPED_TRACE (m.className);
+        auto a = m.make();
+        a->randomize();
+        a->seed = 17.0f;
+        auto first = saved (*a);
+        auto b = m.make();
+        b->loadSettings (first, nullptr);
+        EXPECT_EQ (saved (*b).getAllProperties(), first.getAllProperties());
+    }
+
+    // Knife chains are kept at 0.5; a preset's shadow tuning gives way to the knife's.
+    {
+        SxPropertySet set;
+        set.setFloat ("followContours", 0.8f);
+        set.setFloat ("castShadowAO", 0.7f);
+        set.setFloat ("castShadowSoftness", 0.2f);
+        PaletteKnifeEffect e;
+        e.loadSettings (set, nullptr);
+        EXPECT_FLOAT_EQ (e.followContours, 0.5f);
+        EXPECT_FLOAT_EQ (e.castShadowAO, 0.0f);
+        EXPECT_FLOAT_EQ (e.castShadowSoftness, 1.0f);
+        EXPECT_FLOAT_EQ (saved (e).getDoubleValue ("followContours", 0), 0.5);
+    }
+    {
+        FlatImpastoEffect e;
+        e.resetToDefaults();
+        EXPECT_FLOAT_EQ (e.paintGloss, 0.35f);
+        EXPECT_FLOAT_EQ (e.castShadowStrength, 0.3f);
+        EXPECT_FLOAT_EQ (e.castShadowRelief, 1.0f);
+        EXPECT_FLOAT_EQ (e.castShadowCrown, 0.0f);
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        PaletteKnifeEffect knife;
+        knife.randomize();
+        EXPECT_TRUE (knife.followContours >= 0.15f && knife.followContours <= 0.45f) << knife.followContours;
+        OilFusionEffect oil;
+        oil.randomize();
+        EXPECT_TRUE (oil.followContours >= 0.25f && oil.followContours <= 0.475f) << oil.followContours;
+    }
+
+    // Oil fusion: absent keys load their defaults, a stored 0 stays 0, retired keys save as 0.
+    {
+        OilFusionEffect e;
+        e.blendAcross = 0.9f;
+        e.loadSettings (SxPropertySet(), nullptr);
+        EXPECT_FLOAT_EQ (e.blendAcross, 0.55f);
+        EXPECT_FLOAT_EQ (e.reliefFusion, 0.35f);
+        SxPropertySet zero;
+        zero.setFloat ("blendAcross", 0.0f);
+        zero.setFloat ("reliefFusion", 0.0f);
+        zero.setFloat ("furrowStrength", 0.8f);
+        e.loadSettings (zero, nullptr);
+        EXPECT_EQ (e.blendAcross, 0.0f);
+        EXPECT_EQ (e.reliefFusion, 0.0f);
+        const auto out = saved (e);
+        for (const char* key : { "blendStreak", "alongBleed", "colorCouple", "fingerWidth", "reliefDrag", "furrowStrength" })
+        {
+            EXPECT_TRUE (out.containsKey (key)) << key;
+            EXPECT_EQ (out.getDoubleValue (key, 1.0), 0.0) << key;
+        }
+    }
+
+    // Macchia fusion: brush style held at 0; a set without the mix key turns mixing off.
+    {
+        SxPropertySet set;
+        set.setInt ("brushStyle", 3);
+        MacchiaFusionEffect e;
+        EXPECT_EQ (e.mixKnifeStrokes, 1);
+        e.loadSettings (set, nullptr);
+        EXPECT_EQ (e.brushStyle, 0);
+        EXPECT_EQ (e.mixKnifeStrokes, 0);
+        EXPECT_FALSE (e.usesCombinedKnifeAtlas());
+        EXPECT_EQ (e.getKnifeSheetName (0), juce::String ("MultiColor-1"));
+        set.setInt ("mixKnifeStrokes", 1);
+        e.loadSettings (set, nullptr);
+        EXPECT_TRUE (e.usesCombinedKnifeAtlas());
+    }
+
+    // Detail passes: the size is held in its range and the fixed look values are saved.
+    struct DetailCase { const char* what; std::function<std::unique_ptr<Macchia>()> make; float stored, expected; float bristle; };
+    const DetailCase details[] = {
+        { "Macchia Detail", [] { return std::make_unique<MacchiaDetailEffect>(); }, 0.5f, 0.08f, 0.35f },
+        { "Oil Detail", [] { return std::make_unique<OilDetailEffect>(); }, 0.01f, 0.06f, 0.9f },
+    };
+    for (const auto& c : details)
+    {
+        SCOPED_TRACE (c.what);
+        SxPropertySet set;
+        set.setFloat ("mBrushSize", c.stored);
+        set.setFloat ("saturation", 0.9f);
+        set.setFloat ("strokeColorShift", 0.9f);
+        set.setFloat ("spill", 0.9f);
+        set.setFloat ("brushThickness", 0.1f);
+        set.setInt ("brushStyle", 5);
+        set.setFloat ("bristleStrength", 0.9f);
+        auto e = c.make();
+        e->loadSettings (set, nullptr);
+        const auto out = saved (*e);
+        EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("mBrushSize", -1), c.expected);
+        EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("saturation", -1), 0.15f);
+        EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("strokeColorShift", -1), 0.05f);
+        EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("spill", -1), 0.0f);
+        EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("brushThickness", -1), 0.65f);
+        EXPECT_EQ (out.getIntValue ("brushStyle", -1), 0);
+        EXPECT_FLOAT_EQ (e->bristleStrength, c.bristle);
+        e->randomize();
+        EXPECT_TRUE (e->opacity >= 0.45f && e->opacity <= 0.6f) << e->opacity;
+    }
+}
+
+TEST (KnifeFamily, KnifeBrushIsTheCombinedAtlasWithItsNormalMapHandedOverOnce)
+{
+    BuiltContentBundle::install();
+    RenderRequest request;
+    PaletteKnifeEffect knife;
+    auto brush = knife.loadMacchiaBrush (request);
+    ASSERT_NE (brush.sheet.image, nullptr) << "the bundle holds both knife sheets";
+    SxRef<SxImageRgbaBytes> picture (brush.sheet.image);
+    SxPropertySet frames;
+    if (auto root = SafeXml::parse (brush.sheet.atlasText))
+        frames.readFromXml (*root);
+    const int count = frames.getIntValue ("count", 0);
+    EXPECT_GT (count, 1);
+    EXPECT_TRUE (frames.getValue ("1_name").startsWith ("PaletteKnife-1_"));
+    EXPECT_TRUE (frames.getValue (juce::String (count) + "_name").startsWith ("Flat-1_"));
+    EXPECT_FLOAT_EQ (brush.sheet.size, 0.45f);
+    EXPECT_FLOAT_EQ (brush.softenNormals, 0.2f);
+    EXPECT_FLOAT_EQ (brush.dampenNormals, 0.4f);
+    SxRef<SxImageRgbaBytes> normals (knife.loadNormalMapImage());
+    ASSERT_NE (normals, nullptr);
+    EXPECT_EQ (normals->width, picture->width);
+    SxRef<SxImageRgbaBytes> plain (knife.loadNormalMapImage());   // the single sheet's own
+    ASSERT_NE (plain, nullptr);
+    EXPECT_NE (plain->width, picture->width);
+
+    // The flat effect draws its one sheet; oil fusion the knife atlas a little denser.
+    FlatImpastoEffect flat;
+    auto flatBrush = flat.loadMacchiaBrush (request);
+    SxRef<SxImageRgbaBytes> flatPicture (flatBrush.sheet.image);
+    EXPECT_EQ (flatBrush.name, juce::String ("Flat-1"));
+    EXPECT_FLOAT_EQ (flatBrush.sheet.size, 0.54f);
+    OilFusionEffect oil;
+    auto oilBrush = oil.loadMacchiaBrush (request);
+    SxRef<SxImageRgbaBytes> oilPicture (oilBrush.sheet.image);
+    EXPECT_NEAR (oilBrush.sheet.density, 1.118034f, 1e-5f);
+}
+
+//==============================================================================
+namespace
+{
+    class KnifeFamilyRender : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            BuiltContentBundle::install();
+            if (cachedNaturePhoto (256) == nullptr)
+                GTEST_SKIP() << "mate-backgrounds is not installed";
+        }
+
+        void TearDown() override   { clearLayerPrototypes(); }
+
+        static void fixLook (Macchia& e)
+        {
+            e.seed = 42.0f;
+            e.brushStyle = 0;
+            e.bristleCanvasStyle = 0;
+            e.canvasDepth = 0.3f;
+            e.paintDetail = 0.5f;
+            e.extraPaintDetail = 0.5f;
+            e.wetness = 0.0f;
+            e.mBrushSize = 0.35f;
+            e.brushThickness = 0.7f;
+            e.mVariation = 0.3f;
+            e.saturation = 0.2f;
+            e.strokeColorShift = 0.2f;
+            e.bristleDepth = 0.5f;
+            e.bristleStrength = 0.4f;
+            e.paintGloss = 0.3f;
+            e.castShadowStrength = 0.4f;
+            e.overlayStrength = 0.0f;
+            if (e.followsContours())
+                e.followContours = 0.35f;
+        }
+
+        static int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
+        {
+            int n = 0;
+            for (size_t i = 0; i < a.getPixelCount(); ++i)
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
+                    {
+                        ++n;
+                        break;
+                    }
+            return n;
+        }
+    };
+}
+
+TEST_F (KnifeFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
+{
+    const auto photo = cachedNaturePhoto (256);
+    for (const auto& m : knifeFamily())
+    {
+        SCOPED_TRACE (m.className);
+        SxRef<SxImageRgbaBytes> renders[2];
+        for (auto& r : renders)
+        {
+            PaintingScene scene (cachedNaturePhoto (256));
+            auto e = m.make();
+            fixLook (*e);
+            e->opacity = 1.0f;
+            scene.add (std::move (e));
+            r = scene.render();
+            ASSERT_NE (r, nullptr);
+        }
+        EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the same settings and photo give other pixels";
+        EXPECT_GT (countDifferent (*renders[0], *photo, 12), (int) photo->getPixelCount() / 10) << "nothing was painted";
+    }
+}
+
+TEST_F (KnifeFamilyRender, OilFusionHandsTheRendererItsGuideImagesAndBlend)
+{
+    PaintingScene scene (cachedNaturePhoto (256));
+    auto* oil = scene.add (std::make_unique<OilFusionEffect>());
+    fixLook (*oil);
+    oil->blendAcross = 1.0f;
+    oil->reliefFusion = 0.5f;
+    ASSERT_NE (scene.render(), nullptr);
+    auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (oil->getSpriteRenderer());
+    ASSERT_NE (wet, nullptr);
+    EXPECT_FLOAT_EQ (wet->crossBleed, 0.3f);
+    EXPECT_FLOAT_EQ (wet->streak, 0.2f);
+    EXPECT_FLOAT_EQ (wet->fieldStrength, 0.5f);
+    EXPECT_TRUE (wet->patternEnabled);
+}
+
+TEST_F (KnifeFamilyRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
+{
+    registerPaintingEffectPrototypes();
+    registerBrushEffectPrototypes();
+    for (const auto& m : knifeFamily())
+    {
+        SCOPED_TRACE (m.className);
+        SxPropertySet stack;
+        SxRef<SxImageRgbaBytes> before;
+        {
+            PaintingScene scene (cachedNaturePhoto (256));
+            auto e = m.make();
+            fixLook (*e);
+            scene.add (std::move (e));
+            before = scene.render();
+            scene.manager.saveLayers (stack, nullptr);
+        }
+        EXPECT_EQ (stack.getValue ("ClassName1"), juce::String (m.className));
+        PaintingScene again (cachedNaturePhoto (256));
+        EXPECT_EQ (again.manager.loadLayers (stack, &again, nullptr, false), 0);
+        ASSERT_EQ (again.manager.getNumLayers(), 2);
+        auto after = again.render();
+        ASSERT_TRUE (before != nullptr && after != nullptr);
+        EXPECT_TRUE (before->equals (*after));
+    }
+}
