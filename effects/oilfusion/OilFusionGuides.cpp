@@ -28,17 +28,20 @@ namespace
         return (std::uint8_t) std::lround (std::min (v, 1.0f) * 255.0f);
     }
 
-    /** The bilinear sample of channel c at (x, y), the position clamped into the grid. */
-    float sampleGrid (const std::vector<float>& values, int W, int H, int channels, int c, float x, float y) noexcept
+    /** Adds the bilinear sample of every channel at (x, y), the position clamped into the grid. */
+    void addGridSample (std::vector<float>& sum, const std::vector<float>& values, int W, int H, int channels,
+                        float x, float y) noexcept
     {
         x = std::min (std::max (x, 0.0f), (float) (W - 1));
         y = std::min (std::max (y, 0.0f), (float) (H - 1));
         const int x0 = std::min ((int) x, W - 2), y0 = std::min ((int) y, H - 2);
         const float fx = x - (float) x0, fy = y - (float) y0;
-        const auto at = [&] (int xx, int yy) { return values[((size_t) yy * (size_t) W + (size_t) xx) * (size_t) channels + (size_t) c]; };
-        const float top = at (x0, y0) + (at (x0 + 1, y0) - at (x0, y0)) * fx;
-        const float bottom = at (x0, y0 + 1) + (at (x0 + 1, y0 + 1) - at (x0, y0 + 1)) * fx;
-        return top + (bottom - top) * fy;
+        const float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy), w01 = (1.0f - fx) * fy, w11 = fx * fy;
+        const size_t C = (size_t) channels;
+        const float* p00 = values.data() + ((size_t) y0 * (size_t) W + (size_t) x0) * C;
+        const float* p01 = p00 + (size_t) W * C;
+        for (size_t c = 0; c < C; ++c)
+            sum[c] += w00 * p00[c] + w10 * p00[C + c] + w01 * p01[c] + w11 * p01[C + c];
     }
 
     /** The median of the bytes (the element at count / 2 after partial sorting). */
@@ -126,8 +129,7 @@ void smearAlongFlow (std::vector<float>& values, int channels, const FlowGrid& f
                             py += dy;
                             if (py < 0.0f || px >= (float) W || py >= (float) H)
                                 break;
-                            for (int c = 0; c < channels; ++c)
-                                sum[(size_t) c] += sampleGrid (values, W, H, channels, c, px - 0.5f, py - 0.5f);
+                            addGridSample (sum, values, W, H, channels, px - 0.5f, py - 0.5f);
                             weight += 1.0f;
 
                             const auto& d = flow.at ((int) px, (int) py);

@@ -176,6 +176,12 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         e.loadSettings (SxPropertySet(), nullptr);
         EXPECT_FLOAT_EQ (e.blendAcross, 0.55f);
         EXPECT_FLOAT_EQ (e.reliefFusion, 0.35f);
+        SxPropertySet damaged;
+        damaged.setValue ("blendAcross", "nan");
+        damaged.setValue ("reliefFusion", "inf");
+        e.loadSettings (damaged, nullptr);
+        EXPECT_FLOAT_EQ (e.blendAcross, 0.55f);
+        EXPECT_FLOAT_EQ (e.reliefFusion, 0.35f);
         SxPropertySet zero;
         zero.setFloat ("blendAcross", 0.0f);
         zero.setFloat ("reliefFusion", 0.0f);
