@@ -401,3 +401,31 @@ TEST_F (KnifeFamilyRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixel
         EXPECT_TRUE (before->equals (*after));
     }
 }
+
+TEST (KnifeFamily, RegistryListsTheBrushPrototypesInTheApplicationsOrder)
+{
+    BuiltContentBundle::install();
+    clearLayerPrototypes();
+    std::vector<LayerPrototypeMaker> offered;
+    for (auto list : { brushEffectPrototypeMakers(), paintingEffectPrototypeMakers() })   // offered out of order
+        offered.insert (offered.end(), list.begin(), list.end());
+    registerLayerPrototypesInOrder (offered);
+
+    juce::StringArray names;
+    for (auto* prototype : getLayerPrototypes())
+        names.add (getLayerClassName (*prototype));
+    const juce::StringArray expected { "VelmoriaEffect", "Impressionism", "PointillismD", "GardenVelmoriaEffect",
+                                       "ImpressionEffect", "Macchia", "OilDetailEffect", "PetalStrokeEffect",
+                                       "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
+                                       "MacchiaFusionEffect", "MacchiaDetailEffect", "BokehImpastoEffect", "GlazeEffect" };
+    EXPECT_EQ (names, expected) << names.joinIntoString (", ");
+
+    // Each is created by its class name as a new default object of its class.
+    for (const auto& m : knifeFamily())
+    {
+        auto created = createLayerByClassName (m.className);
+        ASSERT_NE (created, nullptr) << m.className;
+        EXPECT_EQ (getLayerClassName (*created), juce::String (m.className));
+    }
+    clearLayerPrototypes();
+}
