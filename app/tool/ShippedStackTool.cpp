@@ -15,6 +15,8 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
+#include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/paletteknife/FlatImpastoEffect.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/FinishingRegistration.h"
 #include "effects/allaprima/ImpressionEffect.h"
@@ -66,6 +68,32 @@ namespace
         effect.seed = look.seed;
         effect.overlayStrength = look.overlayStrength;
         effect.overlayTextureFileName = "Artistic_01";
+    }
+
+    /** The stored look of the knife styles: the shared brush look, the finest canvas
+        behind the bristles, chains along the forms, and the style's gloss and shadow. */
+    void chooseKnifeLook (PaletteKnifeEffect& e, float gloss, float shadow)
+    {
+        BrushLook look;
+        look.brushStyle = 0;
+        look.mBrushSize = 0.45f;
+        look.detailBrushSize = 0.15f;
+        look.brushThickness = 1.0f;
+        look.mVariation = 0.35f;
+        look.canvasDepth = 0.15f;
+        look.saturation = 0.2f;
+        look.strokeColorShift = 0.15f;
+        look.bristleDepth = 0.5f;
+        look.bristleStrength = 0.35f;
+        applyBrushLook (e, look);
+        e.bristleCanvasStyle = 9;
+        e.randomizedFoundationDensity = 2.0f;   // dense enough to close the gaps in flat areas
+        e.followContours = 0.3f;
+        e.tuneChainFusion = 0.65f;
+        e.tuneDepthFusion = 0.6f;
+        e.paintGloss = gloss;
+        e.castShadowStrength = shadow;
+        e.applyKnifeShadowDefaults();
     }
 
     /** How the canvas under a style is grounded. */
@@ -204,6 +232,33 @@ namespace
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
               },
               false },   // the glaze lies over the picture below it: over a bare canvas it has nothing to glaze
+            { "palette-knife", "PaletteKnifeEffect", "Palette Knife: flat sharp-edged knife strokes that follow the forms, with gloss and shadow",
+              [] (Layer& layer) { chooseKnifeLook (dynamic_cast<PaletteKnifeEffect&> (layer), 0.3f, 0.45f); },
+              true, Ground::fromPhoto },
+            { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
+              [] (Layer& layer) { chooseKnifeLook (dynamic_cast<FlatImpastoEffect&> (layer), 0.35f, 0.3f); },
+              true, Ground::fromPhoto },
+            { "oil-fusion", "OilFusionEffect", "Oil Fusion: wet knife and flat strokes blended into each other along the flow",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<OilFusionEffect&> (layer);
+                  chooseKnifeLook (e, 0.4f, 0.45f);
+                  e.followContours = 0.325f;
+                  e.blendAcross = 0.55f;
+                  e.reliefFusion = 0.35f;
+              },
+              true, Ground::fromPhoto },
+            { "macchia-fusion", "MacchiaFusionEffect", "Macchia Fusion: wet multi-colour dabs and knife strokes blended along the flow",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<MacchiaFusionEffect&> (layer);
+                  chooseKnifeLook (e, 0.4f, 0.45f);
+                  e.followContours = 0.325f;
+                  e.blendAcross = 0.55f;
+                  e.reliefFusion = 0.35f;
+                  e.mixKnifeStrokes = 1;
+              },
+              true, Ground::fromPhoto },
         };
     }
 
