@@ -28,9 +28,11 @@ TEST (ApplicationPrototypes, EveryBuiltClassIsRegisteredInTheApplicationsOrder)
     // The classes this program builds, as the order lists them; the table grows as
     // the remaining classes land.
     const juce::StringArray expected { "CanvasEffectV2", "VelmoriaEffect", "Impressionism", "PointillismD",
-                                       "GardenVelmoriaEffect", "ImpressionEffect", "Macchia", "PetalStrokeEffect",
-                                       "BokehImpastoEffect", "StylizedColorEffect", "VelmoriaSignatureLayer",
-                                       "OriginalLayer", "GlazeEffect", "Tratto" };
+                                       "GardenVelmoriaEffect", "ImpressionEffect", "Macchia", "OilDetailEffect",
+                                       "PetalStrokeEffect", "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
+                                       "MacchiaFusionEffect", "MacchiaDetailEffect", "BokehImpastoEffect",
+                                       "StylizedColorEffect", "VelmoriaSignatureLayer", "OriginalLayer", "GlazeEffect",
+                                       "Tratto" };
     const auto layers = namesOf (getLayerPrototypes());
     EXPECT_EQ (layers, expected);
 

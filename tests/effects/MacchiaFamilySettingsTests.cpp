@@ -398,7 +398,9 @@ TEST_F (MacchiaFamily, RegistryListsThePrototypesInTheApplicationsOrder)
     // The classes built in this library, in the application's order (the finishing
     // layers between them come from their own library).
     const juce::StringArray expected { "VelmoriaEffect", "Impressionism", "PointillismD", "GardenVelmoriaEffect",
-                                       "ImpressionEffect", "Macchia", "PetalStrokeEffect", "BokehImpastoEffect",
+                                       "ImpressionEffect", "Macchia", "OilDetailEffect", "PetalStrokeEffect",
+                                       "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
+                                       "MacchiaFusionEffect", "MacchiaDetailEffect", "BokehImpastoEffect",
                                        "GlazeEffect" };
     juce::StringArray registered;
     for (auto* prototype : getLayerPrototypes())
