@@ -93,6 +93,10 @@ namespace
         e.tuneDepthFusion = 0.6f;
         e.paintGloss = gloss;
         e.castShadowStrength = shadow;
+        // The knife family paints no detail passes, but the stack stores their
+        // values: fixed ones, so the shipped files are the same bytes every time.
+        e.paintDetail = 0.5f;
+        e.extraPaintDetail = 0.5f;
         e.applyKnifeShadowDefaults();
     }
 
