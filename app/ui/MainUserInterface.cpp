@@ -332,6 +332,12 @@ void MainUserInterface::setControlsEnabled (bool enabled)
             if (dynamic_cast<SxMainMenuButton*> (c) != nullptr)
                 c->setAlpha (enabled ? 1.0f : 0.4f);   // the icons are pictures of their own: dim them
         }
+    // The crop panel comes with the layer panel's part; until then Crop stays off.
+    if (cropButton != nullptr)
+    {
+        cropButton->setEnabled (false);
+        cropButton->setAlpha (0.4f);
+    }
     if (randomizeButton != nullptr && enabled)
         randomizeButton->setEnabled (owner.canRandomize());
     if (randomizeEffectButton != nullptr && enabled)

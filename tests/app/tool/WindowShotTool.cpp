@@ -60,6 +60,10 @@ class WindowShotApp : public VelmoriaApp,
                       private juce::Timer
 {
 public:
+    /** Every run is photographed: a copy of the program running elsewhere (with
+        its own application-data folder) must not take this one's command line. */
+    bool moreThanOneInstanceAllowed() override { return true; }
+
     void initialise (const juce::String& line) override
     {
         VelmoriaApp::initialise (line);
