@@ -108,7 +108,10 @@ private:
             ticks = 0;
             return;
         }
-        if (step == 1 && ticks > 5)
+        // The menu opens as a window of its own, a moment after it is asked for.
+        const bool menuShown = juce::Desktop::getInstance().getNumComponents() > 1
+                            && juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1)->isShowing();
+        if (step == 1 && ((menuShown && ticks > 5) || ticks > 50))
         {
             ok = writePng (composeScreen (*component->getTopLevelComponent()), shotFolder().getChildFile ("window-menu.png")) && ok;
             juce::PopupMenu::dismissAllActiveMenus();
