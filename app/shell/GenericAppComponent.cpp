@@ -7,6 +7,9 @@
 #include "app/shell/HostPhotoSaveTarget.h"
 #include "app/shell/ImageFileSaveTarget.h"
 #include "app/shell/RenderCycle.h"
+#include "app/ui/CanvasViewTool.h"
+#include "app/ui/MainUserInterface.h"
+#include "app/ui/ShellCommands.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
 #include "core/formats/ImageFileSaving.h"
@@ -16,6 +19,10 @@
 #include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
+#include "layers/LayerTool.h"
+#include "widgets/base/SxColorComponent.h"
+#include "widgets/lookandfeel/SxMainLookAndFeel.h"
+#include "widgets/pictures/WidgetPictures.h"
 
 #include <iostream>
 
@@ -45,18 +52,43 @@ GenericAppComponent::GenericAppComponent()
     setWidgetHost (this);
     setLayerHost (this);
     setOpaque (true);
+    setWantsKeyboardFocus (true);
+    registerWidgetPictures();
+
+    // Every command of this target, then the application's (its quit); keys reach
+    // the commands from this component and every child of it.
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandManager->registerAllCommandsForTarget (this);
+    if (auto* application = juce::JUCEApplication::getInstance())
+        commandManager->registerAllCommandsForTarget (application);
+    commandManager->setFirstCommandTarget (this);
+    addKeyListener (commandManager->getKeyMappings());
+    setApplicationCommandManagerToWatch (commandManager.get());
+
+    mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
+    setLookAndFeel (mainLookAndFeel.get());
 }
 
 GenericAppComponent::~GenericAppComponent()
 {
     // No render may touch the stack or the view once they start to go.
     renderCycle->stop();
+    stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (9000);
+    tooltipWindow.reset();
+    if (document != nullptr)
+        document->setTool (nullptr);
 
     if (layerManager != nullptr)
         layerManager->clearLayers (true, true);
     layerManager.reset();
+    ui.reset();
     document.reset();
     deleteAllChildren();
+
+    setApplicationCommandManagerToWatch (nullptr);
+    removeKeyListener (commandManager->getKeyMappings());
+    commandManager.reset();
+    setLookAndFeel (nullptr);
 
     if (settings != nullptr)
         settings->saveIfNeeded();
@@ -139,18 +171,37 @@ void GenericAppComponent::initialiseSettingsAndHost()
 
 void GenericAppComponent::buildUserInterface()
 {
-    resized();
+    setSize (1024, 768);
+    if (settings != nullptr)
+    {
+        settings->setValue ("freshProject", true);
+        settings->saveIfNeeded();
+    }
+    if (settings == nullptr || settings->getBoolValue ("showToolTips", true))
+        createTooltipWindowIfEnabled();
+    else
+        removeTooltipWindow();
+
+    ui = std::make_unique<MainUserInterface> (*this);
+    ui->build();
+    if (document != nullptr && ! isMode (1))
+        document->showDropHint();
+
+    disableMainControls();
+    grabKeyboardFocus();
+    startTimer (9000, 600);
 }
 
 void GenericAppComponent::resized()
 {
-    if (document != nullptr)
-        document->setBounds (getLocalBounds().reduced (30, 0).withTrimmedTop (34).withTrimmedBottom (116));
+    juce::Component::resized();
+    if (ui != nullptr)
+        ui->layOutPanel (true);
 }
 
 void GenericAppComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (211, 211, 211));
+    g.fillAll (juce::Colour (120, 120, 120));
 }
 
 void GenericAppComponent::onInitializeComplete()
@@ -282,11 +333,17 @@ void GenericAppComponent::removeActivityIndicator()
 void GenericAppComponent::beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound)
 {
     renderCycle->beginModalOverlay (component, shouldPlayAlertSound);
+    disableMainControls();
 }
 
 void GenericAppComponent::endModalOverlay (juce::Component* component)
 {
     renderCycle->endModalOverlay (component);
+    // A nested overlay's end leaves the outer one in charge, silently.
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return renderCycle->setAlertSound (false);
+    renderCycle->setAlertSound (true);
+    enableMainControls();
 }
 
 bool GenericAppComponent::isAlertSoundEnabled()
@@ -307,11 +364,20 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
     ImageResolution resolution;
     {
         const ScopedPhase phase ("load and orientation");
+        if (! file.existsAsFile())
+        {
+            reportOpenFailure (file, "The file does not exist.");
+            return false;
+        }
         decoded = sxAdopt (loadImageFile (file));
         if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
+        {
+            reportOpenFailure (file, "It is not a JPEG, PNG or TIFF photo this program can read, or the file is damaged.");
             return false;
+        }
         resolution = readImageFileResolution (file);
     }
+    lastOpenError.clear();
 
     if (settings != nullptr)
     {
@@ -336,9 +402,30 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
     setUpLayersAfterLoad (false);
 
     if (scheduleFit)
-        juce::Timer::callAfterDelay (1500, [safe = juce::Component::SafePointer<GenericAppComponent> (this)]
-                                           { if (safe != nullptr && safe->document != nullptr) safe->document->fitInWindow (false); });
+        startTimer (8200, 1500);
     return true;
+}
+
+void GenericAppComponent::reportOpenFailure (const juce::File& file, const juce::String& reason)
+{
+    lastOpenError = "\"" + file.getFileName() + "\" could not be opened. " + reason;
+    if (nonInteractive || batchRun || ! juce::MessageManager::getInstanceWithoutCreating())
+    {
+        std::cerr << "VelmoriaStudio: " << lastOpenError << std::endl;
+        return;
+    }
+    showAlert ("Get Photo", lastOpenError);
+}
+
+void GenericAppComponent::showAlert (const juce::String& title, const juce::String& message)
+{
+    // Without a window there is no one to read an alert.
+    if (getPeer() == nullptr)
+    {
+        std::cerr << "VelmoriaStudio: " << title << ": " << message << std::endl;
+        return;
+    }
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, "OK", this);
 }
 
 void GenericAppComponent::getPhoto()
@@ -419,21 +506,39 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     skippedDefaultLayers = 0;
     SxPropertySet defaults;
     if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
-        if (auto xml = SafeXml::parse (defaultLayerSettings->getValue ("startupLayerSettings")))
-            defaults.readFromXml (*xml);
-    if (defaults.getAllProperties().size() > 0)
-    {
-        const ScopedPhase phase ("stack set-up");
-        skippedDefaultLayers = layerManager->loadLayers (defaults, this, nullptr, false);
-        layerManager->invalidateAll();
-        startBackgroundRender();
-    }
-    else
+        defaults = readDefaultStack (*defaultLayerSettings);
+    if (! loadDefaultStack (defaults))
         createDefaultLayers();
 
     undoHistory.reset();
     pushUndoState();
+
+    // The first photo opens the controls' panel; the controls follow once no
+    // overlay (the busy indicator of the render just started) is up.
+    if (! firstSetUpDone && ui != nullptr && ! nonInteractive)
+        ui->showPanel();
     firstSetUpDone = true;
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+        enableMainControls();
+}
+
+bool GenericAppComponent::loadDefaultStack (SxPropertySet defaults)
+{
+    if (layerManager == nullptr || defaults.getAllProperties().size() == 0)
+        return false;
+    const ScopedPhase phase ("stack set-up");
+    skippedDefaultLayers = layerManager->loadLayers (defaults, this, nullptr, false);
+    layerManager->invalidateAll();
+    startBackgroundRender();
+    return true;
+}
+
+SxPropertySet GenericAppComponent::readDefaultStack (juce::PropertiesFile& file)
+{
+    SxPropertySet defaults;
+    if (auto xml = SafeXml::parse (file.getValue ("startupLayerSettings")))
+        defaults.readFromXml (*xml);
+    return defaults;
 }
 
 bool GenericAppComponent::writeDefaultLayerSettings (const LayerManager& stack, juce::PropertiesFile& file)
@@ -611,4 +716,401 @@ void GenericAppComponent::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& i
 void GenericAppComponent::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
 {
     hostSession->convertToEmbeddedProfile (image);
+}
+
+//==============================================================================
+// Commands, menus and keys
+
+juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
+
+void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    for (const ShellCommands::Entry& entry : ShellCommands::getTable())
+        commands.add (entry.id);
+}
+
+bool GenericAppComponent::isCommandBuilt (int commandID) const
+{
+    switch (commandID)
+    {
+        case ShellCommands::savePreset:
+        case ShellCommands::preferences:
+        case ShellCommands::openProject:
+        case ShellCommands::saveProject:
+        case ShellCommands::productTips:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool GenericAppComponent::isCommandActive (int commandID) const
+{
+    const ShellCommands::Entry* entry = ShellCommands::find (commandID);
+    if (entry == nullptr || ! isCommandBuilt (commandID))
+        return false;
+    const bool hosted = hostMode != 0;
+    switch (entry->activity)
+    {
+        case ShellCommands::Activity::always:              return true;
+        case ShellCommands::Activity::controlsEnabled:     return controlsEnabled;
+        case ShellCommands::Activity::alwaysOutsideHost:   return ! hosted;
+        case ShellCommands::Activity::controlsOutsideHost: return controlsEnabled && ! hosted;
+        case ShellCommands::Activity::getPhotoRule:
+            return ! hosted && ! (document != nullptr && document->getDisplayedImage() != nullptr && ! controlsEnabled);
+    }
+    return false;
+}
+
+void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    const ShellCommands::Entry* entry = ShellCommands::find (commandID);
+    if (entry == nullptr)
+        return;
+    juce::String name = entry->name, description = entry->description;
+    if (commandID == ShellCommands::savePhoto)
+    {
+        name = ShellCommands::getSaveName (hostMode);
+        description = ShellCommands::getSaveDescription (hostMode);
+    }
+    else if (commandID == ShellCommands::about)
+        name << getApplicationFolderName();
+    result.setInfo (name, description, "General", entry->flags);
+    if (entry->keyCode != 0)
+        result.addDefaultKeypress (entry->keyCode, juce::ModifierKeys (entry->modifiers));
+    result.setActive (isCommandActive (commandID));
+}
+
+bool GenericAppComponent::perform (const InvocationInfo& info)
+{
+    if (ShellCommands::find (info.commandID) == nullptr)
+        return false;
+    if (! isCommandActive (info.commandID))
+        return true;
+    switch (info.commandID)
+    {
+        case ShellCommands::getPhoto:           getPhoto(); break;
+        case ShellCommands::savePhoto:          saveOrApplyImage(); break;
+        case ShellCommands::undo:               undo(); break;
+        case ShellCommands::redo:               redo(); break;
+        case ShellCommands::selectAll:          selectAll(); break;
+        case ShellCommands::zoomIn:             if (document != nullptr) document->zoomIn(); break;
+        case ShellCommands::zoomOut:            if (document != nullptr) document->zoomOut(); break;
+        case ShellCommands::fitInWindow:        if (document != nullptr) document->fitInWindow (false); break;
+        case ShellCommands::actualSize:         if (document != nullptr) document->actualSize(); break;
+        case ShellCommands::about:              showAboutBox(); break;
+        case ShellCommands::productInfo:        openProductInfoPage(); break;
+        case ShellCommands::productTips:        showProductTips(); break;
+        case ShellCommands::makerProducts:      openMakerProductsPage(); break;
+        case ShellCommands::revealPresetFolder:
+        {
+            const juce::File folder = AppEnvironment::getApplicationDataFile ("EffectPresets");
+            folder.createDirectory();
+            folder.revealToUser();
+            break;
+        }
+        case ShellCommands::defineDefaults:
+            defineCurrentSettingsAsDefaults();
+            startTimer (4001, 200);
+            break;
+        case ShellCommands::resetDefaults:
+            if (settings != nullptr)
+                settings->removeValue ("startupLayerSettings");
+            if (defaultLayerSettings != nullptr)
+            {
+                defaultLayerSettings->removeValue ("startupLayerSettings");
+                defaultLayerSettings->saveIfNeeded();
+            }
+            break;
+        default:   // the edit commands and New Project do nothing here; Tab is only kept from moving the focus
+            break;
+    }
+    return true;
+}
+
+juce::StringArray GenericAppComponent::getMenuBarNames()
+{
+    return ShellCommands::getMenuBarNames();
+}
+
+juce::PopupMenu GenericAppComponent::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
+{
+    juce::PopupMenu menu;
+    for (int id : ShellCommands::getMenuItems (topLevelMenuIndex, *this))
+    {
+        if (id == 0)
+            menu.addSeparator();
+        else
+            menu.addCommandItem (commandManager.get(), id);
+    }
+    return menu;
+}
+
+namespace
+{
+    /** The tool remembered while the space bar pans. */
+    LayerTool* toolBeforeSpacePan = nullptr;
+    bool spacePanning = false;
+}
+
+bool GenericAppComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (document == nullptr || document->getDisplayedImage() == nullptr)
+        return false;
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        if (! modal->canModalEventBeSentToComponent (document.get()))
+            return false;
+    if (key.getKeyCode() == juce::KeyPress::spaceKey && key.getModifiers().withoutMouseButtons() == juce::ModifierKeys())
+        return true;
+    Layer* selected = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
+    if (selected == nullptr)
+        return false;
+    if (selected->keyPressed (key))
+        return true;
+    if (currentTool != nullptr && currentTool->isSelected() && ! isBusy())
+        if (auto* hooks = dynamic_cast<CanvasViewTool*> (currentTool))
+            return hooks->keyPressed (key);
+    return false;
+}
+
+bool GenericAppComponent::keyStateChanged (bool isKeyDown)
+{
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        return false;
+    if (document == nullptr || document->getDisplayedImage() == nullptr || ! controlsEnabled)
+        return true;
+    const bool spaceDown = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (spaceDown && dynamic_cast<juce::TextEditor*> (focused) == nullptr)
+    {
+        if (panTool == nullptr || currentTool == panTool)
+            return true;
+        toolBeforeSpacePan = currentTool;
+        selectTool (panTool);
+        spacePanning = true;
+        return true;
+    }
+    if (spacePanning && toolBeforeSpacePan != nullptr)
+    {
+        selectTool (toolBeforeSpacePan);
+        spacePanning = false;
+        toolBeforeSpacePan = nullptr;
+        return true;
+    }
+    Layer* selected = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
+    if (selected == nullptr)
+        return false;
+    if (currentTool != nullptr && currentTool->isSelected() && ! isBusy())
+        if (auto* hooks = dynamic_cast<CanvasViewTool*> (currentTool))
+            hooks->keyStateChanged (isKeyDown);
+    return true;
+}
+
+//==============================================================================
+// Controls, timers and overlays
+
+void GenericAppComponent::selectTool (LayerTool* tool)
+{
+    if (tool == currentTool && tool != nullptr)
+        return;
+    Layer* selected = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
+    if (tool != nullptr && selected != nullptr && ! selected->canActivateTool (tool))
+        return;
+    if (auto* previous = dynamic_cast<CanvasViewTool*> (currentTool))
+        previous->setSelected (false);
+    currentTool = tool;
+    if (document != nullptr)
+        document->setTool (tool);
+    if (auto* hooks = dynamic_cast<CanvasViewTool*> (tool))
+        hooks->setSelected (true);
+    if (document != nullptr)
+        document->repaint();
+}
+
+void GenericAppComponent::controlChanged (juce::Component* control)
+{
+    if (control == nullptr)
+        return;
+    const juce::String name = control->getName();
+    if (name == "getPhotoButton")
+    {
+        // The chooser opens after the click has been handled.
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<GenericAppComponent> (this)]
+                                         { if (safe != nullptr) safe->getPhoto(); });
+    }
+    else if (name == "arrowRightButton")
+    {
+        if (ui != nullptr) ui->hidePanel();
+    }
+    else if (name == "leftArrowButton")
+    {
+        if (ui != nullptr) ui->showPanel();
+    }
+    else if (name == "savePhotoButton")
+        saveOrApplyImage();
+    else if (name == "originalButton")
+    {
+        if (originalImage == nullptr || originalImage->width == 0 || originalImage->height == 0)
+            return;
+        if (auto* button = dynamic_cast<juce::Button*> (control))
+            showOriginalImage (button->isDown());
+    }
+    else if (name == "randomizeButton")
+        randomize();
+    else if (name == "undoButton")
+        undo();
+    else if (name == "redoButton")
+        redo();
+    else if (name == "infoButton")
+    {
+        if (offersProductTips())
+            showProductTips();
+        else
+            openProductInfoPage();
+    }
+    else if (name == "productsButton")
+        openMakerProductsPage();
+    else if (isMode (1) && name == "pluginQuitAlertApplyButton")
+        saveOrApplyImage();
+    else if (isMode (1) && name == "pluginQuitAlertQuitButton")
+        juce::JUCEApplicationBase::quit();
+}
+
+void GenericAppComponent::timerCallback (int timerID)
+{
+    stopTimer (timerID);
+    switch (timerID)
+    {
+        case 100:
+        case 101:
+            if (ui != nullptr)
+                ui->finishPanelAnimation (timerID);
+            break;
+        case 4001:
+            showAlert ("Default Settings", "Your current layers and effects have been saved as a default setting. "
+                                           "The next time you open an image these settings will be applied automatically");
+            break;
+        case 8200:
+            if (document != nullptr)
+                document->fitInWindow (false);
+            break;
+        case 9000:
+            if (document != nullptr && document->isShowing())
+                document->grabKeyboardFocus();
+            break;
+        default:
+            break;
+    }
+}
+
+void GenericAppComponent::enableMainControls()
+{
+    if (workingImage == nullptr)
+        return;
+    controlsEnabled = true;
+    if (ui != nullptr)
+        ui->setControlsEnabled (true);
+    menuItemsChanged();
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+}
+
+void GenericAppComponent::disableMainControls()
+{
+    controlsEnabled = false;
+    if (ui != nullptr)
+        ui->setControlsEnabled (false);
+    menuItemsChanged();
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+}
+
+void GenericAppComponent::refreshAfterChange()
+{
+    enableMainControls();
+    grabKeyboardFocus();
+    repaintCanvas();
+}
+
+void GenericAppComponent::showOriginalImage (bool show)
+{
+    if (document == nullptr)
+        return;
+    showingOriginal = show;
+    if (show)
+        document->setAlternateImage (workingImage.get());
+    else
+        document->setAlternateImage (nullptr);
+}
+
+void GenericAppComponent::showAboutBox()
+{
+    if (ui != nullptr)
+        ui->showAboutBox();
+}
+
+void GenericAppComponent::createTooltipWindowIfEnabled()
+{
+    if (settings != nullptr && ! settings->getBoolValue ("showToolTips", true))
+        return;
+    if (tooltipWindow != nullptr)
+        return;
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 800);
+    tooltipWindow->setLookAndFeel (mainLookAndFeel.get());
+}
+
+void GenericAppComponent::removeTooltipWindow()
+{
+    tooltipWindow.reset();
+}
+
+void GenericAppComponent::openUrl (const juce::String& url)
+{
+    juce::URL (url).launchInDefaultBrowser();
+}
+
+void GenericAppComponent::openMakerProductsPage()
+{
+    openUrl (settings != nullptr ? settings->getValue ("makerProductsPage", "https://www.quorvan.example/products")
+                                 : juce::String ("https://www.quorvan.example/products"));
+}
+
+//==============================================================================
+// The canvas view as the widgets reach it
+
+void GenericAppComponent::setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback* callback)
+{
+    if (document != nullptr)
+        document->mouseIntercept = callback;
+}
+
+GenericAppDocumentMouseInterceptCallback* GenericAppComponent::getCanvasMouseIntercept()
+{
+    return document != nullptr ? document->mouseIntercept : nullptr;
+}
+
+bool GenericAppComponent::getRenderedPictureSize (int& width, int& height)
+{
+    SxImageRgbaBytes* shown = document != nullptr ? document->getDisplayedImage() : nullptr;
+    width = shown != nullptr ? shown->width : 0;
+    height = shown != nullptr ? shown->height : 0;
+    return shown != nullptr;
+}
+
+juce::Point<float> GenericAppComponent::canvasViewToImagePoint (juce::Point<float> viewPoint)
+{
+    return document != nullptr ? document->viewToImagePoint (viewPoint) : viewPoint;
+}
+
+uint32_t GenericAppComponent::canvasPixelColourAt (juce::Point<float> viewPoint)
+{
+    return document != nullptr ? document->pixelColourAtViewPoint (viewPoint) : 0;
+}
+
+juce::Component* GenericAppComponent::getControlColumn()
+{
+    return ui != nullptr && ui->panel != nullptr ? static_cast<juce::Component*> (ui->panel) : this;
 }

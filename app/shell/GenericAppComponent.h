@@ -11,6 +11,7 @@
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerManagerCallback.h"
+#include "widgets/base/SxWidgetCallbacks.h"
 #include "widgets/base/SxWidgetHost.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -20,7 +21,9 @@
 #include <vector>
 
 class HostSession;
+class MainUserInterface;
 class RenderCycle;
+class SxMainLookAndFeel;
 class RenderThread;
 class SaveTarget;
 
@@ -31,8 +34,11 @@ class SaveTarget;
     a modal busy indicator, synchronous region renders, full-size renders for
     saving), a host's session (HostSession), the batch run (BatchRun) and one save
     target per way of delivering the painting (HostExchangeSaveTarget,
-    HostPhotoSaveTarget, ImageFileSaveTarget). Message thread, except where a
-    member says otherwise. */
+    HostPhotoSaveTarget, ImageFileSaveTarget), and the controls around the canvas
+    view (MainUserInterface). It is the command target and the menu bar model of
+    the main window (the command table is ShellCommands), dispatches its controls'
+    reports by name and runs the numbered one-shot timers. Message thread, except
+    where a member says otherwise. */
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
                             public LayerManagerCallback,
@@ -40,7 +46,12 @@ class GenericAppComponent : public juce::Component,
                             public LayerHost,
                             public SxWidgetHost,
                             public AppEnvironmentDelegate,
-                            public juce::FileDragAndDropTarget
+                            public juce::FileDragAndDropTarget,
+                            public juce::MultiTimer,
+                            public juce::Button::Listener,
+                            public juce::MenuBarModel,
+                            public juce::ApplicationCommandTarget,
+                            public SxControlChangedCallback
 {
 public:
     GenericAppComponent();
@@ -53,11 +64,102 @@ public:
         colour history. Called by the main window right after construction. */
     virtual void initialiseSettingsAndHost();
 
-    /** Builds the controls around the canvas view. */
+    /** Builds the controls around the canvas view (MainUserInterface); they stay
+        disabled until a photo is open. */
     virtual void buildUserInterface();
 
     /** Tooltips and the first layout. */
     virtual void setUpTooltipsAndLayout() {}
+
+    /** The controls around the canvas view (null before buildUserInterface). */
+    MainUserInterface* getUserInterface() const noexcept      { return ui.get(); }
+
+    //==============================================================================
+    // Commands, menus and keys
+
+    /** The command manager: every command of this target and the application's quit. */
+    juce::ApplicationCommandManager& getCommandManager() noexcept { return *commandManager; }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int, int) override {}
+
+    /** Whether a command's feature is part of this program yet: the commands of the
+        preset bar, the preferences panel, projects and the product tour come with
+        their own parts and stay inactive until then. */
+    virtual bool isCommandBuilt (int commandID) const;
+
+    /** Whether the command is active now (the command table's rule, and built). */
+    bool isCommandActive (int commandID) const;
+
+    /** Keys: the space bar pans with the pan tool while held; other keys go to the
+        selected layer, then to the current tool. Nothing before a photo is shown. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+
+    //==============================================================================
+    // Controls, timers and overlays
+
+    /** The dispatch of the controls' reports by component name. */
+    void controlChanged (juce::Component* control) override;
+    void buttonClicked (juce::Button* button) override        { controlChanged (button); }
+
+    /** The numbered one-shot timers. */
+    void timerCallback (int timerID) override;
+
+    /** Enables the main controls when a working image exists; disables them. */
+    virtual void enableMainControls();
+    virtual void disableMainControls();
+    bool areControlsEnabled() const noexcept                  { return controlsEnabled; }
+
+    /** Enables the controls, focuses this component and repaints the canvas view. */
+    virtual void refreshAfterChange();
+
+    /** The working image (true) or the composite (false) in the canvas view. */
+    virtual void showOriginalImage (bool show);
+    bool isShowingOriginalImage() const noexcept              { return showingOriginal; }
+
+    /** The About box. */
+    virtual void showAboutBox();
+
+    /** The tooltip window, when "showToolTips" allows it. */
+    void createTooltipWindowIfEnabled() override;
+    void removeTooltipWindow() override;
+    bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
+
+    /** Opens the address in the default browser. */
+    virtual void openUrl (const juce::String& url);
+    virtual void openMakerProductsPage();
+    virtual void openProductInfoPage()                        {}
+    virtual void showProductTips()                            {}
+
+    /** Selects every layer (the layer list's job; nothing without one). */
+    virtual void selectAll()                                  {}
+
+    /** Randomize Painting; nothing until the prototypes and recipes are there. */
+    virtual void randomize()                                  {}
+    virtual bool canRandomize() const                         { return false; }
+    virtual juce::String getRandomizeButtonText() const       { return {}; }
+
+    /** The layer-prototype groups the preset bar shows (none yet). */
+    virtual int getPrototypeGroupCount() const                { return 0; }
+
+    /** The pan tool (null until the canvas tools are there). */
+    LayerTool* getPanTool() const noexcept                    { return panTool; }
+    void setPanTool (LayerTool* tool) noexcept                { panTool = tool; }
+
+    virtual bool hasPresetFolder() const                      { return false; }
+    virtual bool offersProductTips() const                    { return false; }
+    virtual juce::String getMakerName() const                 { return "Quorvan"; }
+    virtual juce::String getVersionText() const               { return "1.0.4"; }
+
+    /** The message a person sees when a photo can't be opened (empty after a success). */
+    const juce::String& getLastOpenError() const noexcept     { return lastOpenError; }
 
     /** Runs when the initialise-complete message arrives: the batch run, or the
         background timers. */
@@ -114,9 +216,18 @@ public:
 
     /** Opens a JPEG, PNG or TIFF photo as the document: decodes it upright with its
         resolution, then releases the previous photo and sets up the layers. A file
-        that cannot be decoded changes nothing and gives false. With scheduleFit the
-        canvas view fits the photo 1.5 s later. */
+        that cannot be decoded changes nothing and gives false; in the interactive
+        program a person is told so in an alert. With scheduleFit the canvas view
+        fits the photo 1.5 s later (timer 8200). */
     virtual bool openImageFile (const juce::String& path, bool scheduleFit);
+
+    /** Tells a person that the photo could not be opened and why (an alert in the
+        interactive program, stderr otherwise); the text is kept as getLastOpenError. */
+    void reportOpenFailure (const juce::File& file, const juce::String& reason);
+
+    /** An alert with an OK button over the window (the framework's, asynchronous);
+        to stderr while the component is in no window. */
+    virtual void showAlert (const juce::String& title, const juce::String& message);
 
     /** The "Get Photo..." chooser: opens the chosen photo; with "useImageLocation"
         on, remembers the choice (empty when cancelled) as "ImagePath". */
@@ -134,6 +245,13 @@ public:
         stored default layers or createDefaultLayers; restarts the undo history.
         With keepLayers the photo was replaced and the document stays fresh. */
     virtual void setUpLayersAfterLoad (bool keepLayers);
+
+    /** Loads the stack's layers above the base from a default-layer key set and
+        renders; false (nothing changed) for an empty set. */
+    bool loadDefaultStack (SxPropertySet defaults);
+
+    /** The default-layer key set a settings file holds (empty when none). */
+    static SxPropertySet readDefaultStack (juce::PropertiesFile& file);
 
     /** Stores the stack's key set as the default layer settings (key
         "startupLayerSettings", root tag "startupLayerSettings") and saves the file. */
@@ -328,7 +446,7 @@ public:
     SxImageRgbaBytes* getOriginalImage() override             { return originalImage.get(); }
     void repaintCanvas() override;
     void pushUndoState() override;
-    void selectTool (LayerTool* tool) override                { currentTool = tool; }
+    void selectTool (LayerTool* tool) override;
     LayerTool* getCurrentTool() override                      { return currentTool; }
 
     // SxWidgetHost
@@ -338,6 +456,14 @@ public:
     bool isAlertSoundEnabled() override;
     juce::Component* getCanvasView() override                 { return document.get(); }
     void removeActivityIndicator() override;
+    juce::PropertiesFile* getUserSettings() override          { return settings.get(); }
+    void setUseImageLocation (bool shouldUse) override        { useImageLocation = shouldUse; }
+    void setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback* c) override;
+    GenericAppDocumentMouseInterceptCallback* getCanvasMouseIntercept() override;
+    bool getRenderedPictureSize (int& width, int& height) override;
+    juce::Point<float> canvasViewToImagePoint (juce::Point<float> viewPoint) override;
+    uint32_t canvasPixelColourAt (juce::Point<float> viewPoint) override;
+    juce::Component* getControlColumn() override;
 
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -357,6 +483,13 @@ protected:
     SxUndo undoHistory;
     int skippedDefaultLayers = 0;
     bool firstSetUpDone = false;
+    bool controlsEnabled = false, showingOriginal = false;
+    LayerTool* panTool = nullptr;
+    juce::String lastOpenError;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<MainUserInterface> ui;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
 
     /** Reloads the stack from an undo snapshot. */
     void restoreSnapshot (const SxPropertySet& snapshot);

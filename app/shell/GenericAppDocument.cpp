@@ -1,9 +1,16 @@
 #include "app/shell/GenericAppDocument.h"
 
+#include "app/ui/CanvasViewTool.h"
+#include "app/ui/ShellPictures.h"
+#include "core/raster/ImageCompositing.h"
 #include "core/raster/JuceImageBridge.h"
+#include "core/raster/PackedArgb.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "layers/LayerTool.h"
+#include "widgets/base/WidgetImages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -29,6 +36,120 @@ GenericAppDocument::GenericAppDocument()
 GenericAppDocument::~GenericAppDocument()
 {
     stopTimer();
+    setTool (nullptr);
+}
+
+void GenericAppDocument::showDropHint()
+{
+    if (dropHint != nullptr || displayed != nullptr)
+        return;
+    dropHint = std::make_unique<juce::ImageComponent> ("dropHint");
+    dropHint->setImage (getShellPicture ("drag-image-here"), juce::RectanglePlacement::stretchToFit);
+    dropHint->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (dropHint.get());
+    setRelativeBounds (*dropHint, "(parent.width / 2) - (width / 2), (parent.height / 2) - (height / 2), left + 273, top + 273");
+}
+
+//==============================================================================
+// The current tool
+
+CanvasViewTool* GenericAppDocument::activeTool()
+{
+    if (tool == nullptr || displayed == nullptr || ! tool->isSelected())
+        return nullptr;
+    auto* hooks = dynamic_cast<CanvasViewTool*> (tool);
+    if (hooks != nullptr)
+        hooks->setCanvas (this);
+    return hooks;
+}
+
+void GenericAppDocument::setTool (LayerTool* newTool)
+{
+    tool = newTool;
+    if (auto* hooks = dynamic_cast<CanvasViewTool*> (tool))
+        hooks->setCanvas (this);
+    if (tool == nullptr)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void GenericAppDocument::tellToolViewChanged()
+{
+    if (auto* hooks = activeTool())
+        hooks->updateCursor();
+}
+
+//==============================================================================
+// Mouse input: the intercept alone while installed, else the pointer list and the tool.
+
+void GenericAppDocument::mouseDown (const juce::MouseEvent& e)
+{
+    if (mouseIntercept != nullptr)
+        return mouseIntercept->interceptMouseDown (e);
+    pointers.push_back (e);
+    if (auto* hooks = activeTool())
+        hooks->mouseDown (e);
+}
+
+void GenericAppDocument::mouseDrag (const juce::MouseEvent& e)
+{
+    if (mouseIntercept != nullptr)
+        return mouseIntercept->interceptMouseDrag (e);
+    for (auto it = pointers.begin(); it != pointers.end(); ++it)
+        if (it->source.getIndex() == e.source.getIndex())
+        {
+            pointers.insert (it, e);
+            it = pointers.erase (it);
+            --it;
+        }
+    if (auto* hooks = activeTool())
+        hooks->mouseDrag (e);
+}
+
+void GenericAppDocument::mouseUp (const juce::MouseEvent& e)
+{
+    if (mouseIntercept != nullptr)
+        return mouseIntercept->interceptMouseUp (e);
+    if (pointers.size() > 1)
+        pointers.remove_if ([&] (const juce::MouseEvent& p) { return p.source.getIndex() == e.source.getIndex(); });
+    else
+        pointers.clear();
+    if (auto* hooks = activeTool())
+        hooks->mouseUp (e);
+}
+
+void GenericAppDocument::mouseMove (const juce::MouseEvent& e)
+{
+    if (mouseIntercept != nullptr)
+        return mouseIntercept->interceptMouseMove (e);
+    if (auto* hooks = activeTool())
+        hooks->mouseMove (e);
+}
+
+void GenericAppDocument::mouseEnter (const juce::MouseEvent& e)
+{
+    if (mouseIntercept != nullptr)
+        return mouseIntercept->interceptMouseEnter (e);
+    if (auto* hooks = activeTool())
+        hooks->mouseEnter (e);
+}
+
+void GenericAppDocument::mouseExit (const juce::MouseEvent& e)
+{
+    if (mouseIntercept != nullptr)
+        return mouseIntercept->interceptMouseExit (e);
+    if (auto* hooks = activeTool())
+        hooks->mouseExit (e);
+}
+
+void GenericAppDocument::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button->getComponentID() == "zoomOutButton")
+        zoomOut();
+    else if (button->getComponentID() == "zoomInButton")
+        zoomIn();
 }
 
 //==============================================================================
@@ -36,6 +157,7 @@ void GenericAppDocument::setDisplayImage (SxImageRgbaBytes* image)
 {
     const juce::MessageManagerLock lock;
     setAlternateImage (nullptr);
+    dropHint.reset();
     displayed = image;
     if (image != nullptr && image->pixels != nullptr)
         refreshCopy (*image, displayedCopy);
@@ -83,6 +205,70 @@ void GenericAppDocument::setAlternateImage (SxImageRgbaBytes* image)
         refreshCopy (*image, alternateCopy);
     }
     repaint();
+}
+
+void GenericAppDocument::setTopImage (SxImageRgbaBytes* image, const PixelRect* region)
+{
+    const juce::MessageManagerLock lock;
+    if (image == nullptr)
+    {
+        top.reset();
+        topCopy = {};
+    }
+    else if (image == top.get() && topCopy.isValid() && topCopy.getWidth() == image->width && topCopy.getHeight() == image->height)
+    {
+        PixelRect r = region != nullptr ? *region : image->getPixelRect();
+        r.clipTo (image->getPixelRect());
+        if (! r.isUnset())
+            image->copyToJuceImage (topCopy, r, false);
+    }
+    else
+    {
+        top = sxRetain (image);
+        topCopy = toJuceImage (*image);
+    }
+    repaint();
+}
+
+void GenericAppDocument::setMaskOverlay (SxImageAlphaByte* newMask, const PixelRect* region)
+{
+    const juce::MessageManagerLock lock;
+    const uint32_t tint = PackedArgb::fromArgb (89, 255, 0, 0);
+    if (newMask == nullptr || newMask->pixels == nullptr)
+    {
+        mask.reset();
+        maskTint.reset();
+        maskTintCopy = {};
+    }
+    else if (newMask == mask.get() && maskTint != nullptr && maskTintCopy.isValid()
+             && maskTint->width == newMask->width && maskTint->height == newMask->height)
+    {
+        PixelRect r = region != nullptr ? *region : maskTint->getPixelRect();
+        r.clipTo (maskTint->getPixelRect());
+        if (! r.isUnset())
+        {
+            maskTint->fillRect (r, 0);
+            fillColourThroughMask (*maskTint, tint, *newMask, r);
+            maskTint->copyToJuceImage (maskTintCopy, r, false);
+        }
+    }
+    else
+    {
+        mask = sxRetain (newMask);
+        if (maskTint == nullptr || maskTint->width != newMask->width || maskTint->height != newMask->height)
+            maskTint = sxAdopt (SxImageRgbaBytes::createBlank (newMask->width, newMask->height));
+        maskTint->fill (0);
+        fillColourThroughMask (*maskTint, tint, *newMask);
+        maskTintCopy = toJuceImage (*maskTint);
+    }
+    repaint();
+}
+
+juce::Point<float> GenericAppDocument::getImageSize() const
+{
+    if (displayed == nullptr)
+        return {};
+    return { (float) displayed->width, (float) displayed->height };
 }
 
 //==============================================================================
@@ -178,10 +364,50 @@ void GenericAppDocument::zoomAboutCentre (float newScale)
     offsetY = (offsetY - cy) / scale * newScale + cy;
     scale = newScale;
     repaint();
+    tellToolViewChanged();
 }
 
 void GenericAppDocument::zoomOut()  { zoomAboutCentre (zoomOutStep (scale)); }
 void GenericAppDocument::zoomIn()   { zoomAboutCentre (zoomInStep (scale)); }
+
+void GenericAppDocument::clampOffsetsToPanMargin()
+{
+    if (displayed == nullptr)
+        return;
+    const float iw = (float) displayed->width * scale, ih = (float) displayed->height * scale;
+    offsetX = juce::jlimit (kPanMargin - iw, juce::jmax (kPanMargin - iw, (float) getWidth() - kPanMargin), offsetX);
+    offsetY = juce::jlimit (kPanMargin - ih, juce::jmax (kPanMargin - ih, (float) getHeight() - kPanMargin), offsetY);
+}
+
+void GenericAppDocument::setZoomStep (float newScale, bool animate)
+{
+    if (displayed == nullptr)
+        return;
+    const float s = zoomInStep (newScale);
+    if (animate)
+        return startZoomAnimation (s, ((float) getWidth() - (float) displayed->width * s) / 2.0f,
+                                   ((float) getHeight() - (float) displayed->height * s) / 2.0f);
+    zoomAboutCentre (s);
+    clampOffsetsToPanMargin();
+    repaint();
+    tellToolViewChanged();
+}
+
+juce::Point<float> GenericAppDocument::offsetsForZoom (float newScale) const
+{
+    const float cx = (float) getWidth() / 2.0f, cy = (float) getHeight() / 2.0f;
+    return { (offsetX - cx) / scale * newScale + cx, (offsetY - cy) / scale * newScale + cy };
+}
+
+void GenericAppDocument::zoomTo (float newScale, juce::Point<float> anchor, bool animate)
+{
+    if (! animate)
+        return setZoomStep (newScale, false);
+    const juce::Point<float> target = offsetsForZoom (newScale);
+    const float k = newScale / scale * 0.5f;
+    startZoomAnimation (newScale, target.x + k * ((float) (getWidth() / 2) - anchor.x),
+                        target.y + k * ((float) (getHeight() / 2) - anchor.y));
+}
 
 void GenericAppDocument::fitInWindow (bool animate)
 {
@@ -196,6 +422,7 @@ void GenericAppDocument::fitInWindow (bool animate)
     offsetX = x;
     offsetY = y;
     repaint();
+    tellToolViewChanged();
 }
 
 void GenericAppDocument::actualSize()
@@ -206,6 +433,7 @@ void GenericAppDocument::actualSize()
     offsetX = ((float) getWidth() - (float) displayed->width) / 2.0f;
     offsetY = ((float) getHeight() - (float) displayed->height) / 2.0f;
     repaint();
+    tellToolViewChanged();
 }
 
 void GenericAppDocument::panBy (juce::Point<float> delta)
@@ -254,6 +482,7 @@ void GenericAppDocument::timerCallback()
     offsetX = (float) (int) (animation.startX + animation.changeX * (float) k);
     offsetY = (float) (int) (animation.startY + animation.changeY * (float) k);
     repaint();
+    tellToolViewChanged();
     if (animation.elapsed < animation.duration)
         startTimer (30);
     else
@@ -277,6 +506,9 @@ void GenericAppDocument::paint (juce::Graphics& g)
 {
     if (! displayedCopy.isValid())
         return;
+    CanvasViewTool* hooks = activeTool();
+    if (hooks != nullptr && ! hidesToolDrawing)
+        hooks->paintUnderlay (g);
     const juce::Rectangle<int> r = imageRectangle();
 
     // A soft shadow under the picture.
@@ -297,6 +529,10 @@ void GenericAppDocument::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
     const juce::Image& picture = alternateCopy.isValid() ? alternateCopy : displayedCopy;
     g.drawImage (picture, r.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (topCopy.isValid())
+        g.drawImage (topCopy, r.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (maskTintCopy.isValid())
+        g.drawImage (maskTintCopy, r.toFloat(), juce::RectanglePlacement::stretchToFit);
 
     if (layerManager != nullptr)
     {
@@ -305,4 +541,9 @@ void GenericAppDocument::paint (juce::Graphics& g)
             selected.front()->reservedHookD (g, this, getImageViewBounds(),
                                              PixelRect { 0.0f, 0.0f, (float) (getWidth() - 1), (float) (getHeight() - 1) });
     }
+
+    if (hooks != nullptr && ! hidesToolDrawing)
+        hooks->paintOverlay (g, getImageViewBounds());
+    if (paintCallback != nullptr)
+        paintCallback->paintOnCanvas (*this, g);
 }

@@ -1,18 +1,36 @@
 #pragma once
 
 #include "core/geometry/PixelRect.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
+#include "widgets/base/SxWidgetHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <list>
+#include <vector>
+
 class LayerManager;
+class LayerTool;
+class GenericAppDocument;
+
+/** Painted last over the canvas view while installed (the selective-mask wizard). */
+class GenericAppDocumentPaintCallback
+{
+public:
+    virtual ~GenericAppDocumentPaintCallback() = default;
+    virtual void paintOnCanvas (GenericAppDocument& view, juce::Graphics& g) = 0;
+};
 
 /** The canvas view: shows the current composite of the layer stack, zooms and
-    pans it, converts between image and view coordinates and hosts the busy panels
-    laid over it. An image point (x, y) is drawn at (x * scale + offsetX,
-    y * scale + offsetY). Message thread. */
+    pans it, converts between image and view coordinates, hosts the busy panels
+    laid over it, hands its mouse input to the current canvas tool (CanvasViewTool)
+    and lets the tool and the selected layer draw around the picture. An image
+    point (x, y) is drawn at (x * scale + offsetX, y * scale + offsetY). Message
+    thread. */
 class GenericAppDocument : public juce::Component,
+                           public juce::Button::Listener,
                            private juce::Timer
 {
 public:
@@ -28,6 +46,57 @@ public:
 
     /** Shows another image instead of the displayed one while set (retained). */
     virtual void setAlternateImage (SxImageRgbaBytes* image);
+
+    /** Draws an image over the displayed one while set (retained); for the same
+        image again only the region (clipped to it; none = all) is copied anew. */
+    virtual void setTopImage (SxImageRgbaBytes* image, const PixelRect* region);
+
+    /** Tints the picture red (alpha 89) through the mask while set (retained); for
+        the same mask again only the region is painted anew. */
+    virtual void setMaskOverlay (SxImageAlphaByte* mask, const PixelRect* region);
+
+    /** The image's size as (width, height); (0, 0) without an image. */
+    virtual juce::Point<float> getImageSize() const;
+
+    /** Zooms to the zoom-in step of the scale: about the view centre (offsets kept
+        inside the pan margin), or animated with the image centred. */
+    virtual void setZoomStep (float newScale, bool animate);
+
+    /** The offsets that keep the view centre fixed at the scale. */
+    virtual juce::Point<float> offsetsForZoom (float newScale) const;
+
+    /** Zooms to the scale; animated, towards the anchor (a view point). */
+    virtual void zoomTo (float newScale, juce::Point<float> anchor, bool animate);
+
+    /** The current canvas tool (not owned; null = none). Attaching a tool gives it
+        this view; clearing it restores the normal mouse cursor. */
+    void setTool (LayerTool* tool);
+    LayerTool* getTool() const noexcept        { return tool; }
+
+    /** One entry per input source currently pressed. */
+    std::vector<juce::MouseEvent> getActivePointerEvents() const { return { pointers.begin(), pointers.end() }; }
+
+    /** While installed, every mouse event goes to it instead of the view and the tool. */
+    GenericAppDocumentMouseInterceptCallback* mouseIntercept = nullptr;
+
+    /** Painted last while installed. */
+    GenericAppDocumentPaintCallback* paintCallback = nullptr;
+
+    /** Whether the "drag an image here" hint is still shown (until the first picture). */
+    bool isShowingDropHint() const noexcept    { return dropHint != nullptr; }
+
+    /** Creates the drop hint (the program without a host does, at start). */
+    void showDropHint();
+
+    /** Zoom In and Zoom Out (component IDs "zoomInButton", "zoomOutButton"). */
+    void buttonClicked (juce::Button* button) override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
 
     /** (0, 0, width - 1, height - 1) of the displayed image; all zero without one. */
     virtual PixelRect getImageBounds() const;
@@ -81,6 +150,10 @@ public:
 private:
     void timerCallback() override;
     void zoomAboutCentre (float newScale);
+    void clampOffsetsToPanMargin();
+    /** The current tool as the view talks to it, when it is selected and a picture shows. */
+    class CanvasViewTool* activeTool();
+    void tellToolViewChanged();
     void startZoomAnimation (float targetScale, float targetX, float targetY);
     juce::Rectangle<int> imageRectangle() const;
 
@@ -89,6 +162,14 @@ private:
     juce::Image displayedCopy;
     SxRef<SxImageRgbaBytes> alternate;
     juce::Image alternateCopy;
+    SxRef<SxImageRgbaBytes> top;
+    juce::Image topCopy;
+    SxRef<SxImageAlphaByte> mask;
+    SxRef<SxImageRgbaBytes> maskTint;
+    juce::Image maskTintCopy;
+    std::unique_ptr<juce::ImageComponent> dropHint;
+    LayerTool* tool = nullptr;
+    std::list<juce::MouseEvent> pointers;   // events can't be assigned, only made and dropped
 
     struct ZoomAnimation
     {

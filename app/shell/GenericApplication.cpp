@@ -56,11 +56,21 @@ bool GenericApplication::runsAsOwnInstance (const juce::StringArray& arguments)
     return HostDetection::detectHostMode (line) != HostDetection::standalone;
 }
 
+juce::String GenericApplication::handOverText (const juce::StringArray& arguments)
+{
+    // The running copy has a working folder of its own: a photo named relative to
+    // this start's folder goes over as an absolute path.
+    if (arguments.size() == 1 && arguments[0].isNotEmpty() && ! arguments[0].startsWithChar ('-')
+        && ! arguments[0].startsWithChar ('"'))
+        return juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]).getFullPathName();
+    return arguments.joinIntoString (" ");
+}
+
 bool GenericApplication::moreThanOneInstanceAllowed()
 {
     if (runsAsOwnInstance (getCommandLineParameterArray()))
         return true;
-    handedOver = InstanceHandover::handOver (getCommandLineParameters());
+    handedOver = InstanceHandover::handOver (handOverText (getCommandLineParameterArray()));
     return false;
 }
 

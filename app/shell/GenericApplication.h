@@ -28,6 +28,10 @@ public:
         runs: a batch run ("-r") or a start by a host (HostDetection). */
     static bool runsAsOwnInstance (const juce::StringArray& arguments);
 
+    /** The command line a second start hands to the running copy: one photo
+        argument as an absolute path, else the arguments joined by blanks. */
+    static juce::String handOverText (const juce::StringArray& arguments);
+
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;

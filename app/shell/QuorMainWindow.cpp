@@ -18,7 +18,7 @@ juce::Point<int> QuorMainWindow::initialSizeForDisplayWidth (int displayWidth)
     return { w, h };
 }
 
-QuorMainWindow::QuorMainWindow()
+QuorMainWindow::QuorMainWindow (GenericAppComponent* component)
     : juce::DocumentWindow ("QuorMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, true)
 {
     setResizable (true, false);
@@ -26,7 +26,8 @@ QuorMainWindow::QuorMainWindow()
     setTitleBarHeight (22);
 
     auto* app = GenericApplication::getInstance();
-    mainComponent = app != nullptr ? app->createMainComponent() : new GenericAppComponent();
+    mainComponent = component != nullptr ? component
+                  : app != nullptr ? app->createMainComponent() : new GenericAppComponent();
     if (app != nullptr)
         app->mainComponent = mainComponent;
 
@@ -40,6 +41,7 @@ QuorMainWindow::QuorMainWindow()
     setContentOwned (mainComponent, true);
     centreWithSize (getWidth(), getHeight());
 
+    setMenuBar (mainComponent);
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
     setUsingNativeTitleBar (true);
@@ -60,13 +62,27 @@ QuorMainWindow::~QuorMainWindow()
     stopTimer();
     if (stateDirty)
         timerCallback();
+    setMenuBar (nullptr);
     clearContentComponent();
     setLookAndFeel (nullptr);
 }
 
 void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
 {
-    if (arguments.isEmpty() || mainComponent == nullptr)
+    if (mainComponent != nullptr)
+        openStartupCommandLine (*mainComponent, arguments);
+}
+
+void QuorMainWindow::openFromAnotherInstance (const juce::String& commandLine)
+{
+    if (mainComponent != nullptr && openFromAnotherInstance (*mainComponent, commandLine))
+        toFront (true);
+}
+
+void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, const juce::StringArray& arguments)
+{
+    GenericAppComponent* mainComponent = &component;
+    if (arguments.isEmpty())
         return;
     if (BatchCommandLine::isBatchRun (arguments))
     {
@@ -85,13 +101,32 @@ void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
             mainComponent->batchFlag = true;
             mainComponent->batchRefusal = whyNot;
         }
+        return;
     }
+
+    // A host's start names no photo; every other start may name one to open.
+    if (mainComponent->isMode (1))
+        return;
+    juce::String path = arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ");
+    if (path.startsWithChar ('"'))
+        path = path.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
+    if (path.endsWithChar ('"'))
+        path = path.dropLastCharacters (1);
+    if (path.isEmpty() || path.startsWithChar ('-'))
+        return;
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (file.isDirectory())
+        return;
+    // Also a file that does not exist or can't be read: the person is told why
+    // nothing opened instead of facing an empty window.
+    mainComponent->openImageFile (file.getFullPathName(), true);
 }
 
-void QuorMainWindow::openFromAnotherInstance (const juce::String& commandLine)
+bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine)
 {
-    if (commandLine.isEmpty() || mainComponent == nullptr)
-        return;
+    GenericAppComponent* mainComponent = &component;
+    if (commandLine.isEmpty())
+        return false;
     juce::String path = commandLine;
     if (path.startsWithChar ('"'))
         path = path.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
@@ -99,9 +134,13 @@ void QuorMainWindow::openFromAnotherInstance (const juce::String& commandLine)
         path = path.dropLastCharacters (1);
     for (const juce::String ending : { juce::String (".qhp"), juce::String (".qrp"), "." + mainComponent->getProjectExtension() })
         if (path.endsWith (ending))
-            return;   // projects are not opened by this program yet
-    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
-        mainComponent->openImageFile (path, true);
+            return false;   // projects are not opened by this program yet
+    // The second start hands over an absolute path (GenericApplication); a file
+    // that is gone or can't be read is reported by the opener.
+    if (! juce::File::isAbsolutePath (path) || juce::File (path).isDirectory())
+        return false;
+    mainComponent->openImageFile (path, true);
+    return true;
 }
 
 void QuorMainWindow::closeButtonPressed()

@@ -10,8 +10,9 @@ class QuorMainWindow : public juce::DocumentWindow,
                        private juce::Timer
 {
 public:
-    /** Creates the main component through the application and sets it up. */
-    QuorMainWindow();
+    /** Creates the main component through the application (or takes the one
+        given, which it owns from now on) and sets it up. */
+    explicit QuorMainWindow (GenericAppComponent* component = nullptr);
     ~QuorMainWindow() override;
 
     /** The size for a bounding box of all displays' user areas of the given width. */
@@ -20,9 +21,18 @@ public:
     /** Acts on the command line the program was started with. */
     void openStartupCommandLine (const juce::StringArray& arguments);
 
-    /** Acts on the command line a second start handed over: opens the photo it
-        names (a path that names no file, a folder or a project opens nothing). */
+    /** Acts on the command line a second start handed over and brings the window
+        to the front. */
     void openFromAnotherInstance (const juce::String& commandLine);
+
+    /** The start-up command line's work on a main component: a "-r" batch run's
+        paths, or the photo a person named (opened, or reported when it can't be). */
+    static void openStartupCommandLine (GenericAppComponent& component, const juce::StringArray& arguments);
+
+    /** A handed-over command line's work: opens the photo an absolute path names
+        (a relative path, a folder or a project opens nothing); false when nothing
+        was tried. */
+    static bool openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine);
 
     void closeButtonPressed() override;
     void moved() override;

@@ -210,7 +210,7 @@ void RenderCycle::beginModalOverlay (juce::Component& component, bool shouldPlay
 void RenderCycle::endModalOverlay (juce::Component* component)
 {
     if (component != nullptr && component->isCurrentlyModal())
-        component->exitModalState (0);
+        component->exitModalState (1);
     if (component == modalOverlay || component == nullptr)
         modalOverlay = nullptr;
 }

@@ -48,6 +48,7 @@ public:
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
     void endModalOverlay (juce::Component* component);
     bool isAlertSoundEnabled() const noexcept                 { return alertSound; }
+    void setAlertSound (bool shouldPlay) noexcept             { alertSound = shouldPlay; }
 
 private:
     GenericAppComponent& owner;

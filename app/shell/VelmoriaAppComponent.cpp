@@ -1,5 +1,10 @@
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/ui/MainUserInterface.h"
+#include "app/ui/RandomizeStyleMenu.h"
+#include "widgets/base/WidgetImages.h"
+#include "widgets/buttons/SxComboBox.h"
+#include "widgets/buttons/SxRoundRectangleButton.h"
 #include "core/system/PhaseTimes.h"
 
 #include "effects/BrushEffectRegistration.h"
@@ -13,6 +18,7 @@
 VelmoriaAppComponent::VelmoriaAppComponent() = default;
 VelmoriaAppComponent::~VelmoriaAppComponent()
 {
+    photoStyleMenu = paintingStyleMenu = nullptr;   // children: deleted with the rest
     shutdownFinishingLayers();
 }
 
@@ -21,10 +27,32 @@ void VelmoriaAppComponent::buildLayerPrototypes()
     registerApplicationPrototypes();
 }
 
+void VelmoriaAppComponent::openProductInfoPage()
+{
+    openUrl (settings != nullptr ? settings->getValue ("productInfoPage", "https://www.quorvan.example/velmoria-studio")
+                                 : juce::String ("https://www.quorvan.example/velmoria-studio"));
+}
+
 void VelmoriaAppComponent::createDefaultLayers()
 {
+    if (layerManager == nullptr)
+        return;
+    // Until the recipes paint each new photo, the painting stack shipped beside the
+    // program (the one the batch script paints with) stands in for them, so that an
+    // opened photo shows painted rather than as a bare canvas.
+    const juce::File shipped = AppEnvironment::getProgramFolder().getChildFile ("shipped")
+                                   .getChildFile (getApplicationFolderName() + "_DefaultLayerSettings.plist");
+    if (shipped.existsAsFile())
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile file (shipped, options);
+        if (loadDefaultStack (readDefaultStack (file)))
+            return;
+    }
+
     std::unique_ptr<Layer> canvas = createLayerByClassName ("CanvasEffectV2");
-    if (canvas == nullptr || layerManager == nullptr)
+    if (canvas == nullptr)
         return;
     canvas->visitOwner (this);
     layerManager->addLayer (canvas.release());
@@ -42,4 +70,73 @@ void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
         rebuildStrokeFields (*originalImage);
     }
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);
+}
+
+void VelmoriaAppComponent::buildUserInterface()
+{
+    GenericAppComponentLayers::buildUserInterface();
+    MainUserInterface* interface = getUserInterface();
+    if (interface == nullptr)
+        return;
+
+    if (auto* randomize = interface->randomizeButton)
+    {
+        randomize->fillColour = makeColourWord (255, 79, 195, 212);
+        randomize->fillColourPressed = makeColourWord (255, 61, 176, 192);
+        randomize->getProperties().set ("randomizeHintFillColour", (int) juce::Colour (0, 200, 25).getARGB());
+    }
+
+    photoStyleMenu = new RandomizeStyleMenu ("photoStyleMenu", "Photo Style:", this);
+    int id = 1;
+    for (const char* item : { "General", "Portrait", "Pets", "Animals", "Landscape", "Still Life" })
+        photoStyleMenu->addItem (item, id++);
+    photoStyleMenu->comboBox->setSelectedId (juce::jlimit (0, 5, photoCategory) + 1, juce::dontSendNotification);
+    photoStyleMenu->comboBox->setTooltip ("Suggested for each new photo. Change the category to guide the next Randomize Painting.");
+    addAndMakeVisible (photoStyleMenu);
+
+    paintingStyleMenu = new RandomizeStyleMenu ("paintingStyleMenu", "Painting Style:", this);
+    id = 1;
+    for (const char* item : { "Standard", "Colorful", "Artistic Colors", "Rich Impasto", "Soft & Airy", "Loose & Expressive", "Fine Detail" })
+        paintingStyleMenu->addItem (item, id++);
+    paintingStyleMenu->comboBox->setSelectedId (juce::jlimit (0, 6, paintingStyle) + 1, juce::dontSendNotification);
+    paintingStyleMenu->comboBox->setTooltip ("Guides the next Randomize Painting. Standard uses the usual recipes. Resets when a new photo is loaded.");
+    addAndMakeVisible (paintingStyleMenu);
+
+    if (interface->randomizeButton != nullptr)
+        setRelativeBounds (*interface->randomizeButton, "parent.width - 636, 5, left + 150, top + 24");
+    setRelativeBounds (*photoStyleMenu, "parent.width - 476, 5, left + 156, top + 24");
+    setRelativeBounds (*paintingStyleMenu, "parent.width - 312, 5, left + 222, top + 24");
+    setStyleMenusEnabled (false);
+}
+
+void VelmoriaAppComponent::setStyleMenusEnabled (bool enabled)
+{
+    for (auto* menu : { photoStyleMenu, paintingStyleMenu })
+        if (menu != nullptr)
+            menu->setEnabled (enabled);
+}
+
+void VelmoriaAppComponent::enableMainControls()
+{
+    GenericAppComponentLayers::enableMainControls();
+    setStyleMenusEnabled (areControlsEnabled() && workingImage != nullptr);
+}
+
+void VelmoriaAppComponent::disableMainControls()
+{
+    GenericAppComponentLayers::disableMainControls();
+    setStyleMenusEnabled (false);
+}
+
+void VelmoriaAppComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == nullptr)
+        return;
+    if (photoStyleMenu != nullptr && box == photoStyleMenu->comboBox)
+        photoCategory = juce::jlimit (0, 5, box->getSelectedId() - 1);
+    else if (paintingStyleMenu != nullptr && box == paintingStyleMenu->comboBox)
+    {
+        paintingStyle = juce::jlimit (0, 6, box->getSelectedId() - 1);
+        box->setSelectedId (paintingStyle + 1, juce::dontSendNotification);
+    }
 }

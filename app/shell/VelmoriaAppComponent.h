@@ -1,10 +1,13 @@
 #pragma once
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/GenericAppComponentLayers.h"
 
 /** The product's main component: its name and folder, the host modes, the layer
     stack, and the layer classes it offers. */
-class VelmoriaAppComponent : public GenericAppComponent
+class RandomizeStyleMenu;
+
+class VelmoriaAppComponent : public GenericAppComponentLayers,
+                             public juce::ComboBox::Listener
 {
 public:
     VelmoriaAppComponent();
@@ -17,6 +20,29 @@ public:
     bool usesLayers() const override                          { return true; }
     bool usesAreaAverageScaling() const override              { return true; }
     PixelRect getBrushReferenceBounds() const override        { return { 0.0f, 0.0f, 1500.0f, 1500.0f }; }
+    bool hasPresetFolder() const override                     { return true; }
+    juce::String getRandomizeButtonText() const override      { return "Randomize Painting"; }
+    juce::String getVersionText() const override              { return "1.5.0"; }
+    /** The product's information page (the maker's page for this program). */
+    void openProductInfoPage() override;
+
+    /** The generic controls, then the Photo Style and Painting Style menus, the
+        Randomize button's colours and the top bar's final places. */
+    void buildUserInterface() override;
+
+    /** The style menus follow the main controls. */
+    void enableMainControls() override;
+    void disableMainControls() override;
+
+    /** A style menu's choice: the photo category (0..5) or the painting style (0..6)
+        that the next Randomize Painting reads. */
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    int getPhotoCategory() const noexcept                     { return photoCategory; }
+    int getPaintingStyle() const noexcept                     { return paintingStyle; }
+
+    RandomizeStyleMenu* photoStyleMenu = nullptr;       ///< a child (not owned here)
+    RandomizeStyleMenu* paintingStyleMenu = nullptr;    ///< a child (not owned here)
 
     /** The product's version code: 1.5.0 as major << 16, minor << 8, patch. */
     static constexpr int kVersionCode = 0x10500;
@@ -32,4 +58,8 @@ public:
 
     /** The painting covers the whole image: no host selection is blended back. */
     void applyHostMask (SxImageRgbaBytes&, const SxImageRgbaBytes&, const SxImageAlphaByte&) override {}
+
+private:
+    int photoCategory = 0, paintingStyle = 0;
+    void setStyleMenusEnabled (bool enabled);
 };

@@ -1,0 +1,29 @@
+#include "app/shell/GenericAppComponentLayers.h"
+
+#include "app/ui/MainUserInterface.h"
+
+void GenericAppComponentLayers::onInitializeComplete()
+{
+    startTimer (1000, 100);
+}
+
+void GenericAppComponentLayers::setUpTooltipsAndLayout()
+{
+    if (auto* interface = getUserInterface())
+        interface->setUpTooltips();
+}
+
+void GenericAppComponentLayers::controlChanged (juce::Component* control)
+{
+    if (control != nullptr && control->getName() == "infoButton" && offersProductTips())
+        return showProductTips();
+    GenericAppComponent::controlChanged (control);
+}
+
+void GenericAppComponentLayers::timerCallback (int timerID)
+{
+    stopTimer (timerID);
+    if (timerID == 1000)
+        return GenericAppComponent::onInitializeComplete();
+    GenericAppComponent::timerCallback (timerID);
+}

@@ -1,0 +1,136 @@
+// The real program started with one argument (a photo, as a person starts it),
+// photographed once it has settled: writes the main window to window.png and the
+// window with its File menu open to window-menu.png in $VELMORIA_SHOT_DIR (default:
+// the working folder), prints what it saw and quits.
+//   velmoria_window_shot <photo>
+// Printed lines: "rendered <n>", "shown <width>x<height>" (or "shown none"),
+// "menus <names>", "alert <title>: <message>" when an alert is up, "drophint <0|1>".
+// Exit code 0 when it got its pictures, 1 when the program did not settle in time.
+
+#include "app/shell/GenericAppComponent.h"
+#include "app/shell/GenericApplication.h"
+
+#include <iostream>
+
+namespace
+{
+    juce::File shotFolder()
+    {
+        const char* dir = std::getenv ("VELMORIA_SHOT_DIR");
+        return dir != nullptr ? juce::File (dir) : juce::File::getCurrentWorkingDirectory();
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    /** The title of the alert window that is up, or empty. */
+    juce::String alertTitle()
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                if (alert->isShowing())
+                    return alert->getName();
+        return {};
+    }
+
+    /** Every showing desktop window drawn over the window's picture at its place. */
+    juce::Image composeScreen (juce::Component& window)
+    {
+        const juce::Rectangle<int> area = window.getScreenBounds();
+        juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (picture);
+        g.drawImageAt (window.createComponentSnapshot (window.getLocalBounds()), 0, 0);
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        {
+            juce::Component* other = juce::Desktop::getInstance().getComponent (i);
+            if (other == &window || other == nullptr || ! other->isShowing() || other->getWidth() <= 0)
+                continue;
+            const juce::Rectangle<int> place = other->getScreenBounds() - area.getPosition();
+            g.drawImageAt (other->createComponentSnapshot (other->getLocalBounds()), place.getX(), place.getY());
+        }
+        return picture;
+    }
+}
+
+class WindowShotApp : public VelmoriaApp,
+                      private juce::Timer
+{
+public:
+    /** Every run is photographed: a copy of the program running elsewhere (with
+        its own application-data folder) must not take this one's command line. */
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& line) override
+    {
+        VelmoriaApp::initialise (line);
+        startTimer (100);
+    }
+
+    void shutdown() override
+    {
+        stopTimer();
+        VelmoriaApp::shutdown();
+    }
+
+private:
+    void timerCallback() override
+    {
+        ++ticks;
+        GenericAppComponent* component = mainComponent;
+        if (component == nullptr)
+            return finish (1);
+        const bool wantsPhoto = getCommandLineParameterArray().size() == 1;
+        const bool photoSettled = component->getCompletedRenderCount() > 0 && ! component->isBusy()
+                               && component->getDocument()->getDisplayedImage() != nullptr;
+        const bool alertUp = alertTitle().isNotEmpty();
+        // The fit scheduled after an open runs 1.5 s after it.
+        if (step == 0 && ((photoSettled && ticks > 20) || (wantsPhoto && alertUp && ticks > 5) || (! wantsPhoto && ticks > 10)))
+        {
+            auto* window = component->getTopLevelComponent();
+            std::cout << "rendered " << component->getCompletedRenderCount() << "\n";
+            if (auto* shown = component->getDocument()->getDisplayedImage())
+                std::cout << "shown " << shown->width << "x" << shown->height << "\n";
+            else
+                std::cout << "shown none\n";
+            std::cout << "drophint " << (component->getDocument()->isShowingDropHint() ? 1 : 0) << "\n";
+            std::cout << "menus " << component->getMenuBarNames().joinIntoString (",") << "\n";
+            if (alertUp)
+                std::cout << "alert " << alertTitle() << ": " << component->getLastOpenError() << "\n";
+            ok = writePng (composeScreen (*window), shotFolder().getChildFile ("window.png"));
+            if (auto* document = dynamic_cast<juce::DocumentWindow*> (window))
+                if (auto* bar = dynamic_cast<juce::MenuBarComponent*> (document->getMenuBarComponent()))
+                    bar->showMenu (0);
+            step = 1;
+            ticks = 0;
+            return;
+        }
+        // The menu opens as a window of its own, a moment after it is asked for.
+        const bool menuShown = juce::Desktop::getInstance().getNumComponents() > 1
+                            && juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1)->isShowing();
+        if (step == 1 && ((menuShown && ticks > 5) || ticks > 50))
+        {
+            ok = writePng (composeScreen (*component->getTopLevelComponent()), shotFolder().getChildFile ("window-menu.png")) && ok;
+            juce::PopupMenu::dismissAllActiveMenus();
+            return finish (ok ? 0 : 1);
+        }
+        if (ticks > 1200)
+            finish (1);
+    }
+
+    void finish (int code)
+    {
+        stopTimer();
+        std::cout.flush();
+        setApplicationReturnValue (code);
+        quit();
+    }
+
+    int ticks = 0, step = 0;
+    bool ok = false;
+};
+
+START_JUCE_APPLICATION (WindowShotApp)
