@@ -1,5 +1,6 @@
 #include "widgets/colour/ColorPaletteFiles.h"
 
+#include "core/formats/SafeXml.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/JuceImageBridge.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -82,7 +83,7 @@ ReadResult readPaletteFile (const juce::File& file)
     if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != size)
         return refused (file, "the file could not be read.");
 
-    const auto xml = juce::parseXML (bytes.toString());
+    const auto xml = SafeXml::parse (bytes.toString());
     if (xml == nullptr)
         return refused (file, "it is not a palette file.");
     if (! xml->hasTagName ("plist") || xml->getFirstChildElement() == nullptr
