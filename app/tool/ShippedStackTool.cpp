@@ -6,7 +6,8 @@
 // the gaps between strokes show the photo's own colours softened, not the ground.
 // Usage: velmoria_shipped_stack <folder>
 //   <folder>/<style>/Quor Velmoria Studio_DefaultLayerSettings.plist  one stack per style
-//   <folder>/Quor Velmoria Studio_DefaultLayerSettings.plist          the default style's stack
+//   <folder>/Quor Velmoria Studio_DefaultLayerSettings.plist          the default stack: the first
+//                                                                      style's, signed at the lower right
 //   <folder>/styles.txt                                                "name<TAB>description" per style
 //
 // Every stack is fixed data: a layer's construction draws a random look, so each
@@ -18,6 +19,7 @@
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
 #include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
 #include "finishing/FinishingRegistration.h"
@@ -128,6 +130,7 @@ namespace
         {
             soft->initialFill = true;
             soft->saturation = colourEnhance;
+            soft->softPaintStrength = 0.85f;
             soft->opacity = 1.0f;
         }
         return layer;
@@ -243,8 +246,39 @@ namespace
         };
     }
 
+    /** The frame the signature's place is stored against: a photo of this size. A photo
+        of another shape gets the place scaled by the smaller ratio and centred. */
+    struct SignatureFrame : LayerCallback
+    {
+        SxRef<SxImageRgbaBytes> image { SxImageRgbaBytes::createBlank (1600, 1000) };
+        SxImageRgbaBytes* getWorkingImage() override   { return image.get(); }
+        void repaintCanvas() override                  {}
+        void pushUndoState() override                  {}
+        void selectTool (LayerTool*) override          {}
+    };
+
+    /** The signature of the default stack: the typed default text in white, at the lower right. */
+    std::unique_ptr<Layer> makeSignature (SignatureFrame& frame)
+    {
+        auto layer = createLayerByClassName ("VelmoriaSignatureLayer");
+        if (auto* signature = dynamic_cast<VelmoriaSignatureLayer*> (layer.get()))
+        {
+            signature->visitOwner (&frame);
+            auto& s = signature->settings;
+            s.alignmentMode = 2;
+            s.currentSelectedFont = 0;   // the default font: the same on every machine that has it
+            s.mBrushSize = 0.2f;
+            s.brushThickness = 0.6f;
+            s.overlayStrength = 0.5f;
+            s.sigColor = PackedArgb::fromArgb (255, 245, 240, 228);
+            s.sigColorStrength = 0.85f;
+            s.edgePlacement.createFromCentreScale ({ 1340.0f, 905.0f }, { 380.0f, 136.0f }, 0.0);
+        }
+        return layer;
+    }
+
     /** Builds the style's stack and writes it into the folder; false (with a message) when it fails. */
-    bool writeStack (const ShippedStyle& style, const juce::File& folder)
+    bool writeStack (const ShippedStyle& style, const juce::File& folder, bool signed_ = false)
     {
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());
@@ -281,6 +315,19 @@ namespace
             stack.addLayer (layer.release());
         }
 
+        SignatureFrame frame;
+        if (signed_)
+        {
+            auto signature = makeSignature (frame);
+            if (signature == nullptr)
+            {
+                std::cerr << "velmoria_shipped_stack: VelmoriaSignatureLayer is not built\n";
+                stack.clearLayers (true, true);
+                return false;
+            }
+            stack.addLayer (signature.release());
+        }
+
         folder.createDirectory();
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
@@ -313,8 +360,8 @@ int main (int argc, char** argv)
         ok = writeStack (style, folder.getChildFile (style.name)) && ok;
         list << style.name << "\t" << style.description << "\n";
     }
-    // The first style is the default: its stack also lies at the folder's top.
-    ok = ok && folder.getChildFile (styles.front().name).getChildFile (kStackFileName).copyFileTo (folder.getChildFile (kStackFileName));
+    // The first style is the default: its stack, signed, also lies at the folder's top.
+    ok = ok && writeStack (styles.front(), folder, true);
     ok = ok && folder.getChildFile ("styles.txt").replaceWithText (list);
 
     shutdownFinishingLayers();
