@@ -477,16 +477,18 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
     {
         for (int i = 0; i < drawsBefore; ++i)
             systemRandomFloat();
-        PaintingScene scene (photo (128));
+        // Big enough that thousands of detail cells fall on the ellipses' soft ramps, where
+        // a dither that changes from run to run flips some of them.
+        PaintingScene scene (photo (384));
         auto* effect = scene.add (effectFactory());
         fixLook (*effect);
         effect->strokeFillStyle = 1;
-        for (const auto& [cx, cy] : { std::pair<float, float> { 40.0f, 40.0f }, { 90.0f, 50.0f } })
+        for (const auto& [cx, cy] : { std::pair<float, float> { 110.0f, 110.0f }, { 260.0f, 150.0f } })
         {
             SxEllipse e;
             e.center = at (cx, cy);
-            e.radii = at (26.0f, 18.0f);
-            e.inner = 0.3;
+            e.radii = at (90.0f, 60.0f);
+            e.inner = 0.1;
             effect->focusEllipses.push_back (e);
         }
         return scene.render();
@@ -498,7 +500,7 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
     {
         ASSERT_TRUE (first != nullptr && second != nullptr) << name;
         EXPECT_TRUE (first->equals (*second)) << name << ": " << countDifferent (*first, *second) << " pixels differ";
-        EXPECT_GT (countDifferent (*first, *photo (128), 12), 100) << name << ": no detail dabs painted";
+        EXPECT_GT (countDifferent (*first, *photo (384), 12), 1000) << name << ": no detail dabs painted";
     }
 }
 
