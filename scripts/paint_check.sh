@@ -49,6 +49,7 @@ while IFS=$'\t' read -r style description; do
         || { echo "FAIL paint.sh exit $?"; exit 1; }
       "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$colour_limit" "$max_holes"
     ) >"$work/looks/$photo-$style.txt" 2>&1 &
+    sleep 1   # xvfb-run -a picks its display by the lock files: starts a moment apart don't meet
   done
   for photo in dark colourful; do
     wait -n || status=1
