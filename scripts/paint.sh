@@ -60,13 +60,15 @@ stack="$shipped/${style:+$style/}Quor Velmoria Studio_DefaultLayerSettings.plist
 program="$build/VelmoriaStudio"
 
 # Only what the run needs: the program, its content bundle and the stack file;
-# built on first use and again when a source file is newer than the program.
+# built on first use and again when a source file is newer than the program
+# (PAINT_BUILT=1: the caller has just built them, as the checks that paint many
+# photos at once do).
 needs_build=0
 if [ ! -x "$program" ] || [ ! -f "$build/VelmoriaStudio.bin" ] || [ ! -f "$shipped/styles.txt" ]; then
   needs_build=1
   echo "paint: building the program first (the first build takes several minutes)" >&2
   bash "$root/scripts/setup.sh" >&2
-elif [ -n "$(find "$root" -path "$build" -prune -o \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$program" -print -quit)" ]; then
+elif [ "${PAINT_BUILT:-0}" != "1" ] && [ -n "$(find "$root" -path "$build" -prune -o \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$program" -print -quit)" ]; then
   needs_build=1
 fi
 if [ $needs_build -eq 1 ]; then

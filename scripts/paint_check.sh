@@ -4,13 +4,17 @@
 # JPEG, PNG and TIFF. Each painting must be upright at full size with the photo's
 # resolution (and alpha in PNG), differ clearly from the photo yet keep its layout
 # at a coarse scale; two runs give identical bytes; a run without the painting
-# stack must fail and write nothing. Then two measured looks of every style on a
-# dark scene and a colourful photo: the share of bright specks over the photo's
-# flat dark regions, and the mean Lab colour difference at 1/32 of the size.
+# stack must fail and write nothing. Then three measured looks of every style on a
+# dark scene and a colourful photo (about a megapixel each): the share of bright
+# specks over the photo's flat dark regions, the mean Lab colour difference at 1/32
+# of the size, and the share of dark holes (ground between strokes) over the
+# photo's bright parts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
 cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null
+# Built: the paintings below run paint.sh side by side without building again.
+export PAINT_BUILT=1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmoria-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -26,17 +30,33 @@ for pair in "sideways.jpg painting.JPG" "vignette.png painting.png" "sixteen.tif
   if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; status=1; fi
 done
 
-# Limits chosen from measurements of the shipped stacks and of a stack with the
-# canvas specks put back (see the figures in the closing note of the change).
+# Limits chosen from measurements of the shipped stacks and of stacks with the
+# faults put back (see the figures in the closing notes of the changes).
 max_specks=${MAX_SPECKS:-3}        # % of the flat dark pixels
 max_colour=${MAX_COLOUR:-8.5}      # mean Lab difference at 1/32 size
+max_holes=${MAX_HOLES:-0.1}        # % of the bright pixels at 1/4 size
+# The stylized style moves the colours on purpose (expressive flat colours): its
+# colour difference is bounded apart, the rest of its looks as every style's.
+max_colour_stylized=${MAX_COLOUR_STYLIZED:-16}
 "$build/velmoria_paint_check" looks "$work/looks"
 while IFS=$'\t' read -r style description; do
+  # The two photos of a style paint at once; their reports print in order.
+  colour_limit=$max_colour
+  [ "$style" != stylized ] || colour_limit=$max_colour_stylized
+  for photo in dark colourful; do
+    (
+      painting=$("$root/scripts/paint.sh" --style "$style" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
+        || { echo "FAIL paint.sh exit $?"; exit 1; }
+      "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$colour_limit" "$max_holes"
+    ) >"$work/looks/$photo-$style.txt" 2>&1 &
+    sleep 1   # xvfb-run -a picks its display by the lock files: starts a moment apart don't meet
+  done
+  for photo in dark colourful; do
+    wait -n || status=1
+  done
   for photo in dark colourful; do
     echo "== looks: $style on the $photo photo"
-    painting=$("$root/scripts/paint.sh" --style "$style" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
-      || { echo "FAIL paint.sh exit $?"; status=1; continue; }
-    "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" || status=1
+    cat "$work/looks/$photo-$style.txt"
   done
 done <"$build/shipped/styles.txt"
 

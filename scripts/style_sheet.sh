@@ -16,6 +16,7 @@ build="${BUILD_DIR:-$root/build}"
 # paint.sh builds what a painting needs; the sheet's own tool is built here.
 "$root/scripts/paint.sh" --list >/dev/null
 cmake --build "$build" -j "${JOBS:-3}" --target velmoria_style_sheet >/dev/null
+export PAINT_BUILT=1   # built just now: each painting below need not check again
 
 work=${KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/velmoria-sheet.XXXXXX")}
 mkdir -p "$work"

@@ -3,8 +3,15 @@
 #include "app/shell/GenericAppComponent.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/system/PhaseTimes.h"
+#include "core/system/SharedRandom.h"
 
 #include <iostream>
+
+namespace
+{
+    /** The process-wide generator's state at the start of a batch run. */
+    constexpr int64_t kBatchRandomSeed = 0x5eed0f5a17ll;
+}
 
 void BatchRun::runAndQuit()
 {
@@ -38,6 +45,10 @@ void BatchRun::run()
         return owner.finishBatch (GenericAppComponent::batchUnknownEnding,
                                   "the painting's name must end in .jpg, .jpeg, .png, .tif or .tiff: "
                                       + destination.getFullPathName());
+    // A batch run gives the same painting every time: the layers the stack loads draw
+    // their construction look (and the settings no key stores) from fixed sequences.
+    seedSystemRandom (kBatchRandomSeed);
+    seedSharedRandom (0);
     if (! owner.openImageFile (owner.batchSource, false))
         return owner.finishBatch (GenericAppComponent::batchSourceUnreadable, "could not read the photo " + source.getFullPathName());
 

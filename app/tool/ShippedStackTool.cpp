@@ -1,10 +1,13 @@
 // Writes the painting stacks the program ships with, one per painting style, each
 // as the default-layer-settings file exactly as "current settings as defaults"
 // stores it: a canvas layer under the style's painting layer (the glaze, which
-// lies over the picture below it, straight over the photo).
+// lies over the picture below it, straight over the photo). Styles of broken
+// strokes lay a soft-paint underpainting between the canvas and the strokes, so
+// the gaps between strokes show the photo's own colours softened, not the ground.
 // Usage: velmoria_shipped_stack <folder>
 //   <folder>/<style>/Quor Velmoria Studio_DefaultLayerSettings.plist  one stack per style
-//   <folder>/Quor Velmoria Studio_DefaultLayerSettings.plist          the default style's stack
+//   <folder>/Quor Velmoria Studio_DefaultLayerSettings.plist          the default stack: the first
+//                                                                      style's, signed at the lower right
 //   <folder>/styles.txt                                                "name<TAB>description" per style
 //
 // Every stack is fixed data: a layer's construction draws a random look, so each
@@ -18,6 +21,9 @@
 #include "effects/oilfusion/MacchiaFusionEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
 #include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/signature/VelmoriaSignatureLayer.h"
+#include "finishing/softpaint/OriginalLayer.h"
+#include "finishing/stylize/StylizedColorEffect.h"
 #include "finishing/FinishingRegistration.h"
 #include "effects/allaprima/ImpressionEffect.h"
 #include "layers/effect/VelmoriaEffect.h"
@@ -141,7 +147,47 @@ namespace
         std::function<void (Layer&)> chooseLook;
         bool onCanvas = true;              ///< the canvas layer lies under the painting layer
         Ground ground = Ground::fromPhoto; ///< the canvas ground
+        bool underpainted = false;         ///< a soft-paint underpainting lies under the strokes
+        /** Sub-layers of the painting layer (made and set here), or nothing. */
+        std::function<void (Layer&)> addSubLayers = {};
     };
+
+    /** The underpainting under broken strokes: the whole photo, softly painted with the
+        strokes' colour enhance, fully opaque, so that no gap between strokes shows the
+        ground (a dark ground gave holes over bright parts, a light one specks over dark parts). */
+    std::unique_ptr<Layer> makeUnderpainting (float colourEnhance)
+    {
+        auto layer = createLayerByClassName ("OriginalLayer");
+        if (auto* soft = dynamic_cast<OriginalLayer*> (layer.get()))
+        {
+            soft->initialFill = true;
+            soft->saturation = colourEnhance;
+            soft->softPaintStrength = 0.85f;
+            soft->opacity = 1.0f;
+        }
+        return layer;
+    }
+
+    /** The look of the broken-stroke Impressionism layer. */
+    void chooseImpressionismLook (Layer& layer)
+    {
+        auto& e = dynamic_cast<Impressionism&> (layer);
+        BrushLook look;
+        look.brushStyle = 1;
+        look.mBrushSize = 0.8f;
+        look.detailBrushSize = 0.2f;
+        look.brushThickness = 1.0f;
+        look.mVariation = 0.35f;
+        look.canvasDepth = 0.15f;
+        look.saturation = 0.25f;
+        look.strokeColorShift = 0.25f;
+        look.bristleDepth = 0.7f;
+        look.bristleStrength = 0.5f;
+        applyBrushLook (e, look);
+        e.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
+        e.paintDetail = 0.45f;
+        e.extraPaintDetail = 0.35f;
+    }
 
     std::vector<ShippedStyle> shippedStyles()
     {
@@ -163,26 +209,7 @@ namespace
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
               } },
             { "impressionism", "Impressionism", "Impressionism: short broken strokes along the forms, lively colour",
-              [] (Layer& layer)
-              {
-                  auto& e = dynamic_cast<Impressionism&> (layer);
-                  BrushLook look;
-                  look.brushStyle = 1;
-                  look.mBrushSize = 0.8f;
-                  look.detailBrushSize = 0.2f;
-                  look.brushThickness = 1.0f;
-                  look.mVariation = 0.35f;
-                  look.canvasDepth = 0.15f;
-                  look.saturation = 0.25f;
-                  look.strokeColorShift = 0.25f;
-                  look.bristleDepth = 0.7f;
-                  look.bristleStrength = 0.5f;
-                  applyBrushLook (e, look);
-                  e.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
-                  e.paintDetail = 0.45f;
-                  e.extraPaintDetail = 0.35f;
-              },
-              true, Ground::darkUmber },
+              chooseImpressionismLook, true, Ground::darkUmber, true },
             { "tache", "ImpressionEffect", "Tache: broad flat patches of paint with an abstract brush",
               [] (Layer& layer)
               {
@@ -201,7 +228,7 @@ namespace
                   applyBrushLook (e, look);
                   e.strokeAngleAdjust = 0.0f;
               },
-              true, Ground::darkUmber },
+              true, Ground::darkUmber, true },
             { "en-plein-air", "GardenVelmoriaEffect", "En Plein Air: quick outdoor oil sketch in loose strokes",
               [] (Layer& layer)
               {
@@ -218,7 +245,7 @@ namespace
                   look.spill = 0.3f;
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
               },
-              true, Ground::darkUmber },
+              true, Ground::darkUmber, true },
             { "glaze", "GlazeEffect", "Glaze: thin translucent layers of paint with a soft relief",
               [] (Layer& layer)
               {
@@ -263,11 +290,54 @@ namespace
                   e.mixKnifeStrokes = 1;
               },
               true, Ground::fromPhoto },
+            { "stylized", "Impressionism", "Stylized: the photo simplified to flat expressive colours, painted in broken strokes",
+              chooseImpressionismLook, true, Ground::darkUmber, true,
+              [] (Layer& layer)
+              {
+                  // The stylized colours come in before the strokes sample the photo.
+                  auto stylized = std::make_unique<StylizedColorSubLayer>();
+                  auto& s = stylized->settings;
+                  s.simplificationEnabled = true;
+                  s.colorCount = 24.0f;
+                  s.colorMode = StylizedColorSettings::expressiveOriginal;
+                  layer.addSubLayer (stylized.release());
+              } },
         };
     }
 
+    /** The frame the signature's place is stored against: a photo of this size. A photo
+        of another shape gets the place scaled by the smaller ratio and centred. */
+    struct SignatureFrame : LayerCallback
+    {
+        SxRef<SxImageRgbaBytes> image { SxImageRgbaBytes::createBlank (1600, 1000) };
+        SxImageRgbaBytes* getWorkingImage() override   { return image.get(); }
+        void repaintCanvas() override                  {}
+        void pushUndoState() override                  {}
+        void selectTool (LayerTool*) override          {}
+    };
+
+    /** The signature of the default stack: the typed default text in white, at the lower right. */
+    std::unique_ptr<Layer> makeSignature (SignatureFrame& frame)
+    {
+        auto layer = createLayerByClassName ("VelmoriaSignatureLayer");
+        if (auto* signature = dynamic_cast<VelmoriaSignatureLayer*> (layer.get()))
+        {
+            signature->visitOwner (&frame);
+            auto& s = signature->settings;
+            s.alignmentMode = 2;
+            s.currentSelectedFont = 0;   // the default font: the same on every machine that has it
+            s.mBrushSize = 0.2f;
+            s.brushThickness = 0.6f;
+            s.overlayStrength = 0.5f;
+            s.sigColor = PackedArgb::fromArgb (255, 245, 240, 228);
+            s.sigColorStrength = 0.85f;
+            s.edgePlacement.createFromCentreScale ({ 1340.0f, 905.0f }, { 380.0f, 136.0f }, 0.0);
+        }
+        return layer;
+    }
+
     /** Builds the style's stack and writes it into the folder; false (with a message) when it fails. */
-    bool writeStack (const ShippedStyle& style, const juce::File& folder)
+    bool writeStack (const ShippedStyle& style, const juce::File& folder, bool signed_ = false)
     {
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());
@@ -285,8 +355,36 @@ namespace
             if (auto* canvas = dynamic_cast<CanvasEffectV2*> (layer.get()))
                 chooseCanvasLook (*canvas, style.ground);
             else
+            {
                 style.chooseLook (*layer);
+                if (style.addSubLayers)
+                    style.addSubLayers (*layer);
+            }
+            if (style.underpainted && juce::String (className) != "CanvasEffectV2")
+            {
+                auto underpainting = makeUnderpainting (dynamic_cast<VelmoriaEffect&> (*layer).saturation);
+                if (underpainting == nullptr)
+                {
+                    std::cerr << "velmoria_shipped_stack: OriginalLayer is not built\n";
+                    stack.clearLayers (true, true);
+                    return false;
+                }
+                stack.addLayer (underpainting.release());
+            }
             stack.addLayer (layer.release());
+        }
+
+        SignatureFrame frame;
+        if (signed_)
+        {
+            auto signature = makeSignature (frame);
+            if (signature == nullptr)
+            {
+                std::cerr << "velmoria_shipped_stack: VelmoriaSignatureLayer is not built\n";
+                stack.clearLayers (true, true);
+                return false;
+            }
+            stack.addLayer (signature.release());
         }
 
         folder.createDirectory();
@@ -321,8 +419,8 @@ int main (int argc, char** argv)
         ok = writeStack (style, folder.getChildFile (style.name)) && ok;
         list << style.name << "\t" << style.description << "\n";
     }
-    // The first style is the default: its stack also lies at the folder's top.
-    ok = ok && folder.getChildFile (styles.front().name).getChildFile (kStackFileName).copyFileTo (folder.getChildFile (kStackFileName));
+    // The first style is the default: its stack, signed, also lies at the folder's top.
+    ok = ok && writeStack (styles.front(), folder, true);
     ok = ok && folder.getChildFile ("styles.txt").replaceWithText (list);
 
     shutdownFinishingLayers();

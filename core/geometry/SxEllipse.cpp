@@ -252,6 +252,12 @@ void SxEllipse::fillColour (SxImageRgbaBytes& image, std::uint32_t colour, bool 
     }
 }
 
+namespace
+{
+    /** Seed of the mask dither. */
+    constexpr int64_t kEllipseDitherSeed = 0x2545F4914F6Dll;
+}
+
 void renderEllipseMask (SxEllipse& ellipse, SxImageAlphaByte& mask, bool inverted, bool boundingOnly)
 {
     ellipse.updateTrig();
@@ -270,12 +276,15 @@ void renderEllipseMask (SxEllipse& ellipse, SxImageAlphaByte& mask, bool inverte
     const float right = std::min (range.right, (float) mask.width - 1.0f);
     const float bottom = std::min (range.bottom, (float) mask.height - 1.0f);
 
+    // The dither comes from a generator of its own with a fixed seed: the same ellipse and
+    // mask give the same bytes on every call, so the detail dabs that read the mask repeat.
+    SeededRandom dither (kEllipseDitherSeed);
     for (int y = y0; (float) y <= bottom; ++y)
     {
         for (int x = x0; (float) x <= right; ++x)
         {
             const float f = ellipseFalloff (ellipse.normalizedDistance (pointAt ((float) x, (float) y)), inner, inverted);
-            const float u = systemRandomFloat();
+            const float u = dither.nextFloat();
             const int value = (int) ((u - 0.5f) * 3.0f + f * 255.0f);
             mask.pixels[(size_t) y * (size_t) mask.width + (size_t) x] = (std::uint8_t) std::clamp (value, 0, 255);
         }

@@ -54,23 +54,36 @@ namespace
     bool sharedRandomSeeded = false;
 }
 
+namespace
+{
+    /** The process-wide generator's state: seeded randomly on first use, advanced atomically so
+        that any thread may draw from it (the state is never torn). */
+    std::atomic<int64_t>& systemRandomState()
+    {
+        static std::atomic<int64_t> state { []
+        {
+            SeededRandom seeder;
+            seeder.setSeedRandomly();
+            return seeder.getState();
+        }() };
+        return state;
+    }
+}
+
 float systemRandomFloat()
 {
-    // The process-wide generator: seeded randomly on first use, advanced atomically so that any
-    // thread may draw from it (the sequence carries no meaning, but the state is never torn).
-    static std::atomic<int64_t> state { []
-    {
-        SeededRandom seeder;
-        seeder.setSeedRandomly();
-        return seeder.getState();
-    }() };
-
+    auto& state = systemRandomState();
     int64_t current = state.load (std::memory_order_relaxed);
     int64_t next = nextState (current);
     while (! state.compare_exchange_weak (current, next, std::memory_order_relaxed))
         next = nextState (current);
 
     return floatFromState (next);
+}
+
+void seedSystemRandom (int64_t seed)
+{
+    systemRandomState().store (seed & 0xFFFFFFFFFFFFll, std::memory_order_relaxed);
 }
 
 void seedSharedRandom (int32_t seed)

@@ -36,6 +36,10 @@ private:
 /** A float in [0, 1) from the process-wide generator, for values that need not repeat; safe on any thread. */
 float systemRandomFloat();
 
+/** Makes the process-wide generator's sequence repeat from here on: its state becomes the
+    seed (low 48 bits). For runs that must give the same result every time (the batch form). */
+void seedSystemRandom (int64_t seed);
+
 /** Sets the shared generator's state to the seed (sign-extended to 64 bits) and marks it seeded. */
 void seedSharedRandom (int32_t seed);
 

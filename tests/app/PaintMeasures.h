@@ -5,7 +5,11 @@
 //   specks: in regions that are flat and dark in the photo, the share of painting
 //           pixels far brighter than the photo's local mean;
 //   colour: the mean CIE Lab difference (1976) of photo and painting, both reduced
-//           to 1/n of their size by area averaging.
+//           to 1/n of their size by area averaging;
+//   holes:  at 1/4 of the size, inside the photo's bright regions (away from their
+//           edges, where strokes of the dark side may reach over), the share of
+//           painting pixels far darker than the photo (a dark ground showing between
+//           strokes).
 // Colours with alpha are taken as seen over white.
 
 #include "core/raster/PackedArgb.h"
@@ -131,6 +135,67 @@ namespace paintmeasures
             for (auto& c : out[i])
                 c /= std::max (1.0, counts[i]);
         return out;
+    }
+
+    /** A reduced photo pixel lies in a bright region when every pixel of its window has
+        at least this luma (0..255). */
+    constexpr double kBrightLuma = 150.0;
+    /** Half the side of that window, in reduced pixels (8 pixels at full size). */
+    constexpr int kBrightWindowRadius = 2;
+    /** A painting pixel over a bright one is a hole below this share of the photo's luma. */
+    constexpr double kHoleShare = 0.55;
+    /** The reduction of the holes measure: holes of a few pixels at full size still count. */
+    constexpr int kHoleReduction = 4;
+
+    struct HoleMeasure
+    {
+        double share = 0.0;              ///< holes / bright pixels (0 when there are none)
+        long long brightPixels = 0;      ///< reduced pixels where the photo is bright
+        long long holes = 0;             ///< of those, painting pixels far darker than the photo
+    };
+
+    /** The dark holes of the painting over the photo's bright parts (images of one size). */
+    inline HoleMeasure measureHoles (const SxImageRgbaBytes& photo, const SxImageRgbaBytes& painting)
+    {
+        HoleMeasure m;
+        if (photo.width != painting.width || photo.height != painting.height || photo.width < 1 || photo.height < 1)
+            return m;
+        int w = 0, h = 0;
+        const auto a = reduced (photo, kHoleReduction, w, h);
+        const auto b = reduced (painting, kHoleReduction, w, h);
+        const auto luma = [] (const std::array<double, 3>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+        std::vector<double> photoLuma (a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            photoLuma[i] = luma (a[i]);
+        // The darkest photo pixel of each window: rows first, then columns.
+        std::vector<double> rowMin (a.size()), windowMin (a.size());
+        const int r = kBrightWindowRadius;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                double v = 255.0;
+                for (int k = std::max (0, x - r); k <= std::min (w - 1, x + r); ++k)
+                    v = std::min (v, photoLuma[(size_t) y * (size_t) w + (size_t) k]);
+                rowMin[(size_t) y * (size_t) w + (size_t) x] = v;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                double v = 255.0;
+                for (int k = std::max (0, y - r); k <= std::min (h - 1, y + r); ++k)
+                    v = std::min (v, rowMin[(size_t) k * (size_t) w + (size_t) x]);
+                windowMin[(size_t) y * (size_t) w + (size_t) x] = v;
+            }
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            if (windowMin[i] < kBrightLuma)
+                continue;
+            ++m.brightPixels;
+            if (luma (b[i]) < photoLuma[i] * kHoleShare)
+                ++m.holes;
+        }
+        m.share = m.brightPixels > 0 ? (double) m.holes / (double) m.brightPixels : 0.0;
+        return m;
     }
 
     /** The mean Lab difference of the two images (of one size) reduced to 1/factor. */

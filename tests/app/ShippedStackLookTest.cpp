@@ -1,8 +1,9 @@
 // The paintings a user gets: every shipped style's stack, run through the real
 // program's batch form as scripts/paint.sh runs it, on a dark portrait-like photo
 // and a colourful one. Over the photo's flat dark regions no pixel may come out far
-// brighter than the photo there, and the painting's colours at 1/32 of the size
-// stay close to the photo's.
+// brighter than the photo there, the painting's colours at 1/32 of the size
+// stay close to the photo's, and no dark ground shows between the strokes where
+// the photo is bright.
 
 #include "tests/app/PaintMeasures.h"
 
@@ -210,12 +211,19 @@ TEST_F (ShippedStackLookTest, EveryStyleKeepsDarkRegionsFreeOfBrightSpecksAndCol
         ASSERT_GT (specks.flatDarkPixels, 50000);
         // Limits from measurements: the shipped stacks give at most 0.69 % and 1.8.
         EXPECT_LT (specks.share, 0.01) << specks.specks << " specks over " << specks.flatDarkPixels << " flat dark pixels";
-        EXPECT_LT (paintmeasures::meanReducedLabDifference (*dark, *painted, 32), 4.0);
+        // The stylized style moves the colours on purpose (expressive flat colours): it gives
+        // 8.2 and 22.6 where the others give at most 1.8 and 11.0, and is bounded apart.
+        const bool stylized = style.name == "stylized";
+        EXPECT_LT (paintmeasures::meanReducedLabDifference (*dark, *painted, 32), stylized ? 12.0 : 4.0);
 
         // Saturated gradients are the hard case: the shipped stacks give at most 11.0 (at 640 x 480).
         const auto paintedColours = paint (colourfulFile, style);
         ASSERT_NE (paintedColours, nullptr);
-        EXPECT_LT (paintmeasures::meanReducedLabDifference (*colourful, *paintedColours, 32), 13.0);
+        EXPECT_LT (paintmeasures::meanReducedLabDifference (*colourful, *paintedColours, 32), stylized ? 30.0 : 13.0);
+        // No ground shows through as dark holes where the photo is bright.
+        const auto holes = paintmeasures::measureHoles (*colourful, *paintedColours);
+        ASSERT_GT (holes.brightPixels, 1000);
+        EXPECT_LT (holes.share, 0.001) << holes.holes << " dark holes over " << holes.brightPixels << " bright pixels";
     }
 }
 #endif

@@ -68,6 +68,23 @@ TEST (SharedRandom, SeedingMakesSequencesRepeat)
     EXPECT_EQ (sharedRandomFloat(), 0.999910414f);
 }
 
+TEST (SharedRandom, SeedingTheSystemGeneratorMakesItsSequenceRepeat)
+{
+    // Batch runs seed the process-wide generator so that layers built with a random look
+    // come out the same on every run.
+    seedSystemRandom (12345);
+    const float a = systemRandomFloat(), b = systemRandomFloat();
+    seedSystemRandom (12345);
+    EXPECT_EQ (systemRandomFloat(), a);
+    EXPECT_EQ (systemRandomFloat(), b);
+    SeededRandom reference (12345);
+    EXPECT_EQ (reference.nextFloat(), a);
+
+    // Only the low 48 bits are state.
+    seedSystemRandom (((int64_t) 1 << 50) + 12345);
+    EXPECT_EQ (systemRandomFloat(), a);
+}
+
 TEST (SharedRandom, HashedDrawSeedsTheSharedGenerator)
 {
     seedSharedRandom (0);   // once seeded, a hashed draw leaves the generator where the next draw continues

@@ -4,6 +4,8 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
+#include "core/system/SharedRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +128,27 @@ TEST (SxEllipse, MaskRendering)
         }
     EXPECT_GE (big->pixels[10 * 40 + 10], 253);
     EXPECT_LE (big->pixels[6 * 40 + 4], 1);
+}
+
+TEST (SxEllipse, MaskDitherRepeats)
+{
+    // The focus pass keeps a detail dab where the mask beats a seeded draw, so the mask
+    // must give the same bytes every time, whatever else drew random numbers between.
+    SxEllipse e = makeEllipse (30, 20, 18, 9, 0.4);
+    auto first = sxAdopt (SxImageAlphaByte::createBlank (64, 48));
+    auto second = sxAdopt (SxImageAlphaByte::createBlank (64, 48));
+    renderEllipseMask (e, *first, true, false);
+    for (int i = 0; i < 17; ++i)
+        systemRandomFloat();
+    renderEllipseMask (e, *second, true, false);
+    EXPECT_TRUE (std::equal (first->pixels, first->pixels + 64 * 48, second->pixels));
+
+    // Still a dither: far outside the ellipse the bytes spread over 0 and 1, not one value.
+    int ones = 0;
+    for (int i = 0; i < 64; ++i)
+        ones += first->pixels[i] == 1 ? 1 : 0;   // the top row lies outside
+    EXPECT_GT (ones, 0);
+    EXPECT_LT (ones, 64);
 }
 
 TEST (SxEllipse, MapBetweenSizesAndDrawing)

@@ -7,9 +7,11 @@
 #include "layers/effect/SelectiveMaskState.h"
 
 #include "core/raster/PackedArgb.h"
+#include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -465,6 +467,41 @@ TEST_F (PaintingRender, FocusEllipsesAddDetailDabsOnlyAroundThemselves)
     const auto resized = split (*detailed, *detailedOtherSize, 12.0f);
     EXPECT_GT (resized.first, 50);
     EXPECT_LT (resized.second, resized.first / 5);
+}
+
+TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
+{
+    // Tache and En Plein Air loaded with brush fill and focus ellipses: only the detail dabs
+    // paint, and they must land the same on every run, whatever drew random numbers between.
+    const auto paint = [] (auto effectFactory, int drawsBefore)
+    {
+        for (int i = 0; i < drawsBefore; ++i)
+            systemRandomFloat();
+        // Big enough that thousands of detail cells fall on the ellipses' soft ramps, where
+        // a dither that changes from run to run flips some of them.
+        PaintingScene scene (photo (384));
+        auto* effect = scene.add (effectFactory());
+        fixLook (*effect);
+        effect->strokeFillStyle = 1;
+        for (const auto& [cx, cy] : { std::pair<float, float> { 110.0f, 110.0f }, { 260.0f, 150.0f } })
+        {
+            SxEllipse e;
+            e.center = at (cx, cy);
+            e.radii = at (90.0f, 60.0f);
+            e.inner = 0.1;
+            effect->focusEllipses.push_back (e);
+        }
+        return scene.render();
+    };
+    const auto tache = [] { return std::make_unique<ImpressionEffect>(); };
+    const auto enPleinAir = [] { return std::make_unique<GardenVelmoriaEffect>(); };
+    for (const auto& [name, first, second] : { std::make_tuple ("Tache", paint (tache, 0), paint (tache, 7)),
+                                               std::make_tuple ("En Plein Air", paint (enPleinAir, 0), paint (enPleinAir, 13)) })
+    {
+        ASSERT_TRUE (first != nullptr && second != nullptr) << name;
+        EXPECT_TRUE (first->equals (*second)) << name << ": " << countDifferent (*first, *second) << " pixels differ";
+        EXPECT_GT (countDifferent (*first, *photo (384), 12), 1000) << name << ": no detail dabs painted";
+    }
 }
 
 TEST_F (PaintingRender, RecipeDabsBecomeAManualDabList)

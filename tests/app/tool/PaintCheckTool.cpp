@@ -12,10 +12,12 @@
 //       resolution and alpha, differs clearly from the photo at full scale and keeps
 //       its layout when both are averaged over 16 x 16 blocks
 //   velmoria_paint_check looks <folder>
-//       makes the two photos of the look checks: a dark scene and a colourful one
-//   velmoria_paint_check measure <photo> <painting> <max specks %> <max colour difference>
-//       passes when the painting's specks share and its mean colour difference
-//       (see PaintMeasures.h) stay within the limits; prints both figures
+//       makes the two photos of the look checks, about a megapixel each: a dark scene
+//       and a colourful one with bright parts
+//   velmoria_paint_check measure <photo> <painting> <max specks %> <max colour difference> [<max holes %>]
+//       passes when the painting's specks share, its mean colour difference and its
+//       share of dark holes over bright parts (see PaintMeasures.h) stay within the
+//       limits; prints the figures
 
 #include "../../core/ExifTestBuilder.h"
 #include "../PaintMeasures.h"
@@ -29,6 +31,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -187,26 +190,36 @@ namespace
         return ok ? 0 : 1;
     }
 
-    /** The dark scene: a stormy landscape at a fifth of its brightness (flat, near-black sky). */
-    bool darkened (const juce::File& source, const juce::File& out)
+    /** The long side of the look photos: the looks are measured on paintings of about a
+        megapixel (the dab sizes follow the photo's size, so the look is the same; the
+        painting runs take a fraction of the time of the full-size photos). */
+    constexpr int kLookSide = 1280;
+
+    /** The photo reduced to kLookSide on its long side (area average), each channel
+        divided by the dimming factor; as a JPEG. */
+    bool lookPhoto (const juce::File& source, const juce::File& out, int dimming)
     {
         auto photo = load (source);
         if (photo == nullptr)
             return false;
-        for (int y = 0; y < photo->height; ++y)
-            for (int x = 0; x < photo->width; ++x)
-            {
-                const uint32_t w = photo->getPixel (x, y);
-                const auto dim = [] (int c) { return (uint8_t) (c / 5); };
-                photo->setPixel (PackedArgb::fromArgb (255, dim (PackedArgb::getRed (w)), dim (PackedArgb::getGreen (w)),
-                                                       dim (PackedArgb::getBlue (w))), x, y);
-            }
+        const double f = std::min (1.0, (double) kLookSide / (double) std::max (photo->width, photo->height));
+        SxRef<SxImageRgbaBytes> sized = sxAdopt (SxImageRgbaBytes::createBlank (std::max (1, (int) std::lround (photo->width * f)),
+                                                                                std::max (1, (int) std::lround (photo->height * f))));
+        sized->drawScaled (*photo, photo->getPixelRect(), sized->getPixelRect(), 3);
+        for (size_t i = 0; i < sized->getPixelCount(); ++i)
+        {
+            const uint32_t w = sized->pixels[i];
+            const auto dim = [dimming] (int c) { return (uint8_t) (c / dimming); };
+            sized->pixels[i] = PackedArgb::fromArgb (255, dim (PackedArgb::getRed (w)), dim (PackedArgb::getGreen (w)),
+                                                     dim (PackedArgb::getBlue (w)));
+        }
         ImageSaveOptions options;
         options.jpegQuality = 0.95f;
-        return saveImageFile (*photo, out, options);
+        return saveImageFile (*sized, out, options);
     }
 
-    int measure (const juce::File& photoFile, const juce::File& paintingFile, double maxSpecks, double maxColour)
+    int measure (const juce::File& photoFile, const juce::File& paintingFile, double maxSpecks, double maxColour,
+                 double maxHoles)
     {
         auto photo = load (photoFile);
         auto painting = load (paintingFile);
@@ -223,7 +236,12 @@ namespace
                   << specks.flatDarkPixels << " flat dark pixels (limit " << maxSpecks << " %)\n";
         std::cout << (colourOk ? "ok   " : "FAIL ") << "colour difference at 1/32 size " << juce::String (colour, 2)
                   << " (limit " << maxColour << ")\n";
-        return specksOk && colourOk ? 0 : 1;
+        const auto holes = paintmeasures::measureHoles (*photo, *painting);
+        const bool holesOk = holes.share * 100.0 <= maxHoles;
+        std::cout << (holesOk ? "ok   " : "FAIL ") << "dark holes " << juce::String (holes.share * 100.0, 4) << " % of "
+                  << holes.brightPixels << " bright pixels at 1/" << paintmeasures::kHoleReduction << " size (limit "
+                  << maxHoles << " %)\n";
+        return specksOk && colourOk && holesOk ? 0 : 1;
     }
 }
 
@@ -246,16 +264,19 @@ int main (int argc, char** argv)
     {
         const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
         folder.createDirectory();
-        const bool ok = darkened (kPhotos.getChildFile ("Storm.jpg"), folder.getChildFile ("dark.jpg"))
-                        && kPhotos.getChildFile ("YellowFlower.jpg").copyFileTo (folder.getChildFile ("colourful.jpg"));
+        // The dark scene: a stormy landscape at a fifth of its brightness (flat, near-black
+        // sky); the colourful one: a yellow flower over a bright, blurred ground.
+        const bool ok = lookPhoto (kPhotos.getChildFile ("Storm.jpg"), folder.getChildFile ("dark.jpg"), 5)
+                        && lookPhoto (kPhotos.getChildFile ("YellowFlower.jpg"), folder.getChildFile ("colourful.jpg"), 1);
         if (! ok)
             std::cerr << "could not make the photos (is mate-backgrounds installed?)\n";
         return ok ? 0 : 1;
     }
-    if (command == "measure" && argc == 6)
+    if (command == "measure" && (argc == 6 || argc == 7))
         return measure (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]),
-                        juce::String (argv[4]).getDoubleValue(), juce::String (argv[5]).getDoubleValue());
+                        juce::String (argv[4]).getDoubleValue(), juce::String (argv[5]).getDoubleValue(),
+                        argc == 7 ? juce::String (argv[6]).getDoubleValue() : 100.0);
     if (command == "resize" && argc == 6)
     {
         // A photo of the given size (JPEG), for the benchmarks.
@@ -282,6 +303,6 @@ int main (int argc, char** argv)
     if (command == "compare" && argc == 4)
         return compare (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting>\n";
+    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %>] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting>\n";
     return 2;
 }
