@@ -1,5 +1,8 @@
 #include "finishing/FinishingRegistration.h"
 
+#include "finishing/abrasion/AbrasionEffect.h"
+#include "finishing/aged/AgedGenerateThread.h"
+#include "finishing/aged/AgedPaint.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/contours/Tratto.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
@@ -14,13 +17,17 @@ std::vector<LayerPrototypeMaker> finishingLayerPrototypeMakers()
         prototypeMaker<StylizedColorEffect> ("StylizedColorEffect"),
         prototypeMaker<VelmoriaSignatureLayer> ("VelmoriaSignatureLayer"),
         prototypeMaker<OriginalLayer> ("OriginalLayer"),
+        prototypeMaker<AgedPaint> ("AgedPaint"),
+        prototypeMaker<AbrasionEffect> ("AbrasionEffect"),
         prototypeMaker<Tratto> ("Tratto"),
     };
 }
 
 std::vector<SubLayerPrototypeMaker> finishingSubLayerPrototypeMakers()
 {
-    return { subLayerPrototypeMaker<StylizedColorSubLayer> ("StylizedColorSubLayer") };
+    return { subLayerPrototypeMaker<StylizedColorSubLayer> ("StylizedColorSubLayer"),
+             subLayerPrototypeMaker<TextureReliefSubLayer> ("TextureReliefSubLayer"),
+             subLayerPrototypeMaker<AgedPaintSubLayer> ("AgedPaintSubLayer") };
 }
 
 void registerFinishingLayerPrototypes()
@@ -32,4 +39,5 @@ void registerFinishingLayerPrototypes()
 void shutdownFinishingLayers()
 {
     shutdownSoftPaintWorker();
+    shutdownAgedWorker();
 }

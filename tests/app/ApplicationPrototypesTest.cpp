@@ -32,7 +32,7 @@ TEST (ApplicationPrototypes, EveryBuiltClassIsRegisteredInTheApplicationsOrder)
                                        "PetalStrokeEffect", "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
                                        "MacchiaFusionEffect", "MacchiaDetailEffect", "BokehImpastoEffect",
                                        "StylizedColorEffect", "VelmoriaSignatureLayer", "OriginalLayer", "GlazeEffect",
-                                       "Tratto" };
+                                       "AgedPaint", "AbrasionEffect", "Tratto" };
     const auto layers = namesOf (getLayerPrototypes());
     EXPECT_EQ (layers, expected);
 
@@ -48,7 +48,7 @@ TEST (ApplicationPrototypes, EveryBuiltClassIsRegisteredInTheApplicationsOrder)
     juce::StringArray subLayers;
     for (auto* p : getSubLayerPrototypes())
         subLayers.add (getLayerClassName (*p));
-    EXPECT_EQ (subLayers, juce::StringArray ({ "StylizedColorSubLayer", "GlazeSubLayer" }));
+    EXPECT_EQ (subLayers, juce::StringArray ({ "StylizedColorSubLayer", "TextureReliefSubLayer", "AgedPaintSubLayer", "GlazeSubLayer" }));
 
     // Creation by name, old names through their aliases, sub-layers through both lookups.
     struct Case { const char* stored; const char* made; };

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "finishing/abrasion/AbrasionSettings.h"
+#include "finishing/abrasion/AbrasionTextureCache.h"
+#include "finishing/abrasion/TextureRelief.h"
+#include "finishing/masking/MaskEditData.h"
+
+#include "layers/FinishSubLayer.h"
+#include "layers/SubLayer.h"
+#include "layers/effect/SelectiveMaskDelegate.h"
+#include "layers/effect/SxBrushToolCallback.h"
+
+#include "core/system/SxSmartPtr.h"
+
+#include <memory>
+#include <vector>
+
+class SxBrush;
+class SxShading;
+
+/** The abrasion layer ("Texture Relief"): ages a painting either by wearing the
+    paint through along seeded wear textures ("Wear Through": the output's alpha
+    falls, so what lies beneath shows) or by embossing a lit canvas relief whose
+    raised tips are rubbed away in worn patches ("Texture Relief"). Where it acts is
+    limited by the abrasion mask (fill, selective mask, two mask brushes).
+
+    render and getRenderedImage run on the rendering thread under the render lock;
+    everything else on the message thread. The brush values, the live stroke image
+    and the composed wear texture are process-wide (the texture under its own lock). */
+class AbrasionEffect : public SubLayer,
+                       public SxBrushLineToolCallback,
+                       public SelectiveMaskDelegate
+{
+public:
+    /** Empty edits, full fill, then a random look in the wear-through style with the
+        default light. */
+    AbrasionEffect();
+    ~AbrasionEffect() override;
+
+    //==============================================================================
+    // Layer
+
+    /** A new abrasion layer. */
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<AbrasionEffect>(); }
+    /** "Texture Relief". */
+    juce::String getDisplayName() const override              { return "Texture Relief"; }
+    /** "Abrasion". */
+    juce::String getTypeKey() const override                  { return "Abrasion"; }
+    /** 1. */
+    int getControlPanelStyle() const override                 { return 1; }
+    /** Forgets the tools (remembering the selected one), then the base teardown. */
+    void destroyControls() override;
+    /** Clears the selective mask and strokes, fill on, a random look, then the
+        wear-through style and the default light. */
+    void resetToDefaults() override;
+    /** A random look and a random light. */
+    void randomize() override;
+    /** The mask buttons and sliders by component ID; any other control records an
+        undo state and asks for a render. */
+    void controlChanged (juce::Component* component) override;
+    /** Writes the settings, the light and the mask edits. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Reads them, mapping the edits to the working image. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Drops the caches, the shared wear texture and the painted strokes. */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
+    /** Drops every working image and the live brush. */
+    void freeCachedImages() override;
+    /** Maps the edits from a's size to b's. */
+    void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+    /** Maps the edits from b's size to a's. */
+    void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+    /** Builds the abrasion mask and the style's wear mask or relief. */
+    void render (const RenderRequest& request) override;
+    /** Renders when stale, then composites the region. */
+    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
+
+    //==============================================================================
+    // Abrasion mask
+
+    /** Toggles the selective mask's inversion (when enabled), the fill and every stroke. */
+    virtual void invertMask();
+    /** Drops the strokes, the live brush and the live stroke image. */
+    virtual void clearStrokes();
+    /** Fills the mask: the selective mask (bands or outlines, inverted when asked)
+        when enabled, else the fill; then the strokes. */
+    virtual void buildAbrasionMask (SxImageAlphaByte& mask);
+    /** The selective mask off, not inverted and cleared; bands and recipe reset. */
+    void clearSelectiveMask();
+    /** Takes the selective mask (strokes dropped); a render when asked. */
+    void setSelectMaskData (const SelectMaskData& data, bool shouldRender);
+
+    //==============================================================================
+    // Composite and relief
+
+    /** Fills the rectangle (clipped) of the output: the input, the lit relief blended
+        through the mask, the alpha lowered through the wear mask. */
+    void compositeOutput (const RenderRequest& request, const PixelRect& rect);
+    /** The texture-relief step of render. */
+    void prepareTextureRelief (const RenderRequest& request);
+    /** Fills the lit relief image from the input. */
+    void lightRelief (const RenderRequest& request);
+    /** Replaces the lights with the default relief light (randomized when asked). */
+    void resetLight (bool randomizeLight);
+    /** Frees the light-offset tables and the relief textures and masks. */
+    void freeReliefCaches();
+
+    /** One texture pixel spans this many output pixels. */
+    float reliefScale (const RenderRequest& request) const;
+    /** textureDepth x 6 + 0.5. */
+    float reliefHeight() const;
+
+    SxImageAlphaByte* getAbrasionMask() const noexcept        { return abrasionMask.get(); }
+    SxImageAlphaByte* getWearMask() const noexcept            { return wearMask.get(); }
+    SxImageRgbaBytes* getLitRelief() const noexcept           { return litRelief.get(); }
+    SxImageAlphaByte* getWornPatches() const noexcept         { return wornPatches.get(); }
+    SxImageAlphaByte* getVariationMask() const noexcept       { return variationMask.get(); }
+    SxImageAlphaByte* getPlanedTexture() const noexcept       { return planedTexture.get(); }
+    SxShading* getShading() const noexcept                    { return shading.get(); }
+
+    //==============================================================================
+    // Brush tools
+
+    /** A fifth of the brush width. */
+    float dabSpacing (float brushWidth) override              { return brushWidth / 5.0f; }
+    /** One dab of the live stroke. */
+    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                       const SxBrush* toolBrush, bool shouldErase) override;
+    /** Asks for a composite of what the dabs since the last step covered. */
+    void strokeStep() override;
+    /** Records the stroke and merges it into the abrasion mask. */
+    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
+    /** Whether the output image and both mask tools exist. */
+    bool canPaint() override;
+    /** Gives the layer its mask tools (owned by the tool strip; null forgets them). */
+    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { paintOnTool = paintOn; paintOffTool = paintOff; }
+    /** The mask brush values every abrasion layer shares. */
+    static MaskBrushSettings& sharedBrush();
+
+    //==============================================================================
+    // Selective mask wizard
+
+    void applySelectMask (const SelectMaskData& mask) override;
+    void setSelectMaskRecipe (const SelectMaskRecipe& recipe) override { maskEdits.recipe = recipe; }
+    void selectMaskCancelled() override;
+
+    //==============================================================================
+    AbrasionSettings settings;      ///< the look
+    MaskEditData maskEdits;         ///< fill, selective mask, bands, recipe and strokes
+
+protected:
+    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
+
+private:
+    std::unique_ptr<SxShading> shading;
+    SxRef<SxImageAlphaByte> abrasionMask, wearMask;
+    SxRef<SxImageRgbaBytes> litRelief;
+    SxRef<SxImageAlphaByte> reliefTexture, planedTexture, variationMask, wornPatches;
+    std::vector<std::int16_t> lightOffsets[4];
+
+    std::unique_ptr<SxBrush> liveBrush;
+    bool paintingInProgress = false;
+    PixelRect strokeDirty;
+    LayerTool* paintOnTool = nullptr;
+    LayerTool* paintOffTool = nullptr;
+
+    void lightImageWithVariation (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const SxImageRgbaBytes& input,
+                                  float scale, float height, const ReliefLightValues& light);
+    void computeLightOffsets (int table, const SxImageAlphaByte& heightMap, float height, int w, int h, float scale,
+                              const ReliefLightValues& light);
+    int reliefChannelValue (int channel, int table, size_t index, float f) const noexcept;
+    void reselectPaintOnTool();
+    void dropEverything();
+
+    JUCE_DECLARE_NON_COPYABLE (AbrasionEffect)
+};
+
+/** The finish form: lays the texture relief onto the result of the layer it is
+    attached to (stage AFTER). */
+class TextureReliefSubLayer : public FinishSubLayer<AbrasionEffect>
+{
+public:
+    /** An abrasion layer in the texture-relief style. */
+    TextureReliefSubLayer();
+
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<TextureReliefSubLayer>(); }
+    /** "Texture Relief FX". */
+    juce::String getTypeKey() const override                  { return "Texture Relief FX"; }
+    /** The abrasion reset, then the texture-relief style. */
+    void resetToDefaults() override;
+    /** The abrasion randomize, then the texture-relief style. */
+    void randomize() override;
+    /** The abrasion load, then the texture-relief style. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+};

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "finishing/aged/AgedPaintSettings.h"
+#include "finishing/aged/CrackPattern.h"
+#include "finishing/masking/MaskEditData.h"
+
+#include "layers/FinishSubLayer.h"
+#include "layers/SubLayer.h"
+#include "layers/effect/SelectiveMaskDelegate.h"
+#include "layers/effect/SxBrushToolCallback.h"
+
+#include "core/system/SxSmartPtr.h"
+
+#include <memory>
+
+class SxBrush;
+
+/** The aged-paint layer: grows a network of fine paint cracks (craquelure) and lays
+    it, coloured and lit, over everything below it, through an effect mask shaped by
+    a selective mask, a fill and two mask brushes.
+
+    The crack colour and crack shade images are cached between renders; every
+    composite works on the current image below, split over two threads (the
+    rendering thread and the process-wide AgedGenerateThread).
+
+    render and getRenderedImage run on the rendering thread under the render lock;
+    everything else on the message thread. The mask brushes' shared values and the
+    live stroke image are process-wide and read by the live composite without a lock. */
+class AgedPaint : public SubLayer,
+                  public SxBrushLineToolCallback,
+                  public SelectiveMaskDelegate
+{
+public:
+    /** The construction look (white cracks along pi/2, full fill), then a random one. */
+    AgedPaint();
+    /** Joins the worker when it works for this layer. */
+    ~AgedPaint() override;
+
+    //==============================================================================
+    // Layer
+
+    /** A new aged-paint layer. */
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<AgedPaint>(); }
+    /** "Aged Paint". */
+    juce::String getDisplayName() const override              { return "Aged Paint"; }
+    /** "Aged Paint". */
+    juce::String getTypeKey() const override                  { return "Aged Paint"; }
+    /** 1. */
+    int getControlPanelStyle() const override                 { return 1; }
+    /** True. */
+    bool acceptsBeforeSubLayers() const override              { return true; }
+    /** Remembers the selected mask tool, forgets the tools, then the base teardown. */
+    void destroyControls() override;
+    /** The same as randomize: a new random look. */
+    void resetToDefaults() override                           { randomize(); }
+    /** A random look, then the layer opacity 0.3 + 0.35 r. */
+    void randomize() override;
+    /** The mask buttons and sliders by component ID; any other control records an
+        undo state and asks for a render. */
+    void controlChanged (juce::Component* component) override;
+    /** An undo state, then a render. */
+    void imageListItemSelected (juce::Component* list, int index) override;
+    /** Writes the crack keys and the mask edits. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Reads them (missing keys read 0), mapping the edits to the working image. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Drops the caches and the painted strokes (the selective mask stays). */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
+    /** Drops the crack colour image and the live brush. */
+    void freeCachedImages() override;
+    /** Maps the edits from a's size to b's; drops the shade image. */
+    void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+    /** Maps the edits from b's size to a's; drops the shade image. */
+    void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
+    /** Rebuilds the effect mask and grows and lights the cracks. */
+    void render (const RenderRequest& request) override;
+    /** Renders when stale, then lays the cracks over the image below in the region. */
+    SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
+    /** B and E select the mask tools, [ and ] change the shared brush size. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    //==============================================================================
+    // Effect mask
+
+    /** Whether the crack render samples a sensitivity image: true. */
+    virtual bool usesPaintSensitivity() const                 { return true; }
+    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped). */
+    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender);
+    /** Replaces the density bands. */
+    virtual void setDensityBands (DensityBandList bands)      { maskEdits.densityBands = std::move (bands); }
+    /** Replaces the recipe. */
+    void setSelectMaskRecipe (const SelectMaskRecipe& recipe) override { maskEdits.recipe = recipe; }
+    /** A copy of the recipe. */
+    virtual SelectMaskRecipe getSelectMaskRecipe() const      { return maskEdits.recipe; }
+    /** Flips the initial fill and every painted stroke. */
+    virtual void invertMaskEdits()                            { maskEdits.invertStrokes(); }
+    /** Flips the bands or the outlines of the selective mask. */
+    virtual void invertSelectMask()                           { maskEdits.invertSelectMask(); }
+    /** Drops the painted strokes, the live brush and the live stroke image. */
+    virtual void clearMaskEdits();
+    /** Whether density bands or selective-mask outlines exist. */
+    virtual bool hasSelectMask() const                        { return maskEdits.hasSelectMask(); }
+    /** Fills the mask from the edit data. */
+    virtual void buildEffectMask (SxImageAlphaByte& mask)     { maskEdits.buildMask (mask); }
+
+    //==============================================================================
+    // Composite
+
+    /** Composites one rectangle (inclusive) of the image below into the output;
+        safe for disjoint row bands on two threads at once. */
+    void compositeRows (const RenderRequest& request, const PixelRect& rect);
+
+    /** Whether a composite of the rectangle is split over two threads. */
+    bool splitsComposite (const PixelRect& rect) const;
+
+    /** The crack colour image (null until rendered). */
+    SxImageRgbaBytes* getCrackColour() const noexcept         { return crackColour.get(); }
+    /** The crack shade image (null until rendered). */
+    SxImageAlphaByte* getCrackShade() const noexcept          { return crackShade.get(); }
+    /** The effect mask (null until rendered). */
+    SxImageAlphaByte* getEffectMask() const noexcept          { return effectMask.get(); }
+    /** Counts of the last crack growth. */
+    const CrackGrowthStats& getLastGrowth() const noexcept    { return lastGrowth; }
+    /** How many composites were split over two threads. */
+    int getSplitCount() const noexcept                        { return splitCount; }
+
+    //==============================================================================
+    // Brush tools
+
+    /** A fifth of the shared brush size. */
+    float dabSpacing (float brushWidth) override;
+    /** One dab of the live stroke. */
+    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                       const SxBrush* toolBrush, bool shouldErase) override;
+    /** Asks for a composite of what the dabs since the last step covered. */
+    void strokeStep() override;
+    /** Records the stroke and merges it into the effect mask. */
+    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
+    /** Whether the output image and both mask tools exist. */
+    bool canPaint() override;
+    /** Gives the layer its mask tools (owned by the tool strip; null forgets them). */
+    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { paintOnTool = paintOn; paintOffTool = paintOff; }
+    /** The mask brush values every aged-paint layer shares. */
+    static MaskBrushSettings& sharedBrush();
+
+    //==============================================================================
+    // Selective mask wizard
+
+    /** Takes the wizard's mask and asks for a render. */
+    void applySelectMask (const SelectMaskData& mask) override;
+    /** The mask stays as it was. */
+    void selectMaskCancelled() override;
+
+    //==============================================================================
+    AgedPaintSettings settings;     ///< the look
+    MaskEditData maskEdits;         ///< where the cracks may show
+
+private:
+    SxRef<SxImageRgbaBytes> crackColour;
+    SxRef<SxImageAlphaByte> crackShade, effectMask;
+    CrackGrowthStats lastGrowth;
+    int splitCount = 0;
+
+    std::unique_ptr<SxBrush> liveBrush;
+    bool paintingInProgress = false;
+    PixelRect strokeDirty;
+    LayerTool* paintOnTool = nullptr;
+    LayerTool* paintOffTool = nullptr;
+
+    bool cachesFit (const RenderRequest& request) const;
+    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
+    void reselectPaintOnTool();
+
+    JUCE_DECLARE_NON_COPYABLE (AgedPaint)
+};
+
+/** The finish form: ages the result of the layer it is attached to (stage AFTER),
+    every crack at full depth (no paint sensitivity). */
+class AgedPaintSubLayer : public FinishSubLayer<AgedPaint>
+{
+public:
+    AgedPaintSubLayer() = default;
+
+    /** A new finish form. */
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<AgedPaintSubLayer>(); }
+    /** "Aged Paint FX". */
+    juce::String getTypeKey() const override                  { return "Aged Paint FX"; }
+    /** False. */
+    bool usesPaintSensitivity() const override                { return false; }
+    /** False. */
+    bool acceptsBeforeSubLayers() const override              { return false; }
+};
