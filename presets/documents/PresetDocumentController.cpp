@@ -264,3 +264,31 @@ juce::File PresetDocumentController::projectFileFor (const juce::File& chosen) c
         return chosen.withFileExtension (extension);
     return chosen;
 }
+
+bool PresetDocumentController::hasUnsavedChanges() const
+{
+    const auto* settings = owner.getSettings();
+    return settings != nullptr && ! settings->getBoolValue ("freshProject", true);
+}
+
+juce::File PresetDocumentController::getOpenProjectFile() const
+{
+    const auto* settings = owner.getSettings();
+    if (settings == nullptr)
+        return {};
+    const juce::String path = settings->getValue ("ImagePath");
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+    const juce::File file (path);
+    return file.getFileExtension() == "." + owner.getProjectExtension() ? file : juce::File();
+}
+
+void PresetDocumentController::markSaved()
+{
+    if (auto* settings = owner.getSettings())
+    {
+        settings->removeValue ("freshProjectUndoCount");
+        settings->setValue ("freshProject", true);
+        settings->saveIfNeeded();
+    }
+}

@@ -71,6 +71,19 @@ public:
         changes nothing and says why. */
     Result openDocumentFile (const juce::File& file);
 
+    /** True when opening another document must first ask "Save Project?": the
+        user setting "freshProject" (true when absent) reads false. */
+    bool hasUnsavedChanges() const;
+
+    /** The project the open document came from ("ImagePath" with the project
+        extension), which "Save Project" rewrites in place; an invalid file when
+        the document is a photo. */
+    juce::File getOpenProjectFile() const;
+
+    /** After a save (or a cancelled save chooser): no unsaved changes. Empties
+        "freshProjectUndoCount", sets "freshProject" and saves the settings. */
+    void markSaved();
+
     /** The name a save chooser's answer is stored under: no extension gets
         ".qvpp" (the component's project extension); the extension in another
         case is written in the extension's own case. */

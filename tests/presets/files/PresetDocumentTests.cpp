@@ -275,6 +275,11 @@ TEST_F (PresetDocuments, ProjectOfEveryLayerKindOpensAsTheSameDocument)
     ASSERT_NE (after, nullptr);
     EXPECT_TRUE (after->equals (*before));
     EXPECT_EQ (component->getUndoHistory().getTopIndex(), 0);   // one snapshot: the opened stack
+    EXPECT_EQ (documents->getOpenProjectFile(), project);   // "Save Project" rewrites it in place
+    component->pushUndoState();
+    EXPECT_TRUE (documents->hasUnsavedChanges());            // a change after opening
+    documents->markSaved();
+    EXPECT_FALSE (documents->hasUnsavedChanges());
 }
 
 TEST_F (PresetDocuments, DamagedProjectsChangeNothingAndOlderProjectsOpen)
