@@ -9,14 +9,13 @@
 
 #include "BuiltinPresetCatalogue.h"
 
+#include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/StaticImageLayer.h"
 #include "content/ContentBundleWriter.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/SafeXml.h"
 #include "core/raster/JuceImageBridge.h"
 #include "core/raster/SxImageRgbaBytes.h"
-#include "effects/BrushEffectRegistration.h"
-#include "effects/PaintingEffectRegistration.h"
 #include "finishing/FinishingRegistration.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "imaging/fields/StrokeFields.h"
@@ -251,10 +250,7 @@ int main (int argc, char** argv)
         return 3;
     }
 
-    registerPaintingEffectPrototypes();
-    if (! isRegisteredLayerClassName ("Impressionism"))
-        registerBrushEffectPrototypes();
-    registerFinishingLayerPrototypes();
+    registerApplicationPrototypes();
 
     SxRef<SxImageRgbaBytes> scene = drawScene();
     rebuildStrokeFields (*scene);

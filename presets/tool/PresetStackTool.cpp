@@ -9,10 +9,9 @@
 // The content bundle is read from the program folder (VELMORIA_PROGRAM_DIR).
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/ContentBundle.h"
-#include "effects/BrushEffectRegistration.h"
-#include "effects/PaintingEffectRegistration.h"
 #include "finishing/FinishingRegistration.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
@@ -112,10 +111,7 @@ int main (int argc, char** argv)
         return 5;
     }
 
-    registerPaintingEffectPrototypes();
-    if (! isRegisteredLayerClassName ("Impressionism"))
-        registerBrushEffectPrototypes();
-    registerFinishingLayerPrototypes();
+    registerApplicationPrototypes();
 
     int status = 0;
     const juce::String problem = PresetDocumentController::checkStack (found->contents.settings, false);
