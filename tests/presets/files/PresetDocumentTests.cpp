@@ -332,7 +332,8 @@ TEST_F (PresetDocuments, DamagedProjectsChangeNothingAndOlderProjectsOpen)
 
 TEST_F (PresetDocuments, BuiltinPresetsAllLoadAndPaint)
 {
-    const auto photo = render();
+    // Compared with the bare photo: the default stack may itself be a built-in look.
+    const SxRef<SxImageRgbaBytes> photo (component->getWorkingImage()->clone());
     int count = 0;
     juce::StringArray categories = PresetFolders::getCategoryNames();
     categories.removeString (PresetFolders::kUserCategory);
