@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
 # Paints a photo with one of the program's shipped painting stacks:
 #   scripts/paint.sh [--style NAME] photo.jpg painting.jpg
+#   scripts/paint.sh --preset NAME photo.jpg painting.jpg
 #   scripts/paint.sh --list      (the styles: the name --style takes, then a description)
-# Without --style the default style paints.
+#   scripts/paint.sh --list-presets   (the built-in presets, "Category/Name")
+# Without --style or --preset the default style paints. A preset is a built-in one
+# ("Name" or "Category/Name", any case), one saved in the user's preset folders,
+# or the path of a ".pre" file.
 # The photo may be JPEG, PNG or TIFF; the painting's name ends in jpg, jpeg, png,
 # tif or tiff (any case), or has no ending and then takes the photo's. An existing
 # painting is never replaced: the program writes "name (1).ext" and so on, and this
 # script prints the path actually written. The exit code is the program's.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--style NAME] photo painting | $0 --list" >&2; exit 2; }
+usage() { echo "usage: $0 [--style NAME | --preset NAME] photo painting | $0 --list | $0 --list-presets" >&2; exit 2; }
 style=
+preset=
 list=0
+list_presets=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --list) list=1; shift ;;
     --style) [ $# -ge 2 ] || usage; style=$2; shift 2 ;;
     --style=*) style=${1#--style=}; shift ;;
+    --preset) [ $# -ge 2 ] || usage; preset=$2; shift 2 ;;
+    --preset=*) preset=${1#--preset=}; shift ;;
+    --list-presets) list_presets=1; shift ;;
     --) shift; break ;;
     -?*) echo "paint: unknown option '$1'" >&2; usage ;;
     *) break ;;
   esac
 done
+[ -z "$style" ] || [ -z "$preset" ] || { echo "paint: --style and --preset can't be given together" >&2; usage; }
+if [ $list_presets -eq 1 ]; then
+  [ $list -eq 0 ] && [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] || usage
+  list=1
+fi
 if [ $list -eq 1 ]; then
-  [ $# -eq 0 ] && [ -z "$style" ] || usage
+  [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] || usage
 else
   [ $# -eq 2 ] || usage
   photo=$1
@@ -64,7 +78,10 @@ program="$build/VelmoriaStudio"
 # (PAINT_BUILT=1: the caller has just built them, as the checks that paint many
 # photos at once do).
 needs_build=0
-if [ ! -x "$program" ] || [ ! -f "$build/VelmoriaStudio.bin" ] || [ ! -f "$shipped/styles.txt" ]; then
+needs_preset_tool=0
+[ -z "$preset" ] && [ $list_presets -eq 0 ] || needs_preset_tool=1
+if [ ! -x "$program" ] || [ ! -f "$build/VelmoriaStudio.bin" ] || [ ! -f "$shipped/styles.txt" ] \
+   || { [ $needs_preset_tool -eq 1 ] && [ ! -x "$build/velmoria_preset_stack" ]; }; then
   needs_build=1
   echo "paint: building the program first (the first build takes several minutes)" >&2
   bash "$root/scripts/setup.sh" >&2
@@ -73,9 +90,15 @@ elif [ "${PAINT_BUILT:-0}" != "1" ] && [ -n "$(find "$root" -path "$build" -prun
 fi
 if [ $needs_build -eq 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >&2
+  targets=(VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file)
+  [ $needs_preset_tool -eq 0 ] || targets+=(velmoria_preset_stack)
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >&2
 fi
 
+if [ $list_presets -eq 1 ]; then
+  VELMORIA_PROGRAM_DIR="$build" "$build/velmoria_preset_stack" --list
+  exit $?
+fi
 if [ $list -eq 1 ]; then
   while IFS=$'\t' read -r id description; do
     printf '%-14s %s\n' "$id" "$description"
@@ -86,7 +109,7 @@ if [ -n "$style" ] && ! cut -f1 "$shipped/styles.txt" | grep -qx -- "$style"; th
   echo "paint: unknown style '$style'; the styles are: $(cut -f1 "$shipped/styles.txt" | paste -sd ' ')" >&2
   exit 2
 fi
-[ -f "$stack" ] || { echo "paint: the painting stack is missing: $stack" >&2; exit 5; }
+[ -n "$preset" ] || [ -f "$stack" ] || { echo "paint: the painting stack is missing: $stack" >&2; exit 5; }
 
 # A private application-data folder: the user's settings stay untouched and
 # parallel runs don't meet.
@@ -95,7 +118,15 @@ tmp=${TMPDIR:-/tmp}
 appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX")
 trap 'rm -rf "$appdata"' EXIT
 mkdir -p "$appdata/Quor Velmoria Studio"
-cp "$stack" "$appdata/Quor Velmoria Studio/"
+if [ -n "$preset" ]; then
+  # The preset's stack becomes the stack the batch run paints with (a preset
+  # saved by the user is looked up in the user's own preset folders).
+  status=0
+  VELMORIA_PROGRAM_DIR="$build" "$build/velmoria_preset_stack" "$preset" "$appdata/Quor Velmoria Studio" || status=$?
+  [ $status -eq 0 ] || exit $status
+else
+  cp "$stack" "$appdata/Quor Velmoria Studio/"
+fi
 
 # The program splits "photo,painting" at the first comma: the photo goes in
 # through a private link whose name holds none (the painting's path may).

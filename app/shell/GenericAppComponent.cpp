@@ -505,7 +505,9 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     // The stored default layers, else the product's own.
     skippedDefaultLayers = 0;
     SxPropertySet defaults;
-    if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
+    if (documentLayers != nullptr)
+        defaults = *documentLayers;
+    else if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
         defaults = readDefaultStack (*defaultLayerSettings);
     if (! loadDefaultStack (defaults))
         createDefaultLayers();
@@ -539,6 +541,19 @@ SxPropertySet GenericAppComponent::readDefaultStack (juce::PropertiesFile& file)
     if (auto xml = SafeXml::parse (file.getValue ("startupLayerSettings")))
         defaults.readFromXml (*xml);
     return defaults;
+}
+
+void GenericAppComponent::openDocument (SxRef<SxImageRgbaBytes> original, float dotsPerInchX, float dotsPerInchY,
+                                        const SxPropertySet& layers)
+{
+    if (original == nullptr || layerManager == nullptr)
+        return;
+    originalImage = std::move (original);
+    resolutionX = dotsPerInchX;
+    resolutionY = dotsPerInchY;
+    documentLayers = &layers;
+    setUpLayersAfterLoad (false);
+    documentLayers = nullptr;
 }
 
 bool GenericAppComponent::writeDefaultLayerSettings (const LayerManager& stack, juce::PropertiesFile& file)

@@ -271,6 +271,13 @@ public:
     /** The file last opened. */
     const juce::File& getDocumentFile() const noexcept        { return documentFile; }
 
+    /** Makes a photo read from a project the document's original at the given
+        resolution and builds its stack from the project's key set (not from the
+        default layers): the same set-up as opening a photo, then one undo
+        snapshot of the loaded stack. Null is ignored. */
+    virtual void openDocument (SxRef<SxImageRgbaBytes> original, float dotsPerInchX, float dotsPerInchY,
+                               const SxPropertySet& layers);
+
     /** The prototypes of the layer classes this program offers. */
     virtual void buildLayerPrototypes() {}
 
@@ -490,6 +497,8 @@ protected:
     std::unique_ptr<MainUserInterface> ui;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
+    /** While a project is opened: the stack to load instead of the default layers. */
+    const SxPropertySet* documentLayers = nullptr;
 
     /** Reloads the stack from an undo snapshot. */
     void restoreSnapshot (const SxPropertySet& snapshot);

@@ -1,0 +1,140 @@
+// scripts/paint.sh --preset run end to end with the real program on a small photo:
+// built-in presets by name, a preset the user saved, and the refusals.
+
+#include "core/formats/ContentBundle.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "platform/AppEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_PRESET_STACK_PATH) && defined (VELMORIA_SOURCE_ROOT) \
+    && defined (VELMORIA_TEST_CONTENT_BUNDLE)
+
+namespace
+{
+    /** A folder standing for the build folder of scripts/paint.sh: links to the
+        program, its bundle and the preset tool (newer than every source, so the
+        script builds nothing), and the list of styles. */
+    struct ScriptFolders
+    {
+        juce::File root = juce::File::createTempFile ("paintpreset");
+        juce::File build = root.getChildFile ("build"), appdata = root.getChildFile ("appdata");
+
+        ScriptFolders()
+        {
+            build.getChildFile ("shipped").createDirectory();
+            appdata.createDirectory();
+            juce::File (VELMORIA_PROGRAM_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
+            juce::File (VELMORIA_TEST_CONTENT_BUNDLE).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
+            juce::File (VELMORIA_PRESET_STACK_PATH).createSymbolicLink (build.getChildFile ("velmoria_preset_stack"), true);
+            build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
+            setenv ("BUILD_DIR", build.getFullPathName().toRawUTF8(), 1);
+            setenv ("VELMORIA_APPDATA_DIR", appdata.getFullPathName().toRawUTF8(), 1);
+        }
+        ~ScriptFolders()
+        {
+            unsetenv ("BUILD_DIR");
+            unsetenv ("VELMORIA_APPDATA_DIR");
+            root.deleteRecursively();
+        }
+    };
+
+    struct ScriptRun
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    ScriptRun paint (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { "bash", juce::String (VELMORIA_SOURCE_ROOT) + "/scripts/paint.sh" };
+        command.addArray (arguments);
+        juce::ChildProcess process;
+        ScriptRun run;
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return run;
+        run.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (300000);
+        run.exitCode = (int) process.getExitCode();
+        return run;
+    }
+}
+
+TEST (PaintPresetScript, PaintsWithBuiltinAndSavedPresetsAndRefusesTheRest)
+{
+    if (! GPUImageOpenGLESContext::isGpuAvailable())
+        GTEST_SKIP() << "no GL context";
+    ScriptFolders folders;
+    const juce::File photoFile = folders.root.getChildFile ("photo.jpg");
+    SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (240, 160));
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 240; ++x)
+            photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) x, (uint8_t) (y + 60), (uint8_t) ((x * y) % 200)), x, y);
+    ASSERT_TRUE (saveImageFileAs (ImageFileKind::jpeg, *photo, photoFile, ImageSaveOptions()));
+    const auto out = [&folders] (const char* name) { return folders.root.getChildFile (name).getFullPathName(); };
+
+    const ScriptRun listed = paint ({ "--list-presets" });
+    ASSERT_EQ (listed.exitCode, 0) << listed.output;
+    EXPECT_TRUE (listed.output.contains ("Alla Prima/Direct Oil")) << listed.output;
+    EXPECT_GE (juce::StringArray::fromLines (listed.output.trim()).size(), 14);
+
+    const ScriptRun byName = paint ({ "--preset", "direct oil", photoFile.getFullPathName(), out ("a.jpg") });
+    ASSERT_EQ (byName.exitCode, 0) << byName.output;
+    EXPECT_TRUE (byName.output.contains (out ("a.jpg")));
+    SxRef<SxImageRgbaBytes> painted = sxAdopt (loadImageFile (juce::File (out ("a.jpg"))));
+    ASSERT_NE (painted, nullptr);
+    EXPECT_EQ (painted->width, 240);
+    EXPECT_EQ (painted->height, 160);
+    SxRef<SxImageRgbaBytes> reread = sxAdopt (loadImageFile (photoFile));
+    EXPECT_FALSE (painted->equals (*reread));
+
+    // The same preset named with its category paints the same bytes.
+    const ScriptRun byCategory = paint ({ "--preset=Alla Prima/Direct Oil", photoFile.getFullPathName(), out ("b.jpg") });
+    ASSERT_EQ (byCategory.exitCode, 0) << byCategory.output;
+    juce::MemoryBlock a, b;
+    juce::File (out ("a.jpg")).loadFileAsData (a);
+    juce::File (out ("b.jpg")).loadFileAsData (b);
+    EXPECT_TRUE (a == b);
+
+    // A preset the user saved: by its name, and by its path.
+    const juce::File saved = folders.appdata.getChildFile ("Quor Velmoria Studio/EffectPresets/User Presets/My Look.pre");
+    {
+        setenv ("VELMORIA_PROGRAM_DIR", folders.build.getFullPathName().toRawUTF8(), 1);
+        ContentBundle::loadBundleIndex();
+        const auto bytes = ContentBundle::readBundleEntry ("Impasto", "Thick Paint.pre");
+        unsetenv ("VELMORIA_PROGRAM_DIR");
+        ASSERT_TRUE (bytes.has_value());
+        ASSERT_TRUE (saved.getParentDirectory().createDirectory());
+        ASSERT_TRUE (saved.replaceWithData (bytes->getData(), bytes->getSize()));
+    }
+    const ScriptRun mine = paint ({ "--preset", "My Look", photoFile.getFullPathName(), out ("c.png") });
+    EXPECT_EQ (mine.exitCode, 0) << mine.output;
+    EXPECT_TRUE (juce::File (out ("c.png")).existsAsFile());
+    const ScriptRun byPath = paint ({ "--preset", saved.getFullPathName(), photoFile.getFullPathName(), out ("d.png") });
+    EXPECT_EQ (byPath.exitCode, 0) << byPath.output;
+
+    // Refusals: an unknown name, a damaged file, both options, nothing written.
+    const juce::File damaged = folders.root.getChildFile ("damaged.pre");
+    damaged.replaceWithData (saved.loadFileAsString().toRawUTF8(), 30);
+    struct Case { juce::StringArray arguments; int exitCode; const char* says; };
+    const Case refusals[] = {
+        { { "--preset", "No Such Preset", photoFile.getFullPathName(), out ("x.jpg") }, 2, "unknown preset" },
+        { { "--preset", damaged.getFullPathName(), photoFile.getFullPathName(), out ("x.jpg") }, 5, "cannot use the preset" },
+        { { "--preset", "Patches", "--style", "alla-prima", photoFile.getFullPathName(), out ("x.jpg") }, 2, "together" },
+    };
+    for (const Case& c : refusals)
+    {
+        const ScriptRun r = paint (c.arguments);
+        EXPECT_EQ (r.exitCode, c.exitCode) << c.arguments.joinIntoString (" ") << "\n" << r.output;
+        EXPECT_TRUE (r.output.contains (c.says)) << r.output;
+    }
+    EXPECT_FALSE (juce::File (out ("x.jpg")).existsAsFile());
+}
+
+#endif
