@@ -10,6 +10,8 @@
 #include "core/system/AtomicFileSave.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/PackedArgb.h"
+#include "layers/SettingKeyTable.h"
+
 #include "core/formats/SxPropertySet.h"
 #include "imaging/CompositeModes.h"
 #include "imaging/parallel/RowBands.h"
@@ -306,11 +308,32 @@ void Layer::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
     for (auto* addon : std::vector<AddonCallback*> (addons))
         addon->saveSettings (set, options);
 
-    set.setString ("layerName", name);
-    set.setBool ("subLayersShown", subLayersShown);
-    set.setFloat ("layerOpacity", opacity);
-    set.setBool ("visible", visible);
-    set.setInt ("compositeMode", compositeMode);
+    layerKeys().save (*this, set);
+}
+
+const SettingKeyTable<Layer>& Layer::layerKeys()
+{
+    using Key = SettingKey<Layer>;
+    static const SettingKeyTable<Layer> table { [] {
+        Key opacityKey { "layerOpacity", settingMember<Layer, &Layer::opacity>, StoredAs::real };
+        // A stored opacity outside 0..1 (or not a number) would push the blends out
+        // of range; it is limited to what the slider can set.
+        opacityKey.loadDefault = 1.0;
+        opacityKey.minimum = 0.0;
+        opacityKey.maximum = 1.0;
+        Key shownKey { "subLayersShown", settingMember<Layer, &Layer::subLayersShown>, StoredAs::flag };
+        shownKey.loadDefault = 1.0;
+        Key visibleKey { "visible", settingMember<Layer, &Layer::visible>, StoredAs::flag };
+        visibleKey.loadDefault = 1.0;
+        return std::vector<Key> {
+            { "layerName", settingMember<Layer, &Layer::name>, StoredAs::text },
+            shownKey,
+            opacityKey,
+            visibleKey,
+            { "compositeMode", settingMember<Layer, &Layer::compositeMode>, StoredAs::integer },
+        };
+    }() };
+    return table;
 }
 
 void Layer::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -319,16 +342,7 @@ void Layer::loadSettings (const SxPropertySet& set, const LayerSaveOptions* opti
     for (auto* addon : std::vector<AddonCallback*> (addons))
         addon->loadSettings (set, options);
 
-    name = set.getValue ("layerName", {});
-    subLayersShown = set.getBoolValue ("subLayersShown", true);
-
-    // A stored opacity outside 0..1 (or not a number) would push the blends out
-    // of range; it is limited to what the slider can set.
-    const auto storedOpacity = set.getDoubleValue ("layerOpacity", 1.0);
-    opacity = std::isfinite (storedOpacity) ? (float) juce::jlimit (0.0, 1.0, storedOpacity) : 1.0f;
-
-    visible = set.getIntValue ("visible", 1) != 0;
-    compositeMode = set.getIntValue ("compositeMode", 0);
+    layerKeys().load (*this, set);
 
     setNeedsRender (true);
 }

@@ -17,6 +17,7 @@ class LayerCallback;
 class LayerManager;
 class LayerTool;
 class SxPropertySet;
+template <typename Owner> struct SettingKeyTable;
 
 /** The base class of every document layer: the base image layer, every painting
     effect, every finishing layer and every sub-layer.
@@ -509,6 +510,8 @@ private:
 
     void releaseCurrentToolIfOwned();
     void deletePanelUnlessParented();
+    /** The base keys: "layerName", "subLayersShown", "layerOpacity", "visible", "compositeMode". */
+    static const SettingKeyTable<Layer>& layerKeys();
     static void prepareImageLike (SxRef<SxImageRgbaBytes>& image, const RenderRequest& request);
 
     JUCE_DECLARE_NON_COPYABLE (Layer)
