@@ -21,7 +21,7 @@ void GPUImageOutput::releaseResources()
 
 void GPUImageOutput::createOutputTexture()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     glActiveTexture (GL_TEXTURE0);
     GLuint texture = 0;
     glGenTextures (1, &texture);
@@ -30,7 +30,6 @@ void GPUImageOutput::createOutputTexture()
     glBindTexture (GL_TEXTURE_2D, 0);
     outputTexture = texture;
     noteGlObjectsMade();
-    GPUImageOpenGLESContext::release();
 }
 
 void GPUImageOutput::passOutputTextureTo (GPUImageInput* target, int index)

@@ -1,65 +1,25 @@
 #include "gpu/GpuFailureLog.h"
 
+#include "core/system/OnceLog.h"
+
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
-#include <set>
-
 namespace
 {
-    struct FailureState
+    OnceLog& onceLog()
     {
-        juce::CriticalSection lock;
-        std::set<juce::String> logged;
-        juce::String last;
-        int count = 0;
-    };
-
-    FailureState& state()
-    {
-        static FailureState s;
-        return s;
+        static OnceLog l ("GPU: ");
+        return l;
     }
 }
 
 namespace GpuFailureLog
 {
-    void report (const juce::String& message)
-    {
-        auto& s = state();
-        bool first = false;
-        {
-            const juce::ScopedLock sl (s.lock);
-            ++s.count;
-            s.last = message;
-            first = s.logged.insert (message).second;
-        }
-        if (first)
-            juce::Logger::writeToLog ("GPU: " + message);
-    }
-
-    int getReportCount()
-    {
-        auto& s = state();
-        const juce::ScopedLock sl (s.lock);
-        return s.count;
-    }
-
-    juce::String getLastFailure()
-    {
-        auto& s = state();
-        const juce::ScopedLock sl (s.lock);
-        return s.last;
-    }
-
-    void resetForTesting()
-    {
-        auto& s = state();
-        const juce::ScopedLock sl (s.lock);
-        s.logged.clear();
-        s.last.clear();
-        s.count = 0;
-    }
+    void report (const juce::String& message)   { onceLog().report (message); }
+    int getReportCount()                        { return onceLog().getReportCount(); }
+    juce::String getLastFailure()               { return onceLog().getLastReport(); }
+    void resetForTesting()                      { onceLog().reset(); }
 
     juce::String glErrorName (unsigned int error)
     {

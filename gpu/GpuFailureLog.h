@@ -5,10 +5,9 @@
 /** The one place where GPU failures (EGL set-up, shader compile and link,
     incomplete framebuffers) are written to the log.
 
-    Each distinct message is logged once per process, so a failure that repeats
-    for every tile or every render does not flood the log; every report still
-    counts, and the last one can be asked for, so callers and tests can tell a
-    blank result from a failed one. Thread-safe. */
+    Each distinct message is logged once per process (an OnceLog with the prefix
+    "GPU: "); every report still counts, and the last one can be asked for.
+    Thread-safe. */
 namespace GpuFailureLog
 {
     /** Logs the message through the framework's logger the first time it is seen

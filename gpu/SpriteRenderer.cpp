@@ -167,12 +167,11 @@ SpriteRenderer::SpriteRenderer (const SpriteSheetList& sheetList)
 
 SpriteRenderer::~SpriteRenderer()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     SpriteRenderer::releaseGLResources();
     program.reset();
     otherPrograms.clear();
     defaultSheet.reset();
-    GPUImageOpenGLESContext::release();
 }
 
 //==============================================================================
@@ -623,7 +622,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     if (target->pixels == nullptr || width < 1 || height < 1 || ! GPUImageOpenGLESContext::isGpuAvailable())
         return;
 
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     if (fresh)
     {
         // A framebuffer of the pass's size and the dab stream's buffers are kept; everything
@@ -770,7 +769,6 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         deleteFramebuffer (framebuffer);
     }
     releaseTextures (releaseAfter);
-    GPUImageOpenGLESContext::release();
 }
 
 void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty,

@@ -35,9 +35,8 @@ SpriteRenderer2ColorBrush::SpriteRenderer2ColorBrush (const SpriteSheetList& she
 
 SpriteRenderer2ColorBrush::~SpriteRenderer2ColorBrush()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     deleteTextureName (fadeTexture);
-    GPUImageOpenGLESContext::release();
 }
 
 juce::String SpriteRenderer2ColorBrush::vertexShader() const { return SpriteShaderBlocks::paintedVertex(); }

@@ -89,13 +89,12 @@ SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDual
 
 SpriteRendererMultiColorDualPassSurfaceNormalBrush::~SpriteRendererMultiColorDualPassSurfaceNormalBrush()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     releaseGLResources();
     heightProgram.reset();
     shadingProgram.reset();
     reliefProgram.reset();
     shadowProgram.reset();
-    GPUImageOpenGLESContext::release();
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader() const
@@ -195,7 +194,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
 {
     if (target == nullptr || list == nullptr || list->size() == 0 || (heightPass ? ! hasHeightBuffer : ! hasReliefBuffer))
         return;
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
 
     GLint previous = 0;
     glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previous);
@@ -224,7 +223,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
         {
             glDisable (GL_BLEND);
             glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
-            GPUImageOpenGLESContext::release();
             return;
         }
     }
@@ -273,19 +271,17 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     });
     endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
-    GPUImageOpenGLESContext::release();
 }
 
 //==============================================================================
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRgbaBytes* image, PixelRect&)
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     hasShadowAO = false;
     if (hasReliefBuffer && hasReliefStrength())
         runShadowStep();
     if (hasHeightBuffer && hasColorTexture && image != nullptr)
         runShadingStep (*image, true);
-    GPUImageOpenGLESContext::release();
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
@@ -447,7 +443,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::updateColorTexture (SxI
 {
     if (! hasColorTexture || image == nullptr || image->pixels == nullptr || image->width < 1 || image->height < 1)
         return;
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, colorTextureName);
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
@@ -468,7 +464,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::updateColorTexture (SxI
         }
     }
     glBindTexture (GL_TEXTURE_2D, 0);
-    GPUImageOpenGLESContext::release();
 }
 
 //==============================================================================

@@ -18,9 +18,8 @@ SpriteRendererMultiColorSurfaceNormalBrush::SpriteRendererMultiColorSurfaceNorma
 
 SpriteRendererMultiColorSurfaceNormalBrush::~SpriteRendererMultiColorSurfaceNormalBrush()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     releaseNormalTexture();
-    GPUImageOpenGLESContext::release();
 }
 
 juce::String SpriteRendererMultiColorSurfaceNormalBrush::fragmentShader() const

@@ -22,9 +22,10 @@ SpriteRendererTextured::SpriteRendererTextured (const SpriteSheetList& sheetList
 
 SpriteRendererTextured::~SpriteRendererTextured()
 {
-    GPUImageOpenGLESContext::acquire();
-    deleteTextureName (canvasTexture);
-    GPUImageOpenGLESContext::release();
+    {
+        const ScopedGLContext gl;
+        deleteTextureName (canvasTexture);
+    }
     if (canvas != nullptr)
         canvas->release();
 }

@@ -21,9 +21,8 @@ SpriteRendererTextured_Spill::SpriteRendererTextured_Spill (const SpriteSheetLis
 
 SpriteRendererTextured_Spill::~SpriteRendererTextured_Spill()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     deleteTextureName (origTexture);
-    GPUImageOpenGLESContext::release();
 }
 
 juce::String SpriteRendererTextured_Spill::fragmentShader() const

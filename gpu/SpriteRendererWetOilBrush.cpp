@@ -27,13 +27,12 @@ SpriteRendererWetOilBrush::SpriteRendererWetOilBrush (const SpriteSheetList& she
 
 SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     SpriteRendererWetOilBrush::releaseGLResources();
     patternProgram.reset();
     bleedProgram.reset();
     crossBleedProgram.reset();
     fieldProgram.reset();
-    GPUImageOpenGLESContext::release();
 }
 
 //==============================================================================
@@ -301,14 +300,13 @@ void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
     if (tensorImage != nullptr && hasColorTexture && wetCanvasReady && image != nullptr)
     {
-        GPUImageOpenGLESContext::acquire();
+        const ScopedGLContext gl;
         if (bleed > 0.01f)
             runBleedPass();
         if (crossBleed > 0.01f)
             runCrossBleedPass();
         if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
             runFieldPass();
-        GPUImageOpenGLESContext::release();
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, rect);
 }

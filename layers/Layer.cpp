@@ -10,6 +10,8 @@
 #include "core/system/AtomicFileSave.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/PackedArgb.h"
+#include "layers/SettingKeyTable.h"
+
 #include "core/formats/SxPropertySet.h"
 #include "imaging/CompositeModes.h"
 #include "imaging/parallel/RowBands.h"
@@ -25,21 +27,17 @@ Layer::~Layer()
 {
     freeSourceCache();
 
-    for (auto* sub : subLayers)
-        delete sub;
-    subLayers.clear();
+    subLayers.clear (true);
 
     outputImage.reset();
     auxImage.reset();
     scratchImage.reset();
 
+    // Detached first, so that an add-on's destructor does not unregister itself.
     auto ownedAddons = std::move (addons);
-    addons.clear();
     for (auto* addon : ownedAddons)
-    {
         addon->layer = nullptr;
-        delete addon;
-    }
+    ownedAddons.clear (true);
 
     deleteTools();
     deletePanelUnlessParented();
@@ -49,7 +47,7 @@ Layer::~Layer()
 //==============================================================================
 void Layer::controlChanged (juce::Component* component)
 {
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->controlChanged (component);
 }
 
@@ -65,7 +63,7 @@ void Layer::releaseCurrentToolIfOwned()
         return;
 
     auto* current = owner->getCurrentTool();
-    if (current != nullptr && std::find (tools.begin(), tools.end(), current) != tools.end())
+    if (current != nullptr && tools.contains (current))
         owner->selectTool (nullptr);
 }
 
@@ -74,14 +72,8 @@ void Layer::deleteTools()
     releaseCurrentToolIfOwned();
 
     auto owned = std::move (tools);
-    tools.clear();
     activeTool = nullptr;
-
-    // A tool listed twice is deleted once.
-    std::sort (owned.begin(), owned.end());
-    owned.erase (std::unique (owned.begin(), owned.end()), owned.end());
-    for (auto* tool : owned)
-        delete tool;
+    owned.clear (true);
 }
 
 std::unique_ptr<Layer> Layer::createInstance() const
@@ -98,9 +90,7 @@ void Layer::copySettingsFrom (Layer* other)
     LayerSaveOptions options;
     other->saveSettings (saved, &options);
 
-    for (auto* sub : subLayers)
-        delete sub;
-    subLayers.clear();
+    subLayers.clear (true);
 
     selected = false;
     saveable = other->saveable;
@@ -140,7 +130,7 @@ void Layer::destroyControls()
 {
     for (auto* sub : subLayers)
         sub->destroyControls();
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->destroyControls();
 
     releaseCurrentToolIfOwned();
@@ -163,23 +153,24 @@ void Layer::addTool (LayerTool* tool, bool makeActive)
     if (tool == nullptr)
         return;
 
-    tools.push_back (tool);
+    if (! tools.contains (tool))
+        tools.add (tool);
     if (makeActive)
-        activeTool = tools.front();
+        activeTool = tools.getFirst();
 }
 
 void Layer::removeTool (LayerTool* tool)
 {
-    if (tools.empty())
+    if (tools.isEmpty())
         return;
 
-    tools.erase (std::remove (tools.begin(), tools.end(), tool), tools.end());
-    activeTool = tools.empty() ? nullptr : tools.front();
+    tools.removeObject (tool, false);
+    activeTool = tools.getFirst();
 }
 
 juce::Component* Layer::createToolStrip()
 {
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->createTools (this);
     return nullptr;
 }
@@ -193,13 +184,13 @@ void Layer::activateTool (LayerTool* tool)
 
 void Layer::addAddon (AddonCallback* addon)
 {
-    if (addon != nullptr && std::find (addons.begin(), addons.end(), addon) == addons.end())
-        addons.push_back (addon);
+    if (addon != nullptr && ! addons.contains (addon))
+        addons.add (addon);
 }
 
 void Layer::removeAddon (AddonCallback* addon)
 {
-    addons.erase (std::remove (addons.begin(), addons.end(), addon), addons.end());
+    addons.removeObject (addon, false);
 }
 
 void Layer::createControls()
@@ -229,7 +220,7 @@ void Layer::updateControls()
     for (auto* control : boundControls)
         if (control != nullptr)
             control->update();
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->updateControls();
 }
 
@@ -303,32 +294,44 @@ bool Layer::writePresetFile (const juce::String& fileName, const void* data, siz
 //==============================================================================
 void Layer::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->saveSettings (set, options);
 
-    set.setString ("layerName", name);
-    set.setBool ("subLayersShown", subLayersShown);
-    set.setFloat ("layerOpacity", opacity);
-    set.setBool ("visible", visible);
-    set.setInt ("compositeMode", compositeMode);
+    layerKeys().save (*this, set);
+}
+
+const SettingKeyTable<Layer>& Layer::layerKeys()
+{
+    using Key = SettingKey<Layer>;
+    static const SettingKeyTable<Layer> table { [] {
+        Key opacityKey { "layerOpacity", settingMember<Layer, &Layer::opacity>, StoredAs::real };
+        // A stored opacity outside 0..1 (or not a number) would push the blends out
+        // of range; it is limited to what the slider can set.
+        opacityKey.loadDefault = 1.0;
+        opacityKey.minimum = 0.0;
+        opacityKey.maximum = 1.0;
+        Key shownKey { "subLayersShown", settingMember<Layer, &Layer::subLayersShown>, StoredAs::flag };
+        shownKey.loadDefault = 1.0;
+        Key visibleKey { "visible", settingMember<Layer, &Layer::visible>, StoredAs::flag };
+        visibleKey.loadDefault = 1.0;
+        return std::vector<Key> {
+            { "layerName", settingMember<Layer, &Layer::name>, StoredAs::text },
+            shownKey,
+            opacityKey,
+            visibleKey,
+            { "compositeMode", settingMember<Layer, &Layer::compositeMode>, StoredAs::integer },
+        };
+    }() };
+    return table;
 }
 
 void Layer::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     scratchImage.reset();
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->loadSettings (set, options);
 
-    name = set.getValue ("layerName", {});
-    subLayersShown = set.getBoolValue ("subLayersShown", true);
-
-    // A stored opacity outside 0..1 (or not a number) would push the blends out
-    // of range; it is limited to what the slider can set.
-    const auto storedOpacity = set.getDoubleValue ("layerOpacity", 1.0);
-    opacity = std::isfinite (storedOpacity) ? (float) juce::jlimit (0.0, 1.0, storedOpacity) : 1.0f;
-
-    visible = set.getIntValue ("visible", 1) != 0;
-    compositeMode = set.getIntValue ("compositeMode", 0);
+    layerKeys().load (*this, set);
 
     setNeedsRender (true);
 }
@@ -340,7 +343,7 @@ void Layer::sourceChanged (SxImageRgbaBytes* image, bool flag)
     for (auto* sub : subLayers)
         sub->sourceChanged (image, flag);
     scratchImage.reset();
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->sourceChanged (image, flag);
     freeOutputImage();
 }
@@ -358,14 +361,14 @@ void Layer::freeCachedImages()
 void Layer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
 {
     rescaleSubLayersFrom (a, b);
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->rescaleEditsFrom (a, b);
 }
 
 void Layer::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
 {
     rescaleSubLayersTo (a, b);
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->rescaleEditsTo (a, b);
 }
 
@@ -424,7 +427,7 @@ void Layer::setNeedsRender (bool flag)
 void Layer::render (const RenderRequest& request)
 {
     freeSourceCache();
-    for (auto* addon : std::vector<AddonCallback*> (addons))
+    for (auto* addon : std::vector<AddonCallback*> (addons.begin(), addons.end()))
         addon->renderHook (request);
     prepareOutputImage (request);
 }
@@ -542,7 +545,7 @@ SxImageRgbaBytes* Layer::getSourceImage (const RenderRequest& request)
 
 void Layer::addSubLayer (Layer* sub)
 {
-    insertSubLayer (sub, (int) subLayers.size() - 1);
+    insertSubLayer (sub, subLayers.size() - 1);
 }
 
 void Layer::insertSubLayer (Layer* sub, int index)
@@ -561,7 +564,7 @@ void Layer::insertSubLayer (Layer* sub, int index)
         return s->getSubLayerStage() == stageAfter;
     });
     const int f = (int) std::distance (subLayers.begin(), firstAfter);
-    const int size = (int) subLayers.size();
+    const int size = subLayers.size();
     const int d = index + 1;
 
     int position;
@@ -570,7 +573,7 @@ void Layer::insertSubLayer (Layer* sub, int index)
     else
         position = std::min (std::max (d, 0), f);
 
-    subLayers.insert (subLayers.begin() + position, sub);
+    subLayers.insert (position, sub);
     sub->parent = this;
     sub->visitOwner (owner);
     sub->visitManager (manager);
@@ -580,11 +583,10 @@ void Layer::insertSubLayer (Layer* sub, int index)
 
 void Layer::removeSubLayer (Layer* sub)
 {
-    auto it = std::find (subLayers.begin(), subLayers.end(), sub);
-    if (sub == nullptr || it == subLayers.end())
+    if (sub == nullptr || ! subLayers.contains (sub))
         return;
 
-    subLayers.erase (it);
+    subLayers.removeObject (sub, false);   // the caller owns it again
     sub->parent = nullptr;
     sub->visitOwner (nullptr);
     sub->visitManager (nullptr);
@@ -630,7 +632,7 @@ void Layer::broadcastToSubLayers (int a, int b)
 
 void Layer::applyBeforeSubLayers (const RenderRequest& request, SxImageRgbaBytes* image)
 {
-    for (auto* sub : std::vector<Layer*> (subLayers))
+    for (auto* sub : getSubLayers())
         if (sub->isVisible() && sub->getSubLayerStage() == stageBefore)
             if (auto* s = dynamic_cast<SubLayer*> (sub))
             {
@@ -641,7 +643,7 @@ void Layer::applyBeforeSubLayers (const RenderRequest& request, SxImageRgbaBytes
 
 void Layer::applyAfterSubLayers (const RenderRequest& request, SxImageRgbaBytes* image)
 {
-    for (auto* sub : std::vector<Layer*> (subLayers))
+    for (auto* sub : getSubLayers())
         if (sub->isVisible() && sub->getSubLayerStage() == stageAfter)
             if (auto* s = dynamic_cast<SubLayer*> (sub))
             {
@@ -720,9 +722,7 @@ SxImageRgbaBytes* Layer::unpremultipliedCopy (const SxImageRgbaBytes* image, con
 
 void Layer::insertSubLayerBefore (Layer* newSub, Layer* existing)
 {
-    const auto it = std::find (subLayers.begin(), subLayers.end(), existing);
-    const int index = it == subLayers.end() ? -1 : (int) std::distance (subLayers.begin(), it);
-    insertSubLayer (newSub, index - 1);
+    insertSubLayer (newSub, subLayers.indexOf (existing) - 1);
 }
 
 //==============================================================================

@@ -17,6 +17,7 @@ class LayerCallback;
 class LayerManager;
 class LayerTool;
 class SxPropertySet;
+template <typename Owner> struct SettingKeyTable;
 
 /** The base class of every document layer: the base image layer, every painting
     effect, every finishing layer and every sub-layer.
@@ -132,17 +133,18 @@ public:
     /** The user's layer name, or the display name when it is empty. */
     virtual juce::String getLayerName() const;
 
-    /** Appends a tool (owned); with makeActive the first tool becomes active. */
+    /** Appends a tool (owned from now on; a tool already listed is not listed twice);
+        with makeActive the first tool becomes active. */
     virtual void addTool (LayerTool* tool, bool makeActive);
 
-    /** Removes every occurrence of the tool without deleting it. */
+    /** Removes the tool without deleting it (the caller owns it again). */
     virtual void removeTool (LayerTool* tool);
 
     /** The tool last activated through this layer. */
     virtual LayerTool* getActiveTool() const                  { return activeTool; }
 
     /** Whether the layer holds at least one tool. */
-    virtual bool hasTools() const                             { return ! tools.empty(); }
+    virtual bool hasTools() const                             { return ! tools.isEmpty(); }
 
     /** Lets each add-on create its tools; returns the tool strip (null here). */
     virtual juce::Component* createToolStrip();
@@ -382,8 +384,8 @@ public:
     /** The parent when the layer is a sub-layer. */
     Layer* getParent() const noexcept                         { return parent; }
 
-    /** The sub-layers (owned by this layer): BEFORE ones first. */
-    const std::vector<Layer*>& getSubLayers() const noexcept  { return subLayers; }
+    /** The sub-layers in order, BEFORE ones first (a copy of the list; the layer owns them). */
+    std::vector<Layer*> getSubLayers() const                  { return { subLayers.begin(), subLayers.end() }; }
 
     /** Whether the layer panel may attach the candidate (by its stage). */
     bool acceptsSubLayer (const Layer* candidate) const;
@@ -502,13 +504,15 @@ protected:
 
 private:
     LayerTool* activeTool = nullptr;
-    std::vector<LayerTool*> tools;
-    std::vector<AddonCallback*> addons;
-    std::vector<Layer*> subLayers;
+    juce::OwnedArray<LayerTool> tools;
+    juce::OwnedArray<AddonCallback> addons;
+    juce::OwnedArray<Layer> subLayers;
     Layer* parent = nullptr;
 
     void releaseCurrentToolIfOwned();
     void deletePanelUnlessParented();
+    /** The base keys: "layerName", "subLayersShown", "layerOpacity", "visible", "compositeMode". */
+    static const SettingKeyTable<Layer>& layerKeys();
     static void prepareImageLike (SxRef<SxImageRgbaBytes>& image, const RenderRequest& request);
 
     JUCE_DECLARE_NON_COPYABLE (Layer)

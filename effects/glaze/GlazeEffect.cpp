@@ -7,6 +7,7 @@
 #include "layers/effect/StrokeSampling.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
+#include "layers/SettingKeyTable.h"
 
 #include "core/formats/ContentBundle.h"
 #include "core/formats/SxPropertySet.h"
@@ -103,18 +104,33 @@ void GlazeEffect::randomize()
 }
 
 //==============================================================================
+namespace
+{
+    /** The glaze's own key: the brush set 0..4. Sets written before the style was
+        stored keep the style of this layer. */
+    const SettingKeyTable<GlazeEffect>& glazeKeys()
+    {
+        static const SettingKeyTable<GlazeEffect> table { [] {
+            SettingKey<GlazeEffect> style { "glazeStyle", settingMember<GlazeEffect, &GlazeEffect::glazeStyle>, StoredAs::integer };
+            style.minimum = 0.0;
+            style.maximum = 4.0;
+            style.keptWhenMissing = true;
+            return std::vector<SettingKey<GlazeEffect>> { style };
+        }() };
+        return table;
+    }
+}
+
 void GlazeEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::saveSettings (set, options);
-    set.setInt ("glazeStyle", glazeStyle);
+    glazeKeys().save (*this, set);
 }
 
 void GlazeEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::loadSettings (set, options);
-    // Sets written before the style was stored keep the style of this layer.
-    if (set.containsKey ("glazeStyle"))
-        glazeStyle = juce::jlimit (0, 4, set.getIntValue ("glazeStyle", glazeStyle));
+    glazeKeys().load (*this, set);
 }
 
 void GlazeEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)

@@ -1,6 +1,7 @@
 #include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/BundleImageCache.h"
+#include "layers/effect/kit/FadeAtlas.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/SettingKeyTable.h"
 
@@ -233,39 +234,24 @@ std::unique_ptr<SpriteSheet> Impressionism::loadFadeTextures() const
     if (colours.empty() || alphas.empty())
         return {};
 
-    constexpr int cell = 250;
-    SxRef<SxImageRgbaBytes> atlas (SxImageRgbaBytes::tryCreateBlank (cell * 4, cell * 4));
+    constexpr int cell = FadeAtlas::kCell;
+    FadeAtlas atlas;
     SxRef<SxImageRgbaBytes> colour (SxImageRgbaBytes::tryCreateBlank (cell, cell));
     SxRef<SxImageAlphaByte> alpha (SxImageAlphaByte::tryCreateBlank (cell, cell));
-    if (atlas == nullptr || colour == nullptr || alpha == nullptr)
+    if (! atlas.isValid() || colour == nullptr || alpha == nullptr)
         return {};
 
-    const auto pick = [] (size_t n) { return std::min (n - 1, (size_t) (sharedRandomFloat() * (float) n)); };
-    const auto cellRect = PixelRect::ofSize (cell, cell);
-    auto sheet = std::make_unique<SpriteSheet>();
-    std::vector<SpriteFrame> frames;
-    for (int k = 0; k < 16; ++k)
+    const auto cellRect = FadeAtlas::cellRect();
+    for (int k = 0; k < FadeAtlas::kCells; ++k)
     {
-        const auto* c = colours[pick (colours.size())];
-        const auto* a = alphas[pick (alphas.size())];
+        const auto* c = colours[FadeAtlas::pickFade (colours.size())];
+        const auto* a = alphas[FadeAtlas::pickFade (alphas.size())];
         colour->drawScaled (*c, c->getPixelRect(), cellRect, 1);
         alpha->drawScaled (*a, a->getPixelRect(), cellRect, 1);
         colour->setChannelFromAlpha (*alpha, 2);
-        const float x0 = (float) ((k % 4) * cell), y0 = (float) ((k / 4) * cell);
-        atlas->copyFrom (*colour, cellRect, { x0, y0 });
-        SpriteFrame frame;
-        frame.x0 = x0;
-        frame.y0 = y0;
-        frame.x1 = x0 + (float) cell - 1.0f;
-        frame.y1 = y0 + (float) cell - 1.0f;
-        frames.push_back (frame);
+        atlas.place (*colour);
     }
-    sheet->setOwnsImage (true);
-    sheet->setImage (atlas.release(), false);
-    for (size_t k = 0; k < frames.size(); ++k)
-        sheet->addFrame (frames[k], (int) k);
-    sheet->setImage (sheet->getImage(), true); // R, G, B, A for the upload
-    return sheet;
+    return atlas.toSheet();
 }
 
 SxImageAlphaByte* Impressionism::loadBristleCanvas() const

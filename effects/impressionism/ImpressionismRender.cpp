@@ -214,8 +214,7 @@ void Impressionism::render (const RenderRequest& request)
 
     seedSharedRandom ((int) (std::round (seed) + 1000.0f));
     logStopwatchA ("Finished");
-    GPUImageOpenGLESContext::forceRelease();
-}
+}   // the render lock closes the filter graph's open acquisitions
 
 //==============================================================================
 void Impressionism::addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region)

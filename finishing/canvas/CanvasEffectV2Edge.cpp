@@ -396,9 +396,8 @@ void CanvasEffectV2::drawEdgeStrokes (const RenderRequest& request)
     }
 
     dabs.sprites.clear();
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     sheet.reset();
-    GPUImageOpenGLESContext::release();
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "finishing/canvas/CanvasSettings.h"
 
+#include "layers/SettingKeyTable.h"
+
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
@@ -10,163 +12,88 @@
 namespace
 {
     using S = CanvasSettings;
+    using Key = SettingKey<S>;
 
-    /** One stored value: its key, its field, and how a load treats it. */
-    struct CanvasKey
-    {
-        enum Kind { floatValue, intValue, boolValue, colourValue, constantFloat };
-        enum Load { withDefault, onlyWhenPresent, colourWhenRedPresent, never };
-
-        const char* key;
-        Kind kind;
-        float S::* floatField = nullptr;
-        int S::* intField = nullptr;
-        bool S::* boolField = nullptr;
-        std::uint32_t S::* colourField = nullptr;
-        double value = 0.0;                ///< the load default, or the constant written
-        Load load = withDefault;
-        int (*repairInt) (int) = nullptr;
-        float (*repairFloat) (float) = nullptr;
-    };
-
-    float clampUnit (float v)            { return std::isfinite (v) ? std::min (1.0f, std::max (0.0f, v)) : 0.0f; }
     int repairEdgeStyle (int v)          { return v < 0 ? 0 : (v == 2 || v > 3) ? 3 : v; }
     int repairUnderpaintStyle (int v)    { return (v < 1 || v > 10) ? 5 : v; }
-    int repairColourChoice (int v)       { return std::min (2, std::max (0, v)); }
 
-    CanvasKey floatKey (const char* k, float S::* f, double d, CanvasKey::Load load = CanvasKey::withDefault,
-                        float (*repair) (float) = nullptr)
+    Key real (const char* k, SettingField (*locate) (S&), double loadDefault)
     {
-        CanvasKey c { k, CanvasKey::floatValue };
-        c.floatField = f; c.value = d; c.load = load; c.repairFloat = repair;
-        return c;
+        Key key { k, locate, StoredAs::real };
+        key.loadDefault = loadDefault;
+        return key;
     }
 
-    CanvasKey intKey (const char* k, int S::* f, double d, int (*repair) (int) = nullptr)
+    Key integer (const char* k, SettingField (*locate) (S&), double loadDefault, int (*repair) (int) = nullptr)
     {
-        CanvasKey c { k, CanvasKey::intValue };
-        c.intField = f; c.value = d; c.repairInt = repair;
-        return c;
+        Key key { k, locate, StoredAs::integer };
+        key.loadDefault = loadDefault;
+        key.repairInteger = repair;
+        return key;
     }
 
-    CanvasKey boolKey (const char* k, bool S::* f)
+    Key constant (const char* k, double value)
     {
-        CanvasKey c { k, CanvasKey::boolValue };
-        c.boolField = f;
-        return c;
+        Key key { k, nullptr, StoredAs::real };
+        key.loadDefault = value;
+        return key;
     }
 
-    CanvasKey colourKey (const char* k, std::uint32_t S::* f, CanvasKey::Load load)
+    Key ranged (Key key, double minimum, double maximum)
     {
-        CanvasKey c { k, CanvasKey::colourValue };
-        c.colourField = f; c.load = load;
-        return c;
+        key.minimum = minimum;
+        key.maximum = maximum;
+        return key;
     }
 
-    CanvasKey constantKey (const char* k, double v)
+    Key keptWhenMissing (Key key)
     {
-        CanvasKey c { k, CanvasKey::constantFloat };
-        c.value = v; c.load = CanvasKey::never;
-        return c;
+        key.keptWhenMissing = true;
+        return key;
+    }
+
+    Key colour (const char* k, SettingField (*locate) (S&), std::uint32_t loadDefault)
+    {
+        Key key { k, locate, StoredAs::colourChannels };
+        key.loadDefault = (double) loadDefault;
+        return key;
     }
 
     /** Every canvas key in its stored order (the placement follows them). */
-    const std::vector<CanvasKey>& canvasKeys()
+    const SettingKeyTable<S>& canvasKeys()
     {
-        static const std::vector<CanvasKey> keys {
-            floatKey ("canvasDepth", &S::canvasDepth, 0.0),
-            floatKey ("velmoriaCanvasScale", &S::canvasScale, 0.5),
-            intKey ("canvasStyle", &S::canvasStyle, 0),
-            colourKey ("canvasColor", &S::canvasColor, CanvasKey::withDefault),
-            floatKey ("canvasColorStrength", &S::canvasColorStrength, 1.0),
-            boolKey ("canvasColorFromImage", &S::canvasColorFromImage),
-            intKey ("canvasColorChoice", &S::canvasColorChoice, 0, repairColourChoice),
-            floatKey ("artisticEdge", &S::artisticEdge, 0.0),
-            constantKey ("paintedEdgeStrength", 1.0),
-            floatKey ("strokeSizeStrength", &S::edgeStrokeSize, 0.0, CanvasKey::onlyWhenPresent),
-            floatKey ("canvasBlendStrength", &S::edgeBlend, 0.0, CanvasKey::onlyWhenPresent),
-            intKey ("edgeStyleMode", &S::edgeStyle, 3, repairEdgeStyle),
-            constantKey ("oilStudyExposure", 0.0),
-            floatKey ("oilStudyGroundStrength", &S::underpaintStrength, 0.0, CanvasKey::withDefault, clampUnit),
-            intKey ("oilStudyGroundStyle", &S::underpaintStyle, 5, repairUnderpaintStyle),
-            colourKey ("oilStudyGroundColor", &S::underpaintColor, CanvasKey::colourWhenRedPresent),
-            floatKey ("edgeVariation", &S::edgeVariation, 0.1),
-        };
-        return keys;
-    }
-
-    constexpr std::array<const char*, 4> kColourSuffixes { ".red", ".green", ".blue", ".alpha" };
-
-    void writeColour (SxPropertySet& set, const juce::String& key, std::uint32_t c)
-    {
-        set.setInt (key + kColourSuffixes[0], PackedArgb::getRed (c));
-        set.setInt (key + kColourSuffixes[1], PackedArgb::getGreen (c));
-        set.setInt (key + kColourSuffixes[2], PackedArgb::getBlue (c));
-        set.setInt (key + kColourSuffixes[3], PackedArgb::getAlpha (c));
-    }
-
-    std::uint32_t readColour (const SxPropertySet& set, const juce::String& key)
-    {
-        const auto byte = [&] (int i) { return (std::uint8_t) std::min (255, std::max (0, set.getIntValue (key + kColourSuffixes[(size_t) i], 0))); };
-        return PackedArgb::fromArgb (byte (3), byte (0), byte (1), byte (2));
+        static const SettingKeyTable<S> table { {
+            real ("canvasDepth", settingMember<S, &S::canvasDepth>, 0.0),
+            real ("velmoriaCanvasScale", settingMember<S, &S::canvasScale>, 0.5),
+            integer ("canvasStyle", settingMember<S, &S::canvasStyle>, 0),
+            colour ("canvasColor", settingMember<S, &S::canvasColor>, 0u),   // missing: fully transparent
+            real ("canvasColorStrength", settingMember<S, &S::canvasColorStrength>, 1.0),
+            { "canvasColorFromImage", settingMember<S, &S::canvasColorFromImage>, StoredAs::flagAsInteger },
+            ranged (integer ("canvasColorChoice", settingMember<S, &S::canvasColorChoice>, 0), 0.0, 2.0),
+            real ("artisticEdge", settingMember<S, &S::artisticEdge>, 0.0),
+            constant ("paintedEdgeStrength", 1.0),
+            keptWhenMissing (real ("strokeSizeStrength", settingMember<S, &S::edgeStrokeSize>, 0.0)),
+            keptWhenMissing (real ("canvasBlendStrength", settingMember<S, &S::edgeBlend>, 0.0)),
+            integer ("edgeStyleMode", settingMember<S, &S::edgeStyle>, 3, repairEdgeStyle),
+            constant ("oilStudyExposure", 0.0),
+            ranged (real ("oilStudyGroundStrength", settingMember<S, &S::underpaintStrength>, 0.0), 0.0, 1.0),
+            integer ("oilStudyGroundStyle", settingMember<S, &S::underpaintStyle>, 5, repairUnderpaintStyle),
+            colour ("oilStudyGroundColor", settingMember<S, &S::underpaintColor>, CanvasSettings().underpaintColor),
+            real ("edgeVariation", settingMember<S, &S::edgeVariation>, 0.1),
+        } };
+        return table;
     }
 }
 
 void saveCanvasSettings (SxPropertySet& set, const CanvasSettings& settings, const StrokePoint& imageSize)
 {
-    for (const auto& k : canvasKeys())
-    {
-        switch (k.kind)
-        {
-            case CanvasKey::floatValue:    set.setFloat (k.key, settings.*k.floatField); break;
-            case CanvasKey::intValue:      set.setInt (k.key, settings.*k.intField); break;
-            case CanvasKey::boolValue:     set.setInt (k.key, settings.*k.boolField ? 1 : 0); break;
-            case CanvasKey::colourValue:   writeColour (set, k.key, settings.*k.colourField); break;
-            case CanvasKey::constantFloat: set.setFloat (k.key, (float) k.value); break;
-        }
-    }
+    canvasKeys().save (settings, set);
     settings.edgePlacement.saveToPropertySet (set, "edgePlacement", imageSize, 1);
 }
 
 void loadCanvasSettings (const SxPropertySet& set, CanvasSettings& settings, const StrokePoint& imageSize)
 {
-    const CanvasSettings defaults;
-    for (const auto& k : canvasKeys())
-    {
-        if (k.load == CanvasKey::never)
-            continue;
-        if (k.load == CanvasKey::onlyWhenPresent && ! set.containsKey (k.key))
-            continue;
-
-        switch (k.kind)
-        {
-            case CanvasKey::floatValue:
-            {
-                auto v = (float) set.getDoubleValue (k.key, k.value);
-                if (! std::isfinite (v))
-                    v = (float) k.value;
-                settings.*k.floatField = k.repairFloat != nullptr ? k.repairFloat (v) : v;
-                break;
-            }
-            case CanvasKey::intValue:
-            {
-                const int v = set.getIntValue (k.key, (int) k.value);
-                settings.*k.intField = k.repairInt != nullptr ? k.repairInt (v) : v;
-                break;
-            }
-            case CanvasKey::boolValue:
-                settings.*k.boolField = set.getIntValue (k.key, 0) != 0;
-                break;
-            case CanvasKey::colourValue:
-                if (k.load == CanvasKey::colourWhenRedPresent && ! set.containsKey (juce::String (k.key) + kColourSuffixes[0]))
-                    settings.*k.colourField = defaults.*k.colourField;
-                else
-                    settings.*k.colourField = readColour (set, k.key);
-                break;
-            case CanvasKey::constantFloat:
-                break;
-        }
-    }
+    canvasKeys().load (settings, set);
 
     if (set.containsKey ("edgePlacement"))
         settings.edgePlacement.loadFromPropertySet (set, "edgePlacement", imageSize, 1);

@@ -2,6 +2,8 @@
 
 #include "finishing/stylize/PaletteQuantization.h"
 
+#include "layers/SettingKeyTable.h"
+
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
 
@@ -14,96 +16,6 @@ namespace
 
     constexpr const char* kVersionKey = "stylizedColorV4Version";
 
-    /** One stored value: its key (and its name below version 2), its field, and how
-        it is written and read. */
-    struct StylizedKey
-    {
-        enum Kind
-        {
-            version,        ///< the layout version
-            constantZero,   ///< written as 0, never read
-            removed,        ///< deleted from the set on save, never read
-            colorCount,     ///< rounded and clamped to 8..65
-            seed,           ///< int masked to 31 bits
-            flag,           ///< bool as 0 or 1
-            amount,         ///< float, non-finite reads as the default
-            fillStyle,      ///< 0..1; below version 2 taken from hasSubjectMask
-            subjectMask,    ///< SelectMaskData under the key
-            maskBands,      ///< density bands under the key
-            maskRecipe,     ///< SelectMaskRecipe under the key
-            colorMode,      ///< colour mode with the custom palette and the older source-colour flag
-            palette         ///< count under the key, entries under the entry prefix
-        };
-
-        const char* key;
-        const char* keyBelowVersion2;
-        Kind kind;
-        float S::* floatField = nullptr;
-        bool S::* boolField = nullptr;
-        std::int32_t S::* seedField = nullptr;
-        float defaultValue = 0.0f;
-        const char* entryPrefix = nullptr;          ///< palette entries: prefix + i + "R"/"G"/"B"
-        const char* entryPrefixBelowVersion2 = nullptr;
-    };
-
-    StylizedKey plain (const char* key, StylizedKey::Kind kind)
-    {
-        return { key, key, kind };
-    }
-
-    StylizedKey flagKey (const char* key, const char* older, bool S::* field, bool defaultValue)
-    {
-        StylizedKey k { key, older, StylizedKey::flag };
-        k.boolField = field;
-        k.defaultValue = defaultValue ? 1.0f : 0.0f;
-        return k;
-    }
-
-    StylizedKey amountKey (const char* key, const char* older, float S::* field, float defaultValue)
-    {
-        StylizedKey k { key, older, StylizedKey::amount };
-        k.floatField = field;
-        k.defaultValue = defaultValue;
-        return k;
-    }
-
-    StylizedKey seedKey (const char* key, const char* older, std::int32_t S::* field)
-    {
-        StylizedKey k { key, older, StylizedKey::seed };
-        k.seedField = field;
-        k.defaultValue = 1.0f;
-        return k;
-    }
-
-    /** Every key of the layer in its stored order. */
-    const std::vector<StylizedKey>& stylizedKeys()
-    {
-        static const std::vector<StylizedKey> keys {
-            plain (kVersionKey, StylizedKey::version),
-            plain ("colorCount", StylizedKey::colorCount),
-            plain ("sourceMode", StylizedKey::constantZero),
-            seedKey ("variationSeed", "variationSeed", &S::variationSeed),
-            flagKey ("simplificationEnabled", "simplificationEnabled", &S::simplificationEnabled, true),
-            amountKey ("simplification", "simplification", &S::simplification, 0.5f),
-            amountKey ("detailProtection", "detailProtection", &S::detailProtection, 0.7f),
-            plain ("fillStyle", StylizedKey::fillStyle),
-            flagKey ("hasSubjectMask", "hasSubjectMask", &S::hasSubjectMask, false),
-            flagKey ("invertSubject", "invertSubject", &S::invertSubject, false),
-            plain ("v4NormalizedSubjectMask", StylizedKey::subjectMask),
-            plain ("v4NormalizedMaskBands", StylizedKey::maskBands),
-            plain ("v4MaskRecipe", StylizedKey::maskRecipe),
-            amountKey ("strength", "subjectStrength", &S::strength, 1.0f),
-            plain ("exaggeration", StylizedKey::removed),
-            flagKey ("keepPalette", "subjectKeepPalette", &S::keepPalette, false),
-            plain ("colorMode", StylizedKey::colorMode),
-            seedKey ("paletteSeed", "subjectPaletteSeed", &S::paletteSeed),
-            [] { StylizedKey k { "paletteCount", "subjectPaletteCount", StylizedKey::palette };
-                 k.entryPrefix = "palette"; k.entryPrefixBelowVersion2 = "subject"; return k; }(),
-            plain ("regionEditCount", StylizedKey::constantZero),
-        };
-        return keys;
-    }
-
     std::int32_t mask31 (std::int64_t v) noexcept   { return (std::int32_t) (v & 0x7fffffff); }
     std::uint8_t channel (int v) noexcept            { return (std::uint8_t) std::min (255, std::max (0, v)); }
 
@@ -112,37 +24,166 @@ namespace
         return set.containsKey (prefix + "R") || set.containsKey (prefix + "G") || set.containsKey (prefix + "B");
     }
 
-    void savePalette (SxPropertySet& set, const StylizedKey& k, const std::vector<std::uint32_t>& palette)
+    /** Palette entries are stored under "palette" + i + "R", "G" and "B". */
+    constexpr const char* kPaletteEntryPrefix = "palette";
+
+    void savePalette (const S& s, SxPropertySet& set, const char* countKey)
     {
-        set.setInt (k.key, (int) palette.size());
+        const auto& palette = s.palette;
+        set.setInt (countKey, (int) palette.size());
         for (size_t i = 0; i < palette.size(); ++i)
         {
-            const juce::String prefix = juce::String (k.entryPrefix) + juce::String ((int) i);
+            const juce::String prefix = juce::String (kPaletteEntryPrefix) + juce::String ((int) i);
             set.setInt (prefix + "R", PackedArgb::getRed (palette[i]));
             set.setInt (prefix + "G", PackedArgb::getGreen (palette[i]));
             set.setInt (prefix + "B", PackedArgb::getBlue (palette[i]));
         }
     }
 
-    std::vector<std::uint32_t> loadPalette (const SxPropertySet& set, const char* countKey, const char* entryPrefix)
+    void loadPalette (S& s, const SxPropertySet& set, const char* countKey)
     {
-        std::vector<std::uint32_t> palette;
+        auto& palette = s.palette;
+        palette.clear();
         const int count = std::min (kMaxPaletteEntries, std::max (0, set.getIntValue (countKey, 0)));
         for (int i = 0; i < count; ++i)
         {
-            const juce::String prefix = juce::String (entryPrefix) + juce::String (i);
+            const juce::String prefix = juce::String (kPaletteEntryPrefix) + juce::String (i);
             if (! hasAnyOf (set, prefix))
                 break; // the stored list is shorter than its count
             palette.push_back (PackedArgb::fromArgb (255, channel (set.getIntValue (prefix + "R", 0)),
                                                      channel (set.getIntValue (prefix + "G", 0)),
                                                      channel (set.getIntValue (prefix + "B", 0))));
         }
-        return palette;
     }
 
-    float finiteOr (double v, float fallback) noexcept
+    int storedVersion (const SxPropertySet& set)   { return std::max (1, set.getIntValue (kVersionKey, 1)); }
+
+    /** The colour mode: 7 stands for the custom palette; below version 3 the mode
+        comes from "useSourceColors" (and the variation seed, read before it). */
+    void saveColorMode (const S& s, SxPropertySet& set, const char* key)
     {
-        return std::isfinite (v) ? (float) v : fallback;
+        set.setInt (key, s.customPalette ? StylizedColorSettings::kStoredCustomPaletteMode : s.colorMode);
+    }
+
+    void loadColorMode (S& s, const SxPropertySet& set, const char* key)
+    {
+        const int version = storedVersion (set);
+        const int stored = set.getIntValue (key, 0);
+        if (version >= 3 && stored == StylizedColorSettings::kStoredCustomPaletteMode)
+        {
+            s.customPalette = true;
+            s.colorMode = StylizedColorSettings::artisticPalette;
+            return;
+        }
+        s.customPalette = false;
+        if (version >= 3)
+            s.colorMode = std::min (6, std::max (0, stored));
+        else if (set.getIntValue ("useSourceColors", 1) != 0)
+            s.colorMode = s.variationSeed != 1 ? StylizedColorSettings::sourceVariation : StylizedColorSettings::original;
+        else
+            s.colorMode = StylizedColorSettings::artisticPalette;
+    }
+
+    using Key = SettingKey<S>;
+
+    Key constant (const char* k, int value)
+    {
+        Key key { k, nullptr, StoredAs::integer };
+        key.loadDefault = value;
+        return key;
+    }
+
+    Key custom (const char* k, void (*save) (const S&, SxPropertySet&, const char*),
+                void (*load) (S&, const SxPropertySet&, const char*))
+    {
+        Key key { k, nullptr, StoredAs::custom };
+        key.saveCustom = save;
+        key.loadCustom = load;
+        return key;
+    }
+
+    Key seed (const char* k, SettingField (*locate) (S&))
+    {
+        Key key { k, locate, StoredAs::integer };
+        key.loadDefault = 1.0;
+        key.repairInteger = [] (int v) { return (int) mask31 (v); };
+        return key;
+    }
+
+    Key flag (const char* k, SettingField (*locate) (S&), bool loadDefault)
+    {
+        Key key { k, locate, StoredAs::flagAsInteger };
+        key.loadDefault = loadDefault ? 1.0 : 0.0;
+        return key;
+    }
+
+    Key amount (const char* k, SettingField (*locate) (S&), double loadDefault)
+    {
+        Key key { k, locate, StoredAs::real };
+        key.loadDefault = loadDefault;
+        return key;
+    }
+
+    /** Every key of the layer in its stored order. */
+    const SettingKeyTable<S>& stylizedKeys()
+    {
+        static const SettingKeyTable<S> table { {
+            constant (kVersionKey, StylizedColorSettings::kCurrentVersion),
+            custom ("colorCount",
+                    [] (const S& s, SxPropertySet& set, const char* k) { set.setInt (k, s.roundedColorCount()); },
+                    [] (S& s, const SxPropertySet& set, const char* k) { s.colorCount = (float) std::min (65, std::max (8, set.getIntValue (k, 32))); }),
+            constant ("sourceMode", 0),
+            seed ("variationSeed", settingMember<S, &S::variationSeed>),
+            flag ("simplificationEnabled", settingMember<S, &S::simplificationEnabled>, true),
+            amount ("simplification", settingMember<S, &S::simplification>, 0.5),
+            amount ("detailProtection", settingMember<S, &S::detailProtection>, 0.7),
+            [] { Key k { "fillStyle", settingMember<S, &S::fillStyle>, StoredAs::integer };
+                 k.minimum = 0.0; k.maximum = 1.0; return k; }(),   // the oldest layout: from hasSubjectMask
+            flag ("hasSubjectMask", settingMember<S, &S::hasSubjectMask>, false),
+            flag ("invertSubject", settingMember<S, &S::invertSubject>, false),
+            custom ("v4NormalizedSubjectMask",
+                    [] (const S& s, SxPropertySet& set, const char* k) { s.subjectMask.save (set, k); },
+                    [] (S& s, const SxPropertySet& set, const char* k) { s.subjectMask.load (set, k); }),
+            custom ("v4NormalizedMaskBands",
+                    [] (const S& s, SxPropertySet& set, const char* k) { saveDensityBands (s.densityBands, set, k); },
+                    [] (S& s, const SxPropertySet& set, const char* k) { loadDensityBands (s.densityBands, set, k); }),
+            custom ("v4MaskRecipe",
+                    [] (const S& s, SxPropertySet& set, const char* k) { saveSelectMaskRecipe (s.maskRecipe, set, k); },
+                    [] (S& s, const SxPropertySet& set, const char* k) { loadSelectMaskRecipe (s.maskRecipe, set, k); }),
+            amount ("strength", settingMember<S, &S::strength>, 1.0),
+            custom ("exaggeration", [] (const S&, SxPropertySet& set, const char* k) { set.removeValue (k); }, nullptr),
+            flag ("keepPalette", settingMember<S, &S::keepPalette>, false),
+            custom ("colorMode", saveColorMode, loadColorMode),
+            seed ("paletteSeed", settingMember<S, &S::paletteSeed>),
+            custom ("paletteCount", savePalette, loadPalette),
+            constant ("regionEditCount", 0),
+        } };
+        return table;
+    }
+
+    /** A version-1 set with its keys under their later names: "subjectStrength",
+        "subjectKeepPalette", "subjectPaletteSeed", "subjectPaletteCount",
+        "subjectUseSourceColors" and the entries "subject" + i + "R"/"G"/"B" are read
+        as "strength", "keepPalette" and so on; a later name the older set holds
+        without its older one counts as missing. */
+    SxPropertySet withLaterKeyNames (const SxPropertySet& set)
+    {
+        SxPropertySet copy (set);
+        const auto rename = [&] (const juce::String& older, const juce::String& later) {
+            if (set.containsKey (older))
+                copy.setString (later, set.getValue (older, {}));
+            else
+                copy.removeValue (later);
+        };
+        rename ("subjectStrength", "strength");
+        rename ("subjectKeepPalette", "keepPalette");
+        rename ("subjectPaletteSeed", "paletteSeed");
+        rename ("subjectPaletteCount", "paletteCount");
+        rename ("subjectUseSourceColors", "useSourceColors");
+        for (int i = 0; i < kMaxPaletteEntries; ++i)
+            for (const char* c : { "R", "G", "B" })
+                rename ("subject" + juce::String (i) + c, kPaletteEntryPrefix + juce::String (i) + c);
+        return copy;
     }
 }
 
@@ -160,27 +201,7 @@ std::int32_t stepStylizedSeed (std::int32_t seed) noexcept
 
 void saveStylizedColorSettings (SxPropertySet& set, const StylizedColorSettings& s)
 {
-    for (const auto& k : stylizedKeys())
-    {
-        switch (k.kind)
-        {
-            case StylizedKey::version:      set.setInt (k.key, StylizedColorSettings::kCurrentVersion); break;
-            case StylizedKey::constantZero: set.setInt (k.key, 0); break;
-            case StylizedKey::removed:      set.removeValue (k.key); break;
-            case StylizedKey::colorCount:   set.setInt (k.key, s.roundedColorCount()); break;
-            case StylizedKey::seed:         set.setInt (k.key, s.*(k.seedField)); break;
-            case StylizedKey::flag:         set.setInt (k.key, (s.*(k.boolField)) ? 1 : 0); break;
-            case StylizedKey::amount:       set.setFloat (k.key, s.*(k.floatField)); break;
-            case StylizedKey::fillStyle:    set.setInt (k.key, s.fillStyle); break;
-            case StylizedKey::subjectMask:  s.subjectMask.save (set, k.key); break;
-            case StylizedKey::maskBands:    saveDensityBands (s.densityBands, set, k.key); break;
-            case StylizedKey::maskRecipe:   saveSelectMaskRecipe (s.maskRecipe, set, k.key); break;
-            case StylizedKey::colorMode:
-                set.setInt (k.key, s.customPalette ? StylizedColorSettings::kStoredCustomPaletteMode : s.colorMode);
-                break;
-            case StylizedKey::palette:      savePalette (set, k, s.palette); break;
-        }
-    }
+    stylizedKeys().save (s, set);
 }
 
 bool isOlderStylizedLayout (const SxPropertySet& set)
@@ -209,65 +230,12 @@ SxPropertySet convertOlderStylizedLayout (const SxPropertySet& set)
 
 void loadStylizedColorSettings (const SxPropertySet& storedSet, StylizedColorSettings& s)
 {
-    const SxPropertySet set = isOlderStylizedLayout (storedSet) ? convertOlderStylizedLayout (storedSet) : storedSet;
-    const int version = std::max (1, set.getIntValue (kVersionKey, 1));
-    const bool olderNames = version < 2;
+    const SxPropertySet current = isOlderStylizedLayout (storedSet) ? convertOlderStylizedLayout (storedSet) : storedSet;
+    const bool olderNames = storedVersion (current) < 2;
+    stylizedKeys().load (s, olderNames ? withLaterKeyNames (current) : current);
 
-    for (const auto& k : stylizedKeys())
-    {
-        const char* key = olderNames ? k.keyBelowVersion2 : k.key;
-        switch (k.kind)
-        {
-            case StylizedKey::version:
-            case StylizedKey::constantZero:
-            case StylizedKey::removed:
-                break;
-            case StylizedKey::colorCount:
-                s.colorCount = (float) std::min (65, std::max (8, set.getIntValue (key, 32)));
-                break;
-            case StylizedKey::seed:
-                s.*(k.seedField) = mask31 (set.getIntValue (key, (int) k.defaultValue));
-                break;
-            case StylizedKey::flag:
-                s.*(k.boolField) = set.getIntValue (key, (int) k.defaultValue) != 0;
-                break;
-            case StylizedKey::amount:
-                s.*(k.floatField) = finiteOr (set.getDoubleValue (key, k.defaultValue), k.defaultValue);
-                break;
-            case StylizedKey::fillStyle:
-                // Read after hasSubjectMask below for the oldest layout.
-                break;
-            case StylizedKey::subjectMask: s.subjectMask.load (set, key); break;
-            case StylizedKey::maskBands:   loadDensityBands (s.densityBands, set, key); break;
-            case StylizedKey::maskRecipe:  loadSelectMaskRecipe (s.maskRecipe, set, key); break;
-            case StylizedKey::colorMode:
-            {
-                const int stored = set.getIntValue (key, 0);
-                if (version >= 3 && stored == StylizedColorSettings::kStoredCustomPaletteMode)
-                {
-                    s.customPalette = true;
-                    s.colorMode = StylizedColorSettings::artisticPalette;
-                }
-                else
-                {
-                    s.customPalette = false;
-                    if (version >= 3)
-                        s.colorMode = std::min (6, std::max (0, stored));
-                    else if (set.getIntValue (olderNames ? "subjectUseSourceColors" : "useSourceColors", 1) != 0)
-                        s.colorMode = s.variationSeed != 1 ? StylizedColorSettings::sourceVariation
-                                                           : StylizedColorSettings::original;
-                    else
-                        s.colorMode = StylizedColorSettings::artisticPalette;
-                }
-                break;
-            }
-            case StylizedKey::palette:
-                s.palette = loadPalette (set, key, olderNames ? k.entryPrefixBelowVersion2 : k.entryPrefix);
-                break;
-        }
-    }
-
-    s.fillStyle = olderNames ? (s.hasSubjectMask ? 1 : 0) : std::min (1, std::max (0, set.getIntValue ("fillStyle", 0)));
+    if (olderNames)
+        s.fillStyle = s.hasSubjectMask ? 1 : 0;
     if (s.palette.empty())
         s.palette = defaultStylizedPalette();
 }

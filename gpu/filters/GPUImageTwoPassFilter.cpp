@@ -109,12 +109,11 @@ void GPUImageTwoPassFilter::releaseResources()
 
 void GPUImageTwoPassFilter::createOutputTexture()
 {
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     outputTexture = filtertextures::createTexture (0);
     secondOutputTexture = filtertextures::createTexture (0);
     glBindTexture (GL_TEXTURE_2D, 0);
     noteGlObjectsMade();
-    GPUImageOpenGLESContext::release();
 }
 
 void GPUImageTwoPassFilter::deleteOutputTexture()

@@ -36,9 +36,7 @@ namespace
     /** trunc(min(2000, factor x max(M, 2048))) with M the GL limit, lowered by the test limit. */
     int tileEdge (float factor)
     {
-        GPUImageOpenGLESContext::acquire();
-        const int device = queryGlMaxTextureSize();
-        GPUImageOpenGLESContext::release();
+        const int device = [] { const ScopedGLContext gl; return queryGlMaxTextureSize(); }();
         const int edge = (int) juce::jmin (2000.0f, factor * (float) juce::jmax (device, 2048));
         return tileEdgeLimitForTesting > 0 ? juce::jmin (edge, tileEdgeLimitForTesting) : edge;
     }
@@ -466,7 +464,7 @@ void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, f
     computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
     const bool tiled = columns * rows > 1;
 
-    GPUImageOpenGLESContext::acquire();
+    const ScopedGLContext gl;
     // One program serves every tile of the call.
     GLProgram program (gpuImageVertexShaderText(),
                        filtersources::withSwizzle (filtersources::file (sizesDiffer ? "BumpLightRepeated.frag" : "BumpLight.frag")));
@@ -474,7 +472,6 @@ void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, f
     program.addAttribute ("inputTextureCoordinate");
     if (! program.link())
     {
-        GPUImageOpenGLESContext::release();
         return;   // reported by the program; the image stays unlit
     }
 
@@ -554,7 +551,6 @@ void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, f
             filtertextures::deleteTexture (target);
             filtertextures::deleteFramebuffer (framebuffer);
         }
-    GPUImageOpenGLESContext::release();
 }
 
 void gpuBumpLightDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float depth,

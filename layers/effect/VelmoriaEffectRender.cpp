@@ -4,6 +4,7 @@
 #include "layers/effect/ColourSourceBands.h"
 #include "layers/effect/StrokeSampling.h"
 #include "layers/effect/kit/DabHeights.h"
+#include "layers/effect/kit/FadeAtlas.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
@@ -108,9 +109,9 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
     if (fades.empty() || fades2.empty() || canvas.empty())
         return {};
 
-    constexpr int cell = 250;
-    SxRef<SxImageRgbaBytes> atlas (SxImageRgbaBytes::tryCreateBlank (cell * 4, cell * 4));
-    if (atlas == nullptr)
+    constexpr int cell = FadeAtlas::kCell;
+    FadeAtlas atlas;
+    if (! atlas.isValid())
         return {};
     SxRef<SxImageRgbaBytes> a (SxImageRgbaBytes::tryCreateBlank (cell, cell));
     SxRef<SxImageAlphaByte> b (SxImageAlphaByte::tryCreateBlank (cell, cell));
@@ -118,14 +119,12 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
     if (a == nullptr || b == nullptr || d == nullptr)
         return {};
 
-    const auto pick = [] (size_t n) { return std::min (n - 1, (size_t) (sharedRandomFloat() * (float) n)); };
-    const auto cellRect = PixelRect::ofSize (cell, cell);
-    std::vector<SpriteFrame> frames;
-    for (int m = 0; m < 16; ++m)
+    const auto cellRect = FadeAtlas::cellRect();
+    for (int m = 0; m < FadeAtlas::kCells; ++m)
     {
-        const auto* fa = fades[pick (fades.size())];
-        const auto* fb = fades2[pick (fades2.size())];
-        const auto* fd = canvas[pick (canvas.size())];
+        const auto* fa = fades[FadeAtlas::pickFade (fades.size())];
+        const auto* fb = fades2[FadeAtlas::pickFade (fades2.size())];
+        const auto* fd = canvas[FadeAtlas::pickFade (canvas.size())];
         a->drawScaled (*fa, fa->getPixelRect(), cellRect, 1);
         b->drawScaled (*fb, fb->getPixelRect(), cellRect, 1);
         d->drawScaled (*fd, fd->getPixelRect(), cellRect, 1);
@@ -134,23 +133,9 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
             const auto w = a->pixels[i];
             a->pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (w), PackedArgb::getRed (w), b->pixels[i], d->pixels[i]);
         }
-        const float x0 = (float) ((m % 4) * cell), y0 = (float) ((m / 4) * cell);
-        atlas->copyFrom (*a, cellRect, { x0, y0 });
-        SpriteFrame frame;
-        frame.x0 = x0;
-        frame.y0 = y0;
-        frame.x1 = x0 + (float) cell - 1.0f;
-        frame.y1 = y0 + (float) cell - 1.0f;
-        frames.push_back (frame);
+        atlas.place (*a);
     }
-
-    auto sheet = std::make_unique<SpriteSheet>();
-    sheet->setOwnsImage (true);
-    sheet->setImage (atlas.release(), false);
-    for (size_t m = 0; m < frames.size(); ++m)
-        sheet->addFrame (frames[m], (int) m);
-    sheet->setImage (sheet->getImage(), true); // R, G, B, A for the upload
-    return sheet;
+    return atlas.toSheet();
 }
 
 void VelmoriaEffect::clearImageBorder (SxImageRgbaBytes& image, int n) const

@@ -5,9 +5,9 @@
 /** The one place where the photo analyses write what went wrong with their model
     files (missing, refused, failed to load or to run) and which fallback they took.
 
-    Each distinct message is logged once per process through the framework's
-    logger, so an analysis that falls back for every photo does not flood the log;
-    every report still counts, and the last one can be asked for. Thread-safe. */
+    Each distinct message is logged once per process (an OnceLog with the prefix
+    "Photo analysis: "); every report still counts, and the last one can be asked
+    for. Thread-safe. */
 namespace AnalysisFailureLog
 {
     /** Logs the message the first time it is seen and records it as the last one. */

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/raster/SxImageAlphaByte.h"
-#include "core/raster/SxImageRgbaBytes.h"
+#include "BlendTestImages.h"
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
 /* Small images for the filter tests: random, blocky (long runs like masks) and
-   constant, made repeatably from a seed. */
+   constant, made repeatably from a seed. The random images and byteOf are the
+   blend tests' own. */
 namespace filtertest
 {
     using AlphaRef = SxRef<SxImageAlphaByte>;
@@ -17,15 +17,12 @@ namespace filtertest
     inline AlphaRef blankAlpha (int w, int h) { return sxAdopt (SxImageAlphaByte::createBlank (w, h)); }
     inline RgbaRef blankRgba (int w, int h) { return sxAdopt (SxImageRgbaBytes::createBlank (w, h)); }
 
-    /** Random values 0..255. */
-    inline AlphaRef randomAlpha (int w, int h, unsigned seed)
-    {
-        auto image = blankAlpha (w, h);
-        std::mt19937 rng (seed);
-        for (int i = 0; i < w * h; ++i)
-            image->pixels[i] = (std::uint8_t) (rng() & 0xff);
-        return image;
-    }
+    /** Random values 0..255 (or 0 .. range - 1). */
+    using blendtest::randomAlpha;
+    /** Random words (all four bytes random). */
+    using blendtest::randomRgba;
+    /** Byte c (0 alpha, 1 red, 2 green, 3 blue) of a colour word. */
+    using blendtest::byteOf;
 
     /** Mask-like values: runs of 0 and 255 with some noisy stretches. */
     inline AlphaRef blockyAlpha (int w, int h, unsigned seed)
@@ -42,22 +39,7 @@ namespace filtertest
         return image;
     }
 
-    inline AlphaRef constantAlpha (int w, int h, std::uint8_t v)
-    {
-        auto image = blankAlpha (w, h);
-        image->fill (v);
-        return image;
-    }
-
-    /** Random words (all four bytes random). */
-    inline RgbaRef randomRgba (int w, int h, unsigned seed)
-    {
-        auto image = blankRgba (w, h);
-        std::mt19937 rng (seed);
-        for (int i = 0; i < w * h; ++i)
-            image->pixels[i] = (std::uint32_t) rng();
-        return image;
-    }
+    inline AlphaRef constantAlpha (int w, int h, std::uint8_t v) { return blendtest::alpha (w, h, v); }
 
     inline std::vector<std::uint8_t> bytesOf (const SxImageAlphaByte& image)
     {
@@ -68,7 +50,4 @@ namespace filtertest
     {
         return std::vector<std::uint32_t> (image.pixels, image.pixels + image.width * image.height);
     }
-
-    /** Byte c (0 alpha, 1 red, 2 green, 3 blue) of a colour word. */
-    inline int byteOf (std::uint32_t word, int c) { return (int) ((word >> (8 * c)) & 0xff); }
 }
