@@ -63,9 +63,14 @@ done <"$build/shipped/styles.txt"
 echo "== without the painting stack (the contrast case: it must not pass for a painting)"
 empty="$work/empty-appdata"
 mkdir -p "$empty"
+# A program folder like the build's but without the shipped stacks, which a new
+# photo would otherwise be painted with.
+bare="$work/bare-program"
+mkdir -p "$bare"
+for f in "$build"/*; do [ "$(basename "$f")" = shipped ] || ln -s "$f" "$bare/"; done
 run=("$build/VelmoriaStudio" -r "$work/photos/sixteen.tif,$work/nostack.tif")
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
-if ! VELMORIA_APPDATA_DIR="$empty" VELMORIA_PROGRAM_DIR="$build" "${run[@]}" >/dev/null 2>&1 || [ ! -e "$work/nostack.tif" ]; then
+if ! VELMORIA_APPDATA_DIR="$empty" VELMORIA_PROGRAM_DIR="$bare" "${run[@]}" >/dev/null 2>&1 || [ ! -e "$work/nostack.tif" ]; then
   echo "ok   the run without a stack wrote no painting"
 elif "$build/velmoria_paint_check" compare "$work/photos/sixteen.tif" "$work/nostack.tif" >"$work/nostack.txt"; then
   cat "$work/nostack.txt"; echo "FAIL the run without a stack passes for a painting"; status=1
