@@ -15,6 +15,27 @@ function(velmoria_unity_exclusions)
   endif()
 endfunction()
 
+# The precompiled headers, built once by two anchor targets with the settings of
+# the libraries (position-independent code) and of the test programs
+# (position-independent executables); every library and test program reuses
+# them. With a compiler cache, scripts/test.sh sets the sloppiness ccache needs.
+function(velmoria_pch_anchors)
+  if(NOT VELMORIA_PCH)
+    return()
+  endif()
+  add_library(velmoria_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Anchor.cpp)
+  target_link_libraries(velmoria_pch PRIVATE Velmoria::Juce)
+  target_compile_options(velmoria_pch PRIVATE -Wall -Wextra -Wno-unused-parameter ${VELMORIA_SANITIZER_FLAGS})
+  target_precompile_headers(velmoria_pch PRIVATE <juce_graphics/juce_graphics.h>)
+  if(VELMORIA_BUILD_TESTS)
+    add_executable(velmoria_test_pch ${PROJECT_SOURCE_DIR}/cmake/pch/TestAnchor.cpp)
+    target_link_libraries(velmoria_test_pch PRIVATE Velmoria::Juce GTest::gtest)
+    target_compile_options(velmoria_test_pch PRIVATE ${VELMORIA_SANITIZER_FLAGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_link_options(velmoria_test_pch PRIVATE ${VELMORIA_SANITIZER_FLAGS})
+    target_precompile_headers(velmoria_test_pch PRIVATE <juce_graphics/juce_graphics.h> <gtest/gtest.h>)
+  endif()
+endfunction()
+
 # velmoria_library(<name> [DEPS targets...])
 # One static library per folder: every .cpp of the folder and of its sub-folders
 # (a folder past about 30 files is split by family) is compiled into it, except
@@ -47,6 +68,9 @@ function(velmoria_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter ${VELMORIA_SANITIZER_FLAGS})
   target_link_options(${name} INTERFACE ${VELMORIA_SANITIZER_FLAGS})
+  if(TARGET velmoria_pch)
+    target_precompile_headers(${name} REUSE_FROM velmoria_pch)
+  endif()
 endfunction()
 
 # velmoria_tests(<name> LABEL <unit|gl|gui> DEPS targets...)
@@ -65,6 +89,12 @@ function(velmoria_tests name)
   # A fixture in an anonymous namespace is fine in a unity batch of tests.
   target_compile_options(${name} PRIVATE ${VELMORIA_SANITIZER_FLAGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_link_options(${name} PRIVATE ${VELMORIA_SANITIZER_FLAGS})
+  if(TARGET velmoria_test_pch)
+    # The precompiled headers are the framework's: a test program that uses
+    # none of it still compiles with its include paths and settings.
+    target_link_libraries(${name} PRIVATE Velmoria::Juce)
+    target_precompile_headers(${name} REUSE_FROM velmoria_test_pch)
+  endif()
   # The test executables of each label, buildable on their own (tests_unit, tests_gl).
   set_property(GLOBAL APPEND PROPERTY VELMORIA_TESTS_${ARG_LABEL} ${name})
   gtest_discover_tests(${name}

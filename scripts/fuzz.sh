@@ -24,7 +24,7 @@ fi
 # rest from the libraries, so those are built file by file (a unity batch would
 # bring a second copy of the same readers).
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_UNITY_BUILD=OFF "${juce_args[@]}" >/dev/null
+  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_UNITY_BUILD=OFF -DVELMORIA_PCH=OFF "${juce_args[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
 # 0 seconds: build only.
 [ "$FUZZ_SECONDS" != "0" ] || exit 0

@@ -47,6 +47,9 @@ end_phase
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$ROOT"
   export CCACHE_NOHASHDIR=true
+  # The precompiled headers: ccache caches the files that include them only when
+  # told to overlook the header's time stamps and predefined macros.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   ccache -z >/dev/null 2>&1 || true
 fi
 
@@ -82,17 +85,19 @@ JUCE_LIBRARY="$BUILD_DIR/libvelmoria_juce.a"
 TEST_DIR="$BUILD_DIR"
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   TEST_DIR="$SANITIZER_DIR"
+  # Leaks of the system libraries are suppressed by scripts/sanitizers.supp. An
+  # allocation too large gives null, as it does without the sanitizer: the image
+  # factories report that as a failure. Set before the build, which runs some of
+  # the instrumented programs (the content bundle's built-in presets paint their
+  # thumbnails with GL).
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   begin_phase "build sanitizer tests"
   cmake -S . -B "$SANITIZER_DIR" -DCMAKE_BUILD_TYPE=Release -DVELMORIA_SANITIZE=address,undefined \
     -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" >/dev/null
   cmake --build "$SANITIZER_DIR" -j "$JOBS"
   end_phase
-  # Leaks of the system libraries are suppressed by scripts/sanitizers.supp. An
-  # allocation too large gives null, as it does without the sanitizer: the image
-  # factories report that as a failure.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
-  export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 
 cd "$TEST_DIR"

@@ -121,7 +121,10 @@ TEST (PaintPresetScript, PaintsWithBuiltinAndSavedPresetsAndRefusesTheRest)
 
     // Refusals: an unknown name, a damaged file, both options, nothing written.
     const juce::File damaged = folders.root.getChildFile ("damaged.pre");
-    damaged.replaceWithData (saved.loadFileAsString().toRawUTF8(), 30);
+    juce::MemoryBlock savedBytes;
+    ASSERT_TRUE (saved.loadFileAsData (savedBytes));
+    ASSERT_GT (savedBytes.getSize(), (size_t) 30);
+    damaged.replaceWithData (savedBytes.getData(), 30);   // the file cut off after 30 bytes
     struct Case { juce::StringArray arguments; int exitCode; const char* says; };
     const Case refusals[] = {
         { { "--preset", "No Such Preset", photoFile.getFullPathName(), out ("x.jpg") }, 2, "unknown preset" },
