@@ -1,5 +1,7 @@
 #include "layers/LayerControls.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
 
 namespace
@@ -9,3 +11,158 @@ namespace
 
 void setLayerControlFactory (LayerControlFactory* factory) { installedFactory.store (factory); }
 LayerControlFactory* getLayerControlFactory()              { return installedFactory.load(); }
+
+//==============================================================================
+LayerControlSpec LayerControlSpec::slider (const juce::String& id, const juce::String& label, float& value,
+                                           const juce::String& tooltip, double minimum, double maximum, double interval)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::slider;
+    c.id = id;
+    c.label = label;
+    c.tooltip = tooltip;
+    c.floatValue = &value;
+    c.minimum = minimum;
+    c.maximum = maximum;
+    c.interval = interval;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::segments (const juce::String& id, const juce::String& label, int& value,
+                                             const juce::StringArray& items, const juce::StringArray& itemTooltips,
+                                             const juce::String& tooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::segments;
+    c.id = id;
+    c.label = label;
+    c.intValue = &value;
+    c.items = items;
+    c.itemTooltips = itemTooltips;
+    c.tooltip = tooltip;
+    c.height = 53;
+    return c;
+}
+
+juce::StringArray LayerControlSpec::numberedItems (int count)
+{
+    juce::StringArray items;
+    for (int i = 1; i <= count; ++i)
+        items.add (juce::String (i));
+    return items;
+}
+
+LayerControlSpec LayerControlSpec::imageList (const juce::String& id, const juce::String& label, int& index,
+                                              const juce::String& bundleGroup, const juce::String& listTitle,
+                                              const juce::String& buttonTooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::imageList;
+    c.id = id;
+    c.label = label;
+    c.intValue = &index;
+    c.bundleGroup = bundleGroup;
+    c.listTitle = listTitle;
+    c.tooltip = buttonTooltip;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::pictureChooser (const juce::String& id, juce::String& entryName,
+                                                   const juce::String& bundleGroup, const juce::String& listTitle,
+                                                   const juce::String& buttonTooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::pictureChooser;
+    c.id = id;
+    c.textValue = &entryName;
+    c.bundleGroup = bundleGroup;
+    c.listTitle = listTitle;
+    c.tooltip = buttonTooltip;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::colourChip (const juce::String& id, const juce::String& label, juce::Colour& colour,
+                                               const juce::String& tooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::colourChip;
+    c.id = id;
+    c.label = label;
+    c.colourValue = &colour;
+    c.tooltip = tooltip;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::checkBox (const juce::String& id, const juce::String& label, bool& value,
+                                             const juce::String& tooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::checkBox;
+    c.id = id;
+    c.label = label;
+    c.boolValue = &value;
+    c.tooltip = tooltip;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::button (const juce::String& id, const juce::String& text, const juce::String& tooltip,
+                                           juce::Colour c0, juce::Colour c1, juce::Colour c2, juce::Colour c3)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::button;
+    c.id = id;
+    c.label = text;
+    c.tooltip = tooltip;
+    c.colours[0] = c0;
+    c.colours[1] = c1;
+    c.colours[2] = c2;
+    c.colours[3] = c3;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::caption (const juce::String& id, const juce::String& text)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::label;
+    c.id = id;
+    c.label = text;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::dial (const juce::String& id, float& angle, const juce::String& tooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::dial;
+    c.id = id;
+    c.floatValue = &angle;
+    c.tooltip = tooltip;
+    return c;
+}
+
+LayerControlRow LayerControlRow::single (const LayerControlSpec& control)
+{
+    LayerControlRow r;
+    r.controls.push_back (control);
+    return r;
+}
+
+LayerControlRow LayerControlRow::pair (const LayerControlSpec& left, const LayerControlSpec& right)
+{
+    LayerControlRow r;
+    r.controls = { left, right };
+    return r;
+}
+
+LayerControlRow LayerControlRow::holder (const juce::String& id, int height, std::vector<LayerControlSpec> controls)
+{
+    LayerControlRow r;
+    r.holderId = id;
+    r.holderHeight = height;
+    r.controls = std::move (controls);
+    return r;
+}
+
+LayerTabPage* asLayerTabPage (juce::Component* component)
+{
+    return dynamic_cast<LayerTabPage*> (component);
+}

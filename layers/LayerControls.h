@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <memory>
+#include <vector>
 
 namespace juce { class Component; }
 class Layer;
@@ -16,7 +19,115 @@ public:
     virtual void update() = 0;
 };
 
-/** One page of a layer's controls, owned by the layer. */
+//==============================================================================
+/** The kinds of control a layer can describe for its pages; the widget toolkit
+    builds each kind from its own widgets. */
+enum class LayerControlKind
+{
+    slider,          ///< a captioned slider bound to a float (the layer is its slider listener)
+    segments,        ///< a captioned segment bar bound to an int
+    imageList,       ///< a captioned picture chooser over a content-bundle group, bound to an index
+    pictureChooser,  ///< a bare 50 x 50 picture chooser over a bundle group, bound to an entry name
+    colourChip,      ///< a colour chip button bound to a colour (the layer hears its clicks)
+    checkBox,        ///< a captioned check box bound to a bool
+    button,          ///< a rounded text button (the layer hears its clicks)
+    label,           ///< a plain caption
+    dial             ///< a direction dial bound to an angle in radians
+};
+
+/** One control of a layer's page, described by the layer: what it shows, what it
+    is bound to and how it reports. Its id is both its name and its component ID,
+    so the layer's dispatcher recognises it by that text. */
+struct LayerControlSpec
+{
+    LayerControlKind kind = LayerControlKind::slider;
+    juce::String id;                  ///< name and component ID
+    juce::String label;               ///< caption, button text or list title
+    juce::String tooltip;             ///< on the slider, button, chooser button or segment bar
+    float* floatValue = nullptr;      ///< slider value or dial angle
+    int* intValue = nullptr;          ///< segment index or picture index
+    bool* boolValue = nullptr;        ///< check box state
+    juce::String* textValue = nullptr;     ///< chosen picture entry name (picture chooser)
+    juce::Colour* colourValue = nullptr;   ///< chip colour
+    double minimum = 0.0;             ///< slider range
+    double maximum = 1.0;             ///< slider range
+    double interval = 0.01;           ///< slider step; 0 is continuous
+    juce::StringArray items;          ///< segment titles
+    juce::StringArray itemTooltips;   ///< tooltips of the first segments
+    juce::String bundleGroup;         ///< the chooser's content-bundle group of thumbnails
+    juce::String listTitle;           ///< the chooser's panel title
+    juce::String bounds;              ///< relative bounds inside a holder row (empty: the toolkit's layout)
+    int height = 0;                   ///< the row height the control asks for (0: the widget's own)
+    juce::Colour colours[4];          ///< a button's four colours in the widget's constructor order
+    juce::Image checkedImage, uncheckedImage;   ///< a check box's pictures (null: the toolkit's)
+
+    /** A captioned slider bound to a float. */
+    static LayerControlSpec slider (const juce::String& id, const juce::String& label, float& value,
+                                    const juce::String& tooltip = {}, double minimum = 0.0,
+                                    double maximum = 1.0, double interval = 0.01);
+    /** A captioned segment bar bound to an int. */
+    static LayerControlSpec segments (const juce::String& id, const juce::String& label, int& value,
+                                      const juce::StringArray& items, const juce::StringArray& itemTooltips = {},
+                                      const juce::String& tooltip = {});
+    /** Segments titled "1" .. count. */
+    static juce::StringArray numberedItems (int count);
+    /** A captioned picture chooser over a bundle group, bound to the chosen index. */
+    static LayerControlSpec imageList (const juce::String& id, const juce::String& label, int& index,
+                                       const juce::String& bundleGroup, const juce::String& listTitle,
+                                       const juce::String& buttonTooltip);
+    /** A bare picture chooser over a bundle group, bound to the chosen entry name. */
+    static LayerControlSpec pictureChooser (const juce::String& id, juce::String& entryName,
+                                            const juce::String& bundleGroup, const juce::String& listTitle,
+                                            const juce::String& buttonTooltip);
+    /** A colour chip bound to a colour. */
+    static LayerControlSpec colourChip (const juce::String& id, const juce::String& label, juce::Colour& colour,
+                                        const juce::String& tooltip = {});
+    /** A captioned check box bound to a bool. */
+    static LayerControlSpec checkBox (const juce::String& id, const juce::String& label, bool& value,
+                                      const juce::String& tooltip = {});
+    /** A rounded text button with its four colours. */
+    static LayerControlSpec button (const juce::String& id, const juce::String& text, const juce::String& tooltip,
+                                    juce::Colour c0, juce::Colour c1, juce::Colour c2, juce::Colour c3);
+    /** A plain caption. */
+    static LayerControlSpec caption (const juce::String& id, const juce::String& text);
+    /** A direction dial bound to an angle (radians). */
+    static LayerControlSpec dial (const juce::String& id, float& angle, const juce::String& tooltip = {});
+
+    /** The same control placed by a relative-bounds expression inside its holder. */
+    LayerControlSpec at (const juce::String& expression) const  { auto c = *this; c.bounds = expression; return c; }
+    /** The same control asking for a row height. */
+    LayerControlSpec withHeight (int h) const                  { auto c = *this; c.height = h; return c; }
+};
+
+/** One row of a layer's page: one control, two side by side, or a holder (a plain
+    component of its own ID and height) with controls placed inside it. */
+struct LayerControlRow
+{
+    std::vector<LayerControlSpec> controls;   ///< the row's controls, left to right
+    juce::String holderId;                    ///< non-empty: the controls sit in a holder of this ID
+    int holderHeight = 0;                     ///< the holder's height
+    int offsetBefore = 0;                     ///< pixels this row (and so every row below) moves down
+    int spaceAfter = 0;                       ///< extra pixels below this row
+    bool first = false;                       ///< inserted as the page's first row instead of appended
+
+    /** A row of one control. */
+    static LayerControlRow single (const LayerControlSpec& control);
+    /** Two controls side by side, the first on the left. */
+    static LayerControlRow pair (const LayerControlSpec& left, const LayerControlSpec& right);
+    /** A holder row of the ID and height with its controls. */
+    static LayerControlRow holder (const juce::String& id, int height, std::vector<LayerControlSpec> controls);
+
+    /** The same row inserted first. */
+    LayerControlRow atTop() const                              { auto r = *this; r.first = true; return r; }
+    /** The same row with extra space below it. */
+    LayerControlRow withSpaceAfter (int pixels) const          { auto r = *this; r.spaceAfter = pixels; return r; }
+    /** The same row moved down (with every row below). */
+    LayerControlRow withOffsetBefore (int pixels) const        { auto r = *this; r.offsetBefore = pixels; return r; }
+};
+
+/** One page of a layer's controls, owned by the layer. The layer describes its rows
+    (addRow) and the toolkit's page builds, finds, shows and hides them; a page that
+    builds nothing (a stand-in) keeps the defaults. */
 class LayerTabPage
 {
 public:
@@ -28,7 +139,56 @@ public:
 
     /** Deletes every child control of the page. */
     virtual void deleteAllControls() = 0;
+
+    /** Builds the row's controls on the page; sliders report to the layer as its
+        slider listener, buttons as its button listener, and every other control
+        through the layer's controlChanged, segmentChanged or imageListItemSelected.
+        Returns the row's component (the holder for a holder row), or null. */
+    virtual juce::Component* addRow (const LayerControlRow& row, Layer& owner)  { return nullptr; }
+
+    /** The control of the page whose ID is the text (a row, a control of a pair, a
+        control inside a holder), or null. */
+    virtual juce::Component* findControl (const juce::String& id)              { return nullptr; }
+
+    /** The IDs of the page's rows from top to bottom (a pair gives both IDs joined by
+        "+", a holder its own ID). */
+    virtual juce::StringArray getRowIds() const                                { return {}; }
+
+    /** The page's title. */
+    virtual void setTitle (const juce::String& title) {}
+
+    /** Forgets queued show and hide requests. */
+    virtual void clearPendingVisibility() {}
+
+    /** Queues showing or hiding the row holding the control of the ID (ignored when
+        the page has no such control). */
+    virtual void setRowShown (const juce::String& id, bool shown) {}
+
+    /** Whether the row of the control is shown (false without such a control). */
+    virtual bool isRowShown (const juce::String& id)                           { return false; }
+
+    /** Applies the queued requests and lays the rows out: at once (finishing every
+        running animation) or animated over 400 ms. */
+    virtual void layoutRows (bool immediately) {}
+
+    /** Places every row at once (after building the rows). */
+    virtual void finishLayout() {}
+
+    /** Gives a slider of the page a new range and step (its value kept inside). */
+    virtual void setSliderRange (const juce::String& id, double minimum, double maximum, double interval) {}
+
+    /** Enables or disables a control of the page. */
+    virtual void setControlEnabled (const juce::String& id, bool enabled) {}
+
+    /** Shows a value on a slider of the page without notification. */
+    virtual void showSliderValue (const juce::String& id, double value) {}
+
+    /** The page as a component (its rows' parent), or null. */
+    virtual juce::Component* asComponent()                                     { return nullptr; }
 };
+
+/** The layer page behind a page component handed to a layer's hooks, or null. */
+LayerTabPage* asLayerTabPage (juce::Component* component);
 
 /** Makes the widgets a layer owns. The widget toolkit installs its factory once
     (setLayerControlFactory); without one, layers build no controls. */

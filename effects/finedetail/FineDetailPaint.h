@@ -63,6 +63,67 @@ public:
         enforceDetailSettings();
     }
 
+    /** The detail pass's own short "Adjust" page (the effect's page is not built):
+        fill style and mask holder (where offered), the leading rows, detail size,
+        bristle rows (where offered) and the trailing rows. */
+    void createControls() override
+    {
+        enforceDetailSettings();
+        Layer::createControls();
+        auto* page = this->beginAdjustPage();
+        if (page == nullptr)
+            return;
+
+        using Spec = LayerControlSpec;
+        using Row = LayerControlRow;
+        if (showsFillStyle())
+        {
+            page->addRow (this->fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
+            auto holder = VelmoriaEffect::selectiveMaskRow (40);
+            this->createClipToMaskRow (holder);
+            page->addRow (holder, *this);
+        }
+        if (auto* pageComponent = page->asComponent())
+            addLeadingControls (*pageComponent);
+        page->addRow (Row::single (Spec::slider ("detailSizeSlider", "Detail Size", this->mBrushSize,
+                                                 "Fine strokes only; the maximum remains a small detail stroke.",
+                                                 getMinDetailSize(), getMaxDetailSize(), 0.001)), *this);
+        if (usesBristleControls())
+            page->addRow (Row::single (Spec::slider ("bristleStrengthSlider", "Bristle Strength", this->bristleStrength,
+                                                     "Increase the amount of bristle texture in the brush strokes.")), *this);
+        if (showsBristleDepth())
+            page->addRow (Row::single (Spec::slider ("detailDepthSlider", "Bristle Depth", this->bristleDepth,
+                                                     "Increase the raised paint relief of the detail strokes.",
+                                                     0.0, getMaxBristleDepth(), 0.001)), *this);
+        if (usesBristleControls())
+            page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Bristle Texture Style", this->bristleCanvasStyle,
+                                                       Spec::numberedItems (6), {},
+                                                       "Choose the texture within the brush strokes.")).withSpaceAfter (6),
+                          *this);
+        if (auto* pageComponent = page->asComponent())
+            addTrailingControls (*pageComponent);
+        page->finishLayout();
+        updateControls();
+    }
+
+    /** The bound controls reloaded (not the effect's page logic), then the mask holder. */
+    void updateControls() override
+    {
+        Layer::updateControls();
+        enableDetailControls (true);
+    }
+
+    /** The mask holder only for the selective-mask fill style. */
+    void enableDetailControls (bool immediately) override
+    {
+        if (auto* page = this->firstPage())
+        {
+            page->clearPendingVisibility();
+            page->setRowShown ("maskHolder", this->strokeFillStyle == 2);
+            page->layoutRows (immediately);
+        }
+    }
+
     /** The effect's brush with the detail pass's size and density scales. */
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override
     {
@@ -79,13 +140,14 @@ public:
     virtual bool showsFillStyle() const                       { return true; }
     /** Whether the panel offers the bristle depth: true. */
     virtual bool showsBristleDepth() const                    { return true; }
-    /** Controls after the panel's own rows: none. */
+    /** Controls after the panel's own rows (the page component; asLayerTabPage gives
+        the page to describe rows on): none. */
     virtual void addTrailingControls (juce::Component& page)  {}
     /** Whether the bristle strength and texture are the user's: true. */
     virtual bool usesBristleControls() const                  { return true; }
     /** The largest bristle depth: 1. */
     virtual float getMaxBristleDepth() const                  { return 1.0f; }
-    /** Controls before the detail size: none. */
+    /** Controls before the detail size (the page component, as above): none. */
     virtual void addLeadingControls (juce::Component& page)   {}
     /** The smallest detail size. */
     virtual float getMinDetailSize() const = 0;

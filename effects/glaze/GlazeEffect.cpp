@@ -147,26 +147,16 @@ void GlazeEffect::applySelectMask (const SelectMaskData& mask)
 
 void GlazeEffect::controlChanged (juce::Component* component)
 {
-    const auto id = component != nullptr ? component->getComponentID() : juce::String();
+    const auto id = controlId (component);
     const bool fill = id == "fillButton1" || id == "fillButton2";
     const bool clear = id == "clearButton1" || id == "clearButton2";
     const bool invert = id == "invertButton1" || id == "invertButton2";
-    if (! fill && ! clear && ! invert)
-    {
-        VelmoriaEffect::controlChanged (component);
-        return;
-    }
 
-    auto invertMaskBytes = [this]
+    if (invert && strokeFillStyle == 2)
     {
         if (manualMask != nullptr)
             for (size_t i = 0, n = (size_t) manualMask->width * (size_t) manualMask->height; i < n; ++i)
                 manualMask->pixels[i] = (std::uint8_t) (255 - manualMask->pixels[i]);
-    };
-
-    if (invert && strokeFillStyle == 2)
-    {
-        invertMaskBytes();
         for (auto& curve : getSelectiveMask().mask.curves)
             curve.positivePath = ! curve.positivePath;
         invertManualEdits();
@@ -175,26 +165,19 @@ void GlazeEffect::controlChanged (juce::Component* component)
         return;
     }
 
+    // The mask buttons switch the fill style; the base then edits the mask, renders
+    // and records the undo state.
     if (fill || clear)
     {
         strokeFillStyle = fill ? 0 : 1;
         getSelectiveMask().mask.clear();
-        if (manualMask != nullptr)
-            manualMask->fill (fill ? 255 : 0);
         initialFill = fill;
-        manualMaskStrokes.clear();
     }
-    else
+    else if (invert)
     {
         strokeFillStyle = strokeFillStyle == 0 ? 1 : 0;
-        invertMaskBytes();
-        invertManualEdits();
     }
-
     VelmoriaEffect::controlChanged (component);
-    updateControls();
-    pushUndoState();
-    requestRender (nullptr);
 }
 
 //==============================================================================

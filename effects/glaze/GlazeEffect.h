@@ -44,6 +44,11 @@ public:
     SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
     /** The Fill, Clear and Invert buttons switch the fill style; the rest goes to the base. */
     void controlChanged (juce::Component* component) override;
+    /** The glaze "Adjust" page: mask holder, stroke size and volume, variation,
+        bristle depth and the glaze style. */
+    void createControls() override;
+    /** Shows the mask holder (always) and lays the page out. */
+    void enableDetailControls (bool immediately) override;
     /** Switches to the selective-mask style, then takes the mask. */
     void applySelectMask (const SelectMaskData& mask) override;
 

@@ -45,6 +45,12 @@ public:
     /** A control named "none" reloads the controls, records undo and asks for a render;
         any other goes to the base dispatcher. */
     void controlChanged (juce::Component* component) override;
+    /** The family's "Adjust" page: fill style, mask holder, stroke, detail, variation,
+        brush style, colour and bristle rows, the subclasses' extra bristle rows and
+        the bristle texture style. */
+    void createControls() override;
+    /** Shows the rows the settings call for and lays the page out. */
+    void enableDetailControls (bool immediately) override;
     /** The base keys, then "paintDetail", "extraPaintDetail" and "bristleCanvasStyle". */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The family's keys, then the base keys. */
@@ -88,6 +94,8 @@ public:
 
     /** Whether the paint-detail and extra-detail runs are made: true. */
     virtual bool usesPaintDetailPasses() const                { return true; }
+    /** Rows right after the bristle sliders of the page: none. */
+    virtual void addExtraBristleControls (LayerTabPage& page) {}
     /** The relief brush sheet; null when its picture or atlas is missing. */
     virtual StyleBrushSheet loadDepthBrushSheet (const RenderRequest& request) const;
     /** The mask the generator lays dabs through (the caller owns it). */

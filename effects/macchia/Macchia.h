@@ -71,6 +71,12 @@ public:
     float getDefaultBrushScale() const override;
     std::array<float, 6> getSecondColorScale() const override { return getDabScale(); }
     void drawManualDabs (const RenderRequest& request) override;
+    /** The fixed chain values, the family's page, then the follow-contours rows. */
+    void createControls() override;
+    /** The family's row visibility, then the chain sliders while the chains are on. */
+    void enableDetailControls (bool immediately) override;
+    /** Wetness (wet mode), then gloss and shadow (where shown). */
+    void addExtraBristleControls (LayerTabPage& page) override;
     float getSpillFactor() const override                     { return 0.5f; }
     float getChainAmount() const override                     { return followsContours() ? followContours : 0.0f; }
     StrokeChainParameters getStrokeChainParameters() const override;

@@ -19,6 +19,10 @@ public:
     juce::String getTypeKey() const override                  { return "Petal Stroke"; }
     /** The direction controls refresh the panel, record undo and render; the rest go to the family. */
     void controlChanged (juce::Component* component) override;
+    /** Macchia's page with the stroke direction rows on top. */
+    void createControls() override;
+    /** Macchia's row visibility, then the direction row while Directional. */
+    void enableDetailControls (bool immediately) override;
     /** Macchia's keys, then "strokeDirectionStyle" and "direction". */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Macchia's keys, then the direction keys (both default 0). */

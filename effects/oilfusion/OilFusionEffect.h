@@ -30,6 +30,8 @@ public:
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Wet pick-up dab by dab, then Macchia's manual dabs. */
     void drawManualDabs (const RenderRequest& request) override;
+    /** The knife page, the "Stroke Mix" segment (where offered) and the fusion sliders. */
+    void createControls() override;
 
     //==============================================================================
     // Family hooks

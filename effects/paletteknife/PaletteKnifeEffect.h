@@ -34,6 +34,8 @@ public:
     //==============================================================================
     // Family hooks
 
+    /** Macchia's page with "Follow Contours" held to 0..0.5. */
+    void createControls() override;
     bool usesPaintDetailPasses() const override               { return false; }
     float getSpillFactor() const override                     { return 0.0f; }
     /** followContours clamped to 0..0.5. */

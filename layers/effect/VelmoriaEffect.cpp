@@ -148,10 +148,6 @@ void VelmoriaEffect::deselectEllipses()
         e.selected = false;
 }
 
-void VelmoriaEffect::controlChanged (juce::Component* component)
-{
-    Layer::controlChanged (component);
-}
 
 float VelmoriaEffect::getDefaultBrushScale() const
 {
@@ -353,9 +349,3 @@ void VelmoriaEffect::refreshLightControls()
     updateControls();
 }
 
-void VelmoriaEffect::createClipToMaskRow (juce::Component& holder)
-{
-    const bool shown = supportsClipToMask() && ! usesCompactMaskBar();
-    const int parentWidth = holder.getParentComponent() != nullptr ? holder.getParentComponent()->getWidth() : holder.getWidth();
-    holder.setBounds (0, 0, parentWidth, shown ? 76 : 40);
-}

@@ -88,8 +88,18 @@ public:
     bool acceptsBeforeSubLayers() const override             { return true; }
     /** True. */
     bool acceptsAfterSubLayers() const override              { return true; }
-    /** The dispatcher of the effect's controls (the panel comes with the widgets). */
+    /** The one dispatcher of the effect's controls, by component ID. */
     void controlChanged (juce::Component* component) override;
+    /** A picture list of the panel chose an entry: the brush style or the finish
+        texture; then an undo snapshot and a render. */
+    void imageListItemSelected (juce::Component* list, int index) override;
+    /** The "Adjust" page: fill style, mask holder, stroke, brush-style, canvas,
+        colour, bristle and (with the overlay texture) artistic-finish rows. */
+    void createControls() override;
+    /** Reloads every control, then shows and hides the rows for the settings. */
+    void updateControls() override;
+    /** Remembers the live stroke as finished and tears the controls down. */
+    void destroyControls() override;
 
     /** Writes the effect's keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
@@ -118,8 +128,9 @@ public:
     virtual float updateStrokeSize (float scale) const;
     /** Moves mBrushSize toward a target size by a weight. */
     virtual void mixDetailParameters (float fallbackWeight, float targetSize, float weight);
-    /** Enables the detail controls (the controls come with the widgets); empty here. */
-    virtual void enableDetailControls (bool immediately) {}
+    /** Shows the rows the settings call for (mask holder, stroke rows) and lays the
+        page out, at once or animated. */
+    virtual void enableDetailControls (bool immediately);
     /** Clears the selected flag of every focus ellipse. */
     virtual void deselectEllipses();
     /** Whether the tool strip offers the focus-ellipse tool: true. */
@@ -174,8 +185,9 @@ public:
     virtual SxImageAlphaByte* buildMask (const RenderRequest& request);
     /** Whether the "Clip to Mask" row is offered: true. */
     virtual bool supportsClipToMask() const                   { return true; }
-    /** Lays out the "Clip to Mask" row of the panel (the check box comes with the widgets). */
-    virtual void createClipToMaskRow (juce::Component& holder);
+    /** Adds the "Clip to Mask" check box to the mask holder row (when offered) and
+        sizes the holder for it. */
+    virtual void createClipToMaskRow (LayerControlRow& holder);
     /** Draws the manual dab lists into the stroke image. */
     virtual void drawManualDabs (const RenderRequest& request);
     /** Re-derives rotation, brightness and colours of the manual dabs. */
@@ -350,6 +362,24 @@ protected:
     int previewStyle = -1;
     int previewMiddleFrame = 0;
     juce::Image previewFrame, previewFrameInverted;
+
+    //==============================================================================
+    // Panel helpers shared by the family
+
+    /** The first tab page, or null while the layer has no controls. */
+    LayerTabPage* firstPage() const                           { return tabPages.empty() ? nullptr : tabPages.front().get(); }
+    /** A control of the pages or of the layer's panel by its ID, or null. */
+    juce::Component* findControl (const juce::String& id) const;
+    /** The "Fill Style" segment row with the three titles. */
+    LayerControlRow fillStyleRow (const juce::StringArray& titles);
+    /** The "maskHolder" row of the height with the "Selective Mask" button. */
+    static LayerControlRow selectiveMaskRow (int height);
+    /** Starts the page: title "Adjust". Returns the first page, or null. */
+    LayerTabPage* beginAdjustPage();
+    /** updateControls, undo snapshot, render (the end of most control changes). */
+    void finishControlChange();
+    /** The ID a control reports with: its component ID, else its name. */
+    static juce::String controlId (const juce::Component* component);
 
     /** Creates the empty selective mask state (construction). */
     void createSelectiveMaskState();

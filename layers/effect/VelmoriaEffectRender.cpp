@@ -446,6 +446,13 @@ void VelmoriaEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
     freeCachedImages();
     manualMaskStrokes.clear();
     focusEllipses.clear();
+
+    // With the ellipses gone, "Delete Detail" has nothing to delete and the detail
+    // size nothing to size.
+    if (auto* remove = findControl ("removeEllipseTool"))
+        remove->setEnabled (false);
+    if (auto* detail = findControl ("detailBrushSizeSlider"))
+        detail->setEnabled (! focusEllipses.empty());
 }
 
 void VelmoriaEffect::freeCachedImages()

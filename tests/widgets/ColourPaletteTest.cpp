@@ -3,6 +3,7 @@
 #include "core/store/ColorHistoryAddon.h"
 #include "platform/AppEnvironment.h"
 #include "tests/core/CoreTestHelpers.h"
+#include "widgets/base/SxLabel.h"
 #include "widgets/buttons/SxColorButton.h"
 #include "widgets/colour/ColorPaletteFiles.h"
 #include "widgets/colour/SxColorPaletteList.h"

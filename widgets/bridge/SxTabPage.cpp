@@ -1,10 +1,434 @@
 #include "widgets/bridge/SxTabPage.h"
 
+#include "layers/Layer.h"
+#include "widgets/base/ColourWords.h"
+#include "widgets/base/SxLabel.h"
+#include "widgets/base/SxUIComponent.h"
+#include "widgets/base/WidgetImages.h"
+#include "widgets/bridge/SxLayerControlBridge.h"
+#include "widgets/buttons/SxColorButton.h"
+#include "widgets/buttons/SxRoundRectangleButton.h"
+#include "widgets/imagelist/GenericImageList.h"
+#include "widgets/imagelist/SxLabelImageList.h"
+#include "widgets/layout/SxLayoutController.h"
+#include "widgets/panels/SxCheckbox.h"
+#include "widgets/segments/SxLabelSegmentController.h"
+#include "widgets/sliders/SxLabelSlider.h"
+#include "widgets/sliders/SxOffsetControl.h"
+
+#include <functional>
+
+/** Writes a widget's new value into the layer's bound variable, then passes the
+    report on to the layer. */
+class SxLayerRowRelay : public SxControlChangedCallback,
+                        public GenericImageListCallback
+{
+public:
+    explicit SxLayerRowRelay (SxLayerControlBridge& b) : bridge (b) {}
+
+    void controlChanged (juce::Component* control) override
+    {
+        if (writeControl)
+            writeControl (control);
+        bridge.controlChanged (control);
+    }
+
+    void imageListItemSelected (GenericImageList* list, int index) override
+    {
+        if (writeIndex)
+            writeIndex (list, index);
+        bridge.imageListItemSelected (list, index);
+    }
+
+    SxLayerControlBridge& bridge;
+    std::function<void (juce::Component*)> writeControl;
+    std::function<void (GenericImageList*, int)> writeIndex;
+};
+
+namespace
+{
+/** Widgets bound to a layer variable that the toolkit does not bind itself. */
+struct BoundCheckbox : SxCheckbox
+{
+    BoundCheckbox (const juce::String& name, const juce::String& caption, bool* v)
+        : SxCheckbox (name, caption, nullptr), value (v) {}
+    void update() override { if (value != nullptr) setChecked (*value); }
+    bool* value;
+};
+
+struct BoundLabelImageList : SxLabelImageList
+{
+    using SxLabelImageList::SxLabelImageList;
+    void update() override { if (value != nullptr) selectItemByIndex (*value); }
+    int* value = nullptr;
+};
+
+struct BoundPictureChooser : GenericImageList
+{
+    explicit BoundPictureChooser (juce::String* v) : GenericImageList (false, false, {}, false), value (v) {}
+    void update() override { if (value != nullptr) selectByName (*value); }
+    juce::String* value;
+};
+
+struct BoundColourChip : SxColorButton
+{
+    BoundColourChip (const juce::String& name, juce::Colour* v)
+        : SxColorButton (name, v != nullptr ? *v : juce::Colours::black, juce::Colours::transparentBlack, true), value (v) {}
+    void update() override { if (value != nullptr) { chipColour = *value; repaint(); } }
+    juce::Colour* value;
+};
+
+void styleCaption (juce::Label& caption)
+{
+    caption.setFont (juce::Font (12.0f, juce::Font::plain));
+    caption.setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    caption.setJustificationType (juce::Justification::centredLeft);
+    caption.setInterceptsMouseClicks (false, false);
+}
+
+void tagComponent (juce::Component& c, const juce::String& id)
+{
+    c.setName (id);
+    c.setComponentID (id);
+}
+} // namespace
+
+//==============================================================================
 SxTabPage::SxTabPage (int pageStyle, int pageIndex)
-    : SxUIComponent ("tabPage"), style (pageStyle), index (pageIndex)
+    : SxMainTabComponent (0, pageStyle), style (pageStyle), index (pageIndex)
 {
     setOwnedElsewhere (*this);
     setComponentID (juce::String (pageIndex));
     setBounds (0, 0, 256, 1000);
     setVisible (pageIndex == 0);
+}
+
+SxTabPage::~SxTabPage()
+{
+    deleteAllControls();
+}
+
+void SxTabPage::update()
+{
+    SxUIComponent::updateDescendants (*this);
+}
+
+void SxTabPage::deleteAllControls()
+{
+    animator.cancelAllAnimations (false);
+    if (controller != nullptr)
+        controller->finishAnimations();
+    controls.clear();
+    rowsById.clear();
+    rowIds.clear();
+    updateList.clear();
+    deleteOwnedChildren (*this);
+    scroller = nullptr;
+    inner = nullptr;
+    controller = nullptr;
+    relays.clear();
+}
+
+//==============================================================================
+juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& owner)
+{
+    const int rowWidth = juce::jmax (100, getWidth() - 21);
+
+    switch (spec.kind)
+    {
+        case LayerControlKind::slider:
+        {
+            auto* s = new SxLabelSlider (spec.id, nullptr, spec.label, false);
+            tagComponent (*s, spec.id);
+            tagComponent (*s->slider, spec.id);
+            s->slider->setRange (spec.minimum, spec.maximum, spec.interval);
+            s->setValuePointer (spec.floatValue);
+            s->slider->setTooltip (spec.tooltip);
+            s->addListener (&owner);
+            s->update();
+            s->setSize (190, spec.height > 0 ? spec.height : 44);
+            return s;
+        }
+
+        case LayerControlKind::segments:
+        {
+            auto* s = new SxLabelSegmentController (spec.id, spec.label, spec.intValue, false, false);
+            tagComponent (*s, spec.id);
+            s->changeListener = bridge.get();
+            s->setSize (rowWidth, spec.height > 0 ? spec.height : 53);
+            for (auto& item : spec.items)
+                s->addSegments (item, 1);
+            for (auto& tip : spec.itemTooltips)
+                s->addTooltip (tip);
+            s->setCommonTooltip (spec.tooltip);
+            s->buildSegments();
+            s->update();
+            return s;
+        }
+
+        case LayerControlKind::imageList:
+        {
+            auto* relay = relays.add (new SxLayerRowRelay (*bridge));
+            int* value = spec.intValue;
+            relay->writeIndex = [value] (GenericImageList*, int i) { if (value != nullptr) *value = i; };
+            auto* row = new BoundLabelImageList (spec.id, spec.label, spec.bundleGroup, spec.listTitle, false, false,
+                                                 "0, 0, left + parent.width, top + parent.height", true, true);
+            row->value = value;
+            row->setComponentID (spec.id + "Row");
+            tagComponent (*row->imageList, spec.id);
+            row->imageList->callback = relay;
+            if (row->imageList->thumbnailButton != nullptr)
+                row->imageList->thumbnailButton->setTooltip (spec.tooltip);
+            row->setSize (rowWidth, spec.height > 0 ? spec.height : 60);
+            row->update();
+            return row;
+        }
+
+        case LayerControlKind::pictureChooser:
+        {
+            auto* relay = relays.add (new SxLayerRowRelay (*bridge));
+            auto* list = new BoundPictureChooser (spec.textValue);
+            list->setComponentID (spec.id);
+            configureThumbnailList (*list, spec.listTitle);
+            list->setImageSource (spec.bundleGroup, {});
+            list->rebuild();
+            auto* name = spec.textValue;
+            relay->writeIndex = [name] (GenericImageList* l, int i)
+            {
+                if (name != nullptr && l != nullptr && juce::isPositiveAndBelow (i, l->entryNames.size()))
+                    *name = l->entryNames[i];
+            };
+            list->callback = relay;
+            if (list->thumbnailButton != nullptr)
+                list->thumbnailButton->setTooltip (spec.tooltip);
+            list->update();
+            return list;
+        }
+
+        case LayerControlKind::colourChip:
+        {
+            auto* chip = new BoundColourChip (spec.id, spec.colourValue);
+            tagComponent (*chip, spec.id);
+            chip->setTooltip (spec.tooltip);
+            chip->addListener (&owner);
+            chip->setSize (30, 24);
+            return chip;
+        }
+
+        case LayerControlKind::checkBox:
+        {
+            auto* relay = relays.add (new SxLayerRowRelay (*bridge));
+            auto* box = new BoundCheckbox (spec.id, spec.label, spec.boolValue);
+            tagComponent (*box, spec.id);
+            if (spec.checkedImage.isValid() && spec.uncheckedImage.isValid())
+            {
+                box->checkedImage = spec.checkedImage;
+                box->uncheckedImage = spec.uncheckedImage;
+            }
+            bool* value = spec.boolValue;
+            relay->writeControl = [value, box] (juce::Component*) { if (value != nullptr) *value = box->isChecked(); };
+            box->listener = relay;
+            if (box->imageButton != nullptr)
+                box->imageButton->setTooltip (spec.tooltip);
+            box->setChecked (value != nullptr && *value);
+            return box;
+        }
+
+        case LayerControlKind::button:
+        {
+            auto* b = new SxRoundRectangleButton (spec.id, spec.label, spec.tooltip, 3,
+                                                  wordFromColour (spec.colours[0]), wordFromColour (spec.colours[1]),
+                                                  wordFromColour (spec.colours[2]), wordFromColour (spec.colours[3]));
+            tagComponent (*b, spec.id);
+            b->addListener (&owner);
+            b->setSize (150, spec.height > 0 ? spec.height : 30);
+            return b;
+        }
+
+        case LayerControlKind::label:
+        {
+            auto* l = new SxLabel (spec.id, spec.label);
+            l->setComponentID (spec.id);
+            styleCaption (*l);
+            l->setSize (100, spec.height > 0 ? spec.height : 23);
+            return l;
+        }
+
+        case LayerControlKind::dial:
+        {
+            auto* d = new SxOffsetControl (spec.id);
+            d->setComponentID (spec.id);
+            d->angleOnly = true;
+            d->setAnglePointer (spec.floatValue);
+            d->callback = bridge.get();
+            d->setTooltip (spec.tooltip);
+            d->setSize (54, 54);
+            d->update();
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+juce::Component* SxTabPage::addRow (const LayerControlRow& row, Layer& owner)
+{
+    if (controller == nullptr || row.controls.empty())
+        return nullptr;
+    if (bridge == nullptr || &bridge->layer != &owner)
+        bridge = std::make_unique<SxLayerControlBridge> (owner);
+
+    std::vector<juce::Component*> made;
+    for (auto& spec : row.controls)
+        if (auto* c = buildControl (spec, owner))
+        {
+            made.push_back (c);
+            // A captioned picture list is found by its chooser, which reports the choice.
+            auto* labelled = dynamic_cast<SxLabelImageList*> (c);
+            controls[spec.id] = labelled != nullptr ? labelled->imageList : c;
+        }
+    if (made.empty())
+        return nullptr;
+
+    juce::Component* rowComponent = nullptr;
+    juce::StringArray ids;
+    for (auto& spec : row.controls)
+        ids.add (spec.id);
+
+    if (row.holderId.isNotEmpty())
+    {
+        auto* holder = new SxUIComponent (row.holderId);
+        holder->setComponentID (row.holderId);
+        holder->setSize (juce::jmax (100, getWidth() - 21), row.holderHeight);
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            holder->addAndMakeVisible (made[i]);
+            if (row.controls[i].bounds.isNotEmpty())
+                setRelativeBounds (*made[i], row.controls[i].bounds);
+        }
+        controls[row.holderId] = holder;
+        ids.insert (0, row.holderId);
+        rowComponent = holder;
+        if (row.first)
+            insertRowFirst (holder, false);
+        else
+            addSxRow (holder, false);
+    }
+    else if (made.size() >= 2)
+    {
+        addRowPair (made[0], made[1], false);
+        const auto& rows = controller->getRows();
+        rowComponent = rows.empty() ? nullptr : rows.back();
+        if (row.first && rowComponent != nullptr)
+        {
+            controller->removeRow (rowComponent);
+            controller->insertRowAtTop (rowComponent, false);
+        }
+    }
+    else
+    {
+        if (row.first)
+            insertRowFirst (made[0], false);
+        else if (auto* sx = dynamic_cast<SxComponent*> (made[0]))
+            addSxRow (sx, false);
+        else
+            SxLayoutComponent::addRow (made[0], false);
+        rowComponent = made[0];
+    }
+
+    if (rowComponent == nullptr)
+        return nullptr;
+    if (row.offsetBefore != 0)
+        setSpaceAbove (rowComponent, row.offsetBefore);
+    if (row.spaceAfter != 0)
+        setSpaceBelow (rowComponent, row.spaceAfter);
+    for (auto& id : ids)
+        rowsById[id] = rowComponent;
+    rowIds[rowComponent] = row.holderId.isNotEmpty() ? row.holderId : ids.joinIntoString ("+");
+    return rowComponent;
+}
+
+juce::Component* SxTabPage::findControl (const juce::String& id)
+{
+    auto it = controls.find (id);
+    return it != controls.end() ? it->second : nullptr;
+}
+
+juce::Component* SxTabPage::rowOf (const juce::String& id) const
+{
+    auto it = rowsById.find (id);
+    return it != rowsById.end() ? it->second : nullptr;
+}
+
+juce::StringArray SxTabPage::getRowIds() const
+{
+    juce::StringArray ids;
+    if (controller == nullptr)
+        return ids;
+    for (auto* row : controller->getRows())
+    {
+        auto it = rowIds.find (row);
+        ids.add (it != rowIds.end() ? it->second : row->getComponentID());
+    }
+    return ids;
+}
+
+void SxTabPage::clearPendingVisibility()
+{
+    if (controller != nullptr)
+        controller->clearPendingVisibility();
+}
+
+void SxTabPage::setRowShown (const juce::String& id, bool shown)
+{
+    if (controller != nullptr)
+        if (auto* row = rowOf (id))
+            controller->setItemShown (row, shown);
+}
+
+bool SxTabPage::isRowShown (const juce::String& id)
+{
+    auto* row = rowOf (id);
+    return row != nullptr && row->isVisible() && row->getAlpha() > 0.0f
+            && (controller == nullptr || ! controller->isBeingHidden (row));
+}
+
+void SxTabPage::layoutRows (bool immediately)
+{
+    if (controller == nullptr)
+        return;
+    relayout (immediately ? 0 : 400, immediately);
+    if (immediately)
+    {
+        controller->finishAnimations();
+        layoutNow();
+    }
+}
+
+void SxTabPage::finishLayout()
+{
+    if (controller != nullptr)
+        layoutNow();
+}
+
+void SxTabPage::setSliderRange (const juce::String& id, double minimum, double maximum, double interval)
+{
+    if (auto* s = dynamic_cast<SxSlider*> (findControl (id)))
+    {
+        s->slider->setRange (minimum, maximum, interval);
+        s->update();
+    }
+}
+
+void SxTabPage::setControlEnabled (const juce::String& id, bool enabled)
+{
+    if (auto* s = dynamic_cast<SxSlider*> (findControl (id)))
+        s->setSliderEnabled (enabled);
+    else if (auto* c = findControl (id))
+        c->setEnabled (enabled);
+}
+
+void SxTabPage::showSliderValue (const juce::String& id, double value)
+{
+    if (auto* s = dynamic_cast<SxSlider*> (findControl (id)))
+        s->slider->setValue (value, juce::dontSendNotification);
 }

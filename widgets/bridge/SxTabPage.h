@@ -1,10 +1,19 @@
 #pragma once
 
-#include "widgets/base/SxUIComponent.h"
+#include "layers/LayerControls.h"
+#include "widgets/tabs/SxMainTabComponent.h"
 
-/** One page of a layer's controls: a component the layer owns (so a toolkit parent
-    only detaches it), whose update reloads every bound widget on it. */
-class SxTabPage : public SxUIComponent,
+#include <map>
+#include <memory>
+
+class SxLayerControlBridge;
+class SxLayerRowRelay;
+
+/** One page of a layer's controls: the toolkit's tab page (a scrolling column of
+    rows with its tab button), owned by the layer, so a toolkit parent only detaches
+    it. It builds the rows the layer describes, finds them by ID, shows and hides
+    them; its update reloads every bound widget on it. */
+class SxTabPage : public SxMainTabComponent,
                   public LayerTabPage
 {
 public:
@@ -12,12 +21,41 @@ public:
         visible only when the index is 0. */
     SxTabPage (int style, int index);
 
+    /** Deletes the rows (the layer owns the page). */
+    ~SxTabPage() override;
+
     /** Reloads every bound widget on the page. */
-    void update() override                 { SxUIComponent::update(); }
+    void update() override;
 
     /** Deletes every control on the page. */
-    void deleteAllControls() override      { deleteOwnedChildren (*this); }
+    void deleteAllControls() override;
+
+    juce::Component* addRow (const LayerControlRow& row, Layer& owner) override;
+    juce::Component* findControl (const juce::String& id) override;
+    juce::StringArray getRowIds() const override;
+    void setTitle (const juce::String& newTitle) override         { setName (newTitle); }
+    void clearPendingVisibility() override;
+    void setRowShown (const juce::String& id, bool shown) override;
+    bool isRowShown (const juce::String& id) override;
+    void layoutRows (bool immediately) override;
+    void finishLayout() override;
+    void setSliderRange (const juce::String& id, double minimum, double maximum, double interval) override;
+    void setControlEnabled (const juce::String& id, bool enabled) override;
+    void showSliderValue (const juce::String& id, double value) override;
+    juce::Component* asComponent() override                       { return this; }
+
+    using SxLayoutComponent::addRow;
 
     const int style;   ///< the layer's control-panel style
     const int index;   ///< the page's place among the layer's pages
+
+private:
+    juce::Component* buildControl (const LayerControlSpec& spec, Layer& owner);
+    juce::Component* rowOf (const juce::String& id) const;
+
+    std::unique_ptr<SxLayerControlBridge> bridge;            // reports of the layer's widgets
+    juce::OwnedArray<SxLayerRowRelay> relays;                // write a bound value, then report
+    std::map<juce::String, juce::Component*> controls;       // by ID (children of rows; not owned here)
+    std::map<juce::String, juce::Component*> rowsById;       // the row component of each ID
+    std::map<juce::Component*, juce::String> rowIds;         // the IDs of each row
 };

@@ -1,0 +1,81 @@
+#include "effects/impressionism/Impressionism.h"
+
+void Impressionism::createControls()
+{
+    SubLayer::createControls();
+    auto* page = beginAdjustPage();
+    if (page == nullptr)
+        return;
+
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+
+    page->addRow (fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
+
+    auto holder = selectiveMaskRow (66);
+    createClipToMaskRow (holder);
+    page->addRow (holder, *this);
+
+    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
+                                           "Move left for small detailed strokes and right for large thick strokes"),
+                             Spec::slider ("brushThicknessSlider", "Stoke Volume", brushThickness,
+                                           "How thick is the overal paint. Higher values will cover the canvas more "
+                                           "than lower values.")), *this);
+
+    // Both detail sliders belong to every class; only the classes that run the
+    // detail passes show them.
+    if (usesPaintDetailPasses())
+        page->addRow (Row::pair (Spec::slider ("paintDetailSlider", "Paint Detail", paintDetail,
+                                               "Overall detail of the painting. Left is more abstract."),
+                                 Spec::slider ("extraPaintDetailSlider", "Extra Detail", extraPaintDetail)), *this);
+
+    auto variation = Spec::slider ("seedSlider", "Stroke Variation", mVariation,
+                                   "Move left to give the strokes an overall different look");
+    if (getSpillFactor() > 0.0f)
+        page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", spill,
+                                               "Conforms the brush strokes on the edges of the image. Higher values will "
+                                               "keep the strokes looking more realistic and lower values will be more abstract"),
+                                 variation), *this);
+    else
+    {
+        spill = 0.0f;
+        page->addRow (Row::single (variation), *this);
+    }
+
+    if (countBrushSheets() > 1)
+        page->addRow (Row::single (Spec::segments ("brushStyleSegment", "Brush Style", brushStyle,
+                                                   Spec::numberedItems (countBrushSheets()))), *this);
+
+    page->addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
+                                           "Increase to make the painting bright and colorful"),
+                             Spec::slider ("colorVariationSlider", "Color Variation", strokeColorShift,
+                                           "Add variance to the colors of the strokes")), *this);
+    page->addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
+                                           "Increase the amount of bristle texture seen on the edges of the brush strokes"),
+                             Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
+                                           "Increase to see more stroke thickness through-out the painting")), *this);
+
+    addExtraBristleControls (*page);
+
+    page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Bristle Texture Style", bristleCanvasStyle,
+                                               Spec::numberedItems (6))).withSpaceAfter (6), *this);
+
+    page->finishLayout();
+    enableDetailControls (true);
+    updateControls();
+}
+
+void Impressionism::enableDetailControls (bool immediately)
+{
+    auto* page = firstPage();
+    if (page == nullptr)
+        return;
+
+    page->clearPendingVisibility();
+    page->setRowShown ("maskHolder", strokeFillStyle == 2);
+    page->setRowShown ("brushSizeSlider", strokeFillStyle != 1);
+    if (usesPaintDetailPasses())
+        page->setRowShown ("paintDetailSlider", strokeFillStyle != 1);
+    page->setRowShown ("canvasStyleSegment", bristleStrength > 0.001f);
+    page->layoutRows (immediately);
+}

@@ -1,0 +1,90 @@
+#include "effects/macchia/Macchia.h"
+#include "effects/macchia/PetalStrokeEffect.h"
+
+namespace
+{
+/** Shows the chain sliders while the chains are on and lays the page out. */
+void showChainSliders (LayerTabPage& page, bool chainsOn, bool immediately)
+{
+    page.setRowShown ("tuneChainFusionSlider", chainsOn);
+    page.layoutRows (immediately);
+}
+} // namespace
+
+void Macchia::createControls()
+{
+    resetChainTuning();
+    Impressionism::createControls();
+
+    auto* page = firstPage();
+    if (page == nullptr || ! followsContours())
+        return;
+
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+    page->addRow (Row::single (Spec::slider ("followContoursSlider", "Follow Contours", followContours,
+                                             "Strokes chain together and bend along the natural flow of the image "
+                                             "instead of stamping straight dabs")), *this);
+    page->addRow (Row::pair (Spec::slider ("tuneChainFusionSlider", "Wet Fusion", tuneChainFusion,
+                                           "How strongly each chain dab blends its color into the previous one"),
+                             Spec::slider ("tuneDepthFusionSlider", "Depth Fusion", tuneDepthFusion,
+                                           "How strongly chain dabs merge their 3D relief into the previous dab")), *this);
+    page->finishLayout();
+    enableDetailControls (true);
+}
+
+void Macchia::addExtraBristleControls (LayerTabPage& page)
+{
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+    if (isWetMode())
+        page.addRow (Row::single (Spec::slider ("wetnessSlider", "Wetness", wetness,
+                                                "New strokes pick up wet color from the paint underneath; zero keeps "
+                                                "strokes dry.")), *this);
+    if (showsGlossAndShadow())
+        page.addRow (Row::pair (Spec::slider ("glossSlider", "Gloss", paintGloss,
+                                              "Adds a wet-paint sheen that catches the light on stroke ridges"),
+                                Spec::slider ("shadowSlider", "Shadow", castShadowStrength,
+                                              "Strokes cast soft shadows onto the paint around them for a deeper 3D look")),
+                     *this);
+}
+
+void Macchia::enableDetailControls (bool immediately)
+{
+    Impressionism::enableDetailControls (immediately);
+    if (auto* page = firstPage())
+        if (followsContours())
+            showChainSliders (*page, followContours > 0.01f, immediately);
+}
+
+//==============================================================================
+void PetalStrokeEffect::createControls()
+{
+    setSoftFullReliefShadows();
+    Macchia::createControls();
+
+    auto* page = firstPage();
+    if (page == nullptr)
+        return;
+
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+    page->addRow (Row::single (Spec::segments ("strokeDirectionSegment", "Stroke Direction", strokeDirectionStyle,
+                                               { "Dynamic", "Directional" })).atTop(), *this);
+    page->addRow (Row::holder ("directionComponent", 54,
+                               { Spec::caption ("directionLabel", "Direction").at ("0, 15, left + 100, top + 23"),
+                                 Spec::dial ("directionSlider", direction, "Sets the angle for all strokes in degrees")
+                                     .at ("100, 0, left + 54, top + 54") }).atTop(), *this);
+    page->finishLayout();
+    enableDetailControls (true);
+}
+
+void PetalStrokeEffect::enableDetailControls (bool immediately)
+{
+    Macchia::enableDetailControls (immediately);
+    if (auto* page = firstPage())
+    {
+        page->setRowShown ("directionComponent", strokeDirectionStyle == 1);
+        page->layoutRows (immediately);
+    }
+}

@@ -1,0 +1,286 @@
+#include "layers/effect/VelmoriaEffect.h"
+
+#include "layers/LayerCallback.h"
+#include "layers/effect/ClipToMaskCheckbox.h"
+
+#include "core/formats/ContentBundle.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/Sprite.h"
+#include "gpu/SpriteList.h"
+
+namespace
+{
+const juce::Colour maskButtonColours[4] { juce::Colour (69, 69, 69), juce::Colour (129, 129, 129),
+                                          juce::Colour (79, 195, 212), juce::Colour (59, 59, 59) };
+
+bool isOneOf (const juce::String& id, const char* a, const char* b)  { return id == a || id == b; }
+
+double sliderValue (juce::Component* component)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (component))
+        return slider->getValue();
+    return 0.0;
+}
+} // namespace
+
+//==============================================================================
+juce::String VelmoriaEffect::controlId (const juce::Component* component)
+{
+    if (component == nullptr)
+        return {};
+    return component->getComponentID().isNotEmpty() ? component->getComponentID() : component->getName();
+}
+
+juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
+{
+    for (auto& page : tabPages)
+        if (auto* c = page->findControl (id))
+            return c;
+    if (panel != nullptr)
+        if (auto* c = panel->findChildWithID (id))
+            return c;
+    return nullptr;
+}
+
+LayerControlRow VelmoriaEffect::fillStyleRow (const juce::StringArray& titles)
+{
+    return LayerControlRow::single (LayerControlSpec::segments ("strokeFillStyleSegment", "Fill Style", strokeFillStyle,
+                                                                titles, { "", "", "" }));
+}
+
+LayerControlRow VelmoriaEffect::selectiveMaskRow (int height)
+{
+    auto button = LayerControlSpec::button ("selectiveMaskButton", "Selective Mask", {}, maskButtonColours[0],
+                                            maskButtonColours[1], maskButtonColours[2], maskButtonColours[3]);
+    return LayerControlRow::holder ("maskHolder", height, { button.at ("(parent.width - 150) / 2, 5, left + 150, top + 30") });
+}
+
+LayerTabPage* VelmoriaEffect::beginAdjustPage()
+{
+    auto* page = firstPage();
+    if (page != nullptr)
+        page->setTitle ("Adjust");
+    return page;
+}
+
+void VelmoriaEffect::createClipToMaskRow (LayerControlRow& holder)
+{
+    const bool shown = supportsClipToMask() && ! usesCompactMaskBar();
+    holder.holderHeight = shown ? 76 : 40;
+    if (! shown)
+        return;
+
+    auto box = LayerControlSpec::checkBox ("conformToMaskCheckbox", "Clip to Mask", conformToMask,
+                                           "Clip painted strokes to the Selective Mask boundary. Turn off to let whole "
+                                           "strokes extend beyond it.");
+    box.checkedImage = makeClipToMaskCheckboxImage (true);
+    box.uncheckedImage = makeClipToMaskCheckboxImage (false);
+    holder.controls.push_back (box.at ("(parent.width - 150) / 2, 39, left + 150, top + 32"));
+}
+
+//==============================================================================
+void VelmoriaEffect::createControls()
+{
+    SubLayer::createControls();
+    auto* page = beginAdjustPage();
+    if (page == nullptr)
+        return;
+
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+
+    page->addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
+
+    auto holder = selectiveMaskRow (66);
+    createClipToMaskRow (holder);
+    page->addRow (holder, *this);
+
+    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
+                                           "Move left for small detailed strokes and right for large thick strokes"),
+                             Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
+                                           "Adjusts the overall thickness of the strokes")), *this);
+    page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", spill,
+                                           "Conforms the brush strokes on the edges of the image. Higher values will keep "
+                                           "the strokes looking more realistic and lower values will be more abstract"),
+                             Spec::slider ("seedSlider", "Stroke Variation", seed,
+                                           "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
+    page->addRow (Row::single (Spec::imageList ("brushStyleImageList", "Brush Style", brushStyle, "Thumbnail_BrushStrokes",
+                                                "Brush Style", "Click to view brush library")), *this);
+    page->addRow (Row::holder ("canvasStrengthHolder", 48,
+                               { Spec::slider ("canvasStrengthSlider", "Canvas Strength", canvasDepth,
+                                               "Adjust the amount of canvas seen in the paint")
+                                     .at ("0, 0, parent.width, top + 40") }), *this);
+    page->addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
+                                           "Increase to make the painting bright and colorful"),
+                             Spec::slider ("colorVariationSlider", "Color Variation", strokeColorShift,
+                                           "Add variance to the colors of the strokes")), *this);
+    page->addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
+                                           "Increase the amount of bristle texture seen on the edges of the brush strokes"),
+                             Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
+                                           "Increase to see more stroke thickness through-out the painting")), *this);
+
+    if (usesOverlayTexture())
+        page->addRow (Row::holder ("artisticFinishHolder", 52,
+                                   { Spec::slider ("artisticFinishStrengthSlider", "Artistic Finish", overlayStrength,
+                                                   "Adds mottled light and color to the painting")
+                                         .at ("0, 4, left + parent.width - 62, top + 40"),
+                                     Spec::pictureChooser ("artisticFinishImageList", overlayTextureFileName,
+                                                           "Thumbnail_Artistic_Overlay", "Artistic Finish", "Change Finish")
+                                         .at ("parent.width - 56, 2, left + 50, top + 50") }), *this);
+
+    page->finishLayout();
+    enableDetailControls (true);
+    updateControls();
+}
+
+void VelmoriaEffect::updateControls()
+{
+    SubLayer::updateControls();
+    if (auto* box = findControl ("conformToMaskCheckbox"))
+        box->repaint();
+    enableDetailControls (false);
+}
+
+void VelmoriaEffect::enableDetailControls (bool immediately)
+{
+    auto* page = firstPage();
+    if (page == nullptr)
+        return;
+
+    page->clearPendingVisibility();
+    page->setRowShown ("maskHolder", strokeFillStyle == 2);
+    for (auto* id : { "brushSizeSlider", "brushThicknessSlider", "paintDetailSlider", "extraPaintDetailSlider" })
+        page->setRowShown (id, strokeFillStyle != 1);
+    page->layoutRows (immediately);
+}
+
+void VelmoriaEffect::destroyControls()
+{
+    if (owner != nullptr)
+        owner->selectTool (nullptr);
+    liveStroke = false;
+    SubLayer::destroyControls();
+}
+
+//==============================================================================
+void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
+{
+    const auto id = controlId (list);
+    if (id == "artisticFinishImageList")
+    {
+        // An empty group keeps the previous name instead of indexing an empty list.
+        const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
+        if (juce::isPositiveAndBelow (index, names.size()))
+            overlayTextureFileName = names[index];
+    }
+    else if (id == "brushStyleImageList")
+    {
+        brushStyle = index;
+    }
+    pushUndoState();
+    requestRender (nullptr);
+}
+
+void VelmoriaEffect::finishControlChange()
+{
+    updateControls();
+    pushUndoState();
+    requestRender (nullptr);
+}
+
+void VelmoriaEffect::controlChanged (juce::Component* component)
+{
+    Layer::controlChanged (component);   // the add-ons hear every change
+    const auto id = controlId (component);
+    auto& brush = sharedManualBrush();
+
+    if (id == "layerOpacitySlider")
+    {
+        requestFullRender (false);
+        pushUndoState();
+        return;
+    }
+    if (id == "selectiveMaskButton")
+    {
+        // The selective-mask wizard belongs to the layer panel, which opens it.
+        if (owner != nullptr)
+            owner->selectTool (nullptr);
+        return;
+    }
+    // "conformToMaskCheckbox": the box has written conformToMask; the common end follows.
+
+    if (isOneOf (id, "clearButton1", "clearButton2"))
+    {
+        if (manualMask != nullptr)
+            manualMask->fill (0);
+        if (usesCompactMaskBar())
+            manualMaskStrokes.clear();
+        else
+            manualDabLists.clear();
+        finishControlChange();
+        return;
+    }
+    if (isOneOf (id, "fillButton1", "fillButton2"))
+    {
+        if (manualMask != nullptr)
+            manualMask->fill (255);
+        initialFill = true;
+        manualMaskStrokes.clear();
+        requestFullRender (false);
+        pushUndoState();
+        return;
+    }
+    if (isOneOf (id, "invertButton1", "invertButton2"))
+    {
+        if (manualMask != nullptr)
+            for (size_t i = 0, n = (size_t) manualMask->width * (size_t) manualMask->height; i < n; ++i)
+                manualMask->pixels[i] = (std::uint8_t) (255 - manualMask->pixels[i]);
+        invertManualEdits();
+        requestFullRender (false);
+        pushUndoState();
+        return;
+    }
+
+    // The tool strip's brush sliders change the shared brush values only.
+    if (isOneOf (id, "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff"))
+    {
+        brush.manualBrushSize = (float) sliderValue (component);
+        const auto other = id.endsWith ("On") ? "manualBrushSizeSliderPaintOff" : "manualBrushSizeSliderPaintOn";
+        if (auto* s = dynamic_cast<juce::Slider*> (findControl (other)))
+            s->setValue (brush.manualBrushSize, juce::dontSendNotification);
+        return;
+    }
+    if (id == "multiBrushSizeSliderPaintOn")
+    {
+        brush.multiBrushSize = (float) sliderValue (component);
+        return;
+    }
+    if (id == "manualBrushOpacitySliderPaintOn")
+    {
+        brush.manualBrushOpacity = (float) sliderValue (component);
+        return;
+    }
+    if (id == "manualBrushOpacitySliderPaintOff")
+    {
+        brush.manualBrushOffOpacity = (float) sliderValue (component);
+        return;
+    }
+
+    if (id == "brushSizeSlider")
+    {
+        if (auto* multi = dynamic_cast<juce::Slider*> (findControl ("multiBrushSizeSliderPaintOn")))
+        {
+            const double lo = multi->getMinimum(), hi = multi->getMaximum();
+            brush.multiBrushSize = (float) (lo + (hi - lo) * mBrushSize);
+            multi->setValue (brush.multiBrushSize, juce::dontSendNotification);
+        }
+    }
+    else if (id == "bristleStrengthSlider")
+    {
+        for (auto& list : manualDabLists)
+            for (auto& dab : list->sprites)
+                dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (bristleStrength * 0.95f + 0.05f));
+    }
+
+    finishControlChange();
+}
