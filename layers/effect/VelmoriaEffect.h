@@ -90,6 +90,16 @@ public:
     bool acceptsAfterSubLayers() const override              { return true; }
     /** The dispatcher of the effect's controls (the panel comes with the widgets). */
     void controlChanged (juce::Component* component) override;
+    /** Makes the canvas tools through the installed tool factory (brush on and off,
+        light, and the focus-ellipse tool where the effect has one), selects the
+        remembered one and returns the panel. */
+    juce::Component* createToolStrip() override;
+    /** Remembers the selected tool, forgets the tools, then the base teardown. */
+    void destroyControls() override;
+    /** B, E and D select the brush-on, brush-off and ellipse tools (never used up). */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Gives both brush tools the shared size and their opacities. */
+    void updateBrushTools();
 
     /** Writes the effect's keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
@@ -344,6 +354,8 @@ protected:
     // Tools of the tool strip (not owned).
     LayerTool* brushOnTool = nullptr;
     LayerTool* brushOffTool = nullptr;
+    LayerTool* lightTool = nullptr;
+    LayerTool* ellipseTool = nullptr;
 
     // Brush preview cache.
     std::unique_ptr<SpriteSheet> previewSheet;
