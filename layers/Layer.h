@@ -146,6 +146,9 @@ public:
     /** Whether the layer holds at least one tool. */
     virtual bool hasTools() const                             { return ! tools.isEmpty(); }
 
+    /** The layer's tools in the order they were added (owned by the layer). */
+    std::vector<LayerTool*> getTools() const                  { return { tools.begin(), tools.end() }; }
+
     /** Lets each add-on create its tools; returns the tool strip (null here). */
     virtual juce::Component* createToolStrip();
 

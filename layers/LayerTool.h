@@ -1,8 +1,13 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+namespace juce { class Component; }
+class SxToolCallback;
+
 /** What the layer model needs of a canvas tool. The canvas tools of the tools
     library derive from it; a layer owns its tools through this interface and
-    deletes them. */
+    deletes them. The tools are made by the installed LayerToolFactory. */
 class LayerTool
 {
 public:
@@ -11,4 +16,27 @@ public:
 
     /** Whether the tool is the selected (current) tool of the canvas. */
     virtual bool isSelected() const = 0;
+
+    /** The tool's component name ("brushOnTool", "ellipseTool" ...); empty by default. */
+    virtual juce::String getToolName() const                  { return {}; }
+
+    /** The button a tool strip places for the tool (owned by the tool); null by default. */
+    virtual juce::Component* getToolButton()                  { return nullptr; }
+
+    /** The options panel of the tool that a tool strip shows while the tool is
+        current (owned by the tool); null by default. */
+    virtual juce::Component* getOptionsPanel()                { return nullptr; }
+
+    /** The listeners told of every selection change (not owned; null for none): the
+        primary one is the tool strip's, the secondary one an add-on's. Nothing by default. */
+    virtual void setSelectionListeners (SxToolCallback* primary, SxToolCallback* secondary) {}
+
+    /** Brush tools: the brush diameter in image pixels; nothing by default. */
+    virtual void setBrushSize (float size)                    {}
+
+    /** Brush tools: the brush opacity 0..1; nothing by default. */
+    virtual void setBrushOpacity (float opacity)              {}
+
+    /** Brush tools: the brush softness 0..1; nothing by default. */
+    virtual void setBrushSoftness (float softness)            {}
 };

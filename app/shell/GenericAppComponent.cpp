@@ -20,6 +20,7 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
 #include "layers/LayerTool.h"
+#include "layers/LayerToolFactory.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 #include "widgets/pictures/WidgetPictures.h"
@@ -184,6 +185,15 @@ void GenericAppComponent::buildUserInterface()
 
     ui = std::make_unique<MainUserInterface> (*this);
     ui->build();
+    if (ownedPanTool == nullptr)
+    {
+        LayerToolSpec spec;
+        spec.kind = LayerToolKind::pan;
+        spec.name = "panTool";
+        ownedPanTool = createLayerTool (spec);
+        if (ownedPanTool != nullptr)
+            panTool = ownedPanTool.get();
+    }
     if (document != nullptr && ! isMode (1))
         document->showDropHint();
 

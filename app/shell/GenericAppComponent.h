@@ -492,6 +492,7 @@ protected:
     bool firstSetUpDone = false;
     bool controlsEnabled = false, showingOriginal = false;
     LayerTool* panTool = nullptr;
+    std::unique_ptr<LayerTool> ownedPanTool;   ///< made through the installed tool factory
     juce::String lastOpenError;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;

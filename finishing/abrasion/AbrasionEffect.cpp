@@ -103,7 +103,7 @@ void AbrasionEffect::destroyControls()
         shared.paintOnSelected = paintOnTool->isSelected();
     if (paintOffTool != nullptr)
         shared.paintOffSelected = paintOffTool->isSelected();
-    paintOnTool = paintOffTool = nullptr;
+    paintOnTool = paintOffTool = lightTool = nullptr;
     paintingInProgress = false;
     Layer::destroyControls();
 }

@@ -9,6 +9,7 @@
 #include "layers/SubLayer.h"
 #include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
+#include "layers/effect/SxLightToolCallback.h"
 
 #include "core/system/SxSmartPtr.h"
 
@@ -29,7 +30,8 @@ class SxShading;
     and the composed wear texture are process-wide (the texture under its own lock). */
 class AbrasionEffect : public SubLayer,
                        public SxBrushLineToolCallback,
-                       public SelectiveMaskDelegate
+                       public SelectiveMaskDelegate,
+                       public SxLightToolCallback
 {
 public:
     /** Empty edits, full fill, then a random look in the wear-through style with the
@@ -48,6 +50,9 @@ public:
     juce::String getTypeKey() const override                  { return "Abrasion"; }
     /** 1. */
     int getControlPanelStyle() const override                 { return 1; }
+    /** Makes the brush-on and brush-off tools and the relief light tool through the
+        installed tool factory, selects the remembered brush and returns the panel. */
+    juce::Component* createToolStrip() override;
     /** Forgets the tools (remembering the selected one), then the base teardown. */
     void destroyControls() override;
     /** Clears the selective mask and strokes, fill on, a random look, then the
@@ -138,6 +143,16 @@ public:
     static MaskBrushSettings& sharedBrush();
 
     //==============================================================================
+    // Light tool
+
+    /** The relief light moved: updateControls, undo snapshot, render. */
+    void lightChanged (SxLight* light) override;
+    /** updateControls. */
+    void lightSelected (SxLight* light) override;
+    /** updateControls. */
+    void refreshLightControls() override;
+
+    //==============================================================================
     // Selective mask wizard
 
     void applySelectMask (const SelectMaskData& mask) override;
@@ -163,6 +178,7 @@ private:
     PixelRect strokeDirty;
     LayerTool* paintOnTool = nullptr;
     LayerTool* paintOffTool = nullptr;
+    LayerTool* lightTool = nullptr;
 
     void lightImageWithVariation (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const SxImageRgbaBytes& input,
                                   float scale, float height, const ReliefLightValues& light);

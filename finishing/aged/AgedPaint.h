@@ -49,6 +49,9 @@ public:
     int getControlPanelStyle() const override                 { return 1; }
     /** True. */
     bool acceptsBeforeSubLayers() const override              { return true; }
+    /** Makes the brush-on and brush-off tools through the installed tool factory,
+        selects the remembered one and returns the panel. */
+    juce::Component* createToolStrip() override;
     /** Remembers the selected mask tool, forgets the tools, then the base teardown. */
     void destroyControls() override;
     /** The same as randomize: a new random look. */

@@ -64,6 +64,9 @@ public:
     juce::String getTypeKey() const override                 { return "SoftPaint"; }
     /** 1. */
     int getControlPanelStyle() const override                { return 1; }
+    /** Makes the brush-on and brush-off tools through the installed tool factory,
+        selects the remembered one and returns the panel. */
+    juce::Component* createToolStrip() override;
     /** Clears the painting flag, then the base teardown. */
     void destroyControls() override;
     /** The mask buttons and sliders, by component ID. */

@@ -6,6 +6,7 @@
 
 class LayerTool;
 class SxBrush;
+class SxImageAlphaByte;
 
 /** What a canvas brush tool asks of the layer it paints for. */
 class SxBrushToolCallback
@@ -17,6 +18,16 @@ public:
     /** The distance between two dabs of a stroke for a brush of the given width:
         an eighth of the width. */
     virtual float dabSpacing (float brushWidth)    { return brushWidth * 0.125f; }
+
+    /** The mask a dab-stamping brush tool paints into (not owned); null by default.
+        Must be set whenever such a tool can receive pointer events. */
+    virtual SxImageAlphaByte* getMaskImage()       { return nullptr; }
+
+    /** Maps an image point before a dab-stamping tool stamps there: unchanged. */
+    virtual StrokePoint mapCanvasPoint (const StrokePoint& point) { return point; }
+
+    /** A dab-stamping tool's stroke ended; nothing by default. */
+    virtual void strokeEnded (LayerTool* tool) {}
 };
 
 /** The callback of a line brush tool: it hands the layer each segment of a stroke,

@@ -98,8 +98,17 @@ public:
     void createControls() override;
     /** Reloads every control, then shows and hides the rows for the settings. */
     void updateControls() override;
-    /** Remembers the live stroke as finished and tears the controls down. */
+    /** Makes the canvas tools through the installed tool factory (brush on and off,
+        light, and the focus-ellipse tool where the effect has one), selects the
+        remembered one and returns the panel. */
+    juce::Component* createToolStrip() override;
+    /** Remembers the selected tool, forgets the tools, ends the live stroke, then
+        the base teardown. */
     void destroyControls() override;
+    /** B, E and D select the brush-on, brush-off and ellipse tools (never used up). */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Gives both brush tools the shared size and their opacities. */
+    void updateBrushTools();
 
     /** Writes the effect's keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
@@ -356,6 +365,8 @@ protected:
     // Tools of the tool strip (not owned).
     LayerTool* brushOnTool = nullptr;
     LayerTool* brushOffTool = nullptr;
+    LayerTool* lightTool = nullptr;
+    LayerTool* ellipseTool = nullptr;
 
     // Brush preview cache.
     std::unique_ptr<SpriteSheet> previewSheet;

@@ -154,14 +154,6 @@ void VelmoriaEffect::enableDetailControls (bool immediately)
     page->layoutRows (immediately);
 }
 
-void VelmoriaEffect::destroyControls()
-{
-    if (owner != nullptr)
-        owner->selectTool (nullptr);
-    liveStroke = false;
-    SubLayer::destroyControls();
-}
-
 //==============================================================================
 void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
 {

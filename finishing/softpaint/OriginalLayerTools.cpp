@@ -1,0 +1,23 @@
+// The layer's canvas tools: made through the installed tool factory when its
+// controls show; the layer owns them and forgets them in destroyControls.
+
+#include "finishing/softpaint/OriginalLayer.h"
+
+#include "layers/LayerCallback.h"
+#include "layers/LayerToolFactory.h"
+
+juce::Component* OriginalLayer::createToolStrip()
+{
+    Layer::createToolStrip();
+    const auto& shared = sharedSoftPaintBrush();
+    const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.brushOnOpacity, shared.brushOffOpacity,
+                                                 "Add back the effect that was removed", "Remove the effect on specific parts of the image");
+    setBrushTools (pair.brushOn, pair.brushOff);
+
+    reselectLayerTool (*this, pair.brushOn);
+    if (shared.brushOnSelected)
+        reselectLayerTool (*this, pair.brushOn);
+    else if (shared.brushOffSelected)
+        reselectLayerTool (*this, pair.brushOff);
+    return getPanel();
+}

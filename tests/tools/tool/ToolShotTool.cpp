@@ -1,0 +1,188 @@
+// Screenshots of each canvas tool in use on a painting, for a person to look at.
+// Usage: velmoria_tool_shots [output folder]   (default: ./tool-shots)
+
+#include "../CanvasDocument.h"
+
+#include "tools/SxEllipseTool.h"
+#include "tools/SxLightTool.h"
+#include "tools/SxPanTool.h"
+#include "tools/brush/SxBrushLineTool.h"
+
+#include "finishing/abrasion/AbrasionEffect.h"
+#include "layers/effect/SxBrushToolCallback.h"
+#include "shading/SxShading.h"
+
+#include <iostream>
+
+namespace
+{
+    juce::File folder;
+
+    bool shoot (CanvasDocument& doc, const juce::String& name)
+    {
+        pumpFor (50);
+        GenericAppDocument& view = doc.view();
+        const juce::Image shot = view.createComponentSnapshot (view.getLocalBounds());
+        const juce::File file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (shot, out))
+        {
+            std::cerr << "could not write " << file.getFullPathName() << "\n";
+            return false;
+        }
+        std::cout << file.getFullPathName() << "\n";
+        return true;
+    }
+
+    juce::Point<float> at (GenericAppDocument& view, float fx, float fy)
+    {
+        const juce::Point<float> size = view.getImageSize();
+        return view.imageToViewPoint ({ size.x * fx, size.y * fy });
+    }
+
+    /** The mask brush painting into a mask the canvas shows tinted red. */
+    class TintedMask : public SxBrushToolCallback
+    {
+    public:
+        SxImageAlphaByte* getMaskImage() override           { return mask.get(); }
+        void strokeEnded (LayerTool*) override              { if (view != nullptr) view->setMaskOverlay (mask.get(), nullptr); }
+        SxRef<SxImageAlphaByte> mask;
+        GenericAppDocument* view = nullptr;
+    };
+
+    bool brushShots()
+    {
+        CanvasDocument doc (900);
+        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        effect->seed = 7.0f;
+        doc.renderAndFit();
+        doc.showTools (*effect);
+        GenericAppDocument& view = doc.view();
+
+        // Brush-off: a stroke takes the painting away, the ring cursor at its end.
+        auto* off = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOffTool"));
+        if (off == nullptr)
+            return false;
+        doc.component->selectTool (off);
+        const auto path = straightPath (at (view, 0.15f, 0.3f), at (view, 0.6f, 0.45f), 4.0f);
+        dragOnCanvas (view, path);
+        doc.settle();
+        view.mouseEnter (canvasEvent (view, path.back(), path.back(), false));
+        view.mouseMove (canvasEvent (view, path.back() + juce::Point<float> (30.0f, 40.0f), path.back(), false));
+        bool ok = shoot (doc, "brush-off-stroke");
+
+        // The mask brush stamping into a red-tinted mask.
+        TintedMask owner;
+        owner.view = &view;
+        owner.mask = sxAdopt (SxImageAlphaByte::createBlank (view.getDisplayedImage()->width, view.getDisplayedImage()->height));
+        SxBrushTool maskBrush ("maskBrush", {}, {}, {}, false);
+        maskBrush.callback = &owner;
+        maskBrush.setBrushSize (60.0f);
+        maskBrush.setBrushSoftness (0.5f);
+        maskBrush.setBrushOpacity (0.8f);
+        doc.component->selectTool (&maskBrush);
+        dragOnCanvas (view, straightPath (at (view, 0.3f, 0.7f), at (view, 0.8f, 0.6f), 3.0f));
+        view.mouseMove (canvasEvent (view, at (view, 0.85f, 0.6f), at (view, 0.85f, 0.6f), false));
+        ok = shoot (doc, "mask-brush") && ok;
+        doc.component->selectTool (nullptr);
+        view.setMaskOverlay (nullptr, nullptr);
+        return ok;
+    }
+
+    bool ellipseShot()
+    {
+        CanvasDocument doc (900);
+        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        effect->seed = 7.0f;
+        doc.renderAndFit();
+        const juce::Point<float> size = doc.view().getImageSize();
+        SxEllipse e;
+        e.center = { size.x * 0.5f, size.y * 0.5f };
+        e.radii = { size.x * 0.2f, size.y * 0.2f };
+        e.inner = 0.4;
+        e.selected = true;
+        effect->focusEllipses = { e };
+        doc.showTools (*effect);
+        auto* tool = dynamic_cast<SxEllipseTool*> (CanvasDocument::findTool (*effect, "ellipseTool"));
+        if (tool == nullptr)
+            return false;
+        doc.component->selectTool (tool);
+        GenericAppDocument& view = doc.view();
+        SxEllipse& live = effect->focusEllipses[0];
+        live.updateTrig();
+        const juce::Point<float> right = view.imageToViewPoint ({ live.sideHandlePoint (1).x, live.sideHandlePoint (1).y });
+        dragOnCanvas (view, straightPath (right, right + juce::Point<float> (40.0f, -50.0f), 5.0f));
+        doc.settle();
+        return shoot (doc, "ellipse");
+    }
+
+    bool lightShots()
+    {
+        CanvasDocument doc (900);
+        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        effect->seed = 7.0f;
+        auto* relief = doc.add (std::make_unique<AbrasionEffect>());
+        doc.renderAndFit();
+
+        doc.showTools (*effect);
+        auto* bulbs = dynamic_cast<SxLightTool*> (CanvasDocument::findTool (*effect, "lightTool"));
+        if (bulbs == nullptr)
+            return false;
+        doc.component->selectTool (bulbs);
+        if (! effect->getShading().lights.empty())
+            effect->getShading().lights.front()->selected = true;
+        bool ok = shoot (doc, "light-effect");
+        effect->destroyControls();
+
+        doc.showTools (*relief);
+        auto* tool = dynamic_cast<SxLightTool*> (CanvasDocument::findTool (*relief, "lightTool"));
+        if (tool == nullptr || relief->getShading() == nullptr || relief->getShading()->lights.empty())
+            return false;
+        doc.component->selectTool (tool);
+        SxLight& light = *relief->getShading()->lights.front();
+        light.selected = true;
+        GenericAppDocument& view = doc.view();
+        const StrokePoint p = tool->lightHandlePosition (light);
+        dragOnCanvas (view, straightPath ({ p.x, p.y }, at (view, 0.8f, 0.2f), 10.0f));
+        tool->cloneSelectedLight();
+        doc.settle();
+        return shoot (doc, "light-relief-handles") && ok;
+    }
+
+    bool panShot()
+    {
+        CanvasDocument doc (900);
+        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        effect->seed = 7.0f;
+        doc.renderAndFit();
+        GenericAppDocument& view = doc.view();
+        auto* pan = dynamic_cast<SxPanTool*> (doc.component->getPanTool());
+        if (pan == nullptr)
+            return false;
+        doc.component->selectTool (pan);
+        const juce::Point<float> size = view.getImageSize();
+        const float fit = juce::jmin ((float) view.getWidth() * 0.85f / size.x, (float) view.getHeight() * 0.85f / size.y);
+        view.zoomTo (fit, { (float) (view.getWidth() / 2), (float) (view.getHeight() / 2) }, true);
+        pumpFor (700);
+        const juce::Point<float> click = at (view, 0.3f, 0.4f);
+        view.mouseDown (canvasEvent (view, click, click, false, 2));
+        view.mouseUp (canvasEvent (view, click, click, false, 2));
+        pumpFor (700);
+        dragOnCanvas (view, straightPath (click, click + juce::Point<float> (120.0f, 60.0f), 10.0f));
+        return shoot (doc, "pan-zoom");
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                      : juce::File::getCurrentWorkingDirectory().getChildFile ("tool-shots");
+    folder.createDirectory();
+    bool ok = brushShots();
+    ok = ellipseShot() && ok;
+    ok = lightShots() && ok;
+    ok = panShot() && ok;
+    return ok ? 0 : 1;
+}

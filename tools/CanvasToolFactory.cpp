@@ -1,0 +1,94 @@
+#include "tools/CanvasToolFactory.h"
+
+#include "tools/SxEllipseTool.h"
+#include "tools/SxLightTool.h"
+#include "tools/SxPanTool.h"
+#include "tools/brush/SxBrushLineTool.h"
+
+namespace
+{
+    /** The three button images of a tool: a rounded tile with its mark, the down
+        image lit. */
+    juce::Image toolPicture (LayerToolKind kind, bool shouldErase, bool isDown)
+    {
+        juce::Image image (juce::Image::ARGB, 50, 27, true);
+        juce::Graphics g (image);
+        g.setColour (isDown ? juce::Colour (79, 195, 212) : juce::Colour (99, 99, 99));
+        g.fillRoundedRectangle (1.0f, 1.0f, 48.0f, 25.0f, 4.0f);
+        g.setColour (juce::Colours::white);
+        switch (kind)
+        {
+            case LayerToolKind::brushLine:
+                g.fillEllipse (18.0f, 6.0f, 14.0f, 14.0f);
+                if (shouldErase)
+                {
+                    g.setColour (isDown ? juce::Colour (79, 195, 212) : juce::Colour (99, 99, 99));
+                    g.fillRect (20.0f, 12.0f, 10.0f, 2.0f);
+                }
+                break;
+            case LayerToolKind::ellipse: g.drawEllipse (13.0f, 7.0f, 24.0f, 13.0f, 2.0f); break;
+            case LayerToolKind::light:   g.fillEllipse (19.0f, 5.0f, 12.0f, 12.0f); g.fillRect (22.0f, 18.0f, 6.0f, 4.0f); break;
+            case LayerToolKind::pan:
+                g.drawArrow ({ 25.0f, 13.0f, 37.0f, 13.0f }, 2.0f, 6.0f, 6.0f);
+                g.drawArrow ({ 25.0f, 13.0f, 13.0f, 13.0f }, 2.0f, 6.0f, 6.0f);
+                break;
+        }
+        return image;
+    }
+}
+
+std::unique_ptr<LayerTool> CanvasToolFactory::createTool (const LayerToolSpec& spec)
+{
+    const juce::Image normal = toolPicture (spec.kind, spec.shouldErase, false);
+    const juce::Image down = toolPicture (spec.kind, spec.shouldErase, true);
+    std::unique_ptr<SxTool> tool;
+    switch (spec.kind)
+    {
+        case LayerToolKind::brushLine:
+        {
+            if (spec.brushCallback == nullptr)
+                return nullptr;
+            auto brush = std::make_unique<SxBrushLineTool> (spec.name, normal, normal, down, spec.shouldErase);
+            brush->lineCallback = spec.brushCallback;
+            brush->setBrushSoftness (spec.brushSoftness);
+            brush->setBrushSize (spec.brushSize);
+            brush->setBrushOpacity (spec.brushOpacity);
+            tool = std::move (brush);
+            break;
+        }
+        case LayerToolKind::ellipse:
+        {
+            if (spec.ellipseCallback == nullptr)
+                return nullptr;
+            auto ellipse = std::make_unique<SxEllipseTool> (spec.name, normal, normal, down);
+            ellipse->callback = spec.ellipseCallback;
+            ellipse->setBounds (115, 0, 50, 27);
+            tool = std::move (ellipse);
+            break;
+        }
+        case LayerToolKind::light:
+        {
+            if (spec.lightCallback == nullptr || spec.shading == nullptr)
+                return nullptr;
+            auto light = std::make_unique<SxLightTool> (spec.name, normal, normal, down, spec.lightCallback, spec.shading);
+            light->hideHandles = spec.hideLightHandles;
+            tool = std::move (light);
+            break;
+        }
+        case LayerToolKind::pan:
+            tool = std::make_unique<SxPanTool> (spec.name, normal, normal, down);
+            break;
+    }
+    if (tool == nullptr)
+        return nullptr;
+    if (tool->getWidth() == 0)
+        tool->setSize (50, 27);
+    tool->setTooltip (spec.tooltip);
+    return tool;
+}
+
+void installCanvasToolFactory()
+{
+    static CanvasToolFactory factory;
+    setLayerToolFactory (&factory);
+}

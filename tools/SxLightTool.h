@@ -1,0 +1,65 @@
+#pragma once
+
+#include "tools/SxTool.h"
+
+class SxLight;
+class SxLightToolCallback;
+class SxShading;
+
+/** Places and edits the lights of a shading on the canvas. A bulb's position
+    encodes its light's direction: the centre of the shown image is a light straight
+    above, the ellipse through the image corners a grazing light. Dragging a bulb
+    turns its light (on release), clicking selects it, and unless the owner hides
+    them three handles beside the selected bulb remove, clone or edit it. Clicking
+    empty canvas hides or shows the bulbs. */
+class SxLightTool : public SxTool
+{
+public:
+    enum HandleKind { removeHandle = 0, editHandle = 1, cloneHandle = 3, bulbCentre = 4 };
+    enum DragMode { noDrag = 0, dragBulb = 1, removePressed = 2, clonePressed = 3, editPressed = 4 };
+
+    SxLightTool (const juce::String& name, const juce::Image& normal, const juce::Image& over, const juce::Image& down,
+                 SxLightToolCallback* callback, SxShading* shading);
+
+    /** The first selected light, or null. */
+    virtual SxLight* selectedLight() const;
+    /** A copy of the selected light, nudged, appended and selected. */
+    virtual void cloneSelectedLight();
+    /** Destroys the selected light unless it is the only one; the first becomes selected. */
+    virtual void removeSelectedLight();
+    virtual void setShading (SxShading* newShading)        { shading = newShading; }
+    /** The rectangle of a handle beside a bulb at the position (view pixels). */
+    virtual PixelRect handleRect (const StrokePoint& bulb, int kind) const;
+    virtual bool isLightEditable (const SxLight* light) const;
+    /** Where the light's bulb sits on the canvas (view pixels). */
+    virtual StrokePoint lightHandlePosition (const SxLight& light) const;
+    /** Sets the light's azimuth and elevation from a canvas position (view pixels). */
+    virtual void setLightFromPosition (SxLight& light, const StrokePoint& position) const;
+    /** Replaces every light by the one default light. */
+    void resetLights();
+
+    void setSelected (bool shouldBeSelected) override;
+    void paintOverlay (juce::Graphics& g, const PixelRect& shownImageRect) override;
+    void pointerDown (const juce::MouseEvent& e) override;
+    void pointerDrag (const juce::MouseEvent& e) override;
+    void pointerUp (const juce::MouseEvent& e) override;
+
+    bool showEditHandle = true;
+    bool hideHandles = false;
+    bool alternateBulbImages = false;
+    bool isOverlayHidden() const noexcept                    { return overlayHidden; }
+    int getDragMode() const noexcept                         { return dragMode; }
+
+private:
+    PixelRect shownRect() const;
+    void drawBulb (juce::Graphics& g, const StrokePoint& at, bool isSelected) const;
+    static void drawHandle (juce::Graphics& g, const PixelRect& r, int kind);
+
+    SxShading* shading = nullptr;
+    SxLightToolCallback* callback = nullptr;
+    bool twoFingerGesture = false;
+    bool overlayHidden = false;
+    int dragMode = noDrag;
+    SxLight* editedLight = nullptr;
+    StrokePoint downPoint, currentPoint, dragOffset;
+};
