@@ -5,6 +5,7 @@
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/contours/Tratto.h"
+#include "finishing/contours/TrattoMask.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
@@ -20,6 +21,13 @@ std::vector<LayerPrototypeMaker> finishingLayerPrototypeMakers()
         prototypeMaker<AgedPaint> ("AgedPaint"),
         prototypeMaker<AbrasionEffect> ("AbrasionEffect"),
         prototypeMaker<Tratto> ("Tratto"),
+        // The oil-contour brush effect traces its outline with the pen-contour engine:
+        // offered here, where that engine is, with its guide installed first.
+        { "OilContoursEffect", []
+          {
+              installOilContourGuide();
+              return std::unique_ptr<Layer> (std::make_unique<OilContoursEffect>());
+          } },
     };
 }
 

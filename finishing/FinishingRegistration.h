@@ -3,7 +3,8 @@
 #include "layers/LayerPrototypeOrder.h"
 
 /** The prototypes of the finishing layers (canvas, stylized colour, signature, soft
-    paint, pen contours), each with its class name. */
+    paint, pen contours) and of the oil-contour effect, whose contour guide is the
+    pen-contour engine (making its prototype installs that guide), each with its class name. */
 std::vector<LayerPrototypeMaker> finishingLayerPrototypeMakers();
 
 /** The finishing sub-layers (the stylized colour sub-layer). */

@@ -32,7 +32,7 @@ TEST (ApplicationPrototypes, EveryBuiltClassIsRegisteredInTheApplicationsOrder)
                                        "PetalStrokeEffect", "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
                                        "MacchiaFusionEffect", "MacchiaDetailEffect", "BokehImpastoEffect",
                                        "StylizedColorEffect", "VelmoriaSignatureLayer", "OriginalLayer", "GlazeEffect",
-                                       "AgedPaint", "AbrasionEffect", "Tratto" };
+                                       "AgedPaint", "AbrasionEffect", "Tratto", "OilContoursEffect" };
     const auto layers = namesOf (getLayerPrototypes());
     EXPECT_EQ (layers, expected);
 
@@ -55,7 +55,8 @@ TEST (ApplicationPrototypes, EveryBuiltClassIsRegisteredInTheApplicationsOrder)
     for (auto c : { Case { "Macchia", "Macchia" }, Case { "PointillismD", "PointillismD" },
                     Case { "PetalStrokeEffect", "PetalStrokeEffect" }, Case { "BokehImpastoEffect", "BokehImpastoEffect" },
                     Case { "StylizedColorV4Effect", "StylizedColorEffect" },
-                    Case { "StylizedColorV4SubLayer", "StylizedColorSubLayer" }, Case { "GlazeSubLayer", "GlazeSubLayer" } })
+                    Case { "StylizedColorV4SubLayer", "StylizedColorSubLayer" }, Case { "GlazeSubLayer", "GlazeSubLayer" },
+                    Case { "OilContoursEffect", "OilContoursEffect" } })
     {
         auto layer = createLayerByClassName (c.stored);
         ASSERT_NE (layer, nullptr) << c.stored;
@@ -63,5 +64,7 @@ TEST (ApplicationPrototypes, EveryBuiltClassIsRegisteredInTheApplicationsOrder)
     }
     EXPECT_NE (createSubLayerByClassName ("StylizedColorV4SubLayer"), nullptr);
     EXPECT_EQ (createSubLayerByClassName ("Macchia"), nullptr);
+    // The oil-contour effect's guide is no prototype of its own.
+    EXPECT_EQ (createLayerByClassName ("OilContoursEffect::TrattoMask"), nullptr);
     clearLayerPrototypes();
 }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "effects/finedetail/OilDetailEffect.h"
+#include "effects/oilcontours/OilContourGuide.h"
+
+#include "core/system/SxSmartPtr.h"
+
+#include <memory>
+
+class FloatField;
+
+/** "Oil Contours": a fine oil-detail pass whose strokes follow an outline drawing of
+    the photo. A pen-contour engine run as the effect's contour guide traces the photo
+    into an outline mask; that mask is the effect mask, sets each dab's opacity, and
+    its structure tensor gives the stroke directions. The user sets the outline's
+    detail and width and can reshuffle the brush marks ("Vary Brush Strokes") without
+    changing anything else. */
+class OilContoursEffect : public OilDetailEffect
+{
+public:
+    /** The contour guide: the pen-contour engine tracing the request's photo itself
+        (not the photo with BEFORE sub-layers applied). Defined with the pen-contour
+        layer. */
+    class TrattoMask;
+
+    /** The oil-detail construction, then the outline defaults and the detail values. */
+    OilContoursEffect();
+    /** Frees the source image, the orientation field and the contour guide. */
+    ~OilContoursEffect() override;
+
+    //==============================================================================
+    // Layer
+
+    std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilContoursEffect>(); }
+    /** The oil-fusion reset, a new detail look, outline 0.65 / 0.65, no variation. */
+    void resetToDefaults() override;
+    /** The oil-fusion random look, a new detail look and a random outline. */
+    void randomize() override;
+    juce::String getDisplayName() const override              { return "Oil Contours"; }
+    juce::String getTypeKey() const override                  { return "Oil Contours"; }
+    /** The oil-fusion keys, then the outline keys with their layout version. */
+    void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** Reads the outline keys (also from a contour-only layout) and the oil-fusion keys. */
+    void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
+    /** The family's caches, then the contour guide, the orientation field and the source image. */
+    void freeCachedImages() override;
+    /** The photo drawn at the size of the image below, opaque; none without a photo. */
+    SxImageRgbaBytes* selectSourceImage (const RenderRequest& request) override;
+    /** Vary Brush Strokes; every other control goes to the detail pass. */
+    void controlChanged (juce::Component* component) override;
+
+    //==============================================================================
+    // Effect hooks
+
+    /** The outline mask at the size of the image below (all 0 without an outline). */
+    SxImageAlphaByte* buildMask (const RenderRequest& request) override;
+    /** The direction along the outline, from the structure tensor of the mask. */
+    const FloatField* getOrientationField (const SxImageAlphaByte* mask, const RenderRequest& request) override;
+    /** The mask byte as a fraction: dabs fade with the outline's softness. */
+    float maskOpacity (std::uint8_t maskByte) const override  { return (float) maskByte / 255.0f; }
+    /** round(variation x 1000) plus the stroke variation. */
+    int strokeSeed() const override;
+
+    //==============================================================================
+    // The detail pass's hooks
+
+    bool showsFillStyle() const override                      { return false; }
+    bool showsBristleDepth() const override                   { return false; }
+    float getMinDetailSize() const override                   { return 0.02f; }
+    /** 0.15 (1.18 - 0.08 t) (1 + 0.25 t), t the detail size in its range. */
+    float getDetailSizeScale() const override;
+    float getDetailDensityScale() const override              { return 1.2f; }
+    /** The oil-detail values, then strokes only where the outline allows, unclipped. */
+    void enforceDetailSettings() override;
+
+    //==============================================================================
+    /** Installs the maker of every effect's contour guide (start-up; an empty maker
+        leaves new effects without a guide, so they draw nothing). */
+    static void setContourGuideMaker (OilContourGuideMaker maker);
+
+    /** The contour guide (null before the first mask build or without a maker). */
+    OilContourGuide* getContourGuide() const noexcept        { return contourGuide.get(); }
+    /** The photo at the target size of the last selectSourceImage. */
+    SxImageRgbaBytes* getCachedSourceImage() const noexcept  { return sourceImage.get(); }
+
+    /** The stored layout of the outline keys. */
+    static constexpr int kRendererVersion = 3;
+    /** The largest stroke variation. */
+    static constexpr int kMaxStrokeVariation = 999999;
+
+    float contourDetail = 0.65f;   ///< detail of the outline guide (its line-art detail)
+    float contourWidth = 0.65f;    ///< width of the outline guide
+    int strokeVariationSeed = 0;   ///< added to the stroke layout's seed; stepped by Vary Brush Strokes
+
+private:
+    void applyOutlineDefaults() noexcept;
+
+    std::unique_ptr<OilContourGuide> contourGuide;
+    std::unique_ptr<FloatField> orientationField;
+    SxRef<SxImageRgbaBytes> sourceImage;
+
+    JUCE_DECLARE_NON_COPYABLE (OilContoursEffect)
+};
