@@ -18,6 +18,8 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
+#include "effects/oilcontours/OilContoursEffect.h"
+#include "finishing/contours/Tratto.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "finishing/softpaint/OriginalLayer.h"
@@ -120,6 +122,8 @@ namespace
         bool underpainted = false;         ///< a soft-paint underpainting lies under the strokes
         /** Sub-layers of the painting layer (made and set here), or nothing. */
         std::function<void (Layer&)> addSubLayers = {};
+        /** A layer laid over the painting layer (made and set here), or nothing. */
+        std::function<std::unique_ptr<Layer>()> makeLayerAbove = {};
     };
 
     /** The underpainting under broken strokes: the whole photo, softly painted with the
@@ -157,6 +161,63 @@ namespace
         e.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
         e.paintDetail = 0.45f;
         e.extraPaintDetail = 0.35f;
+    }
+
+    /** Pen contours over a painting: dark brown ink line art traced from the photo,
+        weak edges faded, every value fixed (a new layer draws a random look). */
+    std::unique_ptr<Layer> makePenContours()
+    {
+        auto layer = createLayerByClassName ("Tratto");
+        if (auto* tratto = dynamic_cast<Tratto*> (layer.get()))
+        {
+            auto& s = tratto->settings;
+            s.edgeType = 6;   // line art
+            s.strokeColor = PackedArgb::fromArgb (255, 38, 28, 22);
+            s.opacity = 0.9f;
+            s.detail = 0.5f;
+            s.radius = 0.5f;
+            s.extraDetail = 0.5f;
+            s.whitePoint = 0.3f;
+            s.thickness = 0.5f;
+            s.blobRemoval = 0.5f;
+            s.smoothing = 0.55f;
+            s.outlineSize = 0.7f;
+            s.tensorSmoothing = 0.3f;
+            s.lostEdges = 0.2f;
+            tratto->maskEdits.initialFill = true;
+        }
+        return layer;
+    }
+
+    /** The oil-contour pass: fine oil strokes along the photo's outlines, every value
+        a random look would draw fixed here. */
+    void chooseOilContoursLook (Layer& layer)
+    {
+        auto& e = dynamic_cast<OilContoursEffect&> (layer);
+        BrushLook look;
+        look.brushStyle = 0;
+        look.mBrushSize = 0.12f;
+        look.detailBrushSize = 0.15f;
+        look.brushThickness = 0.65f;
+        look.mVariation = 0.35f;
+        look.canvasDepth = 0.15f;
+        look.saturation = 0.15f;
+        look.strokeColorShift = 0.05f;
+        look.bristleDepth = 0.3f;
+        look.bristleStrength = 0.4f;
+        applyBrushLook (e, look);
+        e.bristleCanvasStyle = 0;
+        e.randomizedFoundationDensity = 1.0f;
+        e.tuneChainFusion = 0.65f;
+        e.tuneDepthFusion = 0.6f;
+        e.paintDetail = 0.0f;
+        e.extraPaintDetail = 0.0f;
+        e.applyKnifeShadowDefaults();
+        e.opacity = 1.0f;
+        e.contourDetail = 0.65f;
+        e.contourWidth = 0.65f;
+        e.strokeVariationSeed = 0;
+        e.enforceDetailSettings();
     }
 
     std::vector<ShippedStyle> shippedStyles()
@@ -245,6 +306,10 @@ namespace
                   s.colorMode = StylizedColorSettings::expressiveOriginal;
                   layer.addSubLayer (stylized.release());
               } },
+            { "pen-contours", "Impressionism", "Pen Contours: ink outlines traced from the photo over broken impressionist strokes",
+              chooseImpressionismLook, true, Ground::darkUmber, true, {}, makePenContours },
+            { "oil-contours", "OilContoursEffect", "Oil Contours: fine oil strokes along the photo's outlines over a soft underpainting",
+              chooseOilContoursLook, true, Ground::fromPhoto, true },
         };
     }
 
@@ -315,6 +380,17 @@ namespace
                 stack.addLayer (underpainting.release());
             }
             stack.addLayer (layer.release());
+        }
+        if (style.makeLayerAbove)
+        {
+            auto above = style.makeLayerAbove();
+            if (above == nullptr)
+            {
+                std::cerr << "velmoria_shipped_stack: the layer above " << style.name << " is not built\n";
+                stack.clearLayers (true, true);
+                return false;
+            }
+            stack.addLayer (above.release());
         }
 
         SignatureFrame frame;
