@@ -65,6 +65,10 @@ public:
     // The detail pass's hooks
 
     bool showsFillStyle() const override                      { return false; }
+    /** The Contour Detail and Contour Width sliders, before Detail Size. */
+    void addLeadingControls (juce::Component& page) override;
+    /** The Vary Brush Strokes button, last. */
+    void addTrailingControls (juce::Component& page) override;
     bool showsBristleDepth() const override                   { return false; }
     float getMinDetailSize() const override                   { return 0.02f; }
     /** 0.15 (1.18 - 0.08 t) (1 + 0.25 t), t the detail size in its range. */
