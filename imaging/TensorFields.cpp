@@ -9,6 +9,8 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 using cimg_library::CImg;
 
@@ -22,53 +24,77 @@ void tensorWorkingSize (int width, int height, int& workingWidth, int& workingHe
 
 namespace
 {
-    /** The input as a planar 8-bit CImg image, width x height x 1 x 3. */
-    CImg<unsigned char> toByteImage (const SxImageRgbaBytes& image)
+    /** Source column (or row) of each of count target ones in a nearest-neighbour resize
+        from length: target i reads source i * length / count (CImg's rule). */
+    std::vector<int> nearestSources (int length, int count)
     {
-        CImg<unsigned char> bytes ((unsigned) image.width, (unsigned) image.height, 1, 3);
-        runRowBands (image.height, image.width, [&] (int first, int end)
+        std::vector<int> at ((std::size_t) count);
+        for (int i = 0; i < count; ++i)
+            at[(std::size_t) i] = (int) ((std::uint64_t) i * (std::uint64_t) length / (std::uint64_t) count);
+        return at;
+    }
+
+    /** The input as a planar 8-bit CImg image, width x height x 1 x 3 (red, green, blue),
+        resized by nearest neighbour (CImg's rule) to width x height: only the pixels
+        the resize keeps are read. */
+    CImg<unsigned char> toByteImage (const SxImageRgbaBytes& image, int width, int height)
+    {
+        CImg<unsigned char> bytes ((unsigned) width, (unsigned) height, 1, 3);
+        const auto columns = nearestSources (image.width, width);
+        const auto rows = nearestSources (image.height, height);
+        runRowBands (height, width, [&] (int first, int end)
         {
             for (int y = first; y < end; ++y)
             {
-                const std::uint32_t* row = getImageRow (image, y);
-                for (int x = 0; x < image.width; ++x)
+                const std::uint32_t* row = getImageRow (image, rows[(std::size_t) y]);
+                for (int x = 0; x < width; ++x)
                 {
-                    bytes (x, y, 0, 0) = PackedArgb::getRed (row[x]);
-                    bytes (x, y, 0, 1) = PackedArgb::getGreen (row[x]);
-                    bytes (x, y, 0, 2) = PackedArgb::getBlue (row[x]);
+                    const std::uint32_t p = row[columns[(std::size_t) x]];
+                    bytes (x, y, 0, 0) = PackedArgb::getRed (p);
+                    bytes (x, y, 0, 1) = PackedArgb::getGreen (p);
+                    bytes (x, y, 0, 2) = PackedArgb::getBlue (p);
                 }
             }
         });
         return bytes;
     }
 
-    CImg<unsigned char> toByteImage (const SxImageAlphaByte& image)
+    /** The alpha image in three equal planes, resized as the colour form is. */
+    CImg<unsigned char> toByteImage (const SxImageAlphaByte& image, int width, int height)
     {
-        CImg<unsigned char> bytes ((unsigned) image.width, (unsigned) image.height, 1, 3);
-        const std::size_t plane = (std::size_t) image.width * (std::size_t) image.height;
-        for (int c = 0; c < 3; ++c)
-            std::copy (image.pixels, image.pixels + plane, bytes.data() + plane * (std::size_t) c);
+        CImg<unsigned char> bytes ((unsigned) width, (unsigned) height, 1, 3);
+        const auto columns = nearestSources (image.width, width);
+        const auto rows = nearestSources (image.height, height);
+        const std::size_t plane = (std::size_t) width * (std::size_t) height;
+        runRowBands (height, width, [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+            {
+                const std::uint8_t* row = image.pixels + (std::size_t) rows[(std::size_t) y] * (std::size_t) image.width;
+                unsigned char* out = bytes.data() + (std::size_t) y * (std::size_t) width;
+                for (int x = 0; x < width; ++x)
+                    out[x] = row[columns[(std::size_t) x]];
+                for (int c = 1; c < 3; ++c)
+                    std::copy (out, out + width, out + plane * (std::size_t) c);
+            }
+        });
         return bytes;
     }
 
-    /** Nearest-neighbour resize keeping depth and channels. */
-    CImg<unsigned char> resizedNearest (const CImg<unsigned char>& bytes, int width, int height)
+    /** Steps 3 to 6 of the edge tensors, from the image read as bytes at the working
+        size (the input's own size when fullSize). */
+    template <typename Image>
+    void edgeTensorsFromBytes (CImg<float>& result, const Image& image, float smoothing, float preBlur,
+                               bool resizeBack, bool fullSize)
     {
-        return bytes.get_resize (width, height, -100, -100, 1, 0, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
-
-    /** Steps 3 to 6 of the edge tensors, from the byte image at the input's size. */
-    void edgeTensorsFromBytes (CImg<float>& result, const CImg<unsigned char>& bytes, int width, int height,
-                               float smoothing, float preBlur, bool resizeBack, bool fullSize, bool alwaysResize)
-    {
+        const int width = image.width, height = image.height;
         const float scale = (float) std::max (width, height) * (1.0f / 1024.0f);
 
         int fw = width, fh = height;
         if (! fullSize)
             tensorWorkingSize (width, height, fw, fh);
 
-        CImg<float> field = (fullSize && ! alwaysResize) ? CImg<float> (bytes)
-                                                         : CImg<float> (resizedNearest (bytes, fw, fh));
+        CImg<float> field (toByteImage (image, fw, fh));
 
         field.diffusion_tensors (0.0f, 1.0f, preBlur, smoothing + 1.0f, false);
         field *= scale;
@@ -89,8 +115,7 @@ void computeEdgeTensorsRgba (CImg<float>& result, const SxImageRgbaBytes& image,
         return;
     }
 
-    edgeTensorsFromBytes (result, toByteImage (image), image.width, image.height, smoothing, preBlur, resizeBack,
-                          fullSize, false);
+    edgeTensorsFromBytes (result, image, smoothing, preBlur, resizeBack, fullSize);
 }
 
 void computeEdgeTensorsAlpha (CImg<float>& result, const SxImageAlphaByte& alphaImage, float smoothing,
@@ -102,8 +127,7 @@ void computeEdgeTensorsAlpha (CImg<float>& result, const SxImageAlphaByte& alpha
         return;
     }
 
-    edgeTensorsFromBytes (result, toByteImage (alphaImage), alphaImage.width, alphaImage.height, smoothing, preBlur,
-                          resizeBack, fullSize, true);
+    edgeTensorsFromBytes (result, alphaImage, smoothing, preBlur, resizeBack, fullSize);
 }
 
 void computeStructureTensorsRgba (CImg<float>& result, const SxImageRgbaBytes& image, float smoothing, float preBlur)
@@ -116,7 +140,7 @@ void computeStructureTensorsRgba (CImg<float>& result, const SxImageRgbaBytes& i
 
     int fw = 0, fh = 0;
     tensorWorkingSize (image.width, image.height, fw, fh);
-    CImg<float> work (resizedNearest (toByteImage (image), fw, fh));
+    CImg<float> work (toByteImage (image, fw, fh));
 
     const float sigma = preBlur >= 0.0f ? preBlur
                                         : -preBlur * (float) std::max ({ work.width(), work.height(), work.depth() }) / 100.0f;

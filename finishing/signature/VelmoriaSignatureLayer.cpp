@@ -20,6 +20,7 @@
 #include "gpu/SpriteSheetList.h"
 #include "gpu/tiled/GpuTiledOperations.h"
 #include "imaging/TensorFields.h"
+#include "imaging/parallel/RowBands.h"
 
 #include <CImg.h>
 
@@ -273,6 +274,7 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
 
     outputImage->copyFrom (*below, below->getPixelRect(), { 0.0f, 0.0f });
     signatureImage = sxAdopt (below->clone());
+    paintedRegion = PixelRect::ofSize (W, H);
 
     // The signature mask at the placement's size, placed on the image.
     auto& placement = settings.edgePlacement;
@@ -303,8 +305,6 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     SpriteSheet sheet;
     sheet.loadAtlasFromBundle (preview ? "Brushes_02_Small" : "Brushes_02", "Brushes_05", "Brushes_02", "Brushes_05_Atlas",
                                preview ? 0.25f : 1.0f);
-
-    fadeAlpha (*signatureImage, 1.0f);
 
     const float v = settings.brushThickness * 0.6f + 0.6f;
     const float z = std::min (std::max (placement.scale.x / (float) W, 0.15f), 1.0f);
@@ -370,9 +370,29 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     SxRef<SxImageAlphaByte> canvas (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t" : "Canvas_Medium_t"));
     const float t = (canvasScale * 0.25f + 0.125f) * s;
 
-    signatureImage->multiplyAlphaBy (*below);
+    // The photo's colours without alpha (what fading the alpha away and multiplying by the
+    // photo's alpha leave), in one pass.
+    {
+        auto& image = *signatureImage;
+        runRowBands (image.height, image.width, [&image] (int first, int end)
+        {
+            for (std::uint32_t* p = image.pixels + (size_t) first * (size_t) image.width,
+                              * e = image.pixels + (size_t) end * (size_t) image.width; p != e; ++p)
+                *p &= 0xffffff00u;
+        });
+    }
+    // Only the dabs' rectangle can hold paint: every pixel outside it stays fully
+    // transparent, which the light leaves so and the composite passes over.
+    PixelRect painted = PixelRect::ofSize (W, H);
     if (dabs.size() > 0)
     {
+        const PixelRect covered = SpriteRenderer::computeDirtyRect (dabs, W, H);
+        if (! covered.isExactlyUnset())
+        {
+            constexpr float kMargin = 2.0f;
+            painted = PixelRect (covered.left - kMargin, covered.top - kMargin, covered.right + kMargin, covered.bottom + kMargin);
+            painted.clipTo (signatureImage->getPixelRect());
+        }
         SpriteSheetList sheets;
         sheets.add (&sheet);
         SpriteRendererTextured renderer (sheets, canvas.get(), t);
@@ -380,10 +400,11 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     }
     seedSharedRandom ((std::int32_t) std::round (seed) + 1000);
     dabs.clear();
+    paintedRegion = painted;
 
     if (canvas != nullptr)
-        gpuBumpLightDefault (*signatureImage, *canvas, t, 0.375f, 1.0f, 1.0f);
-    compositeOver (*outputImage, *signatureImage);
+        gpuBumpLightRegionDefault (*signatureImage, *canvas, painted, t, 0.375f, 1.0f, 1.0f);
+    compositeOver (*outputImage, *signatureImage, painted);
 
     if (request.highResolution != 0)
         placedMask.reset();
@@ -414,7 +435,12 @@ SxImageRgbaBytes* VelmoriaSignatureLayer::getRenderedImage (const RenderRequest&
     {
         output->copyFrom (*below, region, { region.left, region.top });
         if (signatureImage != nullptr && signatureImage->width == output->width && signatureImage->height == output->height)
-            compositeOverWithOpacity (*output, *signatureImage, opacity, region);
+        {
+            PixelRect painted = region;
+            painted.clipTo (paintedRegion);
+            if (painted.right >= painted.left && painted.bottom >= painted.top)
+                compositeOverWithOpacity (*output, *signatureImage, opacity, painted);
+        }
     }
     if (request.highResolution != 0)
         signatureImage.reset();

@@ -116,6 +116,7 @@ private:
     bool unappliedEdits = false;
     SxRef<SxImageAlphaByte> drawingMask;
     SxRef<SxImageRgbaBytes> signatureImage;
+    PixelRect paintedRegion;   ///< where signatureImage may hold paint (transparent elsewhere)
     SxRef<SxImageAlphaByte> signatureMaskCopy;
     SxRef<SxImageAlphaByte> placedMask;
     SxRef<SxImageRgbaBytes> dragPreview;

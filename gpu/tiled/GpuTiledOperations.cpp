@@ -445,12 +445,12 @@ void gpuRgbToLab (SxImageRgbaBytes& image)
 }
 
 //==============================================================================
-void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float azimuth, float elevation,
-                   float depth, float lightAdjuster, float shadowAdjuster)
+/* The bump light of the image; with onlyRegion, only the tiles whose inner part meets
+   that region are lit (each exactly as lighting the whole image lights it). */
+static void bumpLightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const PixelRect* onlyRegion,
+                            float bumpScale, float azimuth, float elevation, float depth, float lightAdjuster,
+                            float shadowAdjuster)
 {
-    if (! isUsableImage (image) || heightMap.pixels == nullptr || heightMap.width < 1 || heightMap.height < 1)
-        return;
-
     const float f = ((float) juce::jmax (image.width, image.height) / 1024.0f + 1.0f) * 0.5f * depth;
     const float normalizedHeight = 2550.0f / juce::jmax (0.4f * f, 0.001f) / 255.0f;
     const bool sizesDiffer = heightMap.width != image.width || heightMap.height != image.height;
@@ -488,6 +488,14 @@ void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, f
             SxRef<SxImageAlphaByte> heightTile;
             const SxImageRgbaBytes* tileImage = &image;
             const SxImageAlphaByte* heights = &heightMap;
+            if (tiled && onlyRegion != nullptr)
+            {
+                PixelRect inner;
+                computeTileRect (inner, sizeOf (image.width, image.height), edge, column, row);
+                if (inner.right < onlyRegion->left || onlyRegion->right < inner.left
+                     || inner.bottom < onlyRegion->top || onlyRegion->bottom < inner.top)
+                    continue;
+            }
             if (tiled)
             {
                 computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, 20, marginRecord);
@@ -551,6 +559,22 @@ void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, f
             filtertextures::deleteTexture (target);
             filtertextures::deleteFramebuffer (framebuffer);
         }
+}
+
+void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float azimuth, float elevation,
+                   float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (! isUsableImage (image) || heightMap.pixels == nullptr || heightMap.width < 1 || heightMap.height < 1)
+        return;
+    bumpLightTiles (image, heightMap, nullptr, bumpScale, azimuth, elevation, depth, lightAdjuster, shadowAdjuster);
+}
+
+void gpuBumpLightRegionDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const PixelRect& region,
+                                float bumpScale, float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (! isUsableImage (image) || heightMap.pixels == nullptr || heightMap.width < 1 || heightMap.height < 1)
+        return;
+    bumpLightTiles (image, heightMap, &region, bumpScale, -45.0f, 55.0f, depth, lightAdjuster, shadowAdjuster);
 }
 
 void gpuBumpLightDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float depth,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/geometry/PixelRect.h"
+
 #include <array>
 
 class GPUImageOutput;
@@ -57,6 +59,12 @@ void gpuBumpLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, f
 /** gpuBumpLight with the light at azimuth -45 and elevation 55. */
 void gpuBumpLightDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float bumpScale, float depth,
                           float lightAdjuster, float shadowAdjuster);
+
+/** gpuBumpLightDefault for a caller that needs the light only inside the region: the
+    tiles that meet it are lit exactly as gpuBumpLightDefault lights them; pixels of
+    the other tiles may stay unlit. */
+void gpuBumpLightRegionDefault (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const PixelRect& region,
+                                float bumpScale, float depth, float lightAdjuster, float shadowAdjuster);
 
 /** Converts the image from sRGB to the 8-bit Lab encoding of GPUImageRGBToLabColorConversion. */
 void gpuRgbToLab (SxImageRgbaBytes& image);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 using cimg_library::CImg;
 
@@ -34,14 +35,20 @@ void rebuildStrokeFields (const SxImageRgbaBytes& photo)
     if (! isUsable (photo))
         return;
 
+    // The two tensor fields are independent: the edge field is worked out on a second
+    // thread while this one works out the structure field (joined before either is used).
+    std::unique_ptr<FloatField> angles;
+    std::thread edgeWork ([&photo, &angles]
     {
         CImg<float> edgeTensors;
         computeEdgeTensorsRgba (edgeTensors, photo, kTensorSmoothing, kTensorPreBlur, false, false);
-        strokeAngleField = FloatField::fromVectorField (edgeTensors);
-    }
+        angles = FloatField::fromVectorField (edgeTensors);
+    });
 
     CImg<float> structureTensors;
     computeStructureTensorsRgba (structureTensors, photo, kTensorSmoothing, kTensorPreBlur);
+    edgeWork.join();
+    strokeAngleField = std::move (angles);
     strokeCoherenceField = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());
     computeCoherenceMap (*strokeCoherenceField, structureTensors);
     strokeEdgeField = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());

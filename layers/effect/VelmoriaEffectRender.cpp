@@ -14,6 +14,7 @@
 #include "core/raster/SxBrush.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SystemHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -268,6 +269,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
         brushSheet.reset();
     }
 
+    auto colourPhase = std::make_unique<ScopedPhase> ("colour source");
     colorSource.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
     if (colorSource == nullptr)
         return;
@@ -281,6 +283,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
         colorSource->multiplyAlphaBy (*request.baseImage);
 
     fitColorSourceToBrushReference (colorSource, request);
+    colourPhase.reset();
 
     if (! ensureClearedImage (strokeImage, W, H))
         return;
@@ -296,7 +299,10 @@ void VelmoriaEffect::render (const RenderRequest& request)
         brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
 
     SpriteList dabs;
-    generateStrokes (dabs, *colorSource, *brushSheet, style.size, density, bristle, request);
+    {
+        const ScopedPhase phase ("stroke generation");
+        generateStrokes (dabs, *colorSource, *brushSheet, style.size, density, bristle, request);
+    }
 
     // Canvas texture of the document.
     int canvasStyle = 0;
@@ -322,13 +328,17 @@ void VelmoriaEffect::render (const RenderRequest& request)
                                                                   colorSource.get(), fadeSheet.release(), spill,
                                                                   kLightAzimuth, kLightElevation, 0.0f, 0xffffffffu);
 
+    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
     spriteRenderer->setReservedFlag1 (true);
     SpriteList none;
     spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     freshTarget = false;
     spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
 
+    dabPhase.reset();
+
     // Relief.
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: depth");
     seedSharedRandom ((int) (std::round (seed) + 1000));
     std::vector<Sprite*> dabPointers;
     dabPointers.reserve (dabs.sprites.size());
@@ -338,7 +348,10 @@ void VelmoriaEffect::render (const RenderRequest& request)
     dabPointers.clear();
     dabs.sprites.clear();
 
+    dabPhase.reset();
+
     drawManualDabs (request);
+    const ScopedPhase shadePhase ("canvas shade");
 
     if (ensureClearedImage (canvasShade, W, H) && canvasTexture != nullptr)
         shadeFromHeight (*canvasShade, *canvasTexture, canvasScale * request.scale, kLightAzimuth, kLightElevation,
@@ -364,6 +377,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     if (output == nullptr || region.right < region.left || region.bottom < region.top)
         return output;
 
+    const ScopedPhase phase ("stroke composite");
     output->copyFrom (*below, region, { region.left, region.top });
     if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
         return output;

@@ -222,6 +222,38 @@ TEST_F (TiledOperationsTest, BumpLightLightsTheSideFacingTheLight)
                          [&] (SxImageRgbaBytes& im) { gpuBumpLight (im, *texture, 1.5f, 30.0f, 40.0f, 1.0f, 0.8f, 0.6f); }, 1);
 }
 
+TEST_F (TiledOperationsTest, RegionBumpLightLightsTheTilesMeetingTheRegionAsTheWholeLightDoes)
+{
+    const auto picture = makePicture (61, 47);
+    const auto texture = makeDome (13, 11);
+    setTiledOperationTileEdgeForTesting (24);
+    SxRef<SxImageRgbaBytes> whole (picture->clone());
+    gpuBumpLightDefault (*whole, *texture, 1.5f, 2.0f, 0.8f, 0.6f);
+
+    // A region inside one tile, one across tiles, and the whole image.
+    const PixelRect regions[] = { { 30.0f, 26.0f, 40.0f, 33.0f }, { 5.0f, 20.0f, 50.0f, 30.0f }, { 0.0f, 0.0f, 60.0f, 46.0f } };
+    for (const auto& region : regions)
+    {
+        SxRef<SxImageRgbaBytes> part (picture->clone());
+        gpuBumpLightRegionDefault (*part, *texture, region, 1.5f, 2.0f, 0.8f, 0.6f);
+        int lit = 0;
+        for (int y = 0; y < picture->height; ++y)
+            for (int x = 0; x < picture->width; ++x)
+            {
+                const bool inside = x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
+                if (inside)
+                    ASSERT_EQ (part->getPixel (x, y), whole->getPixel (x, y)) << x << "," << y;
+                lit += part->getPixel (x, y) != picture->getPixel (x, y) ? 1 : 0;
+            }
+        EXPECT_GT (lit, 0);
+    }
+
+    // Away from the region, whole tiles are left as they were.
+    SxRef<SxImageRgbaBytes> corner (picture->clone());
+    gpuBumpLightRegionDefault (*corner, *texture, PixelRect (0.0f, 0.0f, 3.0f, 3.0f), 1.5f, 2.0f, 0.8f, 0.6f);
+    EXPECT_EQ (corner->getPixel (60, 46), picture->getPixel (60, 46));
+}
+
 TEST_F (TiledOperationsTest, MarchedShadowsDarkenBesideRaisedPartsOnly)
 {
     const int w = 40, h = 40;

@@ -151,3 +151,65 @@ TEST (TensorFields, StructureTensorsOfFlatAndEdgedImages)
     computeStructureTensorsRgba (pixels, *edge, 1.75f, 10.01f);
     EXPECT_EQ (maxDifference (field, pixels), 0.0f);
 }
+
+TEST (TensorFields, WorkingSizeFieldsReadThePixelsOfCImgsNearestResize)
+{
+    // The working-size fields read only the pixels a nearest-neighbour resize keeps; the
+    // reference reads every pixel into CImg and lets CImg resize, shrinking and growing.
+    const struct { int w, h; } sizes[] = { { 2003, 1501 }, { 1503, 2001 }, { 500, 400 }, { 1001, 751 }, { 37, 1500 } };
+    for (const auto& size : sizes)
+    {
+        const int w = size.w, h = size.h;
+        auto image = blankRgba (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto v = (std::uint32_t) (x * 2654435761u ^ y * 40503u);
+                image->pixels[(size_t) y * (size_t) w + (size_t) x]
+                    = PackedArgb::fromArgb (255, (std::uint8_t) v, (std::uint8_t) (v >> 8), (std::uint8_t) (x < w / 2 ? 30 : 220));
+            }
+        int fw = 0, fh = 0;
+        tensorWorkingSize (w, h, fw, fh);
+
+        CImg<unsigned char> all ((unsigned) w, (unsigned) h, 1, 3), alphaPlanes ((unsigned) w, (unsigned) h, 1, 3);
+        auto alpha = blankAlpha (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto p = image->pixels[(size_t) y * (size_t) w + (size_t) x];
+                for (int c = 0; c < 3; ++c)
+                {
+                    all (x, y, 0, c) = (unsigned char) byteOf (p, c + 1);
+                    alphaPlanes (x, y, 0, c) = (unsigned char) byteOf (p, 2);
+                }
+                alpha->pixels[(size_t) y * (size_t) w + (size_t) x] = (std::uint8_t) byteOf (p, 2);
+            }
+        const float scale = (float) std::max (w, h) / 1024.0f;
+        const auto edgeReference = [&] (const CImg<unsigned char>& bytes)
+        {
+            CImg<float> field (bytes.get_resize (fw, fh, -100, -100, 1));
+            field.diffusion_tensors (0.0f, 1.0f, 1.0f, 2.75f, false);
+            return field * scale;
+        };
+
+        CImg<float> field;
+        computeEdgeTensorsRgba (field, *image, 1.75f, 1.0f, false, false);
+        const auto expected = edgeReference (all);
+        ASSERT_TRUE (field.is_sameXYZC (expected)) << w << "x" << h;
+        EXPECT_EQ (maxDifference (field, expected), 0.0f) << w << "x" << h;
+
+        computeEdgeTensorsAlpha (field, *alpha, 1.75f, 1.0f, false, false);
+        const auto expectedAlpha = edgeReference (alphaPlanes);
+        ASSERT_TRUE (field.is_sameXYZC (expectedAlpha)) << w << "x" << h;
+        EXPECT_EQ (maxDifference (field, expectedAlpha), 0.0f) << w << "x" << h;
+
+        computeStructureTensorsRgba (field, *image, 1.75f, 1.0f);
+        CImg<float> work (all.get_resize (fw, fh, -100, -100, 1));
+        work.blur (1.0f, 1.0f, 1.0f, true);
+        work.normalize (0.0f, 255.0f);
+        CImg<float> structure = work.get_structure_tensors (true);
+        structure.blur (2.75f, 2.75f, 2.75f, true);
+        ASSERT_TRUE (field.is_sameXYZC (structure)) << w << "x" << h;
+        EXPECT_EQ (maxDifference (field, structure), 0.0f) << w << "x" << h;
+    }
+}
