@@ -18,6 +18,7 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
+#include "widgets/dialogs/SxAlertComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ namespace
         }
 
         void quitProgram() override { ++quits; }
+
+        /** As a host's start sets it (the exchange files are not needed to ask). */
+        void attachHost() { hostMode = 2; }
 
         TintSliderLayer* tintLayer() const { return dynamic_cast<TintSliderLayer*> (layerManager->getLayers().back()); }
 
@@ -436,4 +440,39 @@ TEST_F (SaveAndQuitTest, UndoAndRedoOfASettingChangeRepaintTheCanvas)
     ASSERT_TRUE (runFromKey (ShellCommands::undo));
     ASSERT_TRUE (settled());
     EXPECT_TRUE (component->hasUnsavedChanges());
+}
+
+TEST_F (SaveAndQuitTest, ClosingAHostsWindowAsksQuitOrApply)
+{
+    component->attachHost();
+    auto findAlert = [&]() -> SxPluginAlertComponent* {
+        for (auto* child : component->getChildren())
+            if (child->getName() == "pluginQuitAlert" && child->isVisible())
+                return dynamic_cast<SxPluginAlertComponent*> (child);
+        return nullptr;
+    };
+
+    // Cancel keeps the window; Quit ends the run without handing anything back.
+    for (const bool quit : { false, true })
+    {
+        SCOPED_TRACE (quit ? "Quit" : "Cancel");
+        window->closeButtonPressed();
+        window->closeButtonPressed();   // a second close asks nothing more
+        SxPluginAlertComponent* alert = findAlert();
+        ASSERT_NE (alert, nullptr);
+        int alerts = 0;
+        for (auto* child : component->getChildren())
+            alerts += child->getName() == "pluginQuitAlert" && child->isVisible();
+        EXPECT_EQ (alerts, 1);
+        EXPECT_EQ (component->quits, 0);
+        // The alert slides in first; its buttons answer once it has settled.
+        pumpUntil ([] { return false; }, 500);
+        (quit ? alert->quitButton : alert->cancelButton)->triggerClick();
+        pumpUntil ([&] { return component->quits > 0 || findAlert() == nullptr; }, 5000);
+        pumpUntil ([] { return false; }, 800);
+        EXPECT_EQ (component->quits, quit ? 1 : 0);
+        EXPECT_TRUE (window->isShowing());
+        if (quit)
+            EXPECT_FALSE (component->exchangeDataFile.existsAsFile());
+    }
 }
