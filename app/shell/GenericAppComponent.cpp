@@ -22,6 +22,7 @@
 #include "layers/LayerTool.h"
 #include "layers/LayerToolFactory.h"
 #include "widgets/base/SxColorComponent.h"
+#include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 #include "widgets/pictures/WidgetPictures.h"
 
@@ -225,8 +226,81 @@ void GenericAppComponent::onInitializeComplete()
 bool GenericAppComponent::confirmQuitInHostMode()
 {
     if (! isMode (1))
+    {
+        // A painting with unsaved changes is not thrown away without asking; the
+        // answer quits or not.
+        if (hasUnsavedChanges() && ! nonInteractive && ! batchRun && getPeer() != nullptr)
+        {
+            askToSaveBeforeQuit();
+            return false;
+        }
         AppEnvironment::getApplicationDataFile ("origBeforeEdit.tmp").deleteFile();
-    return true;
+        return true;
+    }
+    // A host waits for its image: the person chooses between applying and quitting
+    // (the dispatch takes the alert's buttons; Cancel keeps the window).
+    if (nonInteractive || recordedActionLength != 0 || getPeer() == nullptr)
+        return true;
+    for (auto* child : getChildren())
+        if (child->getName() == "pluginQuitAlert")
+            return false;
+    new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?", "Plugin is active, would you like to Quit or Apply?", this);
+    return false;
+}
+
+void GenericAppComponent::requestQuit()
+{
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        application->systemRequestedQuit();
+    else if (confirmQuitInHostMode())
+        quitProgram();
+}
+
+void GenericAppComponent::quitProgram()
+{
+    if (juce::JUCEApplicationBase::getInstance() != nullptr)
+        juce::JUCEApplicationBase::quit();
+}
+
+bool GenericAppComponent::hasUnsavedChanges() const
+{
+    if (workingImage == nullptr || settings == nullptr)
+        return false;
+    return ! settings->getBoolValue ("freshProject", true) && documentChangeCount != documentChangeCountAtSave;
+}
+
+void GenericAppComponent::askToSaveBeforeQuit()
+{
+    // A second close while the question is up asks nothing more.
+    if (saveBeforeQuitAsked)
+        return;
+    saveBeforeQuitAsked = true;
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle (kSaveBeforeQuitTitle)
+                             .withMessage (kSaveBeforeQuitMessage)
+                             .withButton ("Save")
+                             .withButton ("Don't Save")
+                             .withButton ("Cancel")
+                             .withAssociatedComponent (this);
+    juce::AlertWindow::showAsync (options, [safe = juce::Component::SafePointer<GenericAppComponent> (this)] (int answer)
+                                  {
+                                      if (safe != nullptr)
+                                          safe->answerSaveBeforeQuit (answer);
+                                  });
+}
+
+void GenericAppComponent::answerSaveBeforeQuit (int answer)
+{
+    saveBeforeQuitAsked = false;
+    if (answer == 0)
+        return;   // Cancel: the window and the document stay as they are
+    // Save: quits only when the painting was written (a cancelled chooser or a
+    // failed write keeps the document open).
+    if (answer == 1 && ! saveOrApplyImage())
+        return;
+    AppEnvironment::getApplicationDataFile ("origBeforeEdit.tmp").deleteFile();
+    quitProgram();
 }
 
 //==============================================================================
@@ -524,6 +598,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 
     undoHistory.reset();
     pushUndoState();
+    documentChangeCount = documentChangeCountAtSave = 0;
 
     // The first photo opens the controls' panel; the controls follow once no
     // overlay (the busy indicator of the render just started) is up.
@@ -615,6 +690,7 @@ void GenericAppComponent::pushUndoState()
         if (n > 0)
             settings->setValue ("freshProject", juce::var (""));
     }
+    ++documentChangeCount;
 }
 
 void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
@@ -636,7 +712,10 @@ void GenericAppComponent::undo()
     if (workingImage == nullptr)
         return;
     if (const SxPropertySet* snapshot = undoHistory.stepBack())
+    {
         restoreSnapshot (*snapshot);
+        ++documentChangeCount;
+    }
 }
 
 void GenericAppComponent::redo()
@@ -644,7 +723,10 @@ void GenericAppComponent::redo()
     if (workingImage == nullptr)
         return;
     if (const SxPropertySet* snapshot = undoHistory.stepForward())
+    {
         restoreSnapshot (*snapshot);
+        ++documentChangeCount;
+    }
 }
 
 //==============================================================================
@@ -670,7 +752,11 @@ std::unique_ptr<SaveTarget> GenericAppComponent::makeSaveTarget()
 bool GenericAppComponent::saveOrApplyImage()
 {
     lastSavedFile = juce::File();
-    return makeSaveTarget()->save();
+    const int changesSaved = documentChangeCount;
+    const bool written = makeSaveTarget()->save();
+    if (written)
+        documentChangeCountAtSave = changesSaved;
+    return written;
 }
 
 void GenericAppComponent::finishBatch (int code, const juce::String& message)
@@ -1001,7 +1087,7 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     else if (isMode (1) && name == "pluginQuitAlertApplyButton")
         saveOrApplyImage();
     else if (isMode (1) && name == "pluginQuitAlertQuitButton")
-        juce::JUCEApplicationBase::quit();
+        quitProgram();
 }
 
 void GenericAppComponent::timerCallback (int timerID)

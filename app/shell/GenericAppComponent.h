@@ -165,8 +165,34 @@ public:
         background timers. */
     virtual void onInitializeComplete();
 
-    /** True when quitting may go ahead. */
+    /** True when quitting may go ahead. Outside host modes, a document with
+        unsaved changes first asks whether to save it (Save, Don't Save, Cancel;
+        see askToSaveBeforeQuit) and answers false: the answer quits or not. */
     virtual bool confirmQuitInHostMode();
+
+    /** Asks the application object to quit the way a system quit request does
+        (the window's close button, the File menu's Quit). */
+    void requestQuit();
+
+    /** Ends the program: the framework's quit (nothing outside a running
+        application). */
+    virtual void quitProgram();
+
+    /** True when the painting changed since the photo was opened or last saved:
+        "freshProject" reads false (a saved project sets it) and a change was
+        recorded since the last save of the painting. Nothing open: false. */
+    virtual bool hasUnsavedChanges() const;
+
+    /** The question before quitting with unsaved changes, shown asynchronously:
+        Save writes the painting (saveOrApplyImage) and quits once it was
+        written, Don't Save quits, Cancel keeps the window and the document. */
+    virtual void askToSaveBeforeQuit();
+
+    /** What the question's answer does (1 Save, 2 Don't Save, 0 Cancel). */
+    void answerSaveBeforeQuit (int answer);
+
+    static constexpr const char* kSaveBeforeQuitTitle = "Save Changes?";
+    static constexpr const char* kSaveBeforeQuitMessage = "You have unsaved changes. Would you like to save?";
 
     /** The host-mode groups: 1 any host attached, 7 modes 5 to 7, else the mode itself. */
     bool isMode (int n) const noexcept;
@@ -489,6 +515,10 @@ protected:
     float resolutionX = 72.0f, resolutionY = 72.0f;
     SxUndo undoHistory;
     int skippedDefaultLayers = 0;
+    /** Changes recorded since the photo was opened, and their count at the last
+        written save of the painting. */
+    int documentChangeCount = 0, documentChangeCountAtSave = 0;
+    bool saveBeforeQuitAsked = false;
     bool firstSetUpDone = false;
     bool controlsEnabled = false, showingOriginal = false;
     LayerTool* panTool = nullptr;

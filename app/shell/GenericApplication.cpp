@@ -125,8 +125,10 @@ void GenericApplication::anotherInstanceStarted (const juce::String& line)
 
 void GenericApplication::systemRequestedQuit()
 {
-    if (mainComponent == nullptr || mainComponent->confirmQuitInHostMode())
+    if (mainComponent == nullptr)
         quit();
+    else if (mainComponent->confirmQuitInHostMode())
+        mainComponent->quitProgram();
 }
 
 GenericAppComponent* GenericApplication::createMainComponent()

@@ -526,6 +526,9 @@ TEST (MainWindowProgramTest, StartedWithAPhotoTheProgramPaintsItInAWindowWithMen
         }
     EXPECT_LT (greyish, samples / 10) << "the canvas area is empty grey";
     EXPECT_TRUE (folder.getChildFile ("window-menu.png").existsAsFile());
+    // The window took the focus as a person's click gives it, so its File menu opened.
+    EXPECT_TRUE (run.output.contains ("active 1")) << run.output;
+    EXPECT_TRUE (run.output.contains ("menu open 1")) << run.output;
 }
 
 TEST (MainWindowProgramTest, StartedWithAFileThatIsNoPhotoTheProgramSaysSo)

@@ -41,6 +41,11 @@ namespace
     /** A stack of the base and one painting layer as the program stores its defaults. */
     void writeStackFile (const juce::File& file)
     {
+        // The settings file's delayed save is a framework timer. Started while the
+        // framework is not running, it makes a timer thread that never starts and
+        // stays the process's own: every later timer in this test program (an
+        // activity window's poll, which ends its modal loop) would never fire.
+        const juce::ScopedJuceInitialiser_GUI framework;
         registerPaintingEffectPrototypes();
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());

@@ -71,6 +71,11 @@ namespace
     /** A stack of the canvas layer alone on a white ground, as a stack file. */
     juce::File whiteCanvasStack (const juce::File& folder)
     {
+        // The settings file's delayed save is a framework timer. Started while the
+        // framework is not running, it makes a timer thread that never starts and
+        // stays the process's own: every later timer in this test program (an
+        // activity window's poll, which ends its modal loop) would never fire.
+        const juce::ScopedJuceInitialiser_GUI framework;
         registerFinishingLayerPrototypes();
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());

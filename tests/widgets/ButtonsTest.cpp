@@ -72,6 +72,58 @@ TEST (SxRoundRectangleButton, CaptionOnlyForTextAndOnlyPressingChangesTheLook)
     EXPECT_EQ (pressed.getPixelAt (60, 15), juce::Colour (28, 112, 131));
 }
 
+TEST (SxRoundRectangleButton, ADisabledButtonIsDrawnFadedCaptionAndAll)
+{
+    // The Randomize button's colours: a teal fill that reads as "click me".
+    SxRoundRectangleButton button ("randomizeButton", "Randomize Painting", {}, 8, makeColourWord (255, 79, 195, 212),
+                                   makeColourWord (255, 129, 129, 129), makeColourWord (255, 79, 195, 212),
+                                   makeColourWord (255, 61, 176, 192));
+    button.setSize (150, 24);
+    // The button as it shows on the top bar's grey, caption included.
+    auto onBar = [&] {
+        juce::Image picture (juce::Image::RGB, button.getWidth(), button.getHeight(), true);
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colour (65, 65, 65));
+        g.drawImageAt (button.createComponentSnapshot (button.getLocalBounds()), 0, 0);
+        return picture;
+    };
+    auto brightestCaptionPixel = [] (const juce::Image& picture) {
+        float brightest = 0.0f;
+        for (int y = 4; y < picture.getHeight() - 4; ++y)
+            for (int x = 20; x < picture.getWidth() - 20; ++x)
+            {
+                const juce::Colour c = picture.getPixelAt (x, y);
+                // The caption is near white; the fill is teal (far less red).
+                if (c.getRed() > c.getBlue() - 20)
+                    brightest = juce::jmax (brightest, c.getPerceivedBrightness());
+            }
+        return brightest;
+    };
+
+    const juce::Image enabled = onBar();
+    button.setEnabled (false);
+    const juce::Image disabled = onBar();
+    EXPECT_FALSE (sameImage (enabled, disabled));
+    // The fill (a spot left of the caption) fades toward the bar: nearer the bar's
+    // grey than the teal, and the caption's text is dimmer too.
+    const juce::Colour fillOn = enabled.getPixelAt (8, 12), fillOff = disabled.getPixelAt (8, 12);
+    EXPECT_EQ (fillOn, juce::Colour (79, 195, 212));
+    EXPECT_LT (std::abs (fillOff.getGreen() - 65), std::abs (fillOff.getGreen() - 195));
+    EXPECT_LT (brightestCaptionPixel (disabled), brightestCaptionPixel (enabled) - 0.2f);
+    // Pressing a disabled button changes nothing of that.
+    EXPECT_TRUE (sameImage (paintButtonState (button, false, false), paintButtonState (button, true, false)));
+
+    // A button inside a disabled panel is drawn faded as well, and enabling brings it back.
+    button.setEnabled (true);
+    juce::Component panel;
+    panel.addAndMakeVisible (button);
+    panel.setEnabled (false);
+    EXPECT_TRUE (sameImage (disabled, onBar()));
+    panel.setEnabled (true);
+    EXPECT_TRUE (sameImage (enabled, onBar()));
+    panel.removeChildComponent (&button);
+}
+
 TEST (SxThreeImageButton, CapsAreHalfTheSliceWidthAndDisabledActiveButtonsLookIdle)
 {
     SxThreeImageButton plain ("plain", "Fill", false);

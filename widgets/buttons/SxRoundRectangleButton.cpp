@@ -20,10 +20,13 @@ SxRoundRectangleButton::SxRoundRectangleButton (const juce::String& name, const 
 
 void SxRoundRectangleButton::paintButton (juce::Graphics& g, bool, bool isButtonDown)
 {
+    // A disabled button is drawn faded so that it does not invite a click (its
+    // caption dims with it: a label draws itself dimmed while disabled).
+    const float alpha = isEnabled() ? 1.0f : disabledAlpha;
     g.setOpacity (1.0f);
     const auto area = getLocalBounds().toFloat();
-    g.setColour (colourFromWord (isButtonDown ? fillColourPressed : fillColour));
+    g.setColour (colourFromWord (isButtonDown ? fillColourPressed : fillColour).withMultipliedAlpha (alpha));
     g.fillRoundedRectangle (area, (float) cornerRadius);
-    g.setColour (colourFromWord (isButtonDown ? outlineColourPressed : outlineColour));
+    g.setColour (colourFromWord (isButtonDown ? outlineColourPressed : outlineColour).withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (area, (float) cornerRadius, isButtonDown ? 1.5f : 1.0f);
 }

@@ -5,8 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A text button drawn as a rounded rectangle in four colour words; only pressing
-    changes its look (pressed fill and a 1.5 px outline). */
+/** A text button drawn as a rounded rectangle in four colour words; pressing
+    changes its look (pressed fill and a 1.5 px outline), and a disabled button is
+    drawn faded. */
 class SxRoundRectangleButton : public juce::Button,
                                public SxUpdateComponent
 {
@@ -22,4 +23,7 @@ public:
     int cornerRadius;                       ///< of the rounded rectangle
     SxColourWord outlineColour, outlineColourPressed;   ///< outline, idle and pressed
     SxColourWord fillColour, fillColourPressed;         ///< fill, idle and pressed
+
+    /** The opacity of fill and outline while the button is disabled. */
+    static constexpr float disabledAlpha = 0.4f;
 };

@@ -3,8 +3,9 @@
 // window with its File menu open to window-menu.png in $VELMORIA_SHOT_DIR (default:
 // the working folder), prints what it saw and quits.
 //   velmoria_window_shot <photo>
-// Printed lines: "rendered <n>", "shown <width>x<height>" (or "shown none"),
-// "menus <names>", "alert <title>: <message>" when an alert is up, "drophint <0|1>".
+// Printed lines: "active <0|1>" (the window took the focus), "rendered <n>",
+// "shown <width>x<height>" (or "shown none"), "menus <names>", "alert <title>:
+// <message>" when an alert is up, "drophint <0|1>", "menu open <0|1>".
 // Exit code 0 when it got its pictures, 1 when the program did not settle in time.
 
 #include "app/shell/GenericAppComponent.h"
@@ -87,10 +88,22 @@ private:
         const bool photoSettled = component->getCompletedRenderCount() > 0 && ! component->isBusy()
                                && component->getDocument()->getDisplayedImage() != nullptr;
         const bool alertUp = alertTitle().isNotEmpty();
-        // The fit scheduled after an open runs 1.5 s after it.
+        auto* window = component->getTopLevelComponent();
+        auto* topLevel = dynamic_cast<juce::TopLevelWindow*> (window);
+        // The fit scheduled after an open runs 1.5 s after it. The window is brought
+        // to the front and made active first, as a person's click does: an inactive
+        // window draws its menu bar greyed out and opens no menu.
         if (step == 0 && ((photoSettled && ticks > 20) || (wantsPhoto && alertUp && ticks > 5) || (! wantsPhoto && ticks > 10)))
         {
-            auto* window = component->getTopLevelComponent();
+            if (topLevel != nullptr)
+                topLevel->toFront (true);
+            step = 1;
+            ticks = 0;
+            return;
+        }
+        if (step == 1 && ((topLevel != nullptr && topLevel->isActiveWindow()) || ticks > 20))
+        {
+            std::cout << "active " << (topLevel != nullptr && topLevel->isActiveWindow() ? 1 : 0) << "\n";
             std::cout << "rendered " << component->getCompletedRenderCount() << "\n";
             if (auto* shown = component->getDocument()->getDisplayedImage())
                 std::cout << "shown " << shown->width << "x" << shown->height << "\n";
@@ -104,15 +117,18 @@ private:
             if (auto* document = dynamic_cast<juce::DocumentWindow*> (window))
                 if (auto* bar = dynamic_cast<juce::MenuBarComponent*> (document->getMenuBarComponent()))
                     bar->showMenu (0);
-            step = 1;
+            step = 2;
             ticks = 0;
             return;
         }
         // The menu opens as a window of its own, a moment after it is asked for.
-        const bool menuShown = juce::Desktop::getInstance().getNumComponents() > 1
-                            && juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1)->isShowing();
-        if (step == 1 && ((menuShown && ticks > 5) || ticks > 50))
+        bool menuShown = false;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i))
+                menuShown = menuShown || (c->getName() == "menu" && c->isShowing());
+        if (step == 2 && ((menuShown && ticks > 5) || ticks > 50))
         {
+            std::cout << "menu open " << (menuShown ? 1 : 0) << "\n";
             ok = writePng (composeScreen (*component->getTopLevelComponent()), shotFolder().getChildFile ("window-menu.png")) && ok;
             juce::PopupMenu::dismissAllActiveMenus();
             return finish (ok ? 0 : 1);

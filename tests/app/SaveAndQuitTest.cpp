@@ -1,0 +1,478 @@
+// The painting saved where the person chooses (by key and by menu, through the
+// real file chooser), quitting with and without unsaved changes (the question and
+// what each answer does), and undo and redo of a setting change moved by a control:
+// the product's main component in a real main window, with the application object
+// that serves the File menu's Quit and the window's close button.
+
+#include "TintTestLayer.h"
+#include "WindowManagerAtoms.h"
+
+#include "app/shell/GenericApplication.h"
+#include "app/shell/GenericAppDocument.h"
+#include "app/shell/QuorMainWindow.h"
+#include "app/shell/VelmoriaAppComponent.h"
+#include "app/ui/ShellCommands.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/PackedArgb.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "widgets/dialogs/SxAlertComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** The test layer moved by a slider, as an effect's control moves its setting:
+        the value is stored, a render asked for and an undo step recorded. */
+    class TintSliderLayer : public TintTestLayer
+    {
+    public:
+        std::unique_ptr<Layer> createInstance() const override { return std::make_unique<TintSliderLayer>(); }
+
+        void controlChanged (juce::Component* control) override
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            {
+                tint = (int) slider->getValue();
+                markDirty();
+                requestRender (nullptr);
+                pushUndoState();
+            }
+        }
+    };
+
+    /** The product's component painting with the test layer (quick to render), whose
+        quitting is counted instead of ending the test program. */
+    struct ProgramComponent : VelmoriaAppComponent
+    {
+        void buildLayerPrototypes() override { registerLayerPrototype (std::make_unique<TintSliderLayer>()); }
+
+        void createDefaultLayers() override
+        {
+            auto* layer = new TintSliderLayer();
+            layer->visitOwner (this);
+            layerManager->addLayer (layer);
+            layerManager->invalidateAll();
+            startBackgroundRender();
+        }
+
+        void quitProgram() override { ++quits; }
+
+        /** As a host's start sets it (the exchange files are not needed to ask). */
+        void attachHost() { hostMode = 2; }
+
+        TintSliderLayer* tintLayer() const { return dynamic_cast<TintSliderLayer*> (layerManager->getLayers().back()); }
+
+        int quits = 0;
+    };
+
+    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 30000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
+    template <class Type>
+    Type* findOnDesktop()
+    {
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* c = dynamic_cast<Type*> (juce::Desktop::getInstance().getComponent (i)))
+                if (c->isShowing())
+                    return c;
+        return nullptr;
+    }
+
+    template <class Type>
+    Type* findChildOfType (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* found = dynamic_cast<Type*> (child))
+                return found;
+            if (auto* deeper = findChildOfType<Type> (*child))
+                return deeper;
+        }
+        return nullptr;
+    }
+
+    /** The text button with this caption inside a window (its own, not a copy). */
+    juce::Button* findButton (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                if (button->getButtonText() == text)
+                    return button;
+            if (auto* deeper = findButton (*child, text))
+                return deeper;
+        }
+        return nullptr;
+    }
+
+    /** Answers the next "Save Image Location" chooser as a person does: types a
+        name in a folder and presses Save, or cancels. */
+    struct ChooserAnswer : juce::Timer
+    {
+        explicit ChooserAnswer (juce::File targetToType) : target (std::move (targetToType)) { startTimer (50); }
+        ~ChooserAnswer() override { stopTimer(); }
+
+        void timerCallback() override
+        {
+            auto* box = findOnDesktop<juce::FileChooserDialogBox>();
+            if (box == nullptr)
+                return;
+            stopTimer();
+            title = box->getName();
+            if (target == juce::File())
+                return (void) box->exitModalState (0);
+            if (auto* browser = findChildOfType<juce::FileBrowserComponent> (*box))
+            {
+                browser->setRoot (target.getParentDirectory());
+                browser->setFileName (target.getFileName());
+            }
+            if (auto* save = findButton (*box, "Save"))
+                save->triggerClick();
+        }
+
+        juce::File target;
+        juce::String title;
+    };
+
+    class SaveAndQuitTest : public ::testing::Test
+    {
+    protected:
+        struct AtomsFirst { AtomsFirst() { ensureWindowManagerAtoms(); } } atoms;   // before the framework's display
+        juce::ScopedJuceInitialiser_GUI gui;
+        juce::File root = juce::File::createTempFile ("saveandquit");
+        std::unique_ptr<VelmoriaApp> application;
+        std::unique_ptr<QuorMainWindow> window;
+        ProgramComponent* component = nullptr;
+        juce::File photoFile;
+
+        void SetUp() override
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                GTEST_SKIP() << "the main window needs a display (run under xvfb-run)";
+            root.getChildFile ("appdata").createDirectory();
+            setenv ("VELMORIA_APPDATA_DIR", root.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
+            storeMaxTextureSize();
+            clearLayerPrototypes();
+            application = std::make_unique<VelmoriaApp>();
+            component = new ProgramComponent();
+            window = std::make_unique<QuorMainWindow> (component);
+
+            photoFile = root.getChildFile ("photo.png");
+            SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (640, 480));
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x)
+                    image->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 150 / 640), (uint8_t) (y * 255 / 480), 90), x, y);
+            ASSERT_TRUE (saveImageFileAs (ImageFileKind::png, *image, photoFile, ImageSaveOptions()));
+        }
+
+        void TearDown() override
+        {
+            while (auto* alert = findOnDesktop<juce::AlertWindow>())
+                delete alert;
+            if (application != nullptr)
+                application->mainComponent = nullptr;
+            window.reset();
+            application.reset();
+            clearLayerPrototypes();
+            unsetenv ("VELMORIA_APPDATA_DIR");
+            root.deleteRecursively();
+        }
+
+        bool settled()
+        {
+            return pumpUntil ([&] { return component->areControlsEnabled() && ! component->isBusy(); });
+        }
+
+        void openPhoto()
+        {
+            ASSERT_TRUE (component->openImageFile (photoFile.getFullPathName(), false));
+            ASSERT_TRUE (settled());
+        }
+
+        /** Moves the layer's setting with a control; waits for the repainted canvas. */
+        void changeTint (int value)
+        {
+            juce::Slider slider;
+            slider.setRange (0.0, 255.0, 1.0);
+            slider.addListener (component->tintLayer());
+            const int before = component->getCompletedRenderCount();
+            slider.setValue (value, juce::sendNotificationSync);
+            slider.removeListener (component->tintLayer());
+            ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > before; }));
+            ASSERT_TRUE (settled());
+        }
+
+        /** The red the canvas view shows at the working image's centre, less the photo's. */
+        int shownTint()
+        {
+            SxImageRgbaBytes* shown = component->getDocument()->getDisplayedImage();
+            SxImageRgbaBytes* photo = component->getWorkingImage();
+            if (shown == nullptr || photo == nullptr)
+                return -1;
+            const int x = photo->width / 2, y = photo->height / 2;
+            return PackedArgb::getRed (shown->getPixel (x, y)) - PackedArgb::getRed (photo->getPixel (x, y));
+        }
+
+        bool runFromMenu (int commandID)
+        {
+            for (int menu = 0; menu < component->getMenuBarNames().size(); ++menu)
+            {
+                juce::PopupMenu popup = component->getMenuForIndex (menu, {});
+                for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
+                {
+                    const auto& item = it.getItem();
+                    if (item.itemID == commandID && item.commandManager != nullptr)
+                        return item.isEnabled
+                            && item.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandID), false);
+                }
+            }
+            return false;
+        }
+
+        bool runFromKey (int commandID)
+        {
+            auto& manager = component->getCommandManager();
+            const juce::Array<juce::KeyPress> keys = manager.getKeyMappings()->getKeyPressesAssignedToCommand (commandID);
+            return ! keys.isEmpty() && manager.getKeyMappings()->keyPressed (keys.getFirst(), component);
+        }
+
+        /** The painting written by a save: readable, at the photo's size, painted. */
+        void expectPainting (const juce::File& file, int tint)
+        {
+            ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+            SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (file));
+            ASSERT_NE (written, nullptr) << file.getFullPathName();
+            EXPECT_EQ (written->width, 640);
+            EXPECT_EQ (written->height, 480);
+            SxRef<SxImageRgbaBytes> photo = sxAdopt (loadImageFile (photoFile));
+            for (const juce::Point<int> p : { juce::Point<int> (10, 10), juce::Point<int> (320, 240), juce::Point<int> (630, 470) })
+                EXPECT_NEAR (PackedArgb::getRed (written->getPixel (p.x, p.y)),
+                             juce::jmin (255, PackedArgb::getRed (photo->getPixel (p.x, p.y)) + tint), 2) << p.toString();
+        }
+    };
+}
+
+TEST_F (SaveAndQuitTest, SaveWritesThePaintingWhereThePersonChooses)
+{
+    openPhoto();
+    changeTint (70);
+
+    // By key and by menu entry; the chooser is the framework's own, answered as a person does.
+    for (const bool fromMenu : { false, true })
+    {
+        const juce::File target = root.getChildFile (fromMenu ? "from menu.png" : "from key.png");
+        ChooserAnswer answer (target);
+        EXPECT_TRUE (fromMenu ? runFromMenu (ShellCommands::savePhoto) : runFromKey (ShellCommands::savePhoto));
+        EXPECT_EQ (answer.title, "Save Image Location");
+        EXPECT_EQ (component->lastSavedFile, target);
+        expectPainting (target, 70);
+        ASSERT_TRUE (settled());
+    }
+    EXPECT_FALSE (component->hasUnsavedChanges());
+
+    // A cancelled chooser writes nothing and keeps the document as it was.
+    changeTint (20);
+    const int filesBefore = root.getNumberOfChildFiles (juce::File::findFiles);
+    {
+        ChooserAnswer cancel ({});
+        runFromKey (ShellCommands::savePhoto);
+        EXPECT_EQ (cancel.title, "Save Image Location");
+    }
+    EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findFiles), filesBefore);
+    EXPECT_EQ (component->lastSavedFile, juce::File());
+    EXPECT_TRUE (component->hasUnsavedChanges());
+    EXPECT_EQ (component->getDocumentFile(), photoFile);
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (shownTint(), 20);
+}
+
+TEST_F (SaveAndQuitTest, QuittingAsksOnlyWhenThePaintingHasUnsavedChanges)
+{
+    enum class Way { fileMenu, closeButton };
+    enum class Answer { none, cancel, dontSave, save, saveButCancelChooser };
+    struct Case
+    {
+        const char* what;
+        bool photo, change, savedAfterChange;
+        Way way;
+        Answer answer;
+        bool asks, quits;
+    };
+    const Case cases[] = {
+        { "no photo open",              false, false, false, Way::fileMenu,    Answer::none,                 false, true },
+        { "photo, nothing changed",     true,  false, false, Way::closeButton, Answer::none,                 false, true },
+        { "changed, then saved",        true,  true,  true,  Way::fileMenu,    Answer::none,                 false, true },
+        { "changed: Cancel",            true,  true,  false, Way::fileMenu,    Answer::cancel,               true,  false },
+        { "changed: Don't Save",        true,  true,  false, Way::closeButton, Answer::dontSave,             true,  true },
+        { "changed: Save",              true,  true,  false, Way::fileMenu,    Answer::save,                 true,  true },
+        { "changed: Save, no file",     true,  true,  false, Way::closeButton, Answer::saveButCancelChooser, true,  false },
+    };
+    int photoOpens = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.photo)
+        {
+            openPhoto();
+            ++photoOpens;
+        }
+        if (c.change)
+            changeTint (40 + photoOpens);
+        if (c.savedAfterChange)
+        {
+            ChooserAnswer answer (root.getChildFile ("saved first.png"));
+            ASSERT_TRUE (runFromKey (ShellCommands::savePhoto));
+            ASSERT_TRUE (settled());
+        }
+        EXPECT_EQ (component->hasUnsavedChanges(), c.asks);
+
+        const int quitsBefore = component->quits;
+        const juce::File saveTarget = root.getChildFile (juce::String ("on quit ") + juce::String (photoOpens) + ".png");
+        std::unique_ptr<ChooserAnswer> chooser;
+        if (c.answer == Answer::save)
+            chooser = std::make_unique<ChooserAnswer> (saveTarget);
+        else if (c.answer == Answer::saveButCancelChooser)
+            chooser = std::make_unique<ChooserAnswer> (juce::File());
+
+        if (c.way == Way::fileMenu)
+            EXPECT_TRUE (runFromMenu (juce::StandardApplicationCommandIDs::quit));
+        else
+            window->closeButtonPressed();
+
+        juce::AlertWindow* question = nullptr;
+        pumpUntil ([&] { return (question = findOnDesktop<juce::AlertWindow>()) != nullptr; }, c.asks ? 5000 : 300);
+        ASSERT_EQ (question != nullptr, c.asks);
+        if (question != nullptr)
+        {
+            EXPECT_EQ (question->getName(), GenericAppComponent::kSaveBeforeQuitTitle);
+            EXPECT_EQ (component->quits, quitsBefore);   // nothing ends while the question is up
+            // A second close while it is up asks nothing more.
+            window->closeButtonPressed();
+            pumpUntil ([] { return false; }, 100);
+            int questions = 0;
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                questions += dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr;
+            EXPECT_EQ (questions, 1);
+
+            const char* button = c.answer == Answer::cancel ? "Cancel" : c.answer == Answer::dontSave ? "Don't Save" : "Save";
+            juce::Button* chosen = findButton (*question, button);
+            ASSERT_NE (chosen, nullptr) << button;
+            chosen->triggerClick();
+            ASSERT_TRUE (pumpUntil ([&] { return findOnDesktop<juce::AlertWindow>() == nullptr; }, 5000));
+            ASSERT_TRUE (pumpUntil ([&] { return component->quits != quitsBefore || chooser == nullptr || chooser->title.isNotEmpty(); }, 20000));
+            pumpUntil ([] { return false; }, 200);
+        }
+        EXPECT_EQ (component->quits, quitsBefore + (c.quits ? 1 : 0));
+        EXPECT_EQ (saveTarget.existsAsFile(), c.answer == Answer::save);
+        if (c.answer == Answer::save)
+            expectPainting (saveTarget, 40 + photoOpens);
+        if (c.photo && ! c.quits)
+        {
+            // The window and the document stay: the photo, its painting, the question's reason.
+            EXPECT_TRUE (window->isShowing());
+            EXPECT_EQ (component->getDocumentFile(), photoFile);
+            EXPECT_EQ (shownTint(), 40 + photoOpens);
+            EXPECT_TRUE (component->hasUnsavedChanges());
+        }
+        ASSERT_TRUE (! c.photo || settled());
+    }
+}
+
+TEST_F (SaveAndQuitTest, UndoAndRedoOfASettingChangeRepaintTheCanvas)
+{
+    openPhoto();
+    EXPECT_EQ (shownTint(), 0);
+    EXPECT_FALSE (component->hasUnsavedChanges());
+
+    changeTint (90);
+    EXPECT_EQ (shownTint(), 90);
+    EXPECT_TRUE (component->hasUnsavedChanges());
+    changeTint (30);
+    EXPECT_EQ (shownTint(), 30);
+
+    // Undo by key and by menu each step back one change; redo returns.
+    struct Step { int command; bool fromMenu; int tint; };
+    for (const Step s : { Step { ShellCommands::undo, false, 90 }, Step { ShellCommands::undo, true, 0 },
+                          Step { ShellCommands::redo, true, 90 }, Step { ShellCommands::redo, false, 30 } })
+    {
+        SCOPED_TRACE (juce::String (s.command == ShellCommands::undo ? "undo" : "redo") + (s.fromMenu ? " (menu)" : " (key)"));
+        const int before = component->getCompletedRenderCount();
+        EXPECT_TRUE (s.fromMenu ? runFromMenu (s.command) : runFromKey (s.command));
+        ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > before; }));
+        ASSERT_TRUE (settled());
+        EXPECT_EQ (component->tintLayer()->tint, s.tint);
+        EXPECT_EQ (shownTint(), s.tint);
+    }
+    // At the newest change, redo restores nothing; a change after an undo drops the redo.
+    const int renders = component->getCompletedRenderCount();
+    EXPECT_TRUE (runFromKey (ShellCommands::redo));
+    pumpUntil ([] { return false; }, 200);
+    EXPECT_EQ (component->getCompletedRenderCount(), renders);
+    EXPECT_EQ (shownTint(), 30);
+    ASSERT_TRUE (runFromKey (ShellCommands::undo));
+    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > renders; }));
+    ASSERT_TRUE (settled());
+    changeTint (5);
+    const int afterChange = component->getCompletedRenderCount();
+    EXPECT_TRUE (runFromKey (ShellCommands::redo));
+    pumpUntil ([] { return false; }, 200);
+    EXPECT_EQ (component->getCompletedRenderCount(), afterChange);
+    EXPECT_EQ (shownTint(), 5);
+    // Undo after a save is an unsaved change again.
+    {
+        ChooserAnswer answer (root.getChildFile ("undo.png"));
+        ASSERT_TRUE (runFromKey (ShellCommands::savePhoto));
+    }
+    ASSERT_TRUE (settled());
+    EXPECT_FALSE (component->hasUnsavedChanges());
+    ASSERT_TRUE (runFromKey (ShellCommands::undo));
+    ASSERT_TRUE (settled());
+    EXPECT_TRUE (component->hasUnsavedChanges());
+}
+
+TEST_F (SaveAndQuitTest, ClosingAHostsWindowAsksQuitOrApply)
+{
+    component->attachHost();
+    auto findAlert = [&]() -> SxPluginAlertComponent* {
+        for (auto* child : component->getChildren())
+            if (child->getName() == "pluginQuitAlert" && child->isVisible())
+                return dynamic_cast<SxPluginAlertComponent*> (child);
+        return nullptr;
+    };
+
+    // Cancel keeps the window; Quit ends the run without handing anything back.
+    for (const bool quit : { false, true })
+    {
+        SCOPED_TRACE (quit ? "Quit" : "Cancel");
+        window->closeButtonPressed();
+        window->closeButtonPressed();   // a second close asks nothing more
+        SxPluginAlertComponent* alert = findAlert();
+        ASSERT_NE (alert, nullptr);
+        int alerts = 0;
+        for (auto* child : component->getChildren())
+            alerts += child->getName() == "pluginQuitAlert" && child->isVisible();
+        EXPECT_EQ (alerts, 1);
+        EXPECT_EQ (component->quits, 0);
+        // The alert slides in first; its buttons answer once it has settled.
+        pumpUntil ([] { return false; }, 500);
+        (quit ? alert->quitButton : alert->cancelButton)->triggerClick();
+        pumpUntil ([&] { return component->quits > 0 || findAlert() == nullptr; }, 5000);
+        pumpUntil ([] { return false; }, 800);
+        EXPECT_EQ (component->quits, quit ? 1 : 0);
+        EXPECT_TRUE (window->isShowing());
+        if (quit)
+            EXPECT_FALSE (component->exchangeDataFile.existsAsFile());
+    }
+}
