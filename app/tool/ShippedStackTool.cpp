@@ -18,6 +18,8 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
+#include "finishing/abrasion/AbrasionEffect.h"
+#include "finishing/aged/AgedPaint.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "finishing/softpaint/OriginalLayer.h"
@@ -120,6 +122,8 @@ namespace
         bool underpainted = false;         ///< a soft-paint underpainting lies under the strokes
         /** Sub-layers of the painting layer (made and set here), or nothing. */
         std::function<void (Layer&)> addSubLayers = {};
+        /** Layers laid over the painting layer (made and set here), or nothing. */
+        std::function<void (LayerManager&)> addOnTop = {};
     };
 
     /** The underpainting under broken strokes: the whole photo, softly painted with the
@@ -159,9 +163,11 @@ namespace
         e.extraPaintDetail = 0.35f;
     }
 
+    void addAgedStyles (std::vector<ShippedStyle>& styles);
+
     std::vector<ShippedStyle> shippedStyles()
     {
-        return {
+        std::vector<ShippedStyle> styles {
             { "alla-prima", "VelmoriaEffect", "Alla Prima: wet-into-wet oil strokes following the forms",
               [] (Layer& layer)
               {
@@ -246,6 +252,85 @@ namespace
                   layer.addSubLayer (stylized.release());
               } },
         };
+        addAgedStyles (styles);
+        return styles;
+    }
+
+    //==============================================================================
+    /** Aged paint: a fine network of dark age cracks over the Alla Prima painting,
+        deepest in light paint. */
+    void chooseAgedPaintLook (AgedPaint& aged)
+    {
+        aged.settings = AgedPaintSettings();
+        auto& s = aged.settings;
+        s.crackStyle = 0;
+        s.spacing = 0.45f;
+        s.branching = 0.5f;
+        s.irregularity = 0.55f;
+        s.alignment = 0.5f;
+        s.paintSensitivity = 0.4f;
+        s.depth = 0.6f;
+        // A dark umber crack, not black: where cracks cross over light paint they
+        // must not read as holes in it.
+        s.shadowColorStrength = 0.35f;
+        s.shadowColor = PackedArgb::fromArgb (255, 90, 70, 52);
+        s.variation = 0.37f;
+        s.direction = 1.5707963f;
+        aged.opacity = 0.55f;
+        aged.maskEdits = MaskEditData();
+    }
+
+    /** Abrasion: the canvas relief pressed into the Alla Prima strokes, its raised
+        tips rubbed off and the strokes worn through in patches to the soft
+        underpainting beneath them. (A wear-through layer over the whole stack would
+        wear through to nothing: white in a JPEG, transparent in a PNG, bright flecks
+        over every dark part.) */
+    void chooseReliefLook (AbrasionEffect& relief)
+    {
+        relief.settings = AbrasionSettings();
+        auto& s = relief.settings;
+        s.styleMode = 1;
+        s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
+        s.textureScale = 0.25f;
+        s.textureDepth = 0.15f;  // a low relief: its lit tips must not speck the dark parts
+        s.threshold = 0.5f;
+        s.wearDepth = 0.7f;
+        s.textureVariation = 0.5f;
+        s.wearSeed = 77;
+        s.textureReliefSeed = 11;
+        relief.opacity = 0.7f;
+        relief.maskEdits = MaskEditData();
+    }
+
+    void addAgedStyles (std::vector<ShippedStyle>& styles)
+    {
+        const auto allaPrima = styles.front();
+
+        auto aged = allaPrima;
+        aged.name = "aged-paint";
+        aged.description = "Aged Paint: an old oil painting, its paint crazed with fine age cracks";
+        aged.addOnTop = [] (LayerManager& stack)
+        {
+            auto layer = createLayerByClassName ("AgedPaint");
+            if (auto* cracks = dynamic_cast<AgedPaint*> (layer.get()))
+            {
+                chooseAgedPaintLook (*cracks);
+                stack.addLayer (layer.release());
+            }
+        };
+        styles.push_back (aged);
+
+        auto worn = allaPrima;
+        worn.name = "abrasion";
+        worn.description = "Abrasion: an oil painting on canvas, its paint rubbed thin and worn through in patches";
+        worn.underpainted = true;
+        worn.addSubLayers = [] (Layer& layer)
+        {
+            auto relief = std::make_unique<TextureReliefSubLayer>();
+            chooseReliefLook (*relief);
+            layer.addSubLayer (relief.release());
+        };
+        styles.push_back (worn);
     }
 
     /** The frame the signature's place is stored against: a photo of this size. A photo
@@ -315,6 +400,18 @@ namespace
                 stack.addLayer (underpainting.release());
             }
             stack.addLayer (layer.release());
+        }
+
+        if (style.addOnTop)
+        {
+            const int before = stack.getNumLayers();
+            style.addOnTop (stack);
+            if (stack.getNumLayers() == before)
+            {
+                std::cerr << "velmoria_shipped_stack: the layers over " << style.name << "'s painting are not built\n";
+                stack.clearLayers (true, true);
+                return false;
+            }
         }
 
         SignatureFrame frame;
