@@ -18,7 +18,6 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
-#include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
@@ -280,28 +279,6 @@ namespace
         aged.maskEdits = MaskEditData();
     }
 
-    /** Abrasion: the canvas relief pressed into the Alla Prima strokes, its raised
-        tips rubbed off and the strokes worn through in patches to the soft
-        underpainting beneath them. (A wear-through layer over the whole stack would
-        wear through to nothing: white in a JPEG, transparent in a PNG, bright flecks
-        over every dark part.) */
-    void chooseReliefLook (AbrasionEffect& relief)
-    {
-        relief.settings = AbrasionSettings();
-        auto& s = relief.settings;
-        s.styleMode = 1;
-        s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
-        s.textureScale = 0.25f;
-        s.textureDepth = 0.15f;  // a low relief: its lit tips must not speck the dark parts
-        s.threshold = 0.5f;
-        s.wearDepth = 0.7f;
-        s.textureVariation = 0.5f;
-        s.wearSeed = 77;
-        s.textureReliefSeed = 11;
-        relief.opacity = 0.7f;
-        relief.maskEdits = MaskEditData();
-    }
-
     void addAgedStyles (std::vector<ShippedStyle>& styles)
     {
         const auto allaPrima = styles.front();
@@ -319,18 +296,6 @@ namespace
             }
         };
         styles.push_back (aged);
-
-        auto worn = allaPrima;
-        worn.name = "abrasion";
-        worn.description = "Abrasion: an oil painting on canvas, its paint rubbed thin and worn through in patches";
-        worn.underpainted = true;
-        worn.addSubLayers = [] (Layer& layer)
-        {
-            auto relief = std::make_unique<TextureReliefSubLayer>();
-            chooseReliefLook (*relief);
-            layer.addSubLayer (relief.release());
-        };
-        styles.push_back (worn);
     }
 
     /** The frame the signature's place is stored against: a photo of this size. A photo
