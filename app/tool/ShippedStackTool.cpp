@@ -19,6 +19,7 @@
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
 #include "effects/oilcontours/OilContoursEffect.h"
+#include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
@@ -220,9 +221,11 @@ namespace
         e.enforceDetailSettings();
     }
 
+    void addAgedStyles (std::vector<ShippedStyle>& styles);
+
     std::vector<ShippedStyle> shippedStyles()
     {
-        return {
+        std::vector<ShippedStyle> styles {
             { "alla-prima", "VelmoriaEffect", "Alla Prima: wet-into-wet oil strokes following the forms",
               [] (Layer& layer)
               {
@@ -311,6 +314,51 @@ namespace
             { "oil-contours", "OilContoursEffect", "Oil Contours: fine oil strokes along the photo's outlines over a soft underpainting",
               chooseOilContoursLook, true, Ground::fromPhoto, true },
         };
+        addAgedStyles (styles);
+        return styles;
+    }
+
+    //==============================================================================
+    /** Aged paint: a fine network of dark age cracks over the Alla Prima painting,
+        deepest in light paint. */
+    void chooseAgedPaintLook (AgedPaint& aged)
+    {
+        aged.settings = AgedPaintSettings();
+        auto& s = aged.settings;
+        s.crackStyle = 0;
+        s.spacing = 0.45f;
+        s.branching = 0.5f;
+        s.irregularity = 0.55f;
+        s.alignment = 0.5f;
+        s.paintSensitivity = 0.4f;
+        s.depth = 0.6f;
+        // A dark umber crack, not black: where cracks cross over light paint they
+        // must not read as holes in it.
+        s.shadowColorStrength = 0.35f;
+        s.shadowColor = PackedArgb::fromArgb (255, 90, 70, 52);
+        s.variation = 0.37f;
+        s.direction = 1.5707963f;
+        aged.opacity = 0.55f;
+        aged.maskEdits = MaskEditData();
+    }
+
+    void addAgedStyles (std::vector<ShippedStyle>& styles)
+    {
+        const auto allaPrima = styles.front();
+
+        auto aged = allaPrima;
+        aged.name = "aged-paint";
+        aged.description = "Aged Paint: an old oil painting, its paint crazed with fine age cracks";
+        aged.makeLayerAbove = []() -> std::unique_ptr<Layer>
+        {
+            auto layer = createLayerByClassName ("AgedPaint");
+            auto* cracks = dynamic_cast<AgedPaint*> (layer.get());
+            if (cracks == nullptr)
+                return nullptr;
+            chooseAgedPaintLook (*cracks);
+            return layer;
+        };
+        styles.push_back (aged);
     }
 
     /** The frame the signature's place is stored against: a photo of this size. A photo

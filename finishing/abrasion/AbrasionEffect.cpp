@@ -4,22 +4,12 @@
 #include "layers/LayerTool.h"
 
 #include "core/formats/SxPropertySet.h"
-#include "core/raster/SxBrush.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
-#include "shading/DabPainting.h"
 #include "shading/SxShading.h"
 
 #include <algorithm>
-
-namespace
-{
-    constexpr float smallestBrush = 10.0f, largestBrush = 400.0f;
-
-    template <typename Control>
-    Control* as (juce::Component* component) { return dynamic_cast<Control*> (component); }
-}
 
 MaskBrushSettings& AbrasionEffect::sharedBrush()
 {
@@ -29,6 +19,7 @@ MaskBrushSettings& AbrasionEffect::sharedBrush()
 
 //==============================================================================
 AbrasionEffect::AbrasionEffect()
+    : brushPainter (sharedBrush())
 {
     opacitySliderShown = true;
     maskEdits.initialFill = true;
@@ -40,10 +31,7 @@ AbrasionEffect::AbrasionEffect()
     setNeedsRender (true);
 }
 
-AbrasionEffect::~AbrasionEffect()
-{
-    liveBrush.reset();
-}
+AbrasionEffect::~AbrasionEffect() = default;
 
 void AbrasionEffect::resetToDefaults()
 {
@@ -98,36 +86,17 @@ void AbrasionEffect::resetLight (bool randomizeLight)
 
 void AbrasionEffect::destroyControls()
 {
-    auto& shared = sharedBrush();
-    if (paintOnTool != nullptr)
-        shared.paintOnSelected = paintOnTool->isSelected();
-    if (paintOffTool != nullptr)
-        shared.paintOffSelected = paintOffTool->isSelected();
-    paintOnTool = paintOffTool = lightTool = nullptr;
-    paintingInProgress = false;
+    brushPainter.forgetTools();
+    lightTool = nullptr;
     Layer::destroyControls();
 }
 
 //==============================================================================
 void AbrasionEffect::controlChanged (juce::Component* component)
 {
-    auto& shared = sharedBrush();
+    if (brushPainter.brushControlChanged (component))
+        return;
     const auto id = component != nullptr ? component->getComponentID() : juce::String();
-
-    if (id == "manualBrushSizeSlider")
-    {
-        if (auto* slider = as<juce::Slider> (component))
-            shared.brushSize = std::clamp ((float) slider->getValue(), smallestBrush, largestBrush);
-        liveBrush.reset();
-        return;
-    }
-    if (id == "manualBrushOpacitySliderPaintOn" || id == "manualBrushOpacitySliderPaintOff")
-    {
-        if (auto* slider = as<juce::Slider> (component))
-            (id.endsWith ("On") ? shared.paintOnOpacity : shared.paintOffOpacity)
-                = std::clamp ((float) slider->getValue(), 0.0f, 1.0f);
-        return;
-    }
 
     const bool fill = id == "fillButton1" || id == "fillButton2";
     const bool clear = id == "clearButton1" || id == "clearButton2";
@@ -213,14 +182,14 @@ void AbrasionEffect::freeCachedImages()
     Layer::freeCachedImages();
     freeReliefCaches();
     abrasionMask.reset();
-    liveBrush.reset();
+    brushPainter.dropBrush();
     wearMask.reset();
     litRelief.reset();
 }
 
 void AbrasionEffect::scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight)
 {
-    liveBrush.reset();
+    brushPainter.dropBrush();
     maskEdits.rescale (fromWidth, fromHeight, toWidth, toHeight);
 }
 
@@ -271,10 +240,7 @@ void AbrasionEffect::invertMask()
 void AbrasionEffect::clearStrokes()
 {
     maskEdits.clearStrokes();
-    paintingInProgress = false;
-    strokeDirty = PixelRect();
-    liveBrush.reset();
-    sharedLiveStrokeImage().reset();
+    brushPainter.cancelStroke();
 }
 
 void AbrasionEffect::clearSelectiveMask()
@@ -298,106 +264,45 @@ void AbrasionEffect::setSelectMaskData (const SelectMaskData& data, bool shouldR
         requestRender (nullptr);
 }
 
-void AbrasionEffect::reselectPaintOnTool()
-{
-    if (owner == nullptr)
-        return;
-    owner->selectTool (nullptr);
-    if (paintOnTool != nullptr)
-    {
-        owner->selectTool (paintOnTool);
-        activateTool (paintOnTool);
-    }
-}
-
 void AbrasionEffect::applySelectMask (const SelectMaskData& mask)
 {
-    reselectPaintOnTool();
+    brushPainter.reselectPaintOnTool (*this);
     setSelectMaskData (SelectMaskData (mask), true);
 }
 
 void AbrasionEffect::selectMaskCancelled()
 {
-    if (owner == nullptr)
-        return;
-    owner->selectTool (nullptr);
-    if (paintOnTool != nullptr)
-    {
-        owner->selectTool (paintOnTool);
-        activateTool (paintOnTool);
-    }
+    brushPainter.reselectPaintOnTool (*this);
 }
 
 //==============================================================================
 bool AbrasionEffect::canPaint()
 {
-    return outputImage != nullptr && paintOnTool != nullptr && paintOffTool != nullptr;
+    return outputImage != nullptr && brushPainter.hasTools();
 }
 
 void AbrasionEffect::paintSegment (LayerTool*, const StrokePoint& point, const StrokePoint&, const SxBrush*, bool)
 {
     if (outputImage == nullptr)
         return;
-    const int W = outputImage->width, H = outputImage->height;
-    auto& live = sharedLiveStrokeImage();
-    if (live == nullptr || live->width != W || live->height != H)
-        live = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
     if (abrasionMask == nullptr)
     {
-        abrasionMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
+        abrasionMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (outputImage->width, outputImage->height));
         if (abrasionMask != nullptr)
             buildAbrasionMask (*abrasionMask);
     }
-    if (live == nullptr || abrasionMask == nullptr)
-        return;
-
-    const float size = sharedBrush().brushSize;
-    if (liveBrush == nullptr)
-    {
-        liveBrush = std::make_unique<SxBrush> ((float) (int) size, 1.0f, 1.0f);
-        liveBrush->buildImage();
-    }
-    StrokePoint dab = point;
-    dab.pressure = 1.0f;
-    addBrushDab (*live, nullptr, dab, 255, *liveBrush, 1.0f);
-    paintingInProgress = true;
-
-    PixelRect area;
-    area.includePoint (point.x - size / 2.0f, point.y - size / 2.0f);
-    area.includePoint (point.x + size / 2.0f, point.y + size / 2.0f);
-    area.clipTo (outputImage->getPixelRect());
-    strokeDirty.unionWith (area);
+    if (abrasionMask != nullptr)
+        brushPainter.paintDab (point, outputImage->width, outputImage->height);
 }
 
 void AbrasionEffect::strokeStep()
 {
-    if (strokeDirty.isExactlyUnset())
-        return;
-    requestRegionRender (strokeDirty, true);
-    strokeDirty = PixelRect();
+    brushPainter.strokeStep (*this);
 }
 
 void AbrasionEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
 {
-    const auto& shared = sharedBrush();
-    paintingInProgress = false;
-    strokeDirty = PixelRect();
-
-    const bool erase = tool != nullptr && tool == paintOffTool;
-    ManualMaskEdit edit;
-    edit.points = points;
-    edit.brushSize = shared.brushSize;
-    edit.brushOpacity = erase ? shared.paintOffOpacity : shared.paintOnOpacity;
-    edit.shouldRemove = erase;
-    maskEdits.strokes.push_back (edit);
-
-    auto& live = sharedLiveStrokeImage();
-    if (live != nullptr && abrasionMask != nullptr)
-        ManualMaskEdits::mergeLiveStroke (*abrasionMask, *live, edit.brushOpacity,
-                                          paintOnTool != nullptr && paintOnTool->isSelected());
-    if (live != nullptr)
-        live->clear();
-    liveBrush.reset();
+    maskEdits.strokes.push_back (brushPainter.finishStroke (tool, points, abrasionMask.get()));
     pushUndoState();
 }
 

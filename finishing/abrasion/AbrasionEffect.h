@@ -3,6 +3,7 @@
 #include "finishing/abrasion/AbrasionSettings.h"
 #include "finishing/abrasion/AbrasionTextureCache.h"
 #include "finishing/abrasion/TextureRelief.h"
+#include "finishing/masking/MaskBrushPainter.h"
 #include "finishing/masking/MaskEditData.h"
 
 #include "layers/FinishSubLayer.h"
@@ -138,7 +139,7 @@ public:
     /** Whether the output image and both mask tools exist. */
     bool canPaint() override;
     /** Gives the layer its mask tools (owned by the tool strip; null forgets them). */
-    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { paintOnTool = paintOn; paintOffTool = paintOff; }
+    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { brushPainter.setTools (paintOn, paintOff); }
     /** The mask brush values every abrasion layer shares. */
     static MaskBrushSettings& sharedBrush();
 
@@ -173,11 +174,7 @@ private:
     SxRef<SxImageAlphaByte> reliefTexture, planedTexture, variationMask, wornPatches;
     std::vector<std::int16_t> lightOffsets[4];
 
-    std::unique_ptr<SxBrush> liveBrush;
-    bool paintingInProgress = false;
-    PixelRect strokeDirty;
-    LayerTool* paintOnTool = nullptr;
-    LayerTool* paintOffTool = nullptr;
+    MaskBrushPainter brushPainter;
     LayerTool* lightTool = nullptr;
 
     void lightImageWithVariation (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const SxImageRgbaBytes& input,
@@ -185,7 +182,6 @@ private:
     void computeLightOffsets (int table, const SxImageAlphaByte& heightMap, float height, int w, int h, float scale,
                               const ReliefLightValues& light);
     int reliefChannelValue (int channel, int table, size_t index, float f) const noexcept;
-    void reselectPaintOnTool();
     void dropEverything();
 
     JUCE_DECLARE_NON_COPYABLE (AbrasionEffect)

@@ -293,10 +293,9 @@ void AbrasionEffect::compositeOutput (const RenderRequest& request, const PixelR
     output->copyFrom (*input, r, { r.left, r.top });
 
     const auto* live = sharedLiveStrokeImage().get();
-    const bool showLive = request.highResolution == 0 && paintingInProgress && sameSize (live, output);
-    const auto& shared = sharedBrush();
-    const bool paintOn = paintOnTool != nullptr && paintOnTool->isSelected();
-    const float liveOpacity = paintOn ? shared.paintOnOpacity : shared.paintOffOpacity;
+    const bool showLive = request.highResolution == 0 && brushPainter.isPainting() && sameSize (live, output);
+    const bool paintOn = brushPainter.paintsOn();
+    const float liveOpacity = brushPainter.liveOpacity();
     const float layerOpacity = opacity;
     const auto* M = abrasionMask->pixels;
     const auto maskAt = [&] (size_t i)

@@ -2,6 +2,7 @@
 
 #include "finishing/aged/AgedPaintSettings.h"
 #include "finishing/aged/CrackPattern.h"
+#include "finishing/masking/MaskBrushPainter.h"
 #include "finishing/masking/MaskEditData.h"
 
 #include "layers/FinishSubLayer.h"
@@ -142,7 +143,7 @@ public:
     /** Whether the output image and both mask tools exist. */
     bool canPaint() override;
     /** Gives the layer its mask tools (owned by the tool strip; null forgets them). */
-    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { paintOnTool = paintOn; paintOffTool = paintOff; }
+    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { brushPainter.setTools (paintOn, paintOff); }
     /** The mask brush values every aged-paint layer shares. */
     static MaskBrushSettings& sharedBrush();
 
@@ -164,15 +165,10 @@ private:
     CrackGrowthStats lastGrowth;
     int splitCount = 0;
 
-    std::unique_ptr<SxBrush> liveBrush;
-    bool paintingInProgress = false;
-    PixelRect strokeDirty;
-    LayerTool* paintOnTool = nullptr;
-    LayerTool* paintOffTool = nullptr;
+    MaskBrushPainter brushPainter;
 
     bool cachesFit (const RenderRequest& request) const;
     void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
-    void reselectPaintOnTool();
 
     JUCE_DECLARE_NON_COPYABLE (AgedPaint)
 };

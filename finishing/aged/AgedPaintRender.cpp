@@ -135,10 +135,9 @@ void AgedPaint::compositeRows (const RenderRequest& request, const PixelRect& re
     output->copyFrom (*below, { (float) x0, (float) y0, (float) x1, (float) y1 }, { (float) x0, (float) y0 });
 
     const auto* live = sharedLiveStrokeImage().get();
-    const bool showLive = request.highResolution == 0 && paintingInProgress && sameSize (live, output) && paintOnTool != nullptr;
-    const auto& shared = sharedBrush();
-    const bool paintOn = paintOnTool != nullptr && paintOnTool->isSelected();
-    const float liveOpacity = paintOn ? shared.paintOnOpacity : shared.paintOffOpacity;
+    const bool showLive = request.highResolution == 0 && brushPainter.isPainting() && sameSize (live, output) && brushPainter.getPaintOnTool() != nullptr;
+    const bool paintOn = brushPainter.paintsOn();
+    const float liveOpacity = brushPainter.liveOpacity();
     const float layerOpacity = opacity;
 
     for (int y = y0; y <= y1; ++y)

@@ -4,20 +4,13 @@
 #include "layers/LayerTool.h"
 
 #include "core/formats/SxPropertySet.h"
-#include "core/raster/SxBrush.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/system/SharedRandom.h"
-#include "shading/DabPainting.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace
 {
-    constexpr float smallestBrush = 10.0f, largestBrush = 400.0f;
-    /** The bracket keys' step: a twentieth of the size slider's maximum. */
-    constexpr float bracketStep = (float) (int) (largestBrush * 0.05f);
-
     template <typename Control>
     Control* as (juce::Component* component) { return dynamic_cast<Control*> (component); }
 }
@@ -42,6 +35,7 @@ bool Tratto::StrokeSnapshot::matches (const TrattoSettings& s) const noexcept
 
 //==============================================================================
 Tratto::Tratto()
+    : brushPainter (sharedBrush())
 {
     settings.strokeColor = PackedArgb::fromArgb (255, 0, 0, 0);
     settings.opacity = 1.0f;
@@ -51,10 +45,7 @@ Tratto::Tratto()
     randomize();
 }
 
-Tratto::~Tratto()
-{
-    liveBrush.reset();
-}
+Tratto::~Tratto() = default;
 
 void Tratto::resetToDefaults()
 {
@@ -72,35 +63,16 @@ void Tratto::randomize()
 
 void Tratto::destroyControls()
 {
-    auto& shared = sharedBrush();
-    if (paintOnTool != nullptr)
-        shared.paintOnSelected = paintOnTool->isSelected();
-    if (paintOffTool != nullptr)
-        shared.paintOffSelected = paintOffTool->isSelected();
-    paintOnTool = paintOffTool = nullptr;
-    paintingInProgress = false;
+    brushPainter.forgetTools();
     Layer::destroyControls();
 }
 
 //==============================================================================
 void Tratto::controlChanged (juce::Component* component)
 {
-    auto& shared = sharedBrush();
+    if (brushPainter.brushControlChanged (component))
+        return;
     const auto id = component != nullptr ? component->getComponentID() : juce::String();
-
-    if (id == "manualBrushSizeSlider")
-    {
-        if (auto* slider = as<juce::Slider> (component))
-            shared.brushSize = std::clamp ((float) slider->getValue(), smallestBrush, largestBrush);
-        return;
-    }
-    if (id == "manualBrushOpacitySliderPaintOn" || id == "manualBrushOpacitySliderPaintOff")
-    {
-        if (auto* slider = as<juce::Slider> (component))
-            (id.endsWith ("On") ? shared.paintOnOpacity : shared.paintOffOpacity)
-                = std::clamp ((float) slider->getValue(), 0.0f, 1.0f);
-        return;
-    }
 
     const bool fill = id == "fillButton1" || id == "fillButton2";
     const bool clear = id == "clearButton1" || id == "clearButton2";
@@ -149,29 +121,7 @@ void Tratto::controlChanged (juce::Component* component)
 
 bool Tratto::keyPressed (const juce::KeyPress& key)
 {
-    if (paintingInProgress || paintOnTool == nullptr || paintOffTool == nullptr || outputImage == nullptr)
-        return false;
-
-    const int code = std::toupper (key.getKeyCode());
-    if (code == 'B' || code == 'E')
-    {
-        auto* tool = code == 'B' ? paintOnTool : paintOffTool;
-        if (owner != nullptr && ! tool->isSelected())
-            owner->selectTool (tool);
-        return false;
-    }
-    if (code == '[' || code == ']')
-    {
-        auto& shared = sharedBrush();
-        const float size = std::clamp (shared.brushSize + (code == ']' ? bracketStep : -bracketStep), smallestBrush, largestBrush);
-        if (size == shared.brushSize)
-            return false;
-        shared.brushSize = size;
-        liveBrush.reset();
-        pushUndoState();
-        return true;
-    }
-    return false;
+    return outputImage != nullptr && brushPainter.keyPressed (*this, key);
 }
 
 //==============================================================================
@@ -204,7 +154,7 @@ void Tratto::sourceChanged (SxImageRgbaBytes* image, bool flag)
 
 void Tratto::freeContourCaches()
 {
-    liveBrush.reset();
+    brushPainter.dropBrush();
     contourMask.reset();
     strokeMask.reset();
     contourSnapshot.edgeType = -1;
@@ -259,32 +209,18 @@ void Tratto::invertSelectMask()
 void Tratto::clearPenMaskEdits()
 {
     maskEdits.clearStrokes();
-    paintingInProgress = false;
-    liveBrush.reset();
-    sharedLiveStrokeImage().reset();
-}
-
-void Tratto::reselectPaintOnTool()
-{
-    if (owner == nullptr)
-        return;
-    owner->selectTool (nullptr);
-    if (paintOnTool != nullptr)
-    {
-        owner->selectTool (paintOnTool);
-        activateTool (paintOnTool);
-    }
+    brushPainter.cancelStroke();
 }
 
 void Tratto::applySelectMask (const SelectMaskData& mask)
 {
-    reselectPaintOnTool();
+    brushPainter.reselectPaintOnTool (*this);
     setSelectMask (SelectMaskData (mask), true);
 }
 
 void Tratto::selectMaskCancelled()
 {
-    reselectPaintOnTool();
+    brushPainter.reselectPaintOnTool (*this);
 }
 
 //==============================================================================
@@ -295,68 +231,26 @@ float Tratto::dabSpacing (float)
 
 bool Tratto::canPaint()
 {
-    return outputImage != nullptr && paintOnTool != nullptr && paintOffTool != nullptr;
+    return outputImage != nullptr && brushPainter.hasTools();
 }
 
 void Tratto::paintSegment (LayerTool*, const StrokePoint& point, const StrokePoint&, const SxBrush*, bool)
 {
     if (outputImage == nullptr)
         return;
-    const int W = outputImage->width, H = outputImage->height;
-    auto& live = sharedLiveStrokeImage();
-    if (live == nullptr || live->width != W || live->height != H)
-        live = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
     if (penMask == nullptr)
-        penMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
-    if (live == nullptr || penMask == nullptr)
-        return;
-
-    const float size = sharedBrush().brushSize;
-    if (liveBrush == nullptr)
-    {
-        liveBrush = std::make_unique<SxBrush> ((float) (int) size, 1.0f, 1.0f);
-        liveBrush->buildImage();
-    }
-    StrokePoint dab = point;
-    dab.pressure = 1.0f;
-    addBrushDab (*live, nullptr, dab, 255, *liveBrush, 1.0f);
-    paintingInProgress = true;
-
-    PixelRect area;
-    area.includePoint (point.x - size / 2.0f, point.y - size / 2.0f);
-    area.includePoint (point.x + size / 2.0f, point.y + size / 2.0f);
-    area.clipTo (outputImage->getPixelRect());
-    strokeDirty.unionWith (area);
+        penMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (outputImage->width, outputImage->height));
+    if (penMask != nullptr)
+        brushPainter.paintDab (point, outputImage->width, outputImage->height);
 }
 
 void Tratto::strokeStep()
 {
-    if (strokeDirty.isExactlyUnset())
-        return;
-    requestRegionRender (strokeDirty, true);
-    strokeDirty = PixelRect();
+    brushPainter.strokeStep (*this);
 }
 
 void Tratto::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
 {
-    const auto& shared = sharedBrush();
-    paintingInProgress = false;
-    strokeDirty = PixelRect();
-
-    const bool erase = tool != nullptr && tool == paintOffTool;
-    ManualMaskEdit edit;
-    edit.points = points;
-    edit.brushSize = shared.brushSize;
-    edit.brushOpacity = erase ? shared.paintOffOpacity : shared.paintOnOpacity;
-    edit.shouldRemove = erase;
-    maskEdits.strokes.push_back (edit);
-
-    auto& live = sharedLiveStrokeImage();
-    if (live != nullptr && penMask != nullptr)
-        ManualMaskEdits::mergeLiveStroke (*penMask, *live, edit.brushOpacity,
-                                          paintOnTool != nullptr && paintOnTool->isSelected());
-    if (live != nullptr)
-        live->clear();
-    liveBrush.reset();
+    maskEdits.strokes.push_back (brushPainter.finishStroke (tool, points, penMask.get()));
     pushUndoState();
 }

@@ -3,6 +3,7 @@
 #include "finishing/contours/ContourExtraction.h"
 #include "finishing/contours/ContourStrokes.h"
 #include "finishing/contours/TrattoSettings.h"
+#include "finishing/masking/MaskBrushPainter.h"
 #include "finishing/masking/MaskEditData.h"
 
 #include "layers/Layer.h"
@@ -148,7 +149,7 @@ public:
     /** Whether the output image and both pen tools exist. */
     bool canPaint() override;
     /** Gives the layer its pen tools (owned by the tool strip; null forgets them). */
-    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { paintOnTool = paintOn; paintOffTool = paintOff; }
+    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { brushPainter.setTools (paintOn, paintOff); }
     /** The pen brush values every pen-contour layer shares. */
     static MaskBrushSettings& sharedBrush();
 
@@ -180,17 +181,12 @@ private:
     StrokeSnapshot strokeSnapshot;
     int contourBuilds = 0;
 
-    std::unique_ptr<SxBrush> liveBrush;
-    bool paintingInProgress = false;
-    PixelRect strokeDirty;
-    LayerTool* paintOnTool = nullptr;
-    LayerTool* paintOffTool = nullptr;
+    MaskBrushPainter brushPainter;
 
     bool cachedImagesFit (const RenderRequest& request) const;
     void compositeRegion (const RenderRequest& request, const PixelRect& region);
     void freeContourCaches();
     void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
-    void reselectPaintOnTool();
 
     JUCE_DECLARE_NON_COPYABLE (Tratto)
 };

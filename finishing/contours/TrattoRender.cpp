@@ -261,10 +261,9 @@ void Tratto::compositeRegion (const RenderRequest& request, const PixelRect& reg
         pigmentSource = getSourceImage (request);
 
     const auto* live = sharedLiveStrokeImage().get();
-    const bool showLive = request.highResolution == 0 && paintingInProgress && sameSize (live, output);
-    const auto& shared = sharedBrush();
-    const bool paintOn = paintOnTool != nullptr && paintOnTool->isSelected();
-    const float liveOpacity = paintOn ? shared.paintOnOpacity : shared.paintOffOpacity;
+    const bool showLive = request.highResolution == 0 && brushPainter.isPainting() && sameSize (live, output);
+    const bool paintOn = brushPainter.paintsOn();
+    const float liveOpacity = brushPainter.liveOpacity();
 
     const float strength = settings.opacity * opacity;
     const auto span = PixelSpan::covered (region, W, H);
