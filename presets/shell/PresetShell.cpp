@@ -287,6 +287,8 @@ void PresetShell::startUpCompleted()
 
 void PresetShell::scheduleProductTour (bool force)
 {
+    if (owner.batchRun || owner.nonInteractive)
+        return;   // no one to read it
     if (tourSchedule.schedule (force, owner.isMode (1)))
         startTimer (ProductTour::Schedule::kIntervalMs);
 }
