@@ -1,4 +1,5 @@
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocuments.h"
 
 #include "app/host/HostDetection.h"
 #include "app/shell/BatchRun.h"
@@ -74,6 +75,7 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     // No render may touch the stack or the view once they start to go.
+    shellDocuments.reset();
     renderCycle->stop();
     stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (9000);
     tooltipWindow.reset();
@@ -169,6 +171,10 @@ void GenericAppComponent::initialiseSettingsAndHost()
 
     setUpExchangeFilePaths();
     checkHostExchangeFiles();
+
+    shellDocuments = ShellDocuments::create (*this);
+    if (shellDocuments != nullptr)
+        shellDocuments->installBuiltinPresets();
 }
 
 void GenericAppComponent::buildUserInterface()
@@ -535,8 +541,11 @@ bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files
 
 void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    if (! files.isEmpty() && ! isMode (1))
-        openImageFile (files[0], false);
+    if (files.isEmpty() || isMode (1))
+        return;
+    if (shellDocuments != nullptr && files[0].endsWithIgnoreCase ("." + getProjectExtension()))
+        return shellDocuments->openProjectFile (juce::File (files[0]));
+    openImageFile (files[0], false);
 }
 
 SxRef<SxImageRgbaBytes> GenericAppComponent::makeWorkingImage (bool areaAverage) const
@@ -848,10 +857,11 @@ bool GenericAppComponent::isCommandBuilt (int commandID) const
     switch (commandID)
     {
         case ShellCommands::savePreset:
-        case ShellCommands::preferences:
         case ShellCommands::openProject:
         case ShellCommands::saveProject:
         case ShellCommands::productTips:
+            return shellDocuments != nullptr;
+        case ShellCommands::preferences:
             return false;
         default:
             return true;
@@ -904,6 +914,9 @@ bool GenericAppComponent::perform (const InvocationInfo& info)
     switch (info.commandID)
     {
         case ShellCommands::getPhoto:           getPhoto(); break;
+        case ShellCommands::savePreset:         shellDocuments->showSavePresetDialog(); break;
+        case ShellCommands::openProject:        shellDocuments->openProject(); break;
+        case ShellCommands::saveProject:        shellDocuments->saveProject (false); break;
         case ShellCommands::savePhoto:          saveOrApplyImage(); break;
         case ShellCommands::undo:               undo(); break;
         case ShellCommands::redo:               redo(); break;

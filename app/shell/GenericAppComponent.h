@@ -26,6 +26,7 @@ class RenderCycle;
 class SxMainLookAndFeel;
 class RenderThread;
 class SaveTarget;
+class ShellDocuments;
 
 /** The main component: the one content component of the main window and the hub
     of the application. It owns the settings, the layer stack and the canvas view,
@@ -73,6 +74,10 @@ public:
 
     /** The controls around the canvas view (null before buildUserInterface). */
     MainUserInterface* getUserInterface() const noexcept      { return ui.get(); }
+
+    /** Presets, projects, the built-in presets and the tour, as the program
+        installed them (null when it installed none). */
+    ShellDocuments* getShellDocuments() const noexcept        { return shellDocuments.get(); }
 
     //==============================================================================
     // Commands, menus and keys
@@ -526,6 +531,7 @@ protected:
     juce::String lastOpenError;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;
+    std::unique_ptr<ShellDocuments> shellDocuments;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     /** While a project is opened: the stack to load instead of the default layers. */

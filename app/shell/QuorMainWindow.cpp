@@ -1,4 +1,5 @@
 #include "app/shell/QuorMainWindow.h"
+#include "app/shell/ShellDocuments.h"
 
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/GenericAppComponent.h"
@@ -134,7 +135,13 @@ bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, co
         path = path.dropLastCharacters (1);
     for (const juce::String ending : { juce::String (".qhp"), juce::String (".qrp"), "." + mainComponent->getProjectExtension() })
         if (path.endsWith (ending))
-            return false;   // projects are not opened by this program yet
+        {
+            auto* documents = mainComponent->getShellDocuments();
+            if (documents == nullptr || ! juce::File::isAbsolutePath (path))
+                return false;
+            documents->openProjectFile (juce::File (path));
+            return true;
+        }
     // The second start hands over an absolute path (GenericApplication); a file
     // that is gone or can't be read is reported by the opener.
     if (! juce::File::isAbsolutePath (path) || juce::File (path).isDirectory())

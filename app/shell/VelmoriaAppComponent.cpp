@@ -1,5 +1,6 @@
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/shell/ShellDocuments.h"
 #include "app/ui/MainUserInterface.h"
 #include "app/ui/RandomizeStyleMenu.h"
 #include "widgets/base/WidgetImages.h"
@@ -139,4 +140,29 @@ void VelmoriaAppComponent::comboBoxChanged (juce::ComboBox* box)
         paintingStyle = juce::jlimit (0, 6, box->getSelectedId() - 1);
         box->setSelectedId (paintingStyle + 1, juce::dontSendNotification);
     }
+}
+
+bool VelmoriaAppComponent::offersProductTips() const
+{
+    return getShellDocuments() != nullptr;
+}
+
+void VelmoriaAppComponent::showProductTips()
+{
+    if (auto* documents = getShellDocuments())
+        documents->scheduleProductTour (true);
+}
+
+void VelmoriaAppComponent::onInitializeComplete()
+{
+    GenericAppComponentLayers::onInitializeComplete();
+    if (auto* documents = getShellDocuments())
+        documents->startUpCompleted();
+}
+
+void VelmoriaAppComponent::refreshAfterChange()
+{
+    GenericAppComponentLayers::refreshAfterChange();
+    if (auto* documents = getShellDocuments())
+        documents->scheduleProductTour (false);
 }

@@ -56,6 +56,13 @@ public:
         working image and the layers. */
     void setUpLayersAfterLoad (bool keepLayers) override;
 
+    /** The first-run tour, when the program installed its documents: "Product
+        Tips" forces it; start-up completion and every refresh ask for it. */
+    bool offersProductTips() const override;
+    void showProductTips() override;
+    void onInitializeComplete() override;
+    void refreshAfterChange() override;
+
     /** The painting covers the whole image: no host selection is blended back. */
     void applyHostMask (SxImageRgbaBytes&, const SxImageRgbaBytes&, const SxImageAlphaByte&) override {}
 

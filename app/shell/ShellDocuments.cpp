@@ -1,0 +1,20 @@
+#include "app/shell/ShellDocuments.h"
+
+namespace
+{
+    ShellDocuments::Factory& installedFactory()
+    {
+        static ShellDocuments::Factory factory;
+        return factory;
+    }
+}
+
+void ShellDocuments::setFactory (Factory factory)
+{
+    installedFactory() = std::move (factory);
+}
+
+std::unique_ptr<ShellDocuments> ShellDocuments::create (GenericAppComponent& component)
+{
+    return installedFactory() ? installedFactory() (component) : nullptr;
+}

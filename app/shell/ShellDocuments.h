@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+class GenericAppComponent;
+
+/** The main component's documents of its own and its start-up duties that live in
+    later libraries: presets and layer presets with their naming dialogs and the
+    replace question, projects with their choosers and the unsaved-changes
+    question, the built-in presets and the first-run tour. The main component
+    forwards its commands here; the program installs the implementation through
+    setFactory before the main window exists. Without one, those commands stay
+    inactive. Message thread. */
+class ShellDocuments
+{
+public:
+    virtual ~ShellDocuments() = default;
+
+    /** "Save Preset": the naming dialog; its answer saves a whole-stack preset. */
+    virtual void showSavePresetDialog() = 0;
+
+    /** "Save selected Layer(s) as Preset": the naming dialog for a layer preset. */
+    virtual void openSaveLayerPresetDialog() = 0;
+
+    /** Applies a preset file the user picked (a ".pre", or a layer preset). */
+    virtual void applyPresetFile (const juce::File& file) = 0;
+
+    /** "Open Project": the open chooser, then openProjectFile. */
+    virtual void openProject() = 0;
+
+    /** Opens a project, asking "Save Project?" first when there are unsaved changes. */
+    virtual void openProjectFile (const juce::File& file) = 0;
+
+    /** "Save Project": in place when the document came from a project, else the save
+        chooser; with openAfterwards the document named by "NeedsToLoadImagePath" is
+        opened once the save has been written. */
+    virtual void saveProject (bool openAfterwards) = 0;
+
+    /** Copies missing built-in presets into the preset folders. */
+    virtual void installBuiltinPresets() = 0;
+
+    /** Start-up has completed: the tour may run from now on. */
+    virtual void startUpCompleted() = 0;
+
+    /** Asks for the first-run tour (forced by "Product Tips"); nothing in host modes. */
+    virtual void scheduleProductTour (bool force) = 0;
+
+    /** Builds the implementation for a main component. */
+    using Factory = std::function<std::unique_ptr<ShellDocuments> (GenericAppComponent&)>;
+
+    /** Installs the factory (an empty one removes it). */
+    static void setFactory (Factory factory);
+
+    /** The implementation for the component, or null when none is installed. */
+    static std::unique_ptr<ShellDocuments> create (GenericAppComponent& component);
+};

@@ -1,0 +1,17 @@
+#include "panels/shell/ProgramShell.h"
+
+#include "panels/wizards/SxPopupWizardController.h"
+
+void ProgramShell::install()
+{
+    ShellDocuments::setFactory ([] (GenericAppComponent& component) -> std::unique_ptr<ShellDocuments>
+                                { return std::make_unique<ProgramShell> (component); });
+}
+
+void ProgramShell::showTour (const juce::String& key, std::vector<TourStep> steps, bool forced)
+{
+    std::vector<SxPopupWizardController::Step> bubbles;
+    for (const auto& step : steps)
+        bubbles.push_back ({ step.text, step.target, step.pointer != 0 });
+    SxPopupWizardController::start (key, std::move (bubbles), forced);
+}

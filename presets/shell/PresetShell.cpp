@@ -1,0 +1,353 @@
+#include "presets/shell/PresetShell.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "app/ui/MainUserInterface.h"
+#include "presets/shell/DocumentSaveWindows.h"
+#include "widgets/dialogs/SxAlertComponent.h"
+#include "widgets/base/SxColorComponent.h"
+#include "widgets/tabs/SxMainTabController.h"
+
+namespace
+{
+    constexpr const char* kPresetDialogId = "PresetSaveDialog";
+    constexpr const char* kLayerPresetDialogId = "PresetLayersSaveDialog";
+    constexpr const char* kTooManyLayers = "Cannot add this as it will exceed the maximum number of layers.";
+}
+
+//==============================================================================
+void PresetShell::Dialogs::chooseFileToOpen (const juce::String& title, const juce::String& filter,
+                                             std::function<void (const juce::File&)> answer)
+{
+    auto chooser = std::make_shared<juce::FileChooser> (title, juce::File(), filter);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [chooser, answer] (const juce::FileChooser& c) { answer (c.getResult()); });
+}
+
+void PresetShell::Dialogs::chooseFileToSave (const juce::String& title, const juce::String& filter, const juce::File& initial,
+                                             std::function<void (const juce::File&)> answer)
+{
+    auto chooser = std::make_shared<juce::FileChooser> (title, initial, filter);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [chooser, answer] (const juce::FileChooser& c) { answer (c.getResult()); });
+}
+
+void PresetShell::Dialogs::askOkCancel (const juce::String& title, const juce::String& text, std::function<void (bool)> answer)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions().withIconType (juce::MessageBoxIconType::InfoIcon)
+                                      .withTitle (title).withMessage (text).withButton ("OK").withButton ("Cancel"),
+                                  [answer] (int result) { answer (result == 1); });
+}
+
+void PresetShell::Dialogs::askYesNoCancel (const juce::String& title, const juce::String& text, std::function<void (Answer)> answer)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions().withIconType (juce::MessageBoxIconType::NoIcon)
+                                      .withTitle (title).withMessage (text)
+                                      .withButton ("Yes").withButton ("No").withButton ("Cancel"),
+                                  [answer] (int result) { answer (result == 1 ? Answer::yes : result == 2 ? Answer::no : Answer::cancel); });
+}
+
+//==============================================================================
+PresetShell::PresetShell (GenericAppComponent& o)
+    : owner (o), documents (o), dialogs (std::make_unique<Dialogs>())
+{
+}
+
+PresetShell::~PresetShell()
+{
+    *alive = false;   // answers that arrive later find nothing to act on
+    stopTimer();
+}
+
+void PresetShell::setDialogs (std::unique_ptr<Dialogs> newDialogs)
+{
+    dialogs = newDialogs != nullptr ? std::move (newDialogs) : std::make_unique<Dialogs>();
+}
+
+void PresetShell::alert (const juce::String& componentName, const juce::String& title, const juce::String& message)
+{
+    lastAlertTitle = title;
+    lastAlertMessage = message;
+    juce::Logger::writeToLog (title + ": " + message);
+    if (owner.nonInteractive)
+        return;
+    if (auto* busy = owner.getCanvasView())
+        busy->setMouseCursor (juce::MouseCursor::NormalCursor);
+    owner.removeActivityIndicator();
+    new SxAlertComponent (componentName, title, message, &owner);   // it adds itself to the main component and deletes itself
+}
+
+//==============================================================================
+// Presets
+
+juce::File PresetShell::getCurrentCategoryFolder() const
+{
+    juce::String category = PresetFolders::kUserCategory;
+    if (auto* settings = owner.getSettings())
+    {
+        const juce::String last = settings->getValue ("LastPresetCategory");
+        if (PresetFolders::getCategoryNames().contains (last))
+            category = last;
+    }
+    return PresetFolders::getCategoryFolder (category);
+}
+
+void PresetShell::showSavePresetDialog()
+{
+    currentDialog = new SxNamingDialog (kPresetDialogId, this, "Save Preset");
+}
+
+void PresetShell::openSaveLayerPresetDialog()
+{
+    currentDialog = new SxNamingDialog (kLayerPresetDialogId, this, "Save selected Layer(s) as Preset");
+}
+
+void PresetShell::namingDialogFinished (const juce::String& name, SxNamingDialog* dialog)
+{
+    if (dialog == nullptr || dialog != currentDialog.getComponent() || name.isEmpty())
+        return;
+    savingLayerPreset = dialog->getComponentID() == kLayerPresetDialogId || dialog->getName() == kLayerPresetDialogId;
+    const auto kind = savingLayerPreset ? PresetFolders::Kind::layers : PresetFolders::Kind::wholeStack;
+    const juce::File folder = getCurrentCategoryFolder();
+    const juce::File existing = PresetFolders::existingPresetFile (folder, name, kind);
+    if (existing == juce::File())
+        return savePreset (name, kind);
+
+    if (auto* view = owner.getCanvasView())
+        view->setMouseCursor (juce::MouseCursor::NormalCursor);
+    std::weak_ptr<bool> watch = alive;
+    dialogs->askOkCancel ("Replace Preset?",
+                          "You already have a preset named \"" + name + "\". Would you like to replace it?",
+                          [this, watch, name, kind] (bool ok)
+                          {
+                              if (ok && ! watch.expired() && *watch.lock())
+                                  savePreset (name, kind);
+                          });
+}
+
+void PresetShell::savePreset (const juce::String& name, PresetFolders::Kind kind)
+{
+    PresetDocumentController::Result result;
+    {
+        SavePresetActivityWindow window (documents, name, kind, getCurrentCategoryFolder());
+        window.runThread (5);
+        result = window.result;
+    }
+    if (! result.ok)
+        alert ("PresetSaveFailed", "Could Not Save Preset", result.message);
+}
+
+void PresetShell::applyPresetFile (const juce::File& file)
+{
+    const auto result = documents.applyPresetFile (file);
+    if (result.ok || result.message.isEmpty())
+        return;
+    if (result.message == kTooManyLayers)
+        alert ("ExceededLayers", "Too Many Layers", result.message);
+    else
+        alert ("PresetUnreadable", "Could Not Apply Preset", result.message);
+}
+
+void PresetShell::installBuiltinPresets()
+{
+    lastInstall = PresetFolders::installBuiltinPresets (PresetFolders::getPresetRoot());
+}
+
+//==============================================================================
+// Projects
+
+void PresetShell::openProject()
+{
+    std::weak_ptr<bool> watch = alive;
+    dialogs->chooseFileToOpen ("Image Selection", "*" + owner.getProjectExtension() + ";",
+                               [this, watch] (const juce::File& chosen)
+                               {
+                                   if (! watch.expired() && *watch.lock() && chosen != juce::File())
+                                       openProjectFile (chosen);
+                               });
+}
+
+void PresetShell::openProjectFile (const juce::File& file)
+{
+    if (! documents.hasUnsavedChanges())
+    {
+        openDocumentFile (file);
+        return;
+    }
+    std::weak_ptr<bool> watch = alive;
+    dialogs->askYesNoCancel ("Save Project?", "You have unsaved changes. Would you like to save?",
+                             [this, watch, file] (Dialogs::Answer answer)
+                             {
+                                 if (watch.expired() || ! *watch.lock())
+                                     return;
+                                 if (answer == Dialogs::Answer::no)
+                                     openDocumentFile (file);
+                                 else if (answer == Dialogs::Answer::yes)
+                                 {
+                                     if (documents.getOpenProjectFile() == juce::File())
+                                     {
+                                         if (auto* settings = owner.getSettings())
+                                             settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());
+                                         saveProject (true);
+                                     }
+                                     else
+                                         saveProject (false);
+                                 }
+                             });
+}
+
+bool PresetShell::openDocumentFile (const juce::File& file)
+{
+    const auto result = documents.openDocumentFile (file);
+    if (! result.ok && result.message.isNotEmpty())
+        alert ("ProjectUnreadable", "Could Not Open Project", result.message);
+    if (result.ok)
+        owner.refreshAfterChange();
+    return result.ok;
+}
+
+bool PresetShell::saveProjectFile (const juce::File& file)
+{
+    PresetDocumentController::Result result;
+    {
+        SaveProjectActivityWindow window (documents, file);
+        window.runThread (5);
+        result = window.result;
+    }
+    if (! result.ok)
+        alert ("ProjectSaveFailed", "Could Not Save Project", result.message);
+    return result.ok;
+}
+
+void PresetShell::saveProject (bool openAfterwards)
+{
+    const juce::File inPlace = documents.getOpenProjectFile();
+    if (inPlace != juce::File())
+    {
+        if (saveProjectFile (inPlace))
+            documents.markSaved();
+        return;
+    }
+
+    const juce::String extension = owner.getProjectExtension();
+    const juce::File initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                   .getChildFile ("project." + extension);
+    std::weak_ptr<bool> watch = alive;
+    dialogs->chooseFileToSave ("Save Project Location", "*." + extension + ";", initial,
+                               [this, watch, openAfterwards] (const juce::File& chosen)
+                               {
+                                   if (watch.expired() || ! *watch.lock())
+                                       return;
+                                   if (chosen == juce::File())
+                                   {
+                                       // The person chose not to keep the document: it no longer asks.
+                                       documents.markSaved();
+                                       if (openAfterwards)
+                                           openPendingDocument();
+                                       return;
+                                   }
+                                   saveProjectTo (documents.projectFileFor (chosen), openAfterwards);
+                               });
+}
+
+void PresetShell::saveProjectTo (const juce::File& file, bool openAfterwards)
+{
+    // A save that failed keeps the unsaved-changes state and opens nothing else:
+    // the painting would be lost otherwise.
+    if (! saveProjectFile (file))
+        return;
+    documents.markSaved();
+    if (openAfterwards)
+        openPendingDocument();
+}
+
+void PresetShell::openPendingDocument()
+{
+    auto* settings = owner.getSettings();
+    const juce::String pending = settings != nullptr ? settings->getValue ("NeedsToLoadImagePath") : juce::String();
+    if (pending.isEmpty() || pending == "newProject" || ! juce::File::isAbsolutePath (pending))
+        return;
+    const juce::File file (pending);
+    if (! file.existsAsFile())
+        return;
+    if (file.getFileExtension() == "." + owner.getProjectExtension())
+        openDocumentFile (file);
+    else
+        owner.GenericAppComponent::openImageFile (file.getFullPathName(), true);
+}
+
+//==============================================================================
+// The first-run tour
+
+void PresetShell::startUpCompleted()
+{
+    tourSchedule.allow();
+    scheduleProductTour (false);
+}
+
+void PresetShell::scheduleProductTour (bool force)
+{
+    if (owner.batchRun || owner.nonInteractive)
+        return;   // no one to read it
+    if (tourSchedule.schedule (force, owner.isMode (1)))
+        startTimer (ProductTour::Schedule::kIntervalMs);
+}
+
+void PresetShell::timerCallback()
+{
+    const bool modal = juce::Component::getCurrentlyModalComponent() != nullptr;
+    if (! tourSchedule.timerFired (owner.isRendering(), owner.isBusy(), modal))
+        return;
+    stopTimer();
+    runProductTour();
+}
+
+juce::Component* PresetShell::findTourAnchor (const juce::String& anchor) const
+{
+    if (auto* ui = owner.getUserInterface())
+    {
+        if (anchor == ProductTour::kLayerPanelAnchor && ui->layerSlot != nullptr)
+            return ui->layerSlot;
+        if (anchor == ProductTour::kEffectTabsAnchor && (ui->mainTabs != nullptr || ui->panel != nullptr))
+            return ui->mainTabs != nullptr ? static_cast<juce::Component*> (ui->mainTabs) : ui->panel;
+        if (anchor == ProductTour::kPresetBarAnchor && ui->presetSlot != nullptr)
+            return ui->presetSlot;
+    }
+    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& parent) -> juce::Component*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->isVisible() && (child->getComponentID() == anchor || child->getName() == anchor))
+                return child;
+            if (auto* found = find (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    if (auto* found = find (owner))
+        return found;
+    return &owner;
+}
+
+void PresetShell::runProductTour()
+{
+    auto* settings = owner.getSettings();
+    const auto kind = ProductTour::chooseKind (owner.getWorkingImage() != nullptr, false);
+    const bool forced = tourSchedule.takeForced();
+    if (settings == nullptr || ! ProductTour::shouldShow (*settings, kind, forced))
+        return;
+
+    // The painting tour points into the effect panel: open it first.
+    auto* ui = owner.getUserInterface();
+    if (kind == ProductTour::Kind::painting && ui != nullptr && ! ui->isPanelOpen())
+        ui->showPanel();
+
+    std::vector<TourStep> steps;
+    for (const auto& entry : ProductTour::getEntries (kind))
+        steps.push_back ({ findTourAnchor (entry.anchor), entry.text, entry.pointer });
+    showTour (ProductTour::getKey (kind), std::move (steps), forced);
+}
+
+void PresetShell::showTour (const juce::String&, std::vector<TourStep>, bool)
+{
+}
