@@ -18,7 +18,11 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/PetalStrokeEffect.h"
+#include "effects/macchia/PointillismD.h"
+#include "effects/oilfusion/MacchiaFusionEffect.h"
 #include "effects/oilcontours/OilContoursEffect.h"
+#include "effects/paletteknife/FlatImpastoEffect.h"
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
 #include "finishing/canvas/CanvasEffectV2.h"
@@ -79,6 +83,65 @@ namespace
 
     /** The stored look of the knife styles: the shared brush look, the finest canvas
         behind the bristles, chains along the forms, and the style's gloss and shadow. */
+    void chooseKnifeLook (PaletteKnifeEffect& e, float gloss, float shadow)
+    {
+        BrushLook look;
+        look.brushStyle = 0;
+        look.mBrushSize = 0.45f;
+        look.detailBrushSize = 0.15f;
+        look.brushThickness = 1.0f;
+        look.mVariation = 0.35f;
+        look.canvasDepth = 0.15f;
+        look.saturation = 0.2f;
+        look.strokeColorShift = 0.15f;
+        look.bristleDepth = 0.5f;
+        look.bristleStrength = 0.35f;
+        applyBrushLook (e, look);
+        e.bristleCanvasStyle = 9;
+        e.randomizedFoundationDensity = 2.0f;   // dense enough to close the gaps in flat areas
+        e.followContours = 0.3f;
+        e.tuneChainFusion = 0.65f;
+        e.tuneDepthFusion = 0.6f;
+        e.paintGloss = gloss;
+        e.castShadowStrength = shadow;
+        // The knife family paints no detail passes, but the stack stores their
+        // values: fixed ones, so the shipped files are the same bytes every time.
+        e.paintDetail = 0.5f;
+        e.extraPaintDetail = 0.5f;
+        e.applyKnifeShadowDefaults();
+    }
+
+    /** The stored look of the Macchia styles: the shared brush look with the family's
+        sheet, the wet pick-up, gloss and shadow, and every value the random look draws. */
+    void chooseMacchiaLook (Macchia& e, int brushStyle, float wetness)
+    {
+        BrushLook look;
+        look.brushStyle = brushStyle;
+        look.mBrushSize = 0.4f;
+        look.detailBrushSize = 0.15f;
+        look.brushThickness = 0.9f;
+        look.mVariation = 0.35f;
+        look.canvasDepth = 0.15f;
+        look.saturation = 0.2f;
+        look.strokeColorShift = 0.15f;
+        look.bristleDepth = 0.5f;
+        look.bristleStrength = 0.35f;
+        applyBrushLook (e, look);
+        e.bristleCanvasStyle = 9;
+        e.randomizedFoundationDensity = 2.0f;
+        e.paintDetail = 0.5f;
+        e.extraPaintDetail = 0.5f;
+        e.followContours = 0.5f;
+        e.resetChainTuning();
+        e.tuneChainFusion = 0.65f;
+        e.tuneDepthFusion = 0.6f;
+        e.paintGloss = 0.3f;
+        e.castShadowStrength = 0.35f;
+        e.castShadowSoftness = 0.5f;
+        e.wetness = wetness;
+        e.applyWetShadowDefaults();
+    }
+
     /** How the canvas under a style is grounded. */
     enum class Ground
     {
@@ -297,6 +360,58 @@ namespace
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
               },
               false },   // the glaze lies over the picture below it: over a bare canvas it has nothing to glaze
+            { "palette-knife", "PaletteKnifeEffect", "Palette Knife: flat sharp-edged knife strokes that follow the forms, with gloss and shadow",
+              [] (Layer& layer) { chooseKnifeLook (dynamic_cast<PaletteKnifeEffect&> (layer), 0.3f, 0.45f); },
+              true, Ground::fromPhoto, true },
+            { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<FlatImpastoEffect&> (layer);
+                  chooseKnifeLook (e, 0.35f, 0.3f);
+                  e.mBrushSize = 0.3f;   // the doubled width otherwise drags dark marks across bright forms
+              },
+              true, Ground::fromPhoto, true },
+            { "oil-fusion", "OilFusionEffect", "Oil Fusion: wet knife and flat strokes blended into each other along the flow",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<OilFusionEffect&> (layer);
+                  chooseKnifeLook (e, 0.4f, 0.45f);
+                  e.followContours = 0.325f;
+                  e.blendAcross = 0.55f;
+                  e.reliefFusion = 0.35f;
+              },
+              true, Ground::fromPhoto, true },
+            { "macchia-fusion", "MacchiaFusionEffect", "Macchia Fusion: wet multi-colour dabs and knife strokes blended along the flow",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<MacchiaFusionEffect&> (layer);
+                  chooseKnifeLook (e, 0.4f, 0.45f);
+                  e.followContours = 0.325f;
+                  e.blendAcross = 0.55f;
+                  e.reliefFusion = 0.35f;
+                  e.mixKnifeStrokes = 1;
+              },
+              true, Ground::fromPhoto, true },
+            { "macchia", "Macchia", "Macchia: thick multi-colour oil dabs, wet into wet, with gloss and shadow",
+              [] (Layer& layer) { chooseMacchiaLook (dynamic_cast<Macchia&> (layer), 0, 0.35f); },
+              true, Ground::fromPhoto, true },
+            { "pointillism", "PointillismD", "Pointillism: small round dots of pure colour side by side",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<Macchia&> (layer);
+                  chooseMacchiaLook (e, 0, 0.0f);
+                  e.mBrushSize = 1.0f;   // dots large enough to read one by one
+              },
+              true, Ground::fromPhoto, true },
+            { "petal", "PetalStrokeEffect", "Petal: petal-shaped dabs of thick paint laid along the forms",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<PetalStrokeEffect&> (layer);
+                  chooseMacchiaLook (e, 0, 0.0f);
+                  e.strokeDirectionStyle = 0;
+                  e.direction = 1.5707964f;
+              },
+              true, Ground::fromPhoto, true },
             { "stylized", "Impressionism", "Stylized: the photo simplified to flat expressive colours, painted in broken strokes",
               chooseImpressionismLook, true, Ground::darkUmber, true,
               [] (Layer& layer)

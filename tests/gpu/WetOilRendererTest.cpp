@@ -194,3 +194,106 @@ TEST_F (WetOilRendererTest, PostPassesFallBackWhenAnInputIsMissing)
     noOutput.finishPasses (nullptr, unused);
     EXPECT_EQ (noOutput.getColorTexture(), noOutput.SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture());
 }
+
+namespace
+{
+    /** An opaque grey field of disk dabs over the whole image, row by row, and one bright
+        block of dabs whose square the test knows: the dabs the wet-oil and dual-pass
+        renderers draw alike. */
+    void addDabField (SpriteList& list, const SpriteSheet& atlas, int w, int h, int markerLeft, int markerTop, int markerSide)
+    {
+        for (int y = -8; y < h; y += 10)
+            for (int x = -8; x < w; x += 10)
+            {
+                const bool marker = x + 8 >= markerLeft && x + 8 < markerLeft + markerSide
+                                    && y + 8 >= markerTop && y + 8 < markerTop + markerSide;
+                addDab (list, atlas, 0, (float) x, (float) y, 16.0f,
+                        marker ? PackedArgb::fromArgb (255, 250, 250, 250) : PackedArgb::fromArgb (255, 70, 90, 80))
+                    ->setOptions (0.5f, 1.0f, 0.3f);
+            }
+    }
+
+    /** The dab pass as the brush effects run it (a fresh empty pass, then the dabs onto
+        the kept framebuffer), the colour image handed back and finished. */
+    SxRef<SxImageRgbaBytes> paintAndFinish (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, SpriteList& dabs, int w, int h)
+    {
+        auto strokes = makeImage (w, h, 0);
+        SpriteList none;
+        r.render (strokes.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+        r.render (strokes.get(), &dabs, nullptr, SpriteRenderOptions());
+        PixelRect all;
+        r.updateColorTexture (strokes.get(), all);
+        auto lit = SxRef<SxImageRgbaBytes> (strokes->clone());
+        PixelRect unused;
+        r.finishPasses (lit.get(), unused);
+        r.render (strokes.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+        return lit;
+    }
+
+    struct Coverage
+    {
+        double markerX = 0.0, markerY = 0.0;
+        int markerPixels = 0, unpainted = 0, dark = 0;
+    };
+
+    Coverage measure (const SxImageRgbaBytes& image)
+    {
+        Coverage c;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                const uint32_t p = image.getPixel (x, y);
+                if (PackedArgb::getAlpha (p) < 128)
+                    ++c.unpainted;
+                else if (PackedArgb::getGreen (p) < 40)
+                    ++c.dark;
+                else if (PackedArgb::getGreen (p) > 180)
+                {
+                    c.markerX += x;
+                    c.markerY += y;
+                    ++c.markerPixels;
+                }
+            }
+        if (c.markerPixels > 0)
+        {
+            c.markerX /= c.markerPixels;
+            c.markerY /= c.markerPixels;
+        }
+        return c;
+    }
+}
+
+TEST_F (WetOilRendererTest, WetPaintLandsWhereTheDualPassRendererPutsIt)
+{
+    // Sizes around the ones the effects paint: a dab list of thousands of dabs, drawn
+    // in refresh batches that copy into the wet canvas between them. The largest reaches
+    // pixels whose dither hash once overflowed the GL's sine and painted them black.
+    struct Shape { int w, h, left, top, side; };
+    for (const Shape s : { Shape { 96, 64, 50, 20, 20 }, Shape { 640, 400, 420, 90, 60 }, Shape { 1200, 750, 1000, 600, 100 } })
+    {
+        SCOPED_TRACE (juce::String (s.w) + " x " + juce::String (s.h));
+        SpriteList dabs;
+        addDabField (dabs, *atlas, s.w, s.h, s.left, s.top, s.side);
+
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush dual (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.1f, 0.3f,
+                                                                 0.0f, kWhiteLight);
+        const Coverage reference = measure (*paintAndFinish (dual, dabs, s.w, s.h));
+        ASSERT_EQ (reference.unpainted, 0);
+        ASSERT_EQ (reference.dark, 0);
+        ASSERT_GT (reference.markerPixels, s.side * s.side / 2);
+
+        for (int interval : { 1, 4, 16 })
+        {
+            SCOPED_TRACE ("refresh interval " + juce::String (interval));
+            auto wet = makeRenderer();
+            wet->alwaysRefreshWetCanvas = true;
+            wet->wetCanvasRefreshInterval = interval;
+            const Coverage painted = measure (*paintAndFinish (*wet, dabs, s.w, s.h));
+            EXPECT_EQ (painted.unpainted, 0) << "part of the picture is left unpainted";
+            EXPECT_EQ (painted.dark, 0) << "part of the picture is painted black";
+            EXPECT_NEAR (painted.markerX, reference.markerX, 1.0);
+            EXPECT_NEAR (painted.markerY, reference.markerY, 1.0);
+            EXPECT_NEAR (painted.markerPixels, reference.markerPixels, reference.markerPixels / 20);
+        }
+    }
+}

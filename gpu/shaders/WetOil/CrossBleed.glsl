@@ -52,7 +52,8 @@ void main()
 
     float w = where * participation * core * fp.w * sourceCoverage * guard * reachW * (0.75 + 0.25 * u_crossBleed);
     vec3 result = mix (centreColour, source, min (w, 0.97));
-    result += vec3 ((fract (sin (dot (fragPx, vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0)
+    // The dither repeats every 512 pixels, keeping the sine's argument below 2^16 (see the dab text).
+    result += vec3 ((fract (sin (dot (mod (floor (fragPx), 512.0) + 0.5, vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0)
             * (u_hasBrushPattern != 0 ? min (w, 1.0) : 1.0);
     gl_FragColor = swizzleOut (vec4 (result * centre.a, centre.a));
 }
