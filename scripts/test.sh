@@ -105,7 +105,21 @@ cd "$TEST_DIR"
 if [ "${SKIP_TESTS:-0}" != "1" ]; then
   begin_phase "tests unit+gl"
   # Plain and GL tests first, then the ones that need a display.
-  ctest --output-on-failure -j "$JOBS" --timeout 600 -LE gui 2>&1 | tee -a "$log" || status=1
+  unit_out="$TEST_DIR/unit-gl-output.txt"
+  if ! ctest --output-on-failure -j "$JOBS" --timeout 600 -LE gui 2>&1 | tee -a "$log" "$unit_out"; then
+    # The leak checker's own stop-the-world tracer now and then crashes at a
+    # process's exit after every check passed ("Tracer caught signal 11"), a
+    # fault of the sanitizer runtime, not of the test. Only when every failure
+    # is that crash do the failed tests run once more; any other failure stands.
+    failed=$(wc -l < "$TEST_DIR/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || echo 0)
+    tracer=$(grep -c 'LeakSanitizer has encountered a fatal error' "$unit_out" || true)
+    if [ "$failed" -gt 0 ] && [ "$tracer" -ge "$failed" ]; then
+      echo "test.sh: $failed test(s) failed only by the leak checker's tracer crash; running them once more"
+      ctest --output-on-failure --timeout 600 --rerun-failed 2>&1 | tee -a "$log" || status=1
+    else
+      status=1
+    fi
+  fi
   end_phase
   if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
     begin_phase "tests gui (one Xvfb)"

@@ -101,7 +101,10 @@ private:
             ticks = 0;
             return;
         }
-        if (step == 1 && ((topLevel != nullptr && topLevel->isActiveWindow()) || ticks > 20))
+        // A loaded machine can be slow to hand over the focus: ask again now and then.
+        if (step == 1 && topLevel != nullptr && ! topLevel->isActiveWindow() && ticks % 20 == 0)
+            topLevel->toFront (true);
+        if (step == 1 && ((topLevel != nullptr && topLevel->isActiveWindow()) || ticks > 100))
         {
             std::cout << "active " << (topLevel != nullptr && topLevel->isActiveWindow() ? 1 : 0) << "\n";
             std::cout << "rendered " << component->getCompletedRenderCount() << "\n";
