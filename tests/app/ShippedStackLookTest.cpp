@@ -196,10 +196,23 @@ TEST_F (ShippedStackLookTest, TheCanvasShowsItsOwnColourOverADarkPhoto)
     EXPECT_LE (worst, 3) << "the white ground took a colour";
 }
 
-TEST_F (ShippedStackLookTest, EveryStyleKeepsDarkRegionsFreeOfBrightSpecksAndColoursCloseToThePhoto)
+namespace
 {
-    const auto styles = shippedStyles();
-    ASSERT_GE (styles.size(), 5u);
+    /** The styles are painted in four shards, so each test program stays short
+        while the list of shipped styles grows. */
+    constexpr int lookShards = 4;
+    class ShippedStyleLooks : public ShippedStackLookTest,
+                              public ::testing::WithParamInterface<int> {};
+}
+
+TEST_P (ShippedStyleLooks, EveryStyleKeepsDarkRegionsFreeOfBrightSpecksAndColoursCloseToThePhoto)
+{
+    const auto allStyles = shippedStyles();
+    ASSERT_GE (allStyles.size(), 5u);
+    std::vector<ShippedStyle> styles;
+    for (size_t i = 0; i < allStyles.size(); ++i)
+        if ((int) (i % lookShards) == GetParam())
+            styles.push_back (allStyles[i]);
 
     const auto dark = darkPortrait (640, 480);
     const auto colourful = colourfulPhoto (640, 480);
@@ -231,4 +244,5 @@ TEST_F (ShippedStackLookTest, EveryStyleKeepsDarkRegionsFreeOfBrightSpecksAndCol
         EXPECT_LT (holes.share, 0.001) << holes.holes << " dark holes over " << holes.brightPixels << " bright pixels";
     }
 }
+INSTANTIATE_TEST_SUITE_P (Shards, ShippedStyleLooks, ::testing::Range (0, lookShards));
 #endif
