@@ -4,6 +4,9 @@
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
 
+#include <cstdio>
+#include <set>
+
 namespace
 {
     constexpr uint32_t kWhiteLight = 0xffffffffu;
@@ -295,5 +298,139 @@ TEST_F (WetOilRendererTest, WetPaintLandsWhereTheDualPassRendererPutsIt)
             EXPECT_NEAR (painted.markerY, reference.markerY, 1.0);
             EXPECT_NEAR (painted.markerPixels, reference.markerPixels, reference.markerPixels / 20);
         }
+    }
+}
+
+namespace
+{
+    /** The dual-pass renderer with its shadow (red) and occlusion (green) texture in view. */
+    struct ShadowProbe : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
+        unsigned int shadowTexture() const noexcept { return shadowTextureName; }
+    };
+
+    /** True where the shaders' pixel hash takes the sine of more than 2^16 for the
+        fragment at (x, row), rows counted as GL counts them. */
+    bool hashPastTheSineRange (int x, int row)
+    {
+        return (x + 0.5) * 12.9898 + (row + 0.5) * 78.233 >= 65536.0;
+    }
+}
+
+TEST_F (WetOilRendererTest, ShadowAndOcclusionHoldAcrossLargeImages)
+{
+    // A regular field of separate dabs (a 20 px period) as large as the pictures the
+    // effects paint: the shadow step's dither hash passes the GL's sine range in the far
+    // corner, which once dropped the shadow and occlusion there. Every pixel must match
+    // the one a multiple of the period away.
+    const int w = 1200, h = 750, shift = 300, margin = 40;
+    SpriteList dabs;
+    for (int y = -8; y < h; y += 20)
+        for (int x = -8; x < w; x += 20)
+            addDab (dabs, *atlas, 0, (float) x, (float) y, 16.0f, PackedArgb::fromArgb (255, 70, 90, 80))
+                ->setOptions (0.5f, 1.0f, 0.3f);
+    ShadowProbe dual (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 1.0f, kWhiteLight);
+    dual.castShadowStrength = 0.8f;
+    dual.aoStrength = 0.8f;
+
+    auto strokes = makeImage (w, h, 0);
+    SpriteList none;
+    dual.render (strokes.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+    dual.render (strokes.get(), &dabs, nullptr, SpriteRenderOptions());
+    PixelRect all;
+    dual.updateColorTexture (strokes.get(), all);
+    auto lit = SxRef<SxImageRgbaBytes> (strokes->clone());
+    PixelRect unused;
+    dual.finishPasses (lit.get(), unused);
+    ASSERT_NE (dual.shadowTexture(), 0u);
+    auto shadow = makeImage (w, h, 0);
+    readTextureIntoImageRaw (0, dual.shadowTexture(), *shadow);
+    dual.render (strokes.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+
+    // Means over the part past the line and over the same part a period multiple earlier.
+    double past[2] = {}, before[2] = {};
+    int pastPixels = 0;
+    for (int row = shift + margin; row < h - margin; ++row)
+        for (int x = margin; x < w - margin; ++x)
+            if (hashPastTheSineRange (x, row))
+            {
+                ASSERT_FALSE (hashPastTheSineRange (x, row - shift));
+                const uint32_t p = shadow->getPixel (x, row), q = shadow->getPixel (x, row - shift);
+                past[0] += PackedArgb::getRed (p);
+                past[1] += PackedArgb::getGreen (p);
+                before[0] += PackedArgb::getRed (q);
+                before[1] += PackedArgb::getGreen (q);
+                ++pastPixels;
+            }
+    ASSERT_GT (pastPixels, 10000) << "the image reaches past the line";
+    for (int c = 0; c < 2; ++c)
+    {
+        past[c] /= pastPixels;
+        before[c] /= pastPixels;
+    }
+    std::printf ("[ measure  ] shadow mean %.2f before the line, %.2f past it; occlusion %.2f, %.2f (%d pixels)\n",
+                 before[0], past[0], before[1], past[1], pastPixels);
+    EXPECT_GT (before[0] + before[1], 2.0) << "the field casts shadow or occlusion at all";
+    EXPECT_NEAR (past[0], before[0], 0.5) << "shadow";
+    EXPECT_NEAR (past[1], before[1], 0.5) << "occlusion";
+
+    // The lit picture (in whatever row order) repeats with the field.
+    int worst = 0;
+    for (int y = shift + margin; y < h - margin; ++y)
+        for (int x = margin; x < w - margin; ++x)
+        {
+            const uint32_t a = lit->getPixel (x, y), b = lit->getPixel (x, y - shift);
+            for (int bit = 0; bit < 32; bit += 8)
+                worst = std::max (worst, std::abs ((int) ((a >> bit) & 0xffu) - (int) ((b >> bit) & 0xffu)));
+        }
+    EXPECT_LE (worst, 2) << "the shading changes across the line";
+}
+
+TEST_F (WetOilRendererTest, BrushPatternCharacterVariesOnFarTiles)
+{
+    // One 64 px tile of a very large picture, at the origin and far along the diagonal: the
+    // pattern's cells are 4 x the tile's document scale (its size / 1024), so the far tile
+    // hashes cell numbers past the GL's sine range. Its dabs' random values must spread as
+    // the near tile's do, not collapse to one value.
+    const int side = 64;
+    for (int tile : { 0, 3, 8 })
+    {
+        SCOPED_TRACE ("tile " + juce::String (tile));
+        const float left = (float) (tile * side), top = (float) (tile * side);
+        SpriteRendererWetOilBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                     0.3f, 0.0f, kWhiteLight);
+        r.patternEnabled = true;
+        r.setCrossBleedAndStreak (0.5f, 0.2f);
+        SpriteList list;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                addDab (list, *atlas, 1, left + 16.0f * (float) i + 2.0f, top + 16.0f * (float) j + 2.0f, 12.0f,
+                        PackedArgb::fromArgb (255, 90, 90, 90))->setOptions (0.0f, 1.0f, 0.0f);
+        auto target = makeImage (side, side, 0);
+        PixelRect dirty = PixelRect::ofSize (side, side);
+        StrokePoint offset;
+        offset.x = -left;
+        offset.y = -top;
+        r.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, offset);
+        ASSERT_NE (r.getPatternTexture(), 0u);
+        auto pattern = makeImage (side, side, 0);
+        readTextureIntoImageRaw (0, r.getPatternTexture(), *pattern);
+        SpriteList none;
+        r.render (target.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+
+        std::set<int> values;
+        double sum = 0.0;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+            {
+                const uint32_t p = pattern->getPixel (16 * i + 8, 16 * j + 8);
+                ASSERT_GT (PackedArgb::getAlpha (p), 200) << "covered under the dab";
+                values.insert (PackedArgb::getBlue (p));
+                sum += PackedArgb::getBlue (p);
+            }
+        std::printf ("[ measure  ] tile %d: %d distinct character values, mean %.1f\n", tile, (int) values.size(), sum / 16.0);
+        EXPECT_GE (values.size(), 8u);
+        EXPECT_NEAR (sum / 16.0, 127.5, 70.0);
     }
 }

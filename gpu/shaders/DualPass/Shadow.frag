@@ -49,6 +49,8 @@ void main()
                   + H (uv + 0.5 * ay) + H (uv - 0.5 * ay) + H (uv + ay) + H (uv - ay)) * 0.11111;
     float a = max ((m - h0) * u_reliefScale, 0.0);
     float ao = a * a / (a * a + 1.0);
-    float dither = (fract (sin (dot (gl_FragCoord.xy, vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    // The hash repeats every 512 pixels: its sine argument stays below 2^16, past which
+    // the GL's sine is not a number (and the clamp would drop shadow and occlusion).
+    float dither = (fract (sin (dot (mod (gl_FragCoord.xy, 512.0), vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
     gl_FragColor = vec4 (clamp (shadow + dither, 0.0, 1.0), clamp (ao + dither, 0.0, 1.0), 0.0, 1.0);
 }

@@ -15,6 +15,8 @@ void main()
     float loading = clamp (brush.r * 0.85 + length (normal.xy) * 0.15, 0.0, 1.0);
     float groove = clamp (0.5 + (normal.x + normal.y) * 0.25, 0.0, 1.0);
     vec2 seed = floor (v_dab.xy / max (u_docScale, 0.001) * 0.25);
-    float character = fract (sin (dot (seed, vec2 (12.9898, 78.233))) * 43758.5453);
+    // The cell numbers repeat every 512 cells: the sine's argument stays below 2^16, past
+    // which the GL's sine may not be a number (far tiles of a very large picture).
+    float character = fract (sin (dot (mod (seed, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
     gl_FragColor = vec4 (loading, groove, character, brush.a * v_grain.w);
 }
