@@ -21,7 +21,6 @@
 #include "effects/macchia/PetalStrokeEffect.h"
 #include "effects/macchia/PointillismD.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
-#include "effects/oilcontours/OilContoursEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
@@ -253,36 +252,6 @@ namespace
         return layer;
     }
 
-    /** The oil-contour pass: fine oil strokes along the photo's outlines, every value
-        a random look would draw fixed here. */
-    void chooseOilContoursLook (Layer& layer)
-    {
-        auto& e = dynamic_cast<OilContoursEffect&> (layer);
-        BrushLook look;
-        look.brushStyle = 0;
-        look.mBrushSize = 0.12f;
-        look.detailBrushSize = 0.15f;
-        look.brushThickness = 0.65f;
-        look.mVariation = 0.35f;
-        look.canvasDepth = 0.15f;
-        look.saturation = 0.15f;
-        look.strokeColorShift = 0.05f;
-        look.bristleDepth = 0.3f;
-        look.bristleStrength = 0.4f;
-        applyBrushLook (e, look);
-        e.bristleCanvasStyle = 0;
-        e.randomizedFoundationDensity = 1.0f;
-        e.tuneChainFusion = 0.65f;
-        e.tuneDepthFusion = 0.6f;
-        e.paintDetail = 0.0f;
-        e.extraPaintDetail = 0.0f;
-        e.applyKnifeShadowDefaults();
-        e.opacity = 1.0f;
-        e.contourDetail = 0.65f;
-        e.contourWidth = 0.65f;
-        e.strokeVariationSeed = 0;
-        e.enforceDetailSettings();
-    }
 
     void addAgedStyles (std::vector<ShippedStyle>& styles);
 
@@ -426,8 +395,6 @@ namespace
               } },
             { "pen-contours", "Impressionism", "Pen Contours: ink outlines traced from the photo over broken impressionist strokes",
               chooseImpressionismLook, true, Ground::darkUmber, true, {}, makePenContours },
-            { "oil-contours", "OilContoursEffect", "Oil Contours: fine oil strokes along the photo's outlines over a soft underpainting",
-              chooseOilContoursLook, true, Ground::fromPhoto, true },
         };
         addAgedStyles (styles);
         return styles;
