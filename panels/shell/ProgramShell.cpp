@@ -8,6 +8,12 @@ void ProgramShell::install()
                                 { return std::make_unique<ProgramShell> (component); });
 }
 
+void ProgramShell::startUpCompleted()
+{
+    installPresetBar();
+    PresetShell::startUpCompleted();
+}
+
 void ProgramShell::showTour (const juce::String& key, std::vector<TourStep> steps, bool forced)
 {
     std::vector<SxPopupWizardController::Step> bubbles;

@@ -12,6 +12,10 @@ public:
     /** Makes every main component made from now on use a ProgramShell. */
     static void install();
 
+    /** Puts the preset browser over the window's preset slot, then the base's
+        completion (which slides it in). */
+    void startUpCompleted() override;
+
 protected:
     void showTour (const juce::String& key, std::vector<TourStep> steps, bool forced) override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/ui/MainUserInterface.h"
+#include "presets/browser/PresetManagerCategory.h"
 #include "presets/shell/DocumentSaveWindows.h"
 #include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/base/SxColorComponent.h"
@@ -57,6 +58,16 @@ PresetShell::~PresetShell()
 {
     *alive = false;   // answers that arrive later find nothing to act on
     stopTimer();
+    presetBar.reset();
+}
+
+void PresetShell::installPresetBar()
+{
+    auto* ui = owner.getUserInterface();
+    if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || owner.batchRun || owner.nonInteractive)
+        return;
+    presetBar = std::make_unique<PresetBarOwner> (owner, *this);
+    presetBar->install (*ui->presetSlot);
 }
 
 void PresetShell::setDialogs (std::unique_ptr<Dialogs> newDialogs)
@@ -82,6 +93,8 @@ void PresetShell::alert (const juce::String& componentName, const juce::String& 
 
 juce::File PresetShell::getCurrentCategoryFolder() const
 {
+    if (presetBar != nullptr && presetBar->getBar() != nullptr)
+        return presetBar->getBar()->getPresetFolder();
     juce::String category = PresetFolders::kUserCategory;
     if (auto* settings = owner.getSettings())
     {
@@ -135,6 +148,8 @@ void PresetShell::savePreset (const juce::String& name, PresetFolders::Kind kind
     }
     if (! result.ok)
         alert ("PresetSaveFailed", "Could Not Save Preset", result.message);
+    else if (presetBar != nullptr && presetBar->getBar() != nullptr)
+        presetBar->getBar()->buildOrRefresh();   // the new preset shows at once
 }
 
 void PresetShell::applyPresetFile (const juce::File& file)
@@ -281,6 +296,8 @@ void PresetShell::openPendingDocument()
 
 void PresetShell::startUpCompleted()
 {
+    if (presetBar != nullptr)
+        presetBar->slideUpIfParked();
     tourSchedule.allow();
     scheduleProductTour (false);
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell/ShellDocuments.h"
 #include "presets/documents/PresetDocumentController.h"
+#include "presets/shell/PresetBarOwner.h"
 #include "presets/tour/ProductTour.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 
@@ -75,9 +76,18 @@ public:
         is told in an alert and leaves the old file. */
     bool saveProjectFile (const juce::File& file);
 
-    /** The category folder new presets are written to: the preset bar's last
-        category ("LastPresetCategory"), else "User Presets". */
+    /** The category folder new presets are written to: the folder the preset bar
+        shows; without a bar, the last category ("LastPresetCategory" as a name),
+        else "User Presets". */
     juce::File getCurrentCategoryFolder() const;
+
+    /** Builds the preset browser over the main window's preset slot (nothing in
+        batch runs, replays or before the window's controls exist); start-up's
+        completion then slides it in, and saved presets appear in it at once. */
+    void installPresetBar();
+
+    /** The preset browser's owner side, or null when none was installed. */
+    PresetBarOwner* getPresetBar() const noexcept              { return presetBar.get(); }
 
     /** The naming dialog on show (null when none). */
     SxNamingDialog* getCurrentNamingDialog() const noexcept    { return currentDialog.getComponent(); }
@@ -123,6 +133,7 @@ private:
     PresetFolders::InstallReport lastInstall;
     juce::String lastAlertTitle, lastAlertMessage;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    std::unique_ptr<PresetBarOwner> presetBar;
 
     void savePreset (const juce::String& name, PresetFolders::Kind kind);
     void saveProjectTo (const juce::File& file, bool openAfterwards);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "presets/browser/PresetManagerCallback.h"
+#include "presets/prototypes/LayerPrototypeGroups.h"
+
+#include <memory>
+
+class GenericAppComponent;
+class PresetManagerCategory;
+class ShellDocuments;
+
+/** The main component's side of the preset browser: it builds the grouped preset
+    browser over the main window's preset slot (the bar lies over the slot,
+    follows it and slides it in and out) and answers the browser's requests on the
+    component's behalf: a chosen preset is applied through the documents, a style
+    is added as a layer from the product's prototypes, Randomize varies the
+    selected layer. It also keeps the product's prototype groups (the add-layer
+    menu's). Message thread. */
+class PresetBarOwner : public PresetManagerCallback
+{
+public:
+    PresetBarOwner (GenericAppComponent& owner, ShellDocuments& documents);
+    ~PresetBarOwner() override;
+
+    /** Builds the browser over the slot (once); the bar is a sibling of the slot. */
+    void install (juce::Component& slot);
+
+    /** Slides the bar in when it is still parked below the window's bottom edge. */
+    void slideUpIfParked();
+
+    /** The browser, or null before install. */
+    PresetManagerCategory* getBar() const noexcept           { return bar.get(); }
+    LayerPrototypeGroups& getPrototypes() noexcept           { return prototypes; }
+
+    // PresetManagerCallback
+    bool isBusy() override;
+    void applyPresetFile (const juce::String& path) override;
+    void randomizeSettings() override;
+    void selectStyle (int index) override;
+    juce::StringArray getApplicationNames() override;
+    void selectApplication (int groupIndex, int styleIndex, bool flag) override;
+    void selectApplicationByName (const juce::String& name, int styleIndex, bool flag) override;
+
+private:
+    GenericAppComponent& owner;
+    ShellDocuments& documents;
+    LayerPrototypeGroups prototypes;
+    std::unique_ptr<PresetManagerCategory> bar;
+};

@@ -1,0 +1,622 @@
+// The preset browser as a person meets it: the built-in presets and the user's own
+// listed by category from the preset folders, a click that applies a preset and
+// renders it, favourites, the edit mode and deletion, a new preset showing without
+// a restart, the group list over nested folders, the docked bar's expansion sizes,
+// and layers added from every prototype of the product's groups.
+
+#include "app/shell/VelmoriaAppComponent.h"
+#include "core/formats/ContentBundle.h"
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "presets/browser/NaturalOrder.h"
+#include "presets/browser/PresetBarButtons.h"
+#include "presets/browser/PresetContainer.h"
+#include "presets/browser/PresetFolders.h"
+#include "presets/browser/PresetImageListButton.h"
+#include "presets/browser/PresetManagerCategory.h"
+#include "presets/documents/PresetDocumentController.h"
+#include "presets/imagelists/CategoryImageList.h"
+#include "presets/prototypes/LayerPrototypeGroups.h"
+#include "presets/shell/PresetBarOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#if defined (VELMORIA_TEST_CONTENT_BUNDLE)
+
+namespace
+{
+    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 30000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
+    SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
+    {
+        SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 255 / w), (uint8_t) (60 + y * 150 / h), 120), x, y);
+        return photo;
+    }
+
+    juce::String stackText (const LayerManager& stack)
+    {
+        SxPropertySet set;
+        stack.saveLayers (set, nullptr);
+        return set.createXml()->toString();
+    }
+
+    juce::StringArray namesOf (const juce::Array<juce::File>& files)
+    {
+        juce::StringArray names;
+        for (const auto& f : files)
+            names.add (f.getFileName());
+        return names;
+    }
+
+    /** A preset file of the current form with a plain thumbnail of one colour. */
+    void writePresetFixture (const juce::File& file, juce::Colour colour)
+    {
+        juce::Image picture (juce::Image::RGB, 400, 400, true);
+        juce::Graphics (picture).fillAll (colour);
+        juce::MemoryOutputStream jpeg;
+        juce::JPEGImageFormat().writeImageToStream (picture, jpeg);
+        SxPropertySet set;
+        set.setValue ("LayerCount", "0");
+        juce::String error;
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (PresetContainer::writeFile (file, set, jpeg.getMemoryBlock(), false, error)) << error;
+    }
+
+    /** The product's main component with a photo, and the browser in a window-sized
+        parent, in a private application-data folder holding the built-in presets. */
+    class PresetBrowser : public ::testing::Test
+    {
+    protected:
+        juce::ScopedJuceInitialiser_GUI gui;
+        juce::File folder = juce::File::createTempFile ("presetbar");
+        std::unique_ptr<VelmoriaAppComponent> component;
+        std::unique_ptr<juce::Component> host;
+        std::unique_ptr<PresetManagerCategory> bar;
+        struct Owner : PresetManagerCallback
+        {
+            juce::StringArray applied;
+            int shown = 0, deleted = 0;
+            std::function<void (const juce::String&)> apply;
+            void applyPresetFile (const juce::String& path) override { applied.add (path); if (apply) apply (path); }
+            void categoryShown() override { ++shown; }
+            void presetFileDeleted() override { ++deleted; }
+        } owner;
+
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            folder.createDirectory();
+            setenv ("VELMORIA_APPDATA_DIR", folder.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
+            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_TEST_CONTENT_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+            ContentBundle::loadBundleIndex();
+            storeMaxTextureSize();
+            clearLayerPrototypes();
+            component = std::make_unique<VelmoriaAppComponent>();
+            component->initialiseSettingsAndHost();
+            component->setSize (900, 700);
+            component->batchFlag = true;
+            host = std::make_unique<juce::Component>();
+            host->setSize (1100, 760);
+        }
+
+        void TearDown() override
+        {
+            bar.reset();
+            host.reset();
+            component.reset();
+            clearLayerPrototypes();
+            unsetenv ("VELMORIA_APPDATA_DIR");
+            unsetenv ("VELMORIA_PROGRAM_DIR");
+            folder.deleteRecursively();
+        }
+
+        juce::File root() const { return PresetFolders::getPresetRoot(); }
+
+        void installBuiltins() { PresetFolders::installBuiltinPresets (root()); }
+
+        /** The browser along the host's bottom edge, built. */
+        void makeBar (bool dock = false)
+        {
+            bar = std::make_unique<PresetManagerCategory> (component.get());
+            bar->ownerCallback = &owner;
+            host->addAndMakeVisible (bar.get());
+            bar->setBounds (0, host->getHeight() - 155, host->getWidth(), 155);
+            if (dock)
+                bar->dockPresetBar();
+            bar->buildOrRefresh();
+        }
+
+        juce::StringArray stripNames() const
+        {
+            juce::StringArray names;
+            for (int i : bar->getStrip()->displayOrder())
+                names.add (bar->getStrip()->presetFiles[i].getFileNameWithoutExtension());
+            return names;
+        }
+
+        void openPhoto() { component->setPhoto (makePhoto (160, 120)); }
+    };
+}
+
+//==============================================================================
+TEST (PresetBrowserOrder, NamesSortNaturallyWithoutRegardToCase)
+{
+    struct Case { const char* a; const char* b; int sign; };
+    for (auto c : { Case { "Soft 2", "Soft 10", -1 }, Case { "abstract", "Soft 2", -1 }, Case { "a", "B", -1 },
+                    Case { "B", "a", 1 }, Case { "x1", "xa", -1 }, Case { "Soft", "Soft 2", -1 },
+                    Case { "img007", "img7", 0 }, Case { "Same", "same", 0 } })
+    {
+        const int r = NaturalOrder::compare (c.a, c.b);
+        EXPECT_EQ ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST_F (PresetBrowser, ListsTheBuiltInAndUserPresetsByCategory)
+{
+    installBuiltins();
+    const juce::File user = PresetFolders::getCategoryFolder (PresetFolders::kUserCategory);
+    writePresetFixture (user.getChildFile ("Soft 10.pre"), juce::Colours::orange);
+    writePresetFixture (user.getChildFile ("Soft 2.pre"), juce::Colours::teal);
+    writePresetFixture (user.getChildFile ("abstract.pre"), juce::Colours::purple);
+    makeBar();
+
+    // One segment per category folder, in natural order, and no group button.
+    juce::StringArray expected;
+    for (const auto& f : NaturalOrder::listFolders (root()))
+        expected.add (f.getFileName());
+    EXPECT_EQ (bar->getStyleSegments()->getSegmentNames(), expected);
+    for (const auto& name : PresetFolders::getCategoryNames())
+        EXPECT_TRUE (expected.contains (name)) << name;
+    EXPECT_FALSE (bar->getGroupButton()->isVisible());
+
+    // Every category shows exactly its own files, each with its embedded thumbnail.
+    int builtins = 0;
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        bar->selectCategory (i, false, false);
+        const juce::File shown = root().getChildFile (expected[i]);
+        EXPECT_EQ (bar->getPresetFolder(), shown);
+        auto onDisk = shown.findChildFiles (juce::File::findFiles, false, "*.pre*");
+        NaturalOrder::sortByFileName (onDisk);
+        EXPECT_EQ (namesOf (bar->getStrip()->presetFiles), namesOf (onDisk)) << expected[i];
+        for (auto* button : bar->getStrip()->buttons)
+            EXPECT_TRUE (button->getNormalImage().isValid()) << button->presetFile;
+        if (expected[i] != PresetFolders::kUserCategory)
+            builtins += onDisk.size();
+    }
+    EXPECT_GT (builtins, 0);
+
+    bar->selectCategory (expected.indexOf (PresetFolders::kUserCategory), true, true);
+    EXPECT_EQ (stripNames(), juce::StringArray ({ "abstract", "Soft 2", "Soft 10" }));
+    EXPECT_EQ (owner.shown, 1);
+    EXPECT_EQ (component->getSettings()->getValue ("LastPresetFolder"), juce::String (PresetFolders::kUserCategory));
+
+    // The row's sizes with the bar's 128-pixel strip: thumbnails 76, labels 85 x 39, 5 apart.
+    auto* list = bar->getStrip();
+    ASSERT_EQ (list->buttons.size(), 3);
+    EXPECT_EQ (list->buttons[0]->getBounds(), juce::Rectangle<int> (5, 5, 76, 76));
+    EXPECT_EQ (list->buttons[1]->getX(), 5 + 76 + 5);
+    EXPECT_EQ (list->buttons[0]->nameLabel->getBounds().getWidth(), 85);
+    EXPECT_EQ (list->buttons[0]->nameLabel->getBounds().getHeight(), 39);
+
+    // A new start remembers the category.
+    bar.reset();
+    makeBar();
+    EXPECT_EQ (bar->getPresetFolder(), user);
+}
+
+TEST_F (PresetBrowser, ClickingAPresetAppliesItAndRenders)
+{
+    installBuiltins();
+    openPhoto();
+    component->batchFlag = false;   // the real render cycle
+    PresetDocumentController documents (*component);
+    owner.apply = [&] (const juce::String& path) { EXPECT_TRUE (documents.applyPresetFile (juce::File (path)).ok); };
+    makeBar();
+    ASSERT_TRUE (pumpUntil ([&] { return ! component->isRendering(); }));
+
+    const juce::String before = stackText (*component->getLayerManager());
+    const int renders = component->getCompletedRenderCount();
+    bar->selectCategory (0, false, false);
+    auto* list = bar->getStrip();
+    ASSERT_FALSE (list->buttons.isEmpty());
+    auto* first = list->buttons[0];
+    list->buttonClicked (first);
+
+    ASSERT_EQ (owner.applied, juce::StringArray (first->presetFile));
+    EXPECT_NE (stackText (*component->getLayerManager()), before);
+    EXPECT_EQ (list->selectedPath, first->presetFile);
+    list->finishAnimations();
+    EXPECT_TRUE (list->isSelectionShown());
+    EXPECT_EQ (list->getSelectionBorder()->getBounds(), first->getBounds());
+    EXPECT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > renders && ! component->isRendering(); }));
+
+}
+
+TEST_F (PresetBrowser, FavouritesComeFirstAndSurviveARestart)
+{
+    const juce::File user = PresetFolders::getCategoryFolder (PresetFolders::kUserCategory);
+    for (auto name : { "Airy", "Bold", "Soft", "Soft Landscape" })
+        writePresetFixture (user.getChildFile (juce::String (name) + ".pre"), juce::Colours::grey);
+    component->getSettings()->setValue ("presetFavString", "Bold;");
+    makeBar();
+    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Airy", "Soft", "Soft Landscape" }));
+
+    // Starring in edit mode keeps the order until edit mode is left and the strip rebuilt.
+    openPhoto();
+    auto* list = bar->getStrip();
+    list->toggleEditMode();
+    ASSERT_TRUE (list->isEditing());
+    const int soft = list->presetFiles.indexOf (user.getChildFile ("Soft.pre"));
+    const int landscape = list->presetFiles.indexOf (user.getChildFile ("Soft Landscape.pre"));
+    list->wasDragged = false;
+    list->buttonClicked (list->favouriteButtons[soft]);
+    list->buttonClicked (list->favouriteButtons[landscape]);
+    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Airy", "Soft", "Soft Landscape" }));
+    EXPECT_EQ (component->getSettings()->getValue ("presetFavString"), "Bold;Soft;Soft Landscape;");
+    list->toggleEditMode();
+    EXPECT_FALSE (list->isEditing());
+    list->timerCallback (200);
+    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Soft", "Soft Landscape", "Airy" }));
+
+    bar.reset();
+    makeBar();
+    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Soft", "Soft Landscape", "Airy" }));
+}
+
+TEST_F (PresetBrowser, EditModeDeletesPresetsAndEndsWithTheLast)
+{
+    const juce::File user = PresetFolders::getCategoryFolder (PresetFolders::kUserCategory);
+    writePresetFixture (user.getChildFile ("One.pre"), juce::Colours::red);
+    writePresetFixture (user.getChildFile ("Two.prel"), juce::Colours::blue);
+    user.getChildFile ("Two.jpg").replaceWithText ("old thumbnail");
+    makeBar();
+    auto* list = bar->getStrip();
+    ASSERT_EQ (list->layerBadges.size(), 1);   // the layer preset is marked
+    EXPECT_EQ (list->layerBadges[0]->getAlpha(), 1.0f);
+
+    // No photo: a click applies nothing; the remove button's mode opens, but
+    // nothing can be deleted.
+    bar->presetChosen (list->presetFiles[0].getFullPathName());
+    EXPECT_TRUE (owner.applied.isEmpty());
+    bar->buttonClicked (bar->getRemoveButton());
+    ASSERT_TRUE (list->isEditing());
+    list->wasDragged = false;
+    list->buttonClicked (list->deleteButtons[0]);
+    EXPECT_TRUE (user.getChildFile ("One.pre").existsAsFile());
+    list->toggleEditMode();
+
+    openPhoto();
+    bar->buttonClicked (bar->getRemoveButton());
+    list->finishAnimations();
+    EXPECT_EQ (list->layerBadges[0]->getAlpha(), 0.0f);
+    for (auto* star : list->favouriteButtons)
+        EXPECT_EQ (star->getAlpha(), 0.0f);   // delete-only: the stars stay as they were
+    list->wasDragged = false;
+    list->buttonClicked (list->deleteButtons[1]);
+    EXPECT_FALSE (user.getChildFile ("Two.prel").exists());
+    EXPECT_FALSE (user.getChildFile ("Two.jpg").exists());
+    EXPECT_EQ (owner.deleted, 1);
+    EXPECT_TRUE (list->isEditing());
+    EXPECT_EQ (list->presetFiles.size(), 1);
+
+    list->buttonClicked (list->deleteButtons[0]);
+    EXPECT_TRUE (list->presetFiles.isEmpty());
+    EXPECT_FALSE (list->isEditing());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (PresetBrowser, ANewPresetShowsWithoutARestart)
+{
+    installBuiltins();
+    openPhoto();
+    makeBar();
+    bar->selectCategory (bar->getStyleSegments()->getSegmentNames().indexOf (PresetFolders::kUserCategory), true, false);
+    EXPECT_TRUE (bar->getStrip()->presetFiles.isEmpty());
+
+    PresetDocumentController documents (*component);
+    ASSERT_TRUE (documents.writePresetFile ("Evening", PresetFolders::Kind::wholeStack, bar->getPresetFolder()).ok);
+    bar->buildOrRefresh();
+    EXPECT_EQ (stripNames(), juce::StringArray ("Evening"));
+    EXPECT_TRUE (bar->getStrip()->buttons[0]->getNormalImage().isValid());
+
+    // A category folder made outside the program appears at the next refresh, and
+    // the shown category stays on show.
+    root().getChildFile ("Aaa New").createDirectory();
+    bar->buildOrRefresh();
+    EXPECT_TRUE (bar->getStyleSegments()->getSegmentNames().contains ("Aaa New"));
+    EXPECT_EQ (bar->getPresetFolder(), PresetFolders::getCategoryFolder (PresetFolders::kUserCategory));
+}
+
+TEST_F (PresetBrowser, NestedFoldersBecomeGroupsWithAGroupList)
+{
+    root().getChildFile ("A").getChildFile ("x").createDirectory();
+    root().getChildFile ("A").getChildFile ("y 10").createDirectory();
+    root().getChildFile ("A").getChildFile ("y 2").createDirectory();
+    writePresetFixture (root().getChildFile ("B").getChildFile ("Direct.pre"), juce::Colours::green);
+    writePresetFixture (root().getChildFile ("A").getChildFile ("y 2").getChildFile ("Deep.pre"), juce::Colours::green);
+    component->getSettings()->setValue ("LastPresetFolder", "Gone/Away");
+    makeBar();
+
+    EXPECT_EQ (bar->getGroupFolders().size(), 2);
+    EXPECT_TRUE (bar->getGroupButton()->isVisible());
+    EXPECT_EQ (bar->getGroupButton()->getButtonText(), "A");
+    EXPECT_EQ (bar->getGroupButton()->getTooltip(), "Preset group: A. Click to choose another group.");
+    EXPECT_EQ (bar->getStyleSegments()->getSegmentNames(), juce::StringArray ({ "x", "y 2", "y 10" }));
+    EXPECT_EQ (bar->getPresetFolder(), root().getChildFile ("A").getChildFile ("x"));   // a missing last folder: the first
+    EXPECT_EQ (bar->getGroupButton()->getWidth(), 80);   // a short name: the narrowest button
+
+    // Choosing B in the group list shows its presets directly (it has no categories).
+    bar->showGroupList();
+    ASSERT_NE (bar->getGroupList(), nullptr);
+    EXPECT_EQ (bar->getGroupList()->getNumItems(), 2);
+    bar->popoverItemSelected (bar->getGroupList(), 0);   // the current group: nothing
+    EXPECT_EQ (bar->getCurrentGroup(), 0);
+    bar->popoverItemSelected (bar->getGroupList(), 1);
+    EXPECT_EQ (bar->getCurrentGroup(), 1);
+    EXPECT_EQ (stripNames(), juce::StringArray ("Direct"));
+    EXPECT_EQ (owner.shown, 1);
+    EXPECT_EQ (component->getSettings()->getValue ("LastPresetFolder"), "B");
+    pumpUntil ([&] { return bar->getGroupList() == nullptr; }, 2000);
+
+    // A category named from outside is found in its group.
+    bar->showCategoryNamed ("y 2");
+    EXPECT_EQ (bar->getCurrentGroup(), 0);
+    EXPECT_EQ (stripNames(), juce::StringArray ("Deep"));
+    bar->showCategoryNamed ("nothing like it");
+    EXPECT_EQ (stripNames(), juce::StringArray ("Deep"));
+}
+
+TEST_F (PresetBrowser, SegmentsAnswerOnlyNewClicksWhileEnabled)
+{
+    installBuiltins();
+    makeBar();
+    auto* segments = bar->getStyleSegments();
+    struct Counter : PresetSegmentControllerCallback
+    {
+        int chosen = -1, calls = 0;
+        void segmentChosen (int index, PresetSegmentController*, juce::Button*) override { chosen = index; ++calls; }
+    } counter;
+    segments->callback = &counter;
+    segments->buttonClicked (segments->getSegment (segments->getSelectedIndex()));
+    EXPECT_EQ (counter.calls, 1);   // the selected segment does not listen; a direct call still counts
+    counter.calls = 0;
+    segments->getSegment (1)->triggerClick();
+    pumpUntil ([&] { return counter.calls > 0; }, 2000);
+    EXPECT_EQ (counter.chosen, 1);
+    segments->getSegment (1)->triggerClick();   // now the selected one: no report
+    segments->setEnabled (false);
+    segments->getSegment (2)->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (counter.calls, 1);
+    EXPECT_EQ (segments->getSelectedIndex(), 1);
+
+    // Labels widen a segment only past the default width.
+    const juce::Font font (14.0f);
+    for (int i = 0; i < segments->getNumSegments(); ++i)
+        EXPECT_EQ (segments->segmentWidth (i),
+                   juce::jmax (segments->defaultSegmentWidth, font.getStringWidth (segments->getSegmentNames()[i]) + 32));
+}
+
+TEST_F (PresetBrowser, DockedBarExpandsToThePartsSizes)
+{
+    // The strip's grid geometry, as the bar sizes itself from it.
+    EXPECT_EQ (PresetImageList::gridThumbnailSize (128), 76);
+    EXPECT_EQ (PresetImageList::gridColumnWidth (128), 92);
+    EXPECT_EQ (PresetImageList::gridRowHeight (128), 115);
+    EXPECT_EQ (PresetImageList::gridRowHeight (80), 79);
+    EXPECT_EQ (PresetImageList::gridThumbnailSize (60), 40);
+
+    installBuiltins();
+    auto* view = new juce::Component ("canvasView");
+    host->addAndMakeVisible (view);
+    makeBar (true);
+    bar->canvasView = view;
+    auto* dock = bar->getDock();
+    ASSERT_NE (dock, nullptr);
+    EXPECT_EQ (bar->getComponentID(), "presetManagerPanel");
+    EXPECT_EQ (bar->getDockOrSelf(), dock);
+    auto* tab = bar->getExpandTab();
+    ASSERT_NE (tab, nullptr);
+    EXPECT_EQ (tab->getBounds(), juce::Rectangle<int> (bar->getWidth() / 2 - 30, bar->getY() - 14, 60, 14));
+
+    // Expanded height for windows of several heights: header + rows of 115 + 9,
+    // at most four rows, never above 14 px below the canvas view's top and never
+    // below the dock's own height.
+    struct Case { int hostHeight; int viewTop; };
+    for (auto c : { Case { 760, 63 }, Case { 560, 63 }, Case { 420, 63 }, Case { 300, 63 }, Case { 1400, 63 }, Case { 760, 500 } })
+    {
+        host->setSize (900, c.hostHeight);
+        view->setBounds (0, c.viewTop, 900, 100);
+        dock->setBounds (0, c.hostHeight - 155, 900, 155);
+        bar->setExpanded (true, false);
+        const int header = bar->getInsidePanel()->getY() + bar->tiledRowCount() * 28;
+        const int available = c.hostHeight - (c.viewTop + 14);
+        const int rows = juce::jlimit (1, 4, (available - header - 9) / 115);
+        const int expected = juce::jlimit (155, juce::jmax (155, available), header + 115 * rows + 9);
+        EXPECT_EQ (bar->maxExpandedHeight(), expected) << c.hostHeight << " / " << c.viewTop;
+        EXPECT_EQ (bar->getHeight(), expected);
+        EXPECT_EQ (bar->getBottom(), dock->getBottom());
+        EXPECT_TRUE (bar->isTiled());
+        EXPECT_TRUE (bar->getStrip()->gridMode);
+        EXPECT_EQ (bar->getStrip()->gridCellSize, 128);
+        EXPECT_EQ (tab->getTooltip(), "Show fewer presets");
+        bar->setExpanded (false, false);
+        EXPECT_EQ (bar->getBounds(), dock->getBounds());
+        EXPECT_FALSE (bar->isTiled());
+    }
+
+    // Segment rows: six segments of at most 150 pixels in a 500-pixel row give 3 columns, 2 rows.
+    root().getChildFile ("Zz Extra").createDirectory();   // more categories than fit in one row
+    host->setSize (900, 760);
+    dock->setBounds (0, 760 - 155, 900, 155);
+    bar->buildOrRefresh();
+    bar->setExpanded (true, false);
+    const int count = bar->getStyleSegments()->getNumSegments();
+    const int columns = juce::jmax (bar->getSegmentRow()->getWidth(), 60) / juce::jmax (bar->getStyleSegments()->widestSegment(), 150);
+    EXPECT_EQ (bar->tiledRowCount(), (count + juce::jmin (columns, count) - 1) / juce::jmin (columns, count));
+    EXPECT_EQ (bar->getSegmentRow()->getHeight(), 28 * bar->tiledRowCount());
+
+    // A preset clicked while expanded waits for the collapse, then applies.
+    openPhoto();
+    auto* list = bar->getStrip();
+    ASSERT_FALSE (list->buttons.isEmpty());
+    list->buttonClicked (list->buttons[0]);
+    EXPECT_TRUE (owner.applied.isEmpty());
+    EXPECT_TRUE (bar->hasPendingPreset());
+    bar->buttonClicked (tab);   // the tab does nothing while a preset waits
+    EXPECT_FALSE (bar->isExpanded());
+    ASSERT_TRUE (pumpUntil ([&] { return ! owner.applied.isEmpty(); }, 5000));
+    EXPECT_EQ (bar->getBounds(), dock->getBounds());
+    EXPECT_FALSE (bar->hasPendingPreset());
+
+    // A modal overlay outside the bar collapses it at once; a dock below the
+    // window's bottom hides the tab.
+    bar->setExpanded (true, false);
+    juce::Component outside;
+    bar->collapseOnOutsideClick (&outside);
+    EXPECT_FALSE (bar->isExpanded());
+    EXPECT_EQ (bar->getBounds(), dock->getBounds());
+    dock->setTopLeftPosition (0, host->getHeight() + 1);
+    EXPECT_FALSE (tab->isVisible());
+}
+
+TEST_F (PresetBrowser, SlidingParksAndAnchorsTheBar)
+{
+    installBuiltins();
+    auto* slot = new juce::Component ("presetControlComponent");
+    host->addAndMakeVisible (slot);
+    slot->setBounds (0, host->getHeight(), host->getWidth(), 155);
+    bar = std::make_unique<PresetManagerCategory> (component.get());
+    bar->ownerCallback = &owner;
+    host->addAndMakeVisible (bar.get());
+    bar->followFrame (slot);
+    bar->buildOrRefresh();
+    EXPECT_EQ (bar->getBounds(), slot->getBounds());
+
+    bar->slideUp();
+    bar->getAnimator().cancelAllAnimations (true);
+    bar->timerCallback (201);
+    EXPECT_EQ (slot->getBounds(), juce::Rectangle<int> (0, host->getHeight() - 155, host->getWidth(), 155));
+    EXPECT_EQ (bar->getBounds(), slot->getBounds());
+    EXPECT_TRUE (component->getSettings()->getBoolValue ("PresetManagerOpened"));
+    host->setSize (1000, 600);
+    EXPECT_EQ (bar->getBottom(), 600);
+
+    bar->slideDown();
+    bar->getAnimator().cancelAllAnimations (true);
+    bar->timerCallback (200);
+    EXPECT_EQ (bar->getY(), 600);
+    EXPECT_FALSE (component->getSettings()->containsKey ("PresetManagerOpened")
+                  && component->getSettings()->getValue ("PresetManagerOpened").isNotEmpty());
+
+    // The owner's frame disables the bar's controls with the main controls, never the strip.
+    slot->setEnabled (false);
+    EXPECT_FALSE (bar->segmentCallbacksEnabled);
+    EXPECT_FALSE (bar->getAddButton()->isEnabled());
+    EXPECT_TRUE (bar->getStrip()->isEnabled());
+    slot->setEnabled (true);
+    EXPECT_TRUE (bar->segmentCallbacksEnabled);
+}
+
+//==============================================================================
+TEST_F (PresetBrowser, EveryPrototypeOfTheProductsGroupsAddsALayer)
+{
+    component->buildLayerPrototypes();
+    openPhoto();
+    juce::StringArray missing;
+    const auto groups = LayerPrototypeGroups::buildProductGroups ({}, &missing);
+    EXPECT_TRUE (missing.isEmpty()) << missing.joinIntoString (", ").toStdString();
+
+    // The add-layer menu of one group: its sub-groups, then its finishing layers.
+    const auto entries = groups.getAddLayerMenuEntries();
+    ASSERT_EQ (entries.size(), 2u + 7u);
+    EXPECT_EQ (entries[0].text, "Velmoria Pro >");
+    EXPECT_EQ (entries[1].text, "Impasto >");
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_FALSE (entries[i].isHeading);
+    EXPECT_EQ (groups.resolveMenuText ("Impasto >").subGroup, groups.findSubGroup ("Impasto"));
+    EXPECT_EQ (groups.resolveMenuText ("no such layer").prototype, nullptr);
+
+    // Each prototype once: a clone of its class on top of the stack, rendered.
+    std::vector<Layer*> all;
+    for (const auto& g : groups.getGroups())
+    {
+        for (auto* p : g.prototypes) all.push_back (p);
+        for (const auto& sub : g.subGroups)
+            for (auto* p : sub.prototypes) all.push_back (p);
+    }
+    EXPECT_EQ (all.size(), 21u);
+    EXPECT_EQ (LayerPrototypeGroups::findRegisteredPrototype ("CanvasEffectV2") != nullptr, true);
+    for (const auto& g : groups.getGroups())
+        for (auto* p : g.prototypes)
+            EXPECT_NE (getLayerClassName (*p), "CanvasEffectV2");   // registered, in no group
+
+    auto& stack = *component->getLayerManager();
+    for (auto* prototype : all)
+    {
+        stack.clearLayers (false, true);
+        const int before = stack.getNumLayers();
+        Layer* layer = PrototypeLayers::addLayerFromPrototype (*component, *prototype, false);
+        ASSERT_NE (layer, nullptr) << getLayerClassName (*prototype);
+        EXPECT_NE (layer, prototype);
+        EXPECT_EQ (stack.getNumLayers(), before + 1);
+        EXPECT_EQ (getLayerClassName (*layer), getLayerClassName (*prototype));
+        EXPECT_EQ (stack.getLayers().back(), layer);
+        const auto menu = groups.resolveMenuText (prototype->getDisplayName());
+        EXPECT_EQ (menu.prototype != nullptr ? getLayerClassName (*menu.prototype) : juce::String(),
+                   getLayerClassName (*prototype));
+        stack.invalidateAll();
+        EXPECT_NE (stack.renderComposite (nullptr, false, false), nullptr) << getLayerClassName (*prototype);
+    }
+}
+
+TEST_F (PresetBrowser, CategoryTileBuildsFromItsFirstEntry)
+{
+    CategoryImageListButton empty;
+    empty.setSize (100, 100);
+    empty.setEntries ({});
+    EXPECT_EQ (empty.getNumChildComponents(), 0);
+
+    CategoryImageListButton tile;
+    tile.setSize (100, 100);
+    const auto groups = ContentBundle::listBundleGroups();
+    ASSERT_FALSE (groups.isEmpty());
+    juce::String pictures;
+    for (const auto& g : groups)
+        if (ContentBundle::loadBundleJuceImage (g, ContentBundle::listBundleImageNames (g, false)[0]).isValid())
+        {
+            pictures = g;
+            break;
+        }
+    tile.setEntries ({ { "Shown", pictures }, { "Ignored", "nothing" } });
+    ASSERT_EQ (tile.getNumChildComponents(), 3);
+    EXPECT_EQ (tile.getChildComponent (0), tile.imageButton);
+    EXPECT_EQ (tile.imageButton->getBounds(), juce::Rectangle<int> (2, 2, 96, 96));
+    EXPECT_EQ (tile.getChildComponent (1)->getBounds(), juce::Rectangle<int> (2, 2, 96, 96));
+    EXPECT_EQ (tile.getChildComponent (2)->getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    EXPECT_EQ (tile.getChildComponent (2)->getName(), "TempImageComp");
+    EXPECT_TRUE (tile.imageButton->getNormalImage().isValid());
+}
+
+#endif
