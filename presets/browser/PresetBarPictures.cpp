@@ -10,9 +10,8 @@ namespace
     const juce::Colour accent (0xff4fbfd0);       // the browser's turquoise
     const juce::Colour accentDeep (0xff1c7083);
     const juce::Colour ink (0xfffafafa);
-    const juce::Colour bar (0xff4d4d4d);
-    const juce::Colour barLight (0xff5e5e5e);
-    const juce::Colour barDeep (0xff3a3a3a);
+    const juce::Colour barLight (0xffdcdcdc);     // the style bar: light, so that its dark labels read
+    const juce::Colour barDeep (0xffa9a9a9);
 
     using Draw = std::function<void (juce::Graphics&, float, float)>;
 
@@ -33,12 +32,16 @@ namespace
         else
             g.setGradientFill (juce::ColourGradient (barLight, 0, 0, barDeep, 0, h, false));
         g.fillRect (0.0f, 0.0f, w, h);
-        g.setColour (juce::Colours::white.withAlpha (active ? 0.25f : 0.08f));
+        g.setColour (juce::Colours::white.withAlpha (active ? 0.25f : 0.6f));
         g.fillRect (0.0f, 0.0f, w, 2.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillRect (0.0f, h - 2.0f, w, 2.0f);
         if (divider)
         {
-            g.setColour (juce::Colours::black.withAlpha (0.45f));
+            g.setColour (juce::Colours::black.withAlpha (0.3f));
             g.fillRect (w - 2.0f, 8.0f, 2.0f, h - 16.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.5f));
+            g.fillRect (w - 4.0f, 8.0f, 2.0f, h - 16.0f);
         }
     }
 
@@ -149,7 +152,9 @@ namespace
                 {
                     g.setGradientFill (juce::ColourGradient (barLight, 0, 0, barDeep, 0, h, false));
                     g.fillRect (0.0f, 0.0f, w, h);
-                    g.setColour (juce::Colours::black.withAlpha (0.5f));
+                    g.setColour (juce::Colours::white.withAlpha (0.6f));
+                    g.fillRect (0.0f, 0.0f, w, 2.0f);
+                    g.setColour (juce::Colours::black.withAlpha (0.35f));
                     g.fillRect (0.0f, h - 2.0f, w, 2.0f);
                 }); } },
             { "tool_save-preset", [] { return draw (88, 88, [] (juce::Graphics& g, float w, float h)

@@ -332,6 +332,7 @@ void PresetImageList::addPresetButton (int index, int x, int y)
     {
         selectionBorder = new WhiteTurquoiseThickBorderComponent();
         selectionBorder->setName ("borderImageComp");
+        selectionBorder->setInterceptsMouseClicks (false, false);
         selectionBorder->setBounds (x, y, t, t);
         selectionBorder->setAlpha (0.0f);
         content->addAndMakeVisible (selectionBorder);

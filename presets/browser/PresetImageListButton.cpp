@@ -124,18 +124,3 @@ PresetImageButtonHoverOverComponent::PresetImageButtonHoverOverComponent (const 
 }
 
 PresetImageButtonHoverOverComponent::~PresetImageButtonHoverOverComponent() = default;
-
-//==============================================================================
-WhiteTurquoiseThickBorderComponent::WhiteTurquoiseThickBorderComponent()
-{
-    setInterceptsMouseClicks (false, false);
-}
-
-void WhiteTurquoiseThickBorderComponent::paint (juce::Graphics& g)
-{
-    const auto r = getLocalBounds().toFloat();
-    g.setColour (juce::Colours::white);
-    g.drawRect (r, 2.0f);
-    g.setColour (juce::Colour (78, 191, 208));
-    g.drawRect (r.reduced (2.0f), 2.0f);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/base/SxBorderComponent.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/buttons/SxScaleToFillImageButton.h"
 
@@ -44,14 +45,4 @@ class PresetImageButtonHoverOverComponent : public SxColorComponent
 public:
     PresetImageButtonHoverOverComponent (const juce::Image& picture, const juce::String& text);
     ~PresetImageButtonHoverOverComponent() override;
-};
-
-//==============================================================================
-/** The selection frame: a white outline and a turquoise one inside it, each 2 px;
-    it never takes clicks. */
-class WhiteTurquoiseThickBorderComponent : public SxComponent
-{
-public:
-    WhiteTurquoiseThickBorderComponent();
-    void paint (juce::Graphics& g) override;
 };

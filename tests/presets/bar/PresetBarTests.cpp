@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #if defined (VELMORIA_TEST_CONTENT_BUNDLE)
@@ -146,12 +147,16 @@ namespace
             bar->buildOrRefresh();
         }
 
-        juce::StringArray stripNames() const
+        /** The strip's names as a person sees them (by place, rows first), joined by "|". */
+        std::string stripNames() const
         {
+            std::vector<PresetImageListButton*> shown (bar->getStrip()->buttons.begin(), bar->getStrip()->buttons.end());
+            std::sort (shown.begin(), shown.end(), [] (auto* a, auto* b)
+                       { return std::make_pair (a->getY(), a->getX()) < std::make_pair (b->getY(), b->getX()); });
             juce::StringArray names;
-            for (int i : bar->getStrip()->displayOrder())
-                names.add (bar->getStrip()->presetFiles[i].getFileNameWithoutExtension());
-            return names;
+            for (auto* button : shown)
+                names.add (juce::File (button->presetFile).getFileNameWithoutExtension());
+            return names.joinIntoString ("|").toStdString();
         }
 
         void openPhoto() { component->setPhoto (makePhoto (160, 120)); }
@@ -207,7 +212,7 @@ TEST_F (PresetBrowser, ListsTheBuiltInAndUserPresetsByCategory)
     EXPECT_GT (builtins, 0);
 
     bar->selectCategory (expected.indexOf (PresetFolders::kUserCategory), true, true);
-    EXPECT_EQ (stripNames(), juce::StringArray ({ "abstract", "Soft 2", "Soft 10" }));
+    EXPECT_EQ (stripNames(), "abstract|Soft 2|Soft 10");
     EXPECT_EQ (owner.shown, 1);
     EXPECT_EQ (component->getSettings()->getValue ("LastPresetFolder"), juce::String (PresetFolders::kUserCategory));
 
@@ -260,7 +265,7 @@ TEST_F (PresetBrowser, FavouritesComeFirstAndSurviveARestart)
         writePresetFixture (user.getChildFile (juce::String (name) + ".pre"), juce::Colours::grey);
     component->getSettings()->setValue ("presetFavString", "Bold;");
     makeBar();
-    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Airy", "Soft", "Soft Landscape" }));
+    EXPECT_EQ (stripNames(), "Bold|Airy|Soft Landscape|Soft");   // by file name: " " before "."
 
     // Starring in edit mode keeps the order until edit mode is left and the strip rebuilt.
     openPhoto();
@@ -272,16 +277,16 @@ TEST_F (PresetBrowser, FavouritesComeFirstAndSurviveARestart)
     list->wasDragged = false;
     list->buttonClicked (list->favouriteButtons[soft]);
     list->buttonClicked (list->favouriteButtons[landscape]);
-    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Airy", "Soft", "Soft Landscape" }));
+    EXPECT_EQ (stripNames(), "Bold|Airy|Soft Landscape|Soft");
     EXPECT_EQ (component->getSettings()->getValue ("presetFavString"), "Bold;Soft;Soft Landscape;");
     list->toggleEditMode();
     EXPECT_FALSE (list->isEditing());
     list->timerCallback (200);
-    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Soft", "Soft Landscape", "Airy" }));
+    EXPECT_EQ (stripNames(), "Bold|Soft Landscape|Soft|Airy");
 
     bar.reset();
     makeBar();
-    EXPECT_EQ (stripNames(), juce::StringArray ({ "Bold", "Soft", "Soft Landscape", "Airy" }));
+    EXPECT_EQ (stripNames(), "Bold|Soft Landscape|Soft|Airy");
 }
 
 TEST_F (PresetBrowser, EditModeDeletesPresetsAndEndsWithTheLast)
@@ -337,7 +342,7 @@ TEST_F (PresetBrowser, ANewPresetShowsWithoutARestart)
     PresetDocumentController documents (*component);
     ASSERT_TRUE (documents.writePresetFile ("Evening", PresetFolders::Kind::wholeStack, bar->getPresetFolder()).ok);
     bar->buildOrRefresh();
-    EXPECT_EQ (stripNames(), juce::StringArray ("Evening"));
+    EXPECT_EQ (stripNames(), "Evening");
     EXPECT_TRUE (bar->getStrip()->buttons[0]->getNormalImage().isValid());
 
     // A category folder made outside the program appears at the next refresh, and
@@ -374,7 +379,7 @@ TEST_F (PresetBrowser, NestedFoldersBecomeGroupsWithAGroupList)
     EXPECT_EQ (bar->getCurrentGroup(), 0);
     bar->popoverItemSelected (bar->getGroupList(), 1);
     EXPECT_EQ (bar->getCurrentGroup(), 1);
-    EXPECT_EQ (stripNames(), juce::StringArray ("Direct"));
+    EXPECT_EQ (stripNames(), "Direct");
     EXPECT_EQ (owner.shown, 1);
     EXPECT_EQ (component->getSettings()->getValue ("LastPresetFolder"), "B");
     pumpUntil ([&] { return bar->getGroupList() == nullptr; }, 2000);
@@ -382,9 +387,9 @@ TEST_F (PresetBrowser, NestedFoldersBecomeGroupsWithAGroupList)
     // A category named from outside is found in its group.
     bar->showCategoryNamed ("y 2");
     EXPECT_EQ (bar->getCurrentGroup(), 0);
-    EXPECT_EQ (stripNames(), juce::StringArray ("Deep"));
+    EXPECT_EQ (stripNames(), "Deep");
     bar->showCategoryNamed ("nothing like it");
-    EXPECT_EQ (stripNames(), juce::StringArray ("Deep"));
+    EXPECT_EQ (stripNames(), "Deep");
 }
 
 TEST_F (PresetBrowser, SegmentsAnswerOnlyNewClicksWhileEnabled)
