@@ -372,6 +372,7 @@ void PresetManager::buildOrRefresh()
     randomizeButton->setAlwaysOnTop (true);
     randomizeButton->setVisible (false);
     built = true;
+    setBarEnabled (segmentCallbacksEnabled);   // the owner may have disabled the bar before it was built
 }
 
 juce::String PresetManager::segmentRowExpression (const juce::String&, const juce::String&) const

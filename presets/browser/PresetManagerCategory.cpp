@@ -150,6 +150,7 @@ void PresetManagerCategory::buildOrRefresh()
     }
 
     rebuildCategorySegments();
+    setBarEnabled (segmentCallbacksEnabled);
     runStartSelection();
 }
 

@@ -16,6 +16,7 @@
 #include "presets/browser/PresetImageListButton.h"
 #include "presets/browser/PresetManagerCategory.h"
 #include "presets/tour/ProductTour.h"
+#include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST_F (PresetBarInWindow, FillsTheSlotSlidesInSavesAndApplies)
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x)
             photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) x, 140, (uint8_t) y), x, y);
-    component->setPhoto (photo);
+    component->setPhoto (std::move (photo));
     component->enableMainControls();
     EXPECT_TRUE (browser->getAddButton()->isEnabled());
 
