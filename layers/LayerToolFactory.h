@@ -8,6 +8,7 @@ class Layer;
 class SxBrushLineToolCallback;
 class SxEllipseToolCallback;
 class SxLightToolCallback;
+class SxPlacementToolCallback;
 class SxShading;
 
 /** The kinds of canvas tool a layer or the program asks for. */
@@ -16,7 +17,9 @@ enum class LayerToolKind
     brushLine,   ///< paints mask strokes through an SxBrushLineToolCallback
     ellipse,     ///< edits the focus ellipses of an SxEllipseToolCallback
     light,       ///< drags the lights of a shading for an SxLightToolCallback
-    pan          ///< pans and zooms the canvas view
+    pan,         ///< pans and zooms the canvas view
+    placement,   ///< selects, moves, scales and turns the placements of an SxPlacementToolCallback
+    centreResizePlacement   ///< one placement at a time, scaled and turned about its centre
 };
 
 /** What a tool is made from: its kind, its component name, the callback of its
@@ -41,6 +44,11 @@ struct LayerToolSpec
     SxLightToolCallback* lightCallback = nullptr;
     SxShading* shading = nullptr;                        ///< the lights the tool edits
     bool hideLightHandles = false;                       ///< bulbs can only be selected and dragged
+
+    // Placement tools
+    SxPlacementToolCallback* placementCallback = nullptr;
+    bool emptyClickClearsSelection = true;               ///< a press on empty canvas toggles the selection
+    bool liveReports = false;                            ///< centre-resize: a report after every drag step and nudge
 };
 
 /** Makes the canvas tools. The layers and the program ask the one installed

@@ -4,6 +4,7 @@
 #include "tools/SxLightTool.h"
 #include "tools/SxPanTool.h"
 #include "tools/brush/SxBrushLineTool.h"
+#include "tools/placement/SxCenterResizePlacementTool.h"
 
 namespace
 {
@@ -32,6 +33,19 @@ namespace
                 g.drawArrow ({ 25.0f, 13.0f, 37.0f, 13.0f }, 2.0f, 6.0f, 6.0f);
                 g.drawArrow ({ 25.0f, 13.0f, 13.0f, 13.0f }, 2.0f, 6.0f, 6.0f);
                 break;
+            case LayerToolKind::placement:
+            case LayerToolKind::centreResizePlacement:
+            {
+                const float dashes[] = { 3.0f, 2.0f };
+                g.drawDashedLine ({ 15.0f, 6.0f, 35.0f, 6.0f }, dashes, 2, 1.5f);
+                g.drawDashedLine ({ 35.0f, 6.0f, 35.0f, 21.0f }, dashes, 2, 1.5f);
+                g.drawDashedLine ({ 35.0f, 21.0f, 15.0f, 21.0f }, dashes, 2, 1.5f);
+                g.drawDashedLine ({ 15.0f, 21.0f, 15.0f, 6.0f }, dashes, 2, 1.5f);
+                for (const auto& corner : { juce::Point<float> (15.0f, 6.0f), juce::Point<float> (35.0f, 6.0f),
+                                            juce::Point<float> (15.0f, 21.0f), juce::Point<float> (35.0f, 21.0f) })
+                    g.fillEllipse (corner.x - 2.5f, corner.y - 2.5f, 5.0f, 5.0f);
+                break;
+            }
         }
         return image;
     }
@@ -78,6 +92,25 @@ std::unique_ptr<LayerTool> CanvasToolFactory::createTool (const LayerToolSpec& s
         case LayerToolKind::pan:
             tool = std::make_unique<SxPanTool> (spec.name, normal, normal, down);
             break;
+        case LayerToolKind::placement:
+        case LayerToolKind::centreResizePlacement:
+        {
+            if (spec.placementCallback == nullptr)
+                return nullptr;
+            std::unique_ptr<SxPlacementTool> placement;
+            if (spec.kind == LayerToolKind::centreResizePlacement)
+            {
+                auto centred = std::make_unique<SxCenterResizePlacementTool> (spec.name, normal, normal, down);
+                centred->liveReports = spec.liveReports;
+                placement = std::move (centred);
+            }
+            else
+                placement = std::make_unique<SxPlacementTool> (spec.name, normal, normal, down);
+            placement->callback = spec.placementCallback;
+            placement->emptyClickClearsSelection = spec.emptyClickClearsSelection;
+            tool = std::move (placement);
+            break;
+        }
     }
     if (tool == nullptr)
         return nullptr;

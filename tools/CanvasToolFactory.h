@@ -2,7 +2,7 @@
 
 #include "layers/LayerToolFactory.h"
 
-/** The program's tool factory: the brush line, ellipse, light and pan tools of this
+/** The program's tool factory: the brush line, ellipse, light, pan and placement tools of this
     library for the layers and the main component. */
 class CanvasToolFactory : public LayerToolFactory
 {

@@ -157,6 +157,7 @@ void CanvasEffectV2::destroyControls()
 void CanvasEffectV2::updateControls()
 {
     Layer::updateControls();
+    showPlacementToolButton();
     if (settings.edgeStyle == 0)
     {
         if (placementTool != nullptr && placementTool->isSelected() && getActiveTool() == placementTool)

@@ -45,6 +45,8 @@ public:
     juce::String getTypeKey() const override                 { return "Canvas"; }
     /** Forgets the placement tool, then the base teardown. */
     void destroyControls() override;
+    /** The placement tool "placementTool" (made active), the edge placement selected. */
+    juce::Component* createToolStrip() override;
     /** The dispatcher of the canvas controls, by component ID. */
     void controlChanged (juce::Component* component) override;
     /** Hides the placement tool's selection while there is no edge. */
@@ -86,6 +88,8 @@ public:
     /** Live: builds the half-size preview of the moved edge. Final: drops it, undo, render. */
     void placementChanged (LayerTool* tool, const SxTransform& transform, const SxTransform& before,
                            bool isFinal) override;
+    /** False: drag steps show the layer's own half-size preview instead of a render. */
+    bool shouldRenderRegion (LayerTool*) override             { return false; }
     /** Gives the layer its placement tool (owned by the tool strip; null forgets it). */
     void setPlacementTool (LayerTool* tool) noexcept          { placementTool = tool; }
 
@@ -126,6 +130,7 @@ private:
     LayerTool* placementTool = nullptr;
 
     void writeDocumentKeys (bool withArtisticEdge);
+    void showPlacementToolButton();
     void placeEdgeOverWorkingImage();
     void fillLitCanvas (SxImageRgbaBytes& image, float textureScale) const;
     void buildCanvasImage (const SxImageRgbaBytes& size, float requestScale);

@@ -34,6 +34,9 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<VelmoriaSignatureLayer>(); }
     /** Frees the drag preview and the mask copy, forgets the tool, then the base teardown. */
     void destroyControls() override;
+    /** The centre-resize placement tool "placementTool" (made active, live reports on),
+        the signature's placement selected. */
+    juce::Component* createToolStrip() override;
     /** Typed style, white, overlay "Artistic_01", then randomize. */
     void resetToDefaults() override;
     /** Stroke size, volume, overlay strength, seed, size jitter and opacity from the
@@ -71,6 +74,8 @@ public:
     /** Final: drops the preview and renders. During a drag of the layer's placement
         tool: a quarter-size preview of the last mask at the new placement. */
     void placementChanged (LayerTool* tool, const SxTransform& transform, const SxTransform& before, bool isFinal) override;
+    /** False: drag steps show the layer's own quarter-size preview instead of a render. */
+    bool shouldRenderRegion (LayerTool*) override             { return false; }
     /** The tool whose drags get a preview (not owned; null for none). */
     void setPlacementTool (LayerTool* tool) noexcept          { placementTool = tool; }
     /** The drag preview (not owned by the caller; null outside a drag). */

@@ -1,0 +1,175 @@
+// The placement tools of the painted edge (canvas layer) and of the signature on a
+// real main component: the layers get their tool from the installed factory, a
+// drag and a burst of arrow nudges move the placement the layer renders with, and
+// undo takes each edit back.
+
+#include "CanvasDocument.h"
+
+#include "tools/placement/SxCenterResizePlacementTool.h"
+
+#include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/signature/VelmoriaSignatureLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    class PlacementLayerToolsTest : public ::testing::Test
+    {
+    protected:
+        juce::ScopedJuceInitialiser_GUI gui;
+    };
+
+    struct Placed
+    {
+        float x, y, w, h;
+        double orientation;
+    };
+
+    Placed placedOf (const SxTransform& t) { return { t.center.x, t.center.y, t.scale.x, t.scale.y, t.orientation }; }
+
+    void expectNear (const Placed& a, const Placed& b, float slack)
+    {
+        EXPECT_NEAR (a.x, b.x, slack);
+        EXPECT_NEAR (a.y, b.y, slack);
+        EXPECT_NEAR (a.w, b.w, slack);
+        EXPECT_NEAR (a.h, b.h, slack);
+        EXPECT_NEAR (a.orientation, b.orientation, 1e-3);
+    }
+
+    /** Arrow presses through the main component (as the window hands them on), the key
+        release, then the final report's timer as if its delay had passed. */
+    void nudge (CanvasDocument& doc, SxPlacementTool& tool, int keyCode, int repeats)
+    {
+        for (int i = 0; i < repeats; ++i)
+            EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress (keyCode)));
+        doc.component->keyStateChanged (false);
+        EXPECT_TRUE (tool.isTimerRunning (SxPlacementTool::nudgeTimerId));
+        tool.timerCallback (SxPlacementTool::nudgeTimerId);
+    }
+}
+
+TEST_F (PlacementLayerToolsTest, PaintedEdgeMovesWithTheDragAndTheNudgesAndUndoRevertsEach)
+{
+    CanvasDocument doc;
+    CanvasDocument::registerClass<CanvasEffectV2>();
+    auto* canvas = doc.add (std::make_unique<CanvasEffectV2>());
+    canvas->settings.edgeStyle = 1;
+    canvas->markEdgeDirty();
+    doc.renderAndFit();
+    const SxImageRgbaBytes* shown = doc.view().getDisplayedImage();
+    ASSERT_NE (shown, nullptr);
+    const float W = (float) shown->width, H = (float) shown->height;
+    canvas->settings.edgePlacement.createFromCentreScale ({ W * 0.5f, H * 0.5f }, { W * 0.8f, H * 0.8f }, 0.0);
+    canvas->settings.edgePlacement.updateCorners();
+    doc.component->pushUndoState();
+    const Placed start = placedOf (canvas->settings.edgePlacement);
+
+    doc.showTools (*canvas);
+    auto* tool = dynamic_cast<SxPlacementTool*> (CanvasDocument::findTool (*canvas, "placementTool"));
+    ASSERT_NE (tool, nullptr) << "the canvas layer asks the factory for its placement tool";
+    EXPECT_EQ (dynamic_cast<SxCenterResizePlacementTool*> (tool), nullptr);
+    EXPECT_TRUE (tool->emptyClickClearsSelection);
+    EXPECT_EQ (tool->getTooltip(), "Use this to move around your painted edge.");
+    doc.component->selectTool (tool);
+    ASSERT_TRUE (tool->isSelected());
+    ASSERT_TRUE (canvas->settings.edgePlacement.isSelected);
+
+    // A drag from the centre moves the edge by the drag over the zoom; the layer hears
+    // live steps (its half-size preview) and one final change.
+    GenericAppDocument& view = doc.view();
+    const float zoom = view.getScale();
+    const juce::Point<float> centre = view.imageToViewPoint ({ start.x, start.y });
+    dragOnCanvas (view, straightPath (centre, centre + juce::Point<float> (40.0f, 24.0f), 8.0f));
+    const Placed moved = placedOf (canvas->settings.edgePlacement);
+    EXPECT_NEAR (moved.x, start.x + 40.0f / zoom, 0.05f);
+    EXPECT_NEAR (moved.y, start.y + 24.0f / zoom, 0.05f);
+    EXPECT_NEAR (moved.w, start.w, 1e-3f);
+    EXPECT_EQ (canvas->getPlacementPreview(), nullptr) << "the final report drops the drag preview";
+    doc.settle();
+    const int afterDrag = doc.component->getUndoHistory().getCurrentIndex();
+
+    // Arrow nudges: 22 presses of Left move 20 + 2 x 5 image pixels; the edge's final
+    // change (and its undo state) comes only with the timer.
+    nudge (doc, *tool, juce::KeyPress::leftKey, 22);
+    EXPECT_NEAR (canvas->settings.edgePlacement.center.x, moved.x - 30.0f, 1e-3f);
+    EXPECT_GT (doc.component->getUndoHistory().getCurrentIndex(), afterDrag);
+    doc.settle();
+
+    // Undo: the nudges, then the drag.
+    doc.component->undo();
+    doc.settle();
+    auto* restored = dynamic_cast<CanvasEffectV2*> (doc.layerAt (1));
+    ASSERT_NE (restored, nullptr);
+    expectNear (placedOf (restored->settings.edgePlacement), moved, 1.0f);
+    doc.component->undo();
+    doc.settle();
+    restored = dynamic_cast<CanvasEffectV2*> (doc.layerAt (1));
+    ASSERT_NE (restored, nullptr);
+    expectNear (placedOf (restored->settings.edgePlacement), start, 1.0f);
+}
+
+TEST_F (PlacementLayerToolsTest, SignatureScalesAboutItsCentreAndNudgesAndUndoRevertsEach)
+{
+    CanvasDocument doc;
+    CanvasDocument::registerClass<VelmoriaSignatureLayer>();
+    auto* signature = doc.add (std::make_unique<VelmoriaSignatureLayer>());
+    doc.renderAndFit();
+    const SxImageRgbaBytes* shown = doc.view().getDisplayedImage();
+    ASSERT_NE (shown, nullptr);
+    const float W = (float) shown->width, H = (float) shown->height;
+    signature->settings.edgePlacement.createFromCentreScale ({ W * 0.6f, H * 0.7f }, { W * 0.3f, H * 0.12f }, 0.0);
+    signature->settings.edgePlacement.updateCorners();
+    doc.settle();
+    doc.component->pushUndoState();
+    const Placed start = placedOf (signature->settings.edgePlacement);
+
+    doc.showTools (*signature);
+    auto* tool = dynamic_cast<SxCenterResizePlacementTool*> (CanvasDocument::findTool (*signature, "placementTool"));
+    ASSERT_NE (tool, nullptr) << "the signature asks the factory for the centre-resize placement tool";
+    EXPECT_TRUE (tool->liveReports);
+    doc.component->selectTool (tool);
+    ASSERT_TRUE (tool->isSelected());
+    ASSERT_EQ (tool->getActivePlacement(), &signature->settings.edgePlacement);
+
+    // Corner 3 dragged outwards along its diagonal to 1.5 times its distance: the
+    // signature grows uniformly about its centre and does not turn.
+    GenericAppDocument& view = doc.view();
+    SxPlacement& p = signature->settings.edgePlacement;
+    p.updateCorners();
+    const juce::Point<float> c = view.imageToViewPoint ({ p.center.x, p.center.y });
+    const juce::Point<float> corner = view.imageToViewPoint ({ p.c3.x, p.c3.y });
+    const juce::Point<float> press (std::round (corner.x), std::round (corner.y));
+    dragOnCanvas (view, straightPath (press, c + (press - c) * 1.5f, 6.0f));
+    const Placed scaled = placedOf (p);
+    EXPECT_NEAR (scaled.x, start.x, 1e-3f);
+    EXPECT_NEAR (scaled.y, start.y, 1e-3f);
+    EXPECT_NEAR (scaled.w / start.w, 1.5f, 0.03f);
+    EXPECT_NEAR (scaled.w / scaled.h, start.w / start.h, 1e-3f);
+    EXPECT_NEAR (scaled.orientation, 0.0, 0.02);
+    EXPECT_EQ (signature->getDragPreview(), nullptr) << "the final report drops the drag preview";
+    doc.settle();
+
+    // Three Down presses: 3 image pixels, final after the 1.5 s timer.
+    EXPECT_EQ (tool->getTimerInterval (SxPlacementTool::nudgeTimerId), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    doc.component->keyStateChanged (false);
+    EXPECT_EQ (tool->getTimerInterval (SxPlacementTool::nudgeTimerId), 1500);
+    tool->timerCallback (SxPlacementTool::nudgeTimerId);
+    EXPECT_NEAR (p.center.y, scaled.y + 3.0f, 1e-3f);
+    doc.settle();
+
+    doc.component->undo();
+    doc.settle();
+    auto* restored = dynamic_cast<VelmoriaSignatureLayer*> (doc.layerAt (1));
+    ASSERT_NE (restored, nullptr);
+    expectNear (placedOf (restored->settings.edgePlacement), scaled, 1.0f);
+    doc.component->undo();
+    doc.settle();
+    restored = dynamic_cast<VelmoriaSignatureLayer*> (doc.layerAt (1));
+    ASSERT_NE (restored, nullptr);
+    expectNear (placedOf (restored->settings.edgePlacement), start, 1.0f);
+}
