@@ -255,7 +255,8 @@ TEST_F (PlacementToolTest, CornerFollowsThePointerAndTheNudgeTimerWaitsASecondAf
     makeCurrent (tool);
 
     // The dragged corner stays under the pointer through scaling and turning.
-    const juce::Point<float> target = swung ({ 200, 150 }, { 260, 190 }, 1.3f, -0.7f);
+    juce::Point<float> target = swung ({ 200, 150 }, { 260, 190 }, 1.3f, -0.7f);
+    target = { std::round (target.x), std::round (target.y) };   // pointer positions are whole pixels
     run (tool, { pressAt (260, 190), dragTo (target.x, target.y) });
     EXPECT_NEAR (p.c3.x, target.x, 0.05f);
     EXPECT_NEAR (p.c3.y, target.y, 0.05f);
@@ -509,15 +510,17 @@ TEST_F (PlacementToolTest, OverlayIsDrawnWhereThePlacementIs)
     SxPlacement& p = owner.add (150, 120, 160, 100, true);
     Recording<SxPlacementTool> tool;
     tool.callback = &owner;
-    makeCurrent (tool);
 
     const auto shot = [this] { return view.createComponentSnapshot (view.getLocalBounds()); };
     const auto at = [this] (const juce::Image& image, float x, float y) {
         const juce::Point<float> q = v ({ x, y });
         return image.getPixelAt ((int) std::floor (q.x), (int) std::floor (q.y));
     };
+    const juce::Image plain = shot();   // the picture without any tool drawing
     const auto isWhite = [] (juce::Colour c) { return c.getRed() > 240 && c.getGreen() > 240 && c.getBlue() > 240; };
-    const auto isPicture = [] (juce::Colour c) { return c.getRed() == 0x80 && c.getGreen() == 0x80 && c.getBlue() == 0x80; };
+    const auto isPicture = [&] (const juce::Image& image, float x, float y) { return at (image, x, y) == at (plain, x, y); };
+    ASSERT_FALSE (isWhite (at (plain, 150, 120)));
+    makeCurrent (tool);
 
     // Outline along the edges, discs on corners, centre and side midpoints; the picture elsewhere.
     juce::Image image = shot();
@@ -526,22 +529,22 @@ TEST_F (PlacementToolTest, OverlayIsDrawnWhereThePlacementIs)
     EXPECT_TRUE (isWhite (at (image, 72, 72))) << "corner 0 disc";
     EXPECT_TRUE (isWhite (at (image, 152, 121))) << "centre disc";
     EXPECT_TRUE (isWhite (at (image, 150, 172))) << "bottom midpoint disc";
-    EXPECT_TRUE (isPicture (at (image, 110, 100))) << "inside, away from the handles";
-    EXPECT_TRUE (isPicture (at (image, 320, 250))) << "away from the placement";
+    EXPECT_TRUE (isPicture (image, 110, 100)) << "inside, away from the handles";
+    EXPECT_TRUE (isPicture (image, 320, 250)) << "away from the placement";
     EXPECT_GE (owner.ownerOverlays, 1);
 
     // After a move the overlay follows.
     run (tool, { pressAt (150, 120), dragTo (250, 200), releaseAt (250, 200) });
     expectPlacement (p, 250, 200, 160, 100, 0.0);
     image = shot();
-    EXPECT_TRUE (isPicture (at (image, 110, 70))) << "the old top edge is gone";
+    EXPECT_TRUE (isPicture (image, 110, 70)) << "the old top edge is gone";
     EXPECT_TRUE (isWhite (at (image, 210, 150))) << "new top edge";
     EXPECT_TRUE (isWhite (at (image, 252, 201))) << "new centre disc";
 
     // Nothing selected, or an empty list: nothing drawn, not even the owner's part.
     p.isSelected = false;
     image = shot();
-    EXPECT_TRUE (isPicture (at (image, 210, 150)));
+    EXPECT_TRUE (isPicture (image, 210, 150));
     owner.items.clear();
     owner.ownerOverlays = 0;
     image = shot();
