@@ -1,13 +1,18 @@
-// Screenshots of the placement tools' overlay on a painting, for a person to look at:
-// the signature's centre-resize tool on a signed painting, the painted edge's tool,
-// each before and after a turn, and a group of three placements with two selected.
+// Screenshots of the placement tools' overlay, for a person to look at: the
+// signature's centre-resize tool on a signed painting and the painted edge's tool,
+// each before and after a corner drag that turns it, and a group of three
+// placements with two selected. The paintings are composited by the layer stack
+// and shown in a canvas view with the layer's own tool (from the tool factory) current.
 // Usage: velmoria_placement_shots [output folder]   (default: ./placement-shots)
 
 #include "../CanvasDocument.h"
 
 #include "tools/placement/SxCenterResizePlacementTool.h"
 
+#include "core/raster/PackedArgb.h"
+#include "effects/impressionism/Impressionism.h"
 #include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/signature/SignatureMask.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 
 #include <cmath>
@@ -17,89 +22,137 @@ namespace
 {
     juce::File folder;
 
-    bool shoot (CanvasDocument& doc, const juce::String& name)
+    /** A painting shown in a canvas view, fitted, with a placement tool current. */
+    struct ShotView
     {
-        pumpFor (50);
-        GenericAppDocument& view = doc.view();
-        const juce::Image shot = view.createComponentSnapshot (view.getLocalBounds());
-        const juce::File file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (shot, out))
+        ShotView()  { view.setSize (1000, 700); }
+        ~ShotView() { view.setTool (nullptr); }
+
+        void show (SxRef<SxImageRgbaBytes> image)
         {
-            std::cerr << "could not write " << file.getFullPathName() << "\n";
-            return false;
+            shown = std::move (image);
+            view.setDisplayImage (shown.get());
+            view.fitInWindow (false);
         }
-        std::cout << file.getFullPathName() << "\n";
-        return true;
+
+        void makeCurrent (SxTool& tool)
+        {
+            view.setTool (&tool);
+            tool.setSelected (true);
+        }
+
+        bool shoot (const juce::String& name)
+        {
+            const juce::Image shot = view.createComponentSnapshot (view.getLocalBounds());
+            const juce::File file = folder.getChildFile (name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (shot, out))
+            {
+                std::cerr << "could not write " << file.getFullPathName() << "\n";
+                return false;
+            }
+            std::cout << file.getFullPathName() << "\n";
+            return true;
+        }
+
+        GenericAppDocument view;
+        SxRef<SxImageRgbaBytes> shown;
+    };
+
+    /** An impressionist painting, as the finishing samples paint it. */
+    void addPainting (PaintingScene& scene)
+    {
+        auto* painting = scene.add (std::make_unique<Impressionism>());
+        painting->brushStyle = 1;
+        painting->mBrushSize = 0.75f;
+        painting->brushThickness = 1.0f;
+        painting->seed = 7.0f;
     }
 
-    /** Drags corner 3 of the placement to 1.15 times its distance, turned by the angle. */
-    void turnCorner (GenericAppDocument& view, SxPlacement& p, float turn)
+    /** The layer's tool from the installed factory. */
+    std::unique_ptr<LayerTool> placementToolFor (SxPlacementToolCallback& owner, LayerToolKind kind)
+    {
+        LayerToolSpec spec;
+        spec.kind = kind;
+        spec.name = "placementTool";
+        spec.placementCallback = &owner;
+        spec.liveReports = kind == LayerToolKind::centreResizePlacement;
+        return createLayerTool (spec);
+    }
+
+    /** Drags corner 3 of the placement to the scale of its distance, turned by the angle. */
+    void turnCorner (GenericAppDocument& view, SxPlacement& p, float scale, float turn)
     {
         p.updateCorners();
         const juce::Point<float> c = view.imageToViewPoint ({ p.center.x, p.center.y });
         const juce::Point<float> corner = view.imageToViewPoint ({ p.c3.x, p.c3.y });
         const juce::Point<float> d = corner - c;
-        const float r = d.getDistanceFromOrigin() * 1.15f, phi = std::atan2 (d.x, d.y) + turn;
+        const float r = d.getDistanceFromOrigin() * scale, phi = std::atan2 (d.x, d.y) + turn;
         const juce::Point<float> to = c + juce::Point<float> (r * std::sin (phi), r * std::cos (phi));
         dragOnCanvas (view, { corner, (corner + to) * 0.5f, to });
     }
 
-    bool signatureShots()
+    bool signatureShots (const SxRef<SxImageRgbaBytes>& photo)
     {
-        CanvasDocument doc (900);
-        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
-        effect->seed = 7.0f;
-        auto* signature = doc.add (std::make_unique<VelmoriaSignatureLayer>());
-        doc.renderAndFit();
-        const SxImageRgbaBytes* shown = doc.view().getDisplayedImage();
-        if (shown == nullptr)
-            return false;
-        const float W = (float) shown->width, H = (float) shown->height;
-        signature->settings.edgePlacement.createFromCentreScale ({ W * 0.72f, H * 0.84f }, { W * 0.36f, H * 0.14f }, 0.0);
-        signature->settings.edgePlacement.updateCorners();
-        doc.settle();
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+        addPainting (scene);
+        auto* signature = scene.add (std::make_unique<VelmoriaSignatureLayer>());
+        signature->settings.text = "Velmoria";
+        signature->settings.alignmentMode = 2;
+        signature->settings.currentSelectedFont = signatureFontItemId (kDefaultSignatureFont);
+        signature->settings.sigColor = PackedArgb::fromArgb (255, 40, 24, 20);
+        signature->settings.sigColorStrength = 0.95f;
+        signature->settings.mBrushSize = 0.15f;
+        signature->settings.brushThickness = 0.8f;
+        signature->seed = 3.0f;
+        const float w = (float) photo->width, h = (float) photo->height;
+        signature->settings.edgePlacement.createFromCentreScale ({ w * 0.74f, h * 0.86f }, { w * 0.32f, h * 0.11f }, 0.0);
 
-        doc.showTools (*signature);
-        auto* tool = dynamic_cast<SxCenterResizePlacementTool*> (CanvasDocument::findTool (*signature, "placementTool"));
-        if (tool == nullptr)
+        ShotView shot;
+        shot.show (scene.render());
+        auto tool = placementToolFor (*signature, LayerToolKind::centreResizePlacement);
+        auto* placement = dynamic_cast<SxPlacementTool*> (tool.get());
+        if (placement == nullptr)
             return false;
-        doc.component->selectTool (tool);
-        bool ok = shoot (doc, "placement-signature");
-        turnCorner (doc.view(), signature->settings.edgePlacement, -0.25f);
-        doc.settle();
-        ok = shoot (doc, "placement-signature-turned") && ok;
+        signature->setPlacementTool (tool.get());
+        shot.makeCurrent (*placement);
+        bool ok = shot.shoot ("placement-signature");
+
+        turnCorner (shot.view, signature->settings.edgePlacement, 1.1f, -0.2f);
+        signature->markDirty();
+        shot.show (scene.render());
+        ok = shot.shoot ("placement-signature-turned") && ok;
+        signature->setPlacementTool (nullptr);
         return ok;
     }
 
-    bool edgeShots()
+    bool edgeShots (const SxRef<SxImageRgbaBytes>& photo)
     {
-        CanvasDocument doc (900);
-        auto* canvas = doc.add (std::make_unique<CanvasEffectV2>());
-        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
-        effect->seed = 7.0f;
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+        auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
         canvas->settings.edgeStyle = 3;
         canvas->markEdgeDirty();
-        doc.renderAndFit();
-        const SxImageRgbaBytes* shown = doc.view().getDisplayedImage();
-        if (shown == nullptr)
-            return false;
-        const float W = (float) shown->width, H = (float) shown->height;
-        canvas->settings.edgePlacement.createFromCentreScale ({ W * 0.5f, H * 0.5f }, { W * 0.82f, H * 0.82f }, 0.0);
-        canvas->settings.edgePlacement.updateCorners();
-        doc.stack().invalidateAll();
-        doc.settle();
+        addPainting (scene);
+        const float w = (float) photo->width, h = (float) photo->height;
+        canvas->settings.edgePlacement.createFromCentreScale ({ w * 0.5f, h * 0.5f }, { w * 0.84f, h * 0.84f }, 0.0);
 
-        doc.showTools (*canvas);
-        auto* tool = dynamic_cast<SxPlacementTool*> (CanvasDocument::findTool (*canvas, "placementTool"));
-        if (tool == nullptr)
+        ShotView shot;
+        shot.show (scene.render());
+        auto tool = placementToolFor (*canvas, LayerToolKind::placement);
+        auto* placement = dynamic_cast<SxPlacementTool*> (tool.get());
+        if (placement == nullptr)
             return false;
-        doc.component->selectTool (tool);
-        bool ok = shoot (doc, "placement-edge");
-        turnCorner (doc.view(), canvas->settings.edgePlacement, 0.12f);
-        doc.settle();
-        ok = shoot (doc, "placement-edge-turned") && ok;
+        canvas->setPlacementTool (tool.get());
+        canvas->settings.edgePlacement.isSelected = true;
+        shot.makeCurrent (*placement);
+        bool ok = shot.shoot ("placement-edge");
+
+        turnCorner (shot.view, canvas->settings.edgePlacement, 0.92f, 0.08f);
+        scene.manager.invalidateAll();
+        shot.show (scene.render());
+        ok = shot.shoot ("placement-edge-turned") && ok;
+        canvas->setPlacementTool (nullptr);
         return ok;
     }
 
@@ -111,32 +164,28 @@ namespace
         SxPlacement items[3];
     };
 
-    bool groupShot()
+    bool groupShot (const SxRef<SxImageRgbaBytes>& photo)
     {
-        CanvasDocument doc (900);
-        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
-        effect->seed = 7.0f;
-        doc.renderAndFit();
-        const juce::Point<float> size = doc.view().getImageSize();
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+        addPainting (scene);
+        ShotView shot;
+        shot.show (scene.render());
+        const float w = (float) photo->width, h = (float) photo->height;
         ThreePlacements owner;
         const float spots[3][3] = { { 0.3f, 0.35f, 0.2f }, { 0.62f, 0.6f, -0.3f }, { 0.8f, 0.25f, 0.0f } };
         for (int i = 0; i < 3; ++i)
         {
-            owner.items[i].createFromCentreScale ({ size.x * spots[i][0], size.y * spots[i][1] }, { size.x * 0.18f, size.y * 0.14f },
-                                                  spots[i][2]);
+            owner.items[i].createFromCentreScale ({ w * spots[i][0], h * spots[i][1] }, { w * 0.18f, h * 0.14f }, spots[i][2]);
             owner.items[i].isSelected = i < 2;
             owner.items[i].updateCorners();
         }
         SxPlacementTool tool ("placementTool", {}, {}, {});
         tool.callback = &owner;
         tool.hoverOutline = true;
-        doc.component->selectTool (&tool);
-        GenericAppDocument& view = doc.view();
-        const juce::Point<float> over = view.imageToViewPoint ({ owner.items[2].center.x, owner.items[2].center.y });
-        view.mouseMove (canvasEvent (view, over, over, false));
-        const bool ok = shoot (doc, "placement-group");
-        doc.component->selectTool (nullptr);
-        return ok;
+        shot.makeCurrent (tool);
+        const juce::Point<float> over = shot.view.imageToViewPoint ({ owner.items[2].center.x, owner.items[2].center.y });
+        shot.view.mouseMove (canvasEvent (shot.view, over, over, false));
+        return shot.shoot ("placement-group");
     }
 }
 
@@ -146,8 +195,20 @@ int main (int argc, char** argv)
     folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
                       : juce::File::getCurrentWorkingDirectory().getChildFile ("placement-shots");
     folder.createDirectory();
-    bool ok = signatureShots();
-    ok = edgeShots() && ok;
-    ok = groupShot() && ok;
+    storeMaxTextureSize();
+    BuiltContentBundle::install();
+    installCanvasToolFactory();
+    SxRef<SxImageRgbaBytes> photo = loadNaturePhoto ("Garden.jpg", 1000);
+    if (photo == nullptr)
+    {
+        std::cerr << "no nature photo (mate-backgrounds)\n";
+        return 1;
+    }
+    if (strokeAngleField == nullptr)
+        rebuildStrokeFields (*photo);
+    bool ok = signatureShots (photo);
+    ok = edgeShots (photo) && ok;
+    ok = groupShot (photo) && ok;
+    setLayerToolFactory (nullptr);
     return ok ? 0 : 1;
 }
