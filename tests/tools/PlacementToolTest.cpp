@@ -499,6 +499,18 @@ TEST_F (PlacementToolTest, CentreResizeToolScalesAboutTheCentreKeepsTheCentreOnT
     EXPECT_TRUE (owner.reports[0].isFinal);
     EXPECT_FLOAT_EQ (owner.reports[0].before.center.y, 150.0f);
     EXPECT_FLOAT_EQ (p.center.y, 154.0f);
+
+    // On a tiny placement a press on its centre is a corner press at distance 0 from
+    // the centre: the first step keeps the size instead of dividing by zero.
+    PlacementOwner tiny;
+    const SxPlacement& t = tiny.add (100, 100, 10, 10, true);
+    Recording<SxCenterResizePlacementTool> small;
+    small.callback = &tiny;
+    makeCurrent (small);
+    run (small, { pressAt (100, 100), dragTo (120, 100), dragTo (140, 100), releaseAt (140, 100) });
+    EXPECT_FLOAT_EQ (t.scale.x, 20.0f);
+    EXPECT_FLOAT_EQ (t.scale.y, 20.0f);
+    EXPECT_FLOAT_EQ (t.center.x, 100.0f);
 }
 
 //==============================================================================
