@@ -141,6 +141,16 @@ void SxPlacementTool::repaintImageRegion (const PixelRect& imageRect)
                        .getSmallestIntegerContainer());
 }
 
+void SxPlacementTool::keepMinimumSide (SxTransform& t, int handle, const StrokePoint& minimum) noexcept
+{
+    // Growing about the centre (Shift) moves both sides: the dragged dimension must
+    // still not fall below the minimum, nor turn negative.
+    if (handle == 4 || handle == 5)
+        t.scale.y = std::max (t.scale.y, minimum.y);
+    else
+        t.scale.x = std::max (t.scale.x, minimum.x);
+}
+
 void SxPlacementTool::fitSelectionFrame (bool selectAllCentre)
 {
     PixelRect r;
@@ -441,6 +451,7 @@ void SxPlacementTool::singleStep (const std::vector<SxPlacement*>& list, const S
         const int handle = mode == placementTopSide ? 4 : mode == placementBottomSide ? 5 : mode == placementRightSide ? 7 : 6;
         const StrokePoint minimum = callback != nullptr ? callback->minimumSize() : placementPoint (50.0f, 50.0f);
         m.dragHandle (handle, pointer, mods.isShiftDown(), false, minimum);
+        keepMinimumSide (m, handle, minimum);
     }
 
     m.updateCorners();

@@ -159,6 +159,8 @@ protected:
     bool isListed (const SxPlacement* placement);
     /** Draws the standard grey-under-white discs at the view points. */
     static void paintHandleDiscs (juce::Graphics& g, const std::vector<juce::Point<float>>& points);
+    /** After a side-handle drag: the dragged dimension is at least the minimum. */
+    static void keepMinimumSide (SxTransform& t, int handle, const StrokePoint& minimum) noexcept;
     /** The frame fit over the selected placements (selectAllCentre: half a pixel up and left). */
     void fitSelectionFrame (bool selectAllCentre = false);
 

@@ -209,6 +209,7 @@ void SxPlacementTool::groupStep (const std::vector<SxPlacement*>& selected, cons
         const int handle = mode == placementTopSide ? 4 : mode == placementBottomSide ? 5 : mode == placementRightSide ? 7 : 6;
         const StrokePoint minimum = callback != nullptr ? callback->minimumSize() : groupPoint (50.0f, 50.0f);
         frame.dragHandle (handle, pointer, mods.isShiftDown(), false, minimum);
+        keepMinimumSide (frame, handle, minimum);
         frame.updateCorners();
         frameAtPress.updateCorners();
         for (size_t i = 0; i < selected.size() && i < selectionAtPress.size(); ++i)
