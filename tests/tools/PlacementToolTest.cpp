@@ -556,6 +556,20 @@ TEST_F (PlacementToolTest, OverlayIsDrawnWhereThePlacementIs)
     EXPECT_TRUE (isWhite (at (image, 210, 150))) << "new top edge";
     EXPECT_TRUE (isWhite (at (image, 252, 201))) << "new centre disc";
 
+    // A marquee press without movement: a 1 x 1 fill with its three outlines, gone at the release.
+    tool.marqueeSelect = true;
+    run (tool, { pressAt (360, 280) });
+    ASSERT_EQ (tool.getDragMode(), placementMarquee);
+    image = shot();
+    EXPECT_TRUE (isWhite (at (image, 359, 279))) << "white ring one pixel out";
+    EXPECT_FALSE (isPicture (image, 358, 278)) << "dark ring two pixels out";
+    EXPECT_FALSE (isPicture (image, 360, 280)) << "the fill";
+    EXPECT_TRUE (isPicture (image, 356, 276)) << "nothing beyond";
+    run (tool, { releaseAt (360, 280) });
+    image = shot();
+    EXPECT_TRUE (isPicture (image, 359, 279));
+    tool.marqueeSelect = false;
+
     // Nothing selected, or an empty list: nothing drawn, not even the owner's part.
     p.isSelected = false;
     image = shot();
