@@ -42,6 +42,9 @@ namespace
         bool shouldRenderRegion (LayerTool*) override                { return renders; }
         void deleteRequested (LayerTool*) override                   { ++deletes; }
         void paintOverlay (LayerTool*, juce::Graphics&, juce::Component*) override { ++ownerOverlays; }
+        void closeHandleClicked (LayerTool*, SxPlacement* p) override     { clicked.push_back ({ 0, p }); }
+        void editHandleClicked (LayerTool*, SxPlacement* p) override      { clicked.push_back ({ 1, p }); }
+        void duplicateHandleClicked (LayerTool*, SxPlacement* p) override { clicked.push_back ({ 2, p }); }
 
         SxPlacement& add (float cx, float cy, float w, float h, bool selected, double orientation = 0.0)
         {
@@ -67,6 +70,7 @@ namespace
         bool renders = true;
         int deletes = 0;
         int ownerOverlays = 0;
+        std::vector<std::pair<int, SxPlacement*>> clicked;   // 0 close, 1 edit, 2 duplicate
     };
 
     struct RenderCall
@@ -578,6 +582,49 @@ TEST_F (PlacementToolTest, OverlayIsDrawnWhereThePlacementIs)
     owner.ownerOverlays = 0;
     image = shot();
     EXPECT_EQ (owner.ownerOverlays, 0);
+}
+
+TEST_F (PlacementToolTest, CommandHandlesSitAroundTheTopEdgeAndReportAtTheRelease)
+{
+    // Placement (200, 150), 120 x 80: the top edge's middle is (200, 110).
+    struct Case
+    {
+        const char* what;
+        bool close, edit, duplicate;
+        juce::Point<float> press;
+        int expected;   // 0 close, 1 edit, 2 duplicate
+    };
+    const Case cases[] = {
+        { "close alone sits 24 px above the edge", true, false, false, { 200, 86 }, 0 },
+        { "with the others, close sits 24 px to the right", true, true, true, { 224, 110 }, 0 },
+        { "edit 24 px to the left", true, true, true, { 176, 110 }, 1 },
+        { "duplicate 24 px inside", true, true, true, { 200, 134 }, 2 },
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        PlacementOwner owner;
+        SxPlacement& p = owner.add (200, 150, 120, 80, true);
+        Recording<SxPlacementTool> tool;
+        tool.callback = &owner;
+        tool.showCloseHandle = k.close;
+        tool.showEditHandle = k.edit;
+        tool.showDuplicateHandle = k.duplicate;
+        makeCurrent (tool);
+        const juce::Image plain = [&] { view.setTool (nullptr); auto i = view.createComponentSnapshot (view.getLocalBounds()); makeCurrent (tool); return i; }();
+        const juce::Image drawn = view.createComponentSnapshot (view.getLocalBounds());
+        const juce::Point<float> icon = v (k.press);
+        EXPECT_NE (drawn.getPixelAt ((int) icon.x, (int) icon.y), plain.getPixelAt ((int) icon.x, (int) icon.y)) << "the icon is drawn";
+
+        // The release reports wherever it happens, and nothing moves.
+        run (tool, { pressAt (k.press.x, k.press.y), dragTo (k.press.x + 30, k.press.y + 30), releaseAt (k.press.x + 30, k.press.y + 30) });
+        ASSERT_EQ (owner.clicked.size(), 1u);
+        EXPECT_EQ (owner.clicked[0].first, k.expected);
+        EXPECT_EQ (owner.clicked[0].second, &p);
+        EXPECT_TRUE (owner.reports.empty());
+        expectPlacement (p, 200, 150, 120, 80, 0.0);
+        view.setTool (nullptr);
+    }
 }
 
 TEST_F (PlacementToolTest, FactoryMakesBothFormsAndRefusesWithoutAnOwner)
