@@ -72,7 +72,8 @@ struct LayerControlSpec
     juce::String secondTooltip;                 ///< the colour slider's chip tooltip; the editor's hint text
     std::vector<int> itemIds;                   ///< combo-box item IDs (empty: 1 .. number of items)
     int itemIdOffset = 0;                       ///< combo box: the item shown is *intValue + itemIdOffset
-    int style = 0;                              ///< combo-box style (label width); drawing: brush size
+    int style = 0;                              ///< combo-box style (label width); drawing: brush size;
+                                                ///< segments: the bar's width (0: the row's)
     std::vector<std::vector<StrokePoint>>* strokeLists = nullptr;   ///< drawing: the strokes (700 x 250 frame)
     SxImageAlphaByte* inkMask = nullptr;        ///< drawing: the mask the strokes are inked into (not owned)
     bool enabled = true;                        ///< drawing: whether the mouse draws

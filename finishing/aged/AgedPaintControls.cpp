@@ -4,6 +4,21 @@
 
 #include "finishing/FinishingControls.h"
 
+namespace
+{
+/** Shows the direction row in the linear style only, at once or over 400 ms. */
+void showDirectionRow (AgedPaint& layer, bool immediately)
+{
+    if (auto* page = FinishingControls::firstPage (layer))
+    {
+        page->clearPendingVisibility();
+        if (page->findControl ("crackDirectionComponent") != nullptr)
+            page->setRowShown ("crackDirectionComponent", layer.settings.crackStyle == 0);
+        page->layoutRows (immediately);
+    }
+}
+}
+
 void AgedPaint::createControls()
 {
     Layer::createControls();
@@ -38,17 +53,12 @@ void AgedPaint::createControls()
                                                    "Colorizes the crack and adjusts the opacity", "Change color")), *this);
 
     page->finishLayout();
-    updateControls();
+    showDirectionRow (*this, true);   // the first placement is not animated
+    Layer::updateControls();
 }
 
 void AgedPaint::updateControls()
 {
-    if (auto* page = FinishingControls::firstPage (*this))
-    {
-        page->clearPendingVisibility();
-        if (page->findControl ("crackDirectionComponent") != nullptr)
-            page->setRowShown ("crackDirectionComponent", settings.crackStyle == 0);
-        page->layoutRows (false);
-    }
+    showDirectionRow (*this, false);
     Layer::updateControls();
 }

@@ -20,6 +20,23 @@ namespace
         { "thicknessSliderLocal", { 4 } },      { "blobRemovalSliderLocal", { 5 } },
         { "smoothingSliderLocal", { 6 } },      { "outlineSizeSliderLocal", { 6 } },
     };
+
+/** Shows the rows of the current extraction only, at once or over 400 ms. */
+void showEdgeTypeRows (Tratto& layer, bool immediately)
+{
+    auto* page = FinishingControls::firstPage (layer);
+    if (page == nullptr)
+        return;
+    page->clearPendingVisibility();
+    for (const auto& row : edgeRows)
+    {
+        bool shown = false;
+        for (int type : row.types)
+            shown = shown || layer.settings.edgeType == type;
+        page->setRowShown (row.id, shown);
+    }
+    page->layoutRows (immediately);
+}
 }
 
 void Tratto::createControls()
@@ -80,22 +97,12 @@ void Tratto::createControls()
     }
 
     page->finishLayout();
-    updateControls();
+    showEdgeTypeRows (*this, true);   // the first placement is not animated
+    Layer::updateControls();
 }
 
 void Tratto::updateControls()
 {
-    if (auto* page = FinishingControls::firstPage (*this))
-    {
-        page->clearPendingVisibility();
-        for (const auto& row : edgeRows)
-        {
-            bool shown = false;
-            for (int type : row.types)
-                shown = shown || settings.edgeType == type;
-            page->setRowShown (row.id, shown);
-        }
-        page->layoutRows (usesPaintedStrokes());
-    }
+    showEdgeTypeRows (*this, usesPaintedStrokes());
     Layer::updateControls();
 }

@@ -44,17 +44,17 @@ void VelmoriaSignatureLayer::createControls()
                                                      "Change opacity of signature.", "Select to change paint color.")
                                      .at ("0, 147, left + parent.width - 3, top + 45") }), *this);
 
+    auto spacing = Spec::segments ("lineSpacingSegmentController", "Line Spacing", s.textSpacingMode, { "Single", "Double" }, {},
+                                   "Switch between single and doubled spacing between lines of text");
+    spacing.style = 100;
+    auto align = Spec::segments ("componentSegController", "Text Align", s.alignmentMode, { "L", "C", "R" }, {},
+                                 "Aligns the on-document text to the left, center or right (does not show change in the "
+                                 "text editor)");
+    align.style = 122;
     auto editor = Spec::textEditor ("sigTextEditor", s.text, "Bubble Text....");
     page->addRow (Row::holder ("typePanel", 230,
-                               { Spec::segments ("lineSpacingSegmentController", "Line Spacing", s.textSpacingMode,
-                                                 { "Single", "Double" }, {},
-                                                 "Switch between single and doubled spacing between lines of text")
-                                     .at ("0, 0, left + 100, top + 50"),
-                                 Spec::segments ("componentSegController", "Text Align", s.alignmentMode,
-                                                 { "Left", "Center", "Right" }, {},
-                                                 "Aligns the on-document text to the left, center or right (does not "
-                                                 "show change in the text editor)")
-                                     .at ("parent.width - 130, 0, left + 126, top + 50"),
+                               { spacing.at ("0, 0, left + 100, top + 50"),
+                                 align.at ("parent.width - 126, 0, left + 122, top + 50"),
                                  editor.at ("5, 53, parent.width - 5, top + 86"),
                                  Spec::comboBox ("VelmoriaSignatureLayerTextFontComboBox", {}, s.currentSelectedFont,
                                                  installedSignatureFonts(), {}, 0, 250,

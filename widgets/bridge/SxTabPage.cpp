@@ -248,7 +248,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
             auto* s = new SxLabelSegmentController (spec.id, spec.label, spec.intValue, false, false);
             tagComponent (*s, spec.id);
             s->changeListener = bridge.get();
-            s->setSize (rowWidth, spec.height > 0 ? spec.height : 53);
+            s->setSize (spec.style > 0 ? spec.style : rowWidth, spec.height > 0 ? spec.height : 53);
             for (auto& item : spec.items)
                 s->addSegments (item, 1);
             for (auto& tip : spec.itemTooltips)
@@ -399,6 +399,9 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
             editor->setComponentID (spec.id);
             editor->setTextToShowWhenEmpty (spec.secondTooltip, juce::Colour (105, 105, 105));
             editor->setFont (juce::Font (16.0f));
+            editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (52, 52, 52));
+            editor->setColour (juce::TextEditor::textColourId, juce::Colour (250, 250, 250));
+            editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (90, 90, 90));
             editor->reportTo = bridge.get();
             editor->setSize (rowWidth, spec.height > 0 ? spec.height : 86);
             editor->update();

@@ -21,7 +21,7 @@ juce::Image panelBesidePainting (SxTabPage& page, const juce::Image& painting)
 {
     const int panelHeight = page.controller != nullptr ? page.controller->contentHeight + 30 : 600;
     page.setBounds (0, 0, 256, panelHeight);
-    page.layoutNow();
+    page.layoutRows (true);
     const auto panel = page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
 
     const int h = juce::jmax (panelHeight, 480);
@@ -80,8 +80,7 @@ bool shoot (const juce::File& folder, const juce::String& fileName, Layer& layer
         std::cerr << "could not paint or build " << fileName << "\n";
         return false;
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
-    page->layoutRows (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);   // row animations end
     return writePng (folder.getChildFile (fileName + ".png"), panelBesidePainting (*page, toJuceImage (*result)));
 }
 } // namespace
@@ -115,6 +114,8 @@ int main (int argc, char** argv)
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
         auto* layer = scene.add (makeFinishingLayer (name));
         layer->sourceChanged (scene.photo.get(), false);
+        if (auto* canvas = dynamic_cast<CanvasEffectV2*> (layer))
+            canvas->settings.edgeStyle = 3;
         if (auto* stylized = dynamic_cast<StylizedColorEffect*> (layer))
             stylized->settings.colorMode = StylizedColorSettings::saturatedOriginal;
         ok = shoot (folder, juce::String (name).removeCharacters (" "), *layer, scene) && ok;
