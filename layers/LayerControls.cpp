@@ -139,6 +139,61 @@ LayerControlSpec LayerControlSpec::dial (const juce::String& id, float& angle, c
     return c;
 }
 
+LayerControlSpec LayerControlSpec::comboBox (const juce::String& id, const juce::String& label, int& value,
+                                             const juce::StringArray& items, std::vector<int> itemIds,
+                                             int itemIdOffset, int style, const juce::String& tooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::comboBox;
+    c.id = id;
+    c.label = label;
+    c.intValue = &value;
+    c.items = items;
+    c.itemIds = std::move (itemIds);
+    c.itemIdOffset = itemIdOffset;
+    c.style = style;
+    c.tooltip = tooltip;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::colourSlider (const juce::String& id, const juce::String& label, std::uint32_t& colour,
+                                                 float& value, const juce::String& sliderTooltip,
+                                                 const juce::String& chipTooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::colourSlider;
+    c.id = id;
+    c.label = label;
+    c.colourWord = &colour;
+    c.floatValue = &value;
+    c.tooltip = sliderTooltip;
+    c.secondTooltip = chipTooltip;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::textEditor (const juce::String& id, juce::String& text, const juce::String& hint)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::textEditor;
+    c.id = id;
+    c.textValue = &text;
+    c.secondTooltip = hint;
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::drawing (const juce::String& id, std::vector<std::vector<StrokePoint>>& lists,
+                                            SxImageAlphaByte* mask, float brushSize, bool drawingEnabled)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::drawing;
+    c.id = id;
+    c.strokeLists = &lists;
+    c.inkMask = mask;
+    c.style = (int) brushSize;
+    c.enabled = drawingEnabled;
+    return c;
+}
+
 LayerControlRow LayerControlRow::single (const LayerControlSpec& control)
 {
     LayerControlRow r;

@@ -2,11 +2,15 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "core/geometry/StrokePoint.h"
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace juce { class Component; }
 class Layer;
+class SxImageAlphaByte;
 
 /** A control bound to a layer field: refreshed from the field by Layer::updateControls. */
 class LayerBoundControl
@@ -32,7 +36,11 @@ enum class LayerControlKind
     checkBox,        ///< a captioned check box bound to a bool
     button,          ///< a rounded text button (the layer hears its clicks)
     label,           ///< a plain caption
-    dial             ///< a direction dial bound to an angle in radians
+    dial,            ///< a direction dial bound to an angle in radians
+    comboBox,        ///< a captioned combo box showing an int as an item ID (the layer hears its choices)
+    colourSlider,    ///< a captioned slider bound to a float with a colour chip bound to a colour word
+    textEditor,      ///< a multi-line text editor bound to a text (reports every edit)
+    drawing          ///< a drawing surface showing stroke lists inked into an 8-bit mask (255 = no ink)
 };
 
 /** One control of a layer's page, described by the layer: what it shows, what it
@@ -60,6 +68,15 @@ struct LayerControlSpec
     int height = 0;                   ///< the row height the control asks for (0: the widget's own)
     juce::Colour colours[4];          ///< a button's four colours in the widget's constructor order
     juce::Image checkedImage, uncheckedImage;   ///< a check box's pictures (null: the toolkit's)
+    std::uint32_t* colourWord = nullptr;        ///< a colour slider's chip colour word (A, R, G, B bytes)
+    juce::String secondTooltip;                 ///< the colour slider's chip tooltip; the editor's hint text
+    std::vector<int> itemIds;                   ///< combo-box item IDs (empty: 1 .. number of items)
+    int itemIdOffset = 0;                       ///< combo box: the item shown is *intValue + itemIdOffset
+    int style = 0;                              ///< combo-box style (label width); drawing: brush size;
+                                                ///< segments: the bar's width (0: the row's)
+    std::vector<std::vector<StrokePoint>>* strokeLists = nullptr;   ///< drawing: the strokes (700 x 250 frame)
+    SxImageAlphaByte* inkMask = nullptr;        ///< drawing: the mask the strokes are inked into (not owned)
+    bool enabled = true;                        ///< drawing: whether the mouse draws
 
     /** A captioned slider bound to a float. */
     static LayerControlSpec slider (const juce::String& id, const juce::String& label, float& value,
@@ -92,6 +109,20 @@ struct LayerControlSpec
     static LayerControlSpec caption (const juce::String& id, const juce::String& text);
     /** A direction dial bound to an angle (radians). */
     static LayerControlSpec dial (const juce::String& id, float& angle, const juce::String& tooltip = {});
+
+    /** A captioned combo box of the items (IDs 1 .. n unless given) showing value + offset. */
+    static LayerControlSpec comboBox (const juce::String& id, const juce::String& label, int& value,
+                                      const juce::StringArray& items, std::vector<int> itemIds = {},
+                                      int itemIdOffset = 0, int style = 0, const juce::String& tooltip = {});
+    /** A captioned slider with a colour chip: the slider bound to the float, the chip to the word. */
+    static LayerControlSpec colourSlider (const juce::String& id, const juce::String& label, std::uint32_t& colour,
+                                          float& value, const juce::String& sliderTooltip = {},
+                                          const juce::String& chipTooltip = {});
+    /** A multi-line text editor bound to the text, with its hint text. */
+    static LayerControlSpec textEditor (const juce::String& id, juce::String& text, const juce::String& hint = {});
+    /** A drawing surface over the stroke lists and their ink mask (drawing off: a preview). */
+    static LayerControlSpec drawing (const juce::String& id, std::vector<std::vector<StrokePoint>>& lists,
+                                     SxImageAlphaByte* mask, float brushSize, bool drawingEnabled);
 
     /** The same control placed by a relative-bounds expression inside its holder. */
     LayerControlSpec at (const juce::String& expression) const  { auto c = *this; c.bounds = expression; return c; }
@@ -182,6 +213,15 @@ public:
 
     /** Shows a value on a slider of the page without notification. */
     virtual void showSliderValue (const juce::String& id, double value) {}
+
+    /** Shows the text on a label or button of the page (and as the button's tooltip). */
+    virtual void setControlText (const juce::String& id, const juce::String& text) {}
+
+    /** Opens the paint editor over the drawing control of the ID with a copy of its
+        strokes and its mask: on Apply the bound strokes become the editor's, the
+        control redraws and the layer hears controlChanged with the control. False
+        when the page has no such control. */
+    virtual bool openDrawingEditor (const juce::String& id, const juce::String& title, float brushSize) { return false; }
 
     /** The page as a component (its rows' parent), or null. */
     virtual juce::Component* asComponent()                                     { return nullptr; }

@@ -54,6 +54,17 @@ public:
     /** Makes the brush-on and brush-off tools and the relief light tool through the
         installed tool factory, selects the remembered brush and returns the panel. */
     juce::Component* createToolStrip() override;
+    /** The "Adjust" page: selective mask, style, the texture-relief rows and the
+        wear mask button. */
+    void createControls() override;
+    /** Reloads every bound control, then the style rows. */
+    void updateControls() override;
+    /** Shows the style segment unless the layer is a finish form, the relief rows in
+        the texture-relief style only, the wear mask button always; placed at once. */
+    void updateStyleRows();
+    /** The page's own buttons and texture choice: writes what they change; true when
+        nothing more is to be done (the selective-mask button). */
+    bool adjustPageControlChanged (juce::Component* component);
     /** Forgets the tools (remembering the selected one), then the base teardown. */
     void destroyControls() override;
     /** Clears the selective mask and strokes, fill on, a random look, then the

@@ -61,6 +61,21 @@ void AgedPaint::controlChanged (juce::Component* component)
         return;
     const auto id = component != nullptr ? component->getComponentID() : juce::String();
 
+    if (id == "selectiveMaskButton")
+    {
+        // The selective-mask wizard belongs to the layer panel, which opens it.
+        if (owner != nullptr)
+            owner->selectTool (nullptr);
+        return;
+    }
+    if (id == "layerOpacitySlider")
+    {
+        // Only the composite changes: the cracks are not grown again.
+        requestFullRender (false);
+        pushUndoState();
+        return;
+    }
+
     const bool fill = id == "fillButton1" || id == "fillButton2";
     const bool clear = id == "clearButton1" || id == "clearButton2";
     const bool invert = id == "invertButton1" || id == "invertButton2";

@@ -53,6 +53,12 @@ public:
     /** Makes the brush-on and brush-off tools through the installed tool factory,
         selects the remembered one and returns the panel. */
     juce::Component* createToolStrip() override;
+    /** The "Adjust" page: opacity, selective mask, crack style, direction, shape
+        sliders and the crack colour. */
+    void createControls() override;
+    /** Shows the direction row in the linear style only (400 ms), then reloads
+        every bound control. */
+    void updateControls() override;
     /** Remembers the selected mask tool, forgets the tools, then the base teardown. */
     void destroyControls() override;
     /** The same as randomize: a new random look. */

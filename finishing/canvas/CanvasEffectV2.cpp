@@ -164,6 +164,7 @@ void CanvasEffectV2::updateControls()
             activateTool (nullptr);
         settings.edgePlacement.isSelected = false;
     }
+    updateEdgeRows (true);
 }
 
 void CanvasEffectV2::controlChanged (juce::Component* component)

@@ -51,6 +51,11 @@ public:
     void controlChanged (juce::Component* component) override;
     /** Hides the placement tool's selection while there is no edge. */
     void updateControls() override;
+    /** The "Adjust" page: canvas style, strength and scale, colour, edge style and the
+        edge rows (shown while an edge style is chosen). */
+    void createControls() override;
+    /** Shows the edge rows exactly while an edge style is chosen, placed at once. */
+    void updateEdgeRows (bool immediately = true);
     /** The layer keys, then the canvas keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The canvas keys with their repairs, the document-wide keys, then the layer keys. */

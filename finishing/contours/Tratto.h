@@ -53,6 +53,13 @@ public:
     /** Makes the brush-on and brush-off tools through the installed tool factory,
         selects the remembered one and returns the panel. */
     juce::Component* createToolStrip() override;
+    /** The "Adjust" page: the stroke colour, the sliders of every extraction (only
+        the current one's shown) and lost edges; the painted-stroke rows in that
+        style only. */
+    void createControls() override;
+    /** Shows the current extraction's rows (animated over 400 ms in the ink style,
+        at once in the painted-stroke style), then reloads every bound control. */
+    void updateControls() override;
     /** Remembers the selected pen tool, forgets the tools, then the base teardown. */
     void destroyControls() override;
     /** Clears the bands and the recipe, then a random look. */

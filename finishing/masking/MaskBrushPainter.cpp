@@ -167,6 +167,10 @@ bool MaskBrushPainter::keyPressed (Layer& layer, const juce::KeyPress& key)
             return false;
         shared.brushSize = size;
         liveBrush.reset();
+        for (auto* tool : { paintOnTool, paintOffTool })
+            tool->setBrushSize (size);
+        paintOnTool->setBrushOpacity (shared.paintOnOpacity);
+        paintOffTool->setBrushOpacity (shared.paintOffOpacity);
         layer.pushUndoState();
         return true;
     }

@@ -29,17 +29,7 @@
 
 namespace
 {
-    constexpr int kDrawingMaskWidth = 1400;
-    constexpr int kDrawingMaskHeight = 500;
     constexpr double kHalfPi = 1.5707963267948966;
-
-    SxRef<SxImageAlphaByte> blankDrawingMask()
-    {
-        SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (kDrawingMaskWidth, kDrawingMaskHeight));
-        if (mask != nullptr)
-            mask->fill (255);
-        return mask;
-    }
 
     /** The colour source: the signature colour with the photo's alpha, reduced to fit
         0.75 x the brush reference size (full size for preview renders). f receives
@@ -147,6 +137,8 @@ void VelmoriaSignatureLayer::controlChanged (juce::Component* component)
         recentre();
         return;
     }
+    if (adjustPageControlChanged (component))
+        return;
     unappliedEdits = false;
     updateControls();
     pushUndoState();
@@ -192,7 +184,7 @@ void VelmoriaSignatureLayer::loadSettings (const SxPropertySet& set, const Layer
 void VelmoriaSignatureLayer::sourceChanged (SxImageRgbaBytes* image, bool flag)
 {
     Layer::sourceChanged (image, flag);
-    drawingMask = blankDrawingMask();
+    resetDrawingMask();
     if (image != nullptr)
         placeSignatureDefault (settings.edgePlacement, { (float) image->width, (float) image->height });
 }

@@ -48,6 +48,18 @@ public:
     int getControlPanelStyle() const override                { return 1; }
     /** 1. */
     int getTabPageCount() const override                     { return 1; }
+    /** The "Adjust" page: stroke sliders, the style switch and the Type and Paint panels. */
+    void createControls() override;
+    /** Reloads every bound control, enables Apply while edits wait, shows the
+        panel of the style (400 ms). */
+    void updateControls() override;
+    /** The text editor, the font choice and the paint editor's buttons; true when
+        they were handled. */
+    bool adjustPageControlChanged (juce::Component* component);
+    /** The paint editor's mask size. */
+    static constexpr int drawingMaskWidth = 1400, drawingMaskHeight = 500;
+    /** The ink mask of the drawn preview (1400 x 500, 255 = no ink; not owned by the caller). */
+    SxImageAlphaByte* getDrawingMask() const noexcept        { return drawingMask.get(); }
     /** "resetImageToolButton" recentres the signature; anything else applies the
         edits and renders. */
     void controlChanged (juce::Component* component) override;
@@ -129,7 +141,11 @@ private:
     int lastDabCount = 0;
     LayerTool* placementTool = nullptr;
 
+    juce::Colour editOverlayColour { juce::Colours::transparentBlack };
+
     StrokePoint workingImageSize() const;
+    /** Makes the drawing mask when missing and empties it (the preview keeps using it). */
+    void resetDrawingMask();
 
     JUCE_DECLARE_NON_COPYABLE (VelmoriaSignatureLayer)
 };

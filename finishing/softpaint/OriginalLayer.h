@@ -67,6 +67,14 @@ public:
     /** Makes the brush-on and brush-off tools through the installed tool factory,
         selects the remembered one and returns the panel. */
     juce::Component* createToolStrip() override;
+    /** The "Adjust" page: Color Enhance and Soft Paint. */
+    void createControls() override;
+    /** B and E select the brush-on and brush-off tools (the key is left to others);
+        [ and ] step the shared brush size by a twentieth of the largest size within
+        10..250, recording an undo state. Nothing while a stroke is painted. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** The range of the brush-size sliders and keys. */
+    static constexpr float smallestBrushSize = 10.0f, largestBrushSize = 250.0f;
     /** Clears the painting flag, then the base teardown. */
     void destroyControls() override;
     /** The mask buttons and sliders, by component ID. */

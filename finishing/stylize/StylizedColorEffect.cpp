@@ -184,11 +184,6 @@ void StylizedColorEffect::randomize()
 }
 
 //==============================================================================
-void StylizedColorEffect::updateControls()
-{
-    Layer::updateControls();
-}
-
 juce::String StylizedColorEffect::getMaskStatusText() const
 {
     const juce::ScopedLock sl (lock);
@@ -326,6 +321,11 @@ void StylizedColorEffect::controlChanged (juce::Component* component)
         varyColorAssignments();
     else if (id == "stylizedPalette")
         takePaletteFromColorHistory();
+    else if (id == "stylizedColors")
+        clearAnalysis = true;   // the shared colours are grouped by the analysis
+    else if (id == "strengthControl")
+    {
+    }
     else
     {
         Layer::controlChanged (component);

@@ -65,8 +65,18 @@ public:
     int getControlPanelStyle() const override                { return 1; }
     /** 1. */
     int getTabPageCount() const override                     { return 1; }
-    /** The base refresh, then the mask status. */
+    /** The "Adjust" page: fill style, mask, status, colours, strength, colour mode,
+        keep palette and the colour variation. */
+    void createControls() override;
+    /** The base refresh, the rows of the fill style and colour mode, the variation
+        texts, then the mask status. */
     void updateControls() override;
+    /** Shows the mask status on its label (the page's 150 ms timer polls it). */
+    void updateMaskStatus();
+    /** The mask status timer. */
+    void timerCallback (int timerID) override;
+    /** The colour-mode combo box's item: colorMode + 1, 8 for the custom palette. */
+    int colorModeItemId = 1;
     /** The controls of the "Adjust" page, by component ID. */
     void controlChanged (juce::Component* component) override;
     /** The layer keys, then the stylized colour keys. */

@@ -7,15 +7,20 @@
 #include "widgets/base/WidgetImages.h"
 #include "widgets/bridge/SxLayerControlBridge.h"
 #include "widgets/buttons/SxColorButton.h"
+#include "widgets/buttons/SxComboBox.h"
+#include "widgets/buttons/SxLabelComboBox.h"
+#include "widgets/drawing/SxDrawCanvasDialogComponent.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/imagelist/GenericImageList.h"
 #include "widgets/imagelist/SxLabelImageList.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/panels/SxCheckbox.h"
 #include "widgets/segments/SxLabelSegmentController.h"
+#include "widgets/sliders/SxColorChipSelectionSlider.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxOffsetControl.h"
 
+#include <cstring>
 #include <functional>
 
 /** Writes a widget's new value into the layer's bound variable, then passes the
@@ -78,6 +83,68 @@ struct BoundColourChip : SxColorButton
     juce::Colour* value;
 };
 
+struct BoundLabelComboBox : SxLabelComboBox
+{
+    using SxLabelComboBox::SxLabelComboBox;
+    void update() override
+    {
+        if (value != nullptr && comboBox != nullptr)
+            comboBox->setSelectedId (*value + offset, juce::dontSendNotification);
+    }
+    int* value = nullptr;
+    int offset = 0;
+};
+
+/** A multi-line editor bound to a text: each edit writes the text, then reports. */
+struct BoundTextEditor : juce::TextEditor,
+                         SxUpdateComponent
+{
+    BoundTextEditor (const juce::String& name, juce::String* v) : juce::TextEditor (name), value (v)
+    {
+        setMultiLine (true, true);
+        setReturnKeyStartsNewLine (true);
+        onTextChange = [this]
+        {
+            if (value != nullptr)
+                *value = getText();
+            if (reportTo != nullptr)
+                reportTo->controlChanged (this);
+        };
+    }
+    void update() override
+    {
+        if (value != nullptr && getText() != *value)
+            setText (*value, false);
+    }
+    juce::String* value;
+    SxControlChangedCallback* reportTo = nullptr;
+};
+
+/** A drawing surface showing its bound strokes inked into its mask; it redraws the
+    mask only when the strokes changed. */
+struct BoundDrawing : SxDrawOnCanvasComponent
+{
+    BoundDrawing (const juce::String& name, SxStrokeList* v) : SxDrawOnCanvasComponent (name, nullptr), value (v) {}
+    void update() override
+    {
+        if (value == nullptr || sameStrokes (*value, getStrokes()))
+            return;
+        setStrokes (*value);
+        renderStrokes();
+    }
+    static bool sameStrokes (const SxStrokeList& a, const SxStrokeList& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].size() != b[i].size()
+                || (! a[i].empty() && std::memcmp (a[i].data(), b[i].data(), a[i].size() * sizeof (StrokePoint)) != 0))
+                return false;
+        return true;
+    }
+    SxStrokeList* value;
+};
+
 void styleCaption (juce::Label& caption)
 {
     caption.setFont (juce::Font (12.0f, juce::Font::plain));
@@ -93,6 +160,30 @@ void tagComponent (juce::Component& c, const juce::String& id)
 }
 } // namespace
 
+/** The page's paint editor reports its Apply here: the drawing's strokes become the
+    editor's, the drawing redraws and the layer hears of the editor. */
+class SxTabPageDrawingRelay : public SxDrawCanvasDialogCallback
+{
+public:
+    SxTabPageDrawingRelay (SxTabPage& p) : page (p) {}
+
+    void drawDialogApplied (SxDrawCanvasDialogComponent* dialog, SxStrokeList strokes) override
+    {
+        auto* drawing = dynamic_cast<BoundDrawing*> (page.findControl (drawingId));
+        if (drawing == nullptr)
+            return;
+        if (drawing->value != nullptr)
+            *drawing->value = strokes;
+        drawing->update();
+        if (layer != nullptr)
+            layer->controlChanged (dialog);
+    }
+
+    SxTabPage& page;
+    juce::String drawingId;
+    Layer* layer = nullptr;
+};
+
 //==============================================================================
 SxTabPage::SxTabPage (int pageStyle, int pageIndex)
     : SxMainTabComponent (0, pageStyle), style (pageStyle), index (pageIndex)
@@ -105,6 +196,7 @@ SxTabPage::SxTabPage (int pageStyle, int pageIndex)
 
 SxTabPage::~SxTabPage()
 {
+    drawDialog.reset();
     deleteAllControls();
 }
 
@@ -115,6 +207,7 @@ void SxTabPage::update()
 
 void SxTabPage::deleteAllControls()
 {
+    drawDialog.reset();
     animator.cancelAllAnimations (false);
     if (controller != nullptr)
         controller->finishAnimations();
@@ -155,7 +248,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
             auto* s = new SxLabelSegmentController (spec.id, spec.label, spec.intValue, false, false);
             tagComponent (*s, spec.id);
             s->changeListener = bridge.get();
-            s->setSize (rowWidth, spec.height > 0 ? spec.height : 53);
+            s->setSize (spec.style > 0 ? spec.style : rowWidth, spec.height > 0 ? spec.height : 53);
             for (auto& item : spec.items)
                 s->addSegments (item, 1);
             for (auto& tip : spec.itemTooltips)
@@ -266,8 +359,87 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
             d->update();
             return d;
         }
+
+        case LayerControlKind::comboBox:
+        {
+            auto* row = new BoundLabelComboBox (spec.id, spec.label, bridge.get(), spec.style);
+            row->setPositioner (nullptr);
+            row->setComponentID (spec.id + "Row");
+            tagComponent (*row->comboBox, spec.id);
+            for (int i = 0; i < spec.items.size(); ++i)
+                row->addItem (spec.items[i], i < (int) spec.itemIds.size() ? spec.itemIds[(size_t) i] : i + 1);
+            row->comboBox->setTooltip (spec.tooltip);
+            row->value = spec.intValue;
+            row->offset = spec.itemIdOffset;
+            row->setSize (rowWidth, spec.height > 0 ? spec.height : 26);
+            row->update();
+            return row;
+        }
+
+        case LayerControlKind::colourSlider:
+        {
+            auto* s = new SxColorChipSelectionSlider (spec.id, nullptr, spec.label, spec.colourWord, false, false);
+            tagComponent (*s, spec.id);
+            tagComponent (*s->slider, spec.id);
+            s->slider->setRange (spec.minimum, spec.maximum, spec.interval);
+            s->setValuePointer (spec.floatValue);
+            s->slider->setTooltip (spec.tooltip);
+            if (s->colourPicker != nullptr)
+                s->colourPicker->setTooltip (spec.secondTooltip);
+            s->addListener (&owner);
+            s->controlListener = bridge.get();
+            s->setSize (rowWidth, spec.height > 0 ? spec.height : 45);
+            s->update();
+            return s;
+        }
+
+        case LayerControlKind::textEditor:
+        {
+            auto* editor = new BoundTextEditor (spec.id, spec.textValue);
+            editor->setComponentID (spec.id);
+            editor->setTextToShowWhenEmpty (spec.secondTooltip, juce::Colour (105, 105, 105));
+            editor->setFont (juce::Font (16.0f));
+            editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (52, 52, 52));
+            editor->setColour (juce::TextEditor::textColourId, juce::Colour (250, 250, 250));
+            editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (90, 90, 90));
+            editor->reportTo = bridge.get();
+            editor->setSize (rowWidth, spec.height > 0 ? spec.height : 86);
+            editor->update();
+            return editor;
+        }
+
+        case LayerControlKind::drawing:
+        {
+            auto* drawing = new BoundDrawing (spec.id, spec.strokeLists);
+            drawing->setComponentID (spec.id);
+            drawing->drawingEnabled = spec.enabled;
+            drawing->setBrushSize ((float) (spec.style > 0 ? spec.style : 15));
+            drawing->setMask (spec.inkMask);
+            drawing->setSize (rowWidth, spec.height > 0 ? spec.height : 70);
+            drawing->update();
+            return drawing;
+        }
     }
     return nullptr;
+}
+
+bool SxTabPage::openDrawingEditor (const juce::String& id, const juce::String& title, float brushSize)
+{
+    auto* drawing = dynamic_cast<BoundDrawing*> (findControl (id));
+    if (drawing == nullptr || bridge == nullptr)
+        return false;
+    if (drawingRelay == nullptr)
+        drawingRelay = std::make_unique<SxTabPageDrawingRelay> (*this);
+    drawingRelay->drawingId = id;
+    drawingRelay->layer = &bridge->layer;
+    if (drawDialog == nullptr)
+    {
+        drawDialog = std::make_unique<SxDrawCanvasDialogComponent> ("drawDialog", drawingRelay.get());
+        drawDialog->setComponentID ("drawDialog");
+    }
+    drawDialog->showDialog (drawing->getStrokes(), drawing->getMask(), title);
+    drawDialog->setBrushSize (brushSize);
+    return drawDialog->getOverlay() != nullptr;
 }
 
 juce::Component* SxTabPage::addRow (const LayerControlRow& row, Layer& owner)
@@ -284,7 +456,9 @@ juce::Component* SxTabPage::addRow (const LayerControlRow& row, Layer& owner)
             made.push_back (c);
             // A captioned picture list is found by its chooser, which reports the choice.
             auto* labelled = dynamic_cast<SxLabelImageList*> (c);
-            controls[spec.id] = labelled != nullptr ? labelled->imageList : c;
+            auto* combo = dynamic_cast<SxLabelComboBox*> (c);
+            controls[spec.id] = labelled != nullptr ? labelled->imageList
+                              : combo != nullptr ? static_cast<juce::Component*> (combo->comboBox) : c;
         }
     if (made.empty())
         return nullptr;
@@ -431,4 +605,17 @@ void SxTabPage::showSliderValue (const juce::String& id, double value)
 {
     if (auto* s = dynamic_cast<SxSlider*> (findControl (id)))
         s->slider->setValue (value, juce::dontSendNotification);
+}
+
+void SxTabPage::setControlText (const juce::String& id, const juce::String& text)
+{
+    auto* c = findControl (id);
+    if (auto* label = dynamic_cast<juce::Label*> (c))
+        label->setText (text, juce::dontSendNotification);
+    else if (auto* button = dynamic_cast<juce::Button*> (c))
+    {
+        button->setButtonText (text);
+        button->setTooltip (text);
+        button->repaint();
+    }
 }

@@ -8,6 +8,8 @@
 
 class SxLayerControlBridge;
 class SxLayerRowRelay;
+class SxTabPageDrawingRelay;
+class SxDrawCanvasDialogComponent;
 
 /** One page of a layer's controls: the toolkit's tab page (a scrolling column of
     rows with its tab button), owned by the layer, so a toolkit parent only detaches
@@ -43,6 +45,11 @@ public:
     void setControlEnabled (const juce::String& id, bool enabled) override;
     void showSliderValue (const juce::String& id, double value) override;
     juce::Component* asComponent() override                       { return this; }
+    bool openDrawingEditor (const juce::String& id, const juce::String& title, float brushSize) override;
+    void setControlText (const juce::String& id, const juce::String& text) override;
+
+    /** The paint editor of the page's drawing control (made by the first opening), or null. */
+    SxDrawCanvasDialogComponent* getDrawDialog() const noexcept   { return drawDialog.get(); }
 
     using SxLayoutComponent::addRow;
 
@@ -58,4 +65,6 @@ private:
     std::map<juce::String, juce::Component*> controls;       // by ID (children of rows; not owned here)
     std::map<juce::String, juce::Component*> rowsById;       // the row component of each ID
     std::map<juce::Component*, juce::String> rowIds;         // the IDs of each row
+    std::unique_ptr<SxTabPageDrawingRelay> drawingRelay;     // the paint editor's Apply
+    std::unique_ptr<SxDrawCanvasDialogComponent> drawDialog; // the paint editor (reused)
 };

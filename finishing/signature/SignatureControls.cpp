@@ -1,0 +1,117 @@
+// The signature layer's "Adjust" page: the stroke sliders, the style switch and the
+// Type and Paint panels (one shown at a time), described as rows that the widget
+// toolkit builds; the paint editor opens over the drawn preview.
+
+#include "finishing/signature/VelmoriaSignatureLayer.h"
+
+#include "finishing/FinishingControls.h"
+#include "finishing/signature/SignatureMask.h"
+
+#include "core/raster/SxImageAlphaByte.h"
+
+void VelmoriaSignatureLayer::createControls()
+{
+    Layer::createControls();
+    if (drawingMask == nullptr)
+        resetDrawingMask();
+    auto* page = FinishingControls::beginAdjustPage (*this);
+    if (page == nullptr)
+        return;
+
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+    auto& s = settings;
+
+    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", s.mBrushSize,
+                                           "Move left for small detailed strokes and right for large thick strokes. The "
+                                           "smaller the strokes the more accurate the drawing."),
+                             Spec::slider ("brushThicknessSlider", "Stroke Volume", s.brushThickness,
+                                           "Adjusts the overall thickness of the strokes.")), *this);
+    page->addRow (Row::single (Spec::segments ("sigStyleSegmentController", "Signature Style", s.sigStyle, { "Type", "Paint" },
+                                               { "Sign using keyboard and fonts installed on your device.",
+                                                 "Manually sign using a paint editor." })), *this);
+
+    auto editOverlay = Spec::colourChip ("sigEditColorButton", {}, editOverlayColour, "Select this box to open paint editor");
+    page->addRow (Row::holder ("paintPanel", 200,
+                               { Spec::caption ("paintEditorLabel", "Paint Editor").at ("0, 0, left + 70, top + 17"),
+                                 Spec::drawing ("signatureDrawnComponent", s.drawLists, drawingMask.get(), 20.0f, false)
+                                     .at ("5, 20, parent.width - 5, top + 90"),
+                                 editOverlay.at ("5, 20, parent.width - 5, top + 90"),
+                                 FinishingControls::accentButton ("editSigButton", "Edit",
+                                                                  "Open paint editor to change or redo signature.")
+                                     .at ("160, 115, left + 72, top + 26"),
+                                 Spec::colourSlider ("colorPicker", "Paint Color", s.sigColor, s.sigColorStrength,
+                                                     "Change opacity of signature.", "Select to change paint color.")
+                                     .at ("0, 147, left + parent.width - 3, top + 45") }), *this);
+
+    auto spacing = Spec::segments ("lineSpacingSegmentController", "Line Spacing", s.textSpacingMode, { "Single", "Double" }, {},
+                                   "Switch between single and doubled spacing between lines of text");
+    spacing.style = 100;
+    auto align = Spec::segments ("componentSegController", "Text Align", s.alignmentMode, { "L", "C", "R" }, {},
+                                 "Aligns the on-document text to the left, center or right (does not show change in the "
+                                 "text editor)");
+    align.style = 122;
+    auto editor = Spec::textEditor ("sigTextEditor", s.text, "Bubble Text....");
+    page->addRow (Row::holder ("typePanel", 230,
+                               { spacing.at ("0, 0, left + 100, top + 50"),
+                                 align.at ("parent.width - 126, 0, left + 122, top + 50"),
+                                 editor.at ("5, 53, parent.width - 5, top + 86"),
+                                 Spec::comboBox ("VelmoriaSignatureLayerTextFontComboBox", {}, s.currentSelectedFont,
+                                                 installedSignatureFonts(), {}, 0, 250,
+                                                 "Browse through the font styles installed on your computer.")
+                                     .at ("4, 147, left + 146, top + 26"),
+                                 FinishingControls::accentButton ("applyTextButton", "Apply", "Use this to update signature changes.")
+                                     .at ("160, 147, left + 72, top + 26"),
+                                 Spec::colourSlider ("colorPicker", "Text Color", s.sigColor, s.sigColorStrength,
+                                                     "Change opacity of signature.", "Select to change paint color.")
+                                     .at ("0, 178, left + parent.width - 3, top + 45") }), *this);
+
+    page->finishLayout();
+    updateControls();
+    page->layoutRows (true);
+}
+
+void VelmoriaSignatureLayer::updateControls()
+{
+    Layer::updateControls();
+    auto* page = FinishingControls::firstPage (*this);
+    if (page == nullptr || page->findControl ("sigStyleSegmentController") == nullptr)
+        return;
+    page->setControlEnabled ("applyTextButton", unappliedEdits);
+    page->clearPendingVisibility();
+    page->setRowShown ("typePanel", settings.sigStyle == SignatureSettings::typed);
+    page->setRowShown ("paintPanel", settings.sigStyle != SignatureSettings::typed);
+    page->layoutRows (false);
+}
+
+bool VelmoriaSignatureLayer::adjustPageControlChanged (juce::Component* component)
+{
+    const auto id = FinishingControls::idOf (component);
+    if (id == "sigTextEditor")
+    {
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (component))
+            editText (editor->getText());
+        return true;
+    }
+    if (id == "VelmoriaSignatureLayerTextFontComboBox")
+    {
+        if (auto* combo = dynamic_cast<juce::ComboBox*> (component))
+            chooseFont (combo->getSelectedId());
+        return true;
+    }
+    if (id == "editSigButton" || id == "sigEditColorButton")
+    {
+        if (auto* page = FinishingControls::firstPage (*this))
+            page->openDrawingEditor ("signatureDrawnComponent", "Signature Editor", 20.0f);
+        return true;
+    }
+    return false;
+}
+
+void VelmoriaSignatureLayer::resetDrawingMask()
+{
+    if (drawingMask == nullptr)
+        drawingMask = SxRef<SxImageAlphaByte> (SxImageAlphaByte::tryCreateBlank (drawingMaskWidth, drawingMaskHeight));
+    if (drawingMask != nullptr)
+        drawingMask->fill (255);
+}
