@@ -29,7 +29,7 @@ void HostSession::setUpExchangeFilePaths()
 {
     if (! owner.isMode (1))
         return;
-    const juce::File profile (juce::String (HostFolders::profileFolder()));
+    const juce::File profile { juce::String (HostFolders::profileFolder()) };
     owner.exchangeImageFile = profile.getChildFile (ExchangeFiles::kImageFileName);
     owner.exchangeFlagFile = profile.getChildFile (ExchangeFiles::kFlagFileName);
     owner.exchangeDataFile = profile.getChildFile (ExchangeFiles::kDataFileName);
