@@ -80,7 +80,7 @@ int main (int argc, char** argv)
     std::vector<Entry> entries;
     for (int i = 2; i < argc; ++i)
     {
-        juce::String arg (juce::CharPointer_UTF8 (argv[i])), name ("photo");
+        juce::String arg { juce::CharPointer_UTF8 (argv[i]) }, name ("photo");
         if (i > 2)
         {
             name = arg.upToFirstOccurrenceOf ("=", false, false);
