@@ -12,6 +12,13 @@ std::array<std::uint8_t, 256> makeLevelsTable (int black, int white, float gamma
     const double span = (double) white / 255.0 - (double) black / 255.0;
 
     std::array<std::uint8_t, 256> table {};
+    // A value that is not a number (a gamma or amount out of range) keeps the
+    // level it came from; any other is bounded before it becomes an integer (the
+    // table clamps it to 0..255 below).
+    const auto toLevel = [] (float value, int fallback) noexcept
+    {
+        return std::isfinite (value) ? (int) std::clamp (value, -65536.0f, 65536.0f) : fallback;
+    };
     for (int i = 0; i < 256; ++i)
     {
         int v;
@@ -24,10 +31,10 @@ std::array<std::uint8_t, 256> makeLevelsTable (int black, int white, float gamma
             // black < i < white, so span is positive here.
             v = std::clamp ((int) ((double) (i - black) / span), 0, 255);
             if (g != 0.0f)
-                v = (int) (std::pow ((float) v / 255.0f, g) * 255.0f);
+                v = toLevel (std::pow ((float) v / 255.0f, g) * 255.0f, v);
         }
         if (amount != 1.0f)
-            v = (int) ((float) v * amount + (float) i * (1.0f - amount));
+            v = toLevel ((float) v * amount + (float) i * (1.0f - amount), v);
         table[(size_t) i] = (std::uint8_t) std::clamp (v, 0, 255);
     }
     return table;
