@@ -36,12 +36,12 @@ CropController::~CropController() = default;
 void CropController::buildPanel()
 {
     auto* back = new SxColorComponent();
-    back->colour = 0xff202020u;
+    back->colour = makeColourWord (255, 32, 32, 32);
     addAndMakeVisible (back);
     setRelativeBounds (*back, "0, 0, left + parent.width, top+parent.height");
 
     auto* band = new SxColorComponent();
-    band->colour = 0xff484848u;
+    band->colour = makeColourWord (255, 72, 72, 72);
     addAndMakeVisible (band);
     setRelativeBounds (*band, "0, 0, left + parent.width, top + 26");
 

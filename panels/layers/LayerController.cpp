@@ -59,7 +59,7 @@ void LayerControllerDelegate::confirmResetLayers (std::function<void (bool)> ans
 //==============================================================================
 LayerController::LayerController()
 {
-    colour = 0xff414141u;
+    colour = makeColourWord (255, 65, 65, 65);
     setOpaque (true);
     setWantsKeyboardFocus (true);
     maximumLayerCount = getMaxLayerCount();
@@ -118,7 +118,7 @@ void LayerController::buildPanel()
 {
     titleBar = new SxColorComponent();
     titleBar->setComponentID ("titleBar");
-    titleBar->colour = 0xff414141u;
+    titleBar->colour = makeColourWord (255, 65, 65, 65);
     addAndMakeVisible (titleBar);
     setRelativeBounds (*titleBar, "0,0,parent.width,30");
 
@@ -149,7 +149,7 @@ void LayerController::buildPanel()
 
     auto* back = new SxColorComponent();
     back->setName ("layerColorComponent");
-    back->colour = 0xff4d4d4du;
+    back->colour = makeColourWord (255, 77, 77, 77);
     addAndMakeVisible (back);
     setRelativeBounds (*back, "1, titleBar.bottom, parent.width-1, parent.height-1");
 

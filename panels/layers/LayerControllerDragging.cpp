@@ -203,9 +203,11 @@ void LayerController::reorderStep (const juce::MouseEvent& e)
 
     auto indexOf = [this] (LayerItem* r) { return (int) (std::find (rows.begin(), rows.end(), r) - rows.begin()); };
 
+    int singleTarget = -1;
     if (moving.size() == 1)
     {
         const int newIndex = dropIndexForRow (pressedRow);
+        singleTarget = newIndex;
         dropRelativeBounds (*pressedRow);
         pressedRow->setTopLeftPosition (pressedRow->getX(), pressedRow->getY() + dy);
         dragShadow->toFront (false);
@@ -231,7 +233,7 @@ void LayerController::reorderStep (const juce::MouseEvent& e)
     lastPointerY = pointerY;
 
     if (moving.size() == 1)
-        moveSingleRow (pressedRow, dropIndexForRow (pressedRow));
+        moveSingleRow (pressedRow, singleTarget);   // the place found before this step's move
     else
         arrangeGroup (pressedRow);
 

@@ -94,8 +94,9 @@ TEST_F (CropPanelTest, CornerDragsStopAtTheAreaAndTwentyPixelsFromTheOppositeEdg
     const auto area = view().getImageArea();
     // Lower-right beyond the image: stops at its edge.
     drag ({ area.right, area.bottom }, { area.right + 80.0f, area.bottom + 80.0f });
-    EXPECT_FLOAT_EQ (view().getCropRect().right, area.right);
-    EXPECT_FLOAT_EQ (view().getCropRect().bottom, area.bottom);
+    // (the pointer is taken in whole pixels)
+    EXPECT_FLOAT_EQ (view().getCropRect().right, std::floor (area.right));
+    EXPECT_FLOAT_EQ (view().getCropRect().bottom, std::floor (area.bottom));
     // Towards the upper-left: stops 20 pixels from the opposite edges.
     drag ({ area.right, area.bottom }, { area.left - 50.0f, area.top - 50.0f });
     EXPECT_FLOAT_EQ (view().getCropRect().right, area.left + 20.0f);
@@ -178,4 +179,19 @@ TEST_F (CropPanelTest, EscapeReportsACancellation)
     EXPECT_EQ (panel->getParentComponent(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (listener.clicks, juce::StringArray ({ "cropCancel" }));
+}
+
+TEST_F (CropPanelTest, ThePhotoIsDarkOutsideTheFrameAndBrightInside)
+{
+    build (300, 200);
+    panel->setCrop ({ 0.3f, 0.3f, 0.7f, 0.7f }, 0);
+    const auto shot = view().createComponentSnapshot (view().getLocalBounds());
+    const auto& area = view().getImageArea();
+    const auto& frame = view().getCropRect();
+    const int y = (int) ((frame.top + frame.bottom) / 2.0f);
+    // Same photo column brightness left of the frame and inside it: the green rises with y only.
+    const auto outside = shot.getPixelAt ((int) area.left + 5, y);
+    const auto inside = shot.getPixelAt ((int) frame.left + 10, y);
+    EXPECT_LT (outside.getGreen() + 20, inside.getGreen());
+    EXPECT_NEAR (inside.getBlue(), 40, 6);
 }

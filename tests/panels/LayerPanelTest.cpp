@@ -147,7 +147,7 @@ TEST_F (LayerPanelTest, HidingALayerLeavesItOutOfTheComposite)
     EXPECT_NE (hidden, before);
     EXPECT_EQ (hidden, renderFreshCopy());
     // Only red shows now: pure red everywhere.
-    EXPECT_EQ (hidden.front() & 0xffffff, 0xff0000u);
+    EXPECT_EQ (hidden.front(), PackedArgb::fromArgb (255, 255, 0, 0));
 
     row (1).controlChanged (row (1).visibilityButton);
     EXPECT_TRUE (green->isVisible());
@@ -171,8 +171,8 @@ TEST_F (LayerPanelTest, OpacityIsStoredOnReleaseAndTheLayerRendersAgain)
     const auto pixels = render (stack);
     EXPECT_EQ (pixels, renderFreshCopy());
     // 40 % blue over red.
-    EXPECT_NEAR ((int) ((pixels.front() >> 16) & 0xff), 153, 1);
-    EXPECT_NEAR ((int) (pixels.front() & 0xff), 102, 1);
+    EXPECT_NEAR ((int) PackedArgb::getRed (pixels.front()), 153, 1);
+    EXPECT_NEAR ((int) PackedArgb::getBlue (pixels.front()), 102, 1);
 }
 
 TEST_F (LayerPanelTest, CompositeModeRowShowsAndStoresTheMode)

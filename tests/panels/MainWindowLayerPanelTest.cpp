@@ -25,6 +25,8 @@
 
 namespace
 {
+    const uint32_t kPictureColour = PackedArgb::fromArgb (255, 0x33, 0x66, 0xcc);
+
     SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
     {
         SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
@@ -205,7 +207,7 @@ TEST_F (MainWindowLayerPanel, TheSourceWizardFitsThePictureIntoTheCanvas)
     for (const Case c : { Case { 400, 100 }, Case { 90, 300 }, Case { 150, 200 } })
     {
         SelectSourceWizard wizard (nullptr);
-        wizard.chooseCustomImage (*flat (c.w, c.h, 0xff3366ccu));
+        wizard.chooseCustomImage (*flat (c.w, c.h, kPictureColour));
         // The fit from its definition, in whole pixels.
         const int cw = c.w - 1, ch = c.h - 1;
         const int l = ch * dw / cw;
@@ -225,21 +227,21 @@ TEST_F (MainWindowLayerPanel, TheSourceWizardSwapsThePhotoAndKeepsTheStack)
     const auto classes = layerClasses (stack());
     SelectSourceWizard wizard (nullptr);
     wizard.target = &panel();
-    wizard.chooseCustomImage (*flat (300, 200, 0xff3366ccu));   // same proportions: it covers the canvas
+    wizard.chooseCustomImage (*flat (300, 200, kPictureColour));   // same proportions: it covers the canvas
     ASSERT_NE (wizard.customPicture, nullptr);
 
     // Removing the picture drops it; a new choice places it again.
     wizard.customImageRemoved();
     EXPECT_EQ (wizard.customPicture, nullptr);
-    wizard.chooseCustomImage (*flat (300, 200, 0xff3366ccu));
+    wizard.chooseCustomImage (*flat (300, 200, kPictureColour));
     wizard.applyPicture();
 
     auto* original = component->getOriginalImage();
     ASSERT_EQ (original->width, 200);
     ASSERT_EQ (original->height, 150);
     for (const auto p : { juce::Point<int> (10, 10), juce::Point<int> (100, 75), juce::Point<int> (190, 140) })
-        EXPECT_EQ (original->getPixel (p.x, p.y), 0xff3366ccu);
-    EXPECT_EQ (component->getWorkingImage()->getPixel (700, 500), 0xff3366ccu);
+        EXPECT_EQ (original->getPixel (p.x, p.y), kPictureColour);
+    EXPECT_EQ (component->getWorkingImage()->getPixel (700, 500), kPictureColour);
     EXPECT_EQ (layerClasses (stack()), classes);
     EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
 }
@@ -250,7 +252,7 @@ TEST_F (MainWindowLayerPanel, ClosingTheSourceWizardWithoutApplyKeepsThePhoto)
     {
         SelectSourceWizard wizard (nullptr);
         wizard.target = &panel();
-        wizard.chooseCustomImage (*flat (300, 200, 0xff3366ccu));
+        wizard.chooseCustomImage (*flat (300, 200, kPictureColour));
         wizard.slideInComponentDismissed (nullptr);
     }
     EXPECT_EQ (component->getOriginalImage()->getPixel (10, 10), PackedArgb::fromArgb (255, 10, 10, 77));

@@ -16,6 +16,7 @@
 #include "panels/layers/LayerItem.h"
 #include "panels/layers/MainLayerPanel.h"
 #include "widgets/callout/SxCallOutBox.h"
+#include "widgets/panels/SxMainMenuButton.h"
 
 #include <iostream>
 
