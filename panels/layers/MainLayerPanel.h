@@ -2,6 +2,8 @@
 
 #include "app/shell/LayerPanelSlot.h"
 #include "core/geometry/PixelRect.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
 #include "panels/layers/LayerController.h"
 #include "panels/source/SourcePictureTarget.h"
 
