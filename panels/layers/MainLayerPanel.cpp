@@ -7,6 +7,8 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
+#include "layers/LayerToolFactory.h"
+#include "panels/source/SelectSourceWizard.h"
 #include "panels/crop/CropController.h"
 #include "panels/layers/PanelRowFactory.h"
 #include "widgets/base/SxLabel.h"
@@ -33,6 +35,16 @@ namespace
 void MainLayerPanel::install()
 {
     installPanelRowFactory();
+    // The source-image wizard moves its picture with the installed placement tool.
+    SelectSourceWizard::setPlacementToolMaker ([] (SxPlacementToolCallback& callback)
+    {
+        LayerToolSpec spec;
+        spec.kind = LayerToolKind::placement;
+        spec.name = "placementTool";
+        spec.tooltip = "Use this to move around your source image.";
+        spec.placementCallback = &callback;
+        return createLayerTool (spec);
+    });
     LayerPanelSlot::setFactory ([] (GenericAppComponent& component) -> std::unique_ptr<LayerPanelSlot>
                                 { return std::make_unique<MainLayerPanel> (component); });
 }
