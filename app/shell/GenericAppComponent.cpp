@@ -1,4 +1,6 @@
 #include "app/shell/GenericAppComponent.h"
+
+#include "app/shell/LayerPanelSlot.h"
 #include "app/shell/ShellDocuments.h"
 
 #include "app/host/HostDetection.h"
@@ -76,6 +78,7 @@ GenericAppComponent::~GenericAppComponent()
 {
     // No render may touch the stack or the view once they start to go.
     shellDocuments.reset();
+    layerPanel.reset();
     renderCycle->stop();
     stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (9000);
     tooltipWindow.reset();
@@ -192,6 +195,8 @@ void GenericAppComponent::buildUserInterface()
 
     ui = std::make_unique<MainUserInterface> (*this);
     ui->build();
+    if (usesLayers() && layerPanel == nullptr)
+        layerPanel = LayerPanelSlot::create (*this);
     if (ownedPanTool == nullptr)
     {
         LayerToolSpec spec;
@@ -608,6 +613,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     undoHistory.reset();
     pushUndoState();
     documentChangeCount = documentChangeCountAtSave = 0;
+    refreshLayerPanel();
 
     // The first photo opens the controls' panel; the controls follow once no
     // overlay (the busy indicator of the render just started) is up.
@@ -714,6 +720,28 @@ void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
     LayerSaveOptions nested;
     nested.nestedChildSets = 1;
     layerManager->loadLayers (copy, this, &nested, true);
+    refreshLayerPanel();
+}
+
+void GenericAppComponent::refreshLayerPanel()
+{
+    if (layerPanel != nullptr)
+        layerPanel->update();
+}
+
+void GenericAppComponent::replacePhotoKeepingLayers (SxRef<SxImageRgbaBytes> photo, bool isNewPhoto)
+{
+    if (photo == nullptr || layerManager == nullptr || photo->width < 1 || photo->height < 1)
+        return;
+    selectTool (nullptr);
+    SxPropertySet layers;
+    layerManager->saveLayers (layers, nullptr);
+    originalImage = std::move (photo);
+    if (isNewPhoto && ! nonInteractive)
+        ImagePersistence::saveToAppDataFile (*originalImage, "origBeforeEdit.tmp");
+    documentLayers = &layers;
+    setUpLayersAfterLoad (true);
+    documentLayers = nullptr;
 }
 
 void GenericAppComponent::undo()
@@ -1084,6 +1112,11 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     }
     else if (name == "randomizeButton")
         randomize();
+    else if (name == "cropButton")
+    {
+        if (layerPanel != nullptr && layerPanel->opensCropPanel())
+            layerPanel->openCropPanel();
+    }
     else if (name == "undoButton")
         undo();
     else if (name == "redoButton")

@@ -21,6 +21,7 @@
 #include <vector>
 
 class HostSession;
+class LayerPanelSlot;
 class MainUserInterface;
 class RenderCycle;
 class SxMainLookAndFeel;
@@ -78,6 +79,13 @@ public:
     /** Presets, projects, the built-in presets and the tour, as the program
         installed them (null when it installed none). */
     ShellDocuments* getShellDocuments() const noexcept        { return shellDocuments.get(); }
+
+    /** The layer panel in the layer list's slot, as the program installed it (null
+        when it installed none or the component works without a layer stack). */
+    LayerPanelSlot* getLayerPanel() const noexcept            { return layerPanel.get(); }
+
+    /** Rebuilds the layer panel's rows from the stack (nothing without a panel). */
+    void refreshLayerPanel();
 
     //==============================================================================
     // Commands, menus and keys
@@ -287,6 +295,12 @@ public:
     /** Stores the stack's key set as the default layer settings (key
         "startupLayerSettings", root tag "startupLayerSettings") and saves the file. */
     static bool writeDefaultLayerSettings (const LayerManager& stack, juce::PropertiesFile& file);
+
+    /** Makes the photo the document's original and rebuilds the working image and
+        the stack over it, keeping the current layers and their settings (a crop,
+        a swapped photo). With isNewPhoto the photo also becomes the uncut copy the
+        crop panel starts from. Null is ignored. */
+    virtual void replacePhotoKeepingLayers (SxRef<SxImageRgbaBytes> photo, bool isNewPhoto);
 
     /** The current layers become the layers every newly opened photo starts with. */
     virtual void defineCurrentSettingsAsDefaults();
@@ -532,6 +546,7 @@ protected:
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;
     std::unique_ptr<ShellDocuments> shellDocuments;
+    std::unique_ptr<LayerPanelSlot> layerPanel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     /** While a project is opened: the stack to load instead of the default layers. */

@@ -1,5 +1,6 @@
 #include "app/shell/GenericAppComponentLayers.h"
 
+#include "app/shell/LayerPanelSlot.h"
 #include "app/ui/MainUserInterface.h"
 
 void GenericAppComponentLayers::onInitializeComplete()
@@ -26,4 +27,10 @@ void GenericAppComponentLayers::timerCallback (int timerID)
     if (timerID == 1000)
         return GenericAppComponent::onInitializeComplete();
     GenericAppComponent::timerCallback (timerID);
+}
+
+void GenericAppComponentLayers::selectAll()
+{
+    if (auto* panel = getLayerPanel())
+        panel->selectAllRows();
 }

@@ -23,6 +23,9 @@ public:
         else goes to the generic dispatch. */
     void controlChanged (juce::Component* control) override;
 
+    /** Select All: every row of the layer panel. */
+    void selectAll() override;
+
     /** Stops the timer first; 1000 runs the generic completion, the rest go on. */
     void timerCallback (int timerID) override;
 };

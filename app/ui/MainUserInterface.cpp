@@ -1,5 +1,7 @@
 #include "app/ui/MainUserInterface.h"
 
+#include "app/shell/LayerPanelSlot.h"
+
 #include "app/shell/GenericAppComponent.h"
 #include "app/ui/ShellPictures.h"
 #include "widgets/base/SxColorComponent.h"
@@ -332,8 +334,8 @@ void MainUserInterface::setControlsEnabled (bool enabled)
             if (dynamic_cast<SxMainMenuButton*> (c) != nullptr)
                 c->setAlpha (enabled ? 1.0f : 0.4f);   // the icons are pictures of their own: dim them
         }
-    // The crop panel comes with the layer panel's part; until then Crop stays off.
-    if (cropButton != nullptr)
+    // Crop stays off without a crop panel.
+    if (cropButton != nullptr && (owner.getLayerPanel() == nullptr || ! owner.getLayerPanel()->opensCropPanel()))
     {
         cropButton->setEnabled (false);
         cropButton->setAlpha (0.4f);

@@ -2,6 +2,7 @@
 // tour, then runs the application through the framework's main loop.
 
 #include "app/shell/GenericApplication.h"
+#include "panels/layers/MainLayerPanel.h"
 #include "panels/shell/ProgramShell.h"
 #include "tools/CanvasToolFactory.h"
 
@@ -16,6 +17,7 @@ namespace
         void initialise (const juce::String& commandLine) override
         {
             ProgramShell::install();
+            MainLayerPanel::install();
             VelmoriaApp::initialise (commandLine);
         }
     };

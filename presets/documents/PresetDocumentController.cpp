@@ -90,6 +90,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
         stack->loadLayers (contents.settings, &owner, nullptr, false);
     }
     owner.pushUndoState();
+    owner.refreshLayerPanel();   // its rows showed the layers just replaced
     stack->invalidateAll();
     owner.renderNeeded (true, nullptr);
     return { true, {} };

@@ -1,0 +1,20 @@
+#include "app/shell/LayerPanelSlot.h"
+
+namespace
+{
+    LayerPanelSlot::Factory& installedFactory()
+    {
+        static LayerPanelSlot::Factory factory;
+        return factory;
+    }
+}
+
+void LayerPanelSlot::setFactory (Factory factory)
+{
+    installedFactory() = std::move (factory);
+}
+
+std::unique_ptr<LayerPanelSlot> LayerPanelSlot::create (GenericAppComponent& component)
+{
+    return installedFactory() ? installedFactory() (component) : nullptr;
+}

@@ -1,0 +1,231 @@
+#include "panels/crop/CropInsideComponent.h"
+
+#include "core/raster/JuceImageBridge.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "panels/crop/CropController.h"
+#include "panels/layers/LayerPanelPictures.h"
+
+#include <cmath>
+
+juce::Point<int> CropInsideComponent::lastMouse;
+
+CropInsideComponent::CropInsideComponent (CropController& o) : owner (o)
+{
+}
+
+float CropInsideComponent::getAspectRatio() const
+{
+    switch (aspectMode)
+    {
+        case 1: return 1.0f;
+        case 2: return 0.6666667f;
+        case 3: return 1.5f;
+        case 4: return 0.75f;
+        case 5: return 1.25f;
+        case 6: return 1.777777f;
+        default: return imageArea.isUnset() ? 1.0f : imageArea.getWidth() / imageArea.getHeight();
+    }
+}
+
+juce::Point<float> CropInsideComponent::constrainSize (juce::Point<float> size) const
+{
+    if (aspectMode == 0)
+        return size;
+    const float r = getAspectRatio();
+    if (size.y > size.x)
+        size.y = size.x * r;
+    else
+        size.x = size.y * r;
+    return size;
+}
+
+juce::Point<float> CropInsideComponent::heightForWidth (juce::Point<float> size) const
+{
+    if (aspectMode == 0)
+        return size;
+    const float areaRatio = (float) (int) imageArea.getWidth() / (float) (int) imageArea.getHeight();
+    return { size.x, size.x / (getAspectRatio() / areaRatio) };
+}
+
+void CropInsideComponent::layOutImageArea()
+{
+    const SxImageRgbaBytes* image = owner.sourceImage;
+    if (! imageArea.isUnset() || image == nullptr || image->width < 1 || image->height < 1 || getWidth() < 1 || getHeight() < 1)
+        return;
+
+    const float iw = (float) image->width, ih = (float) image->height;
+    const float s = juce::jmin ((float) getWidth() / iw, (float) getHeight() / ih);
+    PixelRect fitted = PixelRect::ofSize (image->width, image->height);
+    fitted.fitCenteredInside ({ 0.0f, 0.0f, (float) (int) (iw * s) - 1.0f, (float) (int) (ih * s) - 1.0f });
+
+    const float a = iw / ih;
+    const float mx = a >= 1.0f ? 10.0f : 10.0f * a;
+    const float my = a >= 1.0f ? 10.0f / a : 10.0f;
+    const int W = (int) fitted.getWidth(), H = (int) fitted.getHeight();
+    const float w1 = (float) W - 2.0f * mx, h1 = (float) H - 2.0f * my;
+    PixelRect area;
+    area.left = (float) ((int) ((float) getWidth() - w1) / 2) + mx;
+    area.top = (float) ((int) ((float) getHeight() - h1) / 2) + my;
+    area.right = area.left + w1 - 1.0f - 2.0f * mx;
+    area.bottom = area.top + h1 - 1.0f - 2.0f * my;
+    if (area.right < area.left || area.bottom < area.top)
+    {
+        const float fw = fitted.getWidth() * 0.85f, fh = fitted.getHeight() * 0.85f;
+        area.left = ((float) getWidth() - fw) / 2.0f;
+        area.top = ((float) getHeight() - fh) / 2.0f;
+        area.right = area.left + fw - 1.0f;
+        area.bottom = area.top + fh - 1.0f;
+    }
+    imageArea = area;
+    cropRect = area;
+
+    const int dw = juce::jmax (1, (int) (imageArea.getWidth() * 1.5f)), dh = juce::jmax (1, (int) (imageArea.getHeight() * 1.5f));
+    displayImage = toJuceImage (*image).rescaled (dw, dh, juce::Graphics::highResamplingQuality);
+}
+
+void CropInsideComponent::setCropFractions (const PixelRect& f)
+{
+    layOutImageArea();
+    if (imageArea.isUnset())
+        return;
+    const float W = (float) ((int) imageArea.getWidth() - 1), H = (float) ((int) imageArea.getHeight() - 1);
+    cropRect.left = imageArea.left + W * f.left;
+    cropRect.right = imageArea.left + W * f.right;
+    cropRect.top = imageArea.top + H * f.top;
+    cropRect.bottom = imageArea.top + H * f.bottom;
+    repaint();
+}
+
+PixelRect CropInsideComponent::getCropFractions() const
+{
+    if (imageArea.isUnset())
+        return { 0.0f, 0.0f, 1.0f, 1.0f };
+    const float W = (float) ((int) imageArea.getWidth() - 1), H = (float) ((int) imageArea.getHeight() - 1);
+    if (W <= 0.0f || H <= 0.0f)
+        return { 0.0f, 0.0f, 1.0f, 1.0f };
+    return { (cropRect.left - imageArea.left) / W, (cropRect.top - imageArea.top) / H,
+             1.0f - (imageArea.right - cropRect.right) / W, 1.0f - (imageArea.bottom - cropRect.bottom) / H };
+}
+
+void CropInsideComponent::setAspectMode (int mode)
+{
+    aspectMode = mode;
+    if (mode == 0 || imageArea.isUnset())
+        return;
+    const float c = getAspectRatio() / ((float) (int) imageArea.getWidth() / (float) (int) imageArea.getHeight());
+    if (c < 1.0f)
+        setCropFractions ({ 0.5f - 0.4f * c, 0.1f, 0.5f + 0.4f * c, 0.9f });
+    else
+        setCropFractions ({ 0.1f, 0.5f - 0.4f / c, 0.9f, 0.5f + 0.4f / c });
+}
+
+void CropInsideComponent::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    lastMouse = p;
+    const juce::Point<float> corners[] = { { cropRect.left, cropRect.top }, { cropRect.right, cropRect.top },
+                                           { cropRect.left, cropRect.bottom }, { cropRect.right, cropRect.bottom } };
+    dragHandle = 0;
+    for (int i = 0; i < 4; ++i)
+        if (corners[i].getDistanceFrom (p.toFloat()) <= 20.0f)
+        {
+            dragHandle = i + 1;
+            break;
+        }
+    if (dragHandle == 0 && ! cropRect.isUnset() && (float) p.x >= cropRect.left && (float) p.x <= cropRect.right
+         && (float) p.y >= cropRect.top && (float) p.y <= cropRect.bottom)
+        dragHandle = 5;
+    repaint();
+}
+
+void CropInsideComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (imageArea.isUnset() || dragHandle == 0)
+        return;
+    const PixelRect before = cropRect;
+    auto clampX = [this] (float v) { return juce::jlimit (imageArea.left, imageArea.right, v); };
+    auto clampY = [this] (float v) { return juce::jlimit (imageArea.top, imageArea.bottom, v); };
+    float x = (float) (int) clampX ((float) e.x), y = (float) (int) clampY ((float) e.y);
+    auto& c = cropRect;
+
+    switch (dragHandle)
+    {
+        case 1:
+        {
+            x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
+            const auto s = constrainSize ({ c.right - x, c.bottom - y });
+            c.left = c.right - s.x; c.top = c.bottom - s.y;
+            break;
+        }
+        case 2:
+        {
+            x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
+            const auto s = constrainSize ({ x - c.left, c.bottom - y });
+            c.right = c.left + s.x; c.top = c.bottom - s.y;
+            break;
+        }
+        case 3:
+        {
+            x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
+            const auto s = constrainSize ({ c.right - x, y - c.top });
+            c.left = c.right - s.x; c.bottom = c.top + s.y;
+            break;
+        }
+        case 4:
+        {
+            x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
+            const auto s = constrainSize ({ x - c.left, y - c.top });
+            c.right = c.left + s.x; c.bottom = c.top + s.y;
+            break;
+        }
+        case 5:
+        {
+            float dx = (float) lastMouse.x - x, dy = (float) lastMouse.y - y;
+            dx = juce::jlimit (c.right - imageArea.right, c.left - imageArea.left, dx);
+            dy = juce::jlimit (c.bottom - imageArea.bottom, c.top - imageArea.top, dy);
+            c.left -= dx; c.right -= dx; c.top -= dy; c.bottom -= dy;
+            break;
+        }
+        default:
+            return;
+    }
+    lastMouse = { (int) x, (int) y };
+    repaintAround (before, cropRect);
+}
+
+void CropInsideComponent::repaintAround (const PixelRect& a, const PixelRect& b)
+{
+    PixelRect u = a;
+    u.unionWith (b);
+    repaint (juce::Rectangle<float> (u.left - 45.0f, u.top - 45.0f, u.getWidth() + 90.0f, u.getHeight() + 90.0f).getSmallestIntegerContainer());
+}
+
+void CropInsideComponent::paint (juce::Graphics& g)
+{
+    if (imageArea.isUnset() || ! displayImage.isValid())
+        return;
+    const juce::Rectangle<float> area (imageArea.left, imageArea.top, imageArea.getWidth(), imageArea.getHeight());
+    const juce::Rectangle<float> frame (cropRect.left, cropRect.top, cropRect.right - cropRect.left, cropRect.bottom - cropRect.top);
+
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImage (displayImage, area);
+    g.setColour (juce::Colour (15, 15, 15).withAlpha ((juce::uint8) 160).withMultipliedAlpha (0.6f));
+    g.fillRect (area);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (frame.getSmallestIntegerContainer());
+        g.setOpacity (1.0f);
+        g.drawImage (displayImage, area);
+    }
+    g.setColour (juce::Colours::white);
+    g.drawRect (frame, 3.0f);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const char* names[] = { "crop-circle-u.l", "crop-circle-u.r", "crop-circle-l.l", "crop-circle-l.r" };
+    const juce::Point<float> corners[] = { { cropRect.left, cropRect.top }, { cropRect.right, cropRect.top },
+                                           { cropRect.left, cropRect.bottom }, { cropRect.right, cropRect.bottom } };
+    for (int i = 0; i < 4; ++i)
+        g.drawImage (getLayerPanelPicture (names[i]), { corners[i].x - 10.0f, corners[i].y - 10.0f, 20.0f, 20.0f });
+}
+

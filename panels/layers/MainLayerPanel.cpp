@@ -1,0 +1,280 @@
+#include "panels/layers/MainLayerPanel.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocuments.h"
+#include "app/ui/MainUserInterface.h"
+#include "core/store/ImagePersistence.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "layers/LayerToolFactory.h"
+#include "panels/source/SelectSourceWizard.h"
+#include "panels/crop/CropController.h"
+#include "panels/layers/PanelRowFactory.h"
+#include "widgets/base/SxLabel.h"
+#include "widgets/base/WidgetImages.h"
+#include "widgets/callout/SxCallOutBox.h"
+#include "widgets/panels/SxMainMenuButton.h"
+
+namespace
+{
+    MainLayerPanel::PagesBuilder& installedPagesBuilder()
+    {
+        static MainLayerPanel::PagesBuilder builder;
+        return builder;
+    }
+
+    void destroyControlsOfStack (LayerManager& stack)
+    {
+        const auto layers = stack.getLayers();
+        for (size_t i = 1; i < layers.size(); ++i)
+            layers[i]->destroyControls();
+    }
+}
+
+void MainLayerPanel::install()
+{
+    installPanelRowFactory();
+    // The source-image wizard moves its picture with the installed placement tool.
+    SelectSourceWizard::setPlacementToolMaker ([] (SxPlacementToolCallback& callback)
+    {
+        LayerToolSpec spec;
+        spec.kind = LayerToolKind::placement;
+        spec.name = "placementTool";
+        spec.tooltip = "Use this to move around your source image.";
+        spec.placementCallback = &callback;
+        return createLayerTool (spec);
+    });
+    LayerPanelSlot::setFactory ([] (GenericAppComponent& component) -> std::unique_ptr<LayerPanelSlot>
+                                { return std::make_unique<MainLayerPanel> (component); });
+}
+
+void MainLayerPanel::setPagesBuilder (PagesBuilder builder)
+{
+    installedPagesBuilder() = std::move (builder);
+}
+
+MainLayerPanel::MainLayerPanel (GenericAppComponent& component) : app (component)
+{
+    controller = std::make_unique<LayerController>();
+    controller->delegate = this;
+    controller->layerManager = app.getLayerManager();
+    controller->layerCallback = &app;
+    controller->sourcePictureTarget = this;
+    if (auto* ui = app.getUserInterface())
+    {
+        controller->sourceWizardHost = ui->panel;
+        if (ui->layerSlot != nullptr)
+        {
+            ui->layerSlot->addAndMakeVisible (controller.get());
+            setRelativeBounds (*controller, "0, 0, parent.width, parent.height");
+        }
+    }
+    controller->update();
+}
+
+MainLayerPanel::~MainLayerPanel()
+{
+    closeCropPanel();
+    nestedMenu.reset();
+    if (auto* parent = controller->getParentComponent())
+        parent->removeChildComponent (controller.get());
+}
+
+void MainLayerPanel::update()
+{
+    controller->layerManager = app.getLayerManager();
+    controller->update();
+    controller->scrollToSelectedRow();
+    controller->updateAddLayerButton();
+}
+
+//==============================================================================
+// The delegate
+
+Layer* MainLayerPanel::createLayerFromPrototype (Layer* prototype)
+{
+    if (prototype == nullptr)
+        return nullptr;
+    auto layer = prototype->createInstance();
+    if (layer == nullptr)
+        return nullptr;
+    layer->visitOwner (&app);
+    layer->randomize();
+    layer->sourceChanged (app.getWorkingImage(), true);
+    return layer.release();
+}
+
+void MainLayerPanel::rebuildLayerPages (Layer* layer)
+{
+    if (auto* stack = app.getLayerManager())
+        destroyControlsOfStack (*stack);
+    if (auto* ui = app.getUserInterface(); ui != nullptr && ui->adjustLabel != nullptr)
+        ui->adjustLabel->setText (layer != nullptr ? "ADJUST : " + layer->getDisplayName() : juce::String ("ADJUST"),
+                                  juce::dontSendNotification);
+    if (installedPagesBuilder())
+        installedPagesBuilder() (app, layer);
+}
+
+void MainLayerPanel::fillAddLayerMenu (SxPopoverComboBox* box)
+{
+    if (box == nullptr)
+        return;
+    for (auto* prototype : getLayerPrototypes())
+        box->addItem (prototype->getDisplayName(), 14.0f, juce::Colour (250, 250, 250));
+}
+
+void MainLayerPanel::addLayerFromMenu (SxPopoverComboBox* box, int index)
+{
+    if (box == nullptr || index < 0 || index >= box->getNumItems())
+        return;
+    const juce::String text = box->getItemText (index);
+    for (auto* prototype : getLayerPrototypes())
+        if (prototype->getDisplayName() == text)
+        {
+            Layer* layer = createLayerFromPrototype (prototype);
+            if (layer == nullptr)
+                return;
+            controller->addLayerRow (layer, -1);
+            layer->requestRender (nullptr);
+            if (app.isShowing())
+                app.grabKeyboardFocus();
+            return;
+        }
+}
+
+void MainLayerPanel::openSaveLayerPresetDialog()
+{
+    if (auto* documents = app.getShellDocuments())
+        documents->openSaveLayerPresetDialog();
+}
+
+bool MainLayerPanel::supportsDefaultLayerSettings()
+{
+    return app.supportsDefaultLayerSettings();
+}
+
+void MainLayerPanel::defineCurrentSettingsAsDefaults()
+{
+    app.defineCurrentSettingsAsDefaults();
+}
+
+void MainLayerPanel::resetLayersToDefaults()
+{
+    app.setUpLayersAfterLoad (true);
+}
+
+void MainLayerPanel::suppressBusyIndicatorOnce()
+{
+    app.suppressBusyIndicatorOnce();
+}
+
+//==============================================================================
+// The source picture
+
+void MainLayerPanel::applySourcePicture (const SxImageRgbaBytes& picture, const SxPlacement& placement)
+{
+    auto* original = app.getOriginalImage();
+    auto* working = app.getWorkingImage();
+    if (original == nullptr || working == nullptr || working->width < 1 || working->height < 1)
+        return;
+    // The placement is in working-image pixels; the photo keeps the original's size.
+    SxRef<SxImageRgbaBytes> photo = sxAdopt (original->clone());
+    SxPlacement onPhoto (placement);
+    const float sx = (float) original->width / (float) working->width;
+    const float sy = (float) original->height / (float) working->height;
+    onPhoto.center = { placement.center.x * sx, placement.center.y * sy };
+    onPhoto.scale = { placement.scale.x * sx, placement.scale.y * sy };
+    onPhoto.updateCorners();
+    onPhoto.drawRgbaImage (*photo, picture, std::nullopt, false, true, 1.0f);
+    app.replacePhotoKeepingLayers (std::move (photo), true);
+}
+
+//==============================================================================
+// Crop
+
+void MainLayerPanel::openCropPanel()
+{
+    closeCropPanel();
+    auto* ui = app.getUserInterface();
+    if (ui == nullptr || ui->cropButton == nullptr || app.getOriginalImage() == nullptr)
+        return;
+
+    uncutPhoto = sxAdopt (SxImageRgbaBytes::createEmpty());
+    if (! ImagePersistence::loadFromAppDataFile (*uncutPhoto, ImagePersistence::kOriginalImageFileName, false)
+         || uncutPhoto->width < 1 || uncutPhoto->height < 1)
+        uncutPhoto = sxAdopt (app.getOriginalImage()->clone());
+
+    cropPanel = std::make_unique<CropController>();
+    cropPanel->sourceImage = uncutPhoto.get();
+    cropPanel->listener = this;
+    const int side = (int) juce::jmin ((float) app.getWidth() / 1.5f, (float) app.getHeight() / 1.5f);
+    cropPanel->setSize (side, side);
+    cropPanel->buildPanel();
+    if (hasLastCrop)
+        cropPanel->setCrop (lastCropFractions, lastCropMode);
+
+    const auto area = app.getLocalArea (ui->cropButton, ui->cropButton->getLocalBounds());
+    cropBox = std::make_unique<SxCallOutBox> (*cropPanel, area, &app, false);
+    cropBox->dismissListener = this;
+    app.beginModalOverlay (*cropBox, false);
+    if (cropPanel->isShowing())
+        cropPanel->grabKeyboardFocus();
+}
+
+void MainLayerPanel::closeCropPanel()
+{
+    if (cropBox != nullptr)
+    {
+        cropBox->dismissListener = nullptr;
+        if (! cropBox->dismissed)
+            cropBox->dismissBox();
+        auto* box = cropBox.release();
+        auto* panel = cropPanel.release();
+        // The call-out may be on the stack of this very click: delete it on a later turn.
+        juce::MessageManager::callAsync ([box, panel] { delete box; delete panel; });
+    }
+    else
+        cropPanel.reset();
+    uncutPhoto = nullptr;
+}
+
+void MainLayerPanel::applyCrop()
+{
+    if (cropPanel == nullptr || uncutPhoto == nullptr)
+        return;
+    int mode = 0;
+    const PixelRect f = cropPanel->getCrop (mode);
+    lastCropFractions = f;
+    lastCropMode = mode;
+    hasLastCrop = true;
+
+    const float left = juce::jmax (0.0f, f.left), top = juce::jmax (0.0f, f.top);
+    const float right = juce::jmin (1.0f, f.right), bottom = juce::jmin (1.0f, f.bottom);
+    const int w = (int) ((right - left) * (float) uncutPhoto->width);
+    const int h = (int) ((bottom - top) * (float) uncutPhoto->height);
+    SxRef<SxImageRgbaBytes> source = std::move (uncutPhoto);
+    closeCropPanel();
+    if (w < 1 || h < 1)
+        return;
+    SxRef<SxImageRgbaBytes> cut = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+    const float x0 = (float) (int) (left * (float) source->width), y0 = (float) (int) (top * (float) source->height);
+    cut->copyFrom (*source, { x0, y0, x0 + (float) w - 1.0f, y0 + (float) h - 1.0f }, { 0.0f, 0.0f });
+    app.replacePhotoKeepingLayers (std::move (cut), false);
+}
+
+void MainLayerPanel::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button->getName() == "cropCancel")
+        closeCropPanel();
+    else if (button->getName() == "applyButton")
+        applyCrop();
+}
+
+void MainLayerPanel::controlChanged (juce::Component* control)
+{
+    if (cropBox != nullptr && control == cropBox.get())
+        closeCropPanel();
+}

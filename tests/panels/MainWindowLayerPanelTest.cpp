@@ -1,0 +1,260 @@
+// The layer panel in the main window: the layer list's slot filled, layers added
+// from the layer styles and removed, undo refreshing the rows, the crop panel
+// cutting the photo the Crop button opens it on, and the source-image wizard
+// fitting a picture into the canvas and swapping the photo while the layers stay.
+
+#include "app/shell/LayerPanelSlot.h"
+#include "app/shell/VelmoriaAppComponent.h"
+#include "app/ui/MainUserInterface.h"
+#include "core/formats/ContentBundle.h"
+#include "core/raster/PackedArgb.h"
+#include "core/store/ImagePersistence.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "panels/crop/CropController.h"
+#include "panels/layers/LayerItem.h"
+#include "panels/layers/MainLayerPanel.h"
+#include "panels/source/SelectSourceWizard.h"
+#include "widgets/callout/SxPopoverComboBox.h"
+#include "widgets/panels/SxMainMenuButton.h"
+
+#include <gtest/gtest.h>
+
+#if defined (VELMORIA_TEST_CONTENT_BUNDLE)
+
+namespace
+{
+    const uint32_t kPictureColour = PackedArgb::fromArgb (255, 0x33, 0x66, 0xcc);
+
+    SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
+    {
+        SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) x, (uint8_t) y, 77), x, y);
+        return photo;
+    }
+
+    SxRef<SxImageRgbaBytes> flat (int w, int h, uint32_t argb)
+    {
+        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixel (argb, x, y);
+        return image;
+    }
+
+    juce::StringArray layerClasses (const LayerManager& stack)
+    {
+        juce::StringArray names;
+        for (auto* layer : stack.getLayers())
+            names.add (getLayerClassName (*layer) + ":" + layer->getLayerName());
+        return names;
+    }
+
+    class MainWindowLayerPanel : public ::testing::Test
+    {
+    protected:
+        juce::ScopedJuceInitialiser_GUI gui;
+        juce::File root = juce::File::createTempFile ("windowlayers");
+        std::unique_ptr<VelmoriaAppComponent> component;
+
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            root.getChildFile ("appdata").createDirectory();
+            setenv ("VELMORIA_APPDATA_DIR", root.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
+            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_TEST_CONTENT_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+            ContentBundle::loadBundleIndex();
+            storeMaxTextureSize();
+            MainLayerPanel::install();
+            clearLayerPrototypes();
+            component = std::make_unique<VelmoriaAppComponent>();
+            component->initialiseSettingsAndHost();
+            component->buildUserInterface();
+            component->setUpTooltipsAndLayout();
+            component->setSize (1280, 800);
+            component->batchFlag = true;   // the tests render themselves
+        }
+
+        void TearDown() override
+        {
+            component.reset();
+            LayerPanelSlot::setFactory ({});
+            setLayerControlFactory (nullptr);
+            clearLayerPrototypes();
+            unsetenv ("VELMORIA_APPDATA_DIR");
+            unsetenv ("VELMORIA_PROGRAM_DIR");
+            root.deleteRecursively();
+        }
+
+        MainLayerPanel& panel() { return *dynamic_cast<MainLayerPanel*> (component->getLayerPanel()); }
+        LayerController& controller() { return panel().getController(); }
+        LayerManager& stack() { return *component->getLayerManager(); }
+
+        /** Opens a photo as Get Photo does (the copy the crop panel starts from included). */
+        void openPhoto (int w, int h)
+        {
+            auto photo = makePhoto (w, h);
+            ImagePersistence::saveToAppDataFile (*photo, "origBeforeEdit.tmp");
+            component->setPhoto (std::move (photo));
+            component->enableMainControls();
+        }
+
+        int rowCount() { return (int) controller().getRows().size(); }
+    };
+}
+
+TEST_F (MainWindowLayerPanel, TheSlotHoldsThePanelAndItsRowsFollowTheStack)
+{
+    auto* ui = component->getUserInterface();
+    ASSERT_NE (component->getLayerPanel(), nullptr);
+    EXPECT_EQ (controller().getParentComponent(), ui->layerSlot);
+    EXPECT_EQ (controller().getBounds(), ui->layerSlot->getLocalBounds());
+    EXPECT_TRUE (ui->cropButton->isEnabled() || ! component->areControlsEnabled());
+
+    openPhoto (200, 150);
+    EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
+    EXPECT_GT (rowCount(), 0);
+    EXPECT_TRUE (ui->cropButton->isEnabled());
+}
+
+TEST_F (MainWindowLayerPanel, LayersAreAddedFromTheStylesRemovedAndUndone)
+{
+    openPhoto (200, 150);
+    const int before = stack().getNumLayers();
+    const auto classesBefore = layerClasses (stack());
+
+    // The add-layer menu lists the layer styles; picking one adds it above the selection.
+    SxPopoverComboBox box ("addLayerButtonComboBox", 125, 500, true);
+    panel().fillAddLayerMenu (&box);
+    ASSERT_EQ (box.getNumItems(), (int) getLayerPrototypes().size());
+    ASSERT_GT (box.getNumItems(), 1);
+    const int pick = box.getNumItems() - 1;
+    const juce::String style = box.getItemText (pick);
+    controller().popoverItemSelected (&box, pick);
+    EXPECT_EQ (stack().getNumLayers(), before + 1);
+    EXPECT_EQ (rowCount(), before);
+    Layer* added = stack().getSelectedLayer();
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (added->getDisplayName(), style);
+    EXPECT_EQ (added->getOwner(), component.get());
+    EXPECT_EQ (controller().getSelectedRow()->layer.getDisplayName(), style);
+
+    // Remove it again with the panel's button, then undo the removal.
+    controller().controlChanged (controller().removeLayerButton);
+    EXPECT_EQ (stack().getNumLayers(), before);
+    EXPECT_EQ (layerClasses (stack()), classesBefore);
+    component->undo();
+    EXPECT_EQ (stack().getNumLayers(), before + 1);
+    EXPECT_EQ (rowCount(), before);   // undo rebuilt the rows
+}
+
+TEST_F (MainWindowLayerPanel, CropCutsTheUncutPhotoAndKeepsTheLayers)
+{
+    openPhoto (200, 150);
+    const auto classes = layerClasses (stack());
+    auto* ui = component->getUserInterface();
+
+    component->controlChanged (ui->cropButton);
+    CropController* crop = panel().getCropPanel();
+    ASSERT_NE (crop, nullptr);
+    ASSERT_NE (crop->sourceImage, nullptr);
+    EXPECT_EQ (crop->sourceImage->width, 200);
+    crop->setCrop ({ 0.25f, 0.2f, 0.75f, 0.8f }, 0);
+    int mode = -1;
+    const PixelRect f = crop->getCrop (mode);
+    crop->buttonClicked (crop->applyButton);
+
+    auto* original = component->getOriginalImage();
+    const int w = (int) ((f.right - f.left) * 200.0f), h = (int) ((f.bottom - f.top) * 150.0f);
+    ASSERT_EQ (original->width, w);
+    ASSERT_EQ (original->height, h);
+    const int x0 = (int) (f.left * 200.0f), y0 = (int) (f.top * 150.0f);
+    for (const auto p : { juce::Point<int> (0, 0), juce::Point<int> (w - 1, h - 1), juce::Point<int> (w / 2, h / 3) })
+        EXPECT_EQ (original->getPixel (p.x, p.y), PackedArgb::fromArgb (255, (uint8_t) (x0 + p.x), (uint8_t) (y0 + p.y), 77));
+    // The working image is the cut photo fitted into the brush bounds.
+    auto* working = component->getWorkingImage();
+    EXPECT_NEAR ((float) working->width / (float) working->height, (float) w / (float) h, 0.02f);
+    EXPECT_EQ (juce::jmax (working->width, working->height), 1501);
+    EXPECT_EQ (layerClasses (stack()), classes);
+    EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
+
+    // Reopening shows the uncut photo with the last frame.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    component->controlChanged (ui->cropButton);
+    crop = panel().getCropPanel();
+    ASSERT_NE (crop, nullptr);
+    EXPECT_EQ (crop->sourceImage->width, 200);
+    EXPECT_EQ (crop->sourceImage->height, 150);
+    const PixelRect again = crop->getCrop (mode);
+    EXPECT_NEAR (again.left, f.left, 0.01f);
+    EXPECT_NEAR (again.bottom, f.bottom, 0.01f);
+
+    // Cancelling leaves the photo alone.
+    crop->applyButton->setName ("cropCancel");
+    crop->buttonClicked (crop->applyButton);
+    EXPECT_EQ (component->getOriginalImage()->width, w);
+}
+
+TEST_F (MainWindowLayerPanel, TheSourceWizardFitsThePictureIntoTheCanvas)
+{
+    openPhoto (150, 200);   // a portrait canvas
+    const int dw = component->getWorkingImage()->width - 1, dh = component->getWorkingImage()->height - 1;
+    struct Case { int w, h; };
+    for (const Case c : { Case { 400, 100 }, Case { 90, 300 }, Case { 150, 200 } })
+    {
+        SelectSourceWizard wizard (nullptr);
+        wizard.chooseCustomImage (*flat (c.w, c.h, kPictureColour));
+        // The fit from its definition, in whole pixels.
+        const int cw = c.w - 1, ch = c.h - 1;
+        const int l = ch * dw / cw;
+        const int fw = l > dh ? cw * dh / ch : dw;
+        const int fh = juce::jmin (l, dh);
+        EXPECT_FLOAT_EQ (wizard.placement.scale.x, (float) fw + 1.0f) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ (wizard.placement.scale.y, (float) fh + 1.0f);
+        EXPECT_FLOAT_EQ (wizard.placement.center.x, (float) ((dw - fw) / 2) + ((float) fw + 1.0f) / 2.0f);
+        EXPECT_FLOAT_EQ (wizard.placement.center.y, (float) ((dh - fh) / 2) + ((float) fh + 1.0f) / 2.0f);
+        EXPECT_TRUE (wizard.placement.isSelected);
+    }
+}
+
+TEST_F (MainWindowLayerPanel, TheSourceWizardSwapsThePhotoAndKeepsTheStack)
+{
+    openPhoto (200, 150);
+    const auto classes = layerClasses (stack());
+    SelectSourceWizard wizard (nullptr);
+    wizard.target = &panel();
+    wizard.chooseCustomImage (*flat (300, 200, kPictureColour));   // same proportions: it covers the canvas
+    ASSERT_NE (wizard.customPicture, nullptr);
+
+    // Removing the picture drops it; a new choice places it again.
+    wizard.customImageRemoved();
+    EXPECT_EQ (wizard.customPicture, nullptr);
+    wizard.chooseCustomImage (*flat (300, 200, kPictureColour));
+    wizard.applyPicture();
+
+    auto* original = component->getOriginalImage();
+    ASSERT_EQ (original->width, 200);
+    ASSERT_EQ (original->height, 150);
+    for (const auto p : { juce::Point<int> (10, 10), juce::Point<int> (100, 75), juce::Point<int> (190, 140) })
+        EXPECT_EQ (original->getPixel (p.x, p.y), kPictureColour);
+    EXPECT_EQ (component->getWorkingImage()->getPixel (700, 500), kPictureColour);
+    EXPECT_EQ (layerClasses (stack()), classes);
+    EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
+}
+
+TEST_F (MainWindowLayerPanel, ClosingTheSourceWizardWithoutApplyKeepsThePhoto)
+{
+    openPhoto (200, 150);
+    {
+        SelectSourceWizard wizard (nullptr);
+        wizard.target = &panel();
+        wizard.chooseCustomImage (*flat (300, 200, kPictureColour));
+        wizard.slideInComponentDismissed (nullptr);
+    }
+    EXPECT_EQ (component->getOriginalImage()->getPixel (10, 10), PackedArgb::fromArgb (255, 10, 10, 77));
+}
+#endif
