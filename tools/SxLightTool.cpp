@@ -7,6 +7,7 @@
 #include "shading/SxShading.h"
 #include "widgets/base/SxComponent.h"
 #include "widgets/base/SxWidgetHost.h"
+#include "widgets/base/WidgetImages.h"
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/sliders/SxColorChipSelectionSlider.h"
 #include "widgets/sliders/SxLabelSlider.h"
@@ -478,15 +479,16 @@ void SxLightTool::showLightControls (SxLight* light)
     const int margin = inCallout ? 0 : 5;
     const int width = controlPanel->getWidth() - 2 * margin;
     const bool pairs = embeddedPanel && ! wide;
-    const int rowHeight = 40;
+    const int rowHeight = 41;
     for (size_t i = 0; i < made.size(); ++i)
     {
         auto* c = made[i];
         controlPanel->addAndMakeVisible (c);
+        dropRelativeBounds (*c);   // placed here, not by the widget's own expression
         const int row = pairs ? (int) i / 2 : (int) i;
         const int column = pairs ? (int) i % 2 : 0;
         const int w = pairs ? width / 2 - 5 : width;
-        c->setBounds (margin + column * (w + 10), (inCallout ? 0 : 5) + row * rowHeight, w, rowHeight - 2);
+        c->setBounds (margin + column * (w + 10), (inCallout ? 0 : 5) + row * rowHeight, w, rowHeight);
         controls.push_back (c);
     }
     refreshControls();
