@@ -40,7 +40,10 @@ enum class LayerControlKind
     comboBox,        ///< a captioned combo box showing an int as an item ID (the layer hears its choices)
     colourSlider,    ///< a captioned slider bound to a float with a colour chip bound to a colour word
     textEditor,      ///< a multi-line text editor bound to a text (reports every edit)
-    drawing          ///< a drawing surface showing stroke lists inked into an 8-bit mask (255 = no ink)
+    drawing,         ///< a drawing surface showing stroke lists inked into an 8-bit mask (255 = no ink)
+    brushSizeSlider, ///< a tool strip's brush-size slider bound to a float (the layer is its slider listener)
+    plainSlider,     ///< an uncaptioned slider bound to a float (the layer is its slider listener)
+    imageButton      ///< a small picture button showing the label's mark ("+", "-"; the layer hears its clicks)
 };
 
 /** One control of a layer's page, described by the layer: what it shows, what it
@@ -244,6 +247,13 @@ public:
     /** A new tab page with the style, tagged with its index as text, bounds
         (0, 0, 256, 1000), visible only when the index is 0. */
     virtual std::unique_ptr<LayerTabPage> createTabPage (int style, int index) = 0;
+
+    /** Builds the controls into a canvas tool's options panel, each placed by its
+        relative bounds, reporting to the layer as a page's controls do. Returns the
+        holder of the controls (a child of the panel, owned by it), or null when the
+        toolkit builds none. */
+    virtual juce::Component* fillToolOptions (juce::Component& optionsPanel, const std::vector<LayerControlSpec>& controls,
+                                              Layer& owner)                  { return nullptr; }
 
     /** The layer-panel row of a layer: with the composite-mode combo box when
         compositeModeItem is set; its visibility toggle hidden when asked. */

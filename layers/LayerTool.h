@@ -4,6 +4,7 @@
 
 namespace juce { class Component; }
 class SxToolCallback;
+struct SxEllipse;
 
 /** What the layer model needs of a canvas tool. The canvas tools of the tools
     library derive from it; a layer owns its tools through this interface and
@@ -39,4 +40,23 @@ public:
 
     /** Brush tools: the brush softness 0..1; nothing by default. */
     virtual void setBrushSoftness (float softness)            {}
+
+    /** Reloads the controls of the options panel from their bound values; nothing
+        by default. */
+    virtual void refreshOptions()                             {}
+
+    /** Ellipse tools: appends a selected copy of the ellipse to the owner's list
+        unless it is full; nothing by default. */
+    virtual void addEllipse (const SxEllipse& ellipse)        {}
+
+    /** Ellipse tools: drops the selected ellipses (the last one only when forced);
+        nothing by default. */
+    virtual void deleteSelectedEllipse (bool force)           {}
+
+    /** Ellipse tools: how many ellipses the tool lets the owner's list hold; 0 by default. */
+    virtual int getMaximumEllipses() const                    { return 0; }
+
+    /** Shows the tool's canvas drawing again after a click on empty canvas hid it;
+        nothing by default. */
+    virtual void showOverlay()                                {}
 };

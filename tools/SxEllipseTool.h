@@ -20,10 +20,13 @@ public:
     SxEllipseTool (const juce::String& name, const juce::Image& normal, const juce::Image& over, const juce::Image& down);
 
     /** Appends a selected copy (the others deselected) unless the list is full. */
-    void addEllipse (const SxEllipse& ellipse);
+    void addEllipse (const SxEllipse& ellipse) override;
     /** Drops the selected ellipses (not the last one unless forced); the first left
         becomes selected. */
-    void deleteSelectedEllipse (bool force);
+    void deleteSelectedEllipse (bool force) override;
+    int getMaximumEllipses() const override     { return maximumEllipses; }
+    /** Shows the ellipses again. */
+    void showOverlay() override                 { hideOverlay = false; repaintCanvas(); }
 
     /** Shows the ellipses again whenever the selection state changes. */
     void setSelected (bool shouldBeSelected) override;

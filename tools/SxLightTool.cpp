@@ -5,6 +5,12 @@
 #include "layers/effect/SxLightToolCallback.h"
 #include "shading/SxLight.h"
 #include "shading/SxShading.h"
+#include "widgets/base/SxComponent.h"
+#include "widgets/base/SxWidgetHost.h"
+#include "widgets/base/WidgetImages.h"
+#include "widgets/callout/SxCallOutBox.h"
+#include "widgets/sliders/SxColorChipSelectionSlider.h"
+#include "widgets/sliders/SxLabelSlider.h"
 
 #include <cmath>
 
@@ -24,6 +30,11 @@ SxLightTool::SxLightTool (const juce::String& name, const juce::Image& normal, c
                           SxLightToolCallback* lightCallback, SxShading* lights)
     : SxTool (name, normal, over, down), shading (lights), callback (lightCallback)
 {
+}
+
+SxLightTool::~SxLightTool()
+{
+    closeCallout();
 }
 
 //==============================================================================
@@ -331,10 +342,190 @@ void SxLightTool::pointerUp (const juce::MouseEvent& e)
         case removePressed: removeSelectedLight(); break;
         case clonePressed:  cloneSelectedLight(); break;
         case editPressed:
+            if (SxLight* light = selectedLight(); light != nullptr && light == editedLight)
+                openLightCallout (light);
+            break;
         default:
-            // The light's own controls open from the owner's panel.
             break;
     }
     dragMode = noDrag;
     repaintCanvas();
+}
+
+//==============================================================================
+// The light controls and their call-out
+
+void SxLightTool::closeCallout()
+{
+    controls.clear();
+    if (callout != nullptr)
+    {
+        callout->dismissListener = nullptr;
+        if (! callout->dismissed)
+            callout->dismissBox();
+    }
+    callout.reset();
+    if (calloutContent != nullptr && controlPanel == calloutContent.get())
+        controlPanel = nullptr;
+    calloutContent.reset();
+}
+
+void SxLightTool::openLightCallout (SxLight* light)
+{
+    if (light == nullptr || canvas == nullptr)
+        return;
+    closeCallout();
+    auto* host = getWidgetHost();
+    juce::Component* main = host != nullptr ? host->getMainComponent() : nullptr;
+    if (main == nullptr)
+        return;
+
+    const StrokePoint p = lightHandlePosition (*light);
+    const auto below = main->getLocalPoint (canvas, juce::Point<int> ((int) p.x, (int) (p.y + 25.0f)));
+    const auto at = main->getLocalPoint (canvas, juce::Point<int> ((int) p.x, (int) p.y));
+
+    int height = 165;
+    if (! showLightStrength)
+        height = 135;
+    else if (! showShadow)
+        height = 65;
+    else if (! showShadowSoftness)
+        height = 125;
+    calloutContent = std::make_unique<SxComponent> ("lightCalloutContent");
+    SxComponent::setOwnedElsewhere (*calloutContent);
+    calloutContent->setSize (250, height);
+    controlPanel = calloutContent.get();
+    embeddedPanel = false;
+    showLightControls (light);
+
+    const int y = below.y + 10 + height < main->getHeight() ? below.y + 10 : below.y - 60;
+    callout = std::make_unique<SxCallOutBox> (*calloutContent, juce::Rectangle<int> (at.x, y, 5, 5), main, false);
+    callout->backgroundAlpha = 0.75f;
+    callout->dismissListener = this;
+    callout->setComponentID ("LightEditCalloutBox");
+    callout->setName ("LightEditCalloutBox");
+    if (host != nullptr)
+        host->beginModalOverlay (*callout, false);
+}
+
+void SxLightTool::setControlPanel (juce::Component* panel)
+{
+    controlPanel = panel;
+    embeddedPanel = panel != nullptr;
+}
+
+void SxLightTool::showLightControls (SxLight* light)
+{
+    editedLight = light;
+    if (controlPanel == nullptr)
+        return;
+    for (auto* c : controls)
+        delete c;
+    controls.clear();
+    if (light == nullptr)
+        return;
+
+    const bool inCallout = ! embeddedPanel;
+    const bool wide = embeddedPanel && controlPanel->getWidth() >= 400;
+    const bool all = embeddedPanel;
+    const bool strength = all || showLightStrength;
+    const bool shadow = all || showShadow;
+    const bool softness = all || (showShadow && showShadowSoftness);
+
+    auto chipSlider = [this] (const char* id, const char* caption, SxColourWord* colour, float* value,
+                              const juce::String& tooltip, const juce::String& chipTooltip)
+    {
+        auto* s = new SxColorChipSelectionSlider (id, nullptr, caption, colour, false, false);
+        s->setComponentID (id);
+        s->slider->setRange (0.0, 1.0, 0.01);
+        s->setValuePointer (value);
+        s->slider->setTooltip (tooltip);
+        if (s->colourPicker != nullptr)
+            s->colourPicker->setTooltip (chipTooltip);
+        s->addListener (this);
+        s->controlListener = this;
+        return s;
+    };
+    auto labelSlider = [this] (const char* id, const char* caption, float* value, double maximum, const juce::String& tooltip)
+    {
+        auto* s = new SxLabelSlider (id, nullptr, caption, false);
+        s->setComponentID (id);
+        s->slider->setRange (0.0, maximum, 1.0);
+        s->setValuePointer (value);
+        s->slider->setTooltip (tooltip);
+        s->addListener (this);
+        return s;
+    };
+
+    const juce::String strengthTip = "The overall strength of the light. Moving the slider right will show more details and "
+                                     "left will show less details.";
+    std::vector<juce::Component*> made;
+    if (strength)
+        made.push_back (chipSlider ("lightColorSlider", "Light Strength", &light->lightColor, &light->lightStrength, strengthTip,
+                                    wide ? "Changes light temperature and colorcast." : "Change light color."));
+    if (shadow)
+    {
+        made.push_back (chipSlider ("shadowColorStrengthSlider", "Shadow Strength", &light->shadowColor, &light->shadowStrength,
+                                    wide ? "Adjusts the shadow darkness." : "Controls the overall strength of the shadow.",
+                                    "Change shadow color."));
+        made.push_back (labelSlider ("shadowHeightSlider", "Shadow Height", &light->shadowHeight, 15.0,
+                                     wide ? "Increases the distance of the shadow off the paper." : "Change how high the shadow is."));
+    }
+    if (softness)
+        made.push_back (labelSlider ("shadowRadiusSlider", "Shadow Softness", &light->shadowRadius, 25.0,
+                                     wide ? "Softens the edge of the shadow making it translucent." : "Change the softness of the shadow."));
+
+    // One control a row (the call-out, a wide panel), or two a row in a narrow panel.
+    const int margin = inCallout ? 0 : 5;
+    const int width = controlPanel->getWidth() - 2 * margin;
+    const bool pairs = embeddedPanel && ! wide;
+    const int rowHeight = 41;
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        auto* c = made[i];
+        controlPanel->addAndMakeVisible (c);
+        dropRelativeBounds (*c);   // placed here, not by the widget's own expression
+        const int row = pairs ? (int) i / 2 : (int) i;
+        const int column = pairs ? (int) i % 2 : 0;
+        const int w = pairs ? width / 2 - 5 : width;
+        c->setBounds (margin + column * (w + 10), (inCallout ? 0 : 5) + row * rowHeight, w, rowHeight);
+        controls.push_back (c);
+    }
+    refreshControls();
+}
+
+void SxLightTool::refreshControls()
+{
+    for (auto* c : controls)
+        if (auto* bound = dynamic_cast<SxUpdateComponent*> (c))
+            bound->update();
+}
+
+void SxLightTool::controlChanged (juce::Component* control)
+{
+    const juce::String id = control != nullptr ? control->getComponentID() : juce::String();
+    if (id == "LightEditCalloutBox")
+    {
+        // The box calls us from its dismissal: it goes once that call has returned.
+        controls.clear();
+        if (controlPanel == calloutContent.get())
+            controlPanel = nullptr;
+        juce::MessageManager::callAsync ([box = std::shared_ptr<SxCallOutBox> (callout.release()),
+                                          content = std::shared_ptr<juce::Component> (calloutContent.release())] {});
+        return;
+    }
+    if (id == "resetLightButton")
+    {
+        resetLights();   // tells the owner
+        showLightControls (selectedLight());
+        return;
+    }
+    if (callback != nullptr)
+        callback->lightChanged (selectedLight());
+}
+
+void SxLightTool::sliderValueChanged (juce::Slider*)
+{
+    if (callback != nullptr)
+        callback->lightChanged (selectedLight());
 }

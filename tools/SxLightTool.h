@@ -2,6 +2,9 @@
 
 #include "tools/SxTool.h"
 
+#include "widgets/base/SxWidgetCallbacks.h"
+
+class SxCallOutBox;
 class SxLight;
 class SxLightToolCallback;
 class SxShading;
@@ -12,7 +15,9 @@ class SxShading;
     turns its light (on release), clicking selects it, and unless the owner hides
     them three handles beside the selected bulb remove, clone or edit it. Clicking
     empty canvas hides or shows the bulbs. */
-class SxLightTool : public SxTool
+class SxLightTool : public SxTool,
+                    public SxControlChangedCallback,
+                    public juce::Slider::Listener
 {
 public:
     enum HandleKind { removeHandle = 0, editHandle = 1, cloneHandle = 3, bulbCentre = 4 };
@@ -20,6 +25,8 @@ public:
 
     SxLightTool (const juce::String& name, const juce::Image& normal, const juce::Image& over, const juce::Image& down,
                  SxLightToolCallback* callback, SxShading* shading);
+    /** Closes the call-out and deletes the light controls first. */
+    ~SxLightTool() override;
 
     /** The first selected light, or null. */
     virtual SxLight* selectedLight() const;
@@ -38,6 +45,32 @@ public:
     /** Replaces every light by the one default light. */
     void resetLights();
 
+    /** Opens the call-out with the light's sliders beside its bulb, over the main
+        component's modal overlay (a previous one is closed first). */
+    virtual void openLightCallout (SxLight* light);
+    /** Builds the light's controls into the control panel (the call-out's content or
+        the owner's panel): Light Strength and Shadow Strength with their colour
+        chips, Shadow Height and Shadow Softness, as the show flags allow. */
+    virtual void showLightControls (SxLight* light);
+    /** The owner's panel receives the light controls from now on (not owned). */
+    virtual void setControlPanel (juce::Component* panel);
+    /** Reloads every light control from the light. */
+    virtual void refreshControls();
+
+    /** "LightEditCalloutBox": the call-out was dismissed and is deleted with its
+        controls; "resetLightButton" resets the lights; every change, the reset too,
+        ends with lightChanged for the selected light. */
+    void controlChanged (juce::Component* control) override;
+    /** A light slider moved: lightChanged for the selected light. */
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    /** The open call-out, or null. */
+    SxCallOutBox* getCallout() const noexcept                { return callout.get(); }
+    /** The light controls of the control panel, in order (not owned). */
+    const std::vector<juce::Component*>& getLightControls() const noexcept { return controls; }
+
+    bool showLightStrength = true, showShadow = true, showShadowSoftness = true;
+
     void setSelected (bool shouldBeSelected) override;
     void paintOverlay (juce::Graphics& g, const PixelRect& shownImageRect) override;
     void pointerDown (const juce::MouseEvent& e) override;
@@ -55,8 +88,15 @@ private:
     void drawBulb (juce::Graphics& g, const StrokePoint& at, bool isSelected) const;
     static void drawHandle (juce::Graphics& g, const PixelRect& r, int kind);
 
+    void closeCallout();
+
     SxShading* shading = nullptr;
     SxLightToolCallback* callback = nullptr;
+    std::unique_ptr<SxCallOutBox> callout;
+    std::unique_ptr<juce::Component> calloutContent;
+    juce::Component* controlPanel = nullptr;
+    bool embeddedPanel = false;
+    std::vector<juce::Component*> controls;
     bool twoFingerGesture = false;
     bool overlayHidden = false;
     int dragMode = noDrag;

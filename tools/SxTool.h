@@ -76,6 +76,7 @@ public:
     void setSelected (bool shouldBeSelected) override;
     /** Reloads every child of the options panel that is bound to a value. */
     virtual void refreshToolUI();
+    void refreshOptions() override                          { refreshToolUI(); }
     /** Repaints the whole canvas view. */
     virtual void repaintCanvas();
 

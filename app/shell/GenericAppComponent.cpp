@@ -25,6 +25,12 @@
 #include "layers/LayerTool.h"
 #include "layers/LayerToolFactory.h"
 #include "widgets/base/SxColorComponent.h"
+#include "widgets/base/SxLabel.h"
+#include "widgets/base/WidgetImages.h"
+#include "widgets/bridge/SxWidgetFactory.h"
+#include "widgets/tabs/SxMainTabComponent.h"
+#include "widgets/tabs/SxMainTabController.h"
+#include "widgets/tabs/SxToolTabController.h"
 #include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/lookandfeel/SxMainLookAndFeel.h"
 #include "widgets/pictures/WidgetPictures.h"
@@ -59,6 +65,7 @@ GenericAppComponent::GenericAppComponent()
     setOpaque (true);
     setWantsKeyboardFocus (true);
     registerWidgetPictures();
+    installWidgetControlFactory();
 
     // Every command of this target, then the application's (its quit); keys reach
     // the commands from this component and every child of it.
@@ -84,6 +91,9 @@ GenericAppComponent::~GenericAppComponent()
     tooltipWindow.reset();
     if (document != nullptr)
         document->setTool (nullptr);
+    if (ui != nullptr && ui->mainTabs != nullptr)
+        ui->mainTabs->clearTabs();
+    toolStrip.reset();
 
     if (layerManager != nullptr)
         layerManager->clearLayers (true, true);
@@ -205,6 +215,15 @@ void GenericAppComponent::buildUserInterface()
         ownedPanTool = createLayerTool (spec);
         if (ownedPanTool != nullptr)
             panTool = ownedPanTool.get();
+    }
+    if (ui->subToolStrip != nullptr)
+    {
+        toolStrip = std::make_unique<SxToolTabController> (layerManager.get(), this);
+        toolStrip->setComponentID ("toolTabController");
+        if (panTool != nullptr)
+            toolStrip->setSharedTools ({ panTool });
+        ui->subToolStrip->addAndMakeVisible (toolStrip.get());
+        setRelativeBounds (*toolStrip, "4, 0, left + parent.width, top + parent.height");
     }
     if (document != nullptr && ! isMode (1))
         document->showDropHint();
@@ -609,6 +628,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         defaults = readDefaultStack (*defaultLayerSettings);
     if (! loadDefaultStack (defaults))
         createDefaultLayers();
+    showSelectedLayerPages();
 
     undoHistory.reset();
     pushUndoState();
@@ -721,6 +741,7 @@ void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
     nested.nestedChildSets = 1;
     layerManager->loadLayers (copy, this, &nested, true);
     refreshLayerPanel();
+    showSelectedLayerPages();
 }
 
 void GenericAppComponent::refreshLayerPanel()
@@ -742,6 +763,56 @@ void GenericAppComponent::replacePhotoKeepingLayers (SxRef<SxImageRgbaBytes> pho
     documentLayers = &layers;
     setUpLayersAfterLoad (true);
     documentLayers = nullptr;
+}
+
+void GenericAppComponent::showSelectedLayerPages()
+{
+    if (layerManager == nullptr || nonInteractive || batchRun)
+        return;
+    Layer* selected = layerManager->getSelectedLayer();
+    const auto& layers = layerManager->getLayers();
+    rebuildLayerPages (selected != nullptr && ! layers.empty() && selected != layers.front() ? selected : nullptr);
+}
+
+void GenericAppComponent::rebuildLayerPages (Layer* layer)
+{
+    if (layerManager == nullptr)
+        return;
+    auto* tabs = ui != nullptr ? ui->mainTabs : nullptr;
+    // The pages belong to their layers: detach them before the layers delete them.
+    if (tabs != nullptr)
+    {
+        tabs->clearTabs();
+        tabs->currentLayer = nullptr;
+    }
+    const auto layers = layerManager->getLayers();
+    for (Layer* each : layers)
+        if (each != layers.front())
+            each->destroyControls();
+    if (ui != nullptr && ui->adjustLabel != nullptr)
+        ui->adjustLabel->setText ("ADJUST", juce::dontSendNotification);
+
+    if (layer != nullptr)
+    {
+        layer->controlsWillShow();
+        if (ui != nullptr && ui->adjustLabel != nullptr)
+            ui->adjustLabel->setText ("ADJUST : " + layer->getDisplayName(), juce::dontSendNotification);
+        layer->createControls();
+        if (tabs != nullptr)
+        {
+            for (LayerTabPage* page : layer->getTabPages())
+                if (auto* component = dynamic_cast<SxMainTabComponent*> (page != nullptr ? page->asComponent() : nullptr))
+                    tabs->addTab (component);
+            tabs->buildSegments();
+            tabs->currentLayer = layer;
+            tabs->selectTab (juce::jlimit (0, juce::jmax (0, (int) tabs->getPages().size() - 1), layer->getInitialTabIndex()), false);
+        }
+        layer->createToolStrip();
+    }
+    if (toolStrip != nullptr)
+        toolStrip->rebuild (true, true);
+    if (layer != nullptr)
+        layer->controlsDidShow();
 }
 
 void GenericAppComponent::undo()

@@ -25,6 +25,7 @@ class LayerPanelSlot;
 class MainUserInterface;
 class RenderCycle;
 class SxMainLookAndFeel;
+class SxToolTabController;
 class RenderThread;
 class SaveTarget;
 class ShellDocuments;
@@ -161,6 +162,17 @@ public:
 
     /** The layer-prototype groups the preset bar shows (none yet). */
     virtual int getPrototypeGroupCount() const                { return 0; }
+
+    /** Shows the layer's controls: tears down the controls of every layer above the
+        base, then builds the layer's pages into the effect-control column (heading
+        "ADJUST : " and its display name), makes its tools and lays them out in the
+        tool strip. Null leaves the column empty and the strip with the shared tools.
+        The layer list calls it when the person selects a layer; the stack's loads
+        call it for the layer they leave selected. */
+    virtual void rebuildLayerPages (Layer* layer);
+
+    /** The tool strip of the sub-tool bar (null before buildUserInterface). */
+    SxToolTabController* getToolStrip() const noexcept        { return toolStrip.get(); }
 
     /** The pan tool (null until the canvas tools are there). */
     LayerTool* getPanTool() const noexcept                    { return panTool; }
@@ -542,6 +554,7 @@ protected:
     bool controlsEnabled = false, showingOriginal = false;
     LayerTool* panTool = nullptr;
     std::unique_ptr<LayerTool> ownedPanTool;   ///< made through the installed tool factory
+    std::unique_ptr<SxToolTabController> toolStrip;
     juce::String lastOpenError;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;
@@ -552,6 +565,8 @@ protected:
     /** While a project is opened: the stack to load instead of the default layers. */
     const SxPropertySet* documentLayers = nullptr;
 
+    /** After a load: the selected layer's controls, when one above the base is selected. */
+    void showSelectedLayerPages();
     /** Reloads the stack from an undo snapshot. */
     void restoreSnapshot (const SxPropertySet& snapshot);
     /** Ends a batch run with the code; a message to stderr when not 0. */

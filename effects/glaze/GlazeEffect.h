@@ -44,6 +44,15 @@ public:
     SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
     /** The Fill, Clear and Invert buttons switch the fill style; the rest goes to the base. */
     void controlChanged (juce::Component* component) override;
+    /** The compact mask bar of each brush, extended by its mask row (addMaskRow):
+        Brush Size, size slider, Opacity, opacity slider, Mask:, Fill, Clear, Invert. */
+    void describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls) override;
+    /** Adds "Mask:", the Fill and Invert buttons beside the opacity slider of a bar
+        and moves its Clear button between them; a bar without the named slider or
+        Clear button is left alone. */
+    static void addMaskRow (std::vector<LayerControlSpec>& controls, const juce::String& sliderName,
+                            const juce::String& clearName, const juce::String& labelName,
+                            const juce::String& fillName, const juce::String& invertName);
     /** The glaze "Adjust" page: mask holder, stroke size and volume, variation,
         bristle depth and the glaze style. */
     void createControls() override;

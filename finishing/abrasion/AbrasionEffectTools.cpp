@@ -14,6 +14,7 @@ juce::Component* AbrasionEffect::createToolStrip()
     const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
                                                  "Add back the abrasion effect", "Remove the abrasion effect on specific parts of the image");
     setBrushTools (pair.brushOn, pair.brushOff);
+    brushPainter.buildToolOptions (*this);
 
     LayerToolSpec light;
     light.kind = LayerToolKind::light;

@@ -13,6 +13,7 @@ juce::Component* AgedPaint::createToolStrip()
     const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
                                                  "Add back the effect that was removed", "Remove the effect on specific parts of the image");
     setBrushTools (pair.brushOn, pair.brushOff);
+    brushPainter.buildToolOptions (*this);
 
     reselectLayerTool (*this, pair.brushOn);
     if (shared.paintOnSelected)

@@ -13,6 +13,7 @@ juce::Component* Tratto::createToolStrip()
     const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
                                                  "Paint pen strokes onto the image", "Erase pen strokes");
     setBrushTools (pair.brushOn, pair.brushOff);
+    brushPainter.buildToolOptions (*this);
 
     reselectLayerTool (*this, pair.brushOn);
     if (shared.paintOnSelected)

@@ -52,6 +52,11 @@ public:
     /** Stores which tool is selected in the shared values, forgets both tools and
         ends any stroke (the layer's controls are going). */
     void forgetTools();
+    /** Builds each tool's option bar through the installed control factory: Brush
+        Size, the size slider, Opacity, the tool's opacity slider, Mask:, Fill, Clear
+        and Invert (suffix 1 for the paint-on tool, 2 for the paint-off tool); the
+        controls report to the layer. */
+    void buildToolOptions (Layer& layer);
     /** Selects nothing, then the paint-on tool, and activates it on the layer. */
     void reselectPaintOnTool (Layer& layer);
 

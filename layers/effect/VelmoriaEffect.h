@@ -105,7 +105,9 @@ public:
     /** Remembers the selected tool, forgets the tools, ends the live stroke, then
         the base teardown. */
     void destroyControls() override;
-    /** B, E and D select the brush-on, brush-off and ellipse tools (never used up). */
+    /** B, E and D select the brush-on, brush-off and ellipse tools (never used up);
+        "[" and "]" step the manual brush size down and up by a twentieth of the
+        size slider's maximum (used up unless the size is at its limit). */
     bool keyPressed (const juce::KeyPress& key) override;
     /** Gives both brush tools the shared size and their opacities. */
     void updateBrushTools();
@@ -379,8 +381,18 @@ protected:
 
     /** The first tab page, or null while the layer has no controls. */
     LayerTabPage* firstPage() const                           { return tabPages.empty() ? nullptr : tabPages.front().get(); }
-    /** A control of the pages or of the layer's panel by its ID, or null. */
+    /** A control of the pages, of the layer's panel or of a tool's option strip by
+        its ID, or null. */
     juce::Component* findControl (const juce::String& id) const;
+    /** The controls of a tool's option strip (the brush-dab sliders and Reset, or the
+        compact mask bar's size, opacity and Clear; the ellipse tool's Add Detail,
+        Delete Detail, Detail Size and Apply). */
+    virtual void describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls);
+    /** "addEllipseTool" and "removeEllipseTool": adds a focus ellipse in the middle of
+        the picture or deletes the selected one; false for any other ID. */
+    bool handleEllipseButton (const juce::String& id);
+    /** Every slider of the tools' option strips with the ID shows the value. */
+    void showOnToolSliders (const juce::String& id, double value);
     /** The "Fill Style" segment row with the three titles. */
     LayerControlRow fillStyleRow (const juce::StringArray& titles);
     /** The "maskHolder" row of the height with the "Selective Mask" button. */

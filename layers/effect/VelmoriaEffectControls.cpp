@@ -1,6 +1,7 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/LayerCallback.h"
+#include "layers/LayerTool.h"
 #include "layers/effect/ClipToMaskCheckbox.h"
 
 #include "core/formats/ContentBundle.h"
@@ -39,6 +40,12 @@ juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
     if (panel != nullptr)
         if (auto* c = panel->findChildWithID (id))
             return c;
+    // The tools' option strips: a row of controls inside each options panel.
+    for (LayerTool* tool : getTools())
+        if (auto* options = tool->getOptionsPanel())
+            for (auto* row : options->getChildren())
+                if (auto* c = row->findChildWithID (id))
+                    return c;
     return nullptr;
 }
 
@@ -233,13 +240,13 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         return;
     }
 
-    // The tool strip's brush sliders change the shared brush values only.
-    if (isOneOf (id, "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff"))
+    // The tool strip's brush sliders change the shared brush values and the tools.
+    if (isOneOf (id, "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff") || id == "manualBrushSizeSlider")
     {
         brush.manualBrushSize = (float) sliderValue (component);
-        const auto other = id.endsWith ("On") ? "manualBrushSizeSliderPaintOff" : "manualBrushSizeSliderPaintOn";
-        if (auto* s = dynamic_cast<juce::Slider*> (findControl (other)))
-            s->setValue (brush.manualBrushSize, juce::dontSendNotification);
+        for (auto* other : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
+            showOnToolSliders (other, brush.manualBrushSize);
+        updateBrushTools();
         return;
     }
     if (id == "multiBrushSizeSliderPaintOn")
@@ -250,13 +257,17 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     if (id == "manualBrushOpacitySliderPaintOn")
     {
         brush.manualBrushOpacity = (float) sliderValue (component);
+        updateBrushTools();
         return;
     }
     if (id == "manualBrushOpacitySliderPaintOff")
     {
         brush.manualBrushOffOpacity = (float) sliderValue (component);
+        updateBrushTools();
         return;
     }
+    if (handleEllipseButton (id))
+        return;
 
     if (id == "brushSizeSlider")
     {

@@ -4,9 +4,64 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/LayerCallback.h"
+#include "layers/LayerControls.h"
 #include "layers/LayerToolFactory.h"
 
+#include "core/system/SharedRandom.h"
+
 #include <cctype>
+
+namespace
+{
+    const juce::Colour resetColours[4] { juce::Colour (119, 119, 119), juce::Colour (99, 99, 99),
+                                         juce::Colour (119, 119, 119), juce::Colour (99, 99, 99) };
+    const juce::Colour applyColours[4] { juce::Colour (79, 195, 212), juce::Colour (79, 195, 212),
+                                         juce::Colour (81, 196, 212), juce::Colour (61, 176, 192) };
+
+    LayerControlSpec brushSizeSlider (const juce::String& id, const juce::String& label, float& value,
+                                      double maximum, double minimum = 10.0)
+    {
+        auto spec = LayerControlSpec::slider (id, label, value, "Changes the diameter of the brush", minimum, maximum, 1.0);
+        spec.kind = LayerControlKind::brushSizeSlider;
+        return spec;
+    }
+
+    LayerControlSpec resetButton (const juce::String& id, const juce::String& text, const juce::String& tooltip)
+    {
+        return LayerControlSpec::button (id, text, tooltip, resetColours[0], resetColours[1], resetColours[2], resetColours[3]);
+    }
+
+    LayerControlSpec markButton (const juce::String& id, const juce::String& mark, const juce::String& tooltip)
+    {
+        auto spec = LayerControlSpec::button (id, mark, tooltip, {}, {}, {}, {});
+        spec.kind = LayerControlKind::imageButton;
+        return spec;
+    }
+
+    /** A descendant of the component with the ID (depth first), or null. */
+    juce::Component* findDescendant (juce::Component& root, const juce::String& id)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (child->getComponentID() == id)
+                return child;
+            if (auto* found = findDescendant (*child, id))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void collectSliders (juce::Component& root, const juce::String& id, std::vector<juce::Slider*>& found)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                if (slider->getComponentID() == id)
+                    found.push_back (slider);
+            collectSliders (*child, id, found);
+        }
+    }
+}
 
 juce::Component* VelmoriaEffect::createToolStrip()
 {
@@ -49,6 +104,21 @@ juce::Component* VelmoriaEffect::createToolStrip()
     }
 
     updateBrushTools();
+    if (auto* factory = getLayerControlFactory())
+        for (LayerTool* tool : { brushOnTool, brushOffTool, ellipseTool })
+            if (tool != nullptr && tool->getOptionsPanel() != nullptr)
+            {
+                std::vector<LayerControlSpec> controls;
+                describeToolOptions (tool, controls);
+                if (! controls.empty())
+                    factory->fillToolOptions (*tool->getOptionsPanel(), controls, *this);
+            }
+    if (auto* remove = findControl ("removeEllipseTool"))
+        remove->setEnabled (! focusEllipses.empty());
+    if (auto* add = findControl ("addEllipseTool"))
+        add->setEnabled (ellipseTool == nullptr || (int) focusEllipses.size() < ellipseTool->getMaximumEllipses());
+    if (auto* detail = findControl ("detailBrushSizeSlider"))
+        detail->setEnabled (! focusEllipses.empty());
     reselectLayerTool (*this, brushOnTool);
     if (shared.brushOnToolWasSelected)
         reselectLayerTool (*this, brushOnTool);
@@ -61,6 +131,122 @@ juce::Component* VelmoriaEffect::createToolStrip()
     }
     updateControls();
     return getPanel();
+}
+
+void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls)
+{
+    auto& shared = sharedManualBrush();
+    using Spec = LayerControlSpec;
+    if (tool != nullptr && tool == ellipseTool)
+    {
+        auto detail = Spec::slider ("detailBrushSizeSlider", "Detail Size:", detailBrushSize,
+                                    "Change the brush size on the area inside the ellipse");
+        auto apply = Spec::button ("applyEllipseButton", "Apply",
+                                   "Apply your ellipse changes to the image. You can also see the changes by changing any "
+                                   "other control in the adjust area.",
+                                   applyColours[0], applyColours[1], applyColours[2], applyColours[3]);
+        controls = { Spec::caption ("Add Detail", "Add Detail:").at ("0, 4, left + 90, top + 23"),
+                     markButton ("addEllipseTool", "+", "Add a detail tool ellipse or several. Move and resize each ellipse "
+                                                        "to the area where fine detail or focus is needed.")
+                         .at ("52, 2, left + 52, top + 27"),
+                     Spec::caption ("Delete Detail", "Delete Detail:").at ("103, 4, left + 99, top + 23"),
+                     markButton ("removeEllipseTool", "-", "Use this to delete the detail tool ellipse(s)")
+                         .at ("167, 2, left + 50, top + 27"),
+                     detail.at ("212, -1, left + 190, top + 50"),
+                     apply.at ("412, 6, left + 75, top + 18") };
+        return;
+    }
+    const bool on = tool != nullptr && tool == brushOnTool;
+    if (! on && (tool == nullptr || tool != brushOffTool))
+        return;
+    const juce::String n = on ? "1" : "2";
+    const juce::String paint = on ? "PaintOn" : "PaintOff";
+
+    if (usesCompactMaskBar())
+    {
+        auto opacity = Spec::slider ("manualBrushOpacitySlider" + paint, {},
+                                     on ? shared.manualBrushOpacity : shared.manualBrushOffOpacity,
+                                     "Changes the opacity of the brush", 0.0, 1.0, 0.01);
+        opacity.kind = LayerControlKind::plainSlider;
+        controls = { Spec::caption ("brushSize", "Brush Size:").at ("0, 4, left + 190, top + 23"),
+                     brushSizeSlider ("manualBrushSizeSlider", {}, shared.manualBrushSize, 250.0).at ("65, 6, left + 150, top + 21"),
+                     Spec::caption ("brushOpacityLabel" + n, "Opacity:").at ("220, 3, left + 50, top + 23"),
+                     opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, left + 150, top + 21"),
+                     resetButton ("clearButton" + n, "Clear", "Clears entire image")
+                         .at ("manualBrushOpacitySlider" + paint + ".right + 5, 3, left + 55, top + 23") };
+        return;
+    }
+
+    const juce::String label = on ? "brushAreaLabel" : "brushOffAreaLabel";
+    const juce::String size = "manualBrushSizeSlider" + paint;
+    controls.push_back (Spec::caption (label, "Brush Dabs:").at ("5, 4, left + 70, top + 24"));
+    controls.push_back (brushSizeSlider (size, {}, shared.manualBrushSize, on ? 175.0 : 250.0)
+                            .at (label + ".right + 5, 6, left + 110, top + 21"));
+    juce::String resetAnchor = size;
+    if (on)
+    {
+        controls.push_back (brushSizeSlider ("multiBrushSizeSliderPaintOn", "Brush Size:", shared.multiBrushSize,
+                                             getMaxStrokeSize(), getMinStrokeSize())
+                                .at (size + ".right + 5, -1, left + 160, top + 50"));
+        resetAnchor = "multiBrushSizeSliderPaintOn";
+    }
+    controls.push_back (resetButton ("clearButton" + n, "Reset", "Resets and removes all the manual strokes")
+                            .at (resetAnchor + ".right + 7, 5, left + 55, top+20"));
+}
+
+bool VelmoriaEffect::handleEllipseButton (const juce::String& id)
+{
+    if (ellipseTool == nullptr || (id != "addEllipseTool" && id != "removeEllipseTool"))
+        return false;
+    const int maximum = ellipseTool->getMaximumEllipses();
+    if (id == "addEllipseTool")
+    {
+        if ((int) focusEllipses.size() >= maximum)
+            return true;   // full: nothing at all
+        deselectEllipses();
+        const auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr;
+        const int W = working != nullptr ? working->width : (outputImage != nullptr ? outputImage->width : 0);
+        const int H = working != nullptr ? working->height : (outputImage != nullptr ? outputImage->height : 0);
+        SxEllipse ellipse;
+        ellipse.center = { (float) (W / 2), (float) (H / 2), 1.0f, 0.0f, 0.0f, 0.0f };
+        ellipse.radii = { (float) (W / 5), (float) (H / 5), 1.0f, 0.0f, 0.0f, 0.0f };
+        ellipse.rotation = systemRandomFloat() * 0.2 - 0.1;
+        ellipse.inner = 0.4;
+        ellipse.selected = true;
+        ellipse.updateTrig();
+        ellipseTool->addEllipse (ellipse);
+    }
+    else
+        ellipseTool->deleteSelectedEllipse (true);
+
+    updateControls();
+    if (auto* add = findControl ("addEllipseTool"))
+        add->setEnabled ((int) focusEllipses.size() < maximum);
+    for (auto* dependent : { "removeEllipseTool", "detailBrushSizeSlider" })
+        if (auto* c = findControl (dependent))
+            c->setEnabled (! focusEllipses.empty());
+    ellipseTool->showOverlay();
+    if (! ellipseTool->isSelected() && owner != nullptr)
+    {
+        owner->selectTool (nullptr);
+        owner->selectTool (ellipseTool);
+    }
+    pushUndoState();
+    if (owner != nullptr)
+        owner->repaintCanvas();
+    if (id == "removeEllipseTool")
+        requestRender (nullptr);
+    return true;
+}
+
+void VelmoriaEffect::showOnToolSliders (const juce::String& id, double value)
+{
+    std::vector<juce::Slider*> sliders;
+    for (LayerTool* tool : getTools())
+        if (auto* options = tool->getOptionsPanel())
+            collectSliders (*options, id, sliders);
+    for (auto* slider : sliders)
+        slider->setValue (value, juce::dontSendNotification);
 }
 
 void VelmoriaEffect::updateBrushTools()
@@ -96,7 +282,44 @@ bool VelmoriaEffect::keyPressed (const juce::KeyPress& key)
 {
     if (liveStroke)
         return false;
-    const int code = std::toupper (key.getKeyCode());
+    const int raw = key.getKeyCode();
+    if ((raw == '[' || raw == ']') && brushOnTool != nullptr && brushOffTool != nullptr)
+    {
+        const bool compact = usesCompactMaskBar();
+        auto toolSlider = [this] (const juce::String& id) -> juce::Slider*
+        {
+            std::vector<juce::Slider*> sliders;
+            for (LayerTool* t : getTools())
+                if (auto* options = t->getOptionsPanel())
+                    collectSliders (*options, id, sliders);
+            return sliders.empty() ? nullptr : sliders.front();
+        };
+        auto* onSlider = toolSlider (compact ? "manualBrushSizeSlider" : "manualBrushSizeSliderPaintOn");
+        auto* offSlider = compact ? onSlider : toolSlider ("manualBrushSizeSliderPaintOff");
+        if (onSlider == nullptr || offSlider == nullptr)
+            return false;
+        const float lo = (float) onSlider->getMinimum(), hi = (float) onSlider->getMaximum();
+        const float step = (float) (int) (hi * 0.05f);
+        auto& shared = sharedManualBrush();
+        if (raw == '[')
+        {
+            if (shared.manualBrushSize == lo)
+                return false;
+            shared.manualBrushSize = std::max (lo, shared.manualBrushSize - step);
+        }
+        else
+        {
+            if (shared.manualBrushSize == hi)
+                return false;
+            shared.manualBrushSize = std::min (hi, shared.manualBrushSize + step);
+        }
+        updateBrushTools();
+        for (auto* id : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
+            showOnToolSliders (id, shared.manualBrushSize);
+        pushUndoState();
+        return true;
+    }
+    const int code = std::toupper (raw);
     LayerTool* tool = code == 'B' ? brushOnTool : code == 'E' ? brushOffTool : code == 'D' ? ellipseTool : nullptr;
     if (tool != nullptr && ! tool->isSelected() && owner != nullptr)
         owner->selectTool (tool);

@@ -59,6 +59,18 @@ inline void pumpFor (int milliseconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
+/** The program's main component reading the content bundle the build draws (the
+    component is the environment's delegate, and the test program has no bundle
+    beside it). */
+class BundledAppComponent : public VelmoriaAppComponent
+{
+public:
+    std::unique_ptr<juce::InputStream> openContentBundleStream() const override
+    {
+        return BuiltContentBundle().openContentBundleStream();
+    }
+};
+
 /** The program's main component with a nature photo, the tool factory installed,
     and layers added by the caller; settings in a temporary folder. */
 class CanvasDocument
@@ -71,7 +83,7 @@ public:
         storeMaxTextureSize();
         BuiltContentBundle::install();
         installCanvasToolFactory();
-        component = std::make_unique<VelmoriaAppComponent>();
+        component = std::make_unique<BundledAppComponent>();
         component->initialiseSettingsAndHost();
         clearLayerPrototypes();   // no default stack: the caller adds its layers
         component->buildUserInterface();

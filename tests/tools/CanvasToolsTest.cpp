@@ -383,3 +383,59 @@ TEST_F (CanvasToolsTest, LightToolTurnsTheRenderedLightAndUndoTurnsItBack)
     EXPECT_NEAR (restored->getShading().lights.front()->azimuth, azimuth0, 1e-5f);
     EXPECT_NEAR (restored->getShading().lights.front()->elevation, elevation0, 1e-5f);
 }
+
+//==============================================================================
+// Alla Prima's brush lays manual dabs: the picture changes under the stroke only,
+// also after the layer paints itself anew, and undo takes the dabs back.
+
+TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
+{
+    CanvasDocument doc;
+    CanvasDocument::registerClass<VelmoriaEffect>();
+    auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+    effect->seed = 7.0f;
+    doc.renderAndFit();
+    doc.component->pushUndoState();
+    doc.showTools (*effect);
+    doc.settle();
+    auto* tool = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOnTool"));
+    ASSERT_NE (tool, nullptr);
+    doc.component->selectTool (tool);
+    ASSERT_TRUE (tool->isSelected());
+
+    const Snapshot before = Snapshot::of (doc.view().getDisplayedImage());
+    ASSERT_GT (before.width, 0);
+    SxPropertySet savedBefore;
+    effect->saveSettings (savedBefore, nullptr);
+    const float W = (float) before.width, H = (float) before.height;
+    const juce::Point<float> a (W * 0.2f, H * 0.5f), b (W * 0.45f, H * 0.55f);
+    // Dabs scatter about half the brush around each stroke point and reach half their own size further.
+    const float reach = sharedManualBrush().manualBrushSize + 2.0f * effect->getDefaultBrushScale() + 8.0f;
+
+    dragOnCanvas (doc.view(), straightPath (toView (doc.view(), a), toView (doc.view(), b), 4.0f));
+    doc.settle();
+    ASSERT_EQ (effect->getManualDabLists().size(), 1u);
+    EXPECT_GT (effect->getManualDabLists().front()->sprites.size(), 3u);
+
+    const Difference live = compare (before, Snapshot::of (doc.view().getDisplayedImage()), a, b, reach);
+    EXPECT_GT (live.changed, 200) << "the stroke did not show";
+    EXPECT_EQ (live.outside, 0) << "the stroke changed the picture away from it";
+
+    // The layer paints itself anew: the stored dabs are drawn again, in the same place.
+    effect->setNeedsRender (true);
+    doc.stack().invalidateAll();
+    doc.settle();
+    const Snapshot rendered = Snapshot::of (doc.view().getDisplayedImage());
+    const Difference full = compare (before, rendered, a, b, reach);
+    EXPECT_GT (full.changed, 200) << "a full render lost the stroke";
+    EXPECT_EQ (full.outside, 0) << "a full render changed the picture away from the stroke";
+
+    doc.component->undo();
+    doc.settle();
+    auto* restored = dynamic_cast<VelmoriaEffect*> (doc.layerAt (1));
+    ASSERT_NE (restored, nullptr);
+    EXPECT_TRUE (restored->getManualDabLists().empty());
+    SxPropertySet savedAfter;
+    restored->saveSettings (savedAfter, nullptr);
+    EXPECT_TRUE (savedAfter.getAllProperties() == savedBefore.getAllProperties()) << "undo did not bring the settings back";
+}

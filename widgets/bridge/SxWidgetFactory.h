@@ -13,6 +13,10 @@ public:
     /** An SxTabPage. */
     std::unique_ptr<LayerTabPage> createTabPage (int style, int index) override;
 
+    /** An SxToolOptionRow filling the options panel. */
+    juce::Component* fillToolOptions (juce::Component& optionsPanel, const std::vector<LayerControlSpec>& controls,
+                                      Layer& owner) override;
+
     /** Null: the layer rows belong to the layer panel. */
     std::unique_ptr<juce::Component> createLayerItem (Layer&, bool, bool) override { return nullptr; }
 };

@@ -8,7 +8,10 @@
 #include "tools/SxPanTool.h"
 #include "tools/brush/SxBrushLineTool.h"
 
+#include "app/ui/MainUserInterface.h"
+#include "effects/glaze/GlazeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
+#include "widgets/callout/SxCallOutBox.h"
 #include "layers/effect/SxBrushToolCallback.h"
 #include "shading/SxShading.h"
 
@@ -23,6 +26,23 @@ namespace
         pumpFor (50);
         GenericAppDocument& view = doc.view();
         const juce::Image shot = view.createComponentSnapshot (view.getLocalBounds());
+        const juce::File file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (shot, out))
+        {
+            std::cerr << "could not write " << file.getFullPathName() << "\n";
+            return false;
+        }
+        std::cout << file.getFullPathName() << "\n";
+        return true;
+    }
+
+    /** The whole main window's content: top bar, tool strip, canvas and the ADJUST column. */
+    bool shootWindow (CanvasDocument& doc, const juce::String& name)
+    {
+        pumpFor (300);
+        const juce::Image shot = doc.component->createComponentSnapshot (doc.component->getLocalBounds());
         const juce::File file = folder.getChildFile (name + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
@@ -174,6 +194,104 @@ namespace
     }
 }
 
+namespace
+{
+    /** The layer selected in the window: its pages in the ADJUST column, its tools
+        in the strip. */
+    template <typename L>
+    L* selectInWindow (CanvasDocument& doc, std::unique_ptr<L> layer)
+    {
+        CanvasDocument::registerClass<L>();
+        auto* added = doc.add (std::move (layer));
+        doc.renderAndFit();
+        doc.stack().selectLayer (added, true);
+        doc.component->rebuildLayerPages (added);
+        doc.component->enableMainControls();
+        pumpFor (400);
+        doc.view().fitInWindow (false);
+        return added;
+    }
+
+    bool windowShots()
+    {
+        bool ok = true;
+        {
+            // Alla Prima: its Adjust page, the strip with the brush-dab bar, a brush-on stroke.
+            CanvasDocument doc (900);
+            auto effect = std::make_unique<VelmoriaEffect>();
+            effect->seed = 7.0f;
+            auto* layer = selectInWindow (doc, std::move (effect));
+            GenericAppDocument& view = doc.view();
+            ok = shootWindow (doc, "window-alla-prima") && ok;
+            if (auto* on = CanvasDocument::findTool (*layer, "brushOnTool"))
+            {
+                doc.component->selectTool (nullptr);
+                doc.component->selectTool (on);
+                const auto path = straightPath (at (view, 0.2f, 0.35f), at (view, 0.55f, 0.5f), 4.0f);
+                dragOnCanvas (view, path);
+                doc.settle();
+                view.mouseEnter (canvasEvent (view, path.back(), path.back(), false));
+                view.mouseMove (canvasEvent (view, path.back() + juce::Point<float> (20.0f, 30.0f), path.back(), false));
+                ok = shootWindow (doc, "window-alla-prima-brush-on") && ok;
+            }
+            if (auto* ellipse = CanvasDocument::findTool (*layer, "ellipseTool"))
+            {
+                doc.component->selectTool (ellipse);
+                pumpFor (50);
+                if (auto* options = ellipse->getOptionsPanel())
+                    for (auto* row : options->getChildren())
+                        if (auto* add = dynamic_cast<juce::Button*> (row->findChildWithID ("addEllipseTool")))
+                        {
+                            add->triggerClick();
+                            pumpFor (50);
+                        }
+                ok = shootWindow (doc, "window-alla-prima-ellipse") && ok;
+            }
+            if (auto* light = CanvasDocument::findTool (*layer, "lightTool"))
+            {
+                doc.component->selectTool (light);
+                ok = shootWindow (doc, "window-alla-prima-light") && ok;
+            }
+        }
+        {
+            // Glaze: the compact mask bar with Mask: Fill Clear Invert.
+            CanvasDocument doc (900);
+            auto glaze = std::make_unique<GlazeEffect>();
+            glaze->seed = 7.0f;
+            auto* layer = selectInWindow (doc, std::move (glaze));
+            if (auto* off = CanvasDocument::findTool (*layer, "brushOffTool"))
+            {
+                doc.component->selectTool (off);
+                GenericAppDocument& view = doc.view();
+                dragOnCanvas (view, straightPath (at (view, 0.2f, 0.6f), at (view, 0.7f, 0.55f), 4.0f));
+                doc.settle();
+            }
+            ok = shootWindow (doc, "window-glaze-mask-bar") && ok;
+        }
+        {
+            // Abrasion: the light tool's call-out opened from the edit handle.
+            CanvasDocument doc (900);
+            auto* layer = selectInWindow (doc, std::make_unique<AbrasionEffect>());
+            auto* tool = dynamic_cast<SxLightTool*> (CanvasDocument::findTool (*layer, "lightTool"));
+            if (tool != nullptr && layer->getShading() != nullptr && ! layer->getShading()->lights.empty())
+            {
+                doc.component->selectTool (tool);
+                SxLight& light = *layer->getShading()->lights.front();
+                light.selected = true;
+                const PixelRect edit = tool->handleRect (tool->lightHandlePosition (light), SxLightTool::editHandle);
+                dragOnCanvas (doc.view(), { juce::Point<float> ((edit.left + edit.right) / 2.0f, (edit.top + edit.bottom) / 2.0f) });
+                ok = shootWindow (doc, "window-abrasion-light-callout") && ok;
+                if (tool->getCallout() != nullptr)
+                    tool->getCallout()->dismissBox();
+                pumpFor (50);
+            }
+            else
+                ok = false;
+        }
+        return ok;
+    }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -184,5 +302,6 @@ int main (int argc, char** argv)
     ok = ellipseShot() && ok;
     ok = lightShots() && ok;
     ok = panShot() && ok;
+    ok = windowShots() && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,182 @@
+// The main window around a selected layer: its pages fill the ADJUST column, its
+// tools the tool strip, a tool chosen from the strip receives the canvas view's
+// pointer input and its stroke changes the layer; selecting another layer swaps
+// pages and tools.
+
+#include "CanvasDocument.h"
+
+#include "app/ui/MainUserInterface.h"
+#include "effects/glaze/GlazeEffect.h"
+#include "finishing/softpaint/OriginalLayer.h"
+#include "tools/SxTool.h"
+#include "widgets/base/SxLabel.h"
+#include "widgets/tabs/SxMainTabComponent.h"
+#include "widgets/tabs/SxMainTabController.h"
+#include "widgets/tabs/SxToolTabController.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    class WindowLayerControlsTest : public ::testing::Test
+    {
+    protected:
+        juce::ScopedJuceInitialiser_GUI gui;
+    };
+
+    juce::StringArray shownToolNames (const SxToolTabController& strip)
+    {
+        juce::StringArray names;
+        for (LayerTool* tool : strip.getShownTools())
+            names.add (tool->getToolName());
+        return names;
+    }
+
+    /** A click on a tool's button as the person makes it (the button's own report). */
+    void clickToolButton (LayerTool& tool)
+    {
+        auto* button = dynamic_cast<juce::Button*> (tool.getToolButton());
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        pumpFor (50);
+    }
+
+    /** How many pixels of the shown picture differ, and how many of those lie farther
+        than reach (image pixels) from the segment a-b. */
+    std::pair<int, int> pictureChange (const SxImageRgbaBytes& before, const SxImageRgbaBytes& after,
+                                       juce::Point<float> a, juce::Point<float> b, float reach)
+    {
+        int changed = 0, outside = 0;
+        const juce::Line<float> segment (a, b);
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x)
+                if (before.getPixel (x, y) != after.getPixel (x, y))
+                {
+                    ++changed;
+                    juce::Point<float> nearest;
+                    if (segment.getDistanceFromPoint ({ (float) x, (float) y }, nearest) > reach)
+                        ++outside;
+                }
+        return { changed, outside };
+    }
+}
+
+TEST_F (WindowLayerControlsTest, SelectedLayerShowsItsPagesAndToolsAndTheChosenToolPaintsOnTheCanvas)
+{
+    CanvasDocument doc;
+    CanvasDocument::registerClass<GlazeEffect>();
+    CanvasDocument::registerClass<OriginalLayer>();
+    auto* soft = doc.add (std::make_unique<OriginalLayer>());
+    auto* glaze = doc.add (std::make_unique<GlazeEffect>());
+    glaze->seed = 7.0f;
+    doc.renderAndFit();
+    doc.component->pushUndoState();
+
+    auto& ui = *doc.component->getUserInterface();
+    auto* strip = doc.component->getToolStrip();
+    ASSERT_NE (strip, nullptr);
+    EXPECT_EQ (strip->getParentComponent(), ui.subToolStrip);
+
+    // Selecting the painting layer fills the ADJUST column and the strip.
+    doc.stack().selectLayer (glaze, true);
+    doc.component->rebuildLayerPages (glaze);
+
+    ASSERT_FALSE (ui.mainTabs->getPages().empty());
+    SxMainTabComponent* page = ui.mainTabs->getPages().front();
+    EXPECT_EQ (page->title, "Adjust");
+    EXPECT_TRUE (ui.effectControls->isParentOf (page));
+    EXPECT_EQ (page->getAlpha(), 1.0f);
+    EXPECT_GT (page->getNumChildComponents(), 0);
+    EXPECT_EQ (ui.adjustLabel->getText(), "ADJUST : " + glaze->getDisplayName());
+
+    EXPECT_EQ (shownToolNames (*strip), juce::StringArray ({ "panTool", "brushOnTool", "brushOffTool", "lightTool" }));
+    for (size_t i = 0; i < strip->getShownTools().size(); ++i)
+    {
+        auto* button = strip->getShownTools()[i]->getToolButton();
+        EXPECT_EQ (button->getParentComponent(), strip);
+        EXPECT_EQ (button->getBounds(), juce::Rectangle<int> ((int) i * 39, 3, 24, 24));
+    }
+
+    // The layer's remembered tool is current, shown and given its options.
+    LayerTool* brushOn = CanvasDocument::findTool (*glaze, "brushOnTool");
+    LayerTool* brushOff = CanvasDocument::findTool (*glaze, "brushOffTool");
+    ASSERT_NE (brushOn, nullptr);
+    ASSERT_NE (brushOff, nullptr);
+    EXPECT_TRUE (brushOn->isSelected());
+    EXPECT_EQ (doc.view().getTool(), brushOn);
+    ASSERT_NE (strip->getToolOptionsContainer(), nullptr);
+    EXPECT_EQ (brushOn->getOptionsPanel()->getParentComponent(), strip->getToolOptionsContainer());
+
+    // Choosing the other brush from the strip makes it the canvas's tool with its options.
+    clickToolButton (*brushOff);
+    EXPECT_TRUE (brushOff->isSelected());
+    EXPECT_FALSE (brushOn->isSelected());
+    EXPECT_EQ (doc.view().getTool(), brushOff);
+    EXPECT_EQ (brushOff->getOptionsPanel()->getParentComponent(), strip->getToolOptionsContainer());
+    EXPECT_EQ (brushOn->getOptionsPanel()->getParentComponent(), nullptr);
+
+    // A stroke dragged over the view with the brush chosen from the strip changes the
+    // glaze's mask and the shown picture, only along the stroke (paint where the mask
+    // is empty, take off where it is full).
+    doc.settle();
+    SxRef<SxImageRgbaBytes> before (doc.view().getDisplayedImage()->clone());
+    const size_t strokesBefore = glaze->getManualMaskStrokes().size();
+    const float W = (float) before->width, H = (float) before->height;
+    const juce::Point<float> a (W * 0.2f, H * 0.5f), b (W * 0.45f, H * 0.55f);
+    const SxImageAlphaByte* mask = glaze->getManualMask();
+    ASSERT_NE (mask, nullptr);
+    const bool erase = mask->pixels[(size_t) ((int) (H * 0.52f) * mask->width + (int) (W * 0.32f))] > 127;
+    clickToolButton (*brushOn);   // back to the first brush
+    ASSERT_EQ (doc.view().getTool(), brushOn);
+    if (erase)
+        clickToolButton (*brushOff);
+    ASSERT_EQ (doc.view().getTool(), erase ? brushOff : brushOn);
+    dragOnCanvas (doc.view(), straightPath (doc.view().imageToViewPoint (a), doc.view().imageToViewPoint (b), 4.0f));
+    doc.settle();
+    EXPECT_EQ (glaze->getManualMaskStrokes().size(), strokesBefore + 1);
+    const auto change = pictureChange (*before, *doc.view().getDisplayedImage(), a, b, 70.0f);
+    EXPECT_GT (change.first, 200) << "the stroke did not change the picture";
+    EXPECT_EQ (change.second, 0) << "the picture changed away from the stroke";
+
+    // Another layer swaps the pages and the tools; the glaze's tools leave the strip.
+    doc.stack().selectLayer (soft, true);
+    doc.component->rebuildLayerPages (soft);
+    EXPECT_EQ (ui.adjustLabel->getText(), "ADJUST : " + soft->getDisplayName());
+    EXPECT_EQ (ui.mainTabs->currentLayer, soft);
+    for (LayerTool* tool : glaze->getTools())
+        EXPECT_FALSE (strip->isParentOf (tool->getToolButton()));
+    EXPECT_EQ (shownToolNames (*strip), juce::StringArray ({ "panTool", "brushOnTool", "brushOffTool" }));
+    for (LayerTool* tool : strip->getShownTools())
+        if (tool->getToolName() != "panTool")
+            EXPECT_NE (CanvasDocument::findTool (*soft, tool->getToolName()), nullptr);
+
+    // No layer: the column empties, the strip keeps the shared pan tool.
+    doc.stack().selectLayer (nullptr, true);
+    doc.component->rebuildLayerPages (nullptr);
+    EXPECT_TRUE (ui.mainTabs->getPages().empty());
+    EXPECT_EQ (shownToolNames (*strip), juce::StringArray ({ "panTool" }));
+    EXPECT_EQ (ui.adjustLabel->getText(), "ADJUST");
+}
+
+TEST_F (WindowLayerControlsTest, UndoShowsTheSelectedLayersControlsAgain)
+{
+    CanvasDocument doc;
+    CanvasDocument::registerClass<GlazeEffect>();
+    auto* glaze = doc.add (std::make_unique<GlazeEffect>());
+    doc.renderAndFit();
+    doc.stack().selectLayer (glaze, true);
+    doc.component->pushUndoState();
+    doc.component->rebuildLayerPages (glaze);
+    glaze->opacity = 0.5f;
+    doc.component->pushUndoState();
+
+    doc.component->undo();
+    doc.settle();
+    Layer* restored = doc.stack().getSelectedLayer();
+    ASSERT_NE (restored, nullptr);
+    auto& ui = *doc.component->getUserInterface();
+    ASSERT_FALSE (ui.mainTabs->getPages().empty());
+    EXPECT_EQ (ui.mainTabs->currentLayer, restored);
+    EXPECT_NE (CanvasDocument::findTool (*restored, "brushOnTool"), nullptr);
+    EXPECT_EQ (shownToolNames (*doc.component->getToolStrip()).size(), 1 + (int) restored->getTools().size());
+}
