@@ -375,6 +375,42 @@ TEST_F (KnifeFamilyRender, OilFusionHandsTheRendererItsGuideImagesAndBlend)
     EXPECT_TRUE (wet->patternEnabled);
 }
 
+TEST_F (KnifeFamilyRender, OilFusionWetBlendingShowsInThePainting)
+{
+    // The blend across the strokes and the melted relief are post passes of the wet
+    // renderer: the lit paint must be shaded from their results, not from the dabs
+    // as they were laid.
+    SxRef<SxImageRgbaBytes> renders[2];
+    const float blends[2] = { 0.0f, 1.0f };
+    for (int i = 0; i < 2; ++i)
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto* oil = scene.add (std::make_unique<OilFusionEffect>());
+        fixLook (*oil);
+        oil->opacity = 1.0f;
+        oil->blendAcross = blends[i];
+        oil->reliefFusion = 0.0f;
+        renders[i] = scene.render();
+        ASSERT_NE (renders[i], nullptr);
+    }
+    const int n = (int) renders[0]->getPixelCount();
+    EXPECT_GT (countDifferent (*renders[0], *renders[1], 8), n / 50) << "the blend across the strokes changed nothing";
+
+    SxRef<SxImageRgbaBytes> melted;
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto* oil = scene.add (std::make_unique<OilFusionEffect>());
+        fixLook (*oil);
+        oil->opacity = 1.0f;
+        oil->blendAcross = 0.0f;
+        oil->reliefFusion = 1.0f;
+        melted = scene.render();
+        ASSERT_NE (melted, nullptr);
+    }
+    // The melt moves the normals a little: a faint change of light over many pixels.
+    EXPECT_GT (countDifferent (*renders[0], *melted, 0), n / 25) << "the melted relief changed nothing";
+}
+
 TEST_F (KnifeFamilyRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
 {
     registerPaintingEffectPrototypes();
