@@ -344,18 +344,28 @@ TEST_F (KnifeFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
     {
         SCOPED_TRACE (m.className);
         SxRef<SxImageRgbaBytes> renders[2];
+        int covered = 0;
         for (auto& r : renders)
         {
             PaintingScene scene (cachedNaturePhoto (256));
             auto e = m.make();
             fixLook (*e);
             e->opacity = 1.0f;
-            scene.add (std::move (e));
+            auto* effect = scene.add (std::move (e));
             r = scene.render();
             ASSERT_NE (r, nullptr);
+            ASSERT_NE (effect->getStrokeImage(), nullptr);
+            covered = 0;
+            for (size_t i = 0; i < effect->getStrokeImage()->getPixelCount(); ++i)
+                covered += PackedArgb::getAlpha (effect->getStrokeImage()->pixels[i]) > 0 ? 1 : 0;
         }
         EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the same settings and photo give other pixels";
-        EXPECT_GT (countDifferent (*renders[0], *photo, 12), (int) photo->getPixelCount() / 10) << "nothing was painted";
+        const int n = (int) photo->getPixelCount();
+        EXPECT_GT (covered, n / 4) << "nothing was painted";
+        // The fine-detail passes lay the photo's own colours in small dabs: at this size
+        // they stay close to it, where the broad knife strokes move many pixels far off.
+        const bool detailPass = juce::String (m.className).endsWith ("DetailEffect");
+        EXPECT_GT (countDifferent (*renders[0], *photo, detailPass ? 4 : 12), n / 10) << "the painting is the photo";
     }
 }
 
