@@ -406,7 +406,7 @@ namespace
               {
                   auto& e = dynamic_cast<BokehImpastoEffect&> (layer);
                   chooseMacchiaLook (e, 0, 0.0f);
-                  e.mBrushSize = 0.5f;
+                  e.mBrushSize = 0.25f;   // the round dabs are large: smaller ones keep the picture legible
                   e.paintGloss = 0.3f;
                   e.castShadowStrength = 0.5f;
               },
