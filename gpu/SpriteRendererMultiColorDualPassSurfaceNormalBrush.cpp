@@ -324,8 +324,9 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
 
     GLProgram& p = *shadowProgram;
     p.use();
+    // Through the getter: a subclass's post passes may have moved the relief on.
     glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, reliefTextureName);
+    glBindTexture (GL_TEXTURE_2D, getReliefTexture());
     glUniform1i (p.uniformIndex ("u_heightTexture"), 0);
     if (guide != 0)
     {
@@ -372,11 +373,13 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
 
     GLProgram& p = *shadingProgram;
     p.use();
+    // The colour and the normals through the getters: a subclass's post passes (the
+    // wet blending, the melted relief) hand their results on there.
     glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, colorTextureName);
+    glBindTexture (GL_TEXTURE_2D, getColorTexture());
     glUniform1i (p.uniformIndex ("u_colorTexture"), 0);
     glActiveTexture (GL_TEXTURE1);
-    glBindTexture (GL_TEXTURE_2D, heightTextureName);
+    glBindTexture (GL_TEXTURE_2D, getHeightTexture());
     glUniform1i (p.uniformIndex ("u_normalTexture"), 1);
     glUniform2f (p.uniformIndex ("u_resolution"), (float) W, (float) H);
     glUniform3f (p.uniformIndex ("lightNormal"), L[0], L[1], L[2]);

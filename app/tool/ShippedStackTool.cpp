@@ -18,7 +18,9 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/BokehImpastoEffect.h"
 #include "effects/macchia/PetalStrokeEffect.h"
+#include "effects/finedetail/MacchiaDetailEffect.h"
 #include "effects/macchia/PointillismD.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
@@ -139,6 +141,22 @@ namespace
         e.castShadowSoftness = 0.5f;
         e.wetness = wetness;
         e.applyWetShadowDefaults();
+    }
+
+    /** A pass of fine Macchia detail strokes over a painting: small dabs where the
+        photo has fine detail, at part opacity; every value fixed. */
+    std::unique_ptr<Layer> makeMacchiaDetail()
+    {
+        auto layer = createLayerByClassName ("MacchiaDetailEffect");
+        auto* detail = dynamic_cast<MacchiaDetailEffect*> (layer.get());
+        if (detail == nullptr)
+            return nullptr;
+        chooseMacchiaLook (*detail, 0, 0.0f);
+        detail->mBrushSize = 0.045f;
+        detail->bristleDepth = 0.18f;
+        detail->opacity = 0.55f;
+        detail->enforceDetailSettings();
+        return layer;
     }
 
     /** How the canvas under a style is grounded. */
@@ -273,7 +291,9 @@ namespace
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
-              } },
+              },
+              // The star-shaped gaps where dabs meet showed the ground as dark specks on light paint.
+              true, Ground::fromPhoto, true },
             { "impressionism", "Impressionism", "Impressionism: short broken strokes along the forms, lively colour",
               chooseImpressionismLook, true, Ground::darkUmber, true },
             { "tache", "ImpressionEffect", "Tache: broad flat patches of paint with an abstract brush",
@@ -381,6 +401,19 @@ namespace
                   e.direction = 1.5707964f;
               },
               true, Ground::fromPhoto, true },
+            { "bokeh-impasto", "BokehImpastoEffect", "Bokeh Impasto: round glossy dabs of thick paint casting soft shadows",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<BokehImpastoEffect&> (layer);
+                  chooseMacchiaLook (e, 0, 0.0f);
+                  e.mBrushSize = 0.25f;   // the round dabs are large: smaller ones keep the picture legible
+                  e.paintGloss = 0.3f;
+                  e.castShadowStrength = 0.5f;
+              },
+              true, Ground::fromPhoto, true },
+            { "fine-detail", "Macchia", "Fine Detail: Macchia dabs finished with a pass of small detail strokes",
+              [] (Layer& layer) { chooseMacchiaLook (dynamic_cast<Macchia&> (layer), 0, 0.0f); },
+              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "stylized", "Impressionism", "Stylized: the photo simplified to flat expressive colours, painted in broken strokes",
               chooseImpressionismLook, true, Ground::darkUmber, true,
               [] (Layer& layer)

@@ -6,6 +6,8 @@
 #include "layers/LayerHost.h"
 
 #include "core/raster/ImageCompositing.h"
+#include "core/raster/PackedArgb.h"
+#include "imaging/parallel/RowBands.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/PhaseTimes.h"
@@ -277,10 +279,24 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
         if (litPaint != nullptr)
         {
             litPaint->copyFrom (*strokeImage, region, { region.left, region.top });
+            // The dab pass leaves its colours premultiplied; the shading step lights
+            // straight colour and premultiplies once for its read-back. Handed the
+            // premultiplied colour it darkened every partly covered pixel twice: a grey
+            // weave wherever the canvas grain thins the paint, dark rims on every dab.
+            const auto span = PixelSpan::covered (region, litPaint->width, litPaint->height);
+            runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
+            {
+                for (int y = span.y0 + first; y < span.y0 + end; ++y)
+                {
+                    auto* row = getImageRow (*litPaint, y);
+                    for (int x = span.x0; x <= span.x1; ++x)
+                        row[x] = PackedArgb::unpremultiplied (row[x]);
+                }
+            });
             if (dual != nullptr)
             {
                 PixelRect uploaded = region;
-                dual->updateColorTexture (strokeImage.get(), uploaded);
+                dual->updateColorTexture (litPaint.get(), uploaded);
                 PixelRect unused = region;
                 dual->finishPasses (litPaint.get(), unused);
             }

@@ -344,18 +344,28 @@ TEST_F (KnifeFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
     {
         SCOPED_TRACE (m.className);
         SxRef<SxImageRgbaBytes> renders[2];
+        int covered = 0;
         for (auto& r : renders)
         {
             PaintingScene scene (cachedNaturePhoto (256));
             auto e = m.make();
             fixLook (*e);
             e->opacity = 1.0f;
-            scene.add (std::move (e));
+            auto* effect = scene.add (std::move (e));
             r = scene.render();
             ASSERT_NE (r, nullptr);
+            ASSERT_NE (effect->getStrokeImage(), nullptr);
+            covered = 0;
+            for (size_t i = 0; i < effect->getStrokeImage()->getPixelCount(); ++i)
+                covered += PackedArgb::getAlpha (effect->getStrokeImage()->pixels[i]) > 0 ? 1 : 0;
         }
         EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the same settings and photo give other pixels";
-        EXPECT_GT (countDifferent (*renders[0], *photo, 12), (int) photo->getPixelCount() / 10) << "nothing was painted";
+        const int n = (int) photo->getPixelCount();
+        EXPECT_GT (covered, n / 4) << "nothing was painted";
+        // The fine-detail passes lay the photo's own colours in small dabs: at this size
+        // they stay close to it, where the broad knife strokes move many pixels far off.
+        const bool detailPass = juce::String (m.className).endsWith ("DetailEffect");
+        EXPECT_GT (countDifferent (*renders[0], *photo, detailPass ? 4 : 12), n / 10) << "the painting is the photo";
     }
 }
 
@@ -373,6 +383,42 @@ TEST_F (KnifeFamilyRender, OilFusionHandsTheRendererItsGuideImagesAndBlend)
     EXPECT_FLOAT_EQ (wet->streak, 0.2f);
     EXPECT_FLOAT_EQ (wet->fieldStrength, 0.5f);
     EXPECT_TRUE (wet->patternEnabled);
+}
+
+TEST_F (KnifeFamilyRender, OilFusionWetBlendingShowsInThePainting)
+{
+    // The blend across the strokes and the melted relief are post passes of the wet
+    // renderer: the lit paint must be shaded from their results, not from the dabs
+    // as they were laid.
+    SxRef<SxImageRgbaBytes> renders[2];
+    const float blends[2] = { 0.0f, 1.0f };
+    for (int i = 0; i < 2; ++i)
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto* oil = scene.add (std::make_unique<OilFusionEffect>());
+        fixLook (*oil);
+        oil->opacity = 1.0f;
+        oil->blendAcross = blends[i];
+        oil->reliefFusion = 0.0f;
+        renders[i] = scene.render();
+        ASSERT_NE (renders[i], nullptr);
+    }
+    const int n = (int) renders[0]->getPixelCount();
+    EXPECT_GT (countDifferent (*renders[0], *renders[1], 8), n / 50) << "the blend across the strokes changed nothing";
+
+    SxRef<SxImageRgbaBytes> melted;
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto* oil = scene.add (std::make_unique<OilFusionEffect>());
+        fixLook (*oil);
+        oil->opacity = 1.0f;
+        oil->blendAcross = 0.0f;
+        oil->reliefFusion = 1.0f;
+        melted = scene.render();
+        ASSERT_NE (melted, nullptr);
+    }
+    // The melt moves the normals a little: a faint change of light over many pixels.
+    EXPECT_GT (countDifferent (*renders[0], *melted, 0), n / 25) << "the melted relief changed nothing";
 }
 
 TEST_F (KnifeFamilyRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)

@@ -196,3 +196,37 @@ TEST_F (MacchiaFamilyRender, WetModeDrawsWithTheWetRendererAndPreviewsUseQuarter
         painted += PackedArgb::getAlpha (effect->getStrokeImage()->pixels[i]) > 0 ? 1 : 0;
     EXPECT_GT (painted, (int) effect->getStrokeImage()->getPixelCount() / 4) << "previews still paint";
 }
+
+TEST_F (MacchiaFamilyRender, PartlyCoveredPaintKeepsItsColourInTheLitPaint)
+{
+    // Flat, unlit paint of one light grey over the same grey: wherever the dabs thin
+    // out (dab rims, the canvas grain) the painting must keep the grey. Lighting the
+    // dab pass's premultiplied colour darkened those pixels into a grey weave.
+    SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (256, 192));
+    photo->fill (PackedArgb::fromArgb (255, 230, 230, 230));
+    PaintingScene scene (std::move (photo));
+    auto* effect = scene.add (std::make_unique<Macchia>());
+    commonLook (*effect);
+    effect->wetness = 0.0f;
+    effect->bristleDepth = 0.0f;   // no relief light
+    effect->paintGloss = 0.0f;
+    effect->castShadowStrength = 0.0f;
+    effect->saturation = 0.0f;
+    effect->strokeColorShift = 0.0f;
+    effect->opacity = 1.0f;
+    const auto painted = scene.render();
+    ASSERT_NE (painted, nullptr);
+    ASSERT_NE (effect->getLitPaint(), nullptr);
+
+    int partlyCovered = 0, darkened = 0;
+    for (size_t i = 0; i < painted->getPixelCount(); ++i)
+    {
+        const auto a = PackedArgb::getAlpha (effect->getStrokeImage()->pixels[i]);
+        if (a > 16 && a < 224)
+            ++partlyCovered;
+        if (PackedArgb::getGreen (painted->pixels[i]) < 210)
+            ++darkened;
+    }
+    ASSERT_GT (partlyCovered, 500) << "the fixture has no thin paint to look at";
+    EXPECT_LT (darkened, (int) painted->getPixelCount() / 1000) << darkened << " pixels came out darker than the grey";
+}

@@ -172,6 +172,35 @@ TEST_F (WetOilRendererTest, PostPassesReplaceTheColourOnlyWhenTheyRun)
     EXPECT_LE (maxByteDifference (*same, *plain), 1);
 }
 
+TEST_F (WetOilRendererTest, FinishedPaintShowsTheBleed)
+{
+    // finishPasses writes the lit paint: it must light the post passes' results
+    // (the getters' textures), not the colour and height as the dabs laid them.
+    const int w = 48, h = 32;
+    const auto painting = makeTwoColourPainting (w, h);
+    const uint32_t flowAlongRows = PackedArgb::fromArgb (0, 255, 0, 0);
+    const auto litWith = [&] (float bleedStrength)
+    {
+        SpriteRendererWetOilBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+        r.setTensorField (makeImage (w, h, flowAlongRows).release(), bleedStrength);
+        SxRef<SxImageRgbaBytes> canvas (painting->clone());
+        SpriteList empty;
+        r.render (canvas.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        PixelRect all, unused;
+        r.updateColorTexture (canvas.get(), all);
+        auto lit = SxRef<SxImageRgbaBytes> (canvas->clone());
+        r.finishPasses (lit.get(), unused);
+        return lit;
+    };
+    const auto plain = litWith (0.0f);
+    const auto bled = litWith (1.0f);
+    for (int x : { w / 2 - 2, w / 2 + 1 })
+        EXPECT_GT (maxByteDifference (*makeImage (1, 1, plain->getPixel (x, 16)), *makeImage (1, 1, bled->getPixel (x, 16))), 40)
+            << "the lit paint kept the unbled colour beside the border at " << x;
+    EXPECT_LE (maxByteDifference (*makeImage (1, 1, plain->getPixel (2, 16)), *makeImage (1, 1, bled->getPixel (2, 16))), 1)
+        << "far from the border the lit colour stays";
+}
+
 TEST_F (WetOilRendererTest, PostPassesFallBackWhenAnInputIsMissing)
 {
     const int w = 32, h = 24;
