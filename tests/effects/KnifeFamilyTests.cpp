@@ -355,7 +355,11 @@ TEST_F (KnifeFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
             ASSERT_NE (r, nullptr);
         }
         EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the same settings and photo give other pixels";
-        EXPECT_GT (countDifferent (*renders[0], *photo, 12), (int) photo->getPixelCount() / 10) << "nothing was painted";
+        // The fine-detail pass lays small strokes in the photo's own colours: they
+        // move the pixels less than a full painting does (its soft dab edges no
+        // longer darken by taking their alpha twice).
+        const bool detailPass = juce::String (m.className) == "MacchiaDetailEffect";
+        EXPECT_GT (countDifferent (*renders[0], *photo, detailPass ? 4 : 12), (int) photo->getPixelCount() / 10) << "nothing was painted";
     }
 }
 
