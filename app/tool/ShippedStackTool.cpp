@@ -23,7 +23,9 @@
 #include "effects/finedetail/MacchiaDetailEffect.h"
 #include "effects/macchia/PointillismD.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/oilcontours/OilContoursEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
+#include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
 #include "finishing/canvas/CanvasEffectV2.h"
@@ -31,6 +33,8 @@
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
 #include "finishing/FinishingRegistration.h"
+#include "shading/SxLight.h"
+#include "shading/SxShading.h"
 #include "effects/allaprima/ImpressionEffect.h"
 #include "layers/effect/VelmoriaEffect.h"
 #include "layers/LayerRegistry.h"
@@ -270,6 +274,36 @@ namespace
         return layer;
     }
 
+    /** The oil-contour pass: fine oil strokes along the photo's outlines, every value
+        a random look would draw fixed here. */
+    void chooseOilContoursLook (Layer& layer)
+    {
+        auto& e = dynamic_cast<OilContoursEffect&> (layer);
+        BrushLook look;
+        look.brushStyle = 0;
+        look.mBrushSize = 0.12f;
+        look.detailBrushSize = 0.15f;
+        look.brushThickness = 0.65f;
+        look.mVariation = 0.35f;
+        look.canvasDepth = 0.15f;
+        look.saturation = 0.15f;
+        look.strokeColorShift = 0.05f;
+        look.bristleDepth = 0.3f;
+        look.bristleStrength = 0.4f;
+        applyBrushLook (e, look);
+        e.bristleCanvasStyle = 0;
+        e.randomizedFoundationDensity = 1.0f;
+        e.tuneChainFusion = 0.65f;
+        e.tuneDepthFusion = 0.6f;
+        e.paintDetail = 0.0f;
+        e.extraPaintDetail = 0.0f;
+        e.applyKnifeShadowDefaults();
+        e.opacity = 1.0f;
+        e.contourDetail = 0.65f;
+        e.contourWidth = 0.65f;
+        e.strokeVariationSeed = 0;
+        e.enforceDetailSettings();
+    }
 
     void addAgedStyles (std::vector<ShippedStyle>& styles);
 
@@ -428,6 +462,8 @@ namespace
               } },
             { "pen-contours", "Impressionism", "Pen Contours: ink outlines traced from the photo over broken impressionist strokes",
               chooseImpressionismLook, true, Ground::darkUmber, true, {}, makePenContours },
+            { "oil-contours", "OilContoursEffect", "Oil Contours: fine oil strokes along the photo's outlines over a soft underpainting",
+              chooseOilContoursLook, true, Ground::fromPhoto, true },
         };
         addAgedStyles (styles);
         return styles;
@@ -457,6 +493,33 @@ namespace
         aged.maskEdits = MaskEditData();
     }
 
+    /** Abrasion: the canvas relief pressed into the Alla Prima strokes, its raised
+        tips rubbed off and the strokes worn through in patches to the soft
+        underpainting beneath them. (A wear-through layer over the whole stack would
+        wear through to nothing: white in a JPEG, transparent in a PNG, bright flecks
+        over every dark part.) */
+    void chooseReliefLook (AbrasionEffect& relief)
+    {
+        relief.settings = AbrasionSettings();
+        auto& s = relief.settings;
+        s.styleMode = 1;
+        s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
+        s.textureScale = 0.25f;
+        s.textureDepth = 0.15f;  // a low relief
+        s.threshold = 0.5f;
+        s.wearDepth = 0.7f;
+        s.textureVariation = 0.5f;
+        s.wearSeed = 77;
+        s.textureReliefSeed = 11;
+        relief.opacity = 0.7f;
+        relief.maskEdits = MaskEditData();
+        // The lit threads add the same light to every colour, however dark the paint
+        // under them: at the light's default strength (0.7) the weave's tips came out
+        // as bright flecks over 4.6-5.1 % of the dark parts; at 0.25 they stay below 0.03 %.
+        if (auto* shading = relief.getShading(); shading != nullptr && ! shading->lights.empty() && shading->lights.front() != nullptr)
+            shading->lights.front()->lightStrength = 0.25f;
+    }
+
     void addAgedStyles (std::vector<ShippedStyle>& styles)
     {
         const auto allaPrima = styles.front();
@@ -474,6 +537,18 @@ namespace
             return layer;
         };
         styles.push_back (aged);
+
+        auto worn = allaPrima;
+        worn.name = "abrasion";
+        worn.description = "Abrasion: an oil painting on canvas, its paint rubbed thin and worn through in patches";
+        worn.underpainted = true;
+        worn.addSubLayers = [] (Layer& layer)
+        {
+            auto relief = std::make_unique<TextureReliefSubLayer>();
+            chooseReliefLook (*relief);
+            layer.addSubLayer (relief.release());
+        };
+        styles.push_back (worn);
     }
 
     /** The frame the signature's place is stored against: a photo of this size. A photo

@@ -1,6 +1,7 @@
 #include "finishing/aged/AgedPaint.h"
 
 #include "finishing/aged/AgedGenerateThread.h"
+#include "finishing/masking/MaskButtons.h"
 
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
@@ -76,31 +77,10 @@ void AgedPaint::controlChanged (juce::Component* component)
         return;
     }
 
-    const bool fill = id == "fillButton1" || id == "fillButton2";
-    const bool clear = id == "clearButton1" || id == "clearButton2";
-    const bool invert = id == "invertButton1" || id == "invertButton2";
-    if (fill || clear)
-    {
-        if (effectMask != nullptr)
-            effectMask->fill (fill ? 255 : 0);
-        maskEdits.initialFill = fill;
-        maskEdits.clearSelectionAndStrokes();
-        clearMaskEdits();
-        requestFullRender (false);
-        pushUndoState();
+    if (handleMaskButton (id, *this, maskEdits, effectMask.get(),
+                          { [this] { clearMaskEdits(); }, [this] { invertMaskEdits(); },
+                            [this] { return hasSelectMask(); }, [this] { invertSelectMask(); } }))
         return;
-    }
-    if (invert)
-    {
-        if (effectMask != nullptr)
-            effectMask->invert();
-        if (hasSelectMask())
-            invertSelectMask();
-        invertMaskEdits();
-        requestFullRender (false);
-        pushUndoState();
-        return;
-    }
 
     updateControls();
     pushUndoState();

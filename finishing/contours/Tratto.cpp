@@ -1,5 +1,7 @@
 #include "finishing/contours/Tratto.h"
 
+#include "finishing/masking/MaskButtons.h"
+
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
 
@@ -74,31 +76,10 @@ void Tratto::controlChanged (juce::Component* component)
         return;
     const auto id = component != nullptr ? component->getComponentID() : juce::String();
 
-    const bool fill = id == "fillButton1" || id == "fillButton2";
-    const bool clear = id == "clearButton1" || id == "clearButton2";
-    const bool invert = id == "invertButton1" || id == "invertButton2";
-    if (fill || clear)
-    {
-        if (penMask != nullptr)
-            penMask->fill (fill ? 255 : 0);
-        maskEdits.initialFill = fill;
-        maskEdits.clearSelectionAndStrokes();
-        clearPenMaskEdits();
-        requestFullRender (false);
-        pushUndoState();
+    if (handleMaskButton (id, *this, maskEdits, penMask.get(),
+                          { [this] { clearPenMaskEdits(); }, [this] { invertPenMaskEdits(); },
+                            [this] { return hasSelectMask(); }, [this] { invertSelectMask(); } }))
         return;
-    }
-    if (invert)
-    {
-        if (penMask != nullptr)
-            penMask->invert();
-        if (hasSelectMask())
-            invertSelectMask();
-        invertPenMaskEdits();
-        requestFullRender (false);
-        pushUndoState();
-        return;
-    }
 
     if (id == "pigmentModeCombo")
     {

@@ -2,20 +2,41 @@
 
 #include "gpu/tiled/GpuTiledOperations.h"
 
+#include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "imaging/BoxBlur.h"
 
 #include <cmath>
 
 namespace
 {
-    /** The image as opaque grey. */
-    SxRef<SxImageRgbaBytes> greyImageOf (const SxImageAlphaByte& image)
+    /** Writes the grey values as opaque grey pixels of the image (same size). */
+    void writeGrey (const SxImageAlphaByte& grey, SxImageRgbaBytes& image)
     {
-        SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::createBlank (image.width, image.height));
-        grey->setFromAlpha (image);
-        return grey;
+        const auto* in = grey.pixels;
+        auto* out = image.pixels;
+        runRowBands (grey.height, grey.width, [=, w = (size_t) grey.width] (int y0, int y1)
+        {
+            for (size_t i = (size_t) y0 * w, n = (size_t) y1 * w; i < n; ++i)
+                out[i] = PackedArgb::allBytes (in[i]) | 0xffu;
+        });
+    }
+
+    /** Reads the integer mean of red, green and blue of every pixel into the grey image. */
+    void readGrey (const SxImageRgbaBytes& image, SxImageAlphaByte& grey)
+    {
+        const auto* in = image.pixels;
+        auto* out = grey.pixels;
+        runRowBands (grey.height, grey.width, [=, w = (size_t) grey.width] (int y0, int y1)
+        {
+            for (size_t i = (size_t) y0 * w, n = (size_t) y1 * w; i < n; ++i)
+            {
+                const auto p = in[i];
+                out[i] = (std::uint8_t) (((unsigned) PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3u);
+            }
+        });
     }
 }
 
@@ -26,11 +47,19 @@ void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, flo
         return;
     const float m = (float) juce::jmax (w, h) / 1024.0f;
 
+    // The one full-size colour image every GPU pass below works in.
+    SxRef<SxImageRgbaBytes> work (SxImageRgbaBytes::tryCreateBlank (w, h));
+    if (work == nullptr)
+        return;
+
     // 1-3: the flow guide, at full size or with the long side at 1000.
     SxRef<SxImageRgbaBytes> guide;
     if (fullSize)
     {
-        guide = greyImageOf (image);
+        guide = sxAdopt (SxImageRgbaBytes::tryCreateBlank (w, h));
+        if (guide == nullptr)
+            return;
+        writeGrey (image, *guide);
     }
     else
     {
@@ -39,25 +68,37 @@ void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, flo
         const int gw = (int) (fitted.right - fitted.left) + 1, gh = (int) (fitted.bottom - fitted.top) + 1;
         SxRef<SxImageAlphaByte> scaled (SxImageAlphaByte::createBlank (gw, gh));
         scaled->drawScaled (image, PixelRect::ofSize (w, h), PixelRect::ofSize (gw, gh), 1);
-        guide = greyImageOf (*scaled);
+        guide = sxAdopt (SxImageRgbaBytes::createBlank (gw, gh));
+        writeGrey (*scaled, *guide);
     }
     gpuStructureTensorAngles (*guide, 0.0f, tensorSize, fullSize);
 
     // 4: smoothing along the flow.
     const float passes = std::isfinite (smoothing) ? juce::jlimit (0.0f, 100.0f, smoothing * 5.0f + 1.0f) : 1.0f;
-    auto work = greyImageOf (image);
+    writeGrey (image, *work);
     gpuAnisotropicSmooth (*work, *guide, 7.5f, m, juce::jmax (1, (int) passes));
-    image.assignFromRgbaImage (*work);
+    readGrey (*work, image);
 
-    // 5-6: adaptive threshold with a fixed margin, inverted: lines 255 on 0.
-    SxRef<SxImageAlphaByte> blurred (SxImageAlphaByte::createBlank (w, h));
+    // 5-6: adaptive threshold with a fixed margin, inverted: lines 255 on 0, written
+    // straight into the work image for the last pass.
+    SxRef<SxImageAlphaByte> blurred (SxImageAlphaByte::tryCreateBlank (w, h));
+    if (blurred == nullptr)
+        return;
     blurAlphaImage (image, *blurred, m * blurScale);
-    const double margin = (double) 10.2f;
-    for (size_t i = 0, n = (size_t) w * (size_t) h; i < n; ++i)
-        image.pixels[i] = ((double) blurred->pixels[i] - margin > (double) image.pixels[i]) ? 255 : 0;
+    {
+        const auto* smooth = image.pixels;
+        const auto* mean = blurred->pixels;
+        auto* out = work->pixels;
+        runRowBands (h, w, [=, w = (size_t) w] (int y0, int y1)
+        {
+            const double margin = (double) 10.2f;
+            for (size_t i = (size_t) y0 * w, n = (size_t) y1 * w; i < n; ++i)
+                out[i] = ((double) mean[i] - margin > (double) smooth[i]) ? 0xffffffffu : 0x000000ffu;
+        });
+    }
+    blurred.reset();
 
     // 7: the lines smoothed along the flow once more.
-    work = greyImageOf (image);
     gpuAnisotropicSmooth (*work, *guide, 3.5f, m * 0.5f, 1);
-    image.assignFromRgbaImage (*work);
+    readGrey (*work, image);
 }

@@ -154,3 +154,97 @@ TEST (MaskBrushPainterTest, StrokesGiveTheSameMaskAndStoredEditsInEveryLayer)
         expectTwoStrokes (paintTwoStrokes<Tratto>(), maskBytes, storedEdits);
     }
 }
+
+namespace
+{
+    /** Paints a stroke on, then presses Invert, Fill and Clear, checking the mask and
+        the edits after each against the mask rebuilt from the edits. */
+    template <typename T>
+    void pressMaskButtons()
+    {
+        ContourDocument<T> doc (discPhoto (120, 30.0f));
+        auto& layer = *doc.layer;
+        FakeTool on (nullptr, true), off;
+        layer.setBrushTools (&on, &off);
+        doc.render();
+
+        auto& shared = brushOf (layer);
+        const auto kept = shared;
+        shared.brushSize = 24.0f;
+        shared.paintOnOpacity = 1.0f;
+
+        const auto press = [&layer] (const char* id)
+        {
+            juce::TextButton button;
+            button.setComponentID (id);
+            layer.controlChanged (&button);
+        };
+        const auto rebuiltEqualsMask = [&layer]
+        {
+            auto* mask = maskOf (layer);
+            if (mask == nullptr)
+                return false;
+            SxRef<SxImageAlphaByte> rebuilt (SxImageAlphaByte::createBlank (mask->width, mask->height));
+            layer.maskEdits.buildMask (*rebuilt);
+            for (size_t i = 0; i < (size_t) mask->width * (size_t) mask->height; ++i)
+                if (std::abs ((int) mask->pixels[i] - (int) rebuilt->pixels[i]) > 1)
+                    return false;
+            return true;
+        };
+        const auto countOf = [&layer] (std::uint8_t value)
+        {
+            auto* mask = maskOf (layer);
+            return mask == nullptr ? -1 : (int) std::count (mask->pixels, mask->pixels + (size_t) mask->width * (size_t) mask->height, value);
+        };
+
+        press ("clearButton2");
+        std::vector<StrokePoint> across;
+        for (float x = 10.0f; x <= 100.0f; x += 4.0f)
+            across.push_back ({ x, 50.0f });
+        for (size_t i = 0; i < across.size(); ++i)
+            layer.paintSegment (&on, across[i], across[i > 0 ? i - 1 : 0], nullptr, false);
+        layer.strokeFinished (&on, across);
+        ASSERT_NE (maskOf (layer), nullptr);
+        const int painted = 120 * 120 - countOf (0);
+        ASSERT_GT (painted, 1000);
+
+        press ("invertButton1");
+        EXPECT_TRUE (layer.maskEdits.initialFill) << "the empty base turns full";
+        ASSERT_EQ (layer.maskEdits.strokes.size(), 1u);
+        EXPECT_TRUE (layer.maskEdits.strokes[0].shouldRemove) << "the stroke on turns into a stroke off";
+        EXPECT_EQ (120 * 120 - countOf (255), painted) << "the painted band is the only part not full";
+        EXPECT_TRUE (rebuiltEqualsMask());
+
+        press ("fillButton2");
+        EXPECT_TRUE (layer.maskEdits.initialFill);
+        EXPECT_TRUE (layer.maskEdits.strokes.empty());
+        EXPECT_EQ (countOf (255), 120 * 120);
+        EXPECT_TRUE (rebuiltEqualsMask());
+
+        press ("clearButton1");
+        EXPECT_FALSE (layer.maskEdits.initialFill);
+        EXPECT_EQ (countOf (0), 120 * 120);
+        EXPECT_TRUE (rebuiltEqualsMask());
+
+        press ("someOtherButton");   // not a mask button: the mask stays as it is
+        EXPECT_EQ (countOf (0), 120 * 120);
+
+        // The first clear, the stroke, then Invert, Fill and Clear (the other button
+        // records its own undo state as a settings change).
+        EXPECT_EQ (doc.scene.undoSnapshots, 6);
+        shared = kept;
+        layer.setBrushTools (nullptr, nullptr);
+    }
+}
+
+TEST (MaskBrushPainterTest, FillClearAndInvertActAlikeInAgedPaintAndPenContours)
+{
+    {
+        SCOPED_TRACE ("aged paint");
+        pressMaskButtons<AgedPaint>();
+    }
+    {
+        SCOPED_TRACE ("pen contours");
+        pressMaskButtons<Tratto>();
+    }
+}

@@ -378,3 +378,33 @@ TEST_F (OilContoursRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixel
     ASSERT_TRUE (before != nullptr && after != nullptr);
     EXPECT_TRUE (before->equals (*after));
 }
+
+TEST_F (OilContoursRender, DabsFadedByTheOutlineKeepThePaintsBrightness)
+{
+    // A light and a dark half meeting along a slanted line, of one green: any paint taken from
+    // the photo has that green, and a dab faded by the soft outline must lay it over
+    // the same green. Laid over as straight colour, the premultiplied paint took its
+    // fade twice: a dab at half strength kept three quarters of the green (dark specks).
+    constexpr int side = 384;
+    SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::createBlank (side, side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            photo->setPixel (x < side / 2 + (y - side / 2) / 3 ? PackedArgb::fromArgb (255, 240, 150, 90)
+                                                                : PackedArgb::fromArgb (255, 30, 150, 120), x, y);
+    const auto painted = paint (SxRef<SxImageRgbaBytes> (photo->clone()));
+    ASSERT_NE (painted, nullptr);
+
+    int changed = 0, darkened = 0;
+    double green = 0.0;
+    for (size_t i = 0; i < photo->getPixelCount(); ++i)
+        if (painted->pixels[i] != photo->pixels[i])
+        {
+            const int g = PackedArgb::getGreen (painted->pixels[i]);
+            ++changed;
+            green += g;
+            darkened += g < 125 ? 1 : 0;
+        }
+    ASSERT_GT (changed, side);
+    EXPECT_GT (green / changed, 143.0) << "the painted outline is darker than its paint";
+    EXPECT_LT (darkened, changed / 50) << darkened << " of " << changed << " painted pixels lost a sixth of their green";
+}
