@@ -305,17 +305,11 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
     if (litPaint == nullptr)
         return output;
 
-    // The wet-oil dab pass blends premultiplied colour and alpha and reads it back
-    // so; its shading pass hands back the colour it was given. Laid over as straight
-    // colour, every partly covered pixel (a dab's soft edge, a dab faded by the
-    // effect mask) took its alpha twice and came out darker than both the paint and
-    // the picture below it: dark specks along the outlines of the oil contours.
-    const bool premultiplied = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()) != nullptr;
     SxImageRgbaBytes* paint = litPaint.get();
     SxRef<SxImageRgbaBytes> afterCopy;
     if (hasVisibleAfterSubLayer())
     {
-        afterCopy.reset (unpremultipliedCopy (litPaint.get(), region, premultiplied));
+        afterCopy.reset (unpremultipliedCopy (litPaint.get(), region, false));
         if (afterCopy != nullptr)
         {
             RenderRequest sub = request;
@@ -324,10 +318,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
             paint = afterCopy.get();
         }
     }
-    if (premultiplied && paint == litPaint.get())
-        compositePremultipliedOver (*output, *paint, region);
-    else
-        compositeOver (*output, *paint, region);
+    compositeOver (*output, *paint, region);
 
     if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
         compositeWithMask (request, region);
