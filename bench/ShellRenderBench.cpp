@@ -1,6 +1,7 @@
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
+#include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "imaging/fields/StrokeFields.h"
 #include "layers/effect/VelmoriaEffect.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +22,7 @@
    the canvas view shows the new composite. The second benchmark does the same on
    the shipped stack (canvas and Impressionism, build/shipped). Needs the built
    content bundle (VelmoriaStudio.bin in the build root) and Debian's
-   mate-backgrounds. */
+   mate-backgrounds. VELMORIA_PHASE_TIMES=1 adds the phase split of the timed renders. */
 
 namespace
 {
@@ -95,6 +97,8 @@ namespace
             };
             renderAndWait();
 
+            // With VELMORIA_PHASE_TIMES set, the phases of the timed renders only are reported.
+            PhaseTimes::reset();
             float density = 0.5f;
             std::vector<double> seconds;
             for (auto _ : state)
@@ -110,6 +114,8 @@ namespace
             std::sort (seconds.begin(), seconds.end());
             if (! seconds.empty())
                 state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
+            if (PhaseTimes::isEnabled())
+                std::cerr << PhaseTimes::report();
             component.getLayerManager()->clearLayers (true, true);
         }
         appData.deleteRecursively();

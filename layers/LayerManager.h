@@ -103,6 +103,8 @@ public:
 
     /** The request the next renderComposite uses instead of its own. */
     virtual void setPendingRenderParams (const RenderRequest& request);
+    /** Whether parameters wait for the next composite (setPendingRenderParams). */
+    bool hasPendingRenderParams() const noexcept                  { return pendingRequest != nullptr; }
 
     /** Composites the stack bottom to top inside the rectangle (null = whole image)
         and runs the final passes. With takeOwnership the caller owns one reference

@@ -53,6 +53,7 @@ void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
         owner.beginModalOverlay (*busyIndicator, true);
 
     owner.layerManager->highResolution = 0;
+    renderedStack = stackState (*owner.layerManager);
     renderThread = std::make_unique<RenderThread> (owner, r);
     GPUImageOpenGLESContext::detachSharedFromThisThread();
     renderThread->startThread();
@@ -62,7 +63,22 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
 {
     if (thread != renderThread.get())
         return;
-    owner.renderAll();
+    // The thread's composite is shown as it stands when nothing changed while it ran:
+    // compositing the clean stack again would only repeat its work on this thread.
+    // A change made meanwhile left a layer dirty (or the stack other), and the
+    // whole stack is composited here.
+    LayerManager* stack = owner.layerManager.get();
+    SxImageRgbaBytes* composite = thread->getComposite();
+    bool unchanged = stack != nullptr && composite != nullptr && ! stack->hasPendingRenderParams()
+                     && stack->highResolution == 0 && stackState (*stack) == renderedStack;
+    if (unchanged)
+        for (auto* layer : stack->getLayers())
+            unchanged = unchanged && ! layer->needsRender();
+    renderedStack.clear();
+    if (unchanged)
+        owner.showComposite (composite);
+    else
+        owner.renderAll();
     if (busyIndicator != nullptr)
         owner.endModalOverlay (busyIndicator.get());
     owner.removeActivityIndicator();
@@ -70,6 +86,14 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
     renderThread->stopThread (-1);
     renderThread.reset();
     owner.onRenderComplete();
+}
+
+std::vector<std::pair<Layer*, bool>> RenderCycle::stackState (const LayerManager& stack)
+{
+    std::vector<std::pair<Layer*, bool>> state;
+    for (auto* layer : stack.getLayers())
+        state.emplace_back (layer, layer->isVisible());
+    return state;
 }
 
 void RenderCycle::renderAll()

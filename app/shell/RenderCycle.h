@@ -6,8 +6,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class GenericAppComponent;
+class Layer;
+class LayerManager;
 class RenderThread;
 class SxActivityContainer;
 
@@ -51,8 +55,13 @@ public:
     void setAlertSound (bool shouldPlay) noexcept             { alertSound = shouldPlay; }
 
 private:
+    /** The layers and their visibility, for telling whether the stack changed. */
+    static std::vector<std::pair<Layer*, bool>> stackState (const LayerManager& stack);
+
     GenericAppComponent& owner;
     std::unique_ptr<RenderThread> renderThread;
+    /** The stack's layers and their visibility as the running render began. */
+    std::vector<std::pair<Layer*, bool>> renderedStack;
     std::unique_ptr<SxActivityContainer> busyIndicator;
     juce::Component* modalOverlay = nullptr;
     bool busy = false, suppressIndicator = false, alertSound = false;

@@ -15,7 +15,7 @@ RenderThread::~RenderThread()
 void RenderThread::run()
 {
     if (LayerManager* layers = owner.getLayerManager())
-        layers->renderComposite (&region, false, false);
+        composite = layers->renderComposite (&region, false, false);
     (new RenderPreviewCompleteMessage (owner, *this))->post();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/PixelRect.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,8 +20,14 @@ public:
     /** The region to render (unset until its creator sets it). */
     PixelRect region;
 
+    /** The composite the render left (owned by the stack's layers; null before the
+        render ends or when it gave nothing). Read on the message thread after the
+        completion message. */
+    SxImageRgbaBytes* getComposite() const noexcept           { return composite; }
+
 private:
     GenericAppComponent& owner;
+    SxImageRgbaBytes* composite = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (RenderThread)
 };

@@ -349,6 +349,18 @@ protected:
     std::unique_ptr<SpriteSheet> brushSheet;                    ///< the brush style's atlas
     std::unique_ptr<SpriteRenderer2ColorBrush> spriteRenderer;  ///< draws the dabs
     SxRef<SxImageAlphaByte> canvasShade;                        ///< canvas texture shaded for relief
+    /** What canvasShade was shaded from: a render whose canvas, scale, depth and
+        size match keeps it instead of shading the canvas anew. */
+    struct CanvasShadeKey
+    {
+        int style = -1, width = 0, height = 0;
+        float scale = 0.0f, depth = 0.0f;
+        bool operator== (const CanvasShadeKey& o) const noexcept
+        {
+            return style == o.style && width == o.width && height == o.height && scale == o.scale && depth == o.depth;
+        }
+    };
+    CanvasShadeKey canvasShadeKey;                              ///< valid while style >= 0
     SxRef<SxImageAlphaByte> bristleShade;                       ///< the relief pass's shade
     SxRef<SxImageAlphaByte> manualMask;                         ///< manual brush-on / brush-off strokes
     bool freshTarget = true;                                    ///< the renderer's target must be recreated

@@ -353,11 +353,22 @@ void VelmoriaEffect::render (const RenderRequest& request)
     drawManualDabs (request);
     const ScopedPhase shadePhase ("canvas shade");
 
-    if (ensureClearedImage (canvasShade, W, H) && canvasTexture != nullptr)
-        shadeFromHeight (*canvasShade, *canvasTexture, canvasScale * request.scale, kLightAzimuth, kLightElevation,
-                         canvasDepth * 2.5f);
-    else if (canvasShade != nullptr)
-        canvasShade->fill (127);
+    // The canvas shade depends on the canvas, its scale, its depth and the size only:
+    // a change to the strokes keeps it.
+    const CanvasShadeKey shadeKey { canvasStyle == 0 ? 0 : 1, W, H, canvasScale * request.scale, canvasDepth };
+    const bool shadeIsCurrent = canvasTexture != nullptr && canvasShade != nullptr && canvasShadeKey == shadeKey;
+    if (! shadeIsCurrent)
+    {
+        canvasShadeKey = {};
+        if (ensureClearedImage (canvasShade, W, H) && canvasTexture != nullptr)
+        {
+            shadeFromHeight (*canvasShade, *canvasTexture, canvasScale * request.scale, kLightAzimuth, kLightElevation,
+                             canvasDepth * 2.5f);
+            canvasShadeKey = shadeKey;
+        }
+        else if (canvasShade != nullptr)
+            canvasShade->fill (127);
+    }
 
     logStopwatchA ("Finished");
 }

@@ -45,6 +45,22 @@ namespace
         std::atomic<int> renders { 0 };
     };
 
+    /** An inverting layer whose render, once done, waits until the test opens the gate. */
+    class GatedInvertLayer : public InvertLayer
+    {
+    public:
+        SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override
+        {
+            auto* image = InvertLayer::getRenderedImage (request);
+            entered = true;
+            while (! open)
+                juce::Thread::sleep (1);
+            return image;
+        }
+
+        std::atomic<bool> entered { false }, open { false };
+    };
+
     SxRef<SxImageRgbaBytes> gradientPhoto (int width, int height)
     {
         SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
@@ -231,6 +247,40 @@ TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhoto
         stream.truncate();
         juce::PNGImageFormat().writeImageToStream (shot, stream);
     }
+}
+
+TEST_F (ShellTest, FinishedBackgroundRenderIsShownAsItStandsUnlessTheStackChangedMeanwhile)
+{
+    storeMaxTextureSize();
+    auto holder = std::make_unique<VelmoriaAppComponent>();
+    VelmoriaAppComponent* component = holder.get();
+    component->initialiseSettingsAndHost();
+    clearLayerPrototypes();
+    component->buildUserInterface();
+    component->setSize (1200, 800);
+    component->setPhoto (gradientPhoto (600, 400));
+
+    auto* layer = new GatedInvertLayer();
+    layer->visitOwner (component);
+    component->getLayerManager()->addLayer (layer);
+
+    // Nothing changes while the render runs: its composite is shown, not made again.
+    layer->open = true;
+    component->startBackgroundRender();
+    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 1; }));
+    EXPECT_EQ (layer->renders.load(), 1) << "the clean stack was composited again on the message thread";
+    EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
+
+    // The layer is changed while the render runs: the end of the render composites it again.
+    layer->open = false;
+    layer->entered = false;
+    component->startBackgroundRender();
+    ASSERT_TRUE (pumpUntil ([&] { return layer->entered.load(); }));
+    layer->setNeedsRender (true);
+    layer->open = true;
+    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 2; }));
+    EXPECT_EQ (layer->renders.load(), 3);
+    EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
 }
 
 TEST_F (ShellTest, BusyIndicatorIsCreatedHiddenAndShownLater)
