@@ -16,22 +16,6 @@
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
-namespace
-{
-    MainLayerPanel::PagesBuilder& installedPagesBuilder()
-    {
-        static MainLayerPanel::PagesBuilder builder;
-        return builder;
-    }
-
-    void destroyControlsOfStack (LayerManager& stack)
-    {
-        const auto layers = stack.getLayers();
-        for (size_t i = 1; i < layers.size(); ++i)
-            layers[i]->destroyControls();
-    }
-}
-
 void MainLayerPanel::install()
 {
     installPanelRowFactory();
@@ -47,11 +31,6 @@ void MainLayerPanel::install()
     });
     LayerPanelSlot::setFactory ([] (GenericAppComponent& component) -> std::unique_ptr<LayerPanelSlot>
                                 { return std::make_unique<MainLayerPanel> (component); });
-}
-
-void MainLayerPanel::setPagesBuilder (PagesBuilder builder)
-{
-    installedPagesBuilder() = std::move (builder);
 }
 
 MainLayerPanel::MainLayerPanel (GenericAppComponent& component) : app (component)
@@ -107,13 +86,9 @@ Layer* MainLayerPanel::createLayerFromPrototype (Layer* prototype)
 
 void MainLayerPanel::rebuildLayerPages (Layer* layer)
 {
-    if (auto* stack = app.getLayerManager())
-        destroyControlsOfStack (*stack);
-    if (auto* ui = app.getUserInterface(); ui != nullptr && ui->adjustLabel != nullptr)
-        ui->adjustLabel->setText (layer != nullptr ? "ADJUST : " + layer->getDisplayName() : juce::String ("ADJUST"),
-                                  juce::dontSendNotification);
-    if (installedPagesBuilder())
-        installedPagesBuilder() (app, layer);
+    // The window tears down every layer's pages, heads the ADJUST column with the
+    // layer's name and builds its pages and tool strip.
+    app.rebuildLayerPages (layer);
 }
 
 void MainLayerPanel::fillAddLayerMenu (SxPopoverComboBox* box)

@@ -33,11 +33,6 @@ public:
         also installs the row factory the layers make their rows with. */
     static void install();
 
-    /** Builds a layer's control pages into the ADJUST column (installed by whoever
-        shows them; without one, the pages are only torn down). */
-    using PagesBuilder = std::function<void (GenericAppComponent&, Layer*)>;
-    static void setPagesBuilder (PagesBuilder builder);
-
     // LayerPanelSlot
     void update() override;
     void selectAllRows() override                        { controller->selectAllRows(); }
