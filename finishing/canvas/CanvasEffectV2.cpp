@@ -68,6 +68,9 @@ CanvasEffectV2::CanvasEffectV2()
 
 CanvasEffectV2::~CanvasEffectV2()
 {
+    // The placement tool asks this layer for its placements while it is released:
+    // let it go while the layer is still whole.
+    deleteTools();
     const juce::ScopedLock lock (edgeLock);
     underpaintRevealMask.reset();
     generatedEdgeMask.reset();

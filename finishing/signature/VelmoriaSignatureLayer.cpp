@@ -78,7 +78,12 @@ VelmoriaSignatureLayer::VelmoriaSignatureLayer()
     randomize();
 }
 
-VelmoriaSignatureLayer::~VelmoriaSignatureLayer() = default;
+VelmoriaSignatureLayer::~VelmoriaSignatureLayer()
+{
+    // The placement tool asks this layer for its placements while it is released:
+    // let it go while the layer is still whole.
+    deleteTools();
+}
 
 void VelmoriaSignatureLayer::destroyControls()
 {
