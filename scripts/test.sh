@@ -106,18 +106,29 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
   begin_phase "tests unit+gl"
   # Plain and GL tests first, then the ones that need a display.
   unit_out="$TEST_DIR/unit-gl-output.txt"
+  : > "$unit_out"
   if ! ctest --output-on-failure -j "$JOBS" --timeout 600 -LE gui 2>&1 | tee -a "$log" "$unit_out"; then
     # The leak checker's own stop-the-world tracer now and then crashes at a
     # process's exit after every check passed ("Tracer caught signal 11"), a
-    # fault of the sanitizer runtime, not of the test. Only when every failure
-    # is that crash do the failed tests run once more; any other failure stands.
+    # fault of the sanitizer runtime, not of the test. The tests that failed
+    # that way run once more; every other failure stands.
     failed=$(wc -l < "$TEST_DIR/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || echo 0)
-    tracer=$(grep -c 'LeakSanitizer has encountered a fatal error' "$unit_out" || true)
-    if [ "$failed" -gt 0 ] && [ "$tracer" -ge "$failed" ]; then
-      echo "test.sh: $failed test(s) failed only by the leak checker's tracer crash; running them once more"
-      ctest --output-on-failure --timeout 600 --rerun-failed 2>&1 | tee -a "$log" || status=1
-    else
-      status=1
+    mapfile -t tracer_tests < <(awk '
+      / Test +#[0-9]+: / { name = $0; sub(/.* Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+                           current = ($0 ~ /Passed/) ? "" : name; next }
+      /LeakSanitizer has encountered a fatal error/ && current != "" { print current; current = "" }
+    ' "$unit_out" | sort -u)
+    [ "${#tracer_tests[@]}" -lt "$failed" ] && status=1
+    if [ "${#tracer_tests[@]}" -gt 0 ]; then
+      echo "test.sh: ${#tracer_tests[@]} of $failed failed test(s) failed only by the leak checker's tracer crash; running those once more"
+      pattern="^($(printf '%s\n' "${tracer_tests[@]}" | sed 's/[][*^$()+?{}|.\\]/\\&/g' | paste -sd'|'))\$"
+      # The rerun's own summary replaces the crashed runs in the count below.
+      if ctest --output-on-failure --timeout 600 -R "$pattern" 2>&1 \
+          | sed 's/tests passed, \([0-9]*\) tests\{0,1\} failed out of/tests passed on the rerun, \1 failed out of/' | tee -a "$log"; then
+        rerun_passed=${#tracer_tests[@]}
+      else
+        status=1
+      fi
     fi
   fi
   end_phase
@@ -151,6 +162,7 @@ fi
 total=0; failed=0
 while read -r f t; do failed=$((failed + f)); total=$((total + t)); done < <(
   sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log")
+failed=$((failed - ${rerun_passed:-0}))
 if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
 pct=$(( total > 0 ? (total - failed) * 100 / total : 0 ))
 echo
