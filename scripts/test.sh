@@ -111,7 +111,7 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # The leak checker's own stop-the-world tracer now and then crashes at a
     # process's exit after every check passed ("Tracer caught signal 11"), a
     # fault of the sanitizer runtime, not of the test. The tests that failed
-    # that way run once more; every other failure stands.
+    # that way run again; every other failure stands.
     failed=$(wc -l < "$TEST_DIR/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || echo 0)
     mapfile -t tracer_tests < <(awk '
       / Test +#[0-9]+: / { name = $0; sub(/.* Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
@@ -120,10 +120,10 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     ' "$unit_out" | sort -u)
     [ "${#tracer_tests[@]}" -lt "$failed" ] && status=1
     if [ "${#tracer_tests[@]}" -gt 0 ]; then
-      echo "test.sh: ${#tracer_tests[@]} of $failed failed test(s) failed only by the leak checker's tracer crash; running those once more"
+      echo "test.sh: ${#tracer_tests[@]} of $failed failed test(s) failed only by the leak checker's tracer crash; running those again (up to three times)"
       pattern="^($(printf '%s\n' "${tracer_tests[@]}" | sed 's/[][*^$()+?{}|.\\]/\\&/g' | paste -sd'|'))\$"
       # The rerun's own summary replaces the crashed runs in the count below.
-      if ctest --output-on-failure --timeout 600 -R "$pattern" 2>&1 \
+      if ctest --output-on-failure --timeout 600 --repeat until-pass:3 -R "$pattern" 2>&1 \
           | sed 's/tests passed, \([0-9]*\) tests\{0,1\} failed out of/tests passed on the rerun, \1 failed out of/' | tee -a "$log"; then
         rerun_passed=${#tracer_tests[@]}
       else
