@@ -97,6 +97,7 @@ void LayerManager::insertAfterSelected (Layer* layer)
 {
     if (layer == nullptr)
         return;
+    stackWillChange();
 
     layer->visitManager (this);
 
@@ -186,6 +187,7 @@ void LayerManager::movePinnedLayerDown()
 
     if (auto* pinned = findPinnedLayer())
     {
+        stackWillChange();
         layers.erase (layers.begin() + findLayer (pinned));
         layers.insert (layers.begin() + 1, pinned);
     }
@@ -385,10 +387,17 @@ SxImageRgbaBytes* LayerManager::renderComposite (const PixelRect* rect, bool int
 }
 
 //==============================================================================
+void LayerManager::stackWillChange()
+{
+    if (callback != nullptr)
+        callback->stackWillChange();
+}
+
 void LayerManager::addLayer (Layer* layer)
 {
     if (layer == nullptr)
         return;
+    stackWillChange();
     layer->visitManager (this);
     layers.push_back (layer);
 }
@@ -397,6 +406,7 @@ void LayerManager::insertLayerAt (Layer* layer, int index)
 {
     if (layer == nullptr)
         return;
+    stackWillChange();
     layer->visitManager (this);
     const int position = juce::jlimit (0, (int) layers.size(), index + 1);
     layers.insert (layers.begin() + position, layer);
@@ -407,6 +417,7 @@ bool LayerManager::insertLayerBefore (Layer* layer, Layer* existing)
     const int position = findLayer (existing);
     if (layer == nullptr || position < 0)
         return false;
+    stackWillChange();
 
     layer->visitManager (this);
     layers.insert (layers.begin() + position, layer);
@@ -427,6 +438,7 @@ bool LayerManager::replaceLayer (Layer* layer, Layer* existing)
 
 void LayerManager::setSingleEffectLayer (Layer* layer, bool deleteOld)
 {
+    stackWillChange();
     if (layers.size() > 1)
     {
         if (deleteOld)
@@ -445,6 +457,7 @@ void LayerManager::setSingleEffectLayer (Layer* layer, bool deleteOld)
 
 void LayerManager::deleteLayer (Layer* layer)
 {
+    stackWillChange();
     const int index = findLayer (layer);
     if (index >= 0)
     {
@@ -460,6 +473,7 @@ void LayerManager::deleteLayer (Layer* layer)
 
 void LayerManager::detachLayer (Layer* layer)
 {
+    stackWillChange();
     const int index = findLayer (layer);
     if (index >= 0)
         layers.erase (layers.begin() + index);
@@ -467,6 +481,7 @@ void LayerManager::detachLayer (Layer* layer)
 
 void LayerManager::clearLayers (bool all, bool deleteThem)
 {
+    stackWillChange();
     const size_t keep = all ? 0 : 1;
     while (layers.size() > keep)
     {
@@ -552,6 +567,7 @@ void LayerManager::saveLayers (SxPropertySet& set, const LayerSaveOptions* optio
 
 void LayerManager::deleteLayersAboveBase()
 {
+    stackWillChange();
     while (layers.size() > 1)
     {
         delete layers.back();
@@ -561,6 +577,7 @@ void LayerManager::deleteLayersAboveBase()
 
 int LayerManager::loadLayers (const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions* options, bool announce)
 {
+    stackWillChange();
     const int selectedIndex = set.getIntValue ("SelectedLayer", -1);
     const int count = readCount (set, "LayerCount");
     const int selectedSub = set.getIntValue ("SelectedSubLayer", -1);
@@ -689,6 +706,7 @@ void LayerManager::saveSelectedLayers (SxPropertySet& set) const
 
 bool LayerManager::appendLayers (const SxPropertySet& set, LayerCallback* owner, bool announce)
 {
+    stackWillChange();
     const int count = readCount (set, "LayerCount");
 
     const int limit = getMaxLayerCount();

@@ -191,6 +191,8 @@ private:
     LayerManagerCallback* callback = nullptr;
 
     Layer* topLevelOf (Layer* layer) const;
+    /** Tells the callback, before the list of layers changes. */
+    void stackWillChange();
     void writeLayerEntry (SxPropertySet& set, Layer& layer, int number, const LayerSaveOptions* options) const;
     void deleteLayersAboveBase();
 

@@ -22,4 +22,8 @@ public:
 
     /** The selection of the stack changed. */
     virtual void selectionChanged() {}
+
+    /** Layers are about to be added, removed, moved or reloaded: a render on another
+        thread that reads the stack must end before this returns. */
+    virtual void stackWillChange() {}
 };

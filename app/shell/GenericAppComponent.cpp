@@ -391,6 +391,12 @@ int GenericAppComponent::getCompletedRenderCount() const noexcept
     return renderCycle->getCompletedRenderCount();
 }
 
+void GenericAppComponent::stackWillChange()
+{
+    if (renderCycle != nullptr)
+        renderCycle->finishRunningRender();
+}
+
 void GenericAppComponent::renderNeeded (bool showBusy, const PixelRect* region)
 {
     renderCycle->renderNeeded (showBusy, region);

@@ -504,6 +504,8 @@ public:
     void autoRenderNeeded() override                          { renderNeeded (true, nullptr); }
     float getRenderScale() override;
     void selectionChanged() override {}
+    /** Waits for a background render that reads the stack to end. */
+    void stackWillChange() override;
 
     // LayerCallback
     SxImageRgbaBytes* getWorkingImage() override              { return workingImage.get(); }

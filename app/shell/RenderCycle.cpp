@@ -24,6 +24,12 @@ void RenderCycle::stop()
     removeActivityIndicator();
 }
 
+void RenderCycle::finishRunningRender()
+{
+    if (renderThread != nullptr && juce::Thread::getCurrentThread() != renderThread.get())
+        renderThread->waitForThreadToExit (-1);
+}
+
 bool RenderCycle::takeShowBusyIndicator() noexcept
 {
     const bool show = ! suppressIndicator;

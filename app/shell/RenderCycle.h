@@ -31,6 +31,11 @@ public:
         and removes the busy indicator. */
     void stop();
 
+    /** Waits until a running background render has finished reading the stack.
+        Its completion is still delivered as a message, which then composites the
+        changed stack. Does nothing on the render thread itself. */
+    void finishRunningRender();
+
     void renderNeeded (bool showBusy, const PixelRect* region);
     void backgroundRenderFinished (RenderThread* thread);
     void renderAll();

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <tiffio.h>
@@ -278,6 +281,59 @@ TEST_F (DocumentTest, UndoKeepsFiveSnapshotsAndRedoOnlyWhatUndoLeft)
     c.redo();   // a new change drops what undo had left above it
     EXPECT_EQ (tintNow(), 9);
     EXPECT_EQ (c.getUndoHistory().getTopIndex(), 2);
+}
+
+namespace
+{
+    /** A tint layer whose render takes a while and which notes being deleted
+        while one of its renders still runs. */
+    struct SlowTintLayer : TintTestLayer
+    {
+        static inline std::atomic<bool> rendering { false }, deletedWhileRendering { false };
+        ~SlowTintLayer() override   { if (rendering) deletedWhileRendering = true; }
+        SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override
+        {
+            rendering = true;
+            juce::Thread::sleep (300);
+            auto* result = TintTestLayer::getRenderedImage (request);
+            rendering = false;
+            return result;
+        }
+    };
+}
+
+TEST_F (DocumentTest, ChangingTheStackWaitsForTheBackgroundRenderThatReadsIt)
+{
+    VelmoriaAppComponent& c = makeComponent();
+    c.setPhoto (gradient (40, 30));
+    c.pushUndoState();
+    c.getLayerManager()->addLayer (new SlowTintLayer());
+    c.pushUndoState();
+
+    struct Change { const char* name; std::function<void()> apply; };
+    const Change changes[] = {
+        { "undo", [&] { c.undo(); } },
+        { "delete", [&] { c.getLayerManager()->deleteLayer (c.getLayerManager()->getFirstEffectLayer()); } },
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        if (c.getLayerManager()->getFirstEffectLayer() == nullptr)
+            c.getLayerManager()->addLayer (new SlowTintLayer());
+        c.getLayerManager()->getFirstEffectLayer()->markDirty();
+        SlowTintLayer::deletedWhileRendering = false;
+        c.renderNeeded (false, nullptr);
+        ASSERT_TRUE (c.isRendering());
+        for (int i = 0; i < 2000 && ! SlowTintLayer::rendering; ++i)
+            juce::Thread::sleep (5);
+        ASSERT_TRUE (SlowTintLayer::rendering.load());
+        change.apply();
+        EXPECT_FALSE (SlowTintLayer::deletedWhileRendering.load());
+        // The finished render's message composites the changed stack.
+        for (int i = 0; i < 400 && c.isRendering(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        EXPECT_FALSE (c.isRendering());
+    }
 }
 
 TEST_F (DocumentTest, BatchRunFailsWithAReasonAndWritesNothing)
