@@ -307,8 +307,10 @@ namespace BrushSheetDrawing
                 frame.height = spec.frameHeight > 0 ? std::min (spec.frameHeight, cellInnerH) : cellInnerH;
                 // Round marks take their aspect from minLength (1 keeps them square);
                 // elongated marks vary their length across the cell.
-                frame.width = round ? (int) std::lround ((float) frame.height * rng.range (look.minLength, 1.0f))
-                                    : (int) std::lround ((float) cellInnerW * rng.range (look.minLength, 1.0f));
+                const bool roundInLongFrame = round && spec.roundMarksInLongFrames;
+                frame.width = round && ! roundInLongFrame
+                                  ? (int) std::lround ((float) frame.height * rng.range (look.minLength, 1.0f))
+                                  : (int) std::lround ((float) cellInnerW * rng.range (roundInLongFrame ? 1.0f : look.minLength, 1.0f));
                 frame.width = std::max (4, std::min (frame.width, cellInnerW));
                 frame.x = column * cellW + spec.margin;
                 frame.y = row * cellH + spec.margin;
@@ -329,7 +331,10 @@ namespace BrushSheetDrawing
                         Mark m;
                         if (round)
                         {
-                            const float fx = ((float) x + 0.5f) / (float) frame.width * 2.0f - 1.0f;
+                            // In a long frame the mark keeps the frame's thickness as its
+                            // diameter, centred along the frame.
+                            const float fx = roundInLongFrame ? ((float) x + 0.5f - 0.5f * (float) frame.width) / (0.5f * (float) frame.height)
+                                                              : ((float) x + 0.5f) / (float) frame.width * 2.0f - 1.0f;
                             const float fy = ((float) y + 0.5f) / (float) frame.height * 2.0f - 1.0f;
                             m = roundMark (p, fx, fy, 2.0f / (float) std::min (frame.width, frame.height));
                         }

@@ -51,6 +51,11 @@ struct BrushSheetSpec
         The layout fields above then describe the upright atlas, and frameHeight the
         marks' thickness across. */
     bool upright = false;
+    /** Round marks (dabs, dots) sit in the middle of a frame as long as the cell, the
+        frame shape of the elongated marks, instead of in a frame fitted round them:
+        the renderers size a frame by its length, so such a mark comes out as wide as
+        an elongated mark of the same sheet size is across. */
+    bool roundMarksInLongFrames = false;
     std::vector<StrokeLook> looks;///< cycled over the frames
     std::uint32_t seed = 1;       ///< drawing seed
 };

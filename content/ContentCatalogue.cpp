@@ -87,7 +87,10 @@ namespace
         relief ("PaletteKnife-2", 256, 128, { look (S::knife, 18, 0.3f, 0.55f, 0.1f, 0.25f, 0.9f, 0.6f, 0.85f) }, 203);
         relief ("Flat-1", 256, 128, { look (S::flat, 48, 0.7f, 0.55f, 0.06f, 0.35f, 0.8f, 0.7f, 0.9f) }, 204);
         relief ("PetalStroke-1", 256, 128, { look (S::petal, 30, 0.55f, 0.3f, 0.35f, 0.3f, 0.7f, 0.6f, 0.85f) }, 205);
-        relief ("CircularDabs-1", 128, 128, { look (S::dab, 26, 0.6f, 0.4f, 0.0f, 0.35f, 0.8f, 1.0f, 0.9f) }, 206);
+        // Round dabs in the family's long frames: the bokeh brush's size factor is made
+        // for a frame twice as long as the dab is round.
+        relief ("CircularDabs-1", 256, 128, { look (S::dab, 26, 0.6f, 0.4f, 0.0f, 0.35f, 0.8f, 1.0f, 0.9f) }, 206);
+        list.back().spec.roundMarksInLongFrames = true;
 
         // Small knife marks for detail passes; stored under both names the effects use.
         auto detail = sheet (v2, "Velmoria_2_Palette_Detail", 512, 512, 128, 64,

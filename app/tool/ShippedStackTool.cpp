@@ -18,6 +18,7 @@
 #include "app/shell/StaticImageLayer.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/BokehImpastoEffect.h"
 #include "effects/macchia/PetalStrokeEffect.h"
 #include "effects/finedetail/MacchiaDetailEffect.h"
 #include "effects/macchia/PointillismD.h"
@@ -432,6 +433,16 @@ namespace
                   chooseMacchiaLook (e, 0, 0.0f);
                   e.strokeDirectionStyle = 0;
                   e.direction = 1.5707964f;
+              },
+              true, Ground::fromPhoto, true },
+            { "bokeh-impasto", "BokehImpastoEffect", "Bokeh Impasto: round glossy dabs of thick paint casting soft shadows",
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<BokehImpastoEffect&> (layer);
+                  chooseMacchiaLook (e, 0, 0.0f);
+                  e.mBrushSize = 0.25f;   // the round dabs are large: smaller ones keep the picture legible
+                  e.paintGloss = 0.3f;
+                  e.castShadowStrength = 0.5f;
               },
               true, Ground::fromPhoto, true },
             { "fine-detail", "Macchia", "Fine Detail: Macchia dabs finished with a pass of small detail strokes",

@@ -116,6 +116,9 @@ public:
     virtual std::array<float, 6> scaleDabSizeForStyle (std::array<float, 6>& size) const;
     /** The brush of the current style with its factors and normal settings. */
     virtual MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const;
+    /** Whether the bristle canvas is reduced to the size it is drawn at before the dab
+        pass samples it: false (sampled straight from the full-size texture). */
+    virtual bool reducesBristleCanvas() const                 { return false; }
 
     //==============================================================================
     /** The foundation density the recipe engine asks for, kept in 1..3. */

@@ -51,6 +51,23 @@ namespace
         return BundleImageCache::copyAlphaImage ("Canvas", name);
     }
 
+    /** The canvas texture reduced by area averaging to the size the dab pass draws it
+        at, and the canvas scale that draws the reduced texture at the same size. The
+        dab pass samples the canvas one texel per pixel without mipmaps: a weave
+        several texels per pixel smaller than its texture aliases into a grid of dark
+        dots inside every dab. Nothing changes when the texture is drawn at full size or
+        larger. */
+    float reduceCanvasToDrawnSize (SxImageAlphaByte& canvas, float canvasScale)
+    {
+        if (! (canvasScale > 0.0f && canvasScale < 1.0f) || canvas.width < 1 || canvas.height < 1)
+            return canvasScale;
+        const int w = std::max (1, (int) std::lround ((float) canvas.width * canvasScale));
+        const int h = std::max (1, (int) std::lround ((float) canvas.height * canvasScale));
+        const float drawnScale = canvasScale * (float) canvas.width / (float) w;
+        canvas.resize (w, h, 3);
+        return drawnScale;
+    }
+
     /** A picture reduced to a quarter of its size, for the quarter-scale atlas of previews
         (the frame list is scaled by the same factor). Takes the caller's reference. */
     SxImageRgbaBytes* quarterSize (SxImageRgbaBytes* picture)
@@ -206,11 +223,14 @@ void Macchia::render (const RenderRequest& request)
     }
 
     SxRef<SxImageAlphaByte> canvasTexture (loadFamilyCanvas (bristleCanvasStyle));
+    float canvasScale = s * 0.15625f;
+    if (canvasTexture != nullptr && reducesBristleCanvas())
+        canvasScale = reduceCanvasToDrawnSize (*canvasTexture, canvasScale);
     seedSharedRandom ((int) (std::round (seed) + 1000.0f));
     SpriteSheetList sheets;
     sheets.add (brushSheet.get());
     sheets.equalizeSheetSizes();
-    spriteRenderer = createSpriteRenderer (sheets, canvasTexture.get(), s * 0.15625f, nullptr, normalSheet.release());
+    spriteRenderer = createSpriteRenderer (sheets, canvasTexture.get(), canvasScale, nullptr, normalSheet.release());
 
     if (auto* dual = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (spriteRenderer.get()))
     {
