@@ -6,6 +6,7 @@
 #include "core/system/NumericConversions.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -189,12 +190,26 @@ void HueSaturation::applyToImage (const SxImageRgbaBytes& source, SxImageRgbaByt
         || source.width != destination.width || source.height != destination.height)
         return;
 
+    // The colour bytes map alone (alpha passes through), and photos repeat their
+    // colours: a small direct-mapped table of colours already mapped saves most of
+    // the conversions and gives the same words.
+    constexpr int kCacheBits = 14;
+    std::vector<std::uint32_t> keys ((std::size_t) 1 << kCacheBits, 0xffffffffu);
+    std::vector<std::uint32_t> values ((std::size_t) 1 << kCacheBits);
     const std::size_t count = source.getPixelCount();
     for (std::size_t i = 0; i < count; ++i)
     {
-        std::uint32_t p = source.pixels[i];
-        applyToPixel (p);
-        destination.pixels[i] = p;
+        const std::uint32_t p = source.pixels[i];
+        const std::uint32_t colour = p >> 8;
+        const std::size_t slot = (std::size_t) ((colour * 2654435761u) >> (32 - kCacheBits));
+        if (keys[slot] != colour)
+        {
+            std::uint32_t mapped = p;
+            applyToPixel (mapped);
+            keys[slot] = colour;
+            values[slot] = mapped & 0xffffff00u;
+        }
+        destination.pixels[i] = values[slot] | (p & 0xffu);
     }
 }
 

@@ -100,10 +100,37 @@ namespace
         field *= scale;
 
         if (resizeBack && ! fullSize)
-            field.resize (width, height, -100, -100, 1, 0, 0.0f, 0.0f, 0.0f, 0.0f);
+            resizeFieldNearest (field, width, height);
 
         field.move_to (result);
     }
+}
+
+void resizeFieldNearest (CImg<float>& field, int width, int height)
+{
+    if (field.is_empty() || width < 1 || height < 1 || (field.width() == width && field.height() == height))
+        return;
+    if (field.depth() != 1)
+    {
+        field.resize (width, height, -100, -100, 1);
+        return;
+    }
+    const int channels = field.spectrum();
+    CImg<float> resized ((unsigned) width, (unsigned) height, 1, (unsigned) channels);
+    const auto columns = nearestSources (field.width(), width);
+    const auto rows = nearestSources (field.height(), height);
+    runRowBands (height, width * channels, [&] (int first, int end)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int y = first; y < end; ++y)
+            {
+                const float* in = field.data (0, rows[(std::size_t) y], 0, c);
+                float* out = resized.data (0, y, 0, c);
+                for (int x = 0; x < width; ++x)
+                    out[x] = in[columns[(std::size_t) x]];
+            }
+    });
+    resized.move_to (field);
 }
 
 void computeEdgeTensorsRgba (CImg<float>& result, const SxImageRgbaBytes& image, float smoothing, float preBlur,

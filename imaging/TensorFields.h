@@ -19,6 +19,11 @@ class SxImageRgbaBytes;
     (trunc(width * 1000 / height) + 1) x 1001 for portrait ones. */
 void tensorWorkingSize (int width, int height, int& workingWidth, int& workingHeight);
 
+/** Resizes a two-dimensional field (depth 1, any number of channels) to width x height
+    by nearest neighbour, exactly as CImg's resize with interpolation 1 does (target i
+    reads source i * length / count), with the rows split over threads. */
+void resizeFieldNearest (cimg_library::CImg<float>& field, int width, int height);
+
 /** Edge (diffusion) tensors of an RGBA image: CImg diffusion tensors with sharpness 0,
     anisotropy 1, gradient blur preBlur and tensor blur smoothing + 1, multiplied by
     max(width, height) / 1024. fullSize works at the image's own size; resizeBack

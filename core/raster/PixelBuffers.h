@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/system/RowBands.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -13,6 +15,9 @@
     pixels, row after row, freed with std::free. */
 namespace PixelBuffers
 {
+    /** Whole-image copies and fills run in row bands of at least this many pixels. */
+    constexpr int kLargeCopyBandPixels = 1 << 18;
+
     /** A zeroed buffer of w x h pixels, or null for a size that is not positive,
         overflows or can't be had. */
     template <typename Pixel>
@@ -74,8 +79,14 @@ namespace PixelBuffers
 
         if (dest.width == source.width && dest.height == source.height)
         {
-            if (dest.width > 0 && dest.height > 0)
-                std::memcpy (dest.pixels, source.pixels, (std::size_t) dest.width * (std::size_t) dest.height * sizeof (Pixel));
+            // A large copy is split into row bands: fresh buffers fault their pages in
+            // on every processor at once.
+            const std::size_t rowPixels = (std::size_t) std::max (dest.width, 0);
+            runRowBands (dest.width > 0 ? dest.height : 0, dest.width, [&] (int first, int end)
+            {
+                std::memcpy (dest.pixels + (std::size_t) first * rowPixels, source.pixels + (std::size_t) first * rowPixels,
+                             (std::size_t) (end - first) * rowPixels * sizeof (Pixel));
+            }, kLargeCopyBandPixels);
             return;
         }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -166,6 +167,19 @@ void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& other) noexcept
     PixelBuffers::copyOverlap (*this, other);
 }
 
+namespace
+{
+    /** True when the two images' buffers share any byte (one may wrap part of the other). */
+    bool buffersOverlap (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b) noexcept
+    {
+        const auto* aBegin = a.pixels;
+        const auto* bBegin = b.pixels;
+        const auto* aEnd = aBegin + a.getPixelCount();
+        const auto* bEnd = bBegin + b.getPixelCount();
+        return std::less<const std::uint32_t*>() (aBegin, bEnd) && std::less<const std::uint32_t*>() (bBegin, aEnd);
+    }
+}
+
 void SxImageRgbaBytes::copyFrom (const SxImageRgbaBytes& source, const PixelRect& rect, juce::Point<float> point) noexcept
 {
     if (pixels == nullptr || source.pixels == nullptr)
@@ -205,9 +219,15 @@ void SxImageRgbaBytes::copyFrom (const SxImageRgbaBytes& source, const PixelRect
     if (&source == this && oy > 0)
         for (long long row = lastRow; row >= firstRow; --row)
             copyRow (row);
-    else
+    else if (buffersOverlap (*this, source))
         for (long long row = firstRow; row <= lastRow; ++row)
             copyRow (row);
+    else
+        runRowBands ((int) (lastRow - firstRow + 1), (int) (lastCol - firstCol + 1), [&] (int first, int end)
+        {
+            for (long long row = firstRow + first; row < firstRow + end; ++row)
+                copyRow (row);
+        }, PixelBuffers::kLargeCopyBandPixels);
 }
 
 void clearImage (SxImageRgbaBytes& image) noexcept
@@ -317,10 +337,19 @@ void SxImageRgbaBytes::fill (std::uint32_t word) noexcept
     const std::size_t n = getPixelCount();
     if (pixels == nullptr)
         return;
-    if (word == PackedArgb::allBytes ((std::uint8_t) word))
-        std::memset (pixels, (int) (word & 0xffu), n * sizeof (std::uint32_t));
-    else
-        std::fill (pixels, pixels + n, word);
+    if (n == 0)
+        return;
+    const bool sameBytes = word == PackedArgb::allBytes ((std::uint8_t) word);
+    const std::size_t rowPixels = (std::size_t) width;
+    runRowBands (height, width, [&] (int first, int end)
+    {
+        std::uint32_t* from = pixels + (std::size_t) first * rowPixels;
+        const std::size_t count = (std::size_t) (end - first) * rowPixels;
+        if (sameBytes)
+            std::memset (from, (int) (word & 0xffu), count * sizeof (std::uint32_t));
+        else
+            std::fill (from, from + count, word);
+    }, PixelBuffers::kLargeCopyBandPixels);
 }
 
 void SxImageRgbaBytes::fillRect (const PixelRect& rect, std::uint32_t word) noexcept

@@ -3,6 +3,7 @@
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
 
 #include "layers/effect/BundleImageCache.h"
+#include "layers/effect/ColourSourceBands.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerHost.h"
@@ -16,6 +17,7 @@
 #include "core/raster/SxBrush.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SystemHelpers.h"
 #include "gpu/tiled/GpuTiledOperations.h"
@@ -387,15 +389,22 @@ void OriginalLayer::render (const RenderRequest& request)
     softPaintImage = sxAdopt (SxImageRgbaBytes::tryCreateBlank (W, H));
     if (softPaintImage == nullptr)
         return;
-    adjustSaturation (*source, *softPaintImage, saturation);
+    {
+        const ScopedPhase phase ("soft paint colour");
+        adjustSaturationInBands (*source, *softPaintImage, saturation);
+    }
 
     if (softPaintTensor == nullptr || (int) softPaintTensor->width() != W || (int) softPaintTensor->height() != H)
     {
+        const ScopedPhase phase ("soft paint tensors");
         softPaintTensor = std::make_unique<cimg_library::CImg<float>>();
         computeEdgeTensorsRgba (*softPaintTensor, *softPaintImage, 1.75f, 0.0f, true, false);
     }
     if (softPaintStrength > 0.01f && ! softPaintTensor->is_empty())
+    {
+        const ScopedPhase phase ("soft paint smoothing");
         smoothAnisotropic (*softPaintImage, softPaintStrength * 2.25f, 1.1f, 60.0f, request.scale, softPaintTensor.get());
+    }
     if (request.highResolution != 0)
         softPaintTensor.reset();
 
@@ -417,6 +426,7 @@ void OriginalLayer::render (const RenderRequest& request)
     if (! (strength > 0.0f))
         return;
     SxRef<SxImageAlphaByte> texture (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t" : "Canvas_Large_t"));
+    const ScopedPhase phase ("soft paint canvas light");
     if (texture != nullptr)
         gpuBumpLightDefault (*softPaintImage, *texture, (canvasScale * 0.25f + 0.125f) * request.scale, strength, 1.0f, 1.0f);
 }

@@ -27,6 +27,7 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <vector>
 #include <functional>
 
 namespace
@@ -475,10 +476,27 @@ static void bumpLightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& hei
         return;   // reported by the program; the image stays unlit
     }
 
-    // Later tiles must not see lit pixels in their margins: cut them from a copy.
-    SxRef<SxImageRgbaBytes> copy;
+    // Later tiles must not see lit pixels in their margins: every tile the call lights
+    // is cut, margins and all, before the first is lit (no copy of the whole image).
+    const auto isLit = [&] (int column, int row)
+    {
+        if (! tiled || onlyRegion == nullptr)
+            return true;
+        PixelRect inner;
+        computeTileRect (inner, sizeOf (image.width, image.height), edge, column, row);
+        return ! (inner.right < onlyRegion->left || onlyRegion->right < inner.left
+                  || inner.bottom < onlyRegion->top || onlyRegion->bottom < inner.top);
+    };
+    std::vector<SxRef<SxImageRgbaBytes>> cutTiles (tiled ? (size_t) columns * (size_t) rows : 0);
     if (tiled)
-        copy = sxAdopt (image.clone());
+        for (int column = 0; column < columns; ++column)
+            for (int row = 0; row < rows; ++row)
+                if (isLit (column, row))
+                {
+                    PixelRect rect, marginRecord (0.0f, 0.0f, 0.0f, 0.0f);
+                    computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, 20, marginRecord);
+                    cutTiles[(size_t) column * (size_t) rows + (size_t) row] = cutTile (image, rect);
+                }
 
     for (int column = 0; column < columns; ++column)
         for (int row = 0; row < rows; ++row)
@@ -488,18 +506,12 @@ static void bumpLightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& hei
             SxRef<SxImageAlphaByte> heightTile;
             const SxImageRgbaBytes* tileImage = &image;
             const SxImageAlphaByte* heights = &heightMap;
-            if (tiled && onlyRegion != nullptr)
-            {
-                PixelRect inner;
-                computeTileRect (inner, sizeOf (image.width, image.height), edge, column, row);
-                if (inner.right < onlyRegion->left || onlyRegion->right < inner.left
-                     || inner.bottom < onlyRegion->top || onlyRegion->bottom < inner.top)
-                    continue;
-            }
+            if (! isLit (column, row))
+                continue;
             if (tiled)
             {
                 computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, 20, marginRecord);
-                tile = cutTile (*copy, rect);
+                tile = std::move (cutTiles[(size_t) column * (size_t) rows + (size_t) row]);
                 tileImage = tile.get();
                 if (! sizesDiffer)
                 {

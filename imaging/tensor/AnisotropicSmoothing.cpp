@@ -27,13 +27,17 @@ namespace
         unsigned char* r = planes.data();
         unsigned char* g = r + plane;
         unsigned char* b = g + plane;
-        for (std::size_t i = 0; i < plane; ++i)
+        const std::size_t width = (std::size_t) image.width;
+        runRowBands (image.height, image.width, [&] (int first, int end)
         {
-            const std::uint32_t w = image.pixels[i];
-            r[i] = PackedArgb::getRed (w);
-            g[i] = PackedArgb::getGreen (w);
-            b[i] = PackedArgb::getBlue (w);
-        }
+            for (std::size_t i = (std::size_t) first * width, e = (std::size_t) end * width; i < e; ++i)
+            {
+                const std::uint32_t w = image.pixels[i];
+                r[i] = PackedArgb::getRed (w);
+                g[i] = PackedArgb::getGreen (w);
+                b[i] = PackedArgb::getBlue (w);
+            }
+        });
         return planes;
     }
 
@@ -44,8 +48,12 @@ namespace
         const unsigned char* r = planes.data();
         const unsigned char* g = r + plane;
         const unsigned char* b = g + plane;
-        for (std::size_t i = 0; i < plane; ++i)
-            image.pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (image.pixels[i]), r[i], g[i], b[i]);
+        const std::size_t width = (std::size_t) image.width;
+        runRowBands (image.height, image.width, [&] (int first, int end)
+        {
+            for (std::size_t i = (std::size_t) first * width, e = (std::size_t) end * width; i < e; ++i)
+                image.pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (image.pixels[i]), r[i], g[i], b[i]);
+        });
     }
 
     /** The grid index of each of n image positions for a grid of gridSize points. */
@@ -60,7 +68,7 @@ namespace
 
     void resizeNearest (CImg<float>& image, int width, int height)
     {
-        image.resize (width, height, -100, -100, 1);
+        resizeFieldNearest (image, width, height);
     }
 
     /** The working size of (0, 0, width, height) fitted centred into (0, 0, side, side). */
@@ -226,13 +234,18 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
     CImg<unsigned char> source;
     if (C <= 4)
     {
-        packed.assign (plane, 0u);
-        for (int c = 0; c < C; ++c)
+        packed.resize (plane);
+        runRowBands (H, W, [&] (int first, int end)
         {
-            const unsigned char* channel = planes.data() + plane * (std::size_t) c;
-            for (std::size_t i = 0; i < plane; ++i)
-                packed[i] |= (std::uint32_t) channel[i] << (8 * c);
-        }
+            const std::size_t begin = (std::size_t) first * (std::size_t) W, stop = (std::size_t) end * (std::size_t) W;
+            std::fill (packed.begin() + (std::ptrdiff_t) begin, packed.begin() + (std::ptrdiff_t) stop, 0u);
+            for (int c = 0; c < C; ++c)
+            {
+                const unsigned char* channel = planes.data() + plane * (std::size_t) c;
+                for (std::size_t i = begin; i < stop; ++i)
+                    packed[i] |= (std::uint32_t) channel[i] << (8 * c);
+            }
+        });
     }
     else
         source = planes;

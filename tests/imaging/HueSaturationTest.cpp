@@ -219,3 +219,37 @@ TEST (PixelHelpers, RowsColumnsAndPixels)
     EXPECT_EQ (0, std::memcmp (line, back, 4));
     EXPECT_EQ (a->pixels[4], 5);
 }
+
+TEST (HueSaturation, WholeImageMatchesEveryPixelMappedAlone)
+{
+    // Repeated colours under different alphas, and enough distinct colours that many
+    // share a slot of the image pass's table of colours already mapped.
+    auto image = rgba (257, 131);
+    std::uint32_t state = 12345u;
+    for (std::size_t i = 0; i < image->getPixelCount(); ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        const std::uint32_t colour = (i % 3 == 0) ? (state & 0xffffff00u) : (std::uint32_t) ((i / 7) % 97) * 0x01030500u;
+        image->pixels[i] = colour | ((std::uint32_t) (i * 37) & 0xffu);
+    }
+    for (const auto& settings : { std::make_pair (60.0, 0.0), std::make_pair (-35.0, 40.0) })
+    {
+        HueSaturation adjustment;
+        adjustment.saturation[0] = settings.first;
+        adjustment.hue[3] = 25.0;
+        adjustment.lightness[5] = -20.0;
+        adjustment.overlap = settings.second;
+        auto mapped = rgba (257, 131);
+        adjustment.applyToImage (*image, *mapped);
+        auto inPlace = rgba (257, 131);
+        std::memcpy (inPlace->pixels, image->pixels, image->getPixelCount() * 4);
+        adjustment.applyToImage (*inPlace, *inPlace);
+        for (std::size_t i = 0; i < image->getPixelCount(); ++i)
+        {
+            std::uint32_t p = image->pixels[i];
+            adjustment.applyToPixel (p);
+            ASSERT_EQ (mapped->pixels[i], p) << i;
+            ASSERT_EQ (inPlace->pixels[i], p) << i;
+        }
+    }
+}
