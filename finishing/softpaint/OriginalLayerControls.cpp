@@ -2,6 +2,7 @@
 
 #include "finishing/softpaint/OriginalLayer.h"
 
+#include "core/raster/SxBrush.h"
 #include "finishing/FinishingControls.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"

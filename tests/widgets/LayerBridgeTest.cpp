@@ -5,6 +5,7 @@
 #include "widgets/bridge/SxLayerControlBridge.h"
 #include "widgets/bridge/SxTabPage.h"
 #include "widgets/bridge/SxWidgetFactory.h"
+#include "widgets/base/SxUIComponent.h"
 #include "widgets/buttons/SxComboBox.h"
 #include "widgets/buttons/SxLabelComboBox.h"
 #include "widgets/panels/SxCheckbox.h"
