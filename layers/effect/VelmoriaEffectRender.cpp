@@ -378,6 +378,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
         return;
 
     // Strokes.
+    auto sheetPhase = std::make_unique<ScopedPhase> ("brush sheet");
     auto style = loadStyleBrushSheet (request);
     float density = style.density * (brushThickness * 0.9f + 0.4f);
     if (request.preview != 0)
@@ -386,6 +387,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     brushSheet = std::make_unique<SpriteSheet>();
     if (style.image != nullptr)
         brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
+    sheetPhase.reset();
 
     SpriteList dabs;
     {
@@ -404,6 +406,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
             canvasScaleSetting = 0.0f;
     }
     const float canvasScale = canvasScaleSetting * 0.25f + 0.125f;
+    sheetPhase = std::make_unique<ScopedPhase> ("canvas and fade sheets");
     SxRef<SxImageAlphaByte> canvasTexture (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t"
                                                                                                         : "Canvas_Medium_t"));
 
@@ -417,11 +420,15 @@ void VelmoriaEffect::render (const RenderRequest& request)
                                                                   colorSource.get(), fadeSheet.release(), spill,
                                                                   kLightAzimuth, kLightElevation, 0.0f, 0xffffffffu);
 
-    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
+    sheetPhase.reset();
+
+    // The first pass draws nothing: it sets the target and the textures up.
+    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
     spriteRenderer->setReservedFlag1 (true);
     SpriteList none;
     spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     freshTarget = false;
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
     spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
 
     dabPhase.reset();
