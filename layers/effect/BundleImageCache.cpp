@@ -15,6 +15,7 @@ namespace
         std::map<juce::String, SxRef<SxImageAlphaByte>> alphaImages;
         std::map<juce::String, std::vector<SxRef<SxImageRgbaBytes>>> groups;
         std::map<juce::String, std::vector<SxRef<SxImageAlphaByte>>> alphaGroups;
+        unsigned int generation = 1;
     };
 
     Cache& cache()
@@ -97,4 +98,12 @@ void BundleImageCache::clear()
     c.alphaImages.clear();
     c.groups.clear();
     c.alphaGroups.clear();
+    ++c.generation;
+}
+
+unsigned int BundleImageCache::generation()
+{
+    auto& c = cache();
+    const juce::ScopedLock sl (c.lock);
+    return c.generation;
 }

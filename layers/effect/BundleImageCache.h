@@ -29,4 +29,8 @@ namespace BundleImageCache
 
     /** Forgets every picture. */
     void clear();
+
+    /** A number that changes with every clear: what was made from the cached pictures
+        under one generation may be kept while it stands. */
+    unsigned int generation();
 }

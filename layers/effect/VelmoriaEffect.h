@@ -13,6 +13,7 @@
 #include "core/system/SxSmartPtr.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -280,6 +281,13 @@ public:
     SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
     /** The relief shade of the last render; null before the first. */
     SxImageAlphaByte* getBristleShade() const noexcept        { return bristleShade.get(); }
+    /** How many times the relief pass has drawn and shaded its depth dabs (a pass that
+        kept the shade of the render before does not count). */
+    int getReliefShadesDrawn() const noexcept                 { return reliefShadesDrawn; }
+    /** How many colour sources render has made (one kept from the render before does not count). */
+    int getColourSourcesMade() const noexcept                 { return colourSourcesMade; }
+    /** How many fade atlases loadFadeTextures has drawn (one handed out again does not count). */
+    int getFadeAtlasesDrawn() const noexcept                  { return fadeAtlasesDrawn; }
     /** The manual mask of the last render; null before the first. */
     SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
 
@@ -362,6 +370,25 @@ protected:
     };
     CanvasShadeKey canvasShadeKey;                              ///< valid while style >= 0
     SxRef<SxImageAlphaByte> bristleShade;                       ///< the relief pass's shade
+    /** The bristle shade the relief pass drew itself, and the fingerprint of its depth
+        dabs, sheet, size and depth: a relief pass with the same fingerprint keeps it. */
+    const SxImageAlphaByte* keptBristleShade = nullptr;
+    std::uint64_t keptBristleShadeKey = 0;
+    std::unique_ptr<SpriteSheet> reliefSheet;                   ///< the relief's depth sheet (frames and sizes)
+    int keptReliefSheetKey = -1;                                ///< the style and size class reliefSheet holds
+    unsigned int keptReliefSheetGeneration = 0;                 ///< the picture cache's generation of reliefSheet
+    int reliefShadesDrawn = 0;                                  ///< relief passes that drew their dabs
+    /** The colour source render made itself and the fingerprint of what it was made
+        from (photo, base, saturation, size): a render with the same keeps it. */
+    const SxImageRgbaBytes* keptColourSource = nullptr;
+    std::uint64_t keptColourSourceKey = 0;
+    int colourSourcesMade = 0;                                  ///< colour sources made by render
+    /** The last fade atlas drawn (cells filled, colour word order) and the fades its
+        cells were drawn from, in order: the same picks give the same atlas. */
+    mutable SxRef<SxImageRgbaBytes> keptFadeAtlas;
+    mutable std::vector<const void*> keptFadePicks;
+    mutable unsigned int keptFadeGeneration = 0;                ///< the picture cache's generation of the picks
+    mutable int fadeAtlasesDrawn = 0;                           ///< atlases drawn by loadFadeTextures
     SxRef<SxImageAlphaByte> manualMask;                         ///< manual brush-on / brush-off strokes
     bool freshTarget = true;                                    ///< the renderer's target must be recreated
     bool editsNeedRefresh = false;                              ///< manual dabs need new colours (after a load)

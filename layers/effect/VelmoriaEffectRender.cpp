@@ -4,6 +4,7 @@
 #include "layers/effect/ColourSourceBands.h"
 #include "layers/effect/StrokeSampling.h"
 #include "layers/effect/kit/DabHeights.h"
+#include "layers/effect/kit/RenderFingerprints.h"
 #include "layers/effect/kit/FadeAtlas.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
@@ -27,7 +28,9 @@
 #include "imaging/parallel/RowBands.h"
 #include "shading/EmbossShading.h"
 
+#include <array>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -110,6 +113,26 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
     if (fades.empty() || fades2.empty() || canvas.empty())
         return {};
 
+    // Three fades per cell, drawn from the shared generator in cell order; the same picks
+    // (the same seed) give the same atlas, so the one drawn last is handed out again.
+    std::vector<const void*> picks;
+    picks.reserve ((size_t) FadeAtlas::kCells * 3);
+    for (int m = 0; m < FadeAtlas::kCells; ++m)
+    {
+        picks.push_back (fades[FadeAtlas::pickFade (fades.size())]);
+        picks.push_back (fades2[FadeAtlas::pickFade (fades2.size())]);
+        picks.push_back (canvas[FadeAtlas::pickFade (canvas.size())]);
+    }
+    const unsigned int generation = BundleImageCache::generation();
+    if (keptFadeAtlas != nullptr && picks == keptFadePicks && keptFadeGeneration == generation)
+    {
+        FadeAtlas kept (sxAdopt (keptFadeAtlas->clone()));
+        if (kept.isValid())
+            return kept.toSheet();
+    }
+    keptFadeAtlas.reset();
+    keptFadePicks.clear();
+
     constexpr int cell = FadeAtlas::kCell;
     FadeAtlas atlas;
     if (! atlas.isValid())
@@ -123,9 +146,9 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
     const auto cellRect = FadeAtlas::cellRect();
     for (int m = 0; m < FadeAtlas::kCells; ++m)
     {
-        const auto* fa = fades[FadeAtlas::pickFade (fades.size())];
-        const auto* fb = fades2[FadeAtlas::pickFade (fades2.size())];
-        const auto* fd = canvas[FadeAtlas::pickFade (canvas.size())];
+        const auto* fa = static_cast<const SxImageRgbaBytes*> (picks[(size_t) m * 3]);
+        const auto* fb = static_cast<const SxImageAlphaByte*> (picks[(size_t) m * 3 + 1]);
+        const auto* fd = static_cast<const SxImageAlphaByte*> (picks[(size_t) m * 3 + 2]);
         a->drawScaled (*fa, fa->getPixelRect(), cellRect, 1);
         b->drawScaled (*fb, fb->getPixelRect(), cellRect, 1);
         d->drawScaled (*fd, fd->getPixelRect(), cellRect, 1);
@@ -135,6 +158,16 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
             a->pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (w), PackedArgb::getRed (w), b->pixels[i], d->pixels[i]);
         }
         atlas.place (*a);
+    }
+    ++fadeAtlasesDrawn;
+    if (const auto* filled = atlas.getImage())
+    {
+        keptFadeAtlas = sxAdopt (filled->clone());
+        if (keptFadeAtlas != nullptr)
+        {
+            keptFadePicks = std::move (picks);
+            keptFadeGeneration = generation;
+        }
     }
     return atlas.toSheet();
 }
@@ -180,24 +213,33 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
     const auto depth = depthBrushFor (brushStyle);
     const bool thumbnail = request.preview != 0;
 
-    SpriteSheet depthSheet;
-    depthSheet.setConvertsImage (false);
-    if (depth.sheet != nullptr)
+    // The depth sheet only gives the dabs their frames and sizes: it is loaded once per
+    // style and size class and kept.
+    const int reliefSheetKey = depth.sheet != nullptr ? brushStyle * 2 + (thumbnail ? 1 : 0) : -1;
+    const unsigned int generation = BundleImageCache::generation();
+    if (reliefSheet == nullptr || keptReliefSheetKey != reliefSheetKey || keptReliefSheetGeneration != generation)
     {
-        const auto atlasText = loadBundleText ("Brushes_02", depth.atlas);
-        auto* image = BundleImageCache::copyImage (thumbnail ? "Brushes_02_Small" : "Brushes_02", depth.sheet);
-        if (image != nullptr && atlasText.isNotEmpty())
-            depthSheet.loadAtlas (image, atlasText, thumbnail ? 0.25f : 1.0f);
-        else if (image != nullptr)
-            image->release();
+        reliefSheet = std::make_unique<SpriteSheet>();
+        reliefSheet->setConvertsImage (false);
+        keptReliefSheetKey = reliefSheetKey;
+        keptReliefSheetGeneration = generation;
+        if (depth.sheet != nullptr)
+        {
+            const auto atlasText = loadBundleText ("Brushes_02", depth.atlas);
+            auto* image = BundleImageCache::copyImage (thumbnail ? "Brushes_02_Small" : "Brushes_02", depth.sheet);
+            if (image != nullptr && atlasText.isNotEmpty())
+                reliefSheet->loadAtlas (image, atlasText, thumbnail ? 0.25f : 1.0f);
+            else if (image != nullptr)
+                image->release();
+        }
     }
 
     const float D = (mBrushSize * 20.0f + 35.0f) * request.scale * depth.size;
-    const float m = depthSheet.smallestFrameExtent ({ D, D });
+    const float m = reliefSheet->smallestFrameExtent ({ D, D });
     const float t = thumbnail ? 0.65f : 1.0f;
     const int cols = safeGridCount ((float) W / m * 1.65f * t * depth.count, W);
     const int rows = safeGridCount ((float) H / m * 1.65f * t * depth.count, H);
-    const int frames = depthSheet.getNumFrames();
+    const int frames = reliefSheet->getNumFrames();
 
     SpriteList dabs;
     if (frames > 0 && cols > 0 && rows > 0)
@@ -218,10 +260,10 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
                 auto dab = std::make_unique<Sprite>();
                 dab->setCanvasStrength (0.0f);
                 const int frame = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
-                const auto size = depthSheet.dabSizeForFrame (frame, { D, D });
+                const auto size = reliefSheet->dabSizeForFrame (frame, { D, D });
                 const float jitter = sharedRandomFloat() * 0.2f * mVariation + 1.0f;
                 dab->setSize (size.x * jitter, size.y * jitter);
-                dab->setSheetFrame (depthSheet, frame);
+                dab->setSheetFrame (*reliefSheet, frame);
                 dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
                 dab->setOpacity (0.4f);
                 const auto v = (std::uint8_t) (int) ((sharedRandomFloat() * 0.5f + 0.25f) * 255.0f);
@@ -233,6 +275,21 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
         shuffleSpriteList (dabs);
     }
 
+    // The shade is drawn from these dabs with the brush sheet and shaded by the depth: a
+    // change that leaves all of them (the stroke density, the colours) keeps it. The dabs
+    // are made in any case, so the shared generator goes on from the same state.
+    const float shadeDepth = (bristleDepth * 5.0f + 1.0f) * depth.strength;
+    const auto* sheetImage = sheet.getImage();
+    std::uint64_t key = dabListFingerprint (dabs);
+    const int sizes[] = { W, H, brushStyle, thumbnail ? 1 : 0, sheetImage != nullptr ? sheetImage->width : 0,
+                          sheetImage != nullptr ? sheetImage->height : 0, sheet.getNumFrames(), (int) generation };
+    key = mixFingerprint (key, sizes, sizeof (sizes));
+    key = mixFingerprint (key, &shadeDepth, sizeof (shadeDepth));
+    if (bristleShade != nullptr && bristleShade.get() == keptBristleShade && keptBristleShadeKey == key
+         && bristleShade->width == W && bristleShade->height == H)
+        return;
+    keptBristleShade = nullptr;
+
     SxRef<SxImageAlphaByte> height (SxImageAlphaByte::tryCreateBlank (W, H));
     if (height == nullptr)
         return;
@@ -241,7 +298,10 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
 
     if (! ensureClearedImage (bristleShade, W, H))
         return;
-    shadeFromHeight (*bristleShade, *height, 1.0f, kLightAzimuth, kLightElevation, (bristleDepth * 5.0f + 1.0f) * depth.strength);
+    shadeFromHeight (*bristleShade, *height, 1.0f, kLightAzimuth, kLightElevation, shadeDepth);
+    keptBristleShade = bristleShade.get();
+    keptBristleShadeKey = key;
+    ++reliefShadesDrawn;
 }
 
 //==============================================================================
@@ -270,25 +330,55 @@ void VelmoriaEffect::render (const RenderRequest& request)
     }
 
     auto colourPhase = std::make_unique<ScopedPhase> ("colour source");
-    colorSource.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
-    if (colorSource == nullptr)
-        return;
     const auto* source = getSourceImage (request);
     if (source == nullptr || source->width != W || source->height != H)
         source = below;
-    adjustSaturationInBands (*source, *colorSource, saturation);
-    adjustColorSourceHook (*colorSource, request);
-    applyOverlayTexture (*colorSource, request);
-    if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
-        colorSource->multiplyAlphaBy (*request.baseImage);
+    const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
 
-    fitColorSourceToBrushReference (colorSource, request);
+    // This class's own colour source is made from the photo, the base, the saturation and
+    // the sizes alone (a derived effect's hooks may read more): while they stay (a change
+    // to the strokes) the colour source of the render before is kept.
+    const bool keepable = typeid (*this) == typeid (VelmoriaEffect);
+    std::uint64_t sourceKey = 0;
+    if (keepable)
+    {
+        const auto bounds = getBrushReferenceBounds();
+        const float values[] = { saturation, bounds.left, bounds.top, bounds.right, bounds.bottom };
+        const int sizes[] = { W, H, request.preview, withBase ? 1 : 0 };
+        sourceKey = imageFingerprint (*source);
+        if (withBase)
+            sourceKey = mixFingerprint (sourceKey, std::array<std::uint64_t, 1> { imageFingerprint (*request.baseImage) }.data(),
+                                        sizeof (std::uint64_t));
+        sourceKey = mixFingerprint (sourceKey, values, sizeof (values));
+        sourceKey = mixFingerprint (sourceKey, sizes, sizeof (sizes));
+    }
+    if (! keepable || colorSource == nullptr || colorSource.get() != keptColourSource || keptColourSourceKey != sourceKey)
+    {
+        keptColourSource = nullptr;
+        colorSource.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
+        if (colorSource == nullptr)
+            return;
+        adjustSaturationInBands (*source, *colorSource, saturation);
+        adjustColorSourceHook (*colorSource, request);
+        applyOverlayTexture (*colorSource, request);
+        if (withBase)
+            colorSource->multiplyAlphaBy (*request.baseImage);
+
+        fitColorSourceToBrushReference (colorSource, request);
+        ++colourSourcesMade;
+        if (keepable && colorSource != nullptr)
+        {
+            keptColourSource = colorSource.get();
+            keptColourSourceKey = sourceKey;
+        }
+    }
     colourPhase.reset();
 
     if (! ensureClearedImage (strokeImage, W, H))
         return;
 
     // Strokes.
+    auto sheetPhase = std::make_unique<ScopedPhase> ("brush sheet");
     auto style = loadStyleBrushSheet (request);
     float density = style.density * (brushThickness * 0.9f + 0.4f);
     if (request.preview != 0)
@@ -297,6 +387,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     brushSheet = std::make_unique<SpriteSheet>();
     if (style.image != nullptr)
         brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
+    sheetPhase.reset();
 
     SpriteList dabs;
     {
@@ -315,6 +406,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
             canvasScaleSetting = 0.0f;
     }
     const float canvasScale = canvasScaleSetting * 0.25f + 0.125f;
+    sheetPhase = std::make_unique<ScopedPhase> ("canvas and fade sheets");
     SxRef<SxImageAlphaByte> canvasTexture (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t"
                                                                                                         : "Canvas_Medium_t"));
 
@@ -328,11 +420,15 @@ void VelmoriaEffect::render (const RenderRequest& request)
                                                                   colorSource.get(), fadeSheet.release(), spill,
                                                                   kLightAzimuth, kLightElevation, 0.0f, 0xffffffffu);
 
-    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
+    sheetPhase.reset();
+
+    // The first pass draws nothing: it sets the target and the textures up.
+    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
     spriteRenderer->setReservedFlag1 (true);
     SpriteList none;
     spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     freshTarget = false;
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
     spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
 
     dabPhase.reset();
@@ -485,6 +581,9 @@ void VelmoriaEffect::freeCachedImages()
     SubLayer::freeCachedImages();
     strokeImage.reset();
     manualBrush.reset();
+    reliefSheet.reset();
+    keptFadeAtlas.reset();
+    keptFadePicks.clear();
 }
 
 void VelmoriaEffect::fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request)

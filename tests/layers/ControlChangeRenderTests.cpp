@@ -15,7 +15,8 @@ namespace
 {
     struct LookSettings
     {
-        float brushThickness = 0.5f, canvasDepth = 0.4f, seed = 42.0f;
+        float brushThickness = 0.5f, canvasDepth = 0.4f, seed = 42.0f, bristleDepth = 0.5f, brushSize = 0.4f;
+        float saturation = 0.2f;
         int canvasStyle = 0;
         float canvasScale = 0.0f;
     };
@@ -23,14 +24,14 @@ namespace
     void applyLook (const LookSettings& s, VelmoriaEffect& effect, LayerManager& manager)
     {
         effect.seed = s.seed;
-        effect.mBrushSize = 0.4f;
+        effect.mBrushSize = s.brushSize;
         effect.brushThickness = s.brushThickness;
         effect.mVariation = 0.3f;
         effect.spill = 0.3f;
-        effect.saturation = 0.2f;
+        effect.saturation = s.saturation;
         effect.overlayStrength = 0.0f;
         effect.canvasDepth = s.canvasDepth;
-        effect.bristleDepth = 0.5f;
+        effect.bristleDepth = s.bristleDepth;
         effect.bristleStrength = 0.6f;
         manager.documentSettings.setInt ("velmoriaCanvasStyle", s.canvasStyle);
         manager.documentSettings.setFloat ("velmoriaCanvasScale", s.canvasScale);
@@ -61,6 +62,9 @@ TEST (ControlChangeRender, ARenderAfterAChangeEqualsAFreshRenderWithTheSameSetti
         { "canvas depth",                                 [] (LookSettings& s) { s.canvasDepth = 0.9f; } },
         { "canvas texture",                               [] (LookSettings& s) { s.canvasStyle = 1; } },
         { "canvas scale",                                 [] (LookSettings& s) { s.canvasScale = 0.5f; } },
+        { "relief depth (the relief's dabs stay)",        [] (LookSettings& s) { s.bristleDepth = 0.9f; } },
+        { "brush size (new relief dabs)",                 [] (LookSettings& s) { s.brushSize = 0.6f; } },
+        { "colour enhance (a new colour source)",         [] (LookSettings& s) { s.saturation = 0.6f; } },
     };
 
     const auto before = freshLookRender (start);
@@ -93,4 +97,90 @@ TEST (ControlChangeRender, ARenderAfterAChangeEqualsAFreshRenderWithTheSameSetti
         ASSERT_NE (back, nullptr);
         EXPECT_TRUE (back->equals (*before));
     }
+}
+
+TEST (ControlChangeRender, ColourSourceReliefShadeAndFadeAtlasAreKeptOnlyWhileTheirInputsStay)
+{
+    if (! GPUImageOpenGLESContext::isGpuAvailable())
+        GTEST_SKIP() << "no GL context";
+    BuiltContentBundle::install();
+    if (cachedNaturePhoto (200) == nullptr)
+        GTEST_SKIP() << "mate-backgrounds is not installed";
+
+    PaintingScene scene (cachedNaturePhoto (200));
+    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    LookSettings look;
+    applyLook (look, *effect, scene.manager);
+    ASSERT_NE (scene.render(), nullptr);
+    ASSERT_EQ (effect->getColourSourcesMade(), 1);
+    ASSERT_EQ (effect->getReliefShadesDrawn(), 1);
+    ASSERT_EQ (effect->getFadeAtlasesDrawn(), 1);
+
+    // Each change, and how many relief shades and fade atlases the render after it draws.
+    struct Step { const char* what; std::function<void (LookSettings&)> change; int colourMade, reliefDrawn, fadesDrawn; };
+    const Step steps[] = {
+        { "nothing changed",    [] (LookSettings&) {},                            0, 0, 0 },
+        { "stroke density",     [] (LookSettings& s) { s.brushThickness = 0.7f; }, 0, 0, 0 },
+        { "canvas depth",       [] (LookSettings& s) { s.canvasDepth = 0.8f; },    0, 0, 0 },
+        { "relief depth",       [] (LookSettings& s) { s.bristleDepth = 0.2f; },   0, 1, 0 },
+        { "brush size",         [] (LookSettings& s) { s.brushSize = 0.7f; },      0, 1, 0 },
+        { "colour enhance",     [] (LookSettings& s) { s.saturation = 0.6f; },     1, 0, 0 },
+        { "seed",               [] (LookSettings& s) { s.seed = 9.0f; },           0, 1, 1 },
+        { "seed back",          [] (LookSettings& s) { s.seed = 42.0f; },          0, 1, 1 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const int colourBefore = effect->getColourSourcesMade();
+        const int reliefBefore = effect->getReliefShadesDrawn(), fadesBefore = effect->getFadeAtlasesDrawn();
+        step.change (look);
+        applyLook (look, *effect, scene.manager);
+        effect->markDirty();
+        const auto painted = scene.render();
+        ASSERT_NE (painted, nullptr);
+        EXPECT_EQ (effect->getColourSourcesMade() - colourBefore, step.colourMade);
+        EXPECT_EQ (effect->getReliefShadesDrawn() - reliefBefore, step.reliefDrawn);
+        EXPECT_EQ (effect->getFadeAtlasesDrawn() - fadesBefore, step.fadesDrawn);
+
+        // Kept or drawn anew, the painting is the one a fresh effect paints.
+        const auto fresh = freshLookRender (look);
+        ASSERT_NE (fresh, nullptr);
+        EXPECT_TRUE (painted->equals (*fresh));
+    }
+}
+
+TEST (ControlChangeRender, APictureBelowThatChangesInPlaceGivesANewColourSource)
+{
+    if (! GPUImageOpenGLESContext::isGpuAvailable())
+        GTEST_SKIP() << "no GL context";
+    BuiltContentBundle::install();
+    const auto photo = cachedNaturePhoto (200);
+    if (photo == nullptr)
+        GTEST_SKIP() << "mate-backgrounds is not installed";
+
+    // The layer below hands out the same image object, its pixels changed between renders.
+    SxRef<SxImageRgbaBytes> below (photo->clone());
+    PaintingScene scene (sxRetain (below.get()));
+    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    const LookSettings look;
+    applyLook (look, *effect, scene.manager);
+    const auto first = scene.render();
+    ASSERT_NE (first, nullptr);
+
+    for (int y = 0; y < below->height / 2; ++y)
+        for (int x = 0; x < below->width; ++x)
+            below->setPixel (below->getPixel (x, y) ^ 0x00ffffffu, x, y);
+    const int made = effect->getColourSourcesMade();
+    effect->markDirty();
+    const auto changed = scene.render();
+    ASSERT_NE (changed, nullptr);
+    EXPECT_EQ (effect->getColourSourcesMade(), made + 1);
+    EXPECT_FALSE (changed->equals (*first));
+
+    PaintingScene freshScene (SxRef<SxImageRgbaBytes> (below->clone()));
+    auto* fresh = freshScene.add (std::make_unique<VelmoriaEffect>());
+    applyLook (look, *fresh, freshScene.manager);
+    const auto expected = freshScene.render();
+    ASSERT_NE (expected, nullptr);
+    EXPECT_TRUE (changed->equals (*expected));
 }

@@ -4,9 +4,34 @@
 
 #include <algorithm>
 
+namespace
+{
+    /** The frame of cell index of the atlas, rows of kColumns cells. */
+    SpriteFrame cellFrame (int index)
+    {
+        SpriteFrame frame;
+        frame.x0 = (float) ((index % FadeAtlas::kColumns) * FadeAtlas::kCell);
+        frame.y0 = (float) ((index / FadeAtlas::kColumns) * FadeAtlas::kCell);
+        frame.x1 = frame.x0 + (float) FadeAtlas::kCell - 1.0f;
+        frame.y1 = frame.y0 + (float) FadeAtlas::kCell - 1.0f;
+        return frame;
+    }
+}
+
 FadeAtlas::FadeAtlas()
     : atlas (SxImageRgbaBytes::tryCreateBlank (kCell * kColumns, kCell * (kCells / kColumns)))
 {
+}
+
+FadeAtlas::FadeAtlas (SxRef<SxImageRgbaBytes> filledAtlas) : atlas (std::move (filledAtlas))
+{
+    if (atlas == nullptr || atlas->width != kCell * kColumns || atlas->height != kCell * (kCells / kColumns))
+    {
+        atlas.reset();
+        return;
+    }
+    for (int index = 0; index < kCells; ++index)
+        frames.push_back (cellFrame (index));
 }
 
 size_t FadeAtlas::pickFade (size_t n)
@@ -16,14 +41,8 @@ size_t FadeAtlas::pickFade (size_t n)
 
 void FadeAtlas::place (const SxImageRgbaBytes& cellImage)
 {
-    const int index = (int) frames.size();
-    const float x0 = (float) ((index % kColumns) * kCell), y0 = (float) ((index / kColumns) * kCell);
-    atlas->copyFrom (cellImage, cellRect(), { x0, y0 });
-    SpriteFrame frame;
-    frame.x0 = x0;
-    frame.y0 = y0;
-    frame.x1 = x0 + (float) kCell - 1.0f;
-    frame.y1 = y0 + (float) kCell - 1.0f;
+    const SpriteFrame frame = cellFrame ((int) frames.size());
+    atlas->copyFrom (cellImage, cellRect(), { frame.x0, frame.y0 });
     frames.push_back (frame);
 }
 

@@ -18,6 +18,13 @@ public:
     /** Allocates the atlas; isValid tells whether that worked. */
     FadeAtlas();
 
+    /** An atlas whose kCells cells are already filled (a copy of an earlier atlas's
+        image): every frame is placed. */
+    explicit FadeAtlas (SxRef<SxImageRgbaBytes> filledAtlas);
+
+    /** The atlas picture (colour word order) while it is not spent. */
+    const SxImageRgbaBytes* getImage() const noexcept { return atlas.get(); }
+
     /** False when the atlas could not be allocated. */
     bool isValid() const noexcept                   { return atlas != nullptr; }
 
