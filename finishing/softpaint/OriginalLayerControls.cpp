@@ -3,6 +3,7 @@
 #include "finishing/softpaint/OriginalLayer.h"
 
 #include "finishing/FinishingControls.h"
+#include "finishing/masking/MaskToolOptions.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
 
@@ -64,6 +65,7 @@ bool OriginalLayer::keyPressed (const juce::KeyPress& key)
     brushOnTool->setBrushOpacity (shared.brushOnOpacity);
     brushOffTool->setBrushOpacity (shared.brushOffOpacity);
     softPaintLiveBrush.reset();
+    showOnToolOptionSliders (*this, "manualBrushSizeSlider", shared.brushSize);
     pushUndoState();
     return true;
 }
