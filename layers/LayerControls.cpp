@@ -194,6 +194,37 @@ LayerControlSpec LayerControlSpec::drawing (const juce::String& id, std::vector<
     return c;
 }
 
+LayerControlSpec LayerControlSpec::segmentBar (const juce::String& id, int& value, const juce::StringArray& items,
+                                              const juce::String& tooltip, const juce::StringArray& itemImages,
+                                              std::vector<float> itemImageCentres)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::segmentBar;
+    c.id = id;
+    c.intValue = &value;
+    c.items = items;
+    c.tooltip = tooltip;
+    c.itemImages = itemImages;
+    c.itemImageCentres = std::move (itemImageCentres);
+    return c;
+}
+
+LayerControlSpec LayerControlSpec::colourHistoryPicker (const juce::String& id, const juce::String& label,
+                                                       std::uint32_t& colour, ColorHistoryAddon& history,
+                                                       const juce::String& resetTooltip)
+{
+    LayerControlSpec c;
+    c.kind = LayerControlKind::colourHistory;
+    c.id = id;
+    c.label = label;
+    c.colourWord = &colour;
+    c.colourHistory = &history;
+    c.tooltip = resetTooltip;
+    c.layerResets = resetTooltip.isNotEmpty();
+    c.height = 200;
+    return c;
+}
+
 LayerControlRow LayerControlRow::single (const LayerControlSpec& control)
 {
     LayerControlRow r;

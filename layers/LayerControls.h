@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace juce { class Component; }
+class ColorHistoryAddon;
 class Layer;
 class SxImageAlphaByte;
 
@@ -43,7 +44,9 @@ enum class LayerControlKind
     drawing,         ///< a drawing surface showing stroke lists inked into an 8-bit mask (255 = no ink)
     brushSizeSlider, ///< a tool strip's brush-size slider bound to a float (the layer is its slider listener)
     plainSlider,     ///< an uncaptioned slider bound to a float (the layer is its slider listener)
-    imageButton      ///< a small picture button showing the label's mark ("+", "-"; the layer hears its clicks)
+    imageButton,     ///< a small picture button showing the label's mark ("+", "-"; the layer hears its clicks)
+    colourHistory,   ///< a captioned colour chip bound to a colour word beside a colour history's chips
+    segmentBar       ///< an uncaptioned segment bar bound to an int, pictures on its segments
 };
 
 /** One control of a layer's page, described by the layer: what it shows, what it
@@ -80,6 +83,11 @@ struct LayerControlSpec
     std::vector<std::vector<StrokePoint>>* strokeLists = nullptr;   ///< drawing: the strokes (700 x 250 frame)
     SxImageAlphaByte* inkMask = nullptr;        ///< drawing: the mask the strokes are inked into (not owned)
     bool enabled = true;                        ///< drawing: whether the mouse draws
+    ColorHistoryAddon* colourHistory = nullptr; ///< colour history: the remembered colours shown (not owned)
+    bool layerResets = false;                   ///< colour history: the reset button reports to the layer as
+                                                ///< "resetToolButton" instead of emptying the history
+    juce::StringArray itemImages;               ///< segment bar: a picture name per segment (empty: none)
+    std::vector<float> itemImageCentres;        ///< segment bar: each picture's centre as a fraction of the width
 
     /** A captioned slider bound to a float. */
     static LayerControlSpec slider (const juce::String& id, const juce::String& label, float& value,
@@ -126,6 +134,18 @@ struct LayerControlSpec
     /** A drawing surface over the stroke lists and their ink mask (drawing off: a preview). */
     static LayerControlSpec drawing (const juce::String& id, std::vector<std::vector<StrokePoint>>& lists,
                                      SxImageAlphaByte* mask, float brushSize, bool drawingEnabled);
+
+    /** An uncaptioned segment bar bound to an int, with a 16 x 16 picture (by name)
+        centred on each segment at the given fractions of the bar's width. */
+    static LayerControlSpec segmentBar (const juce::String& id, int& value, const juce::StringArray& items,
+                                        const juce::String& tooltip = {}, const juce::StringArray& itemImages = {},
+                                        std::vector<float> itemImageCentres = {});
+    /** A captioned colour chip bound to the word beside the history's colour chips
+        (add, remove, Load and Save palettes, reset; 200 high). With a reset tooltip,
+        the reset button carries it and reports to the layer instead of emptying the
+        history. Every change reports the control to the layer. */
+    static LayerControlSpec colourHistoryPicker (const juce::String& id, const juce::String& label, std::uint32_t& colour,
+                                                 ColorHistoryAddon& history, const juce::String& resetTooltip = {});
 
     /** The same control placed by a relative-bounds expression inside its holder. */
     LayerControlSpec at (const juce::String& expression) const  { auto c = *this; c.bounds = expression; return c; }

@@ -4,6 +4,8 @@
 #include "finishing/abrasion/AbrasionEffect.h"
 
 #include "finishing/FinishingControls.h"
+#include "finishing/masking/SelectiveMaskWizardOpener.h"
+
 #include "layers/LayerCallback.h"
 
 #include "core/system/SharedRandom.h"
@@ -86,9 +88,7 @@ bool AbrasionEffect::adjustPageControlChanged (juce::Component* component)
 
     if (id == "selectiveMaskButton")
     {
-        // The selective-mask wizard belongs to the layer panel, which opens it.
-        if (owner != nullptr)
-            owner->selectTool (nullptr);
+        openSelectiveMaskWizardFor (*this, *this, maskEdits.selectMask, maskEdits.recipe);
         return true;
     }
     if (id == "generateTextureReliefMaskButton")

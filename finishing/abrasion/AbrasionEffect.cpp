@@ -94,7 +94,7 @@ void AbrasionEffect::destroyControls()
 //==============================================================================
 void AbrasionEffect::controlChanged (juce::Component* component)
 {
-    if (brushPainter.brushControlChanged (component) || adjustPageControlChanged (component))
+    if (brushPainter.brushControlChanged (*this, component) || adjustPageControlChanged (component))
         return;
     const auto id = component != nullptr ? component->getComponentID() : juce::String();
 

@@ -2,6 +2,7 @@
 
 #include "finishing/aged/AgedGenerateThread.h"
 #include "finishing/masking/MaskButtons.h"
+#include "finishing/masking/SelectiveMaskWizardOpener.h"
 
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
@@ -58,15 +59,13 @@ void AgedPaint::imageListItemSelected (juce::Component*, int)
 //==============================================================================
 void AgedPaint::controlChanged (juce::Component* component)
 {
-    if (brushPainter.brushControlChanged (component))
+    if (brushPainter.brushControlChanged (*this, component))
         return;
     const auto id = component != nullptr ? component->getComponentID() : juce::String();
 
     if (id == "selectiveMaskButton")
     {
-        // The selective-mask wizard belongs to the layer panel, which opens it.
-        if (owner != nullptr)
-            owner->selectTool (nullptr);
+        openSelectiveMaskWizardFor (*this, *this, maskEdits.selectMask, maskEdits.recipe);
         return;
     }
     if (id == "layerOpacitySlider")

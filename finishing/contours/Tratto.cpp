@@ -72,7 +72,7 @@ void Tratto::destroyControls()
 //==============================================================================
 void Tratto::controlChanged (juce::Component* component)
 {
-    if (brushPainter.brushControlChanged (component))
+    if (brushPainter.brushControlChanged (*this, component))
         return;
     const auto id = component != nullptr ? component->getComponentID() : juce::String();
 

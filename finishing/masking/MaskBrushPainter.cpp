@@ -1,7 +1,5 @@
 #include "finishing/masking/MaskBrushPainter.h"
 
-#include "layers/LayerControls.h"
-
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
@@ -127,63 +125,20 @@ void MaskBrushPainter::dropBrush() noexcept
 //==============================================================================
 void MaskBrushPainter::buildToolOptions (Layer& layer)
 {
-    auto* factory = getLayerControlFactory();
-    if (factory == nullptr)
-        return;
-    const juce::Colour grey (119, 119, 119), dark (99, 99, 99);
-    for (LayerTool* tool : { paintOnTool, paintOffTool })
-    {
-        if (tool == nullptr || tool->getOptionsPanel() == nullptr)
-            continue;
-        const bool on = tool == paintOnTool;
-        const juce::String n = on ? "1" : "2";
-        const juce::String opacityId = on ? "manualBrushOpacitySliderPaintOn" : "manualBrushOpacitySliderPaintOff";
-        auto size = LayerControlSpec::slider ("manualBrushSizeSlider", {}, shared.brushSize,
-                                              "Changes the diameter of the brush", smallestBrush, largestBrush, 1.0);
-        size.kind = LayerControlKind::plainSlider;
-        auto opacity = LayerControlSpec::slider (opacityId, {}, on ? shared.paintOnOpacity : shared.paintOffOpacity,
-                                                 "Changes the opacity of the brush", 0.0, 1.0, 0.01);
-        opacity.kind = LayerControlKind::plainSlider;
-        auto button = [&] (const juce::String& id, const juce::String& text, const juce::String& tip)
-        {
-            return LayerControlSpec::button (id + n, text, tip, grey, dark, grey, dark);
-        };
-        const std::vector<LayerControlSpec> controls {
-            LayerControlSpec::caption ("brushSize", "Brush Size:").at ("0, 3, left + 190, top + 23"),
-            size.at ("65, 6, left + 150, top + 21"),
-            LayerControlSpec::caption ("brushOpacityLabel" + n, "Opacity:").at ("220, 3, left + 50, top + 23"),
-            opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, left + 150, top + 21"),
-            LayerControlSpec::caption ("strokesLabel" + n, "Mask:").at (opacityId + ".right + 5, 3, left + 42, top + 23"),
-            button ("fillButton", "Fill", "Fills in the entire image").at ("strokesLabel" + n + ".right + 1, 5, left + 65, top+20"),
-            button ("clearButton", "Clear", "Clears entire image").at ("fillButton" + n + ".right + 7, 5, left + 55, top+20"),
-            button ("invertButton", "Invert", "Changes fill or brushed areas to the opposite")
-                .at ("clearButton" + n + ".right + 7, 5, left + 55, top+20") };
-        factory->fillToolOptions (*tool->getOptionsPanel(), controls, layer);
-    }
+    buildMaskToolOptions (layer, paintOnTool, paintOffTool, optionValues());
 }
 
-bool MaskBrushPainter::brushControlChanged (juce::Component* component)
+MaskToolOptionValues MaskBrushPainter::optionValues() const noexcept
 {
-    if (component == nullptr)
-        return false;
-    const auto id = component->getComponentID();
-    auto* slider = dynamic_cast<juce::Slider*> (component);
+    return { &shared.brushSize, &shared.paintOnOpacity, &shared.paintOffOpacity, smallestBrush, largestBrush };
+}
 
-    if (id == "manualBrushSizeSlider")
-    {
-        if (slider != nullptr)
-            shared.brushSize = std::clamp ((float) slider->getValue(), smallestBrush, largestBrush);
-        liveBrush.reset();
-        return true;
-    }
-    if (id == "manualBrushOpacitySliderPaintOn" || id == "manualBrushOpacitySliderPaintOff")
-    {
-        if (slider != nullptr)
-            (id.endsWith ("On") ? shared.paintOnOpacity : shared.paintOffOpacity)
-                = std::clamp ((float) slider->getValue(), 0.0f, 1.0f);
-        return true;
-    }
-    return false;
+bool MaskBrushPainter::brushControlChanged (Layer& layer, juce::Component* component)
+{
+    if (! maskToolOptionChanged (layer, component, paintOnTool, paintOffTool, optionValues()))
+        return false;
+    liveBrush.reset();
+    return true;
 }
 
 bool MaskBrushPainter::keyPressed (Layer& layer, const juce::KeyPress& key)
@@ -210,6 +165,7 @@ bool MaskBrushPainter::keyPressed (Layer& layer, const juce::KeyPress& key)
             tool->setBrushSize (size);
         paintOnTool->setBrushOpacity (shared.paintOnOpacity);
         paintOffTool->setBrushOpacity (shared.paintOffOpacity);
+        showOnToolOptionSliders (layer, "manualBrushSizeSlider", size);
         layer.pushUndoState();
         return true;
     }

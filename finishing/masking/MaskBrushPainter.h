@@ -1,6 +1,7 @@
 #pragma once
 
 #include "finishing/masking/MaskEditData.h"
+#include "finishing/masking/MaskToolOptions.h"
 
 #include "core/geometry/PixelRect.h"
 #include "core/geometry/StrokePoint.h"
@@ -85,14 +86,17 @@ public:
 
     //==============================================================================
     /** The brush-size and the two opacity sliders, by component ID, into the shared
-        values (clamped); true when the component was one of them. */
-    bool brushControlChanged (juce::Component* component);
+        values (clamped): every size slider of the bars shows the size and both tools
+        get the size and their opacities; true when the component was one of them. */
+    bool brushControlChanged (Layer& layer, juce::Component* component);
     /** B and E select the paint-on and paint-off tools (the key is left to others);
         [ and ] step the shared size by a twentieth of the largest size, recording an
         undo state. Nothing while a stroke is painted or without both tools. */
     bool keyPressed (Layer& layer, const juce::KeyPress& key);
 
 private:
+    MaskToolOptionValues optionValues() const noexcept;
+
     MaskBrushSettings& shared;
     LayerTool* paintOnTool = nullptr;
     LayerTool* paintOffTool = nullptr;

@@ -44,17 +44,18 @@ void VelmoriaSignatureLayer::createControls()
                                                      "Change opacity of signature.", "Select to change paint color.")
                                      .at ("0, 147, left + parent.width - 3, top + 45") }), *this);
 
-    auto spacing = Spec::segments ("lineSpacingSegmentController", "Line Spacing", s.textSpacingMode, { "Single", "Double" }, {},
-                                   "Switch between single and doubled spacing between lines of text");
-    spacing.style = 100;
-    auto align = Spec::segments ("componentSegController", "Text Align", s.alignmentMode, { "L", "C", "R" }, {},
-                                 "Aligns the on-document text to the left, center or right (does not show change in the "
-                                 "text editor)");
-    align.style = 122;
+    auto spacing = Spec::segmentBar ("lineSpacingSegmentController", s.textSpacingMode, { "Single", "Double" },
+                                     "Switch between single and doubled spacing between lines of text");
+    auto align = Spec::segmentBar ("componentSegController", s.alignmentMode, { " ", " ", " " },
+                                   "Aligns the on-document text to the left, center or right (does not show change in the "
+                                   "text editor)",
+                                   { "icon_align_left", "icon_align_center", "icon_align_right" }, { 0.15f, 0.49f, 0.81f });
     auto editor = Spec::textEditor ("sigTextEditor", s.text, "Bubble Text....");
     page->addRow (Row::holder ("typePanel", 230,
-                               { spacing.at ("0, 0, left + 100, top + 50"),
-                                 align.at ("parent.width - 126, 0, left + 122, top + 50"),
+                               { Spec::caption ("lineSpacingLabel", "Line Spacing").at ("0, 0, left + 70, top + 17"),
+                                 spacing.at ("2, 18, left + 90, top + 27"),
+                                 Spec::caption ("textAlignLabel", "Text Align").at ("105, 0, left + 70, top + 17"),
+                                 align.at ("parent.width - 126, 18, left + 122, top + 27"),
                                  editor.at ("5, 53, parent.width - 5, top + 86"),
                                  Spec::comboBox ("VelmoriaSignatureLayerTextFontComboBox", {}, s.currentSelectedFont,
                                                  installedSignatureFonts(), {}, 0, 250,

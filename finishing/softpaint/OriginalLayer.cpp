@@ -1,5 +1,6 @@
 #include "finishing/softpaint/OriginalLayer.h"
 
+#include "finishing/masking/MaskToolOptions.h"
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
 
 #include "layers/effect/BundleImageCache.h"
@@ -246,6 +247,11 @@ void OriginalLayer::controlChanged (juce::Component* component)
     if (id == "resetButton")
     {
         reservedHookA();
+        return;
+    }
+    if (maskToolOptionChanged (*this, component, brushOnTool, brushOffTool, brushOptionValues()))
+    {
+        softPaintLiveBrush.reset();
         return;
     }
 

@@ -13,6 +13,7 @@
 
 namespace cimg_library { template <typename T> struct CImg; }
 class SxBrush;
+struct MaskToolOptionValues;
 
 /** The soft-paint brush values every soft paint layer of the process shares
     (message thread). */
@@ -64,9 +65,12 @@ public:
     juce::String getTypeKey() const override                 { return "SoftPaint"; }
     /** 1. */
     int getControlPanelStyle() const override                { return 1; }
-    /** Makes the brush-on and brush-off tools through the installed tool factory,
+    /** Makes the brush-on and brush-off tools through the installed tool factory
+        with their option bars (brush size 10..250, opacity, Fill, Clear and Invert),
         selects the remembered one and returns the panel. */
     juce::Component* createToolStrip() override;
+    /** The shared soft-paint brush values the option bars edit. */
+    static MaskToolOptionValues brushOptionValues();
     /** The "Adjust" page: Color Enhance and Soft Paint. */
     void createControls() override;
     /** B and E select the brush-on and brush-off tools (the key is left to others);
@@ -77,7 +81,8 @@ public:
     static constexpr float smallestBrushSize = 10.0f, largestBrushSize = 250.0f;
     /** Clears the painting flag, then the base teardown. */
     void destroyControls() override;
-    /** The mask buttons and sliders, by component ID. */
+    /** The mask buttons, the option bars' size and opacity sliders (no render) and
+        the page's sliders, by component ID. */
     void controlChanged (juce::Component* component) override;
     /** Writes the soft-paint keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;

@@ -4,6 +4,7 @@
 
 #include "core/raster/SxBrush.h"
 #include "finishing/FinishingControls.h"
+#include "finishing/masking/MaskToolOptions.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
 
@@ -65,6 +66,7 @@ bool OriginalLayer::keyPressed (const juce::KeyPress& key)
     brushOnTool->setBrushOpacity (shared.brushOnOpacity);
     brushOffTool->setBrushOpacity (shared.brushOffOpacity);
     softPaintLiveBrush.reset();
+    showOnToolOptionSliders (*this, "manualBrushSizeSlider", shared.brushSize);
     pushUndoState();
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include "finishing/softpaint/OriginalLayer.h"
 
+#include "finishing/masking/MaskToolOptions.h"
+
 #include "layers/LayerCallback.h"
 #include "layers/LayerToolFactory.h"
 
@@ -13,6 +15,7 @@ juce::Component* OriginalLayer::createToolStrip()
     const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.brushOnOpacity, shared.brushOffOpacity,
                                                  "Add back the effect that was removed", "Remove the effect on specific parts of the image");
     setBrushTools (pair.brushOn, pair.brushOff);
+    buildMaskToolOptions (*this, pair.brushOn, pair.brushOff, brushOptionValues());
 
     reselectLayerTool (*this, pair.brushOn);
     if (shared.brushOnSelected)
@@ -20,4 +23,10 @@ juce::Component* OriginalLayer::createToolStrip()
     else if (shared.brushOffSelected)
         reselectLayerTool (*this, pair.brushOff);
     return getPanel();
+}
+
+MaskToolOptionValues OriginalLayer::brushOptionValues()
+{
+    auto& shared = sharedSoftPaintBrush();
+    return { &shared.brushSize, &shared.brushOnOpacity, &shared.brushOffOpacity, smallestBrushSize, largestBrushSize };
 }

@@ -4,6 +4,9 @@
 #include "finishing/stylize/StylizedColorEffect.h"
 
 #include "finishing/FinishingControls.h"
+#include "finishing/stylize/PaletteQuantization.h"
+
+#include "core/store/ColorHistoryAddon.h"
 
 namespace
 {
@@ -47,6 +50,11 @@ void StylizedColorEffect::createControls()
                                                "editable palette. Custom Color Palette maps source pixels directly to the "
                                                "editable palette.")), *this);
     page->addRow (Row::single (Spec::checkBox ("stylizedKeepPalette", "Keep this palette when randomizing", s.keepPalette)), *this);
+    syncPaletteHistory();
+    page->addRow (Row::single (Spec::colourHistoryPicker ("stylizedPalette", "Palette Color", currentPaletteColour,
+                                                          getSharedColorHistory(),
+                                                          "Randomize the palette colors and count (Custom: 5-20; Artistic: "
+                                                          "5-12), unless Keep Palette is enabled")), *this);
     auto vary = FinishingControls::accentButton ("v4Vary", "Randomize Colors");
     vary.height = 28;
     page->addRow (Row::holder ("v4VaryHolder", 28, { vary.at ("(parent.width - 230) / 2, 0, left + 230, top + 28") })
@@ -62,9 +70,11 @@ void StylizedColorEffect::updateControls()
 {
     const auto& s = settings;
     colorModeItemId = s.customPalette ? 8 : s.colorMode + 1;
+    auto* page = FinishingControls::firstPage (*this);
+    if (page != nullptr && page->findControl ("stylizedPalette") != nullptr)
+        syncPaletteHistory();   // the picker reloads its chips with the page below
     Layer::updateControls();
 
-    auto* page = FinishingControls::firstPage (*this);
     if (page == nullptr || page->findControl ("stylizedColors") == nullptr)
         return;
 
@@ -80,10 +90,18 @@ void StylizedColorEffect::updateControls()
     page->clearPendingVisibility();
     page->setRowShown ("maskHolder", s.fillStyle == 1);
     page->setRowShown ("stylizedKeepPalette", artistic);
+    page->setRowShown ("stylizedPalette", artistic);
     page->setRowShown ("v4VaryHolder", varies);
     page->setRowShown ("stylizedVariation", varies);
     page->layoutRows (true);
     updateMaskStatus();
+}
+
+void StylizedColorEffect::syncPaletteHistory()
+{
+    auto colours = settings.palette;
+    colours.resize ((size_t) juce::jmax ((int) colours.size(), kMaxPaletteEntries), 0u);
+    getSharedColorHistory().setColours (colours);
 }
 
 void StylizedColorEffect::updateMaskStatus()

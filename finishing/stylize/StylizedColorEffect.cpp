@@ -1,6 +1,7 @@
 #include "finishing/stylize/StylizedColorEffect.h"
 
 #include "finishing/stylize/PaletteQuantization.h"
+#include "finishing/masking/SelectiveMaskWizardOpener.h"
 
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
@@ -298,7 +299,15 @@ void StylizedColorEffect::controlChanged (juce::Component* component)
         return;
     }
     if (id == "selectiveMaskButton")
-        return; // the wizard belongs to the layer panel
+    {
+        openSelectiveMaskWizard();
+        return;
+    }
+    if (id == "resetToolButton")
+    {
+        resetPaletteFromPicker();   // the palette picker's reset draws a new palette
+        return;
+    }
     if (id == "fillStyleSegment")
         clearAnalysis = true;
     else if (id == "stylizedInvert")
@@ -684,6 +693,50 @@ void StylizedColorEffect::blendRegion (const RenderRequest& request, const Pixel
 void StylizedColorEffect::activatePanTool()
 {
     activateTool (getPanTool());
+}
+
+void StylizedColorEffect::openSelectiveMaskWizard()
+{
+    auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr;
+    if (working == nullptr || getTabPages().empty())
+        return;
+    documentWidth = (float) working->width;
+    documentHeight = (float) working->height;
+
+    SelectMaskData mask (settings.subjectMask);
+    mask.rescale ({ documentWidth, documentHeight }, { 1.0f, 1.0f });
+    SelectMaskRecipe recipe = settings.maskRecipe;
+    if (settings.invertSubject)
+        invertForEditing (mask, recipe, documentWidth, documentHeight);
+    openSelectiveMaskWizardFor (*this, *this, mask, recipe);
+}
+
+void StylizedColorEffect::invertForEditing (SelectMaskData& mask, SelectMaskRecipe& recipe, float width, float height)
+{
+    // The wizard edits the region the effect applies to: every outline flips and a
+    // rectangle wider than the document comes first as the filled ground.
+    for (auto& curve : mask.curves)
+        curve.positivePath = ! curve.positivePath;
+    SxBezierCurve ground;
+    ground.closed = true;
+    ground.positivePath = true;
+    const std::pair<float, float> corners[] { { -width, 0.0f }, { 2.0f * width, 0.0f },
+                                              { 2.0f * width, 1.01f * height }, { -width, 1.01f * height } };
+    for (const auto& corner : corners)
+    {
+        BezierAnchor a;
+        a.anchor.x = corner.first;
+        a.anchor.y = corner.second;
+        a.handle1 = a.handle2 = a.anchor;
+        ground.anchors.push_back (a);
+    }
+    mask.curves.insert (mask.curves.begin(), ground);
+    mask.strokes.clear();
+
+    if (recipe.mode == 1 || (recipe.mode == 2 && recipe.bandCount == 1 && recipe.intersect == 0))
+        recipe.invert = ! recipe.invert;
+    else
+        resetSelectMaskRecipe (recipe);
 }
 
 void StylizedColorEffect::applySelectMask (const SelectMaskData& mask)

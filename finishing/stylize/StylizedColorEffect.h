@@ -157,6 +157,20 @@ public:
     /** Stylizes the source at its own size with full strength and hands the result out. */
     StylizedResult getStylizedResult (const RenderRequest& request, const SxImageRgbaBytes* source);
 
+    /** The "Selective Mask" button: with the owner's working image and the page
+        built, the document size becomes the working image's and the wizard opens on
+        a copy of the subject mask in its pixels (inverted for editing when the
+        effect applies outside it) and of the recipe. */
+    void openSelectiveMaskWizard();
+    /** Turns a mask of the region outside which the effect applies into the region
+        itself: outlines flipped, a filled rectangle from (-w, 0) to (2w, 1.01 h)
+        first, strokes dropped; the recipe's invert flag toggled where a generated
+        mask can simply be inverted, else the recipe reset. */
+    static void invertForEditing (SelectMaskData& mask, SelectMaskRecipe& recipe, float width, float height);
+
+    /** The palette, padded with empty words to 27 entries, becomes the shared colour
+        history's list (the palette picker shows it). */
+    void syncPaletteHistory();
     /** The palette picker's reset: a new random palette unless keepPalette. */
     void resetPaletteFromPicker();
     /** The palette picker changed: the palette becomes the shared colour history's

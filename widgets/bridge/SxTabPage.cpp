@@ -8,13 +8,16 @@
 #include "widgets/bridge/SxLayerControlBridge.h"
 #include "widgets/buttons/SxColorButton.h"
 #include "widgets/buttons/SxComboBox.h"
+#include "widgets/buttons/SxImageComponent.h"
 #include "widgets/buttons/SxLabelComboBox.h"
 #include "widgets/drawing/SxDrawCanvasDialogComponent.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
+#include "widgets/colour/SxLabelColorPickerWithColorHistory.h"
 #include "widgets/imagelist/GenericImageList.h"
 #include "widgets/imagelist/SxLabelImageList.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/panels/SxCheckbox.h"
+#include "widgets/segments/SegmentController.h"
 #include "widgets/segments/SxLabelSegmentController.h"
 #include "widgets/sliders/SxColorChipSelectionSlider.h"
 #include "widgets/sliders/SxLabelSlider.h"
@@ -143,6 +146,93 @@ struct BoundDrawing : SxDrawOnCanvasComponent
         return true;
     }
     SxStrokeList* value;
+};
+
+/** A colour chip with a colour history whose reset button, when the layer takes it
+    over, reports to the layer (as "resetToolButton") instead of emptying the history. */
+struct BoundColourHistoryPicker : SxLabelColorPickerWithColorHistory
+{
+    BoundColourHistoryPicker (const juce::String& name, const juce::String& caption, ColorHistoryAddon* history,
+                              SxColourWord* bound, bool layerResets, const juce::String& resetTooltip)
+        : SxLabelColorPickerWithColorHistory (name, caption, history, bound, false, true), resetReported (layerResets)
+    {
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "resetToolButton")
+            {
+                resetButton = button;
+                button->setComponentID ("resetToolButton");
+                if (resetTooltip.isNotEmpty())
+                    button->setTooltip (resetTooltip);
+            }
+    }
+
+    void buttonClicked (juce::Button* button) override
+    {
+        if (resetReported && button != nullptr && button == resetButton)
+        {
+            if (listener != nullptr)
+                listener->controlChanged (button);
+            return;
+        }
+        SxLabelColorPickerWithColorHistory::buttonClicked (button);
+    }
+
+    bool resetReported;
+    juce::Button* resetButton = nullptr;
+};
+
+/** An uncaptioned segment bar bound to an int, with a picture centred on each
+    segment. Its buttons take the bar's width when it is placed (and again when it
+    changes), so a bar placed by relative bounds shows every segment whole. */
+struct BoundSegmentBar : SegmentController,
+                         SxUpdateComponent,
+                         SegmentControllerCallback
+{
+    explicit BoundSegmentBar (int* v) : SegmentController (true), value (v) { callback = this; }
+
+    void addPicture (const juce::String& name, float centre)
+    {
+        auto* picture = pictures.add (new SxImageComponent (name));
+        picture->setImage (getWidgetImage (name), juce::RectanglePlacement::centred);
+        picture->setInterceptsMouseClicks (false, false);
+        picture->setSize (16, 16);
+        addAndMakeVisible (picture);
+        centres.push_back (centre);
+    }
+
+    void resized() override
+    {
+        if (getWidth() <= 0 || getWidth() == builtWidth || getTitles().empty())
+            return;
+        builtWidth = getWidth();
+        setSegmentTitle (0, getTitles().front());   // builds the buttons at this width
+        update();
+        for (int i = 0; i < pictures.size(); ++i)
+        {
+            pictures[i]->setCentrePosition (juce::roundToInt (centres[(size_t) i] * (float) getWidth()), getHeight() / 2);
+            pictures[i]->toFront (false);
+        }
+    }
+
+    void update() override
+    {
+        if (value != nullptr && ! getButtons().empty())
+            setSelectedIndex (*value);
+    }
+
+    void segmentChanged (int index, juce::Component*) override
+    {
+        if (value != nullptr)
+            *value = index;
+        if (report != nullptr)
+            report->controlChanged (this);
+    }
+
+    int* value;
+    SxControlChangedCallback* report = nullptr;
+    juce::OwnedArray<SxImageComponent> pictures;
+    std::vector<float> centres;
+    int builtWidth = 0;
 };
 
 void styleCaption (juce::Label& caption)
@@ -408,6 +498,36 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
             return editor;
         }
 
+        case LayerControlKind::segmentBar:
+        {
+            auto* bar = new BoundSegmentBar (spec.intValue);
+            tagComponent (*bar, spec.id);
+            bar->report = bridge.get();
+            bar->commonTooltip = spec.tooltip;
+            for (auto& item : spec.items)
+                bar->addSegments (item, 1);
+            const int n = juce::jmax (1, spec.items.size());
+            for (int i = 0; i < spec.itemImages.size(); ++i)
+                if (spec.itemImages[i].isNotEmpty())
+                    bar->addPicture (spec.itemImages[i], i < (int) spec.itemImageCentres.size()
+                                                             ? spec.itemImageCentres[(size_t) i]
+                                                             : ((float) i + 0.5f) / (float) n);
+            bar->setSize (spec.style > 0 ? spec.style : rowWidth, spec.height > 0 ? spec.height : 27);
+            return bar;
+        }
+
+        case LayerControlKind::colourHistory:
+        {
+            auto* picker = new BoundColourHistoryPicker (spec.id, spec.label, spec.colourHistory, spec.colourWord,
+                                                         spec.layerResets, spec.tooltip);
+            tagComponent (*picker, spec.id);
+            picker->listener = bridge.get();
+            picker->setPositioner (nullptr);
+            picker->setSize (rowWidth, spec.height > 0 ? spec.height : 200);
+            picker->update();
+            return picker;
+        }
+
         case LayerControlKind::drawing:
         {
             auto* drawing = new BoundDrawing (spec.id, spec.strokeLists);
@@ -616,6 +736,13 @@ void SxTabPage::setControlText (const juce::String& id, const juce::String& text
     {
         button->setButtonText (text);
         button->setTooltip (text);
+        // A rounded button shows its text on a caption of its own.
+        if (auto* rounded = dynamic_cast<SxRoundRectangleButton*> (button))
+        {
+            rounded->captionText = text;
+            if (rounded->caption != nullptr)
+                rounded->caption->setText (text, juce::dontSendNotification);
+        }
         button->repaint();
     }
 }

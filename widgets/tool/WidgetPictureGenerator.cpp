@@ -448,6 +448,22 @@ std::vector<Picture> allPictures()
     pics.push_back ({ "tool_arrowR-hover", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, false, arrowGrey); } });
     pics.push_back ({ "tool_arrowR-down", 60, 60, [=] (juce::Graphics& g, float w, float h) { drawArrowTriangle (g, w, h, false, arrowGrey); } });
 
+    // Text alignment: four lines of text set left, centred or right.
+    auto alignLines = [] (juce::Graphics& g, float w, float h, int alignment)
+    {
+        const float lengths[] { 1.0f, 0.62f, 0.86f, 0.5f };
+        g.setColour (Palette::ink);
+        for (int i = 0; i < 4; ++i)
+        {
+            const float len = w * 0.8f * lengths[i];
+            const float x = alignment == 0 ? w * 0.1f : alignment == 1 ? (w - len) * 0.5f : w * 0.9f - len;
+            g.fillRoundedRectangle (x, h * (0.16f + 0.22f * (float) i), len, h * 0.1f, h * 0.05f);
+        }
+    };
+    pics.push_back ({ "icon_align_left", 32, 32, [=] (juce::Graphics& g, float w, float h) { alignLines (g, w, h, 0); } });
+    pics.push_back ({ "icon_align_center", 32, 32, [=] (juce::Graphics& g, float w, float h) { alignLines (g, w, h, 1); } });
+    pics.push_back ({ "icon_align_right", 32, 32, [=] (juce::Graphics& g, float w, float h) { alignLines (g, w, h, 2); } });
+
     // Tabs: the home page's button and the bubble that shows a page's title.
     pics.push_back ({ "icon_tab_home", 48, 48, [] (juce::Graphics& g, float w, float h) { drawHome (g, w, h, Palette::ink); } });
     pics.push_back ({ "icon_tab_home_down", 48, 48, [] (juce::Graphics& g, float w, float h) { drawHome (g, w, h, Palette::accent); } });

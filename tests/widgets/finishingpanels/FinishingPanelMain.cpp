@@ -2,6 +2,8 @@
 
 #include "widgets/pictures/WidgetPictures.h"
 
+#include <cstdlib>
+
 namespace
 {
 /** Starts the framework's GUI services once and registers the pictures. */
@@ -10,6 +12,10 @@ class WidgetEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // The shared colour history and palettes write into the application-data
+        // folder: keep them in a folder of the run's own.
+        appData.createDirectory();
+        setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
         juce::MessageManager::getInstance();
         registerWidgetPictures();
     }
@@ -18,7 +24,11 @@ public:
     {
         juce::DeletedAtShutdown::deleteAll();
         juce::MessageManager::deleteInstance();
+        unsetenv ("VELMORIA_APPDATA_DIR");
+        appData.deleteRecursively();
     }
+
+    juce::File appData = juce::File::createTempFile ("finishing_panel_appdata");
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment (new WidgetEnvironment());

@@ -14,8 +14,10 @@
 #include "layers/LayerTool.h"
 #include "layers/LayerToolFactory.h"
 #include "widgets/bridge/SxTabPage.h"
+#include "widgets/base/SxComponent.h"
 #include "widgets/bridge/SxWidgetFactory.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -39,18 +41,47 @@ inline std::unique_ptr<Layer> makeFinishingLayer (const juce::String& name)
     return it != makers.end() ? it->second() : nullptr;
 }
 
-/** A canvas tool that only records what it is given. */
+/** A canvas tool that only records what it is given, with an options panel (the
+    size of the window's option strip) that the layer fills. */
 struct RecordingTool : LayerTool
 {
-    explicit RecordingTool (const LayerToolSpec& s) : spec (s), size (s.brushSize), opacity (s.brushOpacity) {}
+    explicit RecordingTool (const LayerToolSpec& s) : spec (s), size (s.brushSize), opacity (s.brushOpacity)
+    {
+        options.setBounds (0, 0, 760, 30);
+    }
     bool isSelected() const override            { return selected; }
     juce::String getToolName() const override   { return spec.name; }
     void setBrushSize (float s) override        { size = s; }
     void setBrushOpacity (float o) override     { opacity = o; }
+    juce::Component* getOptionsPanel() override { return &options; }
+
+    /** The option bar's control of the ID, or null. */
+    juce::Component* optionControl (const juce::String& id)
+    {
+        for (auto* row : options.getChildren())
+            if (auto* c = row->findChildWithID (id))
+                return c;
+        return nullptr;
+    }
+
+    /** The option bar's controls, left to right, by ID. */
+    juce::StringArray optionIds()
+    {
+        std::vector<juce::Component*> found;
+        for (auto* row : options.getChildren())
+            for (auto* c : row->getChildren())
+                found.push_back (c);
+        std::stable_sort (found.begin(), found.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+        juce::StringArray ids;
+        for (auto* c : found)
+            ids.add (c->getComponentID());
+        return ids;
+    }
 
     LayerToolSpec spec;
     float size, opacity;
     bool selected = false;
+    SxComponent options { "toolOptions" };
 };
 
 /** Makes recording tools of every kind. */
@@ -77,7 +108,9 @@ struct CountingScene : PaintingScene
             now->selected = true;
     }
     LayerTool* getCurrentTool() override { return current; }
+    SxImageRgbaBytes* getWorkingImage() override { return showsWorkingImage ? PaintingScene::getWorkingImage() : nullptr; }
     int renders = 0;
+    bool showsWorkingImage = true;
     LayerTool* current = nullptr;
 };
 

@@ -86,7 +86,7 @@ const std::vector<PanelCase>& panelCases()
             { "wearDepthSlider", 0, 1, setting (&R::settings, &RS::wearDepth) } } },
         { "Stylized Color",
           { "fillStyleSegment", "maskHolder", "stylizedMaskStatus", "stylizedColors", "strengthControl", "stylizedColorMode",
-            "stylizedKeepPalette", "v4VaryHolder", "stylizedVariation" },
+            "stylizedKeepPalette", "stylizedPalette", "v4VaryHolder", "stylizedVariation" },
           { { "stylizedColors", 8, 65, setting (&Y::settings, &YS::colorCount) },
             { "strengthControl", 0, 1, setting (&Y::settings, &YS::strength) } } },
         { "Signature",

@@ -122,6 +122,40 @@ int main (int argc, char** argv)
         layer->destroyControls();
     }
 
+    // The stylized colour page in the Artistic Palette mode, with its palette picker.
+    {
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+        auto* stylized = scene.add (std::make_unique<StylizedColorEffect>());
+        stylized->sourceChanged (scene.photo.get(), false);
+        stylized->settings.colorMode = StylizedColorSettings::artisticPalette;
+        stylized->ensureVariationSeed();
+        ok = shoot (folder, "StylizedColorPalette", *stylized, scene) && ok;
+        stylized->destroyControls();
+    }
+
+    // The soft paint layer's two brush option bars, one above the other.
+    {
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+        auto* soft = scene.add (std::make_unique<OriginalLayer>());
+        soft->createControls();
+        soft->createToolStrip();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        juce::Image bars (juce::Image::ARGB, 760, 70, true);
+        {
+            juce::Graphics g (bars);
+            g.fillAll (juce::Colour (40, 40, 40));
+            int y = 5;
+            for (auto* tool : soft->getTools())
+                if (auto* options = tool->getOptionsPanel())
+                {
+                    g.drawImageAt (options->createComponentSnapshot (options->getLocalBounds(), true, 1.0f), 0, y);
+                    y += 35;
+                }
+        }
+        ok = writePng (folder.getChildFile ("SoftPaintBrushBars.png"), bars) && ok;
+        soft->destroyControls();
+    }
+
     // The drawn signature: its page in the Paint style, and the editor open over it.
     {
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
