@@ -88,6 +88,10 @@ public:
     /** Rebuilds the layer panel's rows from the stack (nothing without a panel). */
     void refreshLayerPanel();
 
+    /** After a load: the selected layer's pages and tool strip (rebuildLayerPages),
+        or an empty ADJUST column when no layer above the base is selected. */
+    void showSelectedLayerPages();
+
     //==============================================================================
     // Commands, menus and keys
 
@@ -567,8 +571,6 @@ protected:
     /** While a project is opened: the stack to load instead of the default layers. */
     const SxPropertySet* documentLayers = nullptr;
 
-    /** After a load: the selected layer's controls, when one above the base is selected. */
-    void showSelectedLayerPages();
     /** Reloads the stack from an undo snapshot. */
     void restoreSnapshot (const SxPropertySet& snapshot);
     /** Ends a batch run with the code; a message to stderr when not 0. */

@@ -37,6 +37,7 @@ void ImpressionEffect::randomize()
     bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
     brushStyle = 8;
     strokeAngleAdjust = systemRandomFloat() * 0.3f - 0.15f;
+    keepLookAsStored();
     if (! tabPages.empty())
         updateControls();
 }

@@ -132,7 +132,8 @@ StrokePoint VelmoriaSignatureLayer::workingImageSize() const
 
 void VelmoriaSignatureLayer::recentre()
 {
-    placeSignatureDefault (settings.edgePlacement, workingImageSize());
+    placedOn = workingImageSize();
+    placeSignatureDefault (settings.edgePlacement, placedOn);
 }
 
 void VelmoriaSignatureLayer::controlChanged (juce::Component* component)
@@ -181,7 +182,8 @@ void VelmoriaSignatureLayer::saveSettings (SxPropertySet& set, const LayerSaveOp
 
 void VelmoriaSignatureLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    loadSignatureSettings (set, settings, workingImageSize());
+    placedOn = workingImageSize();
+    loadSignatureSettings (set, settings, placedOn);
     Layer::loadSettings (set, options);
     updateControls();
 }
@@ -190,8 +192,20 @@ void VelmoriaSignatureLayer::sourceChanged (SxImageRgbaBytes* image, bool flag)
 {
     Layer::sourceChanged (image, flag);
     resetDrawingMask();
-    if (image != nullptr)
-        placeSignatureDefault (settings.edgePlacement, { (float) image->width, (float) image->height });
+    if (image == nullptr || image->width < 1 || image->height < 1)
+        return;
+    const StrokePoint size { (float) image->width, (float) image->height };
+    if (placedOn.x > 0.0f && placedOn.y > 0.0f)
+    {
+        // Where the person put the signature stays where it was on the picture.
+        settings.edgePlacement.mapBetweenSizes (size, placedOn, 4);
+        settings.edgePlacement.updateCorners();
+    }
+    else
+    {
+        placeSignatureDefault (settings.edgePlacement, size);
+    }
+    placedOn = size;
 }
 
 void VelmoriaSignatureLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
@@ -201,6 +215,8 @@ void VelmoriaSignatureLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaB
     {
         settings.edgePlacement.mapBetweenSizes ({ (float) b->width, (float) b->height }, { (float) a->width, (float) a->height }, 1);
         settings.edgePlacement.updateCorners();
+        if (placedOn.x > 0.0f && placedOn.y > 0.0f)
+            placedOn = { (float) b->width, (float) b->height };
     }
 }
 
@@ -211,6 +227,8 @@ void VelmoriaSignatureLayer::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaByt
     {
         settings.edgePlacement.mapBetweenSizes ({ (float) a->width, (float) a->height }, { (float) b->width, (float) b->height }, 1);
         settings.edgePlacement.updateCorners();
+        if (placedOn.x > 0.0f && placedOn.y > 0.0f)
+            placedOn = { (float) a->width, (float) a->height };
     }
 }
 

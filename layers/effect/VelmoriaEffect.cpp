@@ -128,6 +128,7 @@ void VelmoriaEffect::randomize()
         overlayStrength = 0.0f;
 
     setUpDefaultLight();
+    keepLookAsStored();
 
     if (! tabPages.empty())
         updateControls();
@@ -140,6 +141,7 @@ void VelmoriaEffect::mixDetailParameters (float fallbackWeight, float targetSize
     float t = targetSize >= 0.0f ? std::min (1.0f, targetSize) : 0.08f + 0.22f * systemRandomFloat();
     t = juce::jlimit (0.0f, 1.0f, t);
     mBrushSize = mBrushSize + (t - mBrushSize) * w;
+    keepLookAsStored();
 }
 
 void VelmoriaEffect::deselectEllipses()

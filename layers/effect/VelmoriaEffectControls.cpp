@@ -182,6 +182,7 @@ void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
 
 void VelmoriaEffect::finishControlChange()
 {
+    keepLookAsStored();   // a slider gives any number of digits
     updateControls();
     pushUndoState();
     requestRender (nullptr);

@@ -109,6 +109,18 @@ void VelmoriaEffect::resetLookKeys()
     lookKeys().reset (*this);
 }
 
+void VelmoriaEffect::keepLookAsStored()
+{
+    // The same keys and conversions a save and a load go through.
+    SxPropertySet stored;
+    stored.setFloat ("specialRecipeBlend", specialRecipeBlend);
+    stored.setFloat ("detailBrushSize", detailBrushSize);
+    lookKeys().save (*this, stored);
+    lookKeys().load (*this, stored);
+    specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (stored, "specialRecipeBlend", 0.0));
+    detailBrushSize = readFloat (stored, "detailBrushSize", 0.15);
+}
+
 void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     set.setFloat ("specialRecipeBlend", specialRecipeBlend);

@@ -1,10 +1,14 @@
-// The program's entry: installs the canvas tools, the program's documents and
-// tour, then runs the application through the framework's main loop.
+// The program's entry: answers "--help" and refuses a start without a display
+// before the framework exists, then installs the canvas tools, the program's
+// documents and tour, and runs the application through the framework's main loop.
 
 #include "app/shell/GenericApplication.h"
+#include "app/shell/ProgramStart.h"
 #include "panels/layers/MainLayerPanel.h"
 #include "panels/shell/ProgramShell.h"
 #include "tools/CanvasToolFactory.h"
+
+#include <iostream>
 
 namespace
 {
@@ -23,4 +27,27 @@ namespace
     };
 }
 
-START_JUCE_APPLICATION (VelmoriaStudioApp)
+JUCE_CREATE_APPLICATION_DEFINE (VelmoriaStudioApp)
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+
+    if (ProgramStart::asksForUsage (arguments))
+    {
+        std::cout << ProgramStart::usageText() << std::flush;
+        return 0;
+    }
+    // Without a display the framework's window system has nothing to open and
+    // the first window would crash the process.
+    if (! ProgramStart::displayAvailable())
+    {
+        std::cerr << ProgramStart::noDisplayMessage() << std::endl;
+        return ProgramStart::kExitCodeNoDisplay;
+    }
+
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

@@ -91,6 +91,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
     }
     owner.pushUndoState();
     owner.refreshLayerPanel();   // its rows showed the layers just replaced
+    owner.showSelectedLayerPages();   // the ADJUST column showed the torn-down controls
     stack->invalidateAll();
     owner.renderNeeded (true, nullptr);
     return { true, {} };

@@ -147,6 +147,56 @@ TEST (ProgramRunTest, PaintScriptTakesPhotosWithCommasInTheirNames)
     EXPECT_EQ (written->height, 64);
 }
 
+TEST (ProgramRunTest, HelpAndStartsWithoutADisplayEndCleanlyWithoutTheFramework)
+{
+    // "--help" prints the usage on stdout whatever the display; any other start
+    // without a display that answers says so in one line on stderr and exits 1
+    // (before, the framework's first window crashed the process).
+    struct Case
+    {
+        const char* display;   // null: DISPLAY unset
+        juce::StringArray arguments;
+        int exitCode;
+        const char* stdoutHas;
+        const char* stderrHas;
+    };
+    const juce::String photo = juce::File::createTempFile (".jpg").getFullPathName();
+    const Case cases[] = {
+        { nullptr, { "--help" }, 0, "usage: VelmoriaStudio", nullptr },
+        { nullptr, { "-h" }, 0, "VelmoriaStudio -r \"photo,painting\"", nullptr },
+        { nullptr, {}, 1, nullptr, "no display" },
+        { nullptr, { photo }, 1, nullptr, "no display" },
+        { nullptr, { "-r", photo + ",painting.jpg" }, 1, nullptr, "xvfb-run" },
+        { ":4077", { photo }, 1, nullptr, "no display" },   // names a display nobody serves
+    };
+    for (const Case& c : cases)
+    {
+        const juce::String what = juce::String (c.display != nullptr ? c.display : "unset") + " " + c.arguments.joinIntoString (" ");
+        for (const bool readStdout : { true, false })
+        {
+            juce::StringArray command { "/usr/bin/env" };
+            if (c.display != nullptr)
+                command.add (juce::String ("DISPLAY=") + c.display);
+            else
+                command.addArray ({ "-u", "DISPLAY" });
+            command.add (VELMORIA_PROGRAM_PATH);
+            command.addArray (c.arguments);
+            juce::ChildProcess program;
+            ASSERT_TRUE (program.start (command, readStdout ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr));
+            const juce::String output = program.readAllProcessOutput();
+            ASSERT_TRUE (program.waitForProcessToFinish (30000)) << what;
+            EXPECT_EQ ((int) program.getExitCode(), c.exitCode) << what << ": " << output;
+            const char* expected = readStdout ? c.stdoutHas : c.stderrHas;
+            if (expected != nullptr)
+                EXPECT_TRUE (output.contains (expected)) << what << ": " << output;
+            else
+                EXPECT_TRUE (output.isEmpty()) << what << ": " << output;
+            if (! readStdout && c.stderrHas != nullptr)
+                EXPECT_EQ (juce::StringArray::fromLines (output.trimEnd()).size(), 1) << what << ": " << output;
+        }
+    }
+}
+
 TEST (ProgramRunTest, SigtermEndsASlowHostRunAtOnceAndLeavesNothingHalfWritten)
 {
     if (std::getenv ("DISPLAY") == nullptr)

@@ -301,6 +301,70 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
     }
 }
 
+TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
+{
+    // The document's undo: a nested snapshot of the stack before the stroke, loaded
+    // back into the same layer. The picture must be the one before the stroke, byte
+    // for byte, and the one a fresh stack loaded from that snapshot paints. The look
+    // is a new layer's random one with a control then moved to a value of many
+    // digits, as people get them (a snapshot keeps six).
+    FakeHost host;
+    setLayerHost (&host);
+    sharedManualBrush().manualBrushSize = 24.0f;
+    sharedManualBrush().multiBrushSize = 20.0f;
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    const auto snapshotOf = [&] (LayerManager& stack)
+    {
+        SxPropertySet snapshot;
+        stack.saveLayers (snapshot, &nested);
+        snapshot.setValue ("ActiveUndoLayer", stack.getSelectedLayerIndex());
+        return snapshot;
+    };
+
+    for (const bool erase : { false, true })
+    {
+        registerPaintingEffectPrototypes();
+        PaintingScene scene (photo());
+        seedSystemRandom (1234);
+        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        scene.manager.selectLayer (effect, true);
+        effect->saturation = 0.31415927f;
+        juce::Component slider;
+        slider.setComponentID ("colorEnhanceSlider");
+        effect->controlChanged (&slider);
+        FakeTool on (nullptr, ! erase), off (nullptr, erase);
+        effect->setBrushTools (&on, &off);
+        const SxPropertySet beforeStroke = snapshotOf (scene.manager);
+        auto before = scene.render();
+        ASSERT_NE (before, nullptr);
+
+        paintStroke (*effect, erase ? (LayerTool*) &off : (LayerTool*) &on, erase,
+                     { at (60, 60), at (70, 62), at (80, 64), at (90, 70) });
+        effect->markDirty();
+        auto painted = scene.render();
+        ASSERT_GT (countDifferent (*before, *painted), 20) << "erase " << erase;
+
+        ASSERT_EQ (scene.manager.loadLayers (beforeStroke, &scene, &nested, true), 0);
+        ASSERT_EQ (scene.manager.getLayers()[1], effect) << "the undo reloads the layer in place";
+        EXPECT_TRUE (effect->getManualDabLists().empty());
+        auto undone = scene.render();
+        ASSERT_NE (undone, nullptr);
+        EXPECT_EQ (countDifferent (*before, *undone), 0) << "erase " << erase;
+        // A render again after the undo repeats its bytes.
+        effect->markDirty();
+        auto again = scene.render();
+        EXPECT_EQ (countDifferent (*undone, *again), 0) << "erase " << erase;
+
+        PaintingScene fresh (photo());
+        ASSERT_EQ (fresh.manager.loadLayers (beforeStroke, &fresh, &nested, false), 0);
+        auto freshRender = fresh.render();
+        ASSERT_NE (freshRender, nullptr);
+        EXPECT_EQ (countDifferent (*freshRender, *undone), 0) << "erase " << erase;
+        clearLayerPrototypes();
+    }
+}
+
 TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
 {
     FakeHost host;

@@ -13,6 +13,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/store/ImagePersistence.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
 #include "panels/shell/ProgramShell.h"
@@ -23,7 +24,9 @@
 #include "presets/tour/ProductTour.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/dialogs/SxNamingDialog.h"
+#include "widgets/base/SxLabel.h"
 #include "widgets/panels/SxMainMenuButton.h"
+#include "widgets/tabs/SxMainTabController.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,19 @@ namespace
             return nullptr;
         }
 
+        /** The ADJUST column shows the selected layer: its name in the heading, its
+            pages in the tabs. */
+        void expectAdjustColumnShowsTheSelectedLayer()
+        {
+            Layer* selected = stack().getSelectedLayer();
+            ASSERT_NE (selected, nullptr);
+            ASSERT_NE (selected, stack().getLayers().front());
+            const auto& ui = *component->getUserInterface();
+            EXPECT_EQ (ui.adjustLabel->getText(), "ADJUST : " + selected->getDisplayName());
+            EXPECT_EQ (ui.mainTabs->currentLayer, selected);
+            EXPECT_FALSE (ui.mainTabs->getPages().empty());
+        }
+
         juce::File anyBuiltinPreset()
         {
             for (const auto& f : PresetFolders::getPresetRoot().findChildFiles (juce::File::findFiles, true, "*.pre"))
@@ -268,10 +284,14 @@ TEST_F (MainWindowDocuments, EachDocumentCommandOpensOrSavesTheRightFile)
               const auto contents = PresetContainer::readFile (builtin, PresetContainer::Reader::preset);
               EXPECT_EQ (stack().getNumLayers() - 1, contents.settings.getStoredCount ("LayerCount"));
               EXPECT_NE (stackText (stack()), before);
+              expectAdjustColumnShowsTheSelectedLayer();
           } },
         { "a layer preset picked is appended",
           [&] { shell()->applyPresetFile (userFolder().getChildFile ("Glow.prel")); },
-          [&] { EXPECT_GT (stack().getNumLayers() - 1, PresetContainer::readFile (builtin, PresetContainer::Reader::preset).settings.getStoredCount ("LayerCount")); } },
+          [&] {
+              EXPECT_GT (stack().getNumLayers() - 1, PresetContainer::readFile (builtin, PresetContainer::Reader::preset).settings.getStoredCount ("LayerCount"));
+              expectAdjustColumnShowsTheSelectedLayer();
+          } },
         { "Save Project asks where, then writes the project with the extension added",
           [&] { dialogs->files.push_back (root.getChildFile ("painting")); ASSERT_TRUE (run (ShellCommands::saveProject)); },
           [&] {
@@ -290,6 +310,7 @@ TEST_F (MainWindowDocuments, EachDocumentCommandOpensOrSavesTheRightFile)
               EXPECT_EQ (component->getOriginalImage()->width, 200);
               EXPECT_TRUE (dialogs->asked.contains ("Image Selection|*qvpp;"));
               EXPECT_EQ (component->getSettings()->getValue ("ImagePath"), project.getFullPathName());
+              expectAdjustColumnShowsTheSelectedLayer();
           } },
         { "Save Project of a document opened from a project writes it in place",
           [&] { project.setLastModificationTime (juce::Time (2001, 1, 1, 0, 0)); dialogs->asked.clear(); ASSERT_TRUE (run (ShellCommands::saveProject)); },

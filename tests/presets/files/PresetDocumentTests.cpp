@@ -8,6 +8,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/store/ImagePersistence.h"
+#include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
@@ -17,7 +18,6 @@
 #include "presets/documents/PresetDocumentController.h"
 #include "presets/tour/ProductTour.h"
 
-#include <regex>
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -256,15 +256,17 @@ TEST_F (PresetDocuments, ProjectOfEveryLayerKindOpensAsTheSameDocument)
     component->setColours ({ PackedArgb::fromArgb (255, 1, 2, 3), PackedArgb::fromArgb (255, 200, 100, 50) });
     const auto before = render();
     ASSERT_NE (before, nullptr);
-    // Whether the signature's placement is selected is the placement tool's state:
-    // the window sets it when it shows the signature's tool strip, which a reopened
-    // project shows anew. The document is compared without it.
-    const auto withoutToolSelection = [] (juce::String text)
-    {
-        static const std::regex selected ("(isSelected[^0-9]{0,80})1");
-        return juce::String (std::regex_replace (text.toStdString(), selected, "$010"));
-    };
-    const juce::String savedStack = withoutToolSelection (stackText (stack()));
+    // As in the window: the signature was chosen (its tool strip selects its
+    // placement), then another layer; every load shows the selected layer's pages
+    // and tool strip again. The placement's selection travels with the project.
+    auto* signature = dynamic_cast<VelmoriaSignatureLayer*> (stack().getLayers().back());
+    ASSERT_NE (signature, nullptr);
+    stack().selectLayer (signature, true);
+    component->showSelectedLayerPages();
+    stack().selectLayer (stack().getLayers()[2], true);
+    component->showSelectedLayerPages();
+    ASSERT_TRUE (signature->settings.edgePlacement.isSelected);
+    const juce::String savedStack = stackText (stack());
     SxRef<SxImageRgbaBytes> photo (component->getOriginalImage()->clone());
 
     const juce::File project = folder.getChildFile ("painting.qvpp");
@@ -277,7 +279,8 @@ TEST_F (PresetDocuments, ProjectOfEveryLayerKindOpensAsTheSameDocument)
     const auto opened = documents->openDocumentFile (project);
     ASSERT_TRUE (opened.ok) << opened.message;
     EXPECT_TRUE (component->getOriginalImage()->equals (*photo));
-    EXPECT_EQ (withoutToolSelection (stackText (stack())), savedStack);
+    EXPECT_EQ (stackText (stack()), savedStack);
+    EXPECT_EQ (stack().getSelectedLayerIndex(), 2);
     EXPECT_EQ (component->getColours().size(), 2u);
     EXPECT_EQ (component->getSettings()->getValue ("ImagePath"), project.getFullPathName());
     const auto after = render();

@@ -1,0 +1,46 @@
+#include "app/shell/ProgramStart.h"
+
+#include <dlfcn.h>
+
+juce::String ProgramStart::usageText()
+{
+    return "usage: VelmoriaStudio [photo | project]\n"
+           "       VelmoriaStudio -r \"photo,painting\"   paint the photo with the current settings, save, quit\n";
+}
+
+bool ProgramStart::asksForUsage (const juce::StringArray& arguments)
+{
+    return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
+}
+
+bool ProgramStart::displayAvailable()
+{
+    const char* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+        return false;
+
+    // The framework loads the X library at run time as well; the program does not
+    // link it for this one question.
+    void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr)
+        return false;
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*) (void*);
+    auto open = reinterpret_cast<OpenDisplay> (dlsym (library, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay> (dlsym (library, "XCloseDisplay"));
+    bool available = false;
+    if (open != nullptr && close != nullptr)
+        if (void* display = open (nullptr))
+        {
+            available = true;
+            close (display);
+        }
+    dlclose (library);
+    return available;
+}
+
+juce::String ProgramStart::noDisplayMessage()
+{
+    return "VelmoriaStudio: no display (DISPLAY is unset or cannot be opened): start it in a desktop session, "
+           "or paint without one with xvfb-run -a VelmoriaStudio -r \"photo.jpg,painting.jpg\" (scripts/paint.sh does this)";
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What the program checks before the framework starts: a request for the usage
+    text, and a display to open its window on. Both run before any window or
+    framework object exists, so they answer on a machine without a display. */
+namespace ProgramStart
+{
+    /** The command line forms the program takes, one per line, ending in a newline. */
+    juce::String usageText();
+
+    /** True when the arguments (without the program name) are a request for the
+        usage text: a single "--help" or "-h". */
+    bool asksForUsage (const juce::StringArray& arguments);
+
+    /** True when an X display can be opened (DISPLAY names one that answers). */
+    bool displayAvailable();
+
+    /** The one-line message for a start without a display: what is missing and how
+        to paint a photo without one. */
+    juce::String noDisplayMessage();
+
+    /** The exit code of a start that found no display. */
+    constexpr int kExitCodeNoDisplay = 1;
+}
