@@ -92,6 +92,26 @@ namespace
     }
 
     inline int hashInt (int v) noexcept    { return latticeHash ((uint32_t) v); }
+
+    /** One octave's value at (x, y): the lattice cell holding the scaled point (floored,
+        also below zero), its corners keyed by row hash and column, and the smooth
+        blend of the four corner values across and then down. */
+    template <typename CornerValue>
+    inline float latticeValue (float scale, float x, float y, int S, float seed, CornerValue corner) noexcept
+    {
+        const float X = scale * x, Y = scale * y;
+        int ix = (int) X, iy = (int) Y;
+        if (x < 0.0f) --ix;
+        if (y < 0.0f) --iy;
+        const float fx = X - (float) ix, fy = Y - (float) iy;
+
+        const int r0 = (int) ((float) hashInt (S ^ iy) + seed);
+        const int r1 = (int) ((float) hashInt (S ^ (iy + 1)) + seed);
+
+        const float top = smoothStep (corner (r0 ^ ix), corner (r0 ^ (ix + 1)), fx);
+        const float bottom = smoothStep (corner (r1 ^ ix), corner (r1 ^ (ix + 1)), fx);
+        return smoothStep (top, bottom, fy);
+    }
 }
 
 FractalNoise::FractalNoise (int32_t newSeed)
@@ -154,24 +174,11 @@ float FractalNoise::sample (float x, float y) const noexcept
     const int S = (int) seed;
     int acc = 0;
 
+    auto corner = [] (int key) noexcept { return (float) hashInt (key); };
+
     for (int i = 0; i < count; ++i)
     {
-        const float X = scales[i] * x, Y = scales[i] * y;
-        int ix = (int) X, iy = (int) Y;
-        if (x < 0.0f) --ix;
-        if (y < 0.0f) --iy;
-        const float fx = X - (float) ix, fy = Y - (float) iy;
-
-        const int r0 = (int) ((float) hashInt (S ^ iy) + seed);
-        const int r1 = (int) ((float) hashInt (S ^ (iy + 1)) + seed);
-
-        const float h00 = (float) hashInt (r0 ^ ix), h10 = (float) hashInt (r0 ^ (ix + 1));
-        const float h01 = (float) hashInt (r1 ^ ix), h11 = (float) hashInt (r1 ^ (ix + 1));
-
-        const float top = smoothStep (h00, h10, fx);
-        const float bottom = smoothStep (h01, h11, fx);
-        const float value = smoothStep (top, bottom, fy);
-
+        const float value = latticeValue (scales[i], x, y, S, seed, corner);
         acc = (int) (value * weights[i] + (float) acc);
     }
 
@@ -217,19 +224,7 @@ float FractalNoise::sampleTurbulence (float x, float y) const noexcept
 
     for (int i = 0; i < count; ++i)
     {
-        const float X = scales[i] * x, Y = scales[i] * y;
-        int ix = (int) X, iy = (int) Y;
-        if (x < 0.0f) --ix;
-        if (y < 0.0f) --iy;
-        const float fx = X - (float) ix, fy = Y - (float) iy;
-
-        const int r0 = (int) ((float) hashInt (S ^ iy) + seed);
-        const int r1 = (int) ((float) hashInt (S ^ (iy + 1)) + seed);
-
-        const float top = smoothStep (corner (r0 ^ ix), corner (r0 ^ (ix + 1)), fx);
-        const float bottom = smoothStep (corner (r1 ^ ix), corner (r1 ^ (ix + 1)), fx);
-        const float value = smoothStep (top, bottom, fy);
-
+        const float value = latticeValue (scales[i], x, y, S, seed, corner);
         const float t = (value - 0.5f) * 2.0f;
         sum += std::fabs (t) * weights[i];
     }

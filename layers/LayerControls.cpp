@@ -7,6 +7,18 @@
 namespace
 {
     std::atomic<LayerControlFactory*> installedFactory { nullptr };
+
+    /** A control of the kind with its id, caption and tooltip; the caller binds its value. */
+    LayerControlSpec control (LayerControlKind kind, const juce::String& id, const juce::String& label = {},
+                              const juce::String& tooltip = {})
+    {
+        LayerControlSpec c;
+        c.kind = kind;
+        c.id = id;
+        c.label = label;
+        c.tooltip = tooltip;
+        return c;
+    }
 }
 
 void setLayerControlFactory (LayerControlFactory* factory) { installedFactory.store (factory); }
@@ -16,11 +28,7 @@ LayerControlFactory* getLayerControlFactory()              { return installedFac
 LayerControlSpec LayerControlSpec::slider (const juce::String& id, const juce::String& label, float& value,
                                            const juce::String& tooltip, double minimum, double maximum, double interval)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::slider;
-    c.id = id;
-    c.label = label;
-    c.tooltip = tooltip;
+    auto c = control (LayerControlKind::slider, id, label, tooltip);
     c.floatValue = &value;
     c.minimum = minimum;
     c.maximum = maximum;
@@ -32,14 +40,10 @@ LayerControlSpec LayerControlSpec::segments (const juce::String& id, const juce:
                                              const juce::StringArray& items, const juce::StringArray& itemTooltips,
                                              const juce::String& tooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::segments;
-    c.id = id;
-    c.label = label;
+    auto c = control (LayerControlKind::segments, id, label, tooltip);
     c.intValue = &value;
     c.items = items;
     c.itemTooltips = itemTooltips;
-    c.tooltip = tooltip;
     c.height = 53;
     return c;
 }
@@ -56,14 +60,10 @@ LayerControlSpec LayerControlSpec::imageList (const juce::String& id, const juce
                                               const juce::String& bundleGroup, const juce::String& listTitle,
                                               const juce::String& buttonTooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::imageList;
-    c.id = id;
-    c.label = label;
+    auto c = control (LayerControlKind::imageList, id, label, buttonTooltip);
     c.intValue = &index;
     c.bundleGroup = bundleGroup;
     c.listTitle = listTitle;
-    c.tooltip = buttonTooltip;
     return c;
 }
 
@@ -71,48 +71,33 @@ LayerControlSpec LayerControlSpec::pictureChooser (const juce::String& id, juce:
                                                    const juce::String& bundleGroup, const juce::String& listTitle,
                                                    const juce::String& buttonTooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::pictureChooser;
-    c.id = id;
+    auto c = control (LayerControlKind::pictureChooser, id, {}, buttonTooltip);
     c.textValue = &entryName;
     c.bundleGroup = bundleGroup;
     c.listTitle = listTitle;
-    c.tooltip = buttonTooltip;
     return c;
 }
 
 LayerControlSpec LayerControlSpec::colourChip (const juce::String& id, const juce::String& label, juce::Colour& colour,
                                                const juce::String& tooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::colourChip;
-    c.id = id;
-    c.label = label;
+    auto c = control (LayerControlKind::colourChip, id, label, tooltip);
     c.colourValue = &colour;
-    c.tooltip = tooltip;
     return c;
 }
 
 LayerControlSpec LayerControlSpec::checkBox (const juce::String& id, const juce::String& label, bool& value,
                                              const juce::String& tooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::checkBox;
-    c.id = id;
-    c.label = label;
+    auto c = control (LayerControlKind::checkBox, id, label, tooltip);
     c.boolValue = &value;
-    c.tooltip = tooltip;
     return c;
 }
 
 LayerControlSpec LayerControlSpec::button (const juce::String& id, const juce::String& text, const juce::String& tooltip,
                                            juce::Colour c0, juce::Colour c1, juce::Colour c2, juce::Colour c3)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::button;
-    c.id = id;
-    c.label = text;
-    c.tooltip = tooltip;
+    auto c = control (LayerControlKind::button, id, text, tooltip);
     c.colours[0] = c0;
     c.colours[1] = c1;
     c.colours[2] = c2;
@@ -122,20 +107,13 @@ LayerControlSpec LayerControlSpec::button (const juce::String& id, const juce::S
 
 LayerControlSpec LayerControlSpec::caption (const juce::String& id, const juce::String& text)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::label;
-    c.id = id;
-    c.label = text;
-    return c;
+    return control (LayerControlKind::label, id, text);
 }
 
 LayerControlSpec LayerControlSpec::dial (const juce::String& id, float& angle, const juce::String& tooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::dial;
-    c.id = id;
+    auto c = control (LayerControlKind::dial, id, {}, tooltip);
     c.floatValue = &angle;
-    c.tooltip = tooltip;
     return c;
 }
 
@@ -143,16 +121,12 @@ LayerControlSpec LayerControlSpec::comboBox (const juce::String& id, const juce:
                                              const juce::StringArray& items, std::vector<int> itemIds,
                                              int itemIdOffset, int style, const juce::String& tooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::comboBox;
-    c.id = id;
-    c.label = label;
+    auto c = control (LayerControlKind::comboBox, id, label, tooltip);
     c.intValue = &value;
     c.items = items;
     c.itemIds = std::move (itemIds);
     c.itemIdOffset = itemIdOffset;
     c.style = style;
-    c.tooltip = tooltip;
     return c;
 }
 
@@ -160,22 +134,16 @@ LayerControlSpec LayerControlSpec::colourSlider (const juce::String& id, const j
                                                  float& value, const juce::String& sliderTooltip,
                                                  const juce::String& chipTooltip)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::colourSlider;
-    c.id = id;
-    c.label = label;
+    auto c = control (LayerControlKind::colourSlider, id, label, sliderTooltip);
     c.colourWord = &colour;
     c.floatValue = &value;
-    c.tooltip = sliderTooltip;
     c.secondTooltip = chipTooltip;
     return c;
 }
 
 LayerControlSpec LayerControlSpec::textEditor (const juce::String& id, juce::String& text, const juce::String& hint)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::textEditor;
-    c.id = id;
+    auto c = control (LayerControlKind::textEditor, id);
     c.textValue = &text;
     c.secondTooltip = hint;
     return c;
@@ -184,9 +152,7 @@ LayerControlSpec LayerControlSpec::textEditor (const juce::String& id, juce::Str
 LayerControlSpec LayerControlSpec::drawing (const juce::String& id, std::vector<std::vector<StrokePoint>>& lists,
                                             SxImageAlphaByte* mask, float brushSize, bool drawingEnabled)
 {
-    LayerControlSpec c;
-    c.kind = LayerControlKind::drawing;
-    c.id = id;
+    auto c = control (LayerControlKind::drawing, id);
     c.strokeLists = &lists;
     c.inkMask = mask;
     c.style = (int) brushSize;

@@ -11,14 +11,6 @@
 
 namespace
 {
-    StrokePoint newPoint (float x, float y) noexcept
-    {
-        StrokePoint p;
-        p.x = x;
-        p.y = y;
-        return p;
-    }
-
     /** Truncates toward zero, holding huge values at +-2^24 (NaN gives 0) so that loops over
         the covered rows and columns stay bounded. */
     int64_t wholePixel (float v) noexcept
@@ -47,12 +39,12 @@ float squaredDistance (const StrokePoint& a, const StrokePoint& b) noexcept
 
 StrokePoint midpoint (const StrokePoint& a, const StrokePoint& b) noexcept
 {
-    return newPoint ((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    return StrokePoint { (a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f };
 }
 
 StrokePoint perpendicular (const StrokePoint& v, bool clockwise) noexcept
 {
-    return clockwise ? newPoint (v.y, -v.x) : newPoint (-v.y, v.x);
+    return clockwise ? StrokePoint { v.y, -v.x } : StrokePoint { -v.y, v.x };
 }
 
 void rotateVector (StrokePoint& v, float angle) noexcept
@@ -275,8 +267,8 @@ void subdivideSegments (const std::vector<StrokePoint>& source, std::vector<Stro
         const StrokePoint& b = source[i];
 
         for (int k = 1; k <= count; ++k)
-            result.push_back (newPoint (a.x + (b.x - a.x) * step * (float) k,
-                                        a.y + (b.y - a.y) * step * (float) k));
+            result.push_back (StrokePoint { a.x + (b.x - a.x) * step * (float) k,
+                                            a.y + (b.y - a.y) * step * (float) k });
     }
 
     output = std::move (result);
@@ -299,7 +291,7 @@ void resamplePolyline (std::vector<StrokePoint>& points, std::vector<StrokePoint
     for (size_t i = 1; i < points.size(); ++i)
     {
         const StrokePoint& p = points[i];
-        const float d = pointDistance (newPoint (startX, startY), p);
+        const float d = pointDistance (StrokePoint { startX, startY }, p);
         const float steps = std::max (d / spacing, 1.0f);
         const float stepX = (p.x - startX) / steps, stepY = (p.y - startY) / steps;
         bool appended = false;
@@ -307,7 +299,7 @@ void resamplePolyline (std::vector<StrokePoint>& points, std::vector<StrokePoint
         // The float counter runs while below steps; a non-finite step count appends nothing.
         for (int k = 1; (float) k < steps; ++k)
         {
-            result.push_back (newPoint (startX + stepX * (float) k, startY + stepY * (float) k));
+            result.push_back (StrokePoint { startX + stepX * (float) k, startY + stepY * (float) k });
             appended = true;
         }
 

@@ -6,15 +6,7 @@
 
 namespace
 {
-    StrokePoint pointAt (float x, float y) noexcept
-    {
-        StrokePoint p;
-        p.x = x;
-        p.y = y;
-        return p;
-    }
-
-    const StrokePoint referenceFrame = pointAt (1000.0f, 1000.0f);
+    const StrokePoint referenceFrame { 1000.0f, 1000.0f };
 }
 
 void SxPlacement::createFromCentreScale (const StrokePoint& centre, const StrokePoint& size, double newOrientation)
@@ -87,7 +79,7 @@ void SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::Str
 
     if (mode == 1 || origW == 0.0f || origH == 0.0f)
     {
-        SxTransform scratch (pointAt ((float) cx, (float) cy), storedOrientation, pointAt ((float) width, (float) height));
+        SxTransform scratch (StrokePoint { (float) cx, (float) cy }, storedOrientation, StrokePoint { (float) width, (float) height });
         scratch.mapBetweenSizes (imageSize, referenceFrame, mode);
         cx = scratch.center.x;
         cy = scratch.center.y;
@@ -103,8 +95,8 @@ void SxPlacement::loadFromPropertySet (const SxPropertySet& set, const juce::Str
         cy = ((double) imageSize.y - (double) r * origH) * 0.5 + r * cy;
     }
 
-    center = pointAt ((float) cx, (float) cy);
-    scale = pointAt ((float) width, (float) height);
+    center = StrokePoint { (float) cx, (float) cy };
+    scale = StrokePoint { (float) width, (float) height };
     orientation = storedOrientation;
     updateCorners();
 }

@@ -79,15 +79,43 @@ float hexconeHue (float R, float G, float B, float mx, float d)
         h = (R - G) / d + 4.0f;
     return 60.0f * h;
 }
+
+// The rows of a 3 × 3 matrix times (x, y, z), summed left to right in double and
+// each rounded to float.
+using Matrix3 = double[3][3];
+
+void multiply (const Matrix3& m, float& first, float& second, float& third, double x, double y, double z)
+{
+    first = (float) (m[0][0] * x + m[0][1] * y + m[0][2] * z);
+    second = (float) (m[1][0] * x + m[1][1] * y + m[1][2] * z);
+    third = (float) (m[2][0] * x + m[2][1] * y + m[2][2] * z);
+}
+
+// Full-range Y'PbPr to RGB, shared by the plain and the JFIF (offset) forms.
+constexpr Matrix3 yPbPrToRgbMatrix { {  0.9999999999991468, -1.2188941887145875e-6, 1.401999588656144 },
+                                     {  0.9999997591050251, -0.34413567816504304,  -0.7141364933164679 },
+                                     {  1.0000012404000462,  1.772000066072304,     2.1453384174593273e-6 } };
+
+// A conversion that writes three values from three.
+using Conversion = void (*) (float&, float&, float&, float, float, float);
+
+// Two conversions one after the other, through the XYZ values between them.
+template <Conversion toXyz, Conversion fromXyz>
+void throughXyz (float& first, float& second, float& third, float a, float b, float c)
+{
+    float X, Y, Z;
+    toXyz (X, Y, Z, a, b, c);
+    fromXyz (first, second, third, X, Y, Z);
+}
 } // namespace
 
 //==============================================================================
 void srgbToXyz (float& X, float& Y, float& Z, float R, float G, float B)
 {
-    const double r = srgbLinearise (R), g = srgbLinearise (G), b = srgbLinearise (B);
-    X = (float) (0.41239558896741424 * r + 0.35758343076371479 * g + 0.18049264738170157 * b);
-    Y = (float) (0.71517030370341084 * g + 0.21258623078559555 * r + 0.072200498643336233 * b);
-    Z = (float) (0.019297215491746945 * r + 0.11918386458084854 * g + 0.9504971251315798 * b);
+    static constexpr Matrix3 m { { 0.41239558896741424,  0.35758343076371479, 0.18049264738170157 },
+                                 { 0.21258623078559555,  0.71517030370341084, 0.072200498643336233 },
+                                 { 0.019297215491746945, 0.11918386458084854, 0.9504971251315798 } };
+    multiply (m, X, Y, Z, srgbLinearise (R), srgbLinearise (G), srgbLinearise (B));
 }
 
 void xyzToLab (float& L, float& a, float& b, float X, float Y, float Z)
@@ -102,10 +130,11 @@ void xyzToLab (float& L, float& a, float& b, float X, float Y, float Z)
 
 void xyzToSrgb (float& R, float& G, float& B, float X, float Y, float Z)
 {
-    const double x = X, y = Y, z = Z;
-    float r = (float) (3.2406 * x - 1.5372 * y - 0.4986 * z);
-    float g = (float) (-0.9689 * x + 1.8758 * y + 0.0415 * z);
-    float b = (float) (0.0557 * x - 0.2040 * y + 1.0570 * z);
+    static constexpr Matrix3 m { {  3.2406, -1.5372, -0.4986 },
+                                 { -0.9689,  1.8758,  0.0415 },
+                                 {  0.0557, -0.2040,  1.0570 } };
+    float r, g, b;
+    multiply (m, r, g, b, X, Y, Z);
     const float lowest = std::min ({ r, g, b });
     if (lowest < 0.0f)
     {
@@ -177,92 +206,45 @@ void lchToXyz (float& X, float& Y, float& Z, float L, float C, float h)
 
 void xyzToCat02Lms (float& L, float& M, float& S, float X, float Y, float Z)
 {
-    const double x = X, y = Y, z = Z;
-    L = (float) (0.7328 * x + 0.4296 * y - 0.1624 * z);
-    M = (float) (-0.7036 * x + 1.6975 * y + 0.0061 * z);
-    S = (float) (0.0030 * x + 0.0136 * y + 0.9834 * z);
+    static constexpr Matrix3 m { {  0.7328, 0.4296, -0.1624 },
+                                 { -0.7036, 1.6975,  0.0061 },
+                                 {  0.0030, 0.0136,  0.9834 } };
+    multiply (m, L, M, S, X, Y, Z);
 }
 
 void cat02LmsToXyz (float& X, float& Y, float& Z, float L, float M, float S)
 {
-    const double l = L, m = M, s = S;
-    X = (float) (1.096123820835514 * l - 0.278869000218287 * m + 0.182745179382773 * s);
-    Y = (float) (0.454369041975359 * l + 0.473533154307412 * m + 0.072097803717229 * s);
-    Z = (float) (-0.009627608738429 * l - 0.005698031216113 * m + 1.015325639954543 * s);
+    static constexpr Matrix3 m { {  1.096123820835514, -0.278869000218287, 0.182745179382773 },
+                                 {  0.454369041975359,  0.473533154307412, 0.072097803717229 },
+                                 { -0.009627608738429, -0.005698031216113, 1.015325639954543 } };
+    multiply (m, X, Y, Z, L, M, S);
 }
 
 //==============================================================================
-void srgbToLab (float& L, float& a, float& b, float R, float G, float B)
-{
-    float X, Y, Z;
-    srgbToXyz (X, Y, Z, R, G, B);
-    xyzToLab (L, a, b, X, Y, Z);
-}
-
-void srgbToLuv (float& L, float& u, float& v, float R, float G, float B)
-{
-    float X, Y, Z;
-    srgbToXyz (X, Y, Z, R, G, B);
-    xyzToLuv (L, u, v, X, Y, Z);
-}
-
-void srgbToLch (float& L, float& C, float& h, float R, float G, float B)
-{
-    float X, Y, Z;
-    srgbToXyz (X, Y, Z, R, G, B);
-    xyzToLch (L, C, h, X, Y, Z);
-}
-
-void srgbToCat02Lms (float& L, float& M, float& S, float R, float G, float B)
-{
-    float X, Y, Z;
-    srgbToXyz (X, Y, Z, R, G, B);
-    xyzToCat02Lms (L, M, S, X, Y, Z);
-}
-
-void labToSrgb (float& R, float& G, float& B, float L, float a, float b)
-{
-    float X, Y, Z;
-    labToXyz (X, Y, Z, L, a, b);
-    xyzToSrgb (R, G, B, X, Y, Z);
-}
-
-void luvToSrgb (float& R, float& G, float& B, float L, float u, float v)
-{
-    float X, Y, Z;
-    luvToXyz (X, Y, Z, L, u, v);
-    xyzToSrgb (R, G, B, X, Y, Z);
-}
-
-void lchToSrgb (float& R, float& G, float& B, float L, float C, float h)
-{
-    float X, Y, Z;
-    lchToXyz (X, Y, Z, L, C, h);
-    xyzToSrgb (R, G, B, X, Y, Z);
-}
-
-void cat02LmsToSrgb (float& R, float& G, float& B, float L, float M, float S)
-{
-    float X, Y, Z;
-    cat02LmsToXyz (X, Y, Z, L, M, S);
-    xyzToSrgb (R, G, B, X, Y, Z);
-}
+void srgbToLab (float& L, float& a, float& b, float R, float G, float B)      { throughXyz<srgbToXyz, xyzToLab> (L, a, b, R, G, B); }
+void srgbToLuv (float& L, float& u, float& v, float R, float G, float B)      { throughXyz<srgbToXyz, xyzToLuv> (L, u, v, R, G, B); }
+void srgbToLch (float& L, float& C, float& h, float R, float G, float B)      { throughXyz<srgbToXyz, xyzToLch> (L, C, h, R, G, B); }
+void srgbToCat02Lms (float& L, float& M, float& S, float R, float G, float B) { throughXyz<srgbToXyz, xyzToCat02Lms> (L, M, S, R, G, B); }
+void labToSrgb (float& R, float& G, float& B, float L, float a, float b)      { throughXyz<labToXyz, xyzToSrgb> (R, G, B, L, a, b); }
+void luvToSrgb (float& R, float& G, float& B, float L, float u, float v)      { throughXyz<luvToXyz, xyzToSrgb> (R, G, B, L, u, v); }
+void lchToSrgb (float& R, float& G, float& B, float L, float C, float h)      { throughXyz<lchToXyz, xyzToSrgb> (R, G, B, L, C, h); }
+void cat02LmsToSrgb (float& R, float& G, float& B, float L, float M, float S) { throughXyz<cat02LmsToXyz, xyzToSrgb> (R, G, B, L, M, S); }
 
 //==============================================================================
 void rgbToYuv (float& Y, float& U, float& V, float R, float G, float B)
 {
-    const double r = R, g = G, b = B;
-    Y = (float) (0.299 * r + 0.587 * g + 0.114 * b);
-    U = (float) (-0.147 * r - 0.289 * g + 0.436 * b);
-    V = (float) (0.615 * r - 0.515 * g - 0.100 * b);
+    static constexpr Matrix3 m { {  0.299,  0.587,  0.114 },
+                                 { -0.147, -0.289,  0.436 },
+                                 {  0.615, -0.515, -0.100 } };
+    multiply (m, Y, U, V, R, G, B);
 }
 
 void yuvToRgb (float& R, float& G, float& B, float Y, float U, float V)
 {
-    const double y = Y, u = U, v = V;
-    R = (float) (y - 0.00003945707070708279 * u + 1.139827967171717 * v);
-    G = (float) (y - 0.39461016414141414 * u - 0.5805003156565657 * v);
-    B = (float) (y + 2.0319996843434343 * u - 0.0004813762626262513 * v);
+    static constexpr Matrix3 m { { 1.0, -0.00003945707070708279,  1.139827967171717 },
+                                 { 1.0, -0.39461016414141414,    -0.5805003156565657 },
+                                 { 1.0,  2.0319996843434343,     -0.0004813762626262513 } };
+    multiply (m, R, G, B, Y, U, V);
 }
 
 void rgbToYCbCr (float& Y, float& Cb, float& Cr, float R, float G, float B)
@@ -275,27 +257,23 @@ void rgbToYCbCr (float& Y, float& Cb, float& Cr, float R, float G, float B)
 
 void yCbCrToRgb (float& R, float& G, float& B, float Y, float Cb, float Cr)
 {
-    const double y = ((double) Y - 16.0) * 0.004566210045662101;
-    const double cb = (double) Cb - 128.0, cr = (double) Cr - 128.0;
-    R = (float) (y + 1.1808799897946416e-9 * cb + 0.006258928969943936 * cr);
-    G = (float) (y - 0.0015363236860449021 * cb - 0.003188110949655707 * cr);
-    B = (float) (y + 0.007910716233554741 * cb + 1.1977497040190077e-8 * cr);
+    static constexpr Matrix3 m { { 1.0,  1.1808799897946416e-9,   0.006258928969943936 },
+                                 { 1.0, -0.0015363236860449021,  -0.003188110949655707 },
+                                 { 1.0,  0.007910716233554741,    1.1977497040190077e-8 } };
+    multiply (m, R, G, B, ((double) Y - 16.0) * 0.004566210045662101, (double) Cb - 128.0, (double) Cr - 128.0);
 }
 
 void rgbToYPbPr (float& Y, float& Pb, float& Pr, float R, float G, float B)
 {
-    const double r = R, g = G, b = B;
-    Y = (float) (0.299 * r + 0.587 * g + 0.114 * b);
-    Pb = (float) (-0.1687367 * r - 0.331264 * g + 0.5 * b);
-    Pr = (float) (0.5 * r - 0.418688 * g - 0.081312 * b);
+    static constexpr Matrix3 m { {  0.299,     0.587,     0.114 },
+                                 { -0.1687367, -0.331264,  0.5 },
+                                 {  0.5,      -0.418688, -0.081312 } };
+    multiply (m, Y, Pb, Pr, R, G, B);
 }
 
 void yPbPrToRgb (float& R, float& G, float& B, float Y, float Pb, float Pr)
 {
-    const double y = Y, cb = Pb, cr = Pr;
-    R = (float) (0.9999999999991468 * y - 1.2188941887145875e-6 * cb + 1.401999588656144 * cr);
-    G = (float) (0.9999997591050251 * y - 0.34413567816504304 * cb - 0.7141364933164679 * cr);
-    B = (float) (1.0000012404000462 * y + 1.772000066072304 * cb + 2.1453384174593273e-6 * cr);
+    multiply (yPbPrToRgbMatrix, R, G, B, Y, Pb, Pr);
 }
 
 void rgbToJpegYCbCr (float& Y, float& Cb, float& Cr, float R, float G, float B)
@@ -307,42 +285,39 @@ void rgbToJpegYCbCr (float& Y, float& Cb, float& Cr, float R, float G, float B)
 
 void jpegYCbCrToRgb (float& R, float& G, float& B, float Y, float Cb, float Cr)
 {
-    const double y = Y, cb = (double) Cb - 0.5, cr = (double) Cr - 0.5;
-    R = (float) (0.9999999999991468 * y - 1.2188941887145875e-6 * cb + 1.401999588656144 * cr);
-    G = (float) (0.9999997591050251 * y - 0.34413567816504304 * cb - 0.7141364933164679 * cr);
-    B = (float) (1.0000012404000462 * y + 1.772000066072304 * cb + 2.1453384174593273e-6 * cr);
+    multiply (yPbPrToRgbMatrix, R, G, B, Y, (double) Cb - 0.5, (double) Cr - 0.5);
 }
 
 void rgbToYDbDr (float& Y, float& Db, float& Dr, float R, float G, float B)
 {
-    const double r = R, g = G, b = B;
-    Y = (float) (0.299 * r + 0.587 * g + 0.114 * b);
-    Db = (float) (-0.450 * r - 0.883 * g + 1.333 * b);
-    Dr = (float) (-1.333 * r + 1.116 * g + 0.217 * b);
+    static constexpr Matrix3 m { {  0.299, 0.587, 0.114 },
+                                 { -0.450, -0.883, 1.333 },
+                                 { -1.333, 1.116, 0.217 } };
+    multiply (m, Y, Db, Dr, R, G, B);
 }
 
 void yDbDrToRgb (float& R, float& G, float& B, float Y, float Db, float Dr)
 {
-    const double y = Y, db = Db, dr = Dr;
-    R = (float) (y + 9.2303716147657e-5 * db - 0.5259126306618653 * dr);
-    G = (float) (y - 0.12913289889050927 * db + 0.26789932820759876 * dr);
-    B = (float) (y + 0.6646790599789548 * db - 7.9202543533108e-5 * dr);
+    static constexpr Matrix3 m { { 1.0,  9.2303716147657e-5,   -0.5259126306618653 },
+                                 { 1.0, -0.12913289889050927,   0.26789932820759876 },
+                                 { 1.0,  0.6646790599789548,   -7.9202543533108e-5 } };
+    multiply (m, R, G, B, Y, Db, Dr);
 }
 
 void rgbToYiq (float& Y, float& I, float& Q, float R, float G, float B)
 {
-    const double r = R, g = G, b = B;
-    Y = (float) (0.299 * r + 0.587 * g + 0.114 * b);
-    I = (float) (0.595716 * r - 0.274453 * g - 0.321263 * b);
-    Q = (float) (0.211456 * r - 0.522591 * g + 0.311135 * b);
+    static constexpr Matrix3 m { { 0.299,     0.587,     0.114 },
+                                 { 0.595716, -0.274453, -0.321263 },
+                                 { 0.211456, -0.522591,  0.311135 } };
+    multiply (m, Y, I, Q, R, G, B);
 }
 
 void yiqToRgb (float& R, float& G, float& B, float Y, float I, float Q)
 {
-    const double y = Y, i = I, q = Q;
-    R = (float) (y + 0.9562957197589482 * i + 0.6210244164652611 * q);
-    G = (float) (y - 0.27212209931851045 * i - 0.647380596825695 * q);
-    B = (float) (y - 1.1069890167364902 * i + 1.7046149983646481 * q);
+    static constexpr Matrix3 m { { 1.0,  0.9562957197589482,   0.6210244164652611 },
+                                 { 1.0, -0.27212209931851045, -0.647380596825695 },
+                                 { 1.0, -1.1069890167364902,   1.7046149983646481 } };
+    multiply (m, R, G, B, Y, I, Q);
 }
 
 //==============================================================================

@@ -18,48 +18,90 @@ namespace
     {
         return juce::Colour::fromRGBA (PackedArgb::getRed (w), PackedArgb::getGreen (w), PackedArgb::getBlue (w), PackedArgb::getAlpha (w));
     }
+
+    /** Fills the rectangle and frames it lineThickness wide with the renderer. The
+        renderer gets the rectangle's inclusive size; a rounded frame is drawn
+        inside it. */
+    void paintFramedRect (juce::Graphics& g, const PixelRect& rect, juce::Colour fill, juce::Colour frame,
+                          float cornerSize, float lineThickness)
+    {
+        const float x = rect.left, y = rect.top;
+        const float w = (float) truncToInt ((double) (rect.right - rect.left + 1.0f));
+        const float h = (float) truncToInt ((double) (rect.bottom - rect.top + 1.0f));
+        const float t = lineThickness;
+        if (cornerSize > 0.0f)
+        {
+            const juce::Rectangle<float> area (x + t / 2.0f, y + t / 2.0f, w - t, h - t);
+            g.setColour (fill);
+            g.fillRoundedRectangle (area, cornerSize);
+            g.setColour (frame);
+            g.drawRoundedRectangle (area, cornerSize, t);
+        }
+        else
+        {
+            const juce::Rectangle<float> area (x, y, w, h);
+            g.setColour (fill);
+            g.fillRect (area);
+            g.setColour (frame);
+            g.drawRect (area, t);
+        }
+    }
+}
+
+namespace
+{
+    /** Sets the pixels of the one-pixel line from p0 to p1 (ends truncated to whole
+        pixels, one pixel a column or row along its longer axis) that fall inside the
+        width × height pixels. */
+    template <typename Pixel>
+    void drawClippedLine (Pixel* pixels, int width, int height, juce::Point<float> p0, juce::Point<float> p1,
+                          Pixel value) noexcept
+    {
+        if (pixels == nullptr || width <= 0 || height <= 0)
+            return;
+
+        const long long x0 = truncToInt (p0.x), y0 = truncToInt (p0.y);
+        const long long x1 = truncToInt (p1.x), y1 = truncToInt (p1.y);
+
+        if (x0 == x1 && y0 == y1)
+        {
+            if (p0.x >= 0.0f && p0.x < (float) width && p0.y >= 0.0f && p0.y < (float) height)
+                pixels[(std::size_t) y0 * (std::size_t) width + (std::size_t) x0] = value;
+            return;
+        }
+
+        // Walk only the part of the range that can land inside the image.
+        const long long colFirst = std::max (std::min (x0, x1), 0LL);
+        const long long colLast = std::min (std::max (x0, x1), (long long) width - 1);
+        const long long rowFirst = std::max (std::min (y0, y1), 0LL);
+        const long long rowLast = std::min (std::max (y0, y1), (long long) height - 1);
+        const long long dx = x1 - x0, dy = y1 - y0;
+
+        if (std::llabs (dx) < std::llabs (dy))
+        {
+            for (long long y = rowFirst; y <= rowLast; ++y)
+            {
+                const long long x = x0 + ((y - y0) * dx) / dy;
+                if (x >= colFirst && x <= colLast)
+                    pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = value;
+            }
+        }
+        else
+        {
+            for (long long x = colFirst; x <= colLast; ++x)
+            {
+                const long long y = y0 + ((x - x0) * dy) / dx;
+                if (y >= rowFirst && y <= rowLast)
+                    pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = value;
+            }
+        }
+    }
 }
 
 //==============================================================================
 void SxImageRgbaBytes::drawLine (juce::Point<float> p0, juce::Point<float> p1, std::uint32_t colour) noexcept
 {
-    if (pixels == nullptr || width <= 0 || height <= 0)
-        return;
-
-    const long long x0 = truncToInt (p0.x), y0 = truncToInt (p0.y);
-    const long long x1 = truncToInt (p1.x), y1 = truncToInt (p1.y);
-
-    if (x0 == x1 && y0 == y1)
-    {
-        if (p0.x >= 0.0f && p0.x < (float) width && p0.y >= 0.0f && p0.y < (float) height)
-            setPixel (colour, (int) x0, (int) y0);
-        return;
-    }
-
-    const long long colFirst = std::max (std::min (x0, x1), 0LL);
-    const long long colLast = std::min (std::max (x0, x1), (long long) width - 1);
-    const long long rowFirst = std::max (std::min (y0, y1), 0LL);
-    const long long rowLast = std::min (std::max (y0, y1), (long long) height - 1);
-    const long long dx = x1 - x0, dy = y1 - y0;
-
-    if (std::llabs (dx) < std::llabs (dy))
-    {
-        for (long long y = rowFirst; y <= rowLast; ++y)
-        {
-            const long long x = x0 + ((y - y0) * dx) / dy;
-            if (x >= colFirst && x <= colLast)
-                pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = colour;
-        }
-    }
-    else
-    {
-        for (long long x = colFirst; x <= colLast; ++x)
-        {
-            const long long y = y0 + ((x - x0) * dy) / dx;
-            if (y >= rowFirst && y <= rowLast)
-                pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = colour;
-        }
-    }
+    drawClippedLine (pixels, width, height, p0, p1, colour);
 }
 
 namespace
@@ -136,32 +178,10 @@ void drawRectangle (SxImageRgbaBytes& image, const PixelRect& rect, std::uint32_
     if (! canvas.isValid())
         return;
 
-    const float x = rect.left, y = rect.top;
-    // The renderer gets the rectangle's inclusive size.
-    const float w = (float) truncToInt ((double) (rect.right - rect.left + 1.0f));
-    const float h = (float) truncToInt ((double) (rect.bottom - rect.top + 1.0f));
-    const float t = lineThickness;
-
     {
         juce::Graphics g (canvas);
         g.setOpacity (1.0f);
-
-        if (cornerSize > 0.0f)
-        {
-            const juce::Rectangle<float> area (x + t / 2.0f, y + t / 2.0f, w - t, h - t);
-            g.setColour (toJuceColour (fillColour));
-            g.fillRoundedRectangle (area, cornerSize);
-            g.setColour (toJuceColour (outlineColour));
-            g.drawRoundedRectangle (area, cornerSize, t);
-        }
-        else
-        {
-            const juce::Rectangle<float> area (x, y, w, h);
-            g.setColour (toJuceColour (fillColour));
-            g.fillRect (area);
-            g.setColour (toJuceColour (outlineColour));
-            g.drawRect (area, t);
-        }
+        paintFramedRect (g, rect, toJuceColour (fillColour), toJuceColour (outlineColour), cornerSize, lineThickness);
     }
 
     // Back to straight colours (the canvas is ARGB of the image's own size).
@@ -171,44 +191,7 @@ void drawRectangle (SxImageRgbaBytes& image, const PixelRect& rect, std::uint32_
 //==============================================================================
 void SxImageAlphaByte::drawLine (juce::Point<float> p0, juce::Point<float> p1, std::uint8_t value) noexcept
 {
-    if (pixels == nullptr || width <= 0 || height <= 0)
-        return;
-
-    const long long x0 = truncToInt (p0.x), y0 = truncToInt (p0.y);
-    const long long x1 = truncToInt (p1.x), y1 = truncToInt (p1.y);
-
-    if (x0 == x1 && y0 == y1)
-    {
-        if (p0.x >= 0.0f && p0.x < (float) width && p0.y >= 0.0f && p0.y < (float) height)
-            pixels[(std::size_t) y0 * (std::size_t) width + (std::size_t) x0] = value;
-        return;
-    }
-
-    // Walk only the part of the range that can land inside the image.
-    const long long colFirst = std::max (std::min (x0, x1), 0LL);
-    const long long colLast = std::min (std::max (x0, x1), (long long) width - 1);
-    const long long rowFirst = std::max (std::min (y0, y1), 0LL);
-    const long long rowLast = std::min (std::max (y0, y1), (long long) height - 1);
-    const long long dx = x1 - x0, dy = y1 - y0;
-
-    if (std::llabs (dx) < std::llabs (dy))
-    {
-        for (long long y = rowFirst; y <= rowLast; ++y)
-        {
-            const long long x = x0 + ((y - y0) * dx) / dy;
-            if (x >= colFirst && x <= colLast)
-                pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = value;
-        }
-    }
-    else
-    {
-        for (long long x = colFirst; x <= colLast; ++x)
-        {
-            const long long y = y0 + ((x - x0) * dy) / dx;
-            if (y >= rowFirst && y <= rowLast)
-                pixels[(std::size_t) y * (std::size_t) width + (std::size_t) x] = value;
-        }
-    }
+    drawClippedLine (pixels, width, height, p0, p1, value);
 }
 
 void SxImageAlphaByte::drawThickLine (juce::Point<float> from, juce::Point<float> to, std::uint8_t value,
@@ -292,32 +275,10 @@ void SxImageAlphaByte::drawFramedRect (const PixelRect& rect, std::uint8_t fillV
     if (! canvas.isValid())
         return;
 
-    const float x = rect.left, y = rect.top;
-    // The renderer gets the rectangle's inclusive size, as drawRectangle does.
-    const float w = (float) truncToInt ((double) (rect.right - rect.left + 1.0f));
-    const float h = (float) truncToInt ((double) (rect.bottom - rect.top + 1.0f));
-    const float t = lineThickness;
-    const auto fill = juce::Colour::fromRGB (fillValue, fillValue, fillValue);
-    const auto frame = juce::Colour::fromRGB (frameValue, frameValue, frameValue);
-
     {
         juce::Graphics g (canvas);
-        if (cornerRadius > 0.0f)
-        {
-            const juce::Rectangle<float> area (x + t / 2.0f, y + t / 2.0f, w - t, h - t);
-            g.setColour (fill);
-            g.fillRoundedRectangle (area, cornerRadius);
-            g.setColour (frame);
-            g.drawRoundedRectangle (area, cornerRadius, t);
-        }
-        else
-        {
-            const juce::Rectangle<float> area (x, y, w, h);
-            g.setColour (fill);
-            g.fillRect (area);
-            g.setColour (frame);
-            g.drawRect (area, t);
-        }
+        paintFramedRect (g, rect, juce::Colour::fromRGB (fillValue, fillValue, fillValue),
+                         juce::Colour::fromRGB (frameValue, frameValue, frameValue), cornerRadius, lineThickness);
     }
 
     const juce::Image::BitmapData data (canvas, juce::Image::BitmapData::readOnly);

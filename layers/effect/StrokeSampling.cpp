@@ -1,6 +1,7 @@
 #include "layers/effect/StrokeSampling.h"
 
 
+#include "core/geometry/PlaneGeometry.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
@@ -43,6 +44,18 @@ std::uint32_t sampleColourSource (const SxImageRgbaBytes& source, float x, float
     const int col = std::isfinite (sx) ? (int) juce::jlimit (0.0f, (float) (source.width - 1), sx) : 0;
     const int row = std::isfinite (sy) ? (int) juce::jlimit (0.0f, (float) (source.height - 1), sy) : 0;
     return source.pixels[(size_t) row * (size_t) source.width + (size_t) col];
+}
+
+std::uint32_t sampleColourSourceRotated (const SxImageRgbaBytes& source, float x, float y, float offsetY, float rotation,
+                                         float ratio) noexcept
+{
+    StrokePoint p, centre;
+    p.x = x;
+    p.y = y + offsetY;
+    centre.x = x;
+    centre.y = y;
+    rotatePointAround (p, rotation, centre);
+    return sampleColourSource (source, p.x, p.y, ratio);
 }
 
 float perceivedBrightness (std::uint32_t colour) noexcept

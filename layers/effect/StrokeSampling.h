@@ -32,6 +32,11 @@ private:
     clamped per axis to the colour source. */
 std::uint32_t sampleColourSource (const SxImageRgbaBytes& source, float x, float y, float ratio) noexcept;
 
+/** sampleColourSource at the point (x, y + offsetY) rotated by the angle (radians)
+    about (x, y): the colours at either end of a turned dab. */
+std::uint32_t sampleColourSourceRotated (const SxImageRgbaBytes& source, float x, float y, float offsetY, float rotation,
+                                         float ratio) noexcept;
+
 /** sqrt(0.241 R^2 + 0.691 G^2 + 0.068 B^2) / 255 of a colour word, clamped to 0..1. */
 float perceivedBrightness (std::uint32_t colour) noexcept;
 

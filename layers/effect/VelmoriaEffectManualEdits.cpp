@@ -31,17 +31,6 @@ namespace
     constexpr double kHalfPi = 1.5707963267948966;
     constexpr float kTwoPi = 6.2831853071795862f;
 
-    std::uint32_t sampleAround (const SxImageRgbaBytes& source, float cx, float cy, float offsetY, float rotation, float ratio)
-    {
-        StrokePoint p, centre;
-        p.x = cx;
-        p.y = cy + offsetY;
-        centre.x = cx;
-        centre.y = cy;
-        rotatePointAround (p, rotation, centre);
-        return sampleColourSource (source, p.x, p.y, ratio);
-    }
-
     /** Grows the rectangle by the square point +- half, clipped to the image. */
     void includeSquare (PixelRect& region, const StrokePoint& p, float half, int width, int height)
     {
@@ -176,10 +165,10 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
         const float angle = angles.angleAt (juce::jlimit (0.0f, (float) (sw - 1), x), juce::jlimit (0.0f, (float) (sh - 1), y));
         const float rotation = (float) ((double) angle + kHalfPi);
         dab->setOptions (perceivedBrightness (sampleColourSource (*colorSource, x, y, ratio)), 0.0f, 0.0f);
-        dab->colour1 = sampleAround (*colorSource, x, y, -dab->size.y * 0.25f, rotation, ratio);
+        dab->colour1 = sampleColourSourceRotated (*colorSource, x, y, -dab->size.y * 0.25f, rotation, ratio);
         if (strokeColorShift != 0.0f)
             dab->colour1 = jitterStrokeHue (dab->colour1, (sharedRandomFloat() - 0.5f) * strokeColorShift);
-        dab->colour2 = sampleAround (*colorSource, x, y, dab->size.y * 0.25f, rotation, ratio);
+        dab->colour2 = sampleColourSourceRotated (*colorSource, x, y, dab->size.y * 0.25f, rotation, ratio);
         dab->setRotation (rotation);
         if (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
             stepDabs.push_back (currentDabList->add (std::move (dab)));
@@ -317,8 +306,8 @@ void VelmoriaEffect::sampleDabColours (Sprite& dab, float cx, float cy, float ro
 {
     const float ratio = (float) colorSource->width / (float) strokeImage->width;
     dab.setOptions (perceivedBrightness (sampleColourSource (*colorSource, cx, cy, ratio)), dab.options[1], dab.options[2]);
-    dab.colour1 = sampleAround (*colorSource, cx, cy, -dab.size.y * offsetFraction, rotation, ratio);
-    dab.colour2 = sampleAround (*colorSource, cx, cy, dab.size.y * offsetFraction, rotation, ratio);
+    dab.colour1 = sampleColourSourceRotated (*colorSource, cx, cy, -dab.size.y * offsetFraction, rotation, ratio);
+    dab.colour2 = sampleColourSourceRotated (*colorSource, cx, cy, dab.size.y * offsetFraction, rotation, ratio);
     if (withThirdColour)
         dab.colour3 = sampleColourSource (*colorSource, cx, cy, ratio);
 }

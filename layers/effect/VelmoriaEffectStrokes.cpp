@@ -15,19 +15,6 @@ namespace
 {
     constexpr double kHalfPi = 1.5707963267948966;
 
-    /** The pixel of the colour source under a point rotated about a centre. */
-    std::uint32_t sampleRotated (const SxImageRgbaBytes& source, float x, float y, float offsetY, float rotation,
-                                 float ratio)
-    {
-        StrokePoint p, centre;
-        p.x = x;
-        p.y = y + offsetY;
-        centre.x = x;
-        centre.y = y;
-        rotatePointAround (p, rotation, centre);
-        return sampleColourSource (source, p.x, p.y, ratio);
-    }
-
     /** The focus mask: every ellipse's falloff, merged as out + (255 - out) t / 255. */
     SxRef<SxImageAlphaByte> renderFocusMask (const std::vector<SxEllipse>& ellipses, int width, int height)
     {
@@ -116,8 +103,8 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
                 const float rotation = (float) ((double) adjustStrokeAngle (angles.angleAt (cx, cy)) + kHalfPi);
                 dab->setRotation (rotation);
                 dab->setOptions (perceivedBrightness (sampleColourSource (colourSource, (float) x, (float) y, ratio)), 0.0f, 0.0f);
-                dab->colour1 = sampleRotated (colourSource, (float) x, (float) y, -dab->size.y * 0.25f, rotation, ratio);
-                dab->colour2 = sampleRotated (colourSource, (float) x, (float) y, dab->size.y * 0.25f, rotation, ratio);
+                dab->colour1 = sampleColourSourceRotated (colourSource, (float) x, (float) y, -dab->size.y * 0.25f, rotation, ratio);
+                dab->colour2 = sampleColourSourceRotated (colourSource, (float) x, (float) y, dab->size.y * 0.25f, rotation, ratio);
                 dab->colour3 = sampleColourSource (colourSource, (float) x, (float) y, ratio);
 
                 if (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
@@ -177,8 +164,8 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
             const float rotation = (float) ((double) angles.angleAt (cx, cy) + kHalfPi);
             dab->setRotation (rotation);
             dab->setOptions (perceivedBrightness (sampleColourSource (colourSource, (float) x, (float) y, ratio)), 0.0f, 0.0f);
-            dab->colour1 = sampleRotated (colourSource, (float) x, (float) y, -dab->size.y * 0.5f, rotation, ratio);
-            dab->colour2 = sampleRotated (colourSource, (float) x, (float) y, dab->size.y * 0.5f, rotation, ratio);
+            dab->colour1 = sampleColourSourceRotated (colourSource, (float) x, (float) y, -dab->size.y * 0.5f, rotation, ratio);
+            dab->colour2 = sampleColourSourceRotated (colourSource, (float) x, (float) y, dab->size.y * 0.5f, rotation, ratio);
 
             if (dab->size.x >= 1.0f && dab->size.y >= 1.0f)
                 detail.push_back (std::move (dab));

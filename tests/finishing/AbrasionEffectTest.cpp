@@ -26,13 +26,13 @@ namespace
     }
 
     template <typename T = AbrasionEffect>
-    struct AbrasionDocument
+    struct AbrasionDocument : LayerOverImage<T>
     {
         explicit AbrasionDocument (int width = 256, int height = 192)
-            : scene (paintingPhoto (width, height)), below (scene.photo->clone())
+            : LayerOverImage<T> (paintingPhoto (width, height))
         {
             BuiltContentBundle::install();
-            layer = scene.add (std::make_unique<T>());
+            auto* layer = this->addLayer();
             layer->opacity = 1.0f;
             layer->settings.threshold = 0.8f;
             layer->settings.wearSeed = 321;
@@ -46,26 +46,10 @@ namespace
 
         SxRef<SxImageRgbaBytes> render (bool highResolution = false)
         {
-            layer->setNeedsRender (true);
-            auto* result = layer->getRenderedImage (requestOver (scene, below.get(), highResolution));
-            return SxRef<SxImageRgbaBytes> (result != nullptr ? result->clone() : nullptr);
+            this->layer->setNeedsRender (true);
+            return LayerOverImage<T>::render (highResolution);
         }
-
-        PaintingScene scene;
-        SxRef<SxImageRgbaBytes> below;
-        T* layer = nullptr;
     };
-
-    ManualMaskEdit strokeAcross (float y, float size, float opacity, bool remove)
-    {
-        ManualMaskEdit edit;
-        for (float x = 20.0f; x <= 200.0f; x += 10.0f)
-            edit.points.push_back ({ x, y });
-        edit.brushSize = size;
-        edit.brushOpacity = opacity;
-        edit.shouldRemove = remove;
-        return edit;
-    }
 }
 
 //==============================================================================

@@ -74,38 +74,17 @@ namespace
 
     /** A document of one aged-paint layer (class T) over the painting. */
     template <typename T = AgedPaint>
-    struct AgedDocument
+    struct AgedDocument : LayerOverImage<T>
     {
         explicit AgedDocument (int width = 320, int height = 240)
-            : scene (paintingPhoto (width, height)), below (scene.photo->clone())
+            : LayerOverImage<T> (paintingPhoto (width, height))
         {
-            layer = scene.add (std::make_unique<T>());
+            auto* layer = this->addLayer();
             crackLook (layer->settings);
             layer->opacity = 1.0f;
             layer->maskEdits.initialFill = true;
         }
-
-        SxRef<SxImageRgbaBytes> render (bool highResolution = false)
-        {
-            auto* result = layer->getRenderedImage (requestOver (scene, below.get(), highResolution));
-            return SxRef<SxImageRgbaBytes> (result != nullptr ? result->clone() : nullptr);
-        }
-
-        PaintingScene scene;
-        SxRef<SxImageRgbaBytes> below;
-        T* layer = nullptr;
     };
-
-    ManualMaskEdit strokeAcross (float y, float size, float opacity, bool remove)
-    {
-        ManualMaskEdit edit;
-        for (float x = 20.0f; x <= 200.0f; x += 10.0f)
-            edit.points.push_back ({ x, y });
-        edit.brushSize = size;
-        edit.brushOpacity = opacity;
-        edit.shouldRemove = remove;
-        return edit;
-    }
 }
 
 //==============================================================================

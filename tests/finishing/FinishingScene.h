@@ -2,6 +2,8 @@
 
 #include "tests/layers/PaintingScene.h"
 
+#include "finishing/masking/MaskEditData.h"
+
 /* Requests over a scene's photo for driving one finishing layer directly. */
 
 /** A whole-image request over the image below, at the photo's render scale. */
@@ -14,6 +16,52 @@ inline RenderRequest requestOver (PaintingScene& scene, SxImageRgbaBytes* below,
     request.highResolution = highResolution ? 1 : 0;
     request.region = below->getPixelRect();
     return request;
+}
+
+/** One finishing layer (of class T) in a scene over a photo, rendered directly over
+    the image below it: a copy of the photo unless given. The caller adds the layer. */
+template <typename T>
+struct LayerOverImage
+{
+    explicit LayerOverImage (SxRef<SxImageRgbaBytes>&& photo)
+        : scene (std::move (photo)), below (scene.photo->clone())
+    {
+    }
+
+    LayerOverImage (SxRef<SxImageRgbaBytes>&& photo, SxRef<SxImageRgbaBytes>&& belowImage)
+        : scene (std::move (photo)), below (std::move (belowImage))
+    {
+    }
+
+    /** Adds a layer of class T to the scene. */
+    T* addLayer()
+    {
+        layer = scene.add (std::make_unique<T>());
+        return layer;
+    }
+
+    /** Renders the layer over the image below; the caller owns the copy. */
+    SxRef<SxImageRgbaBytes> render (bool highResolution = false)
+    {
+        auto* result = layer->getRenderedImage (requestOver (scene, below.get(), highResolution));
+        return SxRef<SxImageRgbaBytes> (result != nullptr ? result->clone() : nullptr);
+    }
+
+    PaintingScene scene;
+    SxRef<SxImageRgbaBytes> below;
+    T* layer = nullptr;
+};
+
+/** A mask stroke across the fixtures: dabs from x = 20 to 200 at height y. */
+inline ManualMaskEdit strokeAcross (float y, float size, float opacity, bool remove)
+{
+    ManualMaskEdit edit;
+    for (float x = 20.0f; x <= 200.0f; x += 10.0f)
+        edit.points.push_back ({ x, y });
+    edit.brushSize = size;
+    edit.brushOpacity = opacity;
+    edit.shouldRemove = remove;
+    return edit;
 }
 
 /** The photo with its left half kept opaque and its right half made transparent:

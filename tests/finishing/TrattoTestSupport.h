@@ -62,23 +62,11 @@ public:
 
 /** A document of one photo with one pen-contour layer (of class T) over a white ground. */
 template <typename T = Tratto>
-struct ContourDocument
+struct ContourDocument : LayerOverImage<T>
 {
     explicit ContourDocument (SxRef<SxImageRgbaBytes> photo)
-        : scene (std::move (photo)),
-          below (flatPhoto (scene.photo->width, scene.photo->height, PackedArgb::fromArgb (255, 255, 255, 255)))
+        : LayerOverImage<T> (std::move (photo), flatPhoto (photo->width, photo->height, PackedArgb::fromArgb (255, 255, 255, 255)))
     {
-        layer = scene.add (std::make_unique<T>());
+        this->addLayer();
     }
-
-    /** Renders the layer over the white ground; the caller owns the copy. */
-    SxRef<SxImageRgbaBytes> render (bool highResolution = false)
-    {
-        auto* result = layer->getRenderedImage (requestOver (scene, below.get(), highResolution));
-        return SxRef<SxImageRgbaBytes> (result != nullptr ? result->clone() : nullptr);
-    }
-
-    PaintingScene scene;
-    SxRef<SxImageRgbaBytes> below;
-    T* layer = nullptr;
 };

@@ -40,11 +40,9 @@ public:
     }
 };
 
-/** A nature photo of mate-backgrounds, its long side scaled to longSide; null when
-    the package is missing. */
-inline SxRef<SxImageRgbaBytes> loadNaturePhoto (const juce::String& name, int longSide)
+/** The photo in the file, its long side scaled to longSide; null when it can't be read. */
+inline SxRef<SxImageRgbaBytes> loadScaledPhoto (const juce::File& file, int longSide)
 {
-    const juce::File file ("/usr/share/backgrounds/mate/nature/" + name);
     SxRef<SxImageRgbaBytes> photo (file.existsAsFile() ? loadImageFile (file) : nullptr);
     if (photo == nullptr || photo->width < 1 || photo->height < 1)
         return {};
@@ -54,6 +52,13 @@ inline SxRef<SxImageRgbaBytes> loadNaturePhoto (const juce::String& name, int lo
     SxRef<SxImageRgbaBytes> scaled (SxImageRgbaBytes::createBlank (w, h));
     scaled->drawScaled (*photo, photo->getPixelRect(), scaled->getPixelRect(), 3);
     return scaled;
+}
+
+/** A nature photo of mate-backgrounds, its long side scaled to longSide; null when
+    the package is missing. */
+inline SxRef<SxImageRgbaBytes> loadNaturePhoto (const juce::String& name, int longSide)
+{
+    return loadScaledPhoto (juce::File ("/usr/share/backgrounds/mate/nature/" + name), longSide);
 }
 
 /** A nature photo as loadNaturePhoto gives it, decoded once per process and size;

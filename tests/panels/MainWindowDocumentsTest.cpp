@@ -28,6 +28,9 @@
 #include "widgets/panels/SxMainMenuButton.h"
 #include "widgets/tabs/SxMainTabController.h"
 
+#include "tests/support/MainWindowSetup.h"
+#include "tests/support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -39,14 +42,7 @@ namespace
 {
     bool pumpUntil (std::function<bool()> condition, int timeoutMs = 20000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
+        return pumpMessagesUntil (condition, timeoutMs);
     }
 
     SxRef<SxImageRgbaBytes> makePhoto (int w, int h, uint8_t tint)
@@ -119,11 +115,7 @@ namespace
         {
             if (! GPUImageOpenGLESContext::isGpuAvailable())
                 GTEST_SKIP() << "no GL context";
-            root.getChildFile ("appdata").createDirectory();
-            setenv ("VELMORIA_APPDATA_DIR", root.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
-            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_TEST_CONTENT_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-            ContentBundle::loadBundleIndex();
-            storeMaxTextureSize();
+            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
             ProgramShell::install();
             start();
         }
@@ -133,9 +125,7 @@ namespace
             component.reset();
             ShellDocuments::setFactory ({});
             clearLayerPrototypes();
-            unsetenv ("VELMORIA_APPDATA_DIR");
-            unsetenv ("VELMORIA_PROGRAM_DIR");
-            root.deleteRecursively();
+            leaveProgramFolders (root);
         }
 
         /** A start of the program: the component, its settings (which install the
@@ -145,11 +135,7 @@ namespace
             component.reset();
             clearLayerPrototypes();
             component = std::make_unique<VelmoriaAppComponent>();
-            component->initialiseSettingsAndHost();
-            component->buildUserInterface();
-            component->setUpTooltipsAndLayout();
-            component->setSize (1280, 800);
-            component->batchFlag = true;   // the tests render themselves
+            buildMainWindow (*component);
             if (auto* s = shell())
             {
                 auto scripted = std::make_unique<ScriptedDialogs>();

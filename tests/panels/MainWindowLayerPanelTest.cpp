@@ -19,6 +19,8 @@
 #include "widgets/callout/SxPopoverComboBox.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
+#include "tests/support/MainWindowSetup.h"
+
 #include <gtest/gtest.h>
 
 #if defined (VELMORIA_TEST_CONTENT_BUNDLE)
@@ -64,19 +66,11 @@ namespace
         {
             if (! GPUImageOpenGLESContext::isGpuAvailable())
                 GTEST_SKIP() << "no GL context";
-            root.getChildFile ("appdata").createDirectory();
-            setenv ("VELMORIA_APPDATA_DIR", root.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
-            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_TEST_CONTENT_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-            ContentBundle::loadBundleIndex();
-            storeMaxTextureSize();
+            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
             MainLayerPanel::install();
             clearLayerPrototypes();
             component = std::make_unique<VelmoriaAppComponent>();
-            component->initialiseSettingsAndHost();
-            component->buildUserInterface();
-            component->setUpTooltipsAndLayout();
-            component->setSize (1280, 800);
-            component->batchFlag = true;   // the tests render themselves
+            buildMainWindow (*component);
         }
 
         void TearDown() override
@@ -85,9 +79,7 @@ namespace
             LayerPanelSlot::setFactory ({});
             setLayerControlFactory (nullptr);
             clearLayerPrototypes();
-            unsetenv ("VELMORIA_APPDATA_DIR");
-            unsetenv ("VELMORIA_PROGRAM_DIR");
-            root.deleteRecursively();
+            leaveProgramFolders (root);
         }
 
         MainLayerPanel& panel() { return *dynamic_cast<MainLayerPanel*> (component->getLayerPanel()); }

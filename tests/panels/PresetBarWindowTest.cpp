@@ -19,6 +19,9 @@
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 
+#include "tests/support/MainWindowSetup.h"
+#include "tests/support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,14 +32,7 @@ namespace
 {
     bool pumpUntilTrue (std::function<bool()> condition, int timeoutMs = 20000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
+        return pumpMessagesUntil (condition, timeoutMs);
     }
 
     juce::String stackXml (const LayerManager& stack)
@@ -57,19 +53,11 @@ namespace
         {
             if (! GPUImageOpenGLESContext::isGpuAvailable())
                 GTEST_SKIP() << "no GL context";
-            root.getChildFile ("appdata").createDirectory();
-            setenv ("VELMORIA_APPDATA_DIR", root.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
-            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_TEST_CONTENT_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-            ContentBundle::loadBundleIndex();
-            storeMaxTextureSize();
+            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
             ProgramShell::install();
             clearLayerPrototypes();
             component = std::make_unique<VelmoriaAppComponent>();
-            component->initialiseSettingsAndHost();
-            component->buildUserInterface();
-            component->setUpTooltipsAndLayout();
-            component->setSize (1280, 800);
-            component->batchFlag = true;
+            buildMainWindow (*component);
             component->getSettings()->setValue (ProductTour::getSettingName (ProductTour::Kind::loadPhoto), false);
             component->getSettings()->setValue (ProductTour::getSettingName (ProductTour::Kind::painting), false);
         }
@@ -79,9 +67,7 @@ namespace
             component.reset();
             ShellDocuments::setFactory ({});
             clearLayerPrototypes();
-            unsetenv ("VELMORIA_APPDATA_DIR");
-            unsetenv ("VELMORIA_PROGRAM_DIR");
-            root.deleteRecursively();
+            leaveProgramFolders (root);
         }
 
         PresetShell* shell() { return dynamic_cast<PresetShell*> (component->getShellDocuments()); }

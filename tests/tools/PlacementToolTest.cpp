@@ -4,7 +4,7 @@
 // final report, selection by click, Ctrl, Select All and marquee, group moves and
 // turns), the centre-resize form, and the overlay drawn where the placement is.
 
-#include "CanvasDocument.h"
+#include "BareCanvas.h"
 
 #include "tools/CanvasToolFactory.h"
 #include "tools/placement/SxCenterResizePlacementTool.h"
@@ -101,6 +101,17 @@ namespace
         int repeats = 1;
     };
 
+    /** A scripted gesture on one placement, the placement it leaves (centre, size,
+        orientation) and the live and final reports it makes. */
+    struct GestureCase
+    {
+        const char* what;
+        std::vector<Step> steps;
+        float cx, cy, w, h;
+        double orientation;
+        int liveReports, finalReports;
+    };
+
     Step pressAt (float x, float y, juce::ModifierKeys m = {})   { return { Step::press, { x, y }, m }; }
     Step dragTo (float x, float y, juce::ModifierKeys m = {})    { return { Step::drag, { x, y }, m }; }
     Step releaseAt (float x, float y, juce::ModifierKeys m = {}) { return { Step::release, { x, y }, m }; }
@@ -121,26 +132,10 @@ namespace
     }
 
     /** A 400 x 300 grey picture in a canvas view; zoom 1 unless a test changes it. */
-    class PlacementToolTest : public ::testing::Test
+    class PlacementToolTest : public BareCanvasFixture
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-        GenericAppDocument view;
-        SxRef<SxImageRgbaBytes> picture = sxAdopt (SxImageRgbaBytes::createBlank (400, 300));
-
-        void SetUp() override
-        {
-            view.setSize (600, 400);
-            picture->fill (0xff808080u);
-            view.setDisplayImage (picture.get());
-        }
-        void TearDown() override { view.setTool (nullptr); }
-
-        void makeCurrent (SxTool& tool)
-        {
-            view.setTool (&tool);
-            tool.setSelected (true);
-        }
+        PlacementToolTest() : BareCanvasFixture (400, 300, 600, 400) {}
 
         juce::Point<float> v (juce::Point<float> imagePoint) const { return view.imageToViewPoint (imagePoint); }
 
@@ -184,15 +179,7 @@ TEST_F (PlacementToolTest, EventsOnOnePlacementLeaveTheExpectedPlacementAndRepor
 {
     const juce::Point<float> c (200.0f, 150.0f), c3 (260.0f, 190.0f);
     const float turn = 0.5f;
-    struct Case
-    {
-        const char* what;
-        std::vector<Step> steps;
-        float cx, cy, w, h;
-        double orientation;
-        int liveReports, finalReports;
-    };
-    const Case cases[] = {
+    const GestureCase cases[] = {
         { "drag inside moves by the pointer", { pressAt (230, 160), dragTo (245, 170), dragTo (260, 180), releaseAt (260, 180) },
           230, 170, 120, 80, 0.0, 2, 1 },
         { "corner drag scales and turns about the centre",
@@ -224,7 +211,7 @@ TEST_F (PlacementToolTest, EventsOnOnePlacementLeaveTheExpectedPlacementAndRepor
           198, 150, 120, 80, 0.0, 2, 1 },
     };
 
-    for (const Case& k : cases)
+    for (const GestureCase& k : cases)
     {
         SCOPED_TRACE (k.what);
         PlacementOwner owner;
@@ -438,15 +425,7 @@ TEST_F (PlacementToolTest, SelectAllFitsTheFrameHalfAPixelUpAndLeftAndArrowsMove
 TEST_F (PlacementToolTest, CentreResizeToolScalesAboutTheCentreKeepsTheCentreOnTheImageAndNudgesLater)
 {
     const juce::Point<float> c (200.0f, 150.0f), c3 (260.0f, 190.0f);
-    struct Case
-    {
-        const char* what;
-        std::vector<Step> steps;
-        float cx, cy, w, h;
-        double orientation;
-        int liveReports, finalReports;
-    };
-    const Case cases[] = {
+    const GestureCase cases[] = {
         { "a corner scales uniformly and turns",
           { pressAt (c3.x, c3.y), dragTo (swung (c, c3, 1.5f, 0.3f).x, swung (c, c3, 1.5f, 0.3f).y), releaseAt (0, 0) },
           200, 150, 180, 120, 0.3, 1, 1 },
@@ -462,7 +441,7 @@ TEST_F (PlacementToolTest, CentreResizeToolScalesAboutTheCentreKeepsTheCentreOnT
           { arrow (juce::KeyPress::leftKey, 25), keyUp(), fireTimer() }, 155, 150, 120, 80, 0.0, 25, 1 },
     };
 
-    for (const Case& k : cases)
+    for (const GestureCase& k : cases)
     {
         SCOPED_TRACE (k.what);
         PlacementOwner owner;

@@ -2,7 +2,7 @@
 // coordinates): stroke spacing and refusal of the line brush, dab stamping of the
 // mask brush, ellipse list limits, bulb positions of the light tool, selection.
 
-#include "CanvasDocument.h"
+#include "BareCanvas.h"
 
 #include "tools/CanvasToolFactory.h"
 #include "tools/SxEllipseTool.h"
@@ -74,26 +74,10 @@ namespace
     };
 
     /** A canvas view of a 200 x 100 picture at zoom 1, offset 0. */
-    class BareCanvasTest : public ::testing::Test
+    class BareCanvasTest : public BareCanvasFixture
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-        GenericAppDocument view;
-        SxRef<SxImageRgbaBytes> picture = sxAdopt (SxImageRgbaBytes::createBlank (200, 100));
-
-        void SetUp() override
-        {
-            view.setSize (400, 300);
-            picture->fill (0xff808080u);
-            view.setDisplayImage (picture.get());
-        }
-        void TearDown() override { view.setTool (nullptr); }
-
-        void makeCurrent (SxTool& tool)
-        {
-            view.setTool (&tool);
-            tool.setSelected (true);
-        }
+        BareCanvasTest() : BareCanvasFixture (200, 100, 400, 300) {}
 
         void press (juce::Point<float> at)                    { view.mouseDown (canvasEvent (view, at, at, false)); down = at; }
         void move (juce::Point<float> at)                     { view.mouseDrag (canvasEvent (view, at, down, true)); }

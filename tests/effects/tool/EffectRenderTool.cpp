@@ -2,6 +2,7 @@
 // Usage: velmoria_effect_renders [output folder] [long side] [photo name]
 
 #include "../../layers/PaintingScene.h"
+#include "tests/support/PictureFiles.h"
 
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/softpaint/OriginalLayer.h"
@@ -23,9 +24,20 @@ namespace
 {
     bool writePng (const SxImageRgbaBytes& image, const juce::File& file)
     {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toJuceImage (image), out);
+        return savePngFile (toJuceImage (image), file);
+    }
+
+    /** Writes a style's render as <name>.png and names the file, or the style it could not render. */
+    bool writeRender (const juce::String& name, const SxRef<SxImageRgbaBytes>& result, const juce::File& folder)
+    {
+        const auto file = folder.getChildFile (name + ".png");
+        if (result == nullptr || ! writePng (*result, file))
+        {
+            std::cerr << "could not render " << name << "\n";
+            return false;
+        }
+        std::cout << file.getFullPathName() << "\n";
+        return true;
     }
 
     template <typename Effect>
@@ -38,15 +50,7 @@ namespace
             effect->seed = 7.0f;
         if constexpr (std::is_same<OriginalLayer, Effect>::value)
             effect->resetMaskToFull();   // soft paint everywhere
-        auto result = scene.render();
-        const auto file = folder.getChildFile (name + ".png");
-        if (result == nullptr || ! writePng (*result, file))
-        {
-            std::cerr << "could not render " << name << "\n";
-            return false;
-        }
-        std::cout << file.getFullPathName() << "\n";
-        return true;
+        return writeRender (name, scene.render(), folder);
     }
 
     /** A canvas layer of one look under the Alla Prima effect (or alone). */
@@ -76,15 +80,7 @@ namespace
             effect->randomize();
             effect->seed = 7.0f;
         }
-        auto result = scene.render();
-        const auto file = folder.getChildFile (name + ".png");
-        if (result == nullptr || ! writePng (*result, file))
-        {
-            std::cerr << "could not render " << name << "\n";
-            return false;
-        }
-        std::cout << file.getFullPathName() << "\n";
-        return true;
+        return writeRender (name, scene.render(), folder);
     }
 }
 

@@ -2,22 +2,13 @@
 // Usage: velmoria_impressionism_renders [output folder] [long side]
 
 #include "../../layers/PaintingScene.h"
+#include "tests/support/PictureFiles.h"
 
 #include "effects/impressionism/Impressionism.h"
 
 #include "core/raster/JuceImageBridge.h"
 
 #include <iostream>
-
-namespace
-{
-    bool writePng (const SxImageRgbaBytes& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toJuceImage (image), out);
-    }
-}
 
 int main (int argc, char** argv)
 {
@@ -45,7 +36,7 @@ int main (int argc, char** argv)
         effect->seed = 7.0f;
         auto result = scene.render();
         const auto out = folder.getChildFile ("Impressionism_" + file.getFileNameWithoutExtension() + ".png");
-        if (result == nullptr || ! writePng (*result, out))
+        if (result == nullptr || ! savePngFile (toJuceImage (*result), out))
         {
             std::cerr << "could not render " << file.getFileName() << "\n";
             ok = false;

@@ -9,18 +9,11 @@
 // ground), <name>-relief.png (the lit canvas relief with worn patches),
 // <name>-relief-crop.png and <name>-wear-crop.png (100 % crops).
 
-#include "tests/layers/PaintingScene.h"
+#include "SamplePaintings.h"
 
-#include "effects/impressionism/Impressionism.h"
 #include "finishing/aged/AgedGenerateThread.h"
 #include "finishing/aged/AgedPaint.h"
-#include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
-
-#include "core/formats/ImageFileSaving.h"
-#include "core/raster/PackedArgb.h"
-
-#include <cstdio>
 
 #if __has_include("finishing/abrasion/AbrasionEffect.h")
  #include "finishing/abrasion/AbrasionEffect.h"
@@ -29,14 +22,6 @@
 
 namespace
 {
-    bool write (const SxImageRgbaBytes& image, const juce::File& file)
-    {
-        juce::String error;
-        const bool ok = saveImageFile (image, file, ImageSaveOptions(), &error);
-        std::printf ("%s %s\n", ok ? "wrote" : "FAILED", (file.getFullPathName() + " " + error).toRawUTF8());
-        return ok;
-    }
-
     /** Writes the image laid over a paper-white ground, as the canvas view shows it, and
         its middle at 100 %. */
     int writeWithCrop (const SxImageRgbaBytes* image, const juce::File& folder, const juce::String& name)
@@ -52,26 +37,9 @@ namespace
         std::printf ("%s: %lld of %lld pixels below alpha 250, mean red %lld\n", name.toRawUTF8(), holes, (long long) image->getPixelCount(), sum / (long long) image->getPixelCount());
         SxRef<SxImageRgbaBytes> shown (image->clone());
         shown->flattenOntoColour (PackedArgb::fromArgb (255, 236, 232, 224));
-        const auto* result = shown.get();
-        int failures = write (*result, folder.getChildFile (name + ".png")) ? 0 : 1;
-        const int cw = std::min (512, result->width), ch = std::min (384, result->height);
-        const float x0 = (float) ((result->width - cw) / 2), y0 = (float) ((result->height - ch) / 2);
-        SxRef<SxImageRgbaBytes> crop (SxImageRgbaBytes::createBlank (cw, ch));
-        crop->copyFrom (*result, { x0, y0, x0 + (float) cw - 1.0f, y0 + (float) ch - 1.0f }, { 0.0f, 0.0f });
-        failures += write (*crop, folder.getChildFile (name + "-crop.png")) ? 0 : 1;
+        int failures = writeSample (*shown, folder.getChildFile (name + ".png")) ? 0 : 1;
+        failures += writeSample (*middleCrop (*shown), folder.getChildFile (name + "-crop.png")) ? 0 : 1;
         return failures;
-    }
-
-    void paintingUnder (PaintingScene& scene)
-    {
-        auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
-        canvas->settings.edgeStyle = 0;
-        canvas->settings.underpaintStrength = 0.0f;
-        auto* painting = scene.add (std::make_unique<Impressionism>());
-        painting->brushStyle = 1;
-        painting->mBrushSize = 0.75f;
-        painting->brushThickness = 1.0f;
-        painting->seed = 7.0f;
     }
 
     void crackLook (AgedPaint& layer, int style, std::uint32_t colour)
@@ -96,39 +64,22 @@ namespace
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI framework;
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? juce::String::fromUTF8 (argv[1])
-                                                                                               : juce::String ("aged-samples"));
-    const int longSide = argc > 2 ? std::max (64, std::atoi (argv[2])) : 1024;
-    juce::StringArray photos;
-    for (int i = 3; i < argc; ++i)
-        photos.add (juce::String::fromUTF8 (argv[i]));
-    if (photos.isEmpty())
-        for (const char* name : { "LadyBird.jpg", "TwoWings.jpg", "Garden.jpg" })
-            photos.add (juce::String ("/usr/share/backgrounds/mate/nature/") + name);
-    folder.createDirectory();
+    const SampleArguments arguments (argc, argv, "aged-samples");
+    const juce::File& folder = arguments.folder;
     BuiltContentBundle::install();
 
-    int failures = 0;
-    for (const auto& path : photos)
+    const auto load = [&arguments] (const juce::File& file) { return loadNaturePhoto (file.getFileName(), arguments.longSide); };
+    const int failed = paintEachPhoto (arguments, "aged_samples", load, [&folder] (const SxImageRgbaBytes& photo, const juce::String& name)
     {
-        const juce::File file (path);
-        auto photo = loadNaturePhoto (file.getFileName(), longSide);
-        if (photo == nullptr)
+        int failures = 0;
         {
-            std::fprintf (stderr, "aged_samples: cannot read %s\n", path.toRawUTF8());
-            ++failures;
-            continue;
-        }
-        rebuildStrokeFields (*photo);
-        const auto name = file.getFileNameWithoutExtension();
-        {
-            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-            paintingUnder (scene);
+            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo.clone()));
+            addCanvasAndPainting (scene);
             failures += writeWithCrop (scene.render().get(), folder, name + "-painting");
         }
         {
-            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-            paintingUnder (scene);
+            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo.clone()));
+            addCanvasAndPainting (scene);
             auto* aged = scene.add (std::make_unique<AgedPaint>());
             crackLook (*aged, 0, PackedArgb::fromArgb (255, 40, 30, 22));
             failures += writeWithCrop (scene.render().get(), folder, name + "-aged");
@@ -141,15 +92,15 @@ int main (int argc, char** argv)
             }
         }
         {
-            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-            paintingUnder (scene);
+            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo.clone()));
+            addCanvasAndPainting (scene);
             crackLook (*scene.add (std::make_unique<AgedPaint>()), 1, PackedArgb::fromArgb (255, 20, 14, 10));
             failures += writeWithCrop (scene.render().get(), folder, name + "-aged-angled");
         }
 #ifdef AGED_SAMPLES_ABRASION
         {
-            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-            paintingUnder (scene);
+            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo.clone()));
+            addCanvasAndPainting (scene);
             auto* wear = scene.add (std::make_unique<AbrasionEffect>());
             wear->settings.styleMode = 0;
             wear->settings.threshold = 0.9f;
@@ -177,8 +128,8 @@ int main (int argc, char** argv)
                 ++failures;
         }
         {
-            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-            paintingUnder (scene);
+            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo.clone()));
+            addCanvasAndPainting (scene);
             auto* relief = scene.add (std::make_unique<AbrasionEffect>());
             relief->settings.styleMode = 1;
             relief->settings.textureStyle = 2;
@@ -192,8 +143,9 @@ int main (int argc, char** argv)
             failures += writeWithCrop (scene.render().get(), folder, name + "-relief");
         }
 #endif
-    }
+        return failures;
+    });
     shutdownAgedWorker();
     shutdownSoftPaintWorker();
-    return failures == 0 ? 0 : 1;
+    return failed == 0 ? 0 : 1;
 }

@@ -9,45 +9,16 @@
 // signed-painting.png and signed-painting-signature.png (the signature's
 // corner at 100 %) into the folder (default "finishing-samples").
 
-#include "tests/layers/PaintingScene.h"
+#include "SamplePaintings.h"
 
-#include "effects/impressionism/Impressionism.h"
-#include "finishing/canvas/CanvasEffectV2.h"
-#include "finishing/signature/SignatureMask.h"
-#include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
 #include "finishing/stylize/StylizedColorEffect.h"
-
-#include "core/formats/ImageFileSaving.h"
-#include "core/raster/PackedArgb.h"
-
-#include <cstdio>
 
 namespace
 {
     const char* const kModeNames[] { "original", "source-variation", "artistic-palette", "saturated-original",
                                      "expressive-original", "color-wash", "enhanced-source-variation",
                                      "custom-color-palette" };
-
-    bool write (const SxImageRgbaBytes& image, const juce::File& file)
-    {
-        juce::String error;
-        const bool ok = saveImageFile (image, file, ImageSaveOptions(), &error);
-        std::printf ("%s %s\n", ok ? "wrote" : "FAILED", (file.getFullPathName() + " " + error).toRawUTF8());
-        return ok;
-    }
-
-    SxRef<SxImageRgbaBytes> loadPhoto (const juce::File& file, int longSide)
-    {
-        SxRef<SxImageRgbaBytes> photo (file.existsAsFile() ? loadImageFile (file) : nullptr);
-        if (photo == nullptr)
-            return {};
-        const float k = (float) longSide / (float) std::max (photo->width, photo->height);
-        SxRef<SxImageRgbaBytes> scaled (SxImageRgbaBytes::createBlank (juce::roundToInt ((float) photo->width * k),
-                                                                       juce::roundToInt ((float) photo->height * k)));
-        scaled->drawScaled (*photo, photo->getPixelRect(), scaled->getPixelRect(), 3);
-        return scaled;
-    }
 }
 
 int main (int argc, char** argv)
@@ -61,7 +32,7 @@ int main (int argc, char** argv)
     folder.createDirectory();
     BuiltContentBundle::install();
 
-    auto photo = loadPhoto (photoFile, longSide);
+    auto photo = loadScaledPhoto (photoFile, longSide);
     if (photo == nullptr)
     {
         std::fprintf (stderr, "finishing_samples: cannot read %s\n", photoFile.getFullPathName().toRawUTF8());
@@ -80,60 +51,37 @@ int main (int argc, char** argv)
             layer->settings.variationSeed = 7;
         const auto result = scene.render();
         std::printf ("mode %d: %s\n", item, layer->getMaskStatusText().toRawUTF8());
-        failures += result != nullptr && write (*result, folder.getChildFile ("stylized-" + juce::String (item) + "-"
+        failures += result != nullptr && writeSample (*result, folder.getChildFile ("stylized-" + juce::String (item) + "-"
                                                                                + kModeNames[item - 1] + ".png")) ? 0 : 1;
     }
 
     {
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-        auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
-        canvas->settings.edgeStyle = 0;
-        canvas->settings.underpaintStrength = 0.0f;
-        auto* painting = scene.add (std::make_unique<Impressionism>());
-        painting->brushStyle = 1;
-        painting->mBrushSize = 0.75f;
-        painting->brushThickness = 1.0f;
-        painting->seed = 7.0f;
+        auto* painting = addCanvasAndPainting (scene).painting;
         auto* stylized = new StylizedColorSubLayer();
         stylized->settings.simplificationEnabled = true;
         stylized->settings.colorCount = 24.0f;
         stylized->chooseColorModeItem (5);
         painting->addSubLayer (stylized);
         const auto result = scene.render();
-        failures += result != nullptr && write (*result, folder.getChildFile ("stylized-brush.png")) ? 0 : 1;
+        failures += result != nullptr && writeSample (*result, folder.getChildFile ("stylized-brush.png")) ? 0 : 1;
     }
 
     {
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-        auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
-        canvas->settings.edgeStyle = 0;
-        canvas->settings.underpaintStrength = 0.0f;
-        canvas->settings.canvasDepth = 0.35f;
-        auto* painting = scene.add (std::make_unique<Impressionism>());
-        painting->brushStyle = 1;
-        painting->mBrushSize = 0.75f;
-        painting->brushThickness = 1.0f;
-        painting->seed = 7.0f;
-        auto* signature = scene.add (std::make_unique<VelmoriaSignatureLayer>());
-        signature->settings.text = "Velmoria";
-        signature->settings.alignmentMode = 2;
-        signature->settings.currentSelectedFont = signatureFontItemId (kDefaultSignatureFont);
-        signature->settings.sigColor = PackedArgb::fromArgb (255, 40, 24, 20);
-        signature->settings.sigColorStrength = 0.95f;
-        signature->settings.mBrushSize = 0.15f;
-        signature->settings.brushThickness = 0.8f;
-        signature->seed = 3.0f;
+        addCanvasAndPainting (scene).canvas->settings.canvasDepth = 0.35f;
+        auto* signature = addSampleSignature (scene);
         const float w = (float) photo->width, h = (float) photo->height;
         signature->settings.edgePlacement.createFromCentreScale ({ w * 0.8f, h * 0.9f }, { w * 0.3f, h * 0.1f }, 0.0);
         const auto result = scene.render();
-        if (result == nullptr || ! write (*result, folder.getChildFile ("signed-painting.png")))
+        if (result == nullptr || ! writeSample (*result, folder.getChildFile ("signed-painting.png")))
             ++failures;
         else
         {
             const int cw = (int) (w * 0.4f), ch = (int) (h * 0.2f);
             SxRef<SxImageRgbaBytes> corner (SxImageRgbaBytes::createBlank (cw, ch));
             corner->copyFrom (*result, { w - (float) cw, h - (float) ch, w - 1.0f, h - 1.0f }, { 0.0f, 0.0f });
-            failures += write (*corner, folder.getChildFile ("signed-painting-signature.png")) ? 0 : 1;
+            failures += writeSample (*corner, folder.getChildFile ("signed-painting-signature.png")) ? 0 : 1;
         }
         if (signature->getFontMessage().isNotEmpty())
             std::printf ("%s\n", signature->getFontMessage().toRawUTF8());

@@ -8,6 +8,7 @@
 // defaults to one of the nature backgrounds installed with the desktop.
 
 #include "finishing/stylize/StylizedRenderer.h"
+#include "tests/support/PictureFiles.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -41,9 +42,7 @@ namespace
                     data.setPixelColour (x, y, juce::Colour (p[0], p[1], p[2], p[3]));
                 }
         }
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+        return savePngFile (image, file);
     }
 }
 

@@ -3,12 +3,9 @@
 // stored in the built-in presets and in a preset saved from the window.
 // Usage: velmoria_document_screenshots <bundle> <output folder>
 
+#include "WindowShots.h"
+
 #include "app/shell/ShellDocuments.h"
-#include "app/shell/VelmoriaAppComponent.h"
-#include "core/formats/ContentBundle.h"
-#include "core/formats/ImageFileLoading.h"
-#include "core/raster/PackedArgb.h"
-#include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerRegistry.h"
 #include "panels/shell/ProgramShell.h"
 #include "panels/wizards/SxPopupWizardController.h"
@@ -20,26 +17,9 @@
 
 namespace
 {
-    bool pumpUntil (std::function<bool()> condition, int timeoutMs = 20000)
+    bool pumpUntil (std::function<bool()> condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
-    }
-
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        const bool ok = out.openedOk() && png.writeImageToStream (image, out);
-        std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
-        return ok;
+        return pumpMessagesUntil (condition, 20000);
     }
 
     SxPopupWizardController* tour (juce::Component& main)
@@ -56,7 +36,7 @@ namespace
         if (! pumpUntil ([&] { auto* t = tour (main); return t != nullptr && t->getCurrentStep() == step && t->getCurrentBubble() != nullptr; }))
             return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (400);   // the panel has arrived
-        return writePng (main.createComponentSnapshot (main.getLocalBounds()), file);
+        return writePngFile (main.createComponentSnapshot (main.getLocalBounds()), file);
     }
 
     void dismiss (juce::Component& main)
@@ -92,35 +72,19 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::cerr << "usage: velmoria_document_screenshots <bundle> <output folder>" << std::endl;
+    WindowShotSession session (argc, argv);
+    if (! session.arguments)
         return 2;
-    }
     juce::ScopedJuceInitialiser_GUI gui;
-    const juce::File bundle { juce::String (argv[1]) }, out { juce::String (argv[2]) };
-    out.createDirectory();
-    const juce::File appData = juce::File::createTempFile ("shots");
-    appData.createDirectory();
-    setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
-    setenv ("VELMORIA_PROGRAM_DIR", bundle.getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    if (! GPUImageOpenGLESContext::isGpuAvailable())
-    {
-        std::cerr << "no GL context" << std::endl;
-        return 1;
-    }
-    ContentBundle::loadBundleIndex();
-    storeMaxTextureSize();
+    if (const int exitCode = session.start ("shots"))
+        return exitCode;
+    const juce::File& out = session.out;
     ProgramShell::install();
 
     int failures = 0;
     {
         VelmoriaAppComponent component;
-        component.initialiseSettingsAndHost();
-        component.buildUserInterface();
-        component.setUpTooltipsAndLayout();
-        component.setSize (1280, 800);
-        component.batchFlag = true;
+        buildMainWindow (component);
         auto* shell = dynamic_cast<PresetShell*> (component.getShellDocuments());
 
         // Before a photo: the one bubble that invites to open one.
@@ -130,16 +94,7 @@ int main (int argc, char** argv)
         pumpUntil ([&] { return tour (component) == nullptr; });
 
         // A painted photo: the painting tour's bubbles.
-        juce::File photoFile ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg");
-        SxRef<SxImageRgbaBytes> photo = sxAdopt (photoFile.existsAsFile() ? loadImageFile (photoFile) : nullptr);
-        if (photo == nullptr)
-        {
-            photo = sxAdopt (SxImageRgbaBytes::createBlank (900, 600));
-            for (int y = 0; y < 600; ++y)
-                for (int x = 0; x < 900; ++x)
-                    photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 255 / 900), 140, (uint8_t) (y * 255 / 600)), x, y);
-        }
-        component.setPhoto (std::move (photo));
+        component.setPhoto (meadowPhoto());
         const juce::File builtin = PresetFolders::getCategoryFolder ("Impression")
                                        .findChildFiles (juce::File::findFiles, false, "*.pre").getFirst();
         shell->applyPresetFile (builtin);
@@ -168,10 +123,9 @@ int main (int argc, char** argv)
             std::cerr << "saving a preset: " << saved.message << std::endl;
         auto files = PresetFolders::getPresetRoot().findChildFiles (juce::File::findFiles, true, "*.pre");
         files.sort();
-        failures += writePng (thumbnailSheet (files), out.getChildFile ("preset-thumbnails.png")) ? 0 : 1;
+        failures += writePngFile (thumbnailSheet (files), out.getChildFile ("preset-thumbnails.png")) ? 0 : 1;
     }
     ShellDocuments::setFactory ({});
     clearLayerPrototypes();
-    appData.deleteRecursively();
     return failures == 0 ? 0 : 1;
 }

@@ -3,13 +3,10 @@
 // and the crop panel over the same window.
 // Usage: velmoria_layer_panel_shot <bundle> <output folder>
 
+#include "WindowShots.h"
+
 #include "app/shell/LayerPanelSlot.h"
-#include "app/shell/VelmoriaAppComponent.h"
 #include "app/ui/MainUserInterface.h"
-#include "core/formats/ContentBundle.h"
-#include "core/formats/ImageFileLoading.h"
-#include "core/raster/PackedArgb.h"
-#include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
 #include "panels/crop/CropController.h"
@@ -22,16 +19,6 @@
 
 namespace
 {
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        const bool ok = out.openedOk() && png.writeImageToStream (image, out);
-        std::cout << (ok ? "wrote " : "could not write ") << file.getFullPathName() << std::endl;
-        return ok;
-    }
-
     void settle (int ms)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
@@ -40,46 +27,20 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::cerr << "usage: velmoria_layer_panel_shot <bundle> <output folder>" << std::endl;
+    WindowShotSession session (argc, argv);
+    if (! session.arguments)
         return 2;
-    }
     juce::ScopedJuceInitialiser_GUI gui;
-    const juce::File bundle { juce::String (argv[1]) }, out { juce::String (argv[2]) };
-    out.createDirectory();
-    const juce::File appData = juce::File::createTempFile ("panelshot");
-    appData.createDirectory();
-    setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
-    setenv ("VELMORIA_PROGRAM_DIR", bundle.getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    if (! GPUImageOpenGLESContext::isGpuAvailable())
-    {
-        std::cerr << "no GL context" << std::endl;
-        return 1;
-    }
-    ContentBundle::loadBundleIndex();
-    storeMaxTextureSize();
+    if (const int exitCode = session.start ("panelshot"))
+        return exitCode;
+    const juce::File& out = session.out;
     MainLayerPanel::install();
 
     int failures = 0;
     {
         VelmoriaAppComponent component;
-        component.initialiseSettingsAndHost();
-        component.buildUserInterface();
-        component.setUpTooltipsAndLayout();
-        component.setSize (1280, 800);
-        component.batchFlag = true;
-
-        juce::File photoFile ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg");
-        SxRef<SxImageRgbaBytes> photo = sxAdopt (photoFile.existsAsFile() ? loadImageFile (photoFile) : nullptr);
-        if (photo == nullptr)
-        {
-            photo = sxAdopt (SxImageRgbaBytes::createBlank (900, 600));
-            for (int y = 0; y < 600; ++y)
-                for (int x = 0; x < 900; ++x)
-                    photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 255 / 900), 140, (uint8_t) (y * 255 / 600)), x, y);
-        }
-        component.setPhoto (std::move (photo));
+        buildMainWindow (component);
+        component.setPhoto (meadowPhoto());
 
         // Three layers: the canvas, a painting and a finishing pass.
         LayerManager& stack = *component.getLayerManager();
@@ -104,8 +65,8 @@ int main (int argc, char** argv)
         if (panel.getController().getRows().size() >= 2)
             panel.getController().selectRow (panel.getController().getRows()[1], false, false);
         settle (600);   // the rows have faded in
-        failures += writePng (component.createComponentSnapshot (component.getLocalBounds()), out.getChildFile ("layer-panel.png")) ? 0 : 1;
-        failures += writePng (panel.getController().createComponentSnapshot (panel.getController().getLocalBounds(), true, 2.0f),
+        failures += writePngFile (component.createComponentSnapshot (component.getLocalBounds()), out.getChildFile ("layer-panel.png")) ? 0 : 1;
+        failures += writePngFile (panel.getController().createComponentSnapshot (panel.getController().getLocalBounds(), true, 2.0f),
                               out.getChildFile ("layer-panel-100.png")) ? 0 : 1;
 
         // The crop panel, square mode.
@@ -114,7 +75,7 @@ int main (int argc, char** argv)
         {
             crop->setCrop ({ 0.1f, 0.15f, 0.8f, 0.9f }, 0);
             settle (300);
-            failures += writePng (crop->createComponentSnapshot (crop->getLocalBounds()), out.getChildFile ("crop-panel.png")) ? 0 : 1;
+            failures += writePngFile (crop->createComponentSnapshot (crop->getLocalBounds()), out.getChildFile ("crop-panel.png")) ? 0 : 1;
             panel.closeCropPanel();
             settle (50);
         }
@@ -124,6 +85,5 @@ int main (int argc, char** argv)
     LayerPanelSlot::setFactory ({});
     setLayerControlFactory (nullptr);
     clearLayerPrototypes();
-    appData.deleteRecursively();
     return failures == 0 ? 0 : 1;
 }

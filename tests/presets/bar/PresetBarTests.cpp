@@ -23,6 +23,9 @@
 #include "presets/prototypes/LayerPrototypeGroups.h"
 #include "presets/shell/PresetBarOwner.h"
 
+#include "tests/support/MainWindowSetup.h"
+#include "tests/support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,14 +37,7 @@ namespace
 {
     bool pumpUntil (std::function<bool()> condition, int timeoutMs = 30000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
+        return pumpMessagesUntil (condition, timeoutMs);
     }
 
     SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
@@ -107,10 +103,7 @@ namespace
             if (! GPUImageOpenGLESContext::isGpuAvailable())
                 GTEST_SKIP() << "no GL context";
             folder.createDirectory();
-            setenv ("VELMORIA_APPDATA_DIR", folder.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
-            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_TEST_CONTENT_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-            ContentBundle::loadBundleIndex();
-            storeMaxTextureSize();
+            useProgramFolders (folder.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
             clearLayerPrototypes();
             component = std::make_unique<VelmoriaAppComponent>();
             component->initialiseSettingsAndHost();
@@ -126,9 +119,7 @@ namespace
             host.reset();
             component.reset();
             clearLayerPrototypes();
-            unsetenv ("VELMORIA_APPDATA_DIR");
-            unsetenv ("VELMORIA_PROGRAM_DIR");
-            folder.deleteRecursively();
+            leaveProgramFolders (folder);
         }
 
         juce::File root() const { return PresetFolders::getPresetRoot(); }

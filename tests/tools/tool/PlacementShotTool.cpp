@@ -6,14 +6,10 @@
 // Usage: velmoria_placement_shots [output folder]   (default: ./placement-shots)
 
 #include "../CanvasDocument.h"
+#include "tests/finishing/tool/SamplePaintings.h"
+#include "tests/support/PictureFiles.h"
 
 #include "tools/placement/SxCenterResizePlacementTool.h"
-
-#include "core/raster/PackedArgb.h"
-#include "effects/impressionism/Impressionism.h"
-#include "finishing/canvas/CanvasEffectV2.h"
-#include "finishing/signature/SignatureMask.h"
-#include "finishing/signature/VelmoriaSignatureLayer.h"
 
 #include <cmath>
 #include <iostream>
@@ -43,32 +39,12 @@ namespace
 
         bool shoot (const juce::String& name)
         {
-            const juce::Image shot = view.createComponentSnapshot (view.getLocalBounds());
-            const juce::File file = folder.getChildFile (name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (shot, out))
-            {
-                std::cerr << "could not write " << file.getFullPathName() << "\n";
-                return false;
-            }
-            std::cout << file.getFullPathName() << "\n";
-            return true;
+            return writePngFile (view.createComponentSnapshot (view.getLocalBounds()), folder.getChildFile (name + ".png"));
         }
 
         GenericAppDocument view;
         SxRef<SxImageRgbaBytes> shown;
     };
-
-    /** An impressionist painting, as the finishing samples paint it. */
-    void addPainting (PaintingScene& scene)
-    {
-        auto* painting = scene.add (std::make_unique<Impressionism>());
-        painting->brushStyle = 1;
-        painting->mBrushSize = 0.75f;
-        painting->brushThickness = 1.0f;
-        painting->seed = 7.0f;
-    }
 
     /** The layer's tool from the installed factory. */
     std::unique_ptr<LayerTool> placementToolFor (SxPlacementToolCallback& owner, LayerToolKind kind)
@@ -96,16 +72,8 @@ namespace
     bool signatureShots (const SxRef<SxImageRgbaBytes>& photo)
     {
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-        addPainting (scene);
-        auto* signature = scene.add (std::make_unique<VelmoriaSignatureLayer>());
-        signature->settings.text = "Velmoria";
-        signature->settings.alignmentMode = 2;
-        signature->settings.currentSelectedFont = signatureFontItemId (kDefaultSignatureFont);
-        signature->settings.sigColor = PackedArgb::fromArgb (255, 40, 24, 20);
-        signature->settings.sigColorStrength = 0.95f;
-        signature->settings.mBrushSize = 0.15f;
-        signature->settings.brushThickness = 0.8f;
-        signature->seed = 3.0f;
+        addSamplePainting (scene);
+        auto* signature = addSampleSignature (scene);
         const float w = (float) photo->width, h = (float) photo->height;
         signature->settings.edgePlacement.createFromCentreScale ({ w * 0.74f, h * 0.86f }, { w * 0.32f, h * 0.11f }, 0.0);
 
@@ -133,7 +101,7 @@ namespace
         auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
         canvas->settings.edgeStyle = 3;
         canvas->markEdgeDirty();
-        addPainting (scene);
+        addSamplePainting (scene);
         const float w = (float) photo->width, h = (float) photo->height;
         canvas->settings.edgePlacement.createFromCentreScale ({ w * 0.5f, h * 0.5f }, { w * 0.84f, h * 0.84f }, 0.0);
 
@@ -167,7 +135,7 @@ namespace
     bool groupShot (const SxRef<SxImageRgbaBytes>& photo)
     {
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
-        addPainting (scene);
+        addSamplePainting (scene);
         ShotView shot;
         shot.show (scene.render());
         const float w = (float) photo->width, h = (float) photo->height;

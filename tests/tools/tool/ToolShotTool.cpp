@@ -2,6 +2,7 @@
 // Usage: velmoria_tool_shots [output folder]   (default: ./tool-shots)
 
 #include "../CanvasDocument.h"
+#include "tests/support/PictureFiles.h"
 
 #include "tools/SxEllipseTool.h"
 #include "tools/SxLightTool.h"
@@ -15,7 +16,6 @@
 #include "layers/effect/SxBrushToolCallback.h"
 #include "shading/SxShading.h"
 
-#include <iostream>
 
 namespace
 {
@@ -25,34 +25,15 @@ namespace
     {
         pumpFor (50);
         GenericAppDocument& view = doc.view();
-        const juce::Image shot = view.createComponentSnapshot (view.getLocalBounds());
-        const juce::File file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (shot, out))
-        {
-            std::cerr << "could not write " << file.getFullPathName() << "\n";
-            return false;
-        }
-        std::cout << file.getFullPathName() << "\n";
-        return true;
+        return writePngFile (view.createComponentSnapshot (view.getLocalBounds()), folder.getChildFile (name + ".png"));
     }
 
     /** The whole main window's content: top bar, tool strip, canvas and the ADJUST column. */
     bool shootWindow (CanvasDocument& doc, const juce::String& name)
     {
         pumpFor (300);
-        const juce::Image shot = doc.component->createComponentSnapshot (doc.component->getLocalBounds());
-        const juce::File file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (shot, out))
-        {
-            std::cerr << "could not write " << file.getFullPathName() << "\n";
-            return false;
-        }
-        std::cout << file.getFullPathName() << "\n";
-        return true;
+        return writePngFile (doc.component->createComponentSnapshot (doc.component->getLocalBounds()),
+                             folder.getChildFile (name + ".png"));
     }
 
     juce::Point<float> at (GenericAppDocument& view, float fx, float fy)

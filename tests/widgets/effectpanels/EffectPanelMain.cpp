@@ -1,25 +1,2 @@
-#include "../WidgetTestSupport.h"
-
-#include "widgets/pictures/WidgetPictures.h"
-
-namespace
-{
-/** Starts the framework's GUI services once and registers the pictures. */
-class WidgetEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        juce::MessageManager::getInstance();
-        registerWidgetPictures();
-    }
-
-    void TearDown() override
-    {
-        juce::DeletedAtShutdown::deleteAll();
-        juce::MessageManager::deleteInstance();
-    }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment (new WidgetEnvironment());
-} // namespace
+// The widget tests' global environment (the framework and the pictures).
+#include "../WidgetTestEnvironment.h"

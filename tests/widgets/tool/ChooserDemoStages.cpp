@@ -103,27 +103,6 @@ EmbeddedSet& embedded()
     return set;
 }
 
-juce::Component* makeStage (SxComponent& content, juce::Rectangle<int> area, const juce::String& caption)
-{
-    auto* note = new SxLabel ("stageCaption", caption);
-    note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
-    note->setBounds (area.getX(), area.getY() - 18, area.getWidth(), 16);
-    content.sxAddAndMakeVisible (note);
-    auto* s = new SxColorComponent();
-    s->setColour (makeColourWord (255, 42, 42, 42));
-    s->setBounds (area);
-    content.sxAddAndMakeVisible (s);
-    return s;
-}
-
-juce::Component* makeColumn (juce::Component* parent, juce::Rectangle<int> area)
-{
-    auto* c = new SxComponent ("column");
-    c->setBounds (area);
-    parent->addAndMakeVisible (c);
-    return c;
-}
-
 juce::MouseEvent dummyEvent (juce::Component* c)
 {
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, {}, 0, 0, 0, 0, 0, c, c,
@@ -149,6 +128,27 @@ DemoValues& values()
 struct NoNumberCallback : EditableNumberCallback {};
 NoNumberCallback numberCallback;
 } // namespace
+
+juce::Component* makeStage (SxComponent& content, juce::Rectangle<int> area, const juce::String& caption)
+{
+    auto* note = new SxLabel ("stageCaption", caption);
+    note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
+    note->setBounds (area.getX(), area.getY() - 18, area.getWidth(), 16);
+    content.sxAddAndMakeVisible (note);
+    auto* s = new SxColorComponent();
+    s->setColour (makeColourWord (255, 42, 42, 42));
+    s->setBounds (area);
+    content.sxAddAndMakeVisible (s);
+    return s;
+}
+
+juce::Component* makeColumn (juce::Component* parent, juce::Rectangle<int> area)
+{
+    auto* c = new SxComponent ("column");
+    c->setBounds (area);
+    parent->addAndMakeVisible (c);
+    return c;
+}
 
 std::shared_ptr<void> installChooserDemoPictures()
 {

@@ -24,5 +24,12 @@ struct ChooserDemoTarget
     Call before building the stages; the returned object keeps the bundle installed. */
 std::shared_ptr<void> installChooserDemoPictures();
 
+/** A dark stage at the area of the content with its caption above it; the stage's
+    widgets go into the returned component. */
+juce::Component* makeStage (SxComponent& content, juce::Rectangle<int> area, const juce::String& caption);
+
+/** An empty column at the area of the parent, standing in for the control column. */
+juce::Component* makeColumn (juce::Component* parent, juce::Rectangle<int> area);
+
 /** Builds every stage; returns the y below the last one. */
 int buildChooserStages (ChooserDemoTarget target);

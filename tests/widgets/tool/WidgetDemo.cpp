@@ -620,18 +620,7 @@ public:
     gets a stage of its own as its main component, shown once it has settled. */
 void buildDialogStages (DemoContent& content, DemoHost& host)
 {
-    auto stage = [&content] (juce::Rectangle<int> area, const juce::String& caption) -> juce::Component*
-    {
-        auto* note = new SxLabel ("stageCaption", caption);
-        note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
-        note->setBounds (area.getX(), area.getY() - 18, area.getWidth(), 16);
-        content.sxAddAndMakeVisible (note);
-        auto* s = new SxColorComponent();
-        s->setColour (makeColourWord (255, 42, 42, 42));
-        s->setBounds (area);
-        content.sxAddAndMakeVisible (s);
-        return s;
-    };
+    auto stage = [&content] (juce::Rectangle<int> area, const juce::String& caption) { return makeStage (content, area, caption); };
     juce::Component* const main = host.main;
 
     host.main = stage ({ 10, 1620, 620, 190 }, "Alert (settled at the top of its window)");
@@ -705,25 +694,8 @@ public:
     call-out, the full-window "Select Color" panel and the preferences panel. */
 void buildColourStages (DemoContent& content, DemoHost& host, DemoColours& colours)
 {
-    auto stage = [&content] (juce::Rectangle<int> area, const juce::String& caption) -> juce::Component*
-    {
-        auto* note = new SxLabel ("stageCaption", caption);
-        note->setColour (juce::Label::textColourId, juce::Colour (160, 160, 160));
-        note->setBounds (area.getX(), area.getY() - 18, area.getWidth(), 16);
-        content.sxAddAndMakeVisible (note);
-        auto* s = new SxColorComponent();
-        s->setColour (makeColourWord (255, 42, 42, 42));
-        s->setBounds (area);
-        content.sxAddAndMakeVisible (s);
-        return s;
-    };
-    auto column = [] (juce::Component* parent, juce::Rectangle<int> area) -> juce::Component*
-    {
-        auto* c = new SxComponent ("column");
-        c->setBounds (area);
-        parent->addAndMakeVisible (c);
-        return c;
-    };
+    auto stage = [&content] (juce::Rectangle<int> area, const juce::String& caption) { return makeStage (content, area, caption); };
+    const auto column = makeColumn;
     juce::Component* const main = host.main;
 
     // Colour-chip, hue and round sliders, one per row.

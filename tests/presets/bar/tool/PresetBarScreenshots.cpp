@@ -5,6 +5,8 @@
 //
 //     velmoria_preset_bar_screenshots <content bundle> <output folder>
 
+#include "tests/support/PictureFiles.h"
+
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -21,12 +23,7 @@ namespace
 {
     bool writePng (juce::Component& c, const juce::File& file)
     {
-        const juce::Image shot = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        const bool ok = out.openedOk() && juce::PNGImageFormat().writeImageToStream (shot, out);
-        std::printf ("%s %s\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8());
-        return ok;
+        return writePngFile (c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f), file);
     }
 
     juce::Image photo()
