@@ -132,8 +132,7 @@ StrokePoint VelmoriaSignatureLayer::workingImageSize() const
 
 void VelmoriaSignatureLayer::recentre()
 {
-    placedOn = workingImageSize();
-    placeSignatureDefault (settings.edgePlacement, placedOn);
+    placeSignatureDefault (settings.edgePlacement, workingImageSize());
 }
 
 void VelmoriaSignatureLayer::controlChanged (juce::Component* component)
@@ -182,8 +181,7 @@ void VelmoriaSignatureLayer::saveSettings (SxPropertySet& set, const LayerSaveOp
 
 void VelmoriaSignatureLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    placedOn = workingImageSize();
-    loadSignatureSettings (set, settings, placedOn);
+    loadSignatureSettings (set, settings, workingImageSize());
     Layer::loadSettings (set, options);
     updateControls();
 }
@@ -192,20 +190,8 @@ void VelmoriaSignatureLayer::sourceChanged (SxImageRgbaBytes* image, bool flag)
 {
     Layer::sourceChanged (image, flag);
     resetDrawingMask();
-    if (image == nullptr || image->width < 1 || image->height < 1)
-        return;
-    const StrokePoint size { (float) image->width, (float) image->height };
-    if (placedOn.x > 0.0f && placedOn.y > 0.0f)
-    {
-        // Where the person put the signature stays where it was on the picture.
-        settings.edgePlacement.mapBetweenSizes (size, placedOn, 4);
-        settings.edgePlacement.updateCorners();
-    }
-    else
-    {
-        placeSignatureDefault (settings.edgePlacement, size);
-    }
-    placedOn = size;
+    if (image != nullptr)
+        placeSignatureDefault (settings.edgePlacement, { (float) image->width, (float) image->height });
 }
 
 void VelmoriaSignatureLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
@@ -215,8 +201,6 @@ void VelmoriaSignatureLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaB
     {
         settings.edgePlacement.mapBetweenSizes ({ (float) b->width, (float) b->height }, { (float) a->width, (float) a->height }, 1);
         settings.edgePlacement.updateCorners();
-        if (placedOn.x > 0.0f && placedOn.y > 0.0f)
-            placedOn = { (float) b->width, (float) b->height };
     }
 }
 
@@ -227,8 +211,6 @@ void VelmoriaSignatureLayer::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaByt
     {
         settings.edgePlacement.mapBetweenSizes ({ (float) a->width, (float) a->height }, { (float) b->width, (float) b->height }, 1);
         settings.edgePlacement.updateCorners();
-        if (placedOn.x > 0.0f && placedOn.y > 0.0f)
-            placedOn = { (float) a->width, (float) a->height };
     }
 }
 

@@ -67,10 +67,7 @@ public:
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The signature keys, then the layer keys. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** Blanks the drawing preview. A signature not placed yet goes to the centre of
-        the new image (700 x 250); a placed one keeps its place, mapped from the image
-        it was placed on to the new one as a stored placement loads (one scale for
-        both axes, centred). */
+    /** Blanks the drawing preview and recentres the signature on the new image. */
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Maps the placement from a's size to b's. */
     void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
@@ -143,8 +140,6 @@ private:
     juce::String fontMessage;
     int lastDabCount = 0;
     LayerTool* placementTool = nullptr;
-    /** The image size edgePlacement is expressed in; 0 x 0 until the signature is placed. */
-    StrokePoint placedOn { 0.0f, 0.0f };
 
     juce::Colour editOverlayColour { juce::Colours::transparentBlack };
 

@@ -212,45 +212,6 @@ TEST (SignatureKeys, RoundTripWithDrawnListsAndLoadDefaults)
     EXPECT_FLOAT_EQ (loaded.settings.edgePlacement.scale.x, 700.0f);
 }
 
-TEST (SignatureKeys, SourceChangePlacesANewSignatureAndKeepsAPlacedOne)
-{
-    const auto blank = [] (int w, int h) { return sxAdopt (SxImageRgbaBytes::createBlank (w, h)); };
-    const auto small = blank (400, 300), large = blank (800, 600), wide = blank (1200, 300);
-    const auto expectPlacement = [] (const SxPlacement& p, float cx, float cy, float w, float h, const char* when)
-    {
-        EXPECT_NEAR (p.center.x, cx, 1e-3) << when;
-        EXPECT_NEAR (p.center.y, cy, 1e-3) << when;
-        EXPECT_NEAR (p.scale.x, w, 1e-3) << when;
-        EXPECT_NEAR (p.scale.y, h, 1e-3) << when;
-    };
-
-    // A new layer on its photo: centred, 700 x 250.
-    VelmoriaSignatureLayer layer;
-    layer.sourceChanged (small.get(), true);
-    expectPlacement (layer.settings.edgePlacement, 200.0f, 150.0f, 700.0f, 250.0f, "new layer");
-
-    // The person moves it into the lower right corner and makes it smaller; a
-    // larger source of the same shape keeps it there, scaled.
-    auto& placement = layer.settings.edgePlacement;
-    placement.createFromCentreScale ({ 300.0f, 240.0f }, { 140.0f, 50.0f }, 0.1);
-    placement.isSelected = true;
-    layer.sourceChanged (large.get(), true);
-    expectPlacement (placement, 600.0f, 480.0f, 280.0f, 100.0f, "larger source");
-    EXPECT_NEAR (placement.orientation, 0.1, 1e-6);
-    EXPECT_TRUE (placement.isSelected);
-
-    // A source of another shape maps it as a stored placement loads on it: one
-    // scale for both axes, the old picture centred in the new one.
-    SxPropertySet stored;
-    saveSignatureSettings (stored, layer.settings, { 800.0f, 600.0f });
-    SignatureSettings loaded;
-    loadSignatureSettings (stored, loaded, { 1200.0f, 300.0f });
-    layer.sourceChanged (wide.get(), true);
-    expectPlacement (placement, 700.0f, 240.0f, 140.0f, 50.0f, "wider source");
-    expectPlacement (loaded.edgePlacement, placement.center.x, placement.center.y, placement.scale.x, placement.scale.y,
-                     "the same source loaded from a file");
-}
-
 //==============================================================================
 // The render
 
