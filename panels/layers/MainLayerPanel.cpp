@@ -95,27 +95,50 @@ void MainLayerPanel::fillAddLayerMenu (SxPopoverComboBox* box)
 {
     if (box == nullptr)
         return;
-    for (auto* prototype : getLayerPrototypes())
-        box->addItem (prototype->getDisplayName(), 14.0f, juce::Colour (250, 250, 250));
+    // The product's groups: each sub-group as "name >", then the layers directly
+    // in the group; a heading per group once there are two or more.
+    prototypeGroups = LayerPrototypeGroups::buildProductGroups ({});
+    for (const auto& entry : prototypeGroups.getAddLayerMenuEntries())
+    {
+        if (entry.isHeading)
+            box->addInactiveItem (entry.text, entry.fontHeight, entry.colour);
+        else
+            box->addItem (entry.text, entry.fontHeight, entry.colour);
+    }
 }
 
 void MainLayerPanel::addLayerFromMenu (SxPopoverComboBox* box, int index)
 {
     if (box == nullptr || index < 0 || index >= box->getNumItems())
         return;
-    const juce::String text = box->getItemText (index);
-    for (auto* prototype : getLayerPrototypes())
-        if (prototype->getDisplayName() == text)
-        {
-            Layer* layer = createLayerFromPrototype (prototype);
-            if (layer == nullptr)
-                return;
-            controller->addLayerRow (layer, -1);
-            layer->requestRender (nullptr);
-            if (app.isShowing())
-                app.grabKeyboardFocus();
-            return;
-        }
+    if (prototypeGroups.getGroups().empty())
+        prototypeGroups = LayerPrototypeGroups::buildProductGroups ({});
+    const auto choice = prototypeGroups.resolveMenuText (box->getItemText (index));
+    if (choice.subGroup != nullptr)
+    {
+        if (box != nestedMenu.get())   // a list never replaces itself while its click runs
+            showSubGroupMenu (*choice.subGroup);
+        return;
+    }
+    if (choice.prototype == nullptr)
+        return;
+    Layer* layer = createLayerFromPrototype (choice.prototype);
+    if (layer == nullptr)
+        return;
+    controller->addLayerRow (layer, -1);
+    layer->requestRender (nullptr);
+    if (app.isShowing())
+        app.grabKeyboardFocus();
+}
+
+void MainLayerPanel::showSubGroupMenu (const LayerPrototypeGroup& subGroup)
+{
+    // The same list as the add-layer menu's, so that the panel adds the chosen layer.
+    nestedMenu = std::make_unique<SxPopoverComboBox> ("addLayerButtonComboBox", 125, 500, true);
+    nestedMenu->callback = controller.get();
+    for (auto* prototype : subGroup.prototypes)
+        nestedMenu->addItem (prototype->getDisplayName(), 14.0f, juce::Colour (250, 250, 250));
+    nestedMenu->showPopover (controller->addLayerButton);
 }
 
 void MainLayerPanel::openSaveLayerPresetDialog()

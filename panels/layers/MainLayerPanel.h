@@ -6,6 +6,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "panels/layers/LayerController.h"
 #include "panels/source/SourcePictureTarget.h"
+#include "presets/prototypes/LayerPrototypeGroups.h"
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,8 @@ public:
     void closeCropPanel();
 
     LayerController& getController() noexcept            { return *controller; }
+    /** The open list of one prototype sub-group (its " >" entry was chosen), or null. */
+    SxPopoverComboBox* getSubGroupMenu() const noexcept  { return nestedMenu.get(); }
     CropController* getCropPanel() const noexcept        { return cropPanel.get(); }
 
     /** The frame and mode of the last Apply, shown again at the next opening. */
@@ -78,4 +81,7 @@ private:
     std::unique_ptr<SxCallOutBox> cropBox;
     SxRef<SxImageRgbaBytes> uncutPhoto;
     std::unique_ptr<SxPopoverComboBox> nestedMenu;
+    LayerPrototypeGroups prototypeGroups;   ///< the add-layer menu's groups, made when it opens
+
+    void showSubGroupMenu (const LayerPrototypeGroup& subGroup);
 };

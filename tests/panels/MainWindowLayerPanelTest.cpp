@@ -16,6 +16,7 @@
 #include "panels/layers/LayerItem.h"
 #include "panels/layers/MainLayerPanel.h"
 #include "panels/source/SelectSourceWizard.h"
+#include "presets/prototypes/LayerPrototypeGroups.h"
 #include "widgets/callout/SxPopoverComboBox.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
@@ -122,8 +123,7 @@ TEST_F (MainWindowLayerPanel, LayersAreAddedFromTheStylesRemovedAndUndone)
     // The add-layer menu lists the layer styles; picking one adds it above the selection.
     SxPopoverComboBox box ("addLayerButtonComboBox", 125, 500, true);
     panel().fillAddLayerMenu (&box);
-    ASSERT_EQ (box.getNumItems(), (int) getLayerPrototypes().size());
-    ASSERT_GT (box.getNumItems(), 1);
+    ASSERT_EQ (box.getNumItems(), 2 + 7);   // two sub-groups, then the finishing layers
     const int pick = box.getNumItems() - 1;
     const juce::String style = box.getItemText (pick);
     controller().popoverItemSelected (&box, pick);
@@ -142,6 +142,74 @@ TEST_F (MainWindowLayerPanel, LayersAreAddedFromTheStylesRemovedAndUndone)
     component->undo();
     EXPECT_EQ (stack().getNumLayers(), before + 1);
     EXPECT_EQ (rowCount(), before);   // undo rebuilt the rows
+}
+
+TEST_F (MainWindowLayerPanel, TheAddLayerMenuOpensEachSubGroupAndAddsEveryPrototype)
+{
+    openPhoto (200, 150);
+    SxPopoverComboBox menu ("addLayerButtonComboBox", 125, 500, true);
+    panel().fillAddLayerMenu (&menu);
+    juce::StringArray texts;
+    for (int i = 0; i < menu.getNumItems(); ++i)
+        texts.add (menu.getItemText (i));
+
+    // Every prototype of the product's groups, reached as a person reaches it: a
+    // sub-group's entry opens its own list, the finishing layers sit in the menu.
+    struct Case { const char* entry; std::vector<const char*> classes; };
+    const Case cases[] = {
+        { "Velmoria Pro >", { "VelmoriaEffect", "Impressionism", "PointillismD", "GardenVelmoriaEffect",
+                              "ImpressionEffect", "Macchia", "OilDetailEffect" } },
+        { "Impasto >", { "PetalStrokeEffect", "PaletteKnifeEffect", "FlatImpastoEffect", "OilFusionEffect",
+                         "MacchiaFusionEffect", "MacchiaDetailEffect", "BokehImpastoEffect" } },
+        { nullptr, { "VelmoriaSignatureLayer", "OriginalLayer", "GlazeEffect", "AgedPaint", "AbrasionEffect",
+                     "Tratto", "OilContoursEffect" } },
+    };
+    EXPECT_EQ (texts[0], "Velmoria Pro >");
+    EXPECT_EQ (texts[1], "Impasto >");
+    for (const char* hidden : { "CanvasEffectV2", "StylizedColorEffect" })   // registered, in no group
+    {
+        auto* prototype = LayerPrototypeGroups::findRegisteredPrototype (hidden);
+        ASSERT_NE (prototype, nullptr) << hidden;
+        EXPECT_FALSE (texts.contains (prototype->getDisplayName())) << hidden;
+    }
+
+    int added = 0;
+    for (const auto& c : cases)
+    {
+        SxPopoverComboBox* list = &menu;
+        int first = 2;   // the finishing layers follow the two sub-groups
+        if (c.entry != nullptr)
+        {
+            controller().popoverItemSelected (&menu, texts.indexOf (c.entry));
+            list = panel().getSubGroupMenu();
+            ASSERT_NE (list, nullptr) << c.entry;
+            EXPECT_EQ (list->getName(), "addLayerButtonComboBox");
+            ASSERT_EQ (list->getNumItems(), (int) c.classes.size()) << c.entry;
+            first = 0;
+        }
+        for (size_t i = 0; i < c.classes.size(); ++i)
+        {
+            auto* prototype = LayerPrototypeGroups::findRegisteredPrototype (c.classes[i]);
+            ASSERT_NE (prototype, nullptr) << c.classes[i];
+            const int index = first + (int) i;
+            ASSERT_EQ (list->getItemText (index), prototype->getDisplayName()) << c.classes[i];
+
+            const int before = stack().getNumLayers();
+            controller().popoverItemSelected (list, index);
+            ASSERT_EQ (stack().getNumLayers(), before + 1) << c.classes[i];
+            Layer* layer = stack().getSelectedLayer();
+            ASSERT_NE (layer, nullptr);
+            EXPECT_NE (layer, prototype);
+            EXPECT_EQ (getLayerClassName (*layer), juce::String (c.classes[i]));
+            EXPECT_EQ (layer->getOwner(), component.get());
+            EXPECT_EQ (&controller().getSelectedRow()->layer, layer);
+            ++added;
+
+            controller().controlChanged (controller().removeLayerButton);   // room for the next one
+            EXPECT_EQ (stack().getNumLayers(), before);
+        }
+    }
+    EXPECT_EQ (added, 21);
 }
 
 TEST_F (MainWindowLayerPanel, CropCutsTheUncutPhotoAndKeepsTheLayers)

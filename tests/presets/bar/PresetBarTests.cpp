@@ -91,11 +91,12 @@ namespace
         struct Owner : PresetManagerCallback
         {
             juce::StringArray applied;
-            int shown = 0, deleted = 0;
+            int shown = 0, deleted = 0, style = -1;
             std::function<void (const juce::String&)> apply;
             void applyPresetFile (const juce::String& path) override { applied.add (path); if (apply) apply (path); }
             void categoryShown() override { ++shown; }
             void presetFileDeleted() override { ++deleted; }
+            void selectStyle (int index) override { style = index; }
         } owner;
 
         void SetUp() override
@@ -423,7 +424,12 @@ TEST_F (PresetBrowser, DockedBarExpandsToThePartsSizes)
     EXPECT_EQ (PresetImageList::gridRowHeight (80), 79);
     EXPECT_EQ (PresetImageList::gridThumbnailSize (60), 40);
 
-    installBuiltins();
+    // Six categories with short names: segments of the default 120 pixels.
+    for (auto name : { "A", "B", "C", "D", "E", "F" })
+        root().getChildFile (name).createDirectory();
+    writePresetFixture (root().getChildFile ("A").getChildFile ("Dusk.pre"), juce::Colours::orange);
+    writePresetFixture (root().getChildFile ("A").getChildFile ("Noon.pre"), juce::Colours::yellow);
+    host->setSize (693, 760);   // the segment row: 693 - 60 - 133 = 500 pixels
     auto* view = new juce::Component ("canvasView");
     host->addAndMakeVisible (view);
     makeBar (true);
@@ -434,44 +440,49 @@ TEST_F (PresetBrowser, DockedBarExpandsToThePartsSizes)
     EXPECT_EQ (bar->getDockOrSelf(), dock);
     auto* tab = bar->getExpandTab();
     ASSERT_NE (tab, nullptr);
-    EXPECT_EQ (tab->getBounds(), juce::Rectangle<int> (bar->getWidth() / 2 - 30, bar->getY() - 14, 60, 14));
+    EXPECT_EQ (tab->getBounds(), juce::Rectangle<int> (693 / 2 - 30, bar->getY() - 14, 60, 14));
+    ASSERT_EQ (bar->getSegmentRow()->getWidth(), 500);
+    ASSERT_EQ (bar->getStyleSegments()->widestSegment(), 120);
 
-    // Expanded height for windows of several heights: header + rows of 115 + 9,
-    // at most four rows, never above 14 px below the canvas view's top and never
-    // below the dock's own height.
-    struct Case { int hostHeight; int viewTop; };
-    for (auto c : { Case { 760, 63 }, Case { 560, 63 }, Case { 420, 63 }, Case { 300, 63 }, Case { 1400, 63 }, Case { 760, 500 } })
+    // Six segments of at most 150 pixels in a 500-pixel row: 3 columns, 2 rows of 28.
+    EXPECT_EQ (bar->tiledRowCount(), 2);
+
+    // Expanded height over a 155-pixel dock: the two segment rows (56), thumbnail rows
+    // of 115 and 9 below them, at most four rows, never above 14 px below the
+    // canvas view's top and never below the dock's own height.
+    struct Case { int hostHeight; int viewTop; int height; int stripHeight; };
+    for (auto c : { Case { 760, 63, 56 + 4 * 115 + 9, 469 },   // room for more: four rows
+                    Case { 1400, 63, 525, 469 },
+                    Case { 560, 63, 56 + 3 * 115 + 9, 354 },
+                    Case { 420, 63, 56 + 2 * 115 + 9, 239 },
+                    Case { 300, 63, 56 + 1 * 115 + 9, 128 },   // one row; the strip keeps 128
+                    Case { 760, 500, 180, 128 },               // the view's top limits it
+                    Case { 240, 63, 163, 128 },                // 14 below the view's top: 163 px
+                    Case { 200, 63, 155, 128 } })              // never below the dock
     {
-        host->setSize (900, c.hostHeight);
-        view->setBounds (0, c.viewTop, 900, 100);
-        dock->setBounds (0, c.hostHeight - 155, 900, 155);
+        host->setSize (693, c.hostHeight);
+        view->setBounds (0, c.viewTop, 693, 100);
+        dock->setBounds (0, c.hostHeight - 155, 693, 155);
         bar->setExpanded (true, false);
-        const int header = bar->getInsidePanel()->getY() + bar->tiledRowCount() * 28;
-        const int available = c.hostHeight - (c.viewTop + 14);
-        const int rows = juce::jlimit (1, 4, (available - header - 9) / 115);
-        const int expected = juce::jlimit (155, juce::jmax (155, available), header + 115 * rows + 9);
-        EXPECT_EQ (bar->maxExpandedHeight(), expected) << c.hostHeight << " / " << c.viewTop;
-        EXPECT_EQ (bar->getHeight(), expected);
-        EXPECT_EQ (bar->getBottom(), dock->getBottom());
+        EXPECT_EQ (bar->maxExpandedHeight(), c.height) << c.hostHeight << " / " << c.viewTop;
+        EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (0, c.hostHeight - c.height, 693, c.height));
         EXPECT_TRUE (bar->isTiled());
         EXPECT_TRUE (bar->getStrip()->gridMode);
         EXPECT_EQ (bar->getStrip()->gridCellSize, 128);
+        EXPECT_EQ (bar->getStrip()->getBounds(), juce::Rectangle<int> (0, 56, 693, c.stripHeight));
+        EXPECT_EQ (bar->getSegmentRow()->getHeight(), 56);
+        EXPECT_EQ (bar->getStyleSegments()->getSegment (4)->getBounds(), juce::Rectangle<int> (166, 28, 167, 28));
         EXPECT_EQ (tab->getTooltip(), "Show fewer presets");
+        EXPECT_EQ (tab->getY(), bar->getY() - 14);
         bar->setExpanded (false, false);
         EXPECT_EQ (bar->getBounds(), dock->getBounds());
         EXPECT_FALSE (bar->isTiled());
+        EXPECT_EQ (bar->getStrip()->getBounds(), juce::Rectangle<int> (0, 28, 693, 128));
+        EXPECT_EQ (bar->getSegmentRow()->getHeight(), 28);
     }
-
-    // Segment rows: six segments of at most 150 pixels in a 500-pixel row give 3 columns, 2 rows.
-    root().getChildFile ("Zz Extra").createDirectory();   // more categories than fit in one row
-    host->setSize (900, 760);
-    dock->setBounds (0, 760 - 155, 900, 155);
-    bar->buildOrRefresh();
+    host->setSize (693, 760);
+    dock->setBounds (0, 760 - 155, 693, 155);
     bar->setExpanded (true, false);
-    const int count = bar->getStyleSegments()->getNumSegments();
-    const int columns = juce::jmax (bar->getSegmentRow()->getWidth(), 60) / juce::jmax (bar->getStyleSegments()->widestSegment(), 150);
-    EXPECT_EQ (bar->tiledRowCount(), (count + juce::jmin (columns, count) - 1) / juce::jmin (columns, count));
-    EXPECT_EQ (bar->getSegmentRow()->getHeight(), 28 * bar->tiledRowCount());
 
     // A preset clicked while expanded waits for the collapse, then applies.
     openPhoto();
@@ -585,6 +596,33 @@ TEST_F (PresetBrowser, EveryPrototypeOfTheProductsGroupsAddsALayer)
         stack.invalidateAll();
         EXPECT_NE (stack.renderComposite (nullptr, false, false), nullptr) << getLayerClassName (*prototype);
     }
+}
+
+TEST_F (PresetBrowser, ThePlainBarsSegmentsAreTheStylesOfTheCurrentGroup)
+{
+    component->buildLayerPrototypes();
+    const auto groups = LayerPrototypeGroups::buildProductGroups ({});
+    const auto* group = groups.getCurrentPrototypeGroup();
+    ASSERT_NE (group, nullptr);
+    PresetManager plain (component.get());
+    plain.ownerCallback = &owner;
+    plain.prototypes = &groups;
+    host->addAndMakeVisible (plain);
+    plain.setBounds (0, host->getHeight() - 155, host->getWidth(), 155);
+    plain.buildOrRefresh();
+
+    juce::StringArray styles;
+    for (auto* p : group->prototypes)
+        styles.add (p->getDisplayName());
+    EXPECT_EQ (plain.getStyleSegments()->getSegmentNames(), styles);
+    ASSERT_EQ (styles.size(), 7);
+
+    // A style's presets live in the folder of its type key; a click selects the style.
+    plain.selectSegment (3);
+    EXPECT_EQ (plain.getStyleSegments()->getSelectedIndex(), 3);
+    EXPECT_EQ (plain.getStrip()->category, group->prototypes[3]->getTypeKey());
+    plain.segmentChosen (5, plain.getStyleSegments(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return owner.style == 5; }, 2000));
 }
 
 TEST_F (PresetBrowser, CategoryTileBuildsFromItsFirstEntry)
