@@ -73,6 +73,20 @@ namespace
         view.mouseMove (canvasEvent (view, path.back() + juce::Point<float> (30.0f, 40.0f), path.back(), false));
         bool ok = shoot (doc, "brush-off-stroke");
 
+        // Brush-on: manual dabs laid along a stroke, shown after the layer painted
+        // itself anew (the stored dabs drawn by the full render, not the live step).
+        auto* on = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOnTool"));
+        if (on == nullptr)
+            return false;
+        doc.component->selectTool (on);
+        const auto onPath = straightPath (at (view, 0.3f, 0.15f), at (view, 0.42f, 0.7f), 4.0f);   // across the removed band
+        dragOnCanvas (view, onPath);
+        effect->setNeedsRender (true);
+        doc.stack().invalidateAll();
+        doc.settle();
+        view.mouseMove (canvasEvent (view, onPath.back() + juce::Point<float> (30.0f, -30.0f), onPath.back(), false));
+        ok = shoot (doc, "brush-on-dabs-rendered") && ok;
+
         // The mask brush stamping into a red-tinted mask.
         TintedMask owner;
         owner.view = &view;
