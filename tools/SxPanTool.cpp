@@ -20,7 +20,7 @@ float SxPanTool::fitScale() const
 void SxPanTool::pointerDown (const juce::MouseEvent& e)
 {
     const auto pressed = pressedPointers();
-    if (pressed.size() != 2 && singlePointerPanning && pressed.size() == 1)
+    if (singlePointerPanning && pressed.size() == 1)
     {
         lastPoint = e.getPosition();
         return;
