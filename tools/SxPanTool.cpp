@@ -19,24 +19,31 @@ float SxPanTool::fitScale() const
 
 void SxPanTool::pointerDown (const juce::MouseEvent& e)
 {
-    lastPoint = {};
-    const auto pointers = activePointers();
-    if (pointers.size() == 2)
+    const auto pressed = pressedPointers();
+    if (singlePointerPanning && pressed.size() == 1)
     {
-        const juce::Point<int> a = pointers[0].getPosition(), b = pointers[1].getPosition();
-        lastPoint = { (a.x + b.x) / 2, (a.y + b.y) / 2 };
-        pinchSpan = pointers[0].getMouseDownPosition().toFloat().getDistanceFrom (pointers[1].getMouseDownPosition().toFloat());
-    }
-    else if (singlePointerPanning && pointers.size() == 1)
         lastPoint = e.getPosition();
+        return;
+    }
+    pinchDown (pressed);
+}
+
+void SxPanTool::pinchDown (const std::vector<ToolPointer>& pressed)
+{
+    lastPoint = {};
+    if (pressed.size() != 2)
+        return;
+    const juce::Point<int> a = pressed[0].position, b = pressed[1].position;
+    lastPoint = { (a.x + b.x) / 2, (a.y + b.y) / 2 };
+    pinchSpan = pressed[0].downPosition.toFloat().getDistanceFrom (pressed[1].downPosition.toFloat());
 }
 
 void SxPanTool::pointerDrag (const juce::MouseEvent& e)
 {
     if (canvas == nullptr)
         return;
-    const auto pointers = activePointers();
-    if (hasLastPoint() && singlePointerPanning && (e.getDistanceFromDragStart() > 8 || panning) && pointers.size() == 1)
+    const auto pressed = pressedPointers();
+    if (hasLastPoint() && singlePointerPanning && (e.getDistanceFromDragStart() > 8 || panning) && pressed.size() == 1)
     {
         panning = true;
         const juce::Point<int> p = e.getPosition();
@@ -44,34 +51,44 @@ void SxPanTool::pointerDrag (const juce::MouseEvent& e)
         lastPoint = p;
         return;
     }
-    if (hasLastPoint() && pointers.size() == 2 && e.source.getIndex() == 0)
-    {
-        const juce::Point<int> a = pointers[0].getPosition(), b = pointers[1].getPosition();
-        const float d = a.toFloat().getDistanceFrom (b.toFloat());
-        const float z = pinchSpan > 0.0f ? d / pinchSpan * canvas->getScale() : canvas->getScale();
-        pinchSpan = d;
-        canvas->setZoomStep (juce::jmin (3.0f, juce::jmax (0.125f, z)), false);
-        const juce::Point<int> m ((a.x + b.x) / 2, (a.y + b.y) / 2);
-        canvas->panBy ({ (float) (m.x - lastPoint.x), (float) (m.y - lastPoint.y) });
-        lastPoint = m;
-    }
+    pinchDrag (e.source.getIndex(), pressed);
+}
+
+void SxPanTool::pinchDrag (int movedSource, const std::vector<ToolPointer>& pressed)
+{
+    if (canvas == nullptr || ! hasLastPoint() || pressed.size() != 2 || movedSource != 0)
+        return;
+    const juce::Point<int> a = pressed[0].position, b = pressed[1].position;
+    const float d = a.toFloat().getDistanceFrom (b.toFloat());
+    const float z = pinchSpan > 0.0f ? d / pinchSpan * canvas->getScale() : canvas->getScale();
+    pinchSpan = d;
+    canvas->setZoomStep (juce::jmin (3.0f, juce::jmax (0.125f, z)), false);
+    const juce::Point<int> m ((a.x + b.x) / 2, (a.y + b.y) / 2);
+    canvas->panBy ({ (float) (m.x - lastPoint.x), (float) (m.y - lastPoint.y) });
+    lastPoint = m;
 }
 
 void SxPanTool::pointerUp (const juce::MouseEvent& e)
 {
-    if (canvas != nullptr)
+    if (canvas != nullptr && e.getNumberOfClicks() >= 2)
     {
         const float fit = fitScale(), zoom = canvas->getScale();
-        if (e.getNumberOfClicks() >= 2)
-        {
-            if (zoom >= fit + 0.1f || zoom <= fit - 0.1f)
-                canvas->fitInWindow (true);
-            else
-                canvas->zoomTo (2.0f * fit, e.getPosition().toFloat(), true);
-        }
-        else if (hasLastPoint() && activePointers().size() == 1 && fit >= zoom)
+        if (zoom >= fit + 0.1f || zoom <= fit - 0.1f)
             canvas->fitInWindow (true);
+        else
+            canvas->zoomTo (2.0f * fit, e.getPosition().toFloat(), true);
+        pinchSpan = 0.0f;
+        panning = false;
+        lastPoint = {};
+        return;
     }
+    pinchUp (pressedPointers());
+}
+
+void SxPanTool::pinchUp (const std::vector<ToolPointer>& stillPressed)
+{
+    if (canvas != nullptr && hasLastPoint() && stillPressed.size() == 1 && fitScale() >= canvas->getScale())
+        canvas->fitInWindow (true);
     pinchSpan = 0.0f;
     panning = false;
     lastPoint = {};

@@ -17,6 +17,15 @@ public:
     void pointerDrag (const juce::MouseEvent& e) override;
     void pointerUp (const juce::MouseEvent& e) override;
 
+    /** Its own pinch, whatever the mode: starts at the midpoint of the two pointers. */
+    void pinchDown (const std::vector<ToolPointer>& pressed) override;
+    /** Zoom by the change of the pointers' distance (0.125 .. 3.0 requested), pan by
+        the move of their midpoint. */
+    void pinchDrag (int movedSource, const std::vector<ToolPointer>& pressed) override;
+    /** Ends the gesture; a pinch that ends with one pointer left at or below the fit
+        scale fits the picture. */
+    void pinchUp (const std::vector<ToolPointer>& stillPressed) override;
+
 private:
     bool hasLastPoint() const noexcept                      { return lastPoint.x != 0 && lastPoint.y != 0; }
     float fitScale() const;

@@ -121,6 +121,14 @@ std::vector<juce::MouseEvent> SxTool::activePointers() const
     return canvas != nullptr ? canvas->getActivePointerEvents() : std::vector<juce::MouseEvent>();
 }
 
+std::vector<ToolPointer> SxTool::pressedPointers() const
+{
+    std::vector<ToolPointer> pressed;
+    for (const auto& e : activePointers())
+        pressed.push_back ({ e.source.getIndex(), e.getPosition(), e.getMouseDownPosition() });
+    return pressed;
+}
+
 void SxTool::renderRegion (const PixelRect& imageRect, bool interactive)
 {
     if (auto* host = getLayerHost())
@@ -142,42 +150,40 @@ bool SxTool::touchModes()
     return main != nullptr && main->isMode (touchModeGroup);
 }
 
-void SxTool::pointerDown (const juce::MouseEvent& e)
+void SxTool::pointerDown (const juce::MouseEvent&)
 {
     if (touchModes())
-        runPinchDown (e);
+        pinchDown (pressedPointers());
 }
 
 void SxTool::pointerDrag (const juce::MouseEvent& e)
 {
     if (touchModes())
-        runPinchDrag (e);
+        pinchDrag (e.source.getIndex(), pressedPointers());
 }
 
 void SxTool::pointerUp (const juce::MouseEvent&)
 {
     if (touchModes())
-        runPinchUp();
+        pinchUp (pressedPointers());
 }
 
-void SxTool::runPinchDown (const juce::MouseEvent&)
+void SxTool::pinchDown (const std::vector<ToolPointer>& pressed)
 {
     pinchCentre = unsetPinchCentre();
-    const auto pointers = activePointers();
-    if (pointers.size() != 2)
+    if (pressed.size() != 2)
         return;
-    const juce::Point<int> a = pointers[0].getPosition(), b = pointers[1].getPosition();
+    const juce::Point<int> a = pressed[0].position, b = pressed[1].position;
     pinchCentre.x = ((float) a.x + (float) b.x) / 2.0f;
     pinchCentre.y = ((float) a.y + (float) b.y) / 2.0f;
-    pinchDistance = pointers[0].getMouseDownPosition().toFloat().getDistanceFrom (pointers[1].getMouseDownPosition().toFloat());
+    pinchDistance = pressed[0].downPosition.toFloat().getDistanceFrom (pressed[1].downPosition.toFloat());
 }
 
-void SxTool::runPinchDrag (const juce::MouseEvent& e)
+void SxTool::pinchDrag (int movedSource, const std::vector<ToolPointer>& pressed)
 {
-    const auto pointers = activePointers();
-    if (canvas == nullptr || pointers.size() != 2 || e.source.getIndex() != 0 || pinchCentre.x == 0.0f || pinchCentre.y == 0.0f)
+    if (canvas == nullptr || pressed.size() != 2 || movedSource != 0 || pinchCentre.x == 0.0f || pinchCentre.y == 0.0f)
         return;
-    const juce::Point<int> a = pointers[0].getPosition(), b = pointers[1].getPosition();
+    const juce::Point<int> a = pressed[0].position, b = pressed[1].position;
     const float d = a.toFloat().getDistanceFrom (b.toFloat());
     const float z = pinchDistance > 0.0f ? d / pinchDistance * canvas->getScale() : canvas->getScale();
     pinchDistance = d;
@@ -192,7 +198,7 @@ void SxTool::runPinchDrag (const juce::MouseEvent& e)
     pinchCentre.y = (float) m.y;
 }
 
-void SxTool::runPinchUp()
+void SxTool::pinchUp (const std::vector<ToolPointer>&)
 {
     pinchCentre = unsetPinchCentre();
     pinchDistance = 0.0f;

@@ -12,6 +12,14 @@
 class GenericAppDocument;
 class SxToolCallback;
 
+/** One pointer pressed on the canvas as a pinch reads it: its input source index,
+    where it is and where it went down (view pixels). */
+struct ToolPointer
+{
+    int source = 0;
+    juce::Point<int> position, downPosition;
+};
+
 /** Gives the canvas view's calls names of their own: a tool is also a button, and
     the button's own mouse and key callbacks share the view's names. */
 class CanvasToolHooks : public CanvasViewTool
@@ -113,6 +121,22 @@ public:
     float canvasZoom() const;
     /** The pointers pressed on the canvas (none without a canvas). */
     std::vector<juce::MouseEvent> activePointers() const;
+    /** The same pointers as the pinch reads them, in press order. */
+    std::vector<ToolPointer> pressedPointers() const;
+
+    //==============================================================================
+    // The two-pointer gesture. The pointer operations feed it the canvas's pressed
+    // pointers; a caller that tracks its pointers itself (a touch source the
+    // framework does not report as separate pointers) calls these directly.
+
+    /** A pointer went down: with exactly two pressed, the pinch starts at their
+        midpoint and press distance. */
+    virtual void pinchDown (const std::vector<ToolPointer>& pressed);
+    /** A pointer moved: with exactly two pressed and the move from source 0, zooms by
+        the change of their distance and pans by the move of their midpoint. */
+    virtual void pinchDrag (int movedSource, const std::vector<ToolPointer>& pressed);
+    /** A pointer was released; the list holds those still pressed. Ends the pinch. */
+    virtual void pinchUp (const std::vector<ToolPointer>& stillPressed);
 
     /** Asks the program to composite the image rectangle at once and repaint it. */
     static void renderRegion (const PixelRect& imageRect, bool interactive);
@@ -128,12 +152,6 @@ public:
     float pinchDistance = 0.0f;
 
 protected:
-    /** The pinch of the base pointer operations, whatever the mode (the pan tool's
-        own pinch differs). */
-    void runPinchDown (const juce::MouseEvent& e);
-    void runPinchDrag (const juce::MouseEvent& e);
-    void runPinchUp();
-
     std::unique_ptr<juce::Component> optionsPanel;   ///< "toolUIComponent"
     juce::Image normalImage, overImage, downImage;
 

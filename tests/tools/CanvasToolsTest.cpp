@@ -10,6 +10,8 @@
 #include "tools/SxPanTool.h"
 #include "tools/brush/SxBrushLineTool.h"
 
+#include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/aged/AgedPaint.h"
@@ -385,57 +387,74 @@ TEST_F (CanvasToolsTest, LightToolTurnsTheRenderedLightAndUndoTurnsItBack)
 }
 
 //==============================================================================
-// Alla Prima's brush lays manual dabs: the picture changes under the stroke only,
-// also after the layer paints itself anew, and undo takes the dabs back.
+// The brush of Alla Prima and its family lays manual dabs: the picture changes under
+// the stroke only, also after the layer paints itself anew, and undo takes the dabs
+// back. One row per effect of the family.
 
 TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
 {
-    CanvasDocument doc;
-    CanvasDocument::registerClass<VelmoriaEffect>();
-    auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
-    effect->seed = 7.0f;
-    doc.renderAndFit();
-    doc.component->pushUndoState();
-    doc.showTools (*effect);
-    doc.settle();
-    auto* tool = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOnTool"));
-    ASSERT_NE (tool, nullptr);
-    doc.component->selectTool (tool);
-    ASSERT_TRUE (tool->isSelected());
+    struct Case
+    {
+        const char* effect;
+        std::function<VelmoriaEffect* (CanvasDocument&)> add;
+    };
+    const Case cases[] = {
+        { "Alla Prima", [] (CanvasDocument& d) { CanvasDocument::registerClass<VelmoriaEffect>(); return d.add (std::make_unique<VelmoriaEffect>()); } },
+        { "En Plein Air", [] (CanvasDocument& d) { CanvasDocument::registerClass<GardenVelmoriaEffect>(); return d.add (std::make_unique<GardenVelmoriaEffect>()); } },
+        { "Tache", [] (CanvasDocument& d) { CanvasDocument::registerClass<ImpressionEffect>(); return d.add (std::make_unique<ImpressionEffect>()); } },
+    };
 
-    const Snapshot before = Snapshot::of (doc.view().getDisplayedImage());
-    ASSERT_GT (before.width, 0);
-    SxPropertySet savedBefore;
-    effect->saveSettings (savedBefore, nullptr);
-    const float W = (float) before.width, H = (float) before.height;
-    const juce::Point<float> a (W * 0.2f, H * 0.5f), b (W * 0.45f, H * 0.55f);
-    // Dabs scatter about half the brush around each stroke point and reach half their own size further.
-    const float reach = sharedManualBrush().manualBrushSize + 2.0f * effect->getDefaultBrushScale() + 8.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.effect);
+        CanvasDocument doc;
+        VelmoriaEffect* effect = c.add (doc);
+        effect->seed = 7.0f;
+        doc.renderAndFit();
+        doc.component->pushUndoState();
+        doc.showTools (*effect);
+        doc.settle();
+        auto* tool = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOnTool"));
+        ASSERT_NE (tool, nullptr);
+        doc.component->selectTool (tool);
+        ASSERT_TRUE (tool->isSelected());
 
-    dragOnCanvas (doc.view(), straightPath (toView (doc.view(), a), toView (doc.view(), b), 4.0f));
-    doc.settle();
-    ASSERT_EQ (effect->getManualDabLists().size(), 1u);
-    EXPECT_GT (effect->getManualDabLists().front()->sprites.size(), 3u);
+        const Snapshot before = Snapshot::of (doc.view().getDisplayedImage());
+        ASSERT_GT (before.width, 0);
+        SxPropertySet savedBefore;
+        effect->saveSettings (savedBefore, nullptr);
+        const float W = (float) before.width, H = (float) before.height;
+        const juce::Point<float> a (W * 0.2f, H * 0.5f), b (W * 0.45f, H * 0.55f);
+        // Dabs scatter about half the brush around each stroke point and reach half their own size further.
+        const float reach = sharedManualBrush().manualBrushSize + 2.0f * effect->getDefaultBrushScale() + 8.0f;
 
-    const Difference live = compare (before, Snapshot::of (doc.view().getDisplayedImage()), a, b, reach);
-    EXPECT_GT (live.changed, 200) << "the stroke did not show";
-    EXPECT_EQ (live.outside, 0) << "the stroke changed the picture away from it";
+        dragOnCanvas (doc.view(), straightPath (toView (doc.view(), a), toView (doc.view(), b), 4.0f));
+        doc.settle();
+        ASSERT_EQ (effect->getManualDabLists().size(), 1u);
+        EXPECT_GT (effect->getManualDabLists().front()->sprites.size(), 3u);
 
-    // The layer paints itself anew: the stored dabs are drawn again, in the same place.
-    effect->setNeedsRender (true);
-    doc.stack().invalidateAll();
-    doc.settle();
-    const Snapshot rendered = Snapshot::of (doc.view().getDisplayedImage());
-    const Difference full = compare (before, rendered, a, b, reach);
-    EXPECT_GT (full.changed, 200) << "a full render lost the stroke";
-    EXPECT_EQ (full.outside, 0) << "a full render changed the picture away from the stroke";
+        const Difference live = compare (before, Snapshot::of (doc.view().getDisplayedImage()), a, b, reach);
+        EXPECT_GT (live.changed, 200) << "the stroke did not show";
+        EXPECT_EQ (live.outside, 0) << "the stroke changed the picture away from it";
 
-    doc.component->undo();
-    doc.settle();
-    auto* restored = dynamic_cast<VelmoriaEffect*> (doc.layerAt (1));
-    ASSERT_NE (restored, nullptr);
-    EXPECT_TRUE (restored->getManualDabLists().empty());
-    SxPropertySet savedAfter;
-    restored->saveSettings (savedAfter, nullptr);
-    EXPECT_TRUE (savedAfter.getAllProperties() == savedBefore.getAllProperties()) << "undo did not bring the settings back";
+        // The layer paints itself anew: the stored dabs are drawn again, in the same place.
+        effect->setNeedsRender (true);
+        doc.stack().invalidateAll();
+        doc.settle();
+        const Snapshot rendered = Snapshot::of (doc.view().getDisplayedImage());
+        const Difference full = compare (before, rendered, a, b, reach);
+        EXPECT_GT (full.changed, 200) << "a full render lost the stroke";
+        EXPECT_EQ (full.outside, 0) << "a full render changed the picture away from the stroke";
+
+        doc.component->undo();
+        doc.settle();
+        auto* restored = dynamic_cast<VelmoriaEffect*> (doc.layerAt (1));
+        ASSERT_NE (restored, nullptr);
+        EXPECT_TRUE (restored->getManualDabLists().empty());
+        SxPropertySet savedAfter;
+        restored->saveSettings (savedAfter, nullptr);
+        EXPECT_TRUE (savedAfter.getAllProperties() == savedBefore.getAllProperties()) << "undo did not bring the settings back";
+        const Difference undone = compare (before, Snapshot::of (doc.view().getDisplayedImage()), a, b, reach);
+        EXPECT_EQ (undone.changed, 0) << "undo left the stroke in the picture";
+    }
 }

@@ -10,6 +10,7 @@
 #include "tools/brush/SxBrushLineTool.h"
 
 #include "app/ui/MainUserInterface.h"
+#include "core/raster/JuceImageBridge.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "widgets/callout/SxCallOutBox.h"
@@ -34,6 +35,31 @@ namespace
         pumpFor (300);
         return writePngFile (doc.component->createComponentSnapshot (doc.component->getLocalBounds()),
                              folder.getChildFile (name + ".png"));
+    }
+
+    /** The picture around a stroke at 100 %: before (left), after (middle) and their
+        difference four times stronger (right, black where nothing changed). */
+    bool shootActualSize (const SxImageRgbaBytes& before, const SxImageRgbaBytes& after, juce::Rectangle<int> area,
+                          const juce::String& name)
+    {
+        area = area.getIntersection ({ 0, 0, after.width, after.height });
+        juce::Image pair (juce::Image::RGB, area.getWidth() * 3 + 16, area.getHeight(), true);
+        juce::Graphics g (pair);
+        g.fillAll (juce::Colours::white);
+        g.drawImage (toJuceImage (before), 0, 0, area.getWidth(), area.getHeight(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        g.drawImage (toJuceImage (after), area.getWidth() + 8, 0, area.getWidth(), area.getHeight(), area.getX(), area.getY(),
+                     area.getWidth(), area.getHeight());
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const juce::uint32 p = before.getPixel (area.getX() + x, area.getY() + y);
+                const juce::uint32 q = after.getPixel (area.getX() + x, area.getY() + y);
+                int c[3];
+                for (int k = 0; k < 3; ++k)
+                    c[k] = juce::jmin (255, 4 * std::abs ((int) ((p >> (8 * k)) & 0xffu) - (int) ((q >> (8 * k)) & 0xffu)));
+                pair.setPixelAt (2 * area.getWidth() + 16 + x, y, juce::Colour ((juce::uint8) c[2], (juce::uint8) c[1], (juce::uint8) c[0]));
+            }
+        return writePngFile (pair, folder.getChildFile (name + ".png"));
     }
 
     juce::Point<float> at (GenericAppDocument& view, float fx, float fy)
@@ -65,13 +91,33 @@ namespace
         auto* off = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOffTool"));
         if (off == nullptr)
             return false;
+        SxRef<SxImageRgbaBytes> painted (view.getDisplayedImage()->clone());
+        const int pw = painted->width, ph = painted->height;
         doc.component->selectTool (off);
         const auto path = straightPath (at (view, 0.15f, 0.3f), at (view, 0.6f, 0.45f), 4.0f);
         dragOnCanvas (view, path);
         doc.settle();
+        SxRef<SxImageRgbaBytes> erased (view.getDisplayedImage()->clone());
         view.mouseEnter (canvasEvent (view, path.back(), path.back(), false));
         view.mouseMove (canvasEvent (view, path.back() + juce::Point<float> (30.0f, 40.0f), path.back(), false));
         bool ok = shoot (doc, "brush-off-stroke");
+
+        // Brush-on: manual dabs laid along a stroke, shown after the layer painted
+        // itself anew (the stored dabs drawn by the full render, not the live step).
+        auto* on = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOnTool"));
+        if (on == nullptr)
+            return false;
+        doc.component->selectTool (on);
+        const auto onPath = straightPath (at (view, 0.3f, 0.15f), at (view, 0.42f, 0.7f), 4.0f);   // across the removed band
+        dragOnCanvas (view, onPath);
+        effect->setNeedsRender (true);
+        doc.stack().invalidateAll();
+        doc.settle();
+        view.mouseMove (canvasEvent (view, onPath.back() + juce::Point<float> (30.0f, -30.0f), onPath.back(), false));
+        ok = shoot (doc, "brush-on-dabs-rendered") && ok;
+        const juce::Rectangle<int> area ((int) (pw * 0.1f), (int) (ph * 0.1f), (int) (pw * 0.4f), (int) (ph * 0.45f));
+        ok = shootActualSize (*painted, *erased, area, "brush-off-100") && ok;
+        ok = shootActualSize (*erased, *view.getDisplayedImage(), area, "brush-on-dabs-100") && ok;
 
         // The mask brush stamping into a red-tinted mask.
         TintedMask owner;
