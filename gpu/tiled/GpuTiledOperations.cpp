@@ -19,14 +19,17 @@
 #include "gpu/filters/GPUImageMaskBlend.h"
 #include "gpu/filters/GPUImageSaturateContrastGamma.h"
 
+#include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "core/system/SystemHelpers.h"
 #include "shading/SxLight.h"
 
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include <functional>
 
@@ -245,50 +248,126 @@ void gpuStructureTensorAngles (SxImageRgbaBytes& image, float preBlurSigma, floa
     GPUImageOpenGLESContext::release();
 }
 
+namespace
+{
+    /** The tile loop of the flow smoothing over an image of width x height: cut gives
+        each tile (its rectangle with margins) as colour pixels, keep takes the
+        smoothed tile's pixels and writes back its interior. */
+    void runAnisotropicTiles (int width, int height, const SxImageRgbaBytes& flowImage, float length, float scale, int passes,
+                              const std::function<SxRef<SxImageRgbaBytes> (const PixelRect&)>& cut,
+                              const std::function<void (const uint8_t*, int, const PixelRect&, const PixelRect&)>& keep)
+    {
+        const int edge = tileEdge (0.95f);
+        int columns = 0, rows = 0;
+        computeTileCounts (sizeOf (width, height), edge, columns, rows);
+        const float k = (float) flowImage.width / (float) width;
+        const float kY = (float) flowImage.height / (float) height;
+        const float reach = std::isfinite (length * scale) ? juce::jlimit (0.0f, 1.0e5f, 2.0f * length * scale) : 0.0f;
+        const int imageMargin = (int) reach;
+
+        for (int column = 0; column < columns; ++column)
+            for (int row = 0; row < rows; ++row)
+            {
+                PixelRect rect, marginRecord;
+                computeTileRectWithMargin (rect, sizeOf (width, height), edge, column, row, imageMargin, marginRecord);
+
+                // The flow region under the tile (margins included), so the tile's texture
+                // coordinates meet the same flow as over the whole image.
+                PixelRect flowRect (rect.left * k, rect.top * kY, (rect.right + 1.0f) * k - 1.0f, (rect.bottom + 1.0f) * kY - 1.0f);
+                flowRect = { (float) (int) juce::jlimit (0.0f, (float) flowImage.width - 1.0f, flowRect.left),
+                             (float) (int) juce::jlimit (0.0f, (float) flowImage.height - 1.0f, flowRect.top),
+                             (float) (int) juce::jlimit (0.0f, (float) flowImage.width - 1.0f, flowRect.right),
+                             (float) (int) juce::jlimit (0.0f, (float) flowImage.height - 1.0f, flowRect.bottom) };
+
+                auto tile = cut (rect);
+                auto flowTile = cutTile (flowImage, flowRect);
+
+                GPUImageAnisotropicSmooth filter;
+                filter.setUseProgramCache (true);
+                filter.setCheckFragmentSource (true);
+                filter.setTensorImage (flowTile.get(), length, scale);
+                filter.setPassCount (passes);
+                pushTile (*tile, filter);
+
+                int rowBytes = 0;
+                if (const uint8_t* pixels = filter.readPixels (rowBytes))
+                    keep (pixels, rowBytes, rect, marginRecord);
+                filter.releasePixels();
+                filter.releaseResources();
+            }
+        GPUImageOpenGLESContext::release();
+    }
+}
+
 void gpuAnisotropicSmooth (SxImageRgbaBytes& image, const SxImageRgbaBytes& flowImage, float length, float scale, int passes)
 {
     if (! isUsableImage (image) || ! isUsableImage (flowImage))
         return;
-    const int edge = tileEdge (0.95f);
-    int columns = 0, rows = 0;
-    computeTileCounts (sizeOf (image.width, image.height), edge, columns, rows);
-    const float k = (float) flowImage.width / (float) image.width;
-    const float kY = (float) flowImage.height / (float) image.height;
-    const float reach = std::isfinite (length * scale) ? juce::jlimit (0.0f, 1.0e5f, 2.0f * length * scale) : 0.0f;
-    const int imageMargin = (int) reach;
-
+    // Tiles come from an unprocessed copy, so their margins never hold smoothed pixels.
     SxRef<SxImageRgbaBytes> copy (image.clone());
-    for (int column = 0; column < columns; ++column)
-        for (int row = 0; row < rows; ++row)
+    runAnisotropicTiles (image.width, image.height, flowImage, length, scale, passes,
+                         [&copy] (const PixelRect& rect) { return cutTile (*copy, rect); },
+                         [&image] (const uint8_t* pixels, int rowBytes, const PixelRect& rect, const PixelRect& marginRecord)
+                         { copyTileInteriorIntoImage (image, pixels, rowBytes, rect, marginRecord); });
+}
+
+void gpuAnisotropicSmoothGrey (const SxImageAlphaByte& source, SxImageAlphaByte& destination,
+                               const SxImageRgbaBytes& flowImage, float length, float scale, int passes)
+{
+    const int w = source.width, h = source.height;
+    if (source.pixels == nullptr || destination.pixels == nullptr || w < 1 || h < 1
+         || destination.width != w || destination.height != h || ! isUsableImage (flowImage))
+        return;
+
+    // A tile the GPU gives nothing back for keeps its unsmoothed values.
+    destination.copyPixelsFrom (source);
+
+    // Each tile is made straight from the grey values (opaque grey pixels), and only
+    // the tile's interior comes back, as the integer mean of red, green and blue.
+    const auto cutGrey = [&source] (const PixelRect& rect)
+    {
+        const int left = (int) rect.left, top = (int) rect.top;
+        SxRef<SxImageRgbaBytes> tile (SxImageRgbaBytes::createBlank (rectWidth (rect), rectHeight (rect)));
+        const auto* in = source.pixels;
+        auto* out = tile->pixels;
+        runRowBands (tile->height, tile->width, [=, tw = (size_t) tile->width, sw = (size_t) source.width] (int y0, int y1)
         {
-            PixelRect rect, marginRecord;
-            computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, imageMargin, marginRecord);
-
-            // The flow region under the tile (margins included), so the tile's texture
-            // coordinates meet the same flow as over the whole image.
-            PixelRect flowRect (rect.left * k, rect.top * kY, (rect.right + 1.0f) * k - 1.0f, (rect.bottom + 1.0f) * kY - 1.0f);
-            flowRect = { (float) (int) juce::jlimit (0.0f, (float) flowImage.width - 1.0f, flowRect.left),
-                         (float) (int) juce::jlimit (0.0f, (float) flowImage.height - 1.0f, flowRect.top),
-                         (float) (int) juce::jlimit (0.0f, (float) flowImage.width - 1.0f, flowRect.right),
-                         (float) (int) juce::jlimit (0.0f, (float) flowImage.height - 1.0f, flowRect.bottom) };
-
-            auto tile = cutTile (*copy, rect);
-            auto flowTile = cutTile (flowImage, flowRect);
-
-            GPUImageAnisotropicSmooth filter;
-            filter.setUseProgramCache (true);
-            filter.setCheckFragmentSource (true);
-            filter.setTensorImage (flowTile.get(), length, scale);
-            filter.setPassCount (passes);
-            pushTile (*tile, filter);
-
-            int rowBytes = 0;
-            if (const uint8_t* pixels = filter.readPixels (rowBytes))
-                copyTileInteriorIntoImage (image, pixels, rowBytes, rect, marginRecord);
-            filter.releasePixels();
-            filter.releaseResources();
-        }
-    GPUImageOpenGLESContext::release();
+            for (int y = y0; y < y1; ++y)
+            {
+                const auto* row = in + (size_t) (top + y) * sw + (size_t) left;
+                auto* to = out + (size_t) y * tw;
+                for (size_t x = 0; x < tw; ++x)
+                    to[x] = PackedArgb::allBytes (row[x]) | 0xffu;
+            }
+        });
+        return tile;
+    };
+    const auto keepGrey = [&destination] (const uint8_t* pixels, int rowBytes, const PixelRect& rect, const PixelRect& marginRecord)
+    {
+        const int x0 = (int) (rect.left + marginRecord.left), y0 = (int) (rect.top + marginRecord.top);
+        const int x1 = juce::jmin ((int) (rect.right - marginRecord.right), destination.width - 1,
+                                   (int) rect.left + rowBytes / 4 - 1);
+        const int y1 = juce::jmin ((int) (rect.bottom - marginRecord.bottom), destination.height - 1);
+        if (x1 < x0 || y1 < y0 || x0 < 0 || y0 < 0)
+            return;
+        auto* out = destination.pixels;
+        const int left = (int) rect.left, top = (int) rect.top;
+        runRowBands (y1 - y0 + 1, x1 - x0 + 1, [=, dw = (size_t) destination.width] (int r0, int r1)
+        {
+            for (int y = y0 + r0; y < y0 + r1; ++y)
+            {
+                const auto* row = pixels + (size_t) (y - top) * (size_t) rowBytes + (size_t) (x0 - left) * 4;
+                auto* to = out + (size_t) y * dw;
+                for (int x = x0; x <= x1; ++x, row += 4)
+                {
+                    std::uint32_t p;
+                    std::memcpy (&p, row, 4);
+                    to[x] = (std::uint8_t) (((unsigned) PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3u);
+                }
+            }
+        });
+    };
+    runAnisotropicTiles (w, h, flowImage, length, scale, passes, cutGrey, keepGrey);
 }
 
 void gpuGaussianBlurRgba (SxImageRgbaBytes& image, float sigma, bool alphaWeighted)

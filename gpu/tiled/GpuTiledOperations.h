@@ -30,6 +30,13 @@ void gpuStructureTensorAngles (SxImageRgbaBytes& image, float preBlurSigma, floa
     over the image), streamlines of length steps of scale pixels, passes times. */
 void gpuAnisotropicSmooth (SxImageRgbaBytes& image, const SxImageRgbaBytes& flowImage, float length, float scale, int passes);
 
+/** The same smoothing of a grey image (as opaque grey pixels) into destination (same
+    size, not the source): each tile is made from the grey values and its interior
+    comes back as the integer mean of red, green and blue, so no colour copy of the
+    whole image is made. */
+void gpuAnisotropicSmoothGrey (const SxImageAlphaByte& source, SxImageAlphaByte& destination,
+                               const SxImageRgbaBytes& flowImage, float length, float scale, int passes);
+
 /** Gaussian blur of the image (box chain of GPUImageGaussianBlur, two repeats). */
 void gpuGaussianBlurRgba (SxImageRgbaBytes& image, float sigma, bool alphaWeighted);
 

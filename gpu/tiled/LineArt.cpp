@@ -23,21 +23,6 @@ namespace
                 out[i] = PackedArgb::allBytes (in[i]) | 0xffu;
         });
     }
-
-    /** Reads the integer mean of red, green and blue of every pixel into the grey image. */
-    void readGrey (const SxImageRgbaBytes& image, SxImageAlphaByte& grey)
-    {
-        const auto* in = image.pixels;
-        auto* out = grey.pixels;
-        runRowBands (grey.height, grey.width, [=, w = (size_t) grey.width] (int y0, int y1)
-        {
-            for (size_t i = (size_t) y0 * w, n = (size_t) y1 * w; i < n; ++i)
-            {
-                const auto p = in[i];
-                out[i] = (std::uint8_t) (((unsigned) PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3u);
-            }
-        });
-    }
 }
 
 void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, float tensorSize, bool fullSize)
@@ -46,11 +31,6 @@ void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, flo
     if (image.pixels == nullptr || w < 1 || h < 1)
         return;
     const float m = (float) juce::jmax (w, h) / 1024.0f;
-
-    // The one full-size colour image every GPU pass below works in.
-    SxRef<SxImageRgbaBytes> work (SxImageRgbaBytes::tryCreateBlank (w, h));
-    if (work == nullptr)
-        return;
 
     // 1-3: the flow guide, at full size or with the long side at 1000.
     SxRef<SxImageRgbaBytes> guide;
@@ -73,32 +53,29 @@ void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, flo
     }
     gpuStructureTensorAngles (*guide, 0.0f, tensorSize, fullSize);
 
-    // 4: smoothing along the flow.
+    // 4: smoothing along the flow, into a second grey image; both smoothings make
+    // their colour tiles straight from grey values, so no whole colour copy exists.
     const float passes = std::isfinite (smoothing) ? juce::jlimit (0.0f, 100.0f, smoothing * 5.0f + 1.0f) : 1.0f;
-    writeGrey (image, *work);
-    gpuAnisotropicSmooth (*work, *guide, 7.5f, m, juce::jmax (1, (int) passes));
-    readGrey (*work, image);
-
-    // 5-6: adaptive threshold with a fixed margin, inverted: lines 255 on 0, written
-    // straight into the work image for the last pass.
-    SxRef<SxImageAlphaByte> blurred (SxImageAlphaByte::tryCreateBlank (w, h));
-    if (blurred == nullptr)
+    SxRef<SxImageAlphaByte> smooth (SxImageAlphaByte::tryCreateBlank (w, h));
+    if (smooth == nullptr)
         return;
-    blurAlphaImage (image, *blurred, m * blurScale);
+    gpuAnisotropicSmoothGrey (image, *smooth, *guide, 7.5f, m, juce::jmax (1, (int) passes));
+
+    // 5-6: adaptive threshold with a fixed margin, inverted: lines 255 on 0. The local
+    // mean goes into the photo's own buffer (no longer needed), the lines replace the
+    // smoothed values in place.
+    blurAlphaImage (*smooth, image, m * blurScale);
     {
-        const auto* smooth = image.pixels;
-        const auto* mean = blurred->pixels;
-        auto* out = work->pixels;
+        const auto* mean = image.pixels;
+        auto* lines = smooth->pixels;
         runRowBands (h, w, [=, w = (size_t) w] (int y0, int y1)
         {
             const double margin = (double) 10.2f;
             for (size_t i = (size_t) y0 * w, n = (size_t) y1 * w; i < n; ++i)
-                out[i] = ((double) mean[i] - margin > (double) smooth[i]) ? 0xffffffffu : 0x000000ffu;
+                lines[i] = ((double) mean[i] - margin > (double) lines[i]) ? 255 : 0;
         });
     }
-    blurred.reset();
 
-    // 7: the lines smoothed along the flow once more.
-    gpuAnisotropicSmooth (*work, *guide, 3.5f, m * 0.5f, 1);
-    readGrey (*work, image);
+    // 7: the lines smoothed along the flow once more, back into the image.
+    gpuAnisotropicSmoothGrey (*smooth, image, *guide, 3.5f, m * 0.5f, 1);
 }

@@ -1,8 +1,11 @@
 #include "TrattoTestSupport.h"
 
+#include "finishing/FinishingRegistration.h"
 #include "finishing/abrasion/AbrasionEffect.h"
+#include "finishing/aged/AgedGenerateThread.h"
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
+#include "layers/LayerRegistry.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageAlphaByte.h"
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 /* The mask brushes of the three masked finishing layers, driven the way the tool
@@ -60,9 +64,10 @@ namespace
         std::vector<ManualMaskEdit> edits;
     };
 
-    /** Clears the mask, paints a stroke on and a crossing stroke off, and reports. */
+    /** Clears the mask, paints a stroke on and a crossing stroke off, and reports;
+        afterStrokes, when given, looks at the document once the strokes are done. */
     template <typename T>
-    StrokeOutcome paintTwoStrokes()
+    StrokeOutcome paintTwoStrokes (const std::function<void (ContourDocument<T>&)>& afterStrokes = {})
     {
         ContourDocument<T> doc (discPhoto (120, 30.0f));
         auto& layer = *doc.layer;
@@ -115,6 +120,8 @@ namespace
         r.editsHash = hashOfSavedEdits (layer.maskEdits, 120, 120);
         r.undoSnapshots = doc.scene.undoSnapshots;
         r.edits = layer.maskEdits.strokes;
+        if (afterStrokes)
+            afterStrokes (doc);
 
         shared = kept;
         layer.setBrushTools (nullptr, nullptr);
@@ -157,6 +164,47 @@ TEST (MaskBrushPainterTest, StrokesGiveTheSameMaskAndStoredEditsInEveryLayer)
 
 namespace
 {
+    void releaseWorkers (Layer&) {}
+    void releaseWorkers (AgedPaint& layer) { releaseAgedWorkerFor (layer); }
+
+    /** Saves the painted layer, loads the keys into a layer made by its class name and
+        renders it over the same image: the mask and the pixels are the painted ones. */
+    template <typename T>
+    void expectStrokesSurviveSaveAndLoad (const char* className)
+    {
+        BuiltContentBundle::install();
+        registerFinishingLayerPrototypes();
+        bool checked = false;
+        paintTwoStrokes<T> ([&] (ContourDocument<T>& doc)
+        {
+            auto& layer = *doc.layer;
+            const auto original = doc.render();
+            ASSERT_NE (original, nullptr);
+            const auto* mask = maskOf (layer);
+            ASSERT_NE (mask, nullptr);
+            SxRef<SxImageAlphaByte> painted (SxImageAlphaByte::createBlank (mask->width, mask->height));
+            painted->copyPixelsFrom (*mask);
+
+            SxPropertySet saved;
+            layer.saveSettings (saved, nullptr);
+            auto made = createLayerByClassName (className);
+            auto* copy = dynamic_cast<T*> (made.get());
+            ASSERT_NE (copy, nullptr);
+            copy->visitOwner (&doc.scene);
+            copy->loadSettings (saved, nullptr);
+            copy->opacity = layer.opacity;
+            EXPECT_EQ (copy->maskEdits.strokes.size(), 2u);
+            auto* result = copy->getRenderedImage (requestOver (doc.scene, doc.below.get()));
+            ASSERT_NE (result, nullptr);
+            ASSERT_NE (maskOf (*copy), nullptr);
+            EXPECT_TRUE (sameBytes (*painted, *maskOf (*copy))) << "the mask rebuilt from the loaded edits";
+            EXPECT_TRUE (sameBytes (*original, *result)) << "the loaded layer's pixels";
+            releaseWorkers (*copy);
+            checked = true;
+        });
+        EXPECT_TRUE (checked);
+    }
+
     /** Paints a stroke on, then presses Invert, Fill and Clear, checking the mask and
         the edits after each against the mask rebuilt from the edits. */
     template <typename T>
@@ -234,6 +282,22 @@ namespace
         EXPECT_EQ (doc.scene.undoSnapshots, 6);
         shared = kept;
         layer.setBrushTools (nullptr, nullptr);
+    }
+}
+
+TEST (MaskBrushPainterTest, PaintedStrokesSurviveSaveAndLoadIntoALayerMadeByClassName)
+{
+    {
+        SCOPED_TRACE ("aged paint");
+        expectStrokesSurviveSaveAndLoad<AgedPaint> ("AgedPaint");
+    }
+    {
+        SCOPED_TRACE ("abrasion");
+        expectStrokesSurviveSaveAndLoad<AbrasionEffect> ("AbrasionEffect");
+    }
+    {
+        SCOPED_TRACE ("pen contours");
+        expectStrokesSurviveSaveAndLoad<Tratto> ("Tratto");
     }
 }
 

@@ -71,6 +71,45 @@ TEST_F (TiledOperationsTest, FlowOperationsGiveTheSamePixelsWithOneTileOrMany)
                          [&] (SxImageRgbaBytes& im) { gpuAnisotropicSmooth (im, *flow, 4.0f, 1.0f, 2); }, 1);
 }
 
+TEST_F (TiledOperationsTest, GreySmoothingEqualsTheColourSmoothingOfGreyPixelsInAnyTiles)
+{
+    // The grey form makes its tiles from grey values and keeps the mean of red, green
+    // and blue: byte for byte the colour smoothing of the same values as opaque grey.
+    const int w = 61, h = 47;
+    SxRef<SxImageAlphaByte> grey (SxImageAlphaByte::createBlank (w, h));
+    SxRef<SxImageRgbaBytes> asColour (SxImageRgbaBytes::createBlank (w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto v = (uint8_t) (std::hypot (x - w * 0.4f, y - h * 0.6f) < h * 0.3f ? 210 - x : 30 + (x * 13 + y * 29) % 90);
+            grey->pixels[y * w + x] = v;
+            asColour->pixels[y * w + x] = PackedArgb::allBytes (v) | 0xffu;
+        }
+    SxRef<SxImageRgbaBytes> flow (makePicture (w, h));
+    gpuStructureTensorAngles (*flow, 1.0f, 4.0f, true);
+
+    for (int edge : { 0, 24, 17 })
+    {
+        SCOPED_TRACE (edge == 0 ? juce::String ("one tile") : "tiles of " + juce::String (edge));
+        setTiledOperationTileEdgeForTesting (edge);
+        SxRef<SxImageRgbaBytes> colour (asColour->clone());
+        gpuAnisotropicSmooth (*colour, *flow, 4.0f, 1.0f, 2);
+        SxRef<SxImageAlphaByte> smoothed (SxImageAlphaByte::createBlank (w, h));
+        gpuAnisotropicSmoothGrey (*grey, *smoothed, *flow, 4.0f, 1.0f, 2);
+        setTiledOperationTileEdgeForTesting (0);
+
+        int changed = 0;
+        for (int i = 0; i < w * h; ++i)
+        {
+            const auto p = colour->pixels[i];
+            const auto mean = (uint8_t) (((unsigned) PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3u);
+            ASSERT_EQ (smoothed->pixels[i], mean) << "at " << i % w << "," << i / w;
+            changed += smoothed->pixels[i] != grey->pixels[i] ? 1 : 0;
+        }
+        EXPECT_GT (changed, w * h / 10) << "the smoothing changed too little to tell";
+    }
+}
+
 TEST_F (TiledOperationsTest, BlursAndPixelOperationsGiveTheSamePixelsWithOneTileOrMany)
 {
     const auto picture = makePicture (61, 47);

@@ -43,6 +43,7 @@ int main (int argc, char** argv)
 
     for (int item = 1; item <= 8; ++item)
     {
+        startRepeatableLooks();
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
         auto* layer = scene.add (std::make_unique<StylizedColorEffect>());
         layer->settings.simplificationEnabled = true;
@@ -56,6 +57,7 @@ int main (int argc, char** argv)
     }
 
     {
+        startRepeatableLooks();
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
         auto* painting = addCanvasAndPainting (scene).painting;
         auto* stylized = new StylizedColorSubLayer();
@@ -68,6 +70,7 @@ int main (int argc, char** argv)
     }
 
     {
+        startRepeatableLooks();
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
         addCanvasAndPainting (scene).canvas->settings.canvasDepth = 0.35f;
         auto* signature = addSampleSignature (scene);

@@ -13,6 +13,7 @@
 
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"
+#include "core/system/SharedRandom.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,14 @@ struct SampleArguments
     juce::StringArray photos;
 };
 
+/** A new layer draws its look from the process-wide generator; every sample starts
+    it from this state, so a run gives the same bytes every time and one photo's
+    samples do not depend on the photos painted before it. */
+inline void startRepeatableLooks()
+{
+    seedSystemRandom (7);
+}
+
 /** Paints the samples of every photo of the command line: reads it with load (a
     file to a photo, null when it can't), builds the stroke fields from it and calls
     paint (photo, name without extension), which returns its failures. Returns all
@@ -60,6 +69,7 @@ int paintEachPhoto (const SampleArguments& arguments, const char* program, Load&
             continue;
         }
         rebuildStrokeFields (*photo);
+        startRepeatableLooks();
         failures += paint (*photo, file.getFileNameWithoutExtension());
     }
     return failures;
