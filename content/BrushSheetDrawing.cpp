@@ -212,33 +212,52 @@ namespace
         if (edge <= 0.0f)
             return m;
 
-        float b, along;
+        float b, along, tone = 1.0f, ridge = 0.5f;
         if (p.concentric)
         {
-            // Arcs of a brush pressed and turned a little.
+            // A brush pressed and turned a little: every bristle draws an arc about the
+            // centre. The turn is cut into sectors, each with the bristles at a radial
+            // offset of its own and cross-faded into the next, so the arcs end and start
+            // again a little further in or out. Bristles at one radius all the way round
+            // drew closed rings, a target rather than a brush mark.
+            constexpr float sectors = 5.0f;
             b = r * L.bristles * 0.3f + (valueNoise (theta * 6.0f, r * 2.0f, 6, 0, p.seed + 25) - 0.5f) * 1.5f;
             along = theta * 12.0f;
+            tone = ridge = 0.0f;
+            for (int layer = 0; layer < 2; ++layer)
+            {
+                const float turn = theta * sectors + 0.5f * (float) layer;
+                const float sector = std::floor (turn);
+                const float weight = std::pow (std::sin (pi * (turn - sector)), 2.0f);   // the two layers' weights sum to 1
+                const int index = (int) sector % (int) sectors;
+                const float offset = hashFloat (index, layer, 7, p.seed) * 0.5f * L.bristles;
+                const auto br = bristlesAt (p, b + offset, 0.0f);
+                tone += weight * br.tone;
+                ridge += weight * br.ridge;
+            }
         }
         else
         {
             const float c = std::cos (p.streakAngle), sn = std::sin (p.streakAngle);
             b = ((-x * sn + y * c) / p.maxHalf + 1.0f) * 0.5f * L.bristles;
             along = (x * c + y * sn) * 3.0f;
+            const auto br = bristlesAt (p, b, 0.0f);
+            tone = br.tone;
+            ridge = br.ridge;
         }
-        const auto br = bristlesAt (p, b, 0.0f);
         const float alongNoise = valueNoise (along, b * 0.8f, 0, 0, p.seed + 23);
         const float gap = valueNoise (along * 2.0f, b * 0.9f, 0, 0, p.seed + 24);
         const float load = 1.0f - L.dryBrush * smoothstep (0.45f, 1.05f, r + 0.3f * (alongNoise - 0.5f));
         const float dry = smoothstep (-0.12f, 0.12f, load + 0.3f - gap);
 
-        m.coverage = edge * dry * (1.0f - L.streaks * 0.25f * (1.0f - br.ridge));
-        m.tone = clampf (br.tone * (0.8f + 0.2f * br.ridge) * (0.85f + 0.35f * (alongNoise - 0.5f)), 0.0f, 1.0f);
+        m.coverage = edge * dry * (1.0f - L.streaks * 0.25f * (1.0f - ridge));
+        m.tone = clampf (tone * (0.8f + 0.2f * ridge) * (0.85f + 0.35f * (alongNoise - 0.5f)), 0.0f, 1.0f);
         float body;
         if (L.shape == StrokeShape::dab)
             body = 0.5f + 0.3f * (1.0f - r * r) + 0.5f * std::exp (-((r - 0.8f) * (r - 0.8f)) / 0.012f);
         else
             body = 0.15f + 0.85f * std::sqrt (std::max (0.0f, 1.0f - r * r));
-        const float relief = L.streaks * 0.35f * (br.ridge - 0.5f) + 0.15f * (alongNoise - 0.5f);
+        const float relief = L.streaks * 0.35f * (ridge - 0.5f) + 0.15f * (alongNoise - 0.5f);
         m.height = m.coverage * L.impasto * std::max (0.0f, body + relief);
         return m;
     }
