@@ -216,25 +216,21 @@ namespace
         if (p.concentric)
         {
             // A brush pressed and turned a little: every bristle draws an arc about the
-            // centre. The turn is cut into sectors, each with the bristles at a radial
-            // offset of its own and cross-faded into the next, so the arcs end and start
-            // again a little further in or out. Bristles at one radius all the way round
-            // drew closed rings, a target rather than a brush mark.
+            // centre, not a closed ring (rings read as a target). The turn is cut into
+            // sectors, their borders staggered with the radius; in each the bristles
+            // lie at a radial offset of their own, and their tracks fade out towards
+            // the sector's ends, so an arc ends before the next one starts elsewhere.
             constexpr float sectors = 5.0f;
             b = r * L.bristles * 0.3f + (valueNoise (theta * 6.0f, r * 2.0f, 6, 0, p.seed + 25) - 0.5f) * 1.5f;
             along = theta * 12.0f;
-            tone = ridge = 0.0f;
-            for (int layer = 0; layer < 2; ++layer)
-            {
-                const float turn = theta * sectors + 0.5f * (float) layer;
-                const float sector = std::floor (turn);
-                const float weight = std::pow (std::sin (pi * (turn - sector)), 2.0f);   // the two layers' weights sum to 1
-                const int index = (int) sector % (int) sectors;
-                const float offset = hashFloat (index, layer, 7, p.seed) * 0.5f * L.bristles;
-                const auto br = bristlesAt (p, b + offset, 0.0f);
-                tone += weight * br.tone;
-                ridge += weight * br.ridge;
-            }
+            const float turn = theta * sectors + 0.8f * valueNoise (r * 4.0f, 0.5f, 0, 0, p.seed + 26);
+            const float sector = std::floor (turn);
+            const float track = std::pow (std::sin (pi * (turn - sector)), 2.0f);
+            const int index = ((int) sector % (int) sectors + (int) sectors) % (int) sectors;
+            const auto br = bristlesAt (p, b + hashFloat (index, 0, 7, p.seed) * 0.5f * L.bristles, 0.0f);
+            const float plainTone = 1.0f - L.streaks * 0.85f * 0.4f;   // about the bristles' mean tone
+            tone = plainTone + (br.tone - plainTone) * track;
+            ridge = 0.5f + (br.ridge - 0.5f) * track;
         }
         else
         {
@@ -245,8 +241,10 @@ namespace
             tone = br.tone;
             ridge = br.ridge;
         }
-        const float alongNoise = valueNoise (along, b * 0.8f, 0, 0, p.seed + 23);
-        const float gap = valueNoise (along * 2.0f, b * 0.9f, 0, 0, p.seed + 24);
+        // Round the turn the noise along the tracks wraps, so the arcs have no seam.
+        const int wrap = p.concentric ? 12 : 0;
+        const float alongNoise = valueNoise (along, b * 0.8f, wrap, 0, p.seed + 23);
+        const float gap = valueNoise (along * 2.0f, b * 0.9f, 2 * wrap, 0, p.seed + 24);
         const float load = 1.0f - L.dryBrush * smoothstep (0.45f, 1.05f, r + 0.3f * (alongNoise - 0.5f));
         const float dry = smoothstep (-0.12f, 0.12f, load + 0.3f - gap);
 

@@ -74,5 +74,5 @@ TEST (ContentDrawing, TurnedRoundDabsDrawArcsNotClosedRings)
         ++measured;
     }
     ASSERT_GT (measured, 48) << "too few dabs to measure";
-    EXPECT_LT (worst, 0.45) << "a dab's tone follows the distance from its centre: closed rings";
+    EXPECT_LT (worst, 0.25) << "a dab's tone follows the distance from its centre: closed rings";
 }
