@@ -212,33 +212,50 @@ namespace
         if (edge <= 0.0f)
             return m;
 
-        float b, along;
+        float b, along, tone = 1.0f, ridge = 0.5f;
         if (p.concentric)
         {
-            // Arcs of a brush pressed and turned a little.
+            // A brush pressed and turned a little: every bristle draws an arc about the
+            // centre, not a closed ring (rings read as a target). The turn is cut into
+            // sectors, their borders staggered with the radius; in each the bristles
+            // lie at a radial offset of their own, and their tracks fade out towards
+            // the sector's ends, so an arc ends before the next one starts elsewhere.
+            constexpr float sectors = 5.0f;
             b = r * L.bristles * 0.3f + (valueNoise (theta * 6.0f, r * 2.0f, 6, 0, p.seed + 25) - 0.5f) * 1.5f;
             along = theta * 12.0f;
+            const float turn = theta * sectors + 0.8f * valueNoise (r * 4.0f, 0.5f, 0, 0, p.seed + 26);
+            const float sector = std::floor (turn);
+            const float track = std::pow (std::sin (pi * (turn - sector)), 2.0f);
+            const int index = ((int) sector % (int) sectors + (int) sectors) % (int) sectors;
+            const auto br = bristlesAt (p, b + hashFloat (index, 0, 7, p.seed) * 0.5f * L.bristles, 0.0f);
+            const float plainTone = 1.0f - L.streaks * 0.85f * 0.4f;   // about the bristles' mean tone
+            tone = plainTone + (br.tone - plainTone) * track;
+            ridge = 0.5f + (br.ridge - 0.5f) * track;
         }
         else
         {
             const float c = std::cos (p.streakAngle), sn = std::sin (p.streakAngle);
             b = ((-x * sn + y * c) / p.maxHalf + 1.0f) * 0.5f * L.bristles;
             along = (x * c + y * sn) * 3.0f;
+            const auto br = bristlesAt (p, b, 0.0f);
+            tone = br.tone;
+            ridge = br.ridge;
         }
-        const auto br = bristlesAt (p, b, 0.0f);
-        const float alongNoise = valueNoise (along, b * 0.8f, 0, 0, p.seed + 23);
-        const float gap = valueNoise (along * 2.0f, b * 0.9f, 0, 0, p.seed + 24);
+        // Round the turn the noise along the tracks wraps, so the arcs have no seam.
+        const int wrap = p.concentric ? 12 : 0;
+        const float alongNoise = valueNoise (along, b * 0.8f, wrap, 0, p.seed + 23);
+        const float gap = valueNoise (along * 2.0f, b * 0.9f, 2 * wrap, 0, p.seed + 24);
         const float load = 1.0f - L.dryBrush * smoothstep (0.45f, 1.05f, r + 0.3f * (alongNoise - 0.5f));
         const float dry = smoothstep (-0.12f, 0.12f, load + 0.3f - gap);
 
-        m.coverage = edge * dry * (1.0f - L.streaks * 0.25f * (1.0f - br.ridge));
-        m.tone = clampf (br.tone * (0.8f + 0.2f * br.ridge) * (0.85f + 0.35f * (alongNoise - 0.5f)), 0.0f, 1.0f);
+        m.coverage = edge * dry * (1.0f - L.streaks * 0.25f * (1.0f - ridge));
+        m.tone = clampf (tone * (0.8f + 0.2f * ridge) * (0.85f + 0.35f * (alongNoise - 0.5f)), 0.0f, 1.0f);
         float body;
         if (L.shape == StrokeShape::dab)
             body = 0.5f + 0.3f * (1.0f - r * r) + 0.5f * std::exp (-((r - 0.8f) * (r - 0.8f)) / 0.012f);
         else
             body = 0.15f + 0.85f * std::sqrt (std::max (0.0f, 1.0f - r * r));
-        const float relief = L.streaks * 0.35f * (br.ridge - 0.5f) + 0.15f * (alongNoise - 0.5f);
+        const float relief = L.streaks * 0.35f * (ridge - 0.5f) + 0.15f * (alongNoise - 0.5f);
         m.height = m.coverage * L.impasto * std::max (0.0f, body + relief);
         return m;
     }

@@ -35,7 +35,4 @@ public:
     float getDabSizeFactor() const override                   { return 1.35f; }
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
-    /** The bristle canvas at the size it is drawn: the smooth petal and round dabs
-        would show a weave finer than its texture as a grid of dots. */
-    bool reducesBristleCanvas() const override                { return true; }
 };

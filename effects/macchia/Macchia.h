@@ -117,8 +117,10 @@ public:
     /** The brush of the current style with its factors and normal settings. */
     virtual MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const;
     /** Whether the bristle canvas is reduced to the size it is drawn at before the dab
-        pass samples it: false (sampled straight from the full-size texture). */
-    virtual bool reducesBristleCanvas() const                 { return false; }
+        pass samples it: true for every brush of the family. Sampled straight from the
+        full-size texture, a weave several texels per pixel finer than its texture shows
+        as a grid of dots inside the dabs. */
+    virtual bool reducesBristleCanvas() const                 { return true; }
 
     //==============================================================================
     /** The foundation density the recipe engine asks for, kept in 1..3. */

@@ -22,6 +22,8 @@
 #include "shading/SxShading.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -51,12 +53,41 @@ namespace
         return BundleImageCache::copyAlphaImage ("Canvas", name);
     }
 
+    /** A [1 2 1] / 4 pass along the rows and one down the columns of a texture that
+        tiles (its edges wrap round). It keeps the texture's mean and its coarse
+        variation and takes out what repeats every two or three pixels. */
+    void smoothTilingTexture (SxImageAlphaByte& image)
+    {
+        const int w = image.width, h = image.height;
+        if (w < 3 || h < 3 || image.pixels == nullptr)
+            return;
+        std::vector<std::uint16_t> rows ((size_t) w * (size_t) h);
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* row = image.pixels + (size_t) y * (size_t) w;
+            auto* out = rows.data() + (size_t) y * (size_t) w;
+            for (int x = 0; x < w; ++x)
+                out[x] = (std::uint16_t) (row[(x + w - 1) % w] + 2 * row[x] + row[(x + 1) % w]);
+        }
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* up = rows.data() + (size_t) ((y + h - 1) % h) * (size_t) w;
+            const auto* mid = rows.data() + (size_t) y * (size_t) w;
+            const auto* down = rows.data() + (size_t) ((y + 1) % h) * (size_t) w;
+            auto* out = image.pixels + (size_t) y * (size_t) w;
+            for (int x = 0; x < w; ++x)
+                out[x] = (std::uint8_t) ((up[x] + 2 * mid[x] + down[x] + 8) / 16);
+        }
+    }
+
     /** The canvas texture reduced by area averaging to the size the dab pass draws it
         at, and the canvas scale that draws the reduced texture at the same size. The
         dab pass samples the canvas one texel per pixel without mipmaps: a weave
         several texels per pixel smaller than its texture aliases into a grid of dark
-        dots inside every dab. Nothing changes when the texture is drawn at full size or
-        larger. */
+        dots inside every dab. At that size the threads of the weave lie two or three
+        pixels apart, still a grid of dots wherever thin paint lets the grain through:
+        a light smoothing leaves the grain's depth and its slubs and takes those out.
+        Nothing changes when the texture is drawn at full size or larger. */
     float reduceCanvasToDrawnSize (SxImageAlphaByte& canvas, float canvasScale)
     {
         if (! (canvasScale > 0.0f && canvasScale < 1.0f) || canvas.width < 1 || canvas.height < 1)
@@ -65,6 +96,7 @@ namespace
         const int h = std::max (1, (int) std::lround ((float) canvas.height * canvasScale));
         const float drawnScale = canvasScale * (float) canvas.width / (float) w;
         canvas.resize (w, h, 3);
+        smoothTilingTexture (canvas);
         return drawnScale;
     }
 

@@ -42,9 +42,6 @@ public:
     float adjustStrokeAngle (float angle) const override      { return strokeDirectionStyle == 1 ? direction : angle; }
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
-    /** The bristle canvas at the size it is drawn: the smooth petal and round dabs
-        would show a weave finer than its texture as a grid of dots. */
-    bool reducesBristleCanvas() const override                { return true; }
 
     int strokeDirectionStyle = 0;               ///< 0 Dynamic, 1 Directional
     float direction = 1.5707964f;               ///< radians, the angle of every stroke when Directional

@@ -1,12 +1,15 @@
-// How the round and petal dabs of the Macchia family look on a photo: the painting
-// must keep the subject (no big dark dabs over the bright forms), and the canvas
-// grain inside a smooth dab must not break up into a grid of dots.
+// How the dabs of the Macchia family look on a photo: the round dabs must keep the
+// subject (no big dark dabs over the bright forms), and the canvas grain inside the
+// dabs of every brush of the family must not break up into a grid of dots.
 
 #include "../layers/PaintingScene.h"
 #include "tests/app/PaintMeasures.h"
 
 #include "effects/macchia/BokehImpastoEffect.h"
 #include "effects/macchia/PetalStrokeEffect.h"
+#include "effects/macchia/PointillismD.h"
+#include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/paletteknife/FlatImpastoEffect.h"
 
 #include "core/raster/PackedArgb.h"
 #include "imaging/fields/StrokeFields.h"
@@ -81,15 +84,25 @@ namespace
         return ra.empty() ? 0.0 : sum / (double) ra.size();
     }
 
-    /** The same brushes sampling the full-size bristle canvas, as the rest of the family does. */
-    struct FullCanvasPetal : PetalStrokeEffect
+    /** The same brush sampling the full-size bristle canvas straight from its texture. */
+    template <typename Effect>
+    struct FullCanvas : Effect
     {
         bool reducesBristleCanvas() const override   { return false; }
     };
-    struct FullCanvasBokeh : BokehImpastoEffect
+
+    /** A brush of the family made as it paints, and made sampling the full-size canvas. */
+    struct GrainCase
     {
-        bool reducesBristleCanvas() const override   { return false; }
+        const char* name;
+        std::function<Macchia*()> make, makeWithFullCanvas;
     };
+
+    template <typename Effect>
+    GrainCase grainCase (const char* name)
+    {
+        return { name, [] { return (Macchia*) new Effect(); }, [] { return (Macchia*) new FullCanvas<Effect>(); } };
+    }
 
     class RoundAndPetalDabLooks : public ::testing::Test
     {
@@ -156,6 +169,7 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
         e->strokeColorShift = 0.0f;
         e->brushThickness = 0.0f;               // sparse dabs: most painted pixels lie under one dab
         e->randomizedFoundationDensity = 1.0f;
+        e->followContours = 0.3f;               // the knife family's chains, as its styles paint them
         const auto painted = scene.render();
         std::vector<int> alpha;
         if (painted != nullptr && e->getStrokeImage() != nullptr)
@@ -207,14 +221,17 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
         return (double) dips / (double) pixels;
     };
 
-    struct Case
-    {
-        const char* name;
-        std::function<Macchia*()> make, makeWithFullCanvas;
-    };
-    const Case cases[] = {
-        { "PetalStrokeEffect", [] { return new PetalStrokeEffect(); }, [] { return new FullCanvasPetal(); } },
-        { "BokehImpastoEffect", [] { return new BokehImpastoEffect(); }, [] { return new FullCanvasBokeh(); } },
+    const GrainCase cases[] = {
+        grainCase<Macchia> ("Macchia"),
+        grainCase<PaletteKnifeEffect> ("PaletteKnifeEffect"),
+        grainCase<FlatImpastoEffect> ("FlatImpastoEffect"),
+        grainCase<OilFusionEffect> ("OilFusionEffect"),
+        grainCase<MacchiaFusionEffect> ("MacchiaFusionEffect"),
+        grainCase<PointillismD> ("PointillismD"),
+        grainCase<PetalStrokeEffect> ("PetalStrokeEffect"),
+        grainCase<BokehImpastoEffect> ("BokehImpastoEffect"),
+        // The fine-detail passes draw with their effects' render; their small, sparse
+        // strokes hold too little flat paint here to show the grid either way.
     };
     for (const auto& c : cases)
     {
@@ -227,7 +244,7 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
         // The grain is there (the paint thins a little), without a grid of dots; the
         // full-size canvas, sampled several texels per pixel, shows the grid.
         EXPECT_GT (depth, 0.01) << "no canvas grain at all";
-        EXPECT_LT (dots, 0.11) << "the canvas grain breaks up into dots";
-        EXPECT_GT (fullCanvasDots, 0.11) << "the fixture no longer shows the dot grid it guards against";
+        EXPECT_LT (dots, 0.05) << "the canvas grain breaks up into dots";
+        EXPECT_GT (fullCanvasDots, 0.09) << "the fixture no longer shows the dot grid it guards against";
     }
 }
