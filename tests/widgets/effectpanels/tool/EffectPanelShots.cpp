@@ -42,6 +42,12 @@ juce::Image toolBars (Layer& layer)
         if (auto* options = tool->getOptionsPanel())
         {
             options->setBounds (0, 0, barWidth, barHeight - 3);
+            for (auto* row : options->getChildren())   // the option row fills its panel
+            {
+                row->setBounds (options->getLocalBounds());
+                row->resized();
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
             g.drawImageAt (options->createComponentSnapshot (options->getLocalBounds(), true, 1.0f), buttonsWidth, y);
         }
         y += barHeight;
