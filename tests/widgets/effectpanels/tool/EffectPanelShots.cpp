@@ -18,7 +18,7 @@ const char* const effectNames[] { "Alla Prima", "En Plein Air", "Tache", "Glaze"
                                   "Palette Knife", "Flat Impasto", "Oil Fusion", "Macchia Fusion", "Petal Stroke",
                                   "Pointillism", "Bokeh Impasto", "Macchia Detail", "Oil Detail", "Oil Contours" };
 
-constexpr int barWidth = 620, barHeight = 30, buttonsWidth = 60;
+constexpr int barWidth = 720, barHeight = 30, buttonsWidth = 60;
 
 /** Each tool's button and its option bar, one bar a row. */
 juce::Image toolBars (Layer& layer)
@@ -41,14 +41,16 @@ juce::Image toolBars (Layer& layer)
                     juce::Justification::centredLeft);
         if (auto* options = tool->getOptionsPanel())
         {
-            options->setBounds (0, 0, barWidth, barHeight - 3);
-            for (auto* row : options->getChildren())   // the option row fills its panel
-            {
+            // Shown as the window's strip shows it: in a container of the bar's size.
+            juce::Component container;
+            container.setBounds (0, 0, barWidth, barHeight - 3);
+            container.addAndMakeVisible (options);
+            options->setBounds (container.getLocalBounds());
+            for (auto* row : options->getChildren())
                 row->setBounds (options->getLocalBounds());
-                row->resized();
-            }
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-            g.drawImageAt (options->createComponentSnapshot (options->getLocalBounds(), true, 1.0f), buttonsWidth, y);
+            g.drawImageAt (container.createComponentSnapshot (container.getLocalBounds(), true, 1.0f), buttonsWidth, y);
+            container.removeChildComponent (options);
         }
         y += barHeight;
     }
