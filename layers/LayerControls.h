@@ -75,7 +75,8 @@ struct LayerControlSpec
     juce::Colour colours[4];          ///< a button's four colours in the widget's constructor order
     juce::Image checkedImage, uncheckedImage;   ///< a check box's pictures (null: the toolkit's)
     std::uint32_t* colourWord = nullptr;        ///< a colour slider's chip colour word (A, R, G, B bytes)
-    juce::String secondTooltip;                 ///< the colour slider's chip tooltip; the editor's hint text
+    juce::String secondTooltip;                 ///< the colour slider's chip tooltip; the editor's hint text;
+                                                ///< the combo box's text while no item is chosen
     std::vector<int> itemIds;                   ///< combo-box item IDs (empty: 1 .. number of items)
     int itemIdOffset = 0;                       ///< combo box: the item shown is *intValue + itemIdOffset
     int style = 0;                              ///< combo-box style (label width); drawing: brush size;

@@ -51,16 +51,18 @@ void VelmoriaSignatureLayer::createControls()
                                    "text editor)",
                                    { "icon_align_left", "icon_align_center", "icon_align_right" }, { 0.15f, 0.49f, 0.81f });
     auto editor = Spec::textEditor ("sigTextEditor", s.text, "Bubble Text....");
+    // With no font chosen (item 0) the box names the font the signature is drawn with.
+    auto fontBox = Spec::comboBox ("VelmoriaSignatureLayerTextFontComboBox", {}, s.currentSelectedFont,
+                                   installedSignatureFonts(), {}, 0, 250,
+                                   "Browse through the font styles installed on your computer.");
+    fontBox.secondTooltip = signatureFontForItem (0, 16.0f, nullptr).getTypefaceName();
     page->addRow (Row::holder ("typePanel", 230,
                                { Spec::caption ("lineSpacingLabel", "Line Spacing").at ("0, 0, left + 70, top + 17"),
                                  spacing.at ("2, 18, left + 90, top + 27"),
                                  Spec::caption ("textAlignLabel", "Text Align").at ("105, 0, left + 70, top + 17"),
                                  align.at ("parent.width - 126, 18, left + 122, top + 27"),
                                  editor.at ("5, 53, parent.width - 5, top + 86"),
-                                 Spec::comboBox ("VelmoriaSignatureLayerTextFontComboBox", {}, s.currentSelectedFont,
-                                                 installedSignatureFonts(), {}, 0, 250,
-                                                 "Browse through the font styles installed on your computer.")
-                                     .at ("4, 147, left + 146, top + 26"),
+                                 fontBox.at ("4, 147, left + 146, top + 26"),
                                  FinishingControls::accentButton ("applyTextButton", "Apply", "Use this to update signature changes.")
                                      .at ("160, 147, left + 72, top + 26"),
                                  Spec::colourSlider ("colorPicker", "Text Color", s.sigColor, s.sigColorStrength,

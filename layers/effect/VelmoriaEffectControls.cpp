@@ -3,6 +3,8 @@
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
 #include "layers/effect/ClipToMaskCheckbox.h"
+#include "layers/effect/SelectiveMaskState.h"
+#include "layers/mask/SelectiveMaskWizardOpener.h"
 
 #include "core/formats/ContentBundle.h"
 #include "core/system/SharedRandom.h"
@@ -202,9 +204,11 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     }
     if (id == "selectiveMaskButton")
     {
-        // The selective-mask wizard belongs to the layer panel, which opens it.
+        // The wizard lives with the layer panel: the installed opener shows it in the
+        // first page over the working image, editing copies of the mask and recipe.
         if (owner != nullptr)
             owner->selectTool (nullptr);
+        openSelectiveMaskWizardFor (*this, *this, selective->mask, selective->recipe);
         return;
     }
     // "conformToMaskCheckbox": the box has written conformToMask; the common end follows.

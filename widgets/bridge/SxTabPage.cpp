@@ -459,6 +459,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
             for (int i = 0; i < spec.items.size(); ++i)
                 row->addItem (spec.items[i], i < (int) spec.itemIds.size() ? spec.itemIds[(size_t) i] : i + 1);
             row->comboBox->setTooltip (spec.tooltip);
+            row->comboBox->setTextWhenNothingSelected (spec.secondTooltip);
             row->value = spec.intValue;
             row->offset = spec.itemIdOffset;
             row->setSize (rowWidth, spec.height > 0 ? spec.height : 26);

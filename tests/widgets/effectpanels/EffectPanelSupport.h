@@ -13,6 +13,7 @@
 #include "effects/macchia/Macchia.h"
 #include "effects/macchia/PetalStrokeEffect.h"
 #include "effects/macchia/PointillismD.h"
+#include "effects/oilcontours/OilContoursEffect.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
 #include "effects/oilfusion/OilFusionEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
@@ -45,6 +46,7 @@ inline std::unique_ptr<Layer> makePaintingEffect (const juce::String& name)
         { "Bokeh Impasto", [] { return std::make_unique<BokehImpastoEffect>(); } },
         { "Macchia Detail", [] { return std::make_unique<MacchiaDetailEffect>(); } },
         { "Oil Detail", [] { return std::make_unique<OilDetailEffect>(); } },
+        { "Oil Contours", [] { return std::make_unique<OilContoursEffect>(); } },
     };
     auto it = makers.find (name);
     return it != makers.end() ? it->second() : nullptr;

@@ -1,5 +1,6 @@
 #include "EffectPanelSupport.h"
 
+#include "widgets/base/SxLabel.h"
 #include "widgets/bridge/SxTabPage.h"
 #include "widgets/imagelist/GenericImageList.h"
 #include "widgets/panels/SxCheckbox.h"
@@ -134,6 +135,13 @@ const std::vector<PanelCase>& panelCases()
           { { "detailSizeSlider", 0.06, 0.2, field (&VE::mBrushSize) },
             { "bristleStrengthSlider", 0, 1, field (&VE::bristleStrength) },
             { "detailDepthSlider", 0, 1, field (&VE::bristleDepth) } } },
+        { "Oil Contours",
+          { "contourDetailSlider", "contourWidthSlider", "detailSizeSlider", "bristleStrengthSlider", "canvasStyleSegment",
+            "varyBrushStrokesButton" },
+          { { "contourDetailSlider", 0, 1, field (&OilContoursEffect::contourDetail) },
+            { "contourWidthSlider", 0, 1, field (&OilContoursEffect::contourWidth) },
+            { "detailSizeSlider", 0.02, 0.2, field (&VE::mBrushSize) },
+            { "bristleStrengthSlider", 0, 1, field (&VE::bristleStrength) } } },
     };
     return cases;
 }
@@ -254,6 +262,21 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
     pumpMessages (800);
     EXPECT_EQ (petal->strokeDirectionStyle, 1);
     EXPECT_TRUE (page->isRowShown ("directionComponent"));
+
+    // Oil Contours' last row reshuffles the brush marks and nothing else.
+    close();
+    auto* contours = dynamic_cast<OilContoursEffect*> (open ("Oil Contours"));
+    ASSERT_NE (contours, nullptr);
+    auto* vary = dynamic_cast<juce::Button*> (pageOf (*contours)->findControl ("varyBrushStrokesButton"));
+    ASSERT_NE (vary, nullptr);
+    const float detail = contours->contourDetail, size = contours->mBrushSize;
+    renders = scene->renders;
+    vary->triggerClick();
+    pumpMessages();
+    EXPECT_EQ (contours->strokeVariationSeed, 1);
+    EXPECT_EQ (contours->contourDetail, detail);
+    EXPECT_EQ (contours->mBrushSize, size);
+    EXPECT_GT (scene->renders, renders);
 }
 
 TEST_F (EffectPanelTest, ThePagesGoWithTheControlsAndComeBackBound)
@@ -276,4 +299,40 @@ TEST_F (EffectPanelTest, ThePagesGoWithTheControlsAndComeBackBound)
     pumpMessages();
     EXPECT_NEAR (wet->slider->getValue(), 0.1, 1e-6);
     EXPECT_EQ (scene->renders, renders);
+}
+
+TEST_F (EffectPanelTest, EverySegmentBarHasItsCaptionAndTitles)
+{
+    struct SegmentCase { const char* effect; const char* id; const char* caption; const char* titles; };
+    const char* const full = "Full,Brush,Selective Mask";
+    const char* const blank = "Full,Blank,Selective Mask";
+    const SegmentCase cases[] {
+        { "Alla Prima", "strokeFillStyleSegment", "Fill Style", full },
+        { "En Plein Air", "strokeFillStyleSegment", "Fill Style", full },
+        { "Tache", "strokeFillStyleSegment", "Fill Style", full },
+        { "Glaze", "bristleStyleSegment", "Glaze Style", "1,2,3,4,5" },
+        { "Impressionism", "strokeFillStyleSegment", "Fill Style", blank },
+        { "Impressionism", "brushStyleSegment", "Brush Style", "1,2,3,4,5,6,7,8" },
+        { "Impressionism", "canvasStyleSegment", "Bristle Texture Style", "1,2,3,4,5,6" },
+        { "Macchia", "brushStyleSegment", "Brush Style", "1,2,3,4,5" },
+        { "Pointillism", "brushStyleSegment", "Brush Style", "1,2,3,4" },
+        { "Palette Knife", "canvasStyleSegment", "Bristle Texture Style", "1,2,3,4,5,6" },
+        { "Macchia Fusion", "knifeMixSegment", "Stroke Mix", "Macchia,Macchia + Knife" },
+        { "Petal Stroke", "strokeDirectionSegment", "Stroke Direction", "Dynamic,Directional" },
+        { "Macchia Detail", "strokeFillStyleSegment", "Fill Style", blank },
+        { "Oil Detail", "canvasStyleSegment", "Bristle Texture Style", "1,2,3,4,5,6" },
+        { "Oil Contours", "canvasStyleSegment", "Bristle Texture Style", "1,2,3,4,5,6" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.effect) + " " + c.id);
+        auto* effect = open (c.effect);
+        ASSERT_NE (effect, nullptr);
+        auto* bar = dynamic_cast<SxLabelSegmentController*> (pageOf (*effect)->findControl (c.id));
+        ASSERT_NE (bar, nullptr);
+        ASSERT_NE (bar->caption, nullptr);
+        EXPECT_EQ (bar->caption->getText(), c.caption);
+        EXPECT_EQ (bar->getSegmentsAsList(), c.titles);
+        close();
+    }
 }

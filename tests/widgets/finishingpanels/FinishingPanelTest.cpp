@@ -1,5 +1,7 @@
 #include "FinishingPanelSupport.h"
 
+#include "finishing/signature/SignatureMask.h"
+
 #include "widgets/segments/SxLabelSegmentController.h"
 #include "widgets/sliders/SxSlider.h"
 
@@ -338,6 +340,28 @@ TEST_F (FinishingPanelTest, SignatureStyleShowsOnePanel)
     EXPECT_FALSE (signature->hasUnappliedEdits());
     EXPECT_FALSE (apply->isEnabled());
     EXPECT_GT (scene->renders, renders);
+}
+
+TEST_F (FinishingPanelTest, SignatureFontBoxNamesTheFontInUse)
+{
+    const auto& fonts = installedSignatureFonts();
+    ASSERT_GT (fonts.size(), 0) << "no font installed for the signature";
+    for (int item : { 0, 1, fonts.size() })
+    {
+        SCOPED_TRACE (item);
+        auto* signature = dynamic_cast<VelmoriaSignatureLayer*> (open ("Signature"));
+        ASSERT_NE (signature, nullptr);
+        signature->settings.currentSelectedFont = item;
+        signature->updateControls();
+        auto* box = dynamic_cast<juce::ComboBox*> (pageOf (*signature)->findControl ("VelmoriaSignatureLayerTextFontComboBox"));
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getNumItems(), fonts.size());
+        EXPECT_EQ (box->getSelectedId(), item);
+        // A chosen font shows its name; no choice shows the font the signature is drawn with.
+        const auto drawnWith = signatureFontForItem (item, 16.0f, nullptr).getTypefaceName();
+        EXPECT_EQ (item == 0 ? box->getTextWhenNothingSelected() : box->getText(), drawnWith);
+        EXPECT_TRUE (drawnWith.isNotEmpty());
+    }
 }
 
 //==============================================================================

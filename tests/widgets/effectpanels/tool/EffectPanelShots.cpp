@@ -1,9 +1,12 @@
-// Writes each painting effect's "Adjust" page beside its painting to PNG, for a
+// Writes each painting effect's "Adjust" page beside its painting to PNG, with the
+// option bars of its tools below (the tool buttons on the left of each bar), for a
 // person to look at. Usage: velmoria_effect_panel_shots [output folder]
 
 #include "../EffectPanelSupport.h"
 
 #include "core/raster/JuceImageBridge.h"
+#include "finishing/contours/TrattoMask.h"
+#include "tools/CanvasToolFactory.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/pictures/WidgetPictures.h"
 
@@ -13,10 +16,50 @@ namespace
 {
 const char* const effectNames[] { "Alla Prima", "En Plein Air", "Tache", "Glaze", "Impressionism", "Macchia",
                                   "Palette Knife", "Flat Impasto", "Oil Fusion", "Macchia Fusion", "Petal Stroke",
-                                  "Pointillism", "Bokeh Impasto", "Macchia Detail", "Oil Detail" };
+                                  "Pointillism", "Bokeh Impasto", "Macchia Detail", "Oil Detail", "Oil Contours" };
 
-/** The page with its rows laid out, the painting scaled beside it. */
-juce::Image panelBesidePainting (SxTabPage& page, const juce::Image& painting)
+constexpr int barWidth = 720, barHeight = 30, buttonsWidth = 60;
+
+/** Each tool's button and its option bar, one bar a row. */
+juce::Image toolBars (Layer& layer)
+{
+    const auto tools = layer.getTools();
+    juce::Image out (juce::Image::ARGB, buttonsWidth + barWidth, juce::jmax (1, (int) tools.size()) * barHeight, true);
+    juce::Graphics g (out);
+    g.fillAll (juce::Colour (52, 52, 52));
+    int y = 0;
+    for (LayerTool* tool : tools)
+    {
+        if (auto* button = tool->getToolButton())
+        {
+            button->setBounds (0, 0, 24, 24);
+            g.drawImageAt (button->createComponentSnapshot (button->getLocalBounds(), true, 1.0f), 4, y + 3);
+        }
+        g.setColour (juce::Colours::white.withAlpha (0.6f));
+        g.setFont (10.0f);
+        g.drawText (tool->getToolName().replace ("Tool", ""), 30, y, buttonsWidth - 30, barHeight,
+                    juce::Justification::centredLeft);
+        if (auto* options = tool->getOptionsPanel())
+        {
+            // Shown as the window's strip shows it: in a container of the bar's size.
+            juce::Component container;
+            container.setBounds (0, 0, barWidth, barHeight - 3);
+            container.addAndMakeVisible (options);
+            options->setBounds (container.getLocalBounds());
+            for (auto* row : options->getChildren())
+                row->setBounds (options->getLocalBounds());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            g.drawImageAt (container.createComponentSnapshot (container.getLocalBounds(), true, 1.0f), buttonsWidth, y);
+            container.removeChildComponent (options);
+        }
+        y += barHeight;
+    }
+    return out;
+}
+
+/** The page with its rows laid out, the painting scaled beside it and the tool
+    bars below both. */
+juce::Image panelBesidePainting (SxTabPage& page, const juce::Image& painting, const juce::Image& bars)
 {
     const int panelHeight = page.controller != nullptr ? page.controller->contentHeight + 30 : 600;
     page.setBounds (0, 0, 256, panelHeight);
@@ -26,11 +69,12 @@ juce::Image panelBesidePainting (SxTabPage& page, const juce::Image& painting)
     const int h = juce::jmax (panelHeight, 480);
     const float k = (float) h / (float) juce::jmax (1, painting.getHeight());
     const int w = juce::roundToInt ((float) painting.getWidth() * k);
-    juce::Image out (juce::Image::ARGB, 256 + 16 + w, h, true);
+    juce::Image out (juce::Image::ARGB, juce::jmax (256 + 16 + w, bars.getWidth()), h + 8 + bars.getHeight(), true);
     juce::Graphics g (out);
     g.fillAll (juce::Colour (40, 40, 40));
     g.drawImageAt (panel, 0, 0);
     g.drawImage (painting, 256 + 16, 0, w, h, 0, 0, painting.getWidth(), painting.getHeight());
+    g.drawImageAt (bars, 0, h + 8);
     return out;
 }
 } // namespace
@@ -41,6 +85,8 @@ int main (int argc, char** argv)
     registerWidgetPictures();
     installWidgetControlFactory();
     BuiltContentBundle::install();
+    installCanvasToolFactory();
+    installOilContourGuide();
     FakeWidgetHost host;
 
     const juce::File folder (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
@@ -66,6 +112,7 @@ int main (int argc, char** argv)
         auto result = scene.render();
 
         effect->createControls();
+        effect->createToolStrip();
         auto pages = effect->getTabPages();
         auto* page = pages.empty() ? nullptr : dynamic_cast<SxTabPage*> (pages.front());
         if (result == nullptr || page == nullptr)
@@ -74,8 +121,8 @@ int main (int argc, char** argv)
             ok = false;
             continue;
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        const auto shot = panelBesidePainting (*page, toJuceImage (*result));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);   // row animations end
+        const auto shot = panelBesidePainting (*page, toJuceImage (*result), toolBars (*effect));
         const auto file = folder.getChildFile (juce::String (name).removeCharacters (" ") + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
@@ -85,5 +132,6 @@ int main (int argc, char** argv)
             std::cout << file.getFullPathName() << "\n";
         effect->destroyControls();
     }
+    setLayerToolFactory (nullptr);
     return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "finishing/masking/SelectiveMaskWizardOpener.h"
+#include "layers/mask/SelectiveMaskWizardOpener.h"
 
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"

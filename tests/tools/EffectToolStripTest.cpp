@@ -1,0 +1,391 @@
+// Every painting effect chosen in the window: its Adjust page in the ADJUST column,
+// its tools in the tool strip with their option bars; the detail ellipse's Delete
+// Detail and Detail Size controls, which the render and a photo change toggle.
+
+#include "CanvasDocument.h"
+
+#include "app/ui/MainUserInterface.h"
+#include "effects/allaprima/GardenVelmoriaEffect.h"
+#include "effects/allaprima/ImpressionEffect.h"
+#include "effects/finedetail/MacchiaDetailEffect.h"
+#include "effects/finedetail/OilDetailEffect.h"
+#include "effects/glaze/GlazeEffect.h"
+#include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/BokehImpastoEffect.h"
+#include "effects/macchia/Macchia.h"
+#include "effects/macchia/PetalStrokeEffect.h"
+#include "effects/macchia/PointillismD.h"
+#include "effects/oilcontours/OilContoursEffect.h"
+#include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/oilfusion/OilFusionEffect.h"
+#include "effects/paletteknife/FlatImpastoEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
+#include "layers/mask/SelectiveMaskWizardOpener.h"
+#include "tools/SxEllipseTool.h"
+#include "widgets/base/SxLabel.h"
+#include "widgets/tabs/SxMainTabComponent.h"
+#include "widgets/tabs/SxMainTabController.h"
+#include "widgets/tabs/SxToolTabController.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+    class EffectToolStripTest : public ::testing::Test
+    {
+    protected:
+        juce::ScopedJuceInitialiser_GUI gui;
+    };
+
+    /** The controls of a tool's option bar, left to right, by ID. */
+    juce::StringArray stripOptionIds (LayerTool& tool)
+    {
+        std::vector<juce::Component*> found;
+        if (auto* options = tool.getOptionsPanel())
+            for (auto* row : options->getChildren())
+                for (auto* c : row->getChildren())
+                    found.push_back (c);
+        std::stable_sort (found.begin(), found.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+        juce::StringArray ids;
+        for (auto* c : found)
+            ids.add (c->getComponentID());
+        return ids;
+    }
+
+    juce::Component* stripOption (LayerTool& tool, const juce::String& id)
+    {
+        if (auto* options = tool.getOptionsPanel())
+            for (auto* row : options->getChildren())
+                if (auto* c = row->findChildWithID (id))
+                    return c;
+        return nullptr;
+    }
+
+    juce::Slider* stripSlider (juce::Component* control)
+    {
+        if (control == nullptr)
+            return nullptr;
+        for (auto* child : control->getChildren())
+            if (auto* s = dynamic_cast<juce::Slider*> (child))
+                return s;
+        return dynamic_cast<juce::Slider*> (control);
+    }
+
+    void waitForPopUps()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 5000u;
+        while (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0
+               && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    /** The standard and the compact mask bars of the two brushes, and the ellipse's bar. */
+    const juce::StringArray standardOnBar { "brushAreaLabel", "manualBrushSizeSliderPaintOn", "multiBrushSizeSliderPaintOn",
+                                            "clearButton1" };
+    const juce::StringArray standardOffBar { "brushOffAreaLabel", "manualBrushSizeSliderPaintOff", "clearButton2" };
+    const juce::StringArray compactOnBar { "brushSize", "manualBrushSizeSlider", "brushOpacityLabel1",
+                                           "manualBrushOpacitySliderPaintOn", "maskLabel1", "fillButton1", "clearButton1",
+                                           "invertButton1" };
+    const juce::StringArray compactOffBar { "brushSize", "manualBrushSizeSlider", "brushOpacityLabel2",
+                                            "manualBrushOpacitySliderPaintOff", "maskLabel2", "fillButton2", "clearButton2",
+                                            "invertButton2" };
+    const juce::StringArray ellipseBar { "Add Detail", "addEllipseTool", "Delete Detail", "removeEllipseTool",
+                                         "detailBrushSizeSlider", "applyEllipseButton" };
+
+    /** One painting effect in the window: its tools in strip order, whether it uses
+        the compact mask bar, and the range of its multi-brush size slider. */
+    struct StripCase
+    {
+        const char* effect;
+        std::function<std::unique_ptr<Layer>()> make;
+        juce::StringArray tools;
+        bool compact;
+        double multiMinimum, multiMaximum;
+    };
+
+    template <typename E>
+    std::function<std::unique_ptr<Layer>()> maker()
+    {
+        return [] { return std::unique_ptr<Layer> (std::make_unique<E>()); };
+    }
+
+    const juce::StringArray withEllipse { "brushOnTool", "brushOffTool", "lightTool", "ellipseTool" };
+    const juce::StringArray brushesAndLight { "brushOnTool", "brushOffTool", "lightTool" };
+
+    const std::vector<StripCase>& stripCases()
+    {
+        static const std::vector<StripCase> cases {
+            { "Alla Prima", maker<VelmoriaEffect>(), withEllipse, false, 10, 85 },
+            { "En Plein Air", maker<GardenVelmoriaEffect>(), withEllipse, false, 10, 85 },
+            { "Tache", maker<ImpressionEffect>(), brushesAndLight, false, 10, 85 },
+            { "Glaze", maker<GlazeEffect>(), brushesAndLight, true, 0, 0 },
+            { "Impressionism", maker<Impressionism>(), brushesAndLight, false, 10, 85 },
+            { "Macchia", maker<Macchia>(), brushesAndLight, false, 10, 100 },
+            { "Palette Knife", maker<PaletteKnifeEffect>(), brushesAndLight, false, 10, 100 },
+            { "Flat Impasto", maker<FlatImpastoEffect>(), brushesAndLight, false, 10, 100 },
+            { "Oil Fusion", maker<OilFusionEffect>(), brushesAndLight, false, 10, 100 },
+            { "Macchia Fusion", maker<MacchiaFusionEffect>(), brushesAndLight, false, 10, 100 },
+            { "Petal Stroke", maker<PetalStrokeEffect>(), brushesAndLight, false, 10, 100 },
+            { "Pointillism", maker<PointillismD>(), brushesAndLight, false, 5, 35 },
+            { "Bokeh Impasto", maker<BokehImpastoEffect>(), brushesAndLight, false, 10, 100 },
+            { "Macchia Detail", maker<MacchiaDetailEffect>(), brushesAndLight, false, 10, 100 },
+            { "Oil Detail", maker<OilDetailEffect>(), brushesAndLight, false, 10, 100 },
+            { "Oil Contours", maker<OilContoursEffect>(), brushesAndLight, false, 10, 100 },
+        };
+        return cases;
+    }
+
+    /** Chooses the layer in the window (its pages and tool strip built). */
+    void chooseInWindow (CanvasDocument& doc, Layer& layer)
+    {
+        doc.stack().selectLayer (&layer, true);
+        doc.component->rebuildLayerPages (&layer);
+        pumpFor (30);
+    }
+
+    /** A wizard that records what it was opened with and opens nothing. */
+    struct RecordingOpener : SelectiveMaskWizardOpener
+    {
+        bool openSelectiveMaskWizard (SelectiveMaskDelegate& d, juce::Component& p, SxImageRgbaBytes& w,
+                                      const SelectMaskData&, const SelectMaskRecipe&) override
+        {
+            ++opened;
+            delegate = &d;
+            page = &p;
+            working = &w;
+            return true;
+        }
+        int opened = 0;
+        SelectiveMaskDelegate* delegate = nullptr;
+        juce::Component* page = nullptr;
+        SxImageRgbaBytes* working = nullptr;
+    };
+}
+
+//==============================================================================
+TEST_F (EffectToolStripTest, EveryPaintingEffectShowsItsPageAndItsToolsInTheWindow)
+{
+    for (const auto& c : stripCases())
+    {
+        SCOPED_TRACE (c.effect);
+        CanvasDocument doc (160);
+        auto& ui = *doc.component->getUserInterface();
+        auto* strip = doc.component->getToolStrip();
+        ASSERT_NE (strip, nullptr);
+        Layer* layer = doc.add (c.make());
+        ASSERT_EQ (layer->getDisplayName(), c.effect);
+        chooseInWindow (doc, *layer);
+
+        // The ADJUST column holds the effect's Adjust page.
+        ASSERT_FALSE (ui.mainTabs->getPages().empty());
+        SxMainTabComponent* page = ui.mainTabs->getPages().front();
+        EXPECT_EQ (page->title, "Adjust");
+        EXPECT_TRUE (ui.effectControls->isParentOf (page));
+        EXPECT_EQ (ui.adjustLabel->getText(), "ADJUST : " + juce::String (c.effect));
+
+        // The strip: the shared pan tool, then the effect's tools in order.
+        juce::StringArray shown;
+        for (LayerTool* tool : strip->getShownTools())
+            shown.add (tool->getToolName());
+        juce::StringArray expected { "panTool" };
+        expected.addArray (c.tools);
+        EXPECT_EQ (shown, expected);
+
+        // The brush that paints the effect back is chosen, its bar in the strip.
+        LayerTool* on = CanvasDocument::findTool (*layer, "brushOnTool");
+        LayerTool* off = CanvasDocument::findTool (*layer, "brushOffTool");
+        ASSERT_NE (on, nullptr);
+        ASSERT_NE (off, nullptr);
+        EXPECT_TRUE (on->isSelected());
+        EXPECT_EQ (on->getOptionsPanel()->getParentComponent(), strip->getToolOptionsContainer());
+
+        EXPECT_EQ (stripOptionIds (*on), c.compact ? compactOnBar : standardOnBar);
+        EXPECT_EQ (stripOptionIds (*off), c.compact ? compactOffBar : standardOffBar);
+        if (! c.compact)
+        {
+            auto* multi = stripSlider (stripOption (*on, "multiBrushSizeSliderPaintOn"));
+            ASSERT_NE (multi, nullptr);
+            EXPECT_EQ (multi->getMinimum(), c.multiMinimum);
+            EXPECT_EQ (multi->getMaximum(), c.multiMaximum);
+            EXPECT_EQ (multi->getInterval(), 1.0);
+        }
+        if (LayerTool* ellipse = CanvasDocument::findTool (*layer, "ellipseTool"))
+            EXPECT_EQ (stripOptionIds (*ellipse), ellipseBar);
+
+        // Leaving the layer takes its tools out of the strip.
+        doc.stack().selectLayer (nullptr, true);
+        doc.component->rebuildLayerPages (nullptr);
+        EXPECT_EQ (strip->getShownTools().size(), 1u);
+    }
+}
+
+TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRenderUses)
+{
+    CanvasDocument doc (240);
+    CanvasDocument::registerClass<VelmoriaEffect>();
+    auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+    effect->seed = 7.0f;
+    doc.renderAndFit();
+    chooseInWindow (doc, *effect);
+    doc.component->pushUndoState();
+
+    auto* ellipse = dynamic_cast<SxEllipseTool*> (CanvasDocument::findTool (*effect, "ellipseTool"));
+    ASSERT_NE (ellipse, nullptr);
+    auto* add = dynamic_cast<juce::Button*> (stripOption (*ellipse, "addEllipseTool"));
+    auto* remove = dynamic_cast<juce::Button*> (stripOption (*ellipse, "removeEllipseTool"));
+    auto* apply = dynamic_cast<juce::Button*> (stripOption (*ellipse, "applyEllipseButton"));
+    auto* detailControl = stripOption (*ellipse, "detailBrushSizeSlider");
+    auto* detail = stripSlider (detailControl);
+    ASSERT_TRUE (add != nullptr && remove != nullptr && apply != nullptr && detail != nullptr);
+    EXPECT_FALSE (remove->isEnabled());
+    EXPECT_FALSE (detailControl->isEnabled());
+
+    auto shown = [&doc]
+    {
+        doc.settle();
+        return SxRef<SxImageRgbaBytes> (doc.view().getDisplayedImage()->clone());
+    };
+    auto same = [] (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        return a.width == b.width && a.height == b.height
+            && std::equal (a.pixels, a.pixels + (size_t) a.width * (size_t) a.height, b.pixels);
+    };
+    auto press = [] (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpFor (40);
+        waitForPopUps();
+    };
+    const auto plain = shown();
+
+    // An ellipse turns Delete Detail and Detail Size on; the detail size then changes
+    // the strokes inside the ellipse.
+    press (*add);
+    ASSERT_EQ (effect->focusEllipses.size(), 1u);
+    EXPECT_TRUE (remove->isEnabled());
+    EXPECT_TRUE (detailControl->isEnabled());
+    detail->setValue (0.0, juce::sendNotificationSync);
+    waitForPopUps();
+    press (*apply);
+    const auto fine = shown();
+    detail->setValue (1.0, juce::sendNotificationSync);
+    waitForPopUps();
+    EXPECT_EQ (effect->detailBrushSize, 1.0f);
+    press (*apply);
+    const auto coarse = shown();
+    EXPECT_FALSE (same (*fine, *coarse)) << "the detail size did not reach the render";
+
+    // Delete Detail removes the ellipse: the render is the plain one again, and both
+    // controls turn off.
+    press (*remove);
+    EXPECT_TRUE (effect->focusEllipses.empty());
+    EXPECT_FALSE (remove->isEnabled());
+    EXPECT_FALSE (detailControl->isEnabled());
+    const auto after = shown();
+    EXPECT_TRUE (same (*plain, *after)) << "the deleted ellipse still shapes the render";
+
+    // A new photo drops the ellipses: the shown controls turn off with them.
+    press (*add);
+    ASSERT_TRUE (remove->isEnabled());
+    effect->sourceChanged (doc.component->getWorkingImage(), false);
+    EXPECT_TRUE (effect->focusEllipses.empty());
+    EXPECT_FALSE (remove->isEnabled());
+    EXPECT_FALSE (detailControl->isEnabled());
+    EXPECT_TRUE (add->isEnabled());
+}
+
+TEST_F (EffectToolStripTest, SelectiveMaskButtonDropsTheToolAndAsksForTheWizard)
+{
+    RecordingOpener opener;
+    setSelectiveMaskWizardOpener (&opener);
+    for (const char* name : { "Alla Prima", "Glaze", "Macchia", "Oil Detail" })
+    {
+        SCOPED_TRACE (name);
+        CanvasDocument doc (160);
+        const auto& c = *std::find_if (stripCases().begin(), stripCases().end(),
+                                       [name] (const StripCase& s) { return juce::String (s.effect) == name; });
+        Layer* layer = doc.add (c.make());
+        chooseInWindow (doc, *layer);
+        auto* effect = dynamic_cast<VelmoriaEffect*> (layer);
+        ASSERT_NE (effect, nullptr);
+        LayerTool* on = CanvasDocument::findTool (*layer, "brushOnTool");
+        ASSERT_TRUE (on != nullptr && on->isSelected());
+
+        auto* button = dynamic_cast<juce::Button*> (layer->getTabPages().front()->findControl ("selectiveMaskButton"));
+        ASSERT_NE (button, nullptr);
+        const int before = opener.opened;
+        button->triggerClick();
+        pumpFor (30);
+        EXPECT_EQ (opener.opened, before + 1);
+        EXPECT_EQ (opener.delegate, static_cast<SelectiveMaskDelegate*> (effect));
+        EXPECT_EQ (opener.page, layer->getTabPages().front()->asComponent());
+        EXPECT_EQ (opener.working, doc.component->getWorkingImage());
+        EXPECT_FALSE (on->isSelected());
+        EXPECT_EQ (doc.view().getTool(), nullptr);
+    }
+    setSelectiveMaskWizardOpener (nullptr);
+}
+
+TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
+{
+    CanvasDocument doc (240);
+    CanvasDocument::registerClass<GlazeEffect>();
+    auto* glaze = doc.add (std::make_unique<GlazeEffect>());
+    glaze->seed = 7.0f;
+    doc.renderAndFit();
+    chooseInWindow (doc, *glaze);
+    doc.component->pushUndoState();
+
+    LayerTool* on = CanvasDocument::findTool (*glaze, "brushOnTool");
+    LayerTool* off = CanvasDocument::findTool (*glaze, "brushOffTool");
+    ASSERT_TRUE (on != nullptr && off != nullptr);
+    auto shown = [&doc]
+    {
+        doc.settle();
+        return SxRef<SxImageRgbaBytes> (doc.view().getDisplayedImage()->clone());
+    };
+    auto same = [] (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        return a.width == b.width && a.height == b.height
+            && std::equal (a.pixels, a.pixels + (size_t) a.width * (size_t) a.height, b.pixels);
+    };
+    auto maskIsAll = [glaze] (std::uint8_t v)
+    {
+        const SxImageAlphaByte* m = glaze->getManualMask();
+        return m != nullptr && std::all_of (m->pixels, m->pixels + (size_t) m->width * (size_t) m->height,
+                                            [v] (std::uint8_t p) { return p == v; });
+    };
+    auto press = [&doc] (LayerTool& tool, const char* id)
+    {
+        auto* button = dynamic_cast<juce::Button*> (stripOption (tool, id));
+        ASSERT_NE (button, nullptr) << id;
+        button->triggerClick();
+        pumpFor (40);
+        doc.settle();
+    };
+
+    // Fill: the glaze everywhere; Clear: nowhere, the picture below shows; Invert of
+    // a clear mask fills it again. Both bars carry the same three buttons.
+    press (*on, "fillButton1");
+    EXPECT_EQ (glaze->strokeFillStyle, 0);
+    EXPECT_TRUE (maskIsAll (255));
+    const auto filled = shown();
+
+    press (*off, "clearButton2");
+    EXPECT_EQ (glaze->strokeFillStyle, 1);
+    EXPECT_TRUE (maskIsAll (0));
+    const auto cleared = shown();
+    EXPECT_FALSE (same (*filled, *cleared));
+
+    press (*on, "invertButton1");
+    EXPECT_EQ (glaze->strokeFillStyle, 0);
+    EXPECT_TRUE (maskIsAll (255));
+    EXPECT_FALSE (same (*cleared, *shown()));
+
+    press (*off, "invertButton2");
+    EXPECT_EQ (glaze->strokeFillStyle, 1);
+    EXPECT_TRUE (maskIsAll (0));
+    EXPECT_TRUE (same (*cleared, *shown()));
+}
