@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 namespace juce { class Component; }
+class SxImageRgbaBytes;
 class SxToolCallback;
 struct SxEllipse;
 
@@ -59,4 +60,10 @@ public:
     /** Shows the tool's canvas drawing again after a click on empty canvas hid it;
         nothing by default. */
     virtual void showOverlay()                                {}
+
+    /** Placement tools: shows the image stretched over the picture on the canvas
+        view while set (retained; its owner may refill it and set it again), and
+        null clears it; the preview a layer draws while its placement is dragged.
+        Nothing by default. */
+    virtual void setOverlayImage (SxImageRgbaBytes* image)    {}
 };

@@ -50,6 +50,8 @@ public:
     /** Draws an image over the displayed one while set (retained); for the same
         image again only the region (clipped to it; none = all) is copied anew. */
     virtual void setTopImage (SxImageRgbaBytes* image, const PixelRect* region);
+    /** The image drawn over the displayed one, or null. */
+    SxImageRgbaBytes* getTopImage() const noexcept   { return top.get(); }
 
     /** Tints the picture red (alpha 89) through the mask while set (retained); for
         the same mask again only the region is painted anew. */

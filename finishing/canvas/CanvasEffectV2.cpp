@@ -402,6 +402,8 @@ void CanvasEffectV2::placementChanged (LayerTool* tool, const SxTransform&, cons
 
     if (isFinal)
     {
+        if (placementTool != nullptr)
+            placementTool->setOverlayImage (nullptr);
         {
             const juce::ScopedLock lock (edgeLock);
             placementPreview.reset();
@@ -450,4 +452,5 @@ void CanvasEffectV2::placementChanged (LayerTool* tool, const SxTransform&, cons
             const int h = m * 100 + 128;
             preview.setPixel (PackedArgb::fromArgb ((std::uint8_t) ((h + (h >> 8)) >> 8), 0, 0, 0), x, y);
         }
+    placementTool->setOverlayImage (&preview);
 }

@@ -6,6 +6,7 @@
 #include "layers/LayerCallback.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
+#include "layers/LayerTool.h"
 #include "layers/effect/BundleImageCache.h"
 
 #include "core/formats/SxPropertySet.h"
@@ -219,6 +220,8 @@ void VelmoriaSignatureLayer::placementChanged (LayerTool* tool, const SxTransfor
 {
     if (isFinal)
     {
+        if (placementTool != nullptr)
+            placementTool->setOverlayImage (nullptr);
         dragPreview.reset();
         updateControls();
         pushUndoState();
@@ -253,6 +256,7 @@ void VelmoriaSignatureLayer::placementChanged (LayerTool* tool, const SxTransfor
             const int t = 155 * m + 128;
             dragPreview->setPixel (PackedArgb::fromArgb ((std::uint8_t) ((t + t / 256) / 256), 0, 0, 0), x, y);
         }
+    placementTool->setOverlayImage (dragPreview.get());
 }
 
 //==============================================================================

@@ -1,8 +1,10 @@
 // The layer panel in the main window: the layer list's slot filled, layers added
 // from the layer styles and removed, undo refreshing the rows, the crop panel
 // cutting the photo the Crop button opens it on, and the source-image wizard
-// fitting a picture into the canvas and swapping the photo while the layers stay.
+// (opened from a row's source-image button) fitting a picture into the canvas,
+// moving it with its placement tool and swapping the photo while the layers stay.
 
+#include "app/shell/GenericAppDocument.h"
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/ui/MainUserInterface.h"
@@ -17,12 +19,16 @@
 #include "panels/layers/MainLayerPanel.h"
 #include "panels/source/SelectSourceWizard.h"
 #include "presets/prototypes/LayerPrototypeGroups.h"
+#include "tools/CanvasToolFactory.h"
+#include "widgets/layout/SxSlideInComponent.h"
 #include "widgets/callout/SxPopoverComboBox.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
 #include "tests/support/MainWindowSetup.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #if defined (VELMORIA_TEST_CONTENT_BUNDLE)
 
@@ -47,6 +53,20 @@ namespace
                 image->setPixel (argb, x, y);
         return image;
     }
+
+    /** A layer that adds nothing to the painting and whose row shows the source-image
+        button: the program's own layers leave that button off. */
+    class SourceButtonLayer : public Layer
+    {
+    public:
+        SourceButtonLayer()
+        {
+            sourceImageButtonShown = true;
+            opacitySliderShown = true;
+        }
+        std::unique_ptr<Layer> createInstance() const override { return std::make_unique<SourceButtonLayer>(); }
+        juce::String getDisplayName() const override           { return "Source Button"; }
+    };
 
     juce::StringArray layerClasses (const LayerManager& stack)
     {
@@ -79,6 +99,7 @@ namespace
             component.reset();
             LayerPanelSlot::setFactory ({});
             setLayerControlFactory (nullptr);
+            setLayerToolFactory (nullptr);
             clearLayerPrototypes();
             leaveProgramFolders (root);
         }
@@ -212,6 +233,74 @@ TEST_F (MainWindowLayerPanel, TheAddLayerMenuOpensEachSubGroupAndAddsEveryProtot
     EXPECT_EQ (added, 21);
 }
 
+TEST_F (MainWindowLayerPanel, HidingAndReorderingFromTheRowsAreUndoneOneByOne)
+{
+    openPhoto (200, 150);
+    ASSERT_GE (rowCount(), 3);
+    auto visibility = [this]
+    {
+        std::vector<bool> shown;
+        for (auto* layer : stack().getLayers())
+            shown.push_back (layer->isVisible());
+        return shown;
+    };
+    const auto classes = layerClasses (stack());
+    const auto shown = visibility();
+    const int top = stack().getNumLayers() - 1;
+
+    // The top row's dot hides its layer.
+    LayerItem* topRow = controller().getRows().back();
+    ASSERT_FALSE (topRow->pinned);
+    topRow->controlChanged (topRow->visibilityButton);
+    EXPECT_FALSE (stack().getLayers()[(size_t) top]->isVisible());
+    const auto hidden = visibility();
+
+    // Held for the hold time, the top row dragged one row down trades places with the
+    // row below it; the stack follows and the delayed render takes an undo state.
+    auto* rowBelow = controller().getRows()[controller().getRows().size() - 2];
+    ASSERT_FALSE (rowBelow->pinned);
+    juce::Component& pressed = *topRow;
+    const juce::Point<int> at (topRow->getWidth() - 8, 30);
+    const juce::Point<int> pressInList = controller().getListContainer()->getLocalPoint (&pressed, at);
+    auto event = [this, &pressed, pressInList] (juce::Point<int> inList, bool dragged)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto local = pressed.getLocalPoint (controller().getListContainer(), inList).toFloat();
+        const auto down = pressed.getLocalPoint (controller().getListContainer(), pressInList).toFloat();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &pressed, &pressed, now, down, now, 1, dragged);
+    };
+    pressed.mouseDown (event (pressInList, false));
+    controller().mouseDown (event (pressInList, false));
+    EXPECT_TRUE (controller().isTimerRunning (100));
+    controller().timerCallback (100);   // the hold time has passed
+    for (int dy = 10; dy <= 42; dy += 8)
+    {
+        const auto e = event (pressInList + juce::Point<int> (0, dy), true);
+        pressed.mouseDrag (e);
+        controller().mouseDrag (e);
+    }
+    const auto e = event (pressInList + juce::Point<int> (0, 42), true);
+    pressed.mouseUp (e);
+    controller().mouseUp (e);
+    EXPECT_TRUE (controller().isTimerRunning (1000));
+    controller().timerCallback (1000);
+    auto swapped = classes;
+    swapped.move (top, top - 1);
+    EXPECT_EQ (layerClasses (stack()), swapped);
+    EXPECT_FALSE (stack().getLayers()[(size_t) top - 1]->isVisible()) << "the hidden layer moved down";
+
+    // Undo takes the reorder back, then the hiding.
+    component->undo();
+    EXPECT_EQ (layerClasses (stack()), classes);
+    EXPECT_EQ (visibility(), hidden);
+    component->undo();
+    EXPECT_EQ (layerClasses (stack()), classes);
+    EXPECT_EQ (visibility(), shown);
+    EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
+}
+
 TEST_F (MainWindowLayerPanel, CropCutsTheUncutPhotoAndKeepsTheLayers)
 {
     openPhoto (200, 150);
@@ -302,6 +391,100 @@ TEST_F (MainWindowLayerPanel, TheSourceWizardSwapsThePhotoAndKeepsTheStack)
     for (const auto p : { juce::Point<int> (10, 10), juce::Point<int> (100, 75), juce::Point<int> (190, 140) })
         EXPECT_EQ (original->getPixel (p.x, p.y), kPictureColour);
     EXPECT_EQ (component->getWorkingImage()->getPixel (700, 500), kPictureColour);
+    EXPECT_EQ (layerClasses (stack()), classes);
+    EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
+}
+
+TEST_F (MainWindowLayerPanel, ARowsSourceButtonOpensTheWizardWhoseToolMovesThePictureBeforeApply)
+{
+    installCanvasToolFactory();
+    registerLayerPrototype (std::make_unique<SourceButtonLayer>());   // the stack is reloaded over the new photo
+    openPhoto (200, 150);
+    auto* layer = new SourceButtonLayer();
+    layer->visitOwner (component.get());
+    controller().addLayerRow (layer, -1);
+    const auto classes = layerClasses (stack());
+    LayerItem* row = nullptr;
+    for (auto* r : controller().getRows())
+        if (&r->layer == layer)
+            row = r;
+    ASSERT_NE (row, nullptr);
+    ASSERT_NE (row->sourceImageButton, nullptr);
+    EXPECT_EQ (row->sourceImageButton->getName(), "srcImageButton");
+
+    // The canvas shows the working image, fitted (the placement tool hit-tests in view pixels).
+    GenericAppDocument& view = *component->getDocument();
+    view.setDisplayImage (component->getWorkingImage());
+    view.fitInWindow (false);
+
+    // The button opens the wizard as a slide-in over the control column, with its
+    // placement tool current and the wizard painting over the canvas.
+    row->controlChanged (row->sourceImageButton);
+    SelectSourceWizard* wizard = row->sourceWizard;
+    ASSERT_NE (wizard, nullptr);
+    ASSERT_NE (wizard->slideIn, nullptr);
+    EXPECT_NE (wizard->slideIn->getParentComponent(), nullptr);
+    ASSERT_NE (wizard->placementTool, nullptr);
+    EXPECT_EQ (component->getCurrentTool(), wizard->placementTool.get());
+    EXPECT_EQ (wizard->placementTool->getToolName(), "placementTool");
+    EXPECT_EQ (view.paintCallback, wizard);
+
+    // A square picture on the landscape canvas: fitted to the height, centred across.
+    wizard->customImageChanged (flat (100, 100, kPictureColour).get(), "square.png");
+    ASSERT_NE (wizard->customPicture, nullptr);
+    const SxPlacement fitted = wizard->placement;
+    const int workingWidth = component->getWorkingImage()->width;
+    EXPECT_NEAR (fitted.scale.y, (float) component->getWorkingImage()->height, 1.0f);
+    EXPECT_NEAR (fitted.center.x, (float) workingWidth / 2.0f, 1.0f);
+
+    // A drag from the picture's centre moves it by the drag over the zoom.
+    const float zoom = view.getScale();
+    const juce::Point<float> from = view.imageToViewPoint ({ fitted.center.x, fitted.center.y });
+    const juce::Point<float> press (std::round (from.x), std::round (from.y));
+    const juce::Point<float> to = press + juce::Point<float> (80.0f, 0.0f);
+    auto event = [&view, press] (juce::Point<float> at, bool dragged)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &view, &view, now, press, now, 1, dragged);
+    };
+    view.mouseDown (event (press, false));
+    for (int i = 1; i <= 8; ++i)
+        view.mouseDrag (event (press + (to - press) * ((float) i / 8.0f), true));
+    view.mouseUp (event (to, true));
+    EXPECT_NEAR (wizard->placement.center.x, fitted.center.x + 80.0f / zoom, 0.05f);
+    EXPECT_NEAR (wizard->placement.center.y, fitted.center.y, 0.05f);
+
+    // Apply (the slide-in's button) ends the tool and the overlay, puts the moved
+    // picture into the photo and keeps the stack.
+    juce::Component::SafePointer<SelectSourceWizard> shown (wizard);
+    wizard->slideIn->closePanel();
+    const auto end = juce::Time::getMillisecondCounter() + 3000u;
+    while (shown != nullptr && ! shown->applied && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (shown == nullptr || shown->applied) << "the slide-in reports its Apply";
+    // The wizard's tool is gone; what is current now is a tool of the reloaded stack's
+    // selected layer, as after every photo change.
+    if (LayerTool* current = component->getCurrentTool())
+    {
+        bool ownedByALayer = false;
+        for (auto* each : stack().getLayers())
+            for (auto* tool : each->getTools())
+                ownedByALayer = ownedByALayer || tool == current;
+        EXPECT_TRUE (ownedByALayer);
+    }
+    EXPECT_EQ (view.paintCallback, nullptr);
+
+    auto* original = component->getOriginalImage();
+    ASSERT_EQ (original->width, 200);
+    ASSERT_EQ (original->height, 150);
+    // On the photo the square spans 150 pixels from x = 25, moved right by the drag.
+    const float shift = 80.0f / zoom * 200.0f / (float) workingWidth;
+    ASSERT_GT (shift, 6.0f);
+    const int leftGap = (int) (25.0f + shift / 2.0f), rightEdge = (int) (175.0f + shift / 2.0f);
+    EXPECT_EQ (original->getPixel (leftGap, 75), PackedArgb::fromArgb (255, (uint8_t) leftGap, 75, 77)) << "the photo shows where the picture left";
+    EXPECT_EQ (original->getPixel (rightEdge, 75), kPictureColour) << "the picture covers where it went";
+    EXPECT_EQ (original->getPixel (100, 10), kPictureColour);
     EXPECT_EQ (layerClasses (stack()), classes);
     EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
 }

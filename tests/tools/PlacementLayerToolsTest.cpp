@@ -1,11 +1,14 @@
 // The placement tools of the painted edge (canvas layer) and of the signature on a
 // real main component: the layers get their tool from the installed factory, a
-// drag and a burst of arrow nudges move the placement the layer renders with, and
-// undo takes each edit back.
+// drag and a burst of arrow nudges move the placement the layer renders with (the
+// layer's reduced preview shown on the canvas while the drag runs), and undo takes
+// each edit back.
 
 #include "CanvasDocument.h"
 
 #include "tools/placement/SxCenterResizePlacementTool.h"
+
+#include "core/raster/PackedArgb.h"
 
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
@@ -49,6 +52,32 @@ namespace
         EXPECT_TRUE (tool.isTimerRunning (SxPlacementTool::nudgeTimerId));
         tool.timerCallback (SxPlacementTool::nudgeTimerId);
     }
+
+    /** The first column from the left whose pixel on the row is not transparent; -1 for none. */
+    int firstShadedColumn (const SxImageRgbaBytes& image, int y)
+    {
+        for (int x = 0; x < image.width; ++x)
+            if (PackedArgb::getAlpha (image.getPixel (x, y)) != 0)
+                return x;
+        return -1;
+    }
+
+    /** Whether any pixel of the image is not transparent. */
+    bool anyShaded (const SxImageRgbaBytes& image)
+    {
+        for (size_t i = 0; i < image.getPixelCount(); ++i)
+            if (PackedArgb::getAlpha (image.pixels[i]) != 0)
+                return true;
+        return false;
+    }
+
+    /** A press at the first point and drags through the others; the caller releases. */
+    void pressAndDrag (GenericAppDocument& view, const std::vector<juce::Point<float>>& path)
+    {
+        view.mouseDown (canvasEvent (view, path.front(), path.front(), false));
+        for (size_t i = 1; i < path.size(); ++i)
+            view.mouseDrag (canvasEvent (view, path[i], path.front(), true));
+    }
 }
 
 TEST_F (PlacementLayerToolsTest, PaintedEdgeMovesWithTheDragAndTheNudgesAndUndoRevertsEach)
@@ -78,16 +107,36 @@ TEST_F (PlacementLayerToolsTest, PaintedEdgeMovesWithTheDragAndTheNudgesAndUndoR
     ASSERT_TRUE (canvas->settings.edgePlacement.isSelected);
 
     // A drag from the centre moves the edge by the drag over the zoom; the layer hears
-    // live steps (its half-size preview) and one final change.
+    // live steps and one final change. While the pointer moves, the canvas view shows
+    // the layer's half-size preview of the edge over the picture, and the preview
+    // follows the pointer.
     GenericAppDocument& view = doc.view();
     const float zoom = view.getScale();
     const juce::Point<float> centre = view.imageToViewPoint ({ start.x, start.y });
-    dragOnCanvas (view, straightPath (centre, centre + juce::Point<float> (40.0f, 24.0f), 8.0f));
+    const juce::Point<float> halfway = centre + juce::Point<float> (20.0f, 12.0f), end = centre + juce::Point<float> (40.0f, 24.0f);
+    pressAndDrag (view, straightPath (centre, halfway, 8.0f));
+    const SxImageRgbaBytes* preview = canvas->getPlacementPreview();
+    ASSERT_NE (preview, nullptr);
+    EXPECT_EQ (view.getTopImage(), preview) << "the preview is shown on the canvas during the drag";
+    EXPECT_TRUE (tool->isShowingOverlayImage());
+    EXPECT_EQ (preview->width, (int) (W * 0.5f));
+    const int row = (int) (canvas->settings.edgePlacement.center.y * 0.5f);
+    const int edgeHalfway = firstShadedColumn (*preview, row);
+    ASSERT_GE (edgeHalfway, 0) << "the preview shades the edge's inside";
+    EXPECT_EQ (PackedArgb::getAlpha (preview->getPixel (0, 0)), 0) << "outside the edge the preview is clear";
+    for (const auto& p : straightPath (halfway, end, 8.0f))
+        view.mouseDrag (canvasEvent (view, p, centre, true));
+    EXPECT_EQ (view.getTopImage(), preview);
+    EXPECT_NEAR ((float) firstShadedColumn (*preview, row) - (float) edgeHalfway, 20.0f / zoom * 0.5f, 1.5f);
+    view.mouseUp (canvasEvent (view, end, centre, true));
+
     const Placed moved = placedOf (canvas->settings.edgePlacement);
     EXPECT_NEAR (moved.x, start.x + 40.0f / zoom, 0.05f);
     EXPECT_NEAR (moved.y, start.y + 24.0f / zoom, 0.05f);
     EXPECT_NEAR (moved.w, start.w, 1e-3f);
     EXPECT_EQ (canvas->getPlacementPreview(), nullptr) << "the final report drops the drag preview";
+    EXPECT_EQ (view.getTopImage(), nullptr) << "and takes it off the canvas";
+    EXPECT_FALSE (tool->isShowingOverlayImage());
     doc.settle();
     const int afterDrag = doc.component->getUndoHistory().getCurrentIndex();
 
@@ -122,6 +171,7 @@ TEST_F (PlacementLayerToolsTest, SignatureScalesAboutItsCentreAndNudgesAndUndoRe
     const float W = (float) shown->width, H = (float) shown->height;
     signature->settings.edgePlacement.createFromCentreScale ({ W * 0.6f, H * 0.7f }, { W * 0.3f, H * 0.12f }, 0.0);
     signature->settings.edgePlacement.updateCorners();
+    signature->markDirty();   // the render draws the signature's mask at this size
     doc.settle();
     doc.component->pushUndoState();
     const Placed start = placedOf (signature->settings.edgePlacement);
@@ -142,7 +192,16 @@ TEST_F (PlacementLayerToolsTest, SignatureScalesAboutItsCentreAndNudgesAndUndoRe
     const juce::Point<float> c = view.imageToViewPoint ({ p.center.x, p.center.y });
     const juce::Point<float> corner = view.imageToViewPoint ({ p.c3.x, p.c3.y });
     const juce::Point<float> press (std::round (corner.x), std::round (corner.y));
-    dragOnCanvas (view, straightPath (press, c + (press - c) * 1.5f, 6.0f));
+    const auto path = straightPath (press, c + (press - c) * 1.5f, 6.0f);
+    pressAndDrag (view, path);
+    // During the drag the canvas shows the signature's quarter-size preview.
+    const SxImageRgbaBytes* preview = signature->getDragPreview();
+    ASSERT_NE (preview, nullptr);
+    EXPECT_EQ (view.getTopImage(), preview);
+    EXPECT_EQ (preview->width, (int) W / 4);
+    EXPECT_TRUE (anyShaded (*preview)) << "the signature's strokes shade the preview";
+    view.mouseUp (canvasEvent (view, path.back(), path.front(), true));
+    EXPECT_EQ (view.getTopImage(), nullptr);
     const Placed scaled = placedOf (p);
     EXPECT_NEAR (scaled.x, start.x, 1e-3f);
     EXPECT_NEAR (scaled.y, start.y, 1e-3f);

@@ -170,9 +170,18 @@ void SxPlacementTool::fitSelectionFrame (bool selectAllCentre)
 
 void SxPlacementTool::setSelected (bool shouldBeSelected)
 {
+    if (! shouldBeSelected && overlayShown)
+        setOverlayImage (nullptr);
     SxTool::setSelected (shouldBeSelected);
     if (shouldBeSelected)
         fitSelectionFrame();
+}
+
+void SxPlacementTool::setOverlayImage (SxImageRgbaBytes* image)
+{
+    overlayShown = image != nullptr;
+    if (auto* view = getCanvas())
+        view->setTopImage (image, nullptr);
 }
 
 void SxPlacementTool::refreshSelectionFrame()

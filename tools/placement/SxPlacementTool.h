@@ -74,6 +74,11 @@ public:
     bool toolKeyStateChanged (bool isKeyDown) override;
     /** Timer 10081: the final nudge report. */
     void timerCallback (int timerID) override;
+    /** Shows the owner's drag preview stretched over the picture on the canvas view
+        (the view keeps it until cleared); null clears it, and so does deselecting. */
+    void setOverlayImage (SxImageRgbaBytes* image) override;
+    /** Whether an owner's preview is shown. */
+    bool isShowingOverlayImage() const noexcept              { return overlayShown; }
 
     //==============================================================================
     // The placement tool's own operations
@@ -143,6 +148,7 @@ public:
     int nudgeCount = 0;                 ///< arrow presses since the last key release
     std::vector<SxPlacement> nudgeBefore;        ///< the nudge targets before the burst
     std::vector<SxPlacement*> nudgeTargets;      ///< the placements the burst moves (not owned)
+    bool overlayShown = false;          ///< the owner's drag preview is on the canvas view
 
 protected:
     /** Asks the program to composite the image rectangle (interactive during a gesture). */

@@ -1,6 +1,7 @@
 // Screenshots of the placement tools' overlay, for a person to look at: the
 // signature's centre-resize tool on a signed painting and the painted edge's tool,
-// each before and after a corner drag that turns it, and a group of three
+// each before and after a corner drag that turns it and while a drag moves it (the
+// layer's reduced preview over the picture), and a group of three
 // placements with two selected. The paintings are composited by the layer stack
 // and shown in a canvas view with the layer's own tool (from the tool factory) current.
 // Usage: velmoria_placement_shots [output folder]   (default: ./placement-shots)
@@ -69,6 +70,21 @@ namespace
         dragOnCanvas (view, { corner, (corner + to) * 0.5f, to });
     }
 
+    /** Presses the placement's centre and drags it by the view offset without letting
+        go, shoots the canvas (the layer's drag preview on it), then releases. */
+    bool shootWhileDragging (ShotView& shot, SxPlacement& p, juce::Point<float> by, const juce::String& name)
+    {
+        p.updateCorners();
+        const juce::Point<float> c = shot.view.imageToViewPoint ({ p.center.x, p.center.y });
+        const juce::Point<float> from (std::round (c.x), std::round (c.y));
+        shot.view.mouseDown (canvasEvent (shot.view, from, from, false));
+        for (int i = 1; i <= 6; ++i)
+            shot.view.mouseDrag (canvasEvent (shot.view, from + by * ((float) i / 6.0f), from, true));
+        const bool ok = shot.shoot (name);
+        shot.view.mouseUp (canvasEvent (shot.view, from + by, from, true));
+        return ok;
+    }
+
     bool signatureShots (const SxRef<SxImageRgbaBytes>& photo)
     {
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
@@ -91,6 +107,7 @@ namespace
         signature->markDirty();
         shot.show (scene.render());
         ok = shot.shoot ("placement-signature-turned") && ok;
+        ok = shootWhileDragging (shot, signature->settings.edgePlacement, { -180.0f, -120.0f }, "placement-signature-dragging") && ok;
         signature->setPlacementTool (nullptr);
         return ok;
     }
@@ -120,6 +137,7 @@ namespace
         scene.manager.invalidateAll();
         shot.show (scene.render());
         ok = shot.shoot ("placement-edge-turned") && ok;
+        ok = shootWhileDragging (shot, canvas->settings.edgePlacement, { 90.0f, 50.0f }, "placement-edge-dragging") && ok;
         canvas->setPlacementTool (nullptr);
         return ok;
     }
