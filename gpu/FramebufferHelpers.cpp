@@ -1,5 +1,6 @@
 #include "gpu/FramebufferHelpers.h"
 
+#include "gpu/FramebufferPool.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageFilter.h"
 #include "gpu/GpuFailureLog.h"
@@ -78,17 +79,16 @@ namespace
         GLint previousUnit = 0;
         glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
 
+        // The framebuffer is cleared before the texture is drawn over it, so one kept from
+        // an earlier read-back of this size serves as well as a new one.
         unsigned int framebuffer = 0, target = 0;
-        if (createFramebufferTexture (framebuffer, target, image.width, image.height))
+        if (FramebufferPool::take (framebuffer, target, image.width, image.height))
         {
             drawTextureIntoBoundFramebuffer (texture, image.width, image.height, which);
             readBoundFramebufferInto (image);
         }
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        if (target != 0)
-            glDeleteTextures (1, &target);
-        if (framebuffer != 0)
-            glDeleteFramebuffers (1, &framebuffer);
+        FramebufferPool::give (framebuffer, target, image.width, image.height);
         glActiveTexture ((GLenum) previousUnit);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/geometry/SxTransform.h"
 #include "core/geometry/VectorMath.h"
 #include "gpu/FramebufferHelpers.h"
+#include "gpu/FramebufferPool.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/ShaderFiles.h"
 #include "gpu/SpriteList.h"
@@ -230,6 +231,15 @@ void SpriteRenderer::releaseGLResources()
         defaultSheet->textureId = 0;
     if (framebuffer != 0)
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    releaseFramebuffer();
+}
+
+void SpriteRenderer::releaseFramebuffer()
+{
+    // A framebuffer of this context goes back to the pool for the next pass of its size.
+    if (framebuffer != 0 && targetTexture != 0
+         && framebufferGeneration == GPUImageOpenGLESContext::sharedContext()->getGeneration())
+        FramebufferPool::give (framebuffer, targetTexture, framebufferWidth, framebufferHeight);
     deleteTexture (targetTexture);
     deleteFramebuffer (framebuffer);
 }
@@ -663,7 +673,8 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         glActiveTexture (GL_TEXTURE0);
         if (framebuffer == 0)
         {
-            createFramebufferTexture (framebuffer, targetTexture, width, height);
+            if (! FramebufferPool::take (framebuffer, targetTexture, width, height))
+                return;   // reported by the pool; the target keeps its pixels
             framebufferWidth = width;
             framebufferHeight = height;
             framebufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
@@ -765,8 +776,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         deleteBuffer (indexBuffer);
         indexBufferElements = 0;
         vertexBufferBytes = 0;
-        deleteTexture (targetTexture);
-        deleteFramebuffer (framebuffer);
+        releaseFramebuffer();
     }
     releaseTextures (releaseAfter);
 }

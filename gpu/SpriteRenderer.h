@@ -37,7 +37,8 @@ class SxImageRgbaBytes;
     target, colours, opacity, canvas values, options, fade coordinates; see
     DabStreamLayout), so a run of dabs on one sheet is one draw call; per-pass values
     are uniforms. Dabs are drawn in list order. The framebuffer of a fresh pass is kept
-    for the next fresh pass of the same size. Every pass brackets its GL work with
+    for the next fresh pass of the same size; one a pass releases goes to FramebufferPool
+    for the next renderer's pass of its size. Every pass brackets its GL work with
     acquire and release of the shared context; callers hold the render lock. */
 /** How SpriteRenderer::render draws a list: the pass, where it starts and what it
     does with the framebuffer afterwards. */
@@ -241,6 +242,9 @@ private:
                    bool releaseAfter);
 
     bool reuseFramebuffer (int width, int height);
+    /** Hands the framebuffer and its texture to the pool (deletes them when they are of
+        another context); both names end at 0. */
+    void releaseFramebuffer();
     static bool hasWideIndices();
 
     /** A program with the texts it was built from. */

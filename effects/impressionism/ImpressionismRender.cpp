@@ -1,5 +1,6 @@
 #include "effects/impressionism/Impressionism.h"
 
+#include "layers/effect/BundleImageCache.h"
 #include "layers/effect/ColourSourceBands.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
@@ -185,13 +186,12 @@ void Impressionism::render (const RenderRequest& request)
     if (grey != nullptr)
     {
         grey->fill (PackedArgb::fromArgb (255, 127, 127, 127));
-        auto depthSource = loadDepthBrushSheet (request);
-        SpriteSheet depthSheet;
-        if (loadSheet (depthSheet, depthSource, 1.0f) && dabs.size() > 0)
+        SpriteSheet* depthSheet = keptDepthSheet (request);
+        if (depthSheet != nullptr && dabs.size() > 0)
         {
             SpriteSheetList depthSheets;
-            depthSheets.add (&depthSheet);
-            depthSheets.equalizeSheetSizes();
+            depthSheets.add (depthSheet);
+            depthSheets.sizesEqualised = true;
             SpriteRenderer relief (depthSheets);
             const ScopedPhase phase ("dab pass: relief");
             relief.render (grey.get(), &dabs, grey.get(), SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter());
@@ -215,6 +215,30 @@ void Impressionism::render (const RenderRequest& request)
     seedSharedRandom ((int) (std::round (seed) + 1000.0f));
     logStopwatchA ("Finished");
 }   // the render lock closes the filter graph's open acquisitions
+
+//==============================================================================
+SpriteSheet* Impressionism::keptDepthSheet (const RenderRequest& request)
+{
+    // The sheet depends on the bundle alone: a render keeps the one loaded before.
+    const unsigned int generation = BundleImageCache::generation();
+    if (! depthStrokeSheetLoaded || depthStrokeSheetGeneration != generation)
+    {
+        depthStrokeSheet.reset();
+        depthStrokeSheetLoaded = true;
+        depthStrokeSheetGeneration = generation;
+        ++depthSheetLoads;
+        auto source = loadDepthBrushSheet (request);
+        auto sheet = std::make_unique<SpriteSheet>();
+        if (loadSheet (*sheet, source, 1.0f))
+        {
+            SpriteSheetList one;
+            one.add (sheet.get());
+            one.equalizeSheetSizes();
+            depthStrokeSheet = std::move (sheet);
+        }
+    }
+    return depthStrokeSheet.get();
+}
 
 //==============================================================================
 void Impressionism::addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region)

@@ -400,16 +400,21 @@ void OriginalLayer::render (const RenderRequest& request)
         adjustSaturationInBands (*source, *softPaintImage, saturation);
     }
 
-    if (softPaintTensor == nullptr || (int) softPaintTensor->width() != W || (int) softPaintTensor->height() != H)
+    // The tensors stay at their working size: the smoothing reads them as the
+    // nearest-neighbour resize to the image would, without making that full-size copy.
+    if (softPaintTensor == nullptr || softPaintTensorWidth != W || softPaintTensorHeight != H)
     {
         const ScopedPhase phase ("soft paint tensors");
         softPaintTensor = std::make_unique<cimg_library::CImg<float>>();
-        computeEdgeTensorsRgba (*softPaintTensor, *softPaintImage, 1.75f, 0.0f, true, false);
+        computeEdgeTensorsRgba (*softPaintTensor, *softPaintImage, 1.75f, 0.0f, false, false);
+        softPaintTensorWidth = W;
+        softPaintTensorHeight = H;
     }
     if (softPaintStrength > 0.01f && ! softPaintTensor->is_empty())
     {
         const ScopedPhase phase ("soft paint smoothing");
-        smoothAnisotropic (*softPaintImage, softPaintStrength * 2.25f, 1.1f, 60.0f, request.scale, softPaintTensor.get());
+        smoothAnisotropic (*softPaintImage, softPaintStrength * 2.25f, 1.1f, 60.0f, request.scale, softPaintTensor.get(),
+                           nullptr, TensorGridRule::nearestResize);
     }
     if (request.highResolution != 0)
         softPaintTensor.reset();

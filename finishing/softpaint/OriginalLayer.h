@@ -177,7 +177,8 @@ public:
 private:
     SxRef<SxImageRgbaBytes> softPaintImage;
     SxRef<SxImageAlphaByte> softPaintMask;
-    std::unique_ptr<cimg_library::CImg<float>> softPaintTensor;
+    std::unique_ptr<cimg_library::CImg<float>> softPaintTensor;   ///< at the tensors' working size
+    int softPaintTensorWidth = 0, softPaintTensorHeight = 0;      ///< the image size it was made for
     std::unique_ptr<SxBrush> softPaintLiveBrush;
     bool paintingInProgress = false;
     PixelRect strokeDirty;

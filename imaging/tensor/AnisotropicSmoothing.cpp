@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using cimg_library::CImg;
@@ -63,6 +65,16 @@ namespace
         const float ratio = (float) gridSize / (float) n;
         for (int i = 0; i < n; ++i)
             index[(std::size_t) i] = std::min ((int) ((float) i * ratio), gridSize - 1);
+        return index;
+    }
+
+    /** The grid index of each of n image positions by the nearest-neighbour resize rule
+        (i * gridSize / n in whole numbers), the rule of resizeFieldNearest. */
+    std::vector<int> nearestGridIndexes (int n, int gridSize)
+    {
+        std::vector<int> index ((std::size_t) n);
+        for (int i = 0; i < n; ++i)
+            index[(std::size_t) i] = (int) ((std::uint64_t) i * (std::uint64_t) gridSize / (std::uint64_t) n);
         return index;
     }
 
@@ -205,7 +217,8 @@ namespace
 
 //==============================================================================
 void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float>& tensors, float amplitude,
-                                   float stepLength, float angleStep, float lengthScale, const SxImageAlphaByte* mask)
+                                   float stepLength, float angleStep, float lengthScale, const SxImageAlphaByte* mask,
+                                   TensorGridRule gridRule)
 {
     const int W = planes.width(), H = planes.height(), C = planes.spectrum();
     const int tw = tensors.width(), th = tensors.height();
@@ -228,17 +241,19 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
         return;
 
     // The samples come from the planes as they were: packed into one word per pixel
-    // for up to four channels, otherwise from a copy of the planes.
+    // for up to four channels, otherwise from a copy of the planes. The words, the
+    // directions and the cleared output are written in row bands: left to one thread,
+    // zeroing and first touching these buffers costs as much as a walk of one angle.
     const std::size_t plane = (std::size_t) W * (std::size_t) H;
-    std::vector<std::uint32_t> packed;
+    std::unique_ptr<std::uint32_t[]> packed;
     CImg<unsigned char> source;
     if (C <= 4)
     {
-        packed.resize (plane);
+        packed.reset (new std::uint32_t[plane]);
         runRowBands (H, W, [&] (int first, int end)
         {
             const std::size_t begin = (std::size_t) first * (std::size_t) W, stop = (std::size_t) end * (std::size_t) W;
-            std::fill (packed.begin() + (std::ptrdiff_t) begin, packed.begin() + (std::ptrdiff_t) stop, 0u);
+            std::fill (packed.get() + begin, packed.get() + stop, 0u);
             for (int c = 0; c < C; ++c)
             {
                 const unsigned char* channel = planes.data() + plane * (std::size_t) c;
@@ -250,15 +265,22 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
     else
         source = planes;
     const unsigned char* src = source.data();
-    planes.fill (0);
+    runRowBands (H, W, [&] (int first, int end)
+    {
+        const std::size_t begin = (std::size_t) first * (std::size_t) W, count = (std::size_t) (end - first) * (std::size_t) W;
+        for (int c = 0; c < C; ++c)
+            std::memset (planes.data() + plane * (std::size_t) c + begin, 0, count);
+    });
 
     const std::size_t gridPoints = (std::size_t) tw * (std::size_t) th;
     const float* t11 = tensors.data();
     const float* t12 = t11 + gridPoints;
     const float* t22 = t12 + gridPoints;
 
-    std::vector<std::uint16_t> directions (gridPoints);
-    const std::vector<int> gridColumn = gridIndexes (W, tw), gridRow = gridIndexes (H, th);
+    std::unique_ptr<std::uint16_t[]> directions (new std::uint16_t[gridPoints]);   // every point written for each angle
+    const bool byResizeRule = gridRule == TensorGridRule::nearestResize;
+    const std::vector<int> gridColumn = byResizeRule ? nearestGridIndexes (W, tw) : gridIndexes (W, tw);
+    const std::vector<int> gridRow = byResizeRule ? nearestGridIndexes (H, th) : gridIndexes (H, th);
 
     float decode[256];
     for (int i = 0; i < 256; ++i)
@@ -287,8 +309,8 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
             }
         });
 
-        const WalkSetup setup { W, C, tw, gridColumn.data(), gridRow.data(), directions.data(), decode, e, lengthScale,
-                                stepLength, angleCount, maxX, maxY, mask, src, packed.data(), out, plane };
+        const WalkSetup setup { W, C, tw, gridColumn.data(), gridRow.data(), directions.get(), decode, e, lengthScale,
+                                stepLength, angleCount, maxX, maxY, mask, src, packed.get(), out, plane };
         const bool sameGrid = tw == W && th == H;
         runRowBands (H, W, [&] (int firstRow, int endRow)
         {
@@ -301,7 +323,7 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
 }
 
 void smoothAnisotropic (SxImageRgbaBytes& image, float amplitude, float stepLength, float angleStep, float lengthScale,
-                        const CImg<float>* tensors, const SxImageAlphaByte* mask)
+                        const CImg<float>* tensors, const SxImageAlphaByte* mask, TensorGridRule gridRule)
 {
     if (! isUsable (image))
         return;
@@ -315,7 +337,7 @@ void smoothAnisotropic (SxImageRgbaBytes& image, float amplitude, float stepLeng
     }
 
     CImg<unsigned char> planes = rgbPlanesOf (image);
-    smoothPlanesAlongTensorField (planes, *tensors, amplitude, stepLength, angleStep, lengthScale, mask);
+    smoothPlanesAlongTensorField (planes, *tensors, amplitude, stepLength, angleStep, lengthScale, mask, gridRule);
     writeRgbPlanes (image, planes);
 }
 

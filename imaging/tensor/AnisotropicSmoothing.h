@@ -13,13 +13,21 @@ class SxImageRgbaBytes;
    RGBA operations. Empty images, and amplitudes, scales or sigmas that are not
    numbers, leave the image as it was. */
 
+/** How a pixel finds its grid point in a tensor field coarser than the image. */
+enum class TensorGridRule
+{
+    scaled,          ///< (trunc(x * tw / W), trunc(y * th / H)), the ratios in single precision
+    nearestResize    ///< x * tw / W and y * th / H in whole numbers: the field reads exactly as
+                     ///< resizeFieldNearest to the image's size would make it, without that copy
+};
+
 /** Smooths red, green and blue of the image in place along the tensor field (built
     from the image's grey with makeEdgeTensorsFromAlpha when none is given). The
     mask, when given, must have the image's size; its value / 255 scales each
     pixel's walk length. */
 void smoothAnisotropic (SxImageRgbaBytes& image, float amplitude, float stepLength, float angleStep,
                         float lengthScale, const cimg_library::CImg<float>* tensors = nullptr,
-                        const SxImageAlphaByte* mask = nullptr);
+                        const SxImageAlphaByte* mask = nullptr, TensorGridRule gridRule = TensorGridRule::scaled);
 
 /** The smoothing itself on 8-bit planes of any channel count, replacing them. The
     walk length of a pixel is |direction| * sqrt(2 * amplitude) * lengthScale; a walk
@@ -31,7 +39,7 @@ void smoothAnisotropic (SxImageRgbaBytes& image, float amplitude, float stepLeng
     worker threads; the result equals the one-thread result. */
 void smoothPlanesAlongTensorField (cimg_library::CImg<unsigned char>& planes, const cimg_library::CImg<float>& tensors,
                                    float amplitude, float stepLength, float angleStep, float lengthScale,
-                                   const SxImageAlphaByte* mask = nullptr);
+                                   const SxImageAlphaByte* mask = nullptr, TensorGridRule gridRule = TensorGridRule::scaled);
 
 /** The edge tensors of an alpha image at its own size: CImg diffusion tensors of the
     unnormalised values with sharpness 0, anisotropy 1, gradient blur m and tensor

@@ -513,7 +513,16 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     applyMaskPostPass (request, region);
 
     if (request.highResolution != 0)
+    {
         strokeImage.reset();
+        // Without the stroke image nothing paints into the full-size framebuffer again:
+        // it goes back to the pool for the passes of the layers above.
+        if (spriteRenderer != nullptr)
+        {
+            const ScopedGLContext gl;
+            spriteRenderer->releaseGLResources();
+        }
+    }
     return output;
 }
 

@@ -251,3 +251,33 @@ TEST_F (ImpressionismRender, ManualBrushPaintsAndErasesAroundThePoint)
     effect->strokeStep();
     shared = saved;
 }
+
+TEST_F (ImpressionismRender, ReliefSheetIsLoadedOnceAndAReRenderPaintsTheBytesOfAFreshEffect)
+{
+    struct Change { const char* what; std::function<void (Impressionism&)> set; };
+    const Change changes[] = {
+        { "stroke density", [] (Impressionism& e) { e.brushThickness = 0.4f; } },
+        { "brush size", [] (Impressionism& e) { e.mBrushSize = 0.6f; } },
+        { "paint detail", [] (Impressionism& e) { e.paintDetail = 0.95f; } },
+    };
+    PaintingScene scene (cachedNaturePhoto (256));
+    auto* effect = scene.add (std::make_unique<Impressionism>());
+    fixLook (*effect);
+    const auto first = scene.render();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (effect->getDepthSheetLoadCount(), 1);
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        fixLook (*effect);
+        c.set (*effect);
+        effect->markDirty();
+        const auto changed = scene.render();
+        const auto fresh = renderOnce (c.set);
+        ASSERT_TRUE (changed != nullptr && fresh != nullptr);
+        EXPECT_FALSE (changed->equals (*first)) << "the change does not show";
+        EXPECT_TRUE (changed->equals (*fresh)) << "the kept relief sheet paints other bytes than a loaded one";
+    }
+    EXPECT_EQ (effect->getDepthSheetLoadCount(), 1) << "the relief sheet was loaded again";
+}

@@ -2,6 +2,10 @@
 
 #include "FilterTestImages.h"
 
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/TensorFields.h"
+
 #include <CImg.h>
 #include <gtest/gtest.h>
 
@@ -186,4 +190,30 @@ TEST (AnisotropicSmoothing, DiffusionKeepsFlatImagesAndSmoothsNoise)
     diffuseRgbAlongTensors (*rgba, 1.0f);
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ (byteOf (rgba->pixels[i], 0), byteOf (copy->pixels[i], 0));
+}
+
+TEST (AnisotropicSmoothing, ACoarseFieldReadByTheResizeRuleEqualsTheFieldResizedFirst)
+{
+    // The soft paint keeps its tensors at the working size: the smoothing must give the
+    // very bytes it gives with the field resized to the image by nearest neighbour.
+    struct Case { int w, h, tw, th; };
+    const Case cases[] = { { 300, 200, 101, 67 }, { 257, 131, 256, 130 }, { 120, 360, 7, 19 }, { 64, 64, 64, 64 } };
+    for (const auto& c : cases)
+    {
+        CImg<float> coarse ((unsigned) c.tw, (unsigned) c.th, 1, 3);
+        cimg_forXYC (coarse, x, y, k)
+            coarse (x, y, 0, k) = std::sin ((float) (x * 3 + y * 7 + k * 11) * 0.37f) * (k == 1 ? 0.6f : 1.2f) + (k == 1 ? 0.0f : 1.3f);
+        CImg<float> resized (coarse);
+        resizeFieldNearest (resized, c.w, c.h);
+
+        SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (c.w, c.h));
+        for (int i = 0; i < c.w * c.h; ++i)
+            image->pixels[i] = PackedArgb::fromArgb ((uint8_t) (i % 251), (uint8_t) (i * 7 % 256), (uint8_t) (i * 13 % 253),
+                                                     (uint8_t) (i / c.w * 5 % 256));
+        SxRef<SxImageRgbaBytes> byRule (image->clone()), byCopy (image->clone());
+        smoothAnisotropic (*byRule, 3.0f, 1.1f, 60.0f, 1.5f, &coarse, nullptr, TensorGridRule::nearestResize);
+        smoothAnisotropic (*byCopy, 3.0f, 1.1f, 60.0f, 1.5f, &resized);
+        EXPECT_TRUE (byRule->equals (*byCopy)) << c.w << "x" << c.h << " from " << c.tw << "x" << c.th;
+        EXPECT_FALSE (byRule->equals (*image)) << "nothing was smoothed";
+    }
 }
