@@ -384,7 +384,12 @@ namespace
               },
               false },   // the glaze lies over the picture below it: over a bare canvas it has nothing to glaze
             { "palette-knife", "PaletteKnifeEffect", "Palette Knife: flat sharp-edged knife strokes that follow the forms, with gloss and shadow",
-              [] (Layer& layer) { chooseKnifeLook (dynamic_cast<PaletteKnifeEffect&> (layer), 0.3f, 0.45f); },
+              [] (Layer& layer)
+              {
+                  auto& e = dynamic_cast<PaletteKnifeEffect&> (layer);
+                  chooseKnifeLook (e, 0.3f, 0.45f);
+                  e.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
+              },
               true, Ground::fromPhoto, true },
             { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
               [] (Layer& layer)
