@@ -27,6 +27,8 @@
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxToolTabController.h"
 
+#include "tests/support/ToolOptionBars.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,48 +40,6 @@ namespace
     protected:
         juce::ScopedJuceInitialiser_GUI gui;
     };
-
-    /** The controls of a tool's option bar, left to right, by ID. */
-    juce::StringArray stripOptionIds (LayerTool& tool)
-    {
-        std::vector<juce::Component*> found;
-        if (auto* options = tool.getOptionsPanel())
-            for (auto* row : options->getChildren())
-                for (auto* c : row->getChildren())
-                    found.push_back (c);
-        std::stable_sort (found.begin(), found.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
-        juce::StringArray ids;
-        for (auto* c : found)
-            ids.add (c->getComponentID());
-        return ids;
-    }
-
-    juce::Component* stripOption (LayerTool& tool, const juce::String& id)
-    {
-        if (auto* options = tool.getOptionsPanel())
-            for (auto* row : options->getChildren())
-                if (auto* c = row->findChildWithID (id))
-                    return c;
-        return nullptr;
-    }
-
-    juce::Slider* stripSlider (juce::Component* control)
-    {
-        if (control == nullptr)
-            return nullptr;
-        for (auto* child : control->getChildren())
-            if (auto* s = dynamic_cast<juce::Slider*> (child))
-                return s;
-        return dynamic_cast<juce::Slider*> (control);
-    }
-
-    void waitForPopUps()
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 5000u;
-        while (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0
-               && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
 
     /** The standard and the compact mask bars of the two brushes, and the ellipse's bar. */
     const juce::StringArray standardOnBar { "brushAreaLabel", "manualBrushSizeSliderPaintOn", "multiBrushSizeSliderPaintOn",
@@ -201,18 +161,18 @@ TEST_F (EffectToolStripTest, EveryPaintingEffectShowsItsPageAndItsToolsInTheWind
         EXPECT_TRUE (on->isSelected());
         EXPECT_EQ (on->getOptionsPanel()->getParentComponent(), strip->getToolOptionsContainer());
 
-        EXPECT_EQ (stripOptionIds (*on), c.compact ? compactOnBar : standardOnBar);
-        EXPECT_EQ (stripOptionIds (*off), c.compact ? compactOffBar : standardOffBar);
+        EXPECT_EQ (toolOptionIds (*on), c.compact ? compactOnBar : standardOnBar);
+        EXPECT_EQ (toolOptionIds (*off), c.compact ? compactOffBar : standardOffBar);
         if (! c.compact)
         {
-            auto* multi = stripSlider (stripOption (*on, "multiBrushSizeSliderPaintOn"));
+            auto* multi = sliderOf (toolOption (*on, "multiBrushSizeSliderPaintOn"));
             ASSERT_NE (multi, nullptr);
             EXPECT_EQ (multi->getMinimum(), c.multiMinimum);
             EXPECT_EQ (multi->getMaximum(), c.multiMaximum);
             EXPECT_EQ (multi->getInterval(), 1.0);
         }
         if (LayerTool* ellipse = CanvasDocument::findTool (*layer, "ellipseTool"))
-            EXPECT_EQ (stripOptionIds (*ellipse), ellipseBar);
+            EXPECT_EQ (toolOptionIds (*ellipse), ellipseBar);
 
         // Leaving the layer takes its tools out of the strip.
         doc.stack().selectLayer (nullptr, true);
@@ -233,11 +193,11 @@ TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRender
 
     auto* ellipse = dynamic_cast<SxEllipseTool*> (CanvasDocument::findTool (*effect, "ellipseTool"));
     ASSERT_NE (ellipse, nullptr);
-    auto* add = dynamic_cast<juce::Button*> (stripOption (*ellipse, "addEllipseTool"));
-    auto* remove = dynamic_cast<juce::Button*> (stripOption (*ellipse, "removeEllipseTool"));
-    auto* apply = dynamic_cast<juce::Button*> (stripOption (*ellipse, "applyEllipseButton"));
-    auto* detailControl = stripOption (*ellipse, "detailBrushSizeSlider");
-    auto* detail = stripSlider (detailControl);
+    auto* add = dynamic_cast<juce::Button*> (toolOption (*ellipse, "addEllipseTool"));
+    auto* remove = dynamic_cast<juce::Button*> (toolOption (*ellipse, "removeEllipseTool"));
+    auto* apply = dynamic_cast<juce::Button*> (toolOption (*ellipse, "applyEllipseButton"));
+    auto* detailControl = toolOption (*ellipse, "detailBrushSizeSlider");
+    auto* detail = sliderOf (detailControl);
     ASSERT_TRUE (add != nullptr && remove != nullptr && apply != nullptr && detail != nullptr);
     EXPECT_FALSE (remove->isEnabled());
     EXPECT_FALSE (detailControl->isEnabled());
@@ -256,7 +216,7 @@ TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRender
     {
         button.triggerClick();
         pumpFor (40);
-        waitForPopUps();
+        waitForPopUpsToClose();
     };
     const auto plain = shown();
 
@@ -267,11 +227,11 @@ TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRender
     EXPECT_TRUE (remove->isEnabled());
     EXPECT_TRUE (detailControl->isEnabled());
     detail->setValue (0.0, juce::sendNotificationSync);
-    waitForPopUps();
+    waitForPopUpsToClose();
     press (*apply);
     const auto fine = shown();
     detail->setValue (1.0, juce::sendNotificationSync);
-    waitForPopUps();
+    waitForPopUpsToClose();
     EXPECT_EQ (effect->detailBrushSize, 1.0f);
     press (*apply);
     const auto coarse = shown();
@@ -359,7 +319,7 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     };
     auto press = [&doc] (LayerTool& tool, const char* id)
     {
-        auto* button = dynamic_cast<juce::Button*> (stripOption (tool, id));
+        auto* button = dynamic_cast<juce::Button*> (toolOption (tool, id));
         ASSERT_NE (button, nullptr) << id;
         button->triggerClick();
         pumpFor (40);

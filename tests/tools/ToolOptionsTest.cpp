@@ -16,6 +16,8 @@
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/tabs/SxToolTabController.h"
 
+#include "tests/support/ToolOptionBars.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -26,49 +28,6 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
     };
 
-    /** The controls of a tool's option strip, left to right, by ID. */
-    juce::StringArray optionIds (LayerTool& tool)
-    {
-        std::vector<juce::Component*> found;
-        if (auto* options = tool.getOptionsPanel())
-            for (auto* row : options->getChildren())
-                for (auto* c : row->getChildren())
-                    found.push_back (c);
-        std::stable_sort (found.begin(), found.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
-        juce::StringArray ids;
-        for (auto* c : found)
-            ids.add (c->getComponentID());
-        return ids;
-    }
-
-    juce::Component* optionControl (LayerTool& tool, const juce::String& id)
-    {
-        if (auto* options = tool.getOptionsPanel())
-            for (auto* row : options->getChildren())
-                if (auto* c = row->findChildWithID (id))
-                    return c;
-        return nullptr;
-    }
-
-    juce::Slider* innerSlider (juce::Component* control)
-    {
-        if (control == nullptr)
-            return nullptr;
-        for (auto* child : control->getChildren())
-            if (auto* s = dynamic_cast<juce::Slider*> (child))
-                return s;
-        return dynamic_cast<juce::Slider*> (control);
-    }
-
-    /** Lets the brush-size preview close (it keeps the window's keys while it shows). */
-    void closePopUps()
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 5000u;
-        while (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0
-               && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
     /** A click on a button as the person makes it, then the render it starts. */
     void click (CanvasDocument& doc, juce::Component* control)
     {
@@ -77,13 +36,13 @@ namespace
         button->triggerClick();
         pumpFor (40);
         doc.settle();
-        closePopUps();
+        waitForPopUpsToClose();
     }
 
     void setSlider (juce::Slider& slider, double value)
     {
         slider.setValue (value, juce::sendNotificationSync);
-        closePopUps();
+        waitForPopUpsToClose();
     }
 
     /** The layer selected in the window, its pages and tools shown. */
@@ -131,10 +90,10 @@ TEST_F (ToolOptionsTest, EachToolShowsItsControlsInOrder)
         doc.component->selectTool (tool);
         pumpFor (30);
         EXPECT_EQ (tool->getOptionsPanel()->getParentComponent(), doc.component->getToolStrip()->getToolOptionsContainer());
-        EXPECT_EQ (optionIds (*tool), c.ids);
+        EXPECT_EQ (toolOptionIds (*tool), c.ids);
         for (auto& id : c.ids)
         {
-            auto* control = optionControl (*tool, id);
+            auto* control = toolOption (*tool, id);
             ASSERT_NE (control, nullptr) << id;
             EXPECT_GT (control->getWidth(), 0) << id;
             EXPECT_GE (control->getX(), 0) << id;
@@ -150,8 +109,8 @@ TEST_F (ToolOptionsTest, BrushSizeSliderAndBracketKeysSizeBothBrushes)
     auto* off = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOffTool"));
     ASSERT_NE (on, nullptr);
     ASSERT_NE (off, nullptr);
-    auto* onSlider = innerSlider (optionControl (*on, "manualBrushSizeSliderPaintOn"));
-    auto* offSlider = innerSlider (optionControl (*off, "manualBrushSizeSliderPaintOff"));
+    auto* onSlider = sliderOf (toolOption (*on, "manualBrushSizeSliderPaintOn"));
+    auto* offSlider = sliderOf (toolOption (*off, "manualBrushSizeSliderPaintOff"));
     ASSERT_NE (onSlider, nullptr);
     ASSERT_NE (offSlider, nullptr);
     EXPECT_EQ (onSlider->getMinimum(), 10.0);
@@ -194,9 +153,9 @@ TEST_F (ToolOptionsTest, AddAndDeleteDetailButtonsEditTheFocusEllipses)
     auto* effect = showInWindow<VelmoriaEffect> (doc);
     auto* ellipse = dynamic_cast<SxEllipseTool*> (CanvasDocument::findTool (*effect, "ellipseTool"));
     ASSERT_NE (ellipse, nullptr);
-    auto* add = optionControl (*ellipse, "addEllipseTool");
-    auto* remove = optionControl (*ellipse, "removeEllipseTool");
-    auto* detail = optionControl (*ellipse, "detailBrushSizeSlider");
+    auto* add = toolOption (*ellipse, "addEllipseTool");
+    auto* remove = toolOption (*ellipse, "removeEllipseTool");
+    auto* detail = toolOption (*ellipse, "detailBrushSizeSlider");
     ASSERT_NE (add, nullptr);
     ASSERT_NE (remove, nullptr);
     ASSERT_NE (detail, nullptr);
@@ -288,7 +247,7 @@ TEST_F (ToolOptionsTest, LightEditHandleOpensTheCallOutWhoseSlidersEditTheLight)
         juce::Slider* slider = nullptr;
         for (auto* c : tool->getLightControls())
             if (c->getComponentID() == row.id)
-                slider = innerSlider (c);
+                slider = sliderOf (c);
         ASSERT_NE (slider, nullptr);
         const int undo = doc.component->getUndoHistory().getCurrentIndex();
         slider->setValue (row.value, juce::sendNotificationSync);
