@@ -98,6 +98,9 @@ void GlazeEffect::randomize()
         light.elevation = 0.35f;
         light.cachedDirection = light.direction();
     }
+    // The glaze's own draws are held as a file keeps them too: otherwise the first
+    // button that records the look (Clear, a slider) would change the picture.
+    keepLookAsStored();
 
     if (! tabPages.empty())
         updateControls();
@@ -157,8 +160,17 @@ void GlazeEffect::controlChanged (juce::Component* component)
         if (manualMask != nullptr)
             for (size_t i = 0, n = (size_t) manualMask->width * (size_t) manualMask->height; i < n; ++i)
                 manualMask->pixels[i] = (std::uint8_t) (255 - manualMask->pixels[i]);
-        for (auto& curve : getSelectiveMask().mask.curves)
-            curve.positivePath = ! curve.positivePath;
+        // The outlines are filled into a cleared mask: flipping them alone would empty
+        // it, so they become their complement over the document.
+        int width = 0, height = 0;
+        if (! getWorkingImageSize (width, height) && outputImage != nullptr)
+        {
+            width = outputImage->width;
+            height = outputImage->height;
+        }
+        if (width < 1 || height < 1)
+            width = height = 1 << 16;   // no picture yet: a ground wider than any document
+        invertMaskCurves (getSelectiveMask().mask.curves, (float) width, (float) height);
         invertManualEdits();
         requestFullRender (false);
         pushUndoState();

@@ -4,6 +4,8 @@
 #include "core/geometry/PlaneGeometry.h"
 #include "core/raster/SxImageAlphaByte.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr float kCurveFlattenSteps = 100.0f;
@@ -91,6 +93,55 @@ void fillMaskCurves (const std::vector<SxBezierCurve>& curves, SxImageAlphaByte&
         if (! outline.empty())
             fillPolygon (outline, mask, curve.positivePath ? 255 : 0);
     }
+}
+
+namespace
+{
+    /** A closed filled rectangle from (left, top) to (right, bottom), corners clockwise. */
+    SxBezierCurve groundRectangle (float left, float top, float right, float bottom)
+    {
+        SxBezierCurve ground;
+        ground.closed = true;
+        ground.positivePath = true;
+        for (const auto& corner : { StrokePoint { left, top }, StrokePoint { right, top },
+                                    StrokePoint { right, bottom }, StrokePoint { left, bottom } })
+            ground.anchors.push_back ({ corner, corner, corner });
+        return ground;
+    }
+
+    /** Whether the curve is such a rectangle (straight sides, any scale) and covers
+        every pixel of a width x height document when filled. */
+    bool coversDocument (const SxBezierCurve& curve, float width, float height)
+    {
+        if (! curve.closed || curve.anchors.size() != 4)
+            return false;
+        const auto same = [] (const StrokePoint& a, const StrokePoint& b) { return a.x == b.x && a.y == b.y; };
+        for (const auto& a : curve.anchors)
+            if (! same (a.anchor, a.handle1) || ! same (a.anchor, a.handle2))
+                return false;
+        const auto& p = curve.anchors;
+        const bool rectangle = p[0].anchor.y == p[1].anchor.y && p[1].anchor.x == p[2].anchor.x
+                                && p[2].anchor.y == p[3].anchor.y && p[3].anchor.x == p[0].anchor.x;
+        if (! rectangle)
+            return false;
+        // The scan fill leaves out the pixels on the left and right edges and the bottom row.
+        const float left = std::min (p[0].anchor.x, p[1].anchor.x), right = std::max (p[0].anchor.x, p[1].anchor.x);
+        const float top = std::min (p[0].anchor.y, p[2].anchor.y), bottom = std::max (p[0].anchor.y, p[2].anchor.y);
+        return left <= -1.0f && top <= 0.0f && right >= width && bottom >= height;
+    }
+}
+
+void invertMaskCurves (std::vector<SxBezierCurve>& curves, float width, float height)
+{
+    // Filled into a cleared mask, the flipped outlines give the complement only over a
+    // full ground: the ground goes first, or a ground already first goes.
+    for (auto& curve : curves)
+        curve.positivePath = ! curve.positivePath;
+    const float w = std::max (width, 1.0f), h = std::max (height, 1.0f);
+    if (! curves.empty() && ! curves.front().positivePath && coversDocument (curves.front(), w, h))
+        curves.erase (curves.begin());
+    else
+        curves.insert (curves.begin(), groundRectangle (-w, -h, 2.0f * w, 2.0f * h));
 }
 
 void destroySelectMaskList (std::vector<SelectMaskData>& list)

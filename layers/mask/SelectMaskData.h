@@ -60,6 +60,15 @@ public:
     path, 0 (a hole) otherwise; later curves overwrite earlier ones. */
 void fillMaskCurves (const std::vector<SxBezierCurve>& curves, SxImageAlphaByte& mask);
 
+/** Turns the outlines into their complement over a document of the size (the
+    outlines' own pixel space), as fillMaskCurves draws them into a cleared mask:
+    every outline flips between filled region and hole, and a filled ground
+    rectangle reaching past the document on every side goes first, so what no
+    outline filled is now filled. A ground that goes first already is taken away
+    instead, so inverting twice gives the outlines back; an empty list becomes
+    the ground alone. */
+void invertMaskCurves (std::vector<SxBezierCurve>& curves, float width, float height);
+
 /** Destroys every mask of the list; the list ends empty with its storage kept. */
 void destroySelectMaskList (std::vector<SelectMaskData>& list);
 

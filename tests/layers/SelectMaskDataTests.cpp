@@ -211,6 +211,42 @@ TEST (SelectMaskData, RescaleStretchesPointsAndDiametersByTheWidthRatio)
     EXPECT_TRUE (masks.empty());
 }
 
+TEST (SelectMaskData, InvertedOutlinesFillTheComplementAndInvertBack)
+{
+    // Each list filled into a cleared 40 x 30 mask, inverted and filled again: every byte
+    // is the complement; a second inversion gives back the list and its bytes.
+    const int W = 40, H = 30;
+    auto filled = [W, H] (const std::vector<SxBezierCurve>& curves)
+    {
+        SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (W, H));
+        fillMaskCurves (curves, *mask);
+        return std::vector<std::uint8_t> (mask->pixels, mask->pixels + W * H);
+    };
+    struct Case { const char* name; std::vector<SxBezierCurve> curves; };
+    const Case cases[] {
+        { "no outline", {} },
+        { "one outline", { square (5, 5, 20, 15) } },
+        { "an outline with a hole", { square (2, 2, 35, 25), square (10, 8, 20, 18, false) } },
+        { "a hole first", { square (10, 8, 20, 18, false), square (25, 3, 38, 28) } },
+        { "an outline over the edges", { square (-3, -3, 50, 12) } },
+        { "an outline covering the picture", { square (-1, 0, 40, 30) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto curves = c.curves;
+        const auto before = filled (curves);
+        invertMaskCurves (curves, (float) W, (float) H);
+        const auto inverted = filled (curves);
+        for (size_t i = 0; i < before.size(); ++i)
+            ASSERT_EQ (inverted[i], 255 - before[i]) << "pixel " << i;
+
+        invertMaskCurves (curves, (float) W, (float) H);
+        EXPECT_LE (curves.size(), c.curves.size());
+        EXPECT_EQ (filled (curves), before);
+    }
+}
+
 TEST (SelectMaskRecipe, StoredFormDefaultsAndClamps)
 {
     SelectMaskRecipe recipe;

@@ -5,6 +5,7 @@
 #include "CanvasDocument.h"
 
 #include "app/ui/MainUserInterface.h"
+#include "core/system/SharedRandom.h"
 #include "effects/allaprima/GardenVelmoriaEffect.h"
 #include "effects/allaprima/ImpressionEffect.h"
 #include "effects/finedetail/MacchiaDetailEffect.h"
@@ -20,6 +21,7 @@
 #include "effects/oilfusion/OilFusionEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
 #include "effects/paletteknife/PaletteKnifeEffect.h"
+#include "layers/mask/SelectMaskData.h"
 #include "layers/mask/SelectiveMaskWizardOpener.h"
 #include "tools/SxEllipseTool.h"
 #include "widgets/base/SxLabel.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace
@@ -348,4 +351,115 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     EXPECT_EQ (glaze->strokeFillStyle, 1);
     EXPECT_TRUE (maskIsAll (0));
     EXPECT_TRUE (same (*cleared, *shown()));
+}
+
+TEST_F (EffectToolStripTest, GlazeInvertShowsTheComplementOfEveryMask)
+{
+    // A new glaze with its random look (the same on every run), painted with the mask
+    // filled before any other button touched it.
+    CanvasDocument doc (240);
+    CanvasDocument::registerClass<GlazeEffect>();
+    seedSystemRandom (31);
+    auto* glaze = doc.add (std::make_unique<GlazeEffect>());
+    doc.renderAndFit();
+    chooseInWindow (doc, *glaze);
+    doc.component->pushUndoState();
+
+    LayerTool* on = CanvasDocument::findTool (*glaze, "brushOnTool");
+    LayerTool* off = CanvasDocument::findTool (*glaze, "brushOffTool");
+    ASSERT_TRUE (on != nullptr && off != nullptr);
+    auto shown = [&doc]
+    {
+        doc.settle();
+        return SxRef<SxImageRgbaBytes> (doc.view().getDisplayedImage()->clone());
+    };
+    auto same = [] (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        return a.width == b.width && a.height == b.height
+            && std::equal (a.pixels, a.pixels + (size_t) a.width * (size_t) a.height, b.pixels);
+    };
+    auto maskBytes = [glaze]
+    {
+        const SxImageAlphaByte* m = glaze->getManualMask();
+        return m != nullptr ? std::vector<std::uint8_t> (m->pixels, m->pixels + (size_t) m->width * (size_t) m->height)
+                            : std::vector<std::uint8_t>();
+    };
+    auto press = [&doc] (LayerTool& tool, const char* id)
+    {
+        auto* button = dynamic_cast<juce::Button*> (toolOption (tool, id));
+        ASSERT_NE (button, nullptr) << id;
+        button->triggerClick();
+        pumpFor (40);
+        doc.settle();
+    };
+    // A button recomposites the mask it edited in place; a later render (a slider, an
+    // undo, a save) builds it again from the settings, so both must agree.
+    auto renderedAgain = [&doc, glaze]
+    {
+        glaze->requestRender (nullptr);
+        doc.settle();
+    };
+    auto outlines = [] (std::initializer_list<std::array<float, 4>> boxes, bool withHole)
+    {
+        SelectMaskData mask;
+        for (const auto& b : boxes)
+        {
+            SxBezierCurve curve;
+            curve.closed = true;
+            curve.positivePath = ! withHole || mask.curves.empty();
+            for (const auto& p : { StrokePoint { b[0], b[1] }, StrokePoint { b[2], b[1] }, StrokePoint { b[2], b[3] },
+                                   StrokePoint { b[0], b[3] } })
+                curve.anchors.push_back ({ p, p, p });
+            mask.curves.push_back (curve);
+        }
+        return mask;
+    };
+
+    press (*on, "fillButton1");
+    const auto filledMask = maskBytes();
+    const auto filled = shown();
+    ASSERT_FALSE (filledMask.empty());
+    const float W = (float) doc.component->getWorkingImage()->width, H = (float) doc.component->getWorkingImage()->height;
+
+    // Each row brings the mask to a state; Invert must then show its complement (from
+    // an empty mask the very bytes of Fill) in the same fill style, and Invert again
+    // the state as it was.
+    struct Case { const char* name; std::function<void()> start; int styleAfter; };
+    const Case cases[] {
+        { "cleared", [&] { press (*off, "clearButton2"); }, 0 },
+        { "empty selective mask", [&] { glaze->applySelectMask (SelectMaskData()); }, 2 },
+        { "selective outline", [&] { glaze->applySelectMask (outlines ({ { W / 4, H / 4, W * 3 / 4, H * 3 / 4 } }, false)); }, 2 },
+        { "selective outline with a hole",
+          [&] { glaze->applySelectMask (outlines ({ { 10, 10, W - 10, H - 10 }, { W / 3, H / 3, W / 2, H / 2 } }, true)); }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.start();
+        const auto beforeShown = shown();
+        const auto before = maskBytes();
+        ASSERT_EQ (before.size(), filledMask.size());
+
+        press (*on, "invertButton1");
+        EXPECT_EQ (glaze->strokeFillStyle, c.styleAfter);
+        const auto invertedShown = shown();
+        renderedAgain();
+        EXPECT_TRUE (same (*shown(), *invertedShown));
+        const auto inverted = maskBytes();
+        ASSERT_EQ (inverted.size(), before.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            wrong += inverted[i] != 255 - before[i] ? 1 : 0;
+        EXPECT_EQ (wrong, 0u);
+        if (std::all_of (before.begin(), before.end(), [] (std::uint8_t v) { return v == 0; }))
+        {
+            EXPECT_EQ (inverted, filledMask);
+            EXPECT_TRUE (same (*shown(), *filled));
+        }
+
+        press (*off, "invertButton2");
+        renderedAgain();
+        EXPECT_EQ (maskBytes(), before);
+        EXPECT_TRUE (same (*shown(), *beforeShown));
+    }
 }
