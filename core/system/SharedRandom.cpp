@@ -68,17 +68,28 @@ namespace
         }() };
         return state;
     }
+
+    /** Advances the process-wide generator by one draw and returns the new state. */
+    int64_t nextSystemState()
+    {
+        auto& state = systemRandomState();
+        int64_t current = state.load (std::memory_order_relaxed);
+        int64_t next = nextState (current);
+        while (! state.compare_exchange_weak (current, next, std::memory_order_relaxed))
+            next = nextState (current);
+        return next;
+    }
 }
 
 float systemRandomFloat()
 {
-    auto& state = systemRandomState();
-    int64_t current = state.load (std::memory_order_relaxed);
-    int64_t next = nextState (current);
-    while (! state.compare_exchange_weak (current, next, std::memory_order_relaxed))
-        next = nextState (current);
+    return floatFromState (nextSystemState());
+}
 
-    return floatFromState (next);
+int32_t systemRandomInt (int32_t maxValue)
+{
+    const auto bits = (uint64_t) (uint32_t) (nextSystemState() >> 16);
+    return maxValue > 0 ? (int32_t) ((bits * (uint64_t) maxValue) >> 32) : 0;
 }
 
 void seedSystemRandom (int64_t seed)

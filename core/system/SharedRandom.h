@@ -36,6 +36,11 @@ private:
 /** A float in [0, 1) from the process-wide generator, for values that need not repeat; safe on any thread. */
 float systemRandomFloat();
 
+/** An integer in [0, maxValue) from the process-wide generator, as the framework's
+    Random::nextInt (maxValue) gives it: one draw's 32 bits scaled to the range. 0 when
+    maxValue is below 1 (the draw is still taken). For values that need not repeat. */
+int32_t systemRandomInt (int32_t maxValue);
+
 /** Makes the process-wide generator's sequence repeat from here on: its state becomes the
     seed (low 48 bits). For runs that must give the same result every time (the batch form). */
 void seedSystemRandom (int64_t seed);

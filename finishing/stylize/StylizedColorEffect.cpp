@@ -12,6 +12,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/store/ColorHistoryAddon.h"
+#include "core/system/SharedRandom.h"
 #include "imaging/parallel/RowBands.h"
 
 #include <opencv2/core.hpp>
@@ -125,7 +126,7 @@ void StylizedColorEffect::resetToDefaults()
 
 std::int32_t StylizedColorEffect::randomSeedOfAtLeastTwo() const
 {
-    return juce::Random::getSystemRandom().nextInt (0x7ffffffe) + 2;
+    return systemRandomInt (0x7ffffffe) + 2;
 }
 
 void StylizedColorEffect::advanceVariationSeed()
@@ -171,7 +172,7 @@ void StylizedColorEffect::randomize()
     settings.simplificationEnabled = false;
 
     const int current = settings.customPalette ? StylizedColorSettings::kStoredCustomPaletteMode : settings.colorMode;
-    int next = juce::Random::getSystemRandom().nextInt (7);
+    int next = systemRandomInt (7);
     if (next >= current)
         ++next;
     settings.customPalette = next == StylizedColorSettings::kStoredCustomPaletteMode;

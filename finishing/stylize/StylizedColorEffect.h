@@ -209,6 +209,7 @@ private:
     std::atomic<int> analysisCount { 0 };
 
     void activatePanTool();
+    /** A seed of at least 2 from the process-wide generator (unseeded in use). */
     std::int32_t randomSeedOfAtLeastTwo() const;
 
     JUCE_DECLARE_NON_COPYABLE (StylizedColorEffect)

@@ -1,5 +1,7 @@
 #include "core/system/SharedRandom.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -83,6 +85,15 @@ TEST (SharedRandom, SeedingTheSystemGeneratorMakesItsSequenceRepeat)
     // Only the low 48 bits are state.
     seedSystemRandom (((int64_t) 1 << 50) + 12345);
     EXPECT_EQ (systemRandomFloat(), a);
+
+    // Integer draws continue the same sequence and scale as the framework's Random::nextInt.
+    seedSystemRandom (12345);
+    juce::Random framework (12345);
+    for (const int32_t range : { 7, 1, 0x7ffffffe, 1000, 7 })
+        EXPECT_EQ (systemRandomInt (range), framework.nextInt (range)) << range;
+    EXPECT_EQ (systemRandomInt (0), 0);   // no range: 0, the draw still taken
+    framework.nextInt();
+    EXPECT_EQ (systemRandomInt (1000), framework.nextInt (1000));
 }
 
 TEST (SharedRandom, HashedDrawSeedsTheSharedGenerator)

@@ -7,6 +7,7 @@
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
+#include "core/system/SharedRandom.h"
 #include "layers/LayerRegistry.h"
 
 #include <cmath>
@@ -510,6 +511,65 @@ TEST_F (StylizedColorRenderTest, RandomizeAlwaysChangesTheColourMode)
     layer->settings.variationSeed = 1;
     layer->chooseColorModeItem (2);
     EXPECT_EQ (layer->settings.variationSeed, stepStylizedSeed (1));
+}
+
+TEST_F (StylizedColorRenderTest, RandomLooksRepeatOnceSeededAndPaintFromTheirSavedSettings)
+{
+    // Randomize and the seed of an Artistic Palette variation draw from the process-wide
+    // generator: unseeded in use, the same every time once a run seeds it.
+    struct Look { int mode; bool custom; std::int32_t variation, palette; };
+    auto looksFrom = [] (std::int64_t seed)
+    {
+        seedSystemRandom (seed);
+        StylizedColorEffect effect;
+        std::vector<Look> looks;
+        const auto& s = effect.settings;
+        for (int i = 0; i < 8; ++i)
+        {
+            effect.randomize();
+            looks.push_back ({ s.colorMode, s.customPalette, s.variationSeed, s.paletteSeed });
+        }
+        effect.settings.colorMode = StylizedColorSettings::artisticPalette;
+        effect.settings.customPalette = false;
+        effect.settings.variationSeed = 1;
+        effect.ensureVariationSeed();   // Artistic Palette never keeps seed 1
+        looks.push_back ({ s.colorMode, s.customPalette, s.variationSeed, s.paletteSeed });
+        return looks;
+    };
+    const auto first = looksFrom (99), again = looksFrom (99);
+    ASSERT_EQ (first.size(), again.size());
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (first[i].mode, again[i].mode);
+        EXPECT_EQ (first[i].custom, again[i].custom);
+        EXPECT_EQ (first[i].variation, again[i].variation);
+        EXPECT_EQ (first[i].palette, again[i].palette);
+    }
+    EXPECT_GE (first.back().variation, 2);
+
+    // What a random look paints follows from its settings alone: stored and loaded into a
+    // new layer made by class name, it paints the same bytes.
+    registerFinishingLayerPrototypes();
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        layer->randomize();
+        const auto painted = renderOnce();
+        ASSERT_NE (painted, nullptr);
+        SxPropertySet saved;
+        layer->saveSettings (saved, nullptr);
+
+        auto made = createLayerByClassName (getLayerClassName (*layer));
+        auto* copy = dynamic_cast<StylizedColorEffect*> (made.get());
+        ASSERT_NE (copy, nullptr);
+        copy->visitOwner (scene.get());
+        copy->loadSettings (saved, nullptr);
+        EXPECT_EQ (copy->settings.variationSeed, layer->settings.variationSeed);
+        auto* result = copy->getRenderedImage (requestOver (*scene, below.get()));
+        ASSERT_NE (result, nullptr);
+        EXPECT_TRUE (sameBytes (*painted, *result));
+    }
 }
 
 TEST_F (StylizedColorRenderTest, ControlsActByTheirNames)

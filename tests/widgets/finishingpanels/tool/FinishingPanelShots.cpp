@@ -5,6 +5,7 @@
 #include "../FinishingPanelSupport.h"
 
 #include "core/raster/JuceImageBridge.h"
+#include "core/system/SharedRandom.h"
 #include "widgets/drawing/SxDrawCanvasDialogComponent.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/pictures/WidgetPictures.h"
@@ -106,6 +107,9 @@ int main (int argc, char** argv)
         std::cerr << "no photo Garden.jpg (install mate-backgrounds)\n";
         return 1;
     }
+    // The looks layers draw at random (the stylized layer's variation among them) start
+    // from a fixed state, so every run shows the same pages and paintings.
+    seedSystemRandom (7);
     rebuildStrokeFields (*photo);
 
     bool ok = true;
