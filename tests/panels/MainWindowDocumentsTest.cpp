@@ -29,6 +29,7 @@
 #include "widgets/tabs/SxMainTabController.h"
 
 #include "tests/support/MainWindowSetup.h"
+#include "tests/support/SmallCanvasApp.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ namespace
         {
             component.reset();
             clearLayerPrototypes();
-            component = std::make_unique<VelmoriaAppComponent>();
+            component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
             if (auto* s = shell())
             {

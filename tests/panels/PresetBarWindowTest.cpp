@@ -20,6 +20,7 @@
 #include "widgets/dialogs/SxNamingDialog.h"
 
 #include "tests/support/MainWindowSetup.h"
+#include "tests/support/SmallCanvasApp.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ namespace
             useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
             ProgramShell::install();
             clearLayerPrototypes();
-            component = std::make_unique<VelmoriaAppComponent>();
+            component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
             component->getSettings()->setValue (ProductTour::getSettingName (ProductTour::Kind::loadPhoto), false);
             component->getSettings()->setValue (ProductTour::getSettingName (ProductTour::Kind::painting), false);

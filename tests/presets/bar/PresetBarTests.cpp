@@ -24,6 +24,7 @@
 #include "presets/shell/PresetBarOwner.h"
 
 #include "tests/support/MainWindowSetup.h"
+#include "tests/support/SmallCanvasApp.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ namespace
             folder.createDirectory();
             useProgramFolders (folder.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
             clearLayerPrototypes();
-            component = std::make_unique<VelmoriaAppComponent>();
+            component = std::make_unique<SmallCanvasAppComponent>();
             component->initialiseSettingsAndHost();
             component->setSize (900, 700);
             component->batchFlag = true;

@@ -4,6 +4,7 @@
 // installation, and the first-run tour's content.
 
 #include "app/shell/VelmoriaAppComponent.h"
+#include "tests/support/SmallCanvasApp.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -64,7 +65,7 @@ namespace
             folder.createDirectory();
             setenv ("VELMORIA_APPDATA_DIR", folder.getChildFile ("appdata").getFullPathName().toRawUTF8(), 1);
             setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_TEST_CONTENT_BUNDLE).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-            component = std::make_unique<VelmoriaAppComponent>();
+            component = std::make_unique<SmallCanvasAppComponent>();
             component->initialiseSettingsAndHost();
             component->setSize (900, 700);
             component->batchFlag = true;   // the test renders itself; no render thread
