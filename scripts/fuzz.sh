@@ -1,30 +1,26 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in their own build folder and runs
-# each one for SECONDS seconds (first argument, else FUZZ_SECONDS, default 30)
-# from its seed corpus, fuzz/corpus/<target name without "_fuzzer">.
+# Builds the libFuzzer targets and runs each one for SECONDS seconds (first
+# argument, else FUZZ_SECONDS, default 30) from its seed corpus,
+# fuzz/corpus/<target name without "_fuzzer">.
 # Usage: scripts/fuzz.sh [SECONDS]
+# The targets belong to the clang sanitizer build of scripts/test.sh (build-asan/,
+# or FUZZ_BUILD_DIR): its libraries carry AddressSanitizer, UBSan and the fuzzer's
+# coverage, so the fuzz targets link them as they are. A folder not yet set up
+# that way is configured here (scripts/sanitizer_build.sh; it needs clang).
 # Inputs up to MAX_LEN bytes (default 65536) are tried, so structures of a
 # realistic size (nested sets, photos) are reachable.
-# Findings (crash-*, leak-*, timeout-*) are written to build-fuzz/findings/.
+# Findings (crash-*, leak-*, timeout-*) are written to <build>/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FUZZ_SECONDS="${1:-${FUZZ_SECONDS:-30}}"
-BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+BUILD_DIR="${FUZZ_BUILD_DIR:-build-asan}"
 JOBS="${JOBS:-$(nproc)}"
 MAX_LEN="${MAX_LEN:-65536}"
 
-# VELMORIA_JUCE_LIBRARY may name a framework library another build made (the
-# same settings), so the framework is not compiled a second time.
-juce_args=()
-if [ -n "${VELMORIA_JUCE_LIBRARY:-}" ] && [ -f "$VELMORIA_JUCE_LIBRARY" ]; then
-  juce_args=(-DVELMORIA_JUCE_LIBRARY="$VELMORIA_JUCE_LIBRARY")
+if ! grep -qx 'VELMORIA_BUILD_FUZZ:BOOL=ON' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+  bash scripts/sanitizer_build.sh "$BUILD_DIR"
 fi
-# A fuzz target compiles a few readers with its own instrumentation and takes the
-# rest from the libraries, so those are built file by file (a unity batch would
-# bring a second copy of the same readers).
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORIA_BUILD_FUZZ=ON -DVELMORIA_BUILD_TESTS=OFF -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_UNITY_BUILD=OFF -DVELMORIA_PCH=OFF "${juce_args[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_targets
 # 0 seconds: build only.
 [ "$FUZZ_SECONDS" != "0" ] || exit 0

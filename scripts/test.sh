@@ -3,14 +3,16 @@
 #
 #   1. the Release program, plug-in and content bundle into build/ (no tests),
 #      then scripts/paint_check.sh: the README's main command on awkward photos;
-#   2. every library and test once more, with AddressSanitizer and
-#      UndefinedBehaviorSanitizer at -O1, into build-asan/, and every test label
-#      run there (unit, gl, and gui under one Xvfb server);
-#   3. a short run of every parser fuzzer (clang, build-fuzz/).
-# Each test is compiled once: the sanitizer build is the test build. Both builds
-# and the fuzz build share the one framework library of build/. A compiler cache
-# (ccache) keyed to this checkout lets a fresh clone elsewhere reuse what an
-# earlier build compiled. The wall time of each phase is printed at the end.
+#   2. every library, test program and parser fuzzer once more, with clang,
+#      AddressSanitizer and UndefinedBehaviorSanitizer at -O1 and the fuzzer's
+#      coverage instrumentation, into build-asan/ (scripts/sanitizer_build.sh),
+#      and every test label run there (unit, gl, and gui under one Xvfb server);
+#   3. a short run of every parser fuzzer, the fuzz targets of that same build.
+# Each source is compiled once per build: the sanitizer build is the test build
+# and the fuzz build, and it links the one framework library of build/. A
+# compiler cache (ccache) keyed to this checkout lets a fresh clone elsewhere
+# reuse what an earlier build compiled. The wall time of each phase is printed
+# at the end.
 #
 # SKIP_SANITIZERS=1 runs the tests from a Release build in build/ instead (faster
 # to build, no sanitizers); SKIP_FUZZ=1 and SKIP_PAINT_CHECK=1 leave those out;
@@ -94,8 +96,7 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   begin_phase "build sanitizer tests"
-  cmake -S . -B "$SANITIZER_DIR" -DCMAKE_BUILD_TYPE=Release -DVELMORIA_SANITIZE=address,undefined \
-    -DVELMORIA_BUILD_BENCH=OFF -DVELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" >/dev/null
+  VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" bash scripts/sanitizer_build.sh "$SANITIZER_DIR"
   cmake --build "$SANITIZER_DIR" -j "$JOBS"
   end_phase
 fi
@@ -147,10 +148,12 @@ fi
 cd "$ROOT"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
-# 3. A short run of every parser fuzzer (clang, its own build folder).
+# 3. A short run of every parser fuzzer: the fuzz targets of the sanitizer build
+#    (built on their own only when the tests ran from a Release build).
 if [ "${SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
-  begin_phase "fuzz build and run"
-  VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" JOBS="$JOBS" bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || { echo "FAIL fuzzing"; status=1; }
+  begin_phase "fuzz run"
+  FUZZ_BUILD_DIR="$SANITIZER_DIR" VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" JOBS="$JOBS" \
+    bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || { echo "FAIL fuzzing"; status=1; }
   end_phase
 fi
 
