@@ -27,16 +27,32 @@ JOBS="${JOBS:-$(nproc)}"
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 case "$SANITIZER_DIR" in /*) ;; *) SANITIZER_DIR="$ROOT/$SANITIZER_DIR" ;; esac
 
-# Phase timing: every phase adds a line; the table prints however the run ends.
+# Phase timing: every phase adds a line with its wall time and the CPU time of
+# the processes it ran (user + system, from the shell's `times`); the table
+# prints however the run ends. CPU seconds over the cores give the wall time to
+# expect on a machine with fewer cores.
 PHASES=()
 phase_start=0
-begin_phase() { phase_name=$1; phase_start=$SECONDS; }
-end_phase() { PHASES+=("$(printf '%-28s %5d s' "$phase_name" $((SECONDS - phase_start)))"); }
+phase_cpu=0
+times_file=$(mktemp)
+# Sets cpu to the CPU seconds of every process this shell has waited for. `times`
+# runs in this shell itself (a subshell would count only its own children).
+read_cpu() {
+  times >"$times_file"
+  cpu=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file")
+}
+begin_phase() { phase_name=$1; phase_start=$SECONDS; read_cpu; phase_cpu=$cpu; }
+end_phase() {
+  read_cpu
+  PHASES+=("$(printf '%-28s %5d s  %6d CPU-s' "$phase_name" $((SECONDS - phase_start)) $((cpu - phase_cpu)))")
+}
 print_phases() {
+  read_cpu
   echo
-  echo "Phase times (wall):"
+  echo "Phase times (wall, CPU of the processes run):"
   for p in "${PHASES[@]}"; do echo "  $p"; done
-  printf '  %-28s %5d s\n' "total" "$SECONDS"
+  printf '  %-28s %5d s  %6d CPU-s\n' "total" "$SECONDS" "$cpu"
+  rm -f "$times_file"
 }
 trap print_phases EXIT
 
