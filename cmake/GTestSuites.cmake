@@ -21,13 +21,23 @@ endif()
 string(REPLACE ";" "" _output "${_output}")
 string(REPLACE "\n" ";" _lines "${_output}")
 set(_script "")
+set(_suite "")
 foreach(_line IN LISTS _lines)
   # A suite line has no indent: "Suite." or "Prefix/Suite/0.  # TypeParam = ...".
   if(_line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( *#.*)?$")
     set(_suite "${CMAKE_MATCH_1}")
+    # Suites instantiated as "Shards/..." split one slow suite over processes on
+    # purpose: each of their cases is a test of its own.
+    if(NOT _suite MATCHES "^Shards/")
+      string(APPEND _script
+        "add_test([==[${_suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+        "set_tests_properties([==[${_suite}]==] PROPERTIES LABELS ${TEST_LABEL} WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==])\n")
+    endif()
+  elseif(_suite MATCHES "^Shards/" AND _line MATCHES "^  ([A-Za-z0-9_/]+)( *#.*)?$")
+    set(_case "${_suite}.${CMAKE_MATCH_1}")
     string(APPEND _script
-      "add_test([==[${_suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
-      "set_tests_properties([==[${_suite}]==] PROPERTIES LABELS ${TEST_LABEL} WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==])\n")
+      "add_test([==[${_case}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_case}]==])\n"
+      "set_tests_properties([==[${_case}]==] PROPERTIES LABELS ${TEST_LABEL} WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==])\n")
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${_script}")
