@@ -1,18 +1,68 @@
-# In a unity build, a source file whose internal names (anonymous namespace,
-# static, constants, macros) clash with an earlier file of the same target
-# compiles on its own: scripts/unity_clashes.py finds them at configure time.
+# Unity batches: each library and test program compiles its sources in groups
+# of up to CMAKE_UNITY_BUILD_BATCH_SIZE files. Two files whose internal names
+# (anonymous namespace, static, constants, macros) or file-scope using-directives
+# would meet in one batch go into different groups; a file whose internal name
+# one of our headers declares at global scope compiles alone.
+# scripts/unity_clashes.py decides, once for every target at the end of the
+# configuration (velmoria_unity_groups); velmoria_unity_sources registers a target.
 find_package(Python3 COMPONENTS Interpreter QUIET)
-function(velmoria_unity_exclusions)
+function(velmoria_unity_sources target)
   if(NOT CMAKE_UNITY_BUILD OR NOT Python3_Interpreter_FOUND)
     return()
   endif()
-  set(_cpp ${ARGN})
-  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity_clashes.py --exclusions ${_cpp}
-                  OUTPUT_VARIABLE _alone RESULT_VARIABLE _rc)
-  if(_rc EQUAL 0 AND _alone)
-    set_source_files_properties(${_alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  get_target_property(_srcs ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_cpp)
+  foreach(_src IN LISTS _srcs)
+    if(_src MATCHES "\\.(cpp|cc|cxx|c)$")
+      if(NOT IS_ABSOLUTE ${_src})
+        set(_src ${_dir}/${_src})
+      endif()
+      list(APPEND _cpp ${_src})
+    endif()
+  endforeach()
+  if(_cpp)
+    set_property(GLOBAL APPEND PROPERTY VELMORIA_UNITY_TARGETS ${target})
+    set_property(GLOBAL PROPERTY VELMORIA_UNITY_SOURCES_${target} ${_cpp})
   endif()
+endfunction()
+
+function(velmoria_unity_groups)
+  get_property(_targets GLOBAL PROPERTY VELMORIA_UNITY_TARGETS)
+  if(NOT _targets)
+    return()
+  endif()
+  set(_listing "")
+  foreach(_t IN LISTS _targets)
+    get_property(_cpp GLOBAL PROPERTY VELMORIA_UNITY_SOURCES_${_t})
+    set(_batchable)
+    foreach(_src IN LISTS _cpp)
+      # A file a folder keeps out of the batches by hand stays out.
+      get_source_file_property(_skip ${_src} TARGET_DIRECTORY ${_t} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT _skip)
+        list(APPEND _batchable ${_src})
+      endif()
+    endforeach()
+    string(APPEND _listing "${_t}\t${_batchable}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/unity_sources.txt "${_listing}")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity_clashes.py
+                          --groups ${CMAKE_BINARY_DIR}/unity_sources.txt ${CMAKE_UNITY_BUILD_BATCH_SIZE}
+                  OUTPUT_VARIABLE _groups RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(WARNING "scripts/unity_clashes.py failed: every file compiles on its own")
+    set(_groups "")
+  endif()
+  foreach(_t IN LISTS _targets)
+    set_target_properties(${_t} PROPERTIES UNITY_BUILD_MODE GROUP)
+  endforeach()
+  string(REPLACE "\n" ";" _lines "${_groups}")
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} TARGET_DIRECTORY ${CMAKE_MATCH_1}
+                                  PROPERTIES UNITY_GROUP ${CMAKE_MATCH_3})
+    endif()
+  endforeach()
 endfunction()
 
 # The precompiled headers, built once by two anchor targets with the settings of
@@ -27,11 +77,19 @@ function(velmoria_pch_anchors)
   target_link_libraries(velmoria_pch PRIVATE Velmoria::Juce)
   target_compile_options(velmoria_pch PRIVATE -Wall -Wextra -Wno-unused-parameter ${VELMORIA_SANITIZER_FLAGS})
   target_precompile_headers(velmoria_pch PRIVATE <juce_graphics/juce_graphics.h>)
+  # clang stamps a precompiled header with its inputs' times, which a clone
+  # elsewhere doesn't share: without the stamp the compiler cache can reuse it.
+  set(_no_stamp)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(_no_stamp "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  target_compile_options(velmoria_pch PRIVATE ${_no_stamp})
   if(VELMORIA_BUILD_TESTS)
     add_executable(velmoria_test_pch ${PROJECT_SOURCE_DIR}/cmake/pch/TestAnchor.cpp)
     target_link_libraries(velmoria_test_pch PRIVATE Velmoria::Juce GTest::gtest)
     target_compile_options(velmoria_test_pch PRIVATE ${VELMORIA_SANITIZER_FLAGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_link_options(velmoria_test_pch PRIVATE ${VELMORIA_SANITIZER_FLAGS})
+    target_compile_options(velmoria_test_pch PRIVATE ${_no_stamp})
     target_precompile_headers(velmoria_test_pch PRIVATE <juce_graphics/juce_graphics.h> <gtest/gtest.h>)
   endif()
 endfunction()
@@ -62,8 +120,8 @@ function(velmoria_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  velmoria_unity_exclusions(${_srcs})
   add_library(${name} STATIC ${_srcs} ${_hdrs})
+  velmoria_unity_sources(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter ${VELMORIA_SANITIZER_FLAGS})
@@ -74,16 +132,16 @@ function(velmoria_library name)
 endfunction()
 
 # velmoria_tests(<name> LABEL <unit|gl|gui> DEPS targets...)
-# One GoogleTest executable per test folder; each test case is a CTest test
-# carrying the label.
+# One GoogleTest executable per test folder; each test suite is a CTest test
+# carrying the label (each test case with -DVELMORIA_CTEST_PER_CASE=ON).
 function(velmoria_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
-  velmoria_unity_exclusions(${_srcs})
   add_executable(${name} ${_srcs})
+  velmoria_unity_sources(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # A fixture in an anonymous namespace is fine in a unity batch of tests.
@@ -97,8 +155,32 @@ function(velmoria_tests name)
   endif()
   # The test executables of each label, buildable on their own (tests_unit, tests_gl).
   set_property(GLOBAL APPEND PROPERTY VELMORIA_TESTS_${ARG_LABEL} ${name})
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${ARG_LABEL}
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST)
+  if(VELMORIA_CTEST_PER_CASE)
+    gtest_discover_tests(${name}
+      PROPERTIES LABELS ${ARG_LABEL}
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE PRE_TEST)
+  else()
+    # One CTest test per test suite, listed when ctest starts (as gtest's own
+    # PRE_TEST discovery does): see cmake/GTestSuites.cmake.
+    set(_base "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites")
+    file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${name}>\")
+  if(NOT EXISTS \"${_base}_tests.cmake\" OR
+     NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR
+     NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
+    set(CTEST_FILE [==[${_base}_tests.cmake]==])
+    set(TEST_LABEL ${ARG_LABEL})
+    set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(TEST_DISCOVERY_TIMEOUT 60)
+    include([==[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
+  endif()
+  include(\"${_base}_tests.cmake\")
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
+  endif()
 endfunction()

@@ -4,7 +4,9 @@
 #
 #   scripts/ci_time.sh warm   # after a build of this checkout: the compiler cache
 #                             # is filled first by building what CI builds here
-#   scripts/ci_time.sh cold   # no compiler cache at all (CCACHE_DISABLE=1)
+#   scripts/ci_time.sh cold   # an empty compiler cache of its own (CCACHE_DIR in
+#                             # the work folder): every source compiles, and the
+#                             # cache's hits show what a run compiled twice
 #   scripts/ci_time.sh        # both, warm first
 #
 # CORES overrides the cores (default 0,1); KEEP=1 keeps the clones.
@@ -35,7 +37,7 @@ timed_run() {
   cpu=$(echo "($c1 - $c0) / $hz" | bc)
   printf '%s: %.0f s wall (%.1f min), %s CPU-seconds, exit %d (log %s)\n' \
     "$mode" "$wall" "$(echo "$wall / 60" | bc -l)" "$cpu" "$status" "$work/$mode.log"
-  sed -n '/^Phase times/,$p' "$work/$mode.log" | sed 's/^/    /'
+  sed -n -e '/^ccache:/p' -e '/^Phase times/,$p' "$work/$mode.log" | sed 's/^/    /'
 }
 
 for mode in "${modes[@]}"; do
@@ -48,7 +50,8 @@ for mode in "${modes[@]}"; do
       timed_run warm
       ;;
     cold)
-      timed_run cold CCACHE_DISABLE=1
+      mkdir -p "$work/ccache-cold"
+      timed_run cold CCACHE_DIR="$work/ccache-cold"
       ;;
     *) echo "usage: $0 [warm|cold]..." >&2; exit 2 ;;
   esac

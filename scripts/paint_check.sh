@@ -11,6 +11,11 @@
 # photo's bright parts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# One X server for every run below (the program needs a display even in batch
+# mode): without it each painting would start and stop a server of its own.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+fi
 build="${BUILD_DIR:-$root/build}"
 cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null
 # Built: the paintings below run paint.sh side by side without building again.
@@ -49,7 +54,6 @@ while IFS=$'\t' read -r style description; do
         || { echo "FAIL paint.sh exit $?"; exit 1; }
       "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$colour_limit" "$max_holes"
     ) >"$work/looks/$photo-$style.txt" 2>&1 &
-    sleep 1   # xvfb-run -a picks its display by the lock files: starts a moment apart don't meet
   done
   for photo in dark colourful; do
     wait -n || status=1

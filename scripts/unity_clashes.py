@@ -7,10 +7,14 @@ parameters show up too; a file that must stay alone gets
 SKIP_UNITY_BUILD_INCLUSION instead of a new name.
 
 usage: scripts/unity_clashes.py [folder ...]   (default: every library and test folder)
-       scripts/unity_clashes.py --exclusions file.cpp ...
-The second form is what the build runs for each target: it prints, separated by
-";", the files that must compile on their own so that no two files of a batch
-share an internal name (the first file keeps its place in the batches).
+       scripts/unity_clashes.py --groups LIST [BATCH_SIZE]
+The second form is what the build runs, once for every target: LIST holds one
+line per target, "target<TAB>file;file;...", and it prints for each file a line
+"target<TAB>file<TAB>group". Files that would meet in a batch (their internal
+names, or names a file-scope using brings in, are one name for two different
+things) get different groups; a file that can't share a batch with any other
+(an internal name that one of our headers declares at global scope) gets none
+and compiles alone. A group holds at most BATCH_SIZE files (default 12).
 """
 import os, re, sys, collections
 
@@ -76,24 +80,6 @@ def internal_names(path):
         names.add(d.group(1))
     return names
 
-def header_globals():
-    """Functions our headers declare (at any depth: a namespace's may be brought
-    in by a using-directive of another file): an internal function of that name
-    in a source file may be ambiguous in a batch with a file that includes the
-    header."""
-    names = set()
-    rx = re.compile(r'^\s*(?:inline\s+|static\s+|constexpr\s+|\[\[\w+\]\]\s+)*[A-Za-z_][\w:<>,\*&]*(?:\s+[\w:<>,\*&]+)*?\s*[\*&\s]\s*(\w+)\s*\(', re.M)
-    for d, _, files in os.walk(ROOT):
-        if "/build" in d or "/.git" in d:
-            continue
-        for f in files:
-            if f.endswith(".h"):
-                text = strip(open(os.path.join(d, f), encoding="utf-8", errors="replace").read())
-                for m in rx.finditer(text):
-                    if m.group(1) not in KEYWORDS:
-                        names.add(m.group(1))
-    return names
-
 def target_sources(folder):
     full = os.path.join(ROOT, folder)
     own = [os.path.dirname(os.path.join(d, "CMakeLists.txt")) for d, _, f in os.walk(full)
@@ -125,23 +111,126 @@ def main(folders):
                 print(f"{folder}: {name}: {' '.join(files)}")
     return 1 if found else 0
 
-USING = re.compile(r'^using\s+(namespace\s+\w|[\w:]+::\w+\s*;)', re.M)
+# --- Batches by groups --------------------------------------------------------
 
-def exclusions(files):
-    """A file whose internal names meet those of an earlier file (or a header's
-    functions), or which brings names in with a file-scope using-declaration or
-    directive (they would reach every later file of its batch), stays alone."""
-    taken, alone = set(header_globals()), []
-    for f in files:
-        names = internal_names(f)
-        if names & taken or USING.search(strip(open(f, encoding="utf-8", errors="replace").read())):
-            alone.append(f)
-        else:
-            taken |= names
-    sys.stdout.write(";".join(alone))
+def namespace_statements(text):
+    """The statements of a file at namespace scope: a list of (path, statement),
+    path being the tuple of named namespaces around it (anonymous namespaces and
+    extern "C" blocks add nothing), the statement its text up to the ';' or the
+    '{' that ends it. What lies inside a class, function or initialiser is
+    skipped."""
+    text = re.sub(r'^\s*#(?:[^\n]*\\\n)*[^\n]*', '', text, flags=re.M)
+    out, stack, last = [], [], 0
+    def path():
+        return tuple(n for kind, n in stack if kind == "ns" and n)
+    for m in re.finditer(r'[{};]', text):
+        c, inside = m.group(0), any(kind == "other" for kind, _ in stack)
+        head = text[last:m.start()]
+        if c == '{':
+            if inside:
+                stack.append(("other", ""))
+                continue
+            ns = re.search(r'\bnamespace\s*([\w:]*)\s*$', head)
+            if ns:
+                stack.append(("ns", ns.group(1)))
+            elif re.search(r'\bextern\s*""\s*$', head):
+                stack.append(("ns", ""))
+            else:
+                out.append((path(), head))
+                stack.append(("other", ""))
+            last = m.end()
+        elif c == '}':
+            if stack:
+                stack.pop()
+            if not any(kind == "other" for kind, _ in stack):
+                last = m.end()
+        elif not inside:
+            out.append((path(), head))
+            last = m.end()
+    # A namespace named a::b is two levels.
+    return [(tuple(x for p in path for x in p.split("::")), st) for path, st in out]
+
+FUNC = re.compile(r'(?:^|[\s\*&:>])(\w+)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->[^=]*)?(?:=\s*\w+\s*)?$', re.S)
+TYPE = re.compile(r'^\s*(?:template\s*<[^>]*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?$', re.S)
+NONAMES = KEYWORDS | {"template", "decltype", "alignas", "static_assert", "JUCE_DECLARE_NON_COPYABLE",
+                      "JUCE_LEAK_DETECTOR", "JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR"}
+
+def header_names():
+    """Functions and types our headers declare at namespace scope, by namespace:
+    {path: names}, the global namespace being ()."""
+    names = collections.defaultdict(set)
+    for d, dirs, files in os.walk(ROOT):
+        dirs[:] = [x for x in dirs if not x.startswith(("build", "."))]
+        for f in files:
+            if not f.endswith(".h"):
+                continue
+            text = strip(open(os.path.join(d, f), encoding="utf-8", errors="replace").read())
+            for path, st in namespace_statements(text):
+                st = st.strip()
+                if not st or st.startswith(("using", "typedef", "friend", "return")):
+                    continue
+                m = TYPE.match(st) or FUNC.search(st)
+                if m and m.group(1) not in NONAMES:
+                    names[path].add(m.group(1))
+    return names
+
+USING_DIRECTIVE = re.compile(r'^\s*using\s+namespace\s+([\w:]+)\s*$')
+USING_DECLARATION = re.compile(r'^\s*using\s+([\w:]+)::(\w+)\s*$')
+
+def file_names(path, headers):
+    """What a source file puts into the scope the later files of its batch see:
+    {name: origin}, the origin being the file itself for its internal names and
+    macros, and a namespace for the names a file-scope using brings in. None
+    when the file can't share a batch (an internal name that a header declares
+    at global scope, or a using-directive of a namespace none of our headers
+    declare)."""
+    text = strip(open(path, encoding="utf-8", errors="replace").read())
+    own = internal_names(path)
+    if own & headers.get((), set()):
+        return None
+    names = {n: path for n in own}
+    for ns, st in namespace_statements(text):
+        if ns:
+            continue
+        m = USING_DIRECTIVE.match(st)
+        if m:
+            key = tuple(m.group(1).strip(":").split("::"))
+            if key not in headers:
+                return None
+            for n in headers[key]:
+                names.setdefault(n, "::".join(key))
+            continue
+        m = USING_DECLARATION.match(st)
+        if m:
+            names.setdefault(m.group(2), m.group(1).strip(":"))
+    # A name brought in that a header declares at global scope too.
+    if any(o != path and n in headers.get((), set()) for n, o in names.items()):
+        return None
+    return names
+
+def groups(listing, batch):
+    headers = header_names()
+    for line in open(listing, encoding="utf-8"):
+        if "\t" not in line:
+            continue
+        target, files = line.rstrip("\n").split("\t", 1)
+        placed = []   # [names of the group: {name: origin}, count]
+        for f in [f for f in files.split(";") if f.endswith((".cpp", ".cc", ".cxx", ".c"))]:
+            names = file_names(f, headers)
+            if names is None:
+                continue
+            for i, (taken, count) in enumerate(placed):
+                if count < batch and all(taken.get(n, o) == o for n, o in names.items()):
+                    taken.update(names)
+                    placed[i][1] += 1
+                    break
+            else:
+                i = len(placed)
+                placed.append([dict(names), 1])
+            print(f"{target}\t{f}\tbatch{i}")
     return 0
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--exclusions"]:
-        sys.exit(exclusions(sys.argv[2:]))
+    if sys.argv[1:2] == ["--groups"]:
+        sys.exit(groups(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 12))
     sys.exit(main(sys.argv[1:]))
