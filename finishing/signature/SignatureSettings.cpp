@@ -22,20 +22,34 @@ namespace
         Every load default is 0 or empty; a missing colour is fully transparent. */
     const SettingKeyTable<S>& signatureKeys()
     {
-        static const SettingKeyTable<S> table { {
-            Key { "sigStyle", settingMember<S, &S::sigStyle>, StoredAs::integer },
-            Key { "alignmentMode", settingMember<S, &S::alignmentMode>, StoredAs::integer },
-            Key { "text", settingMember<S, &S::text>, StoredAs::text },
-            Key { "currentSelectedFont", settingMember<S, &S::currentSelectedFont>, StoredAs::integer },
-            Key { "textSpacingMode", settingMember<S, &S::textSpacingMode>, StoredAs::integer },
-            Key { "mBrushSize", settingMember<S, &S::mBrushSize>, StoredAs::real },
-            Key { "brushThickness", settingMember<S, &S::brushThickness>, StoredAs::real },
-            Key { "overlayStrength", settingMember<S, &S::overlayStrength>, StoredAs::real },
-            Key { "overlayTextureFileName", settingMember<S, &S::overlayTextureFileName>, StoredAs::text },
-            Key { "sigColor", settingMember<S, &S::sigColor>, StoredAs::colourChannels },
-            Key { "sigColorStrength", settingMember<S, &S::sigColorStrength>, StoredAs::real },
-        } };
+        static const SettingKeyTable<S> table { [] {
+            const auto whenPresent = [] (Key k) { k.onlyWhenPresent = true; return k; };
+            return std::vector<Key> {
+                Key { "sigStyle", settingMember<S, &S::sigStyle>, StoredAs::integer },
+                Key { "alignmentMode", settingMember<S, &S::alignmentMode>, StoredAs::integer },
+                Key { "text", settingMember<S, &S::text>, StoredAs::text },
+                Key { "currentSelectedFont", settingMember<S, &S::currentSelectedFont>, StoredAs::integer },
+                Key { "textSpacingMode", settingMember<S, &S::textSpacingMode>, StoredAs::integer },
+                Key { "mBrushSize", settingMember<S, &S::mBrushSize>, StoredAs::real },
+                Key { "brushThickness", settingMember<S, &S::brushThickness>, StoredAs::real },
+                Key { "overlayStrength", settingMember<S, &S::overlayStrength>, StoredAs::real },
+                Key { "overlayTextureFileName", settingMember<S, &S::overlayTextureFileName>, StoredAs::text },
+                Key { "sigColor", settingMember<S, &S::sigColor>, StoredAs::colourChannels },
+                Key { "sigColorStrength", settingMember<S, &S::sigColorStrength>, StoredAs::real },
+                // The dab pattern's seed and size jitter, so that a layer re-created
+                // from its settings (undo, an opened project or preset) paints the
+                // same dabs. A document saved without them leaves the layer's own.
+                whenPresent (Key { "seed", settingMember<S, &S::seed>, StoredAs::real }),
+                whenPresent (Key { "sizeVariation", settingMember<S, &S::sizeVariation>, StoredAs::real }),
+            };
+        }() };
         return table;
+    }
+
+    /** The value a float key reads back after a save (six significant digits). */
+    double asStored (double value)
+    {
+        return SxPropertySet::formatFloat ((float) value).getDoubleValue();
     }
 }
 
@@ -82,4 +96,20 @@ void loadSignatureSettings (const SxPropertySet& set, SignatureSettings& s, cons
         loadStrokePoints (points, set, signatureDrawListKey (i));
         s.drawLists.push_back (std::move (points));
     }
+}
+
+SignatureSettings storedSignatureLook (const SignatureSettings& s)
+{
+    SignatureSettings look (s);
+    for (const auto& k : signatureKeys().keys)
+        if (k.stored == StoredAs::real)
+            if (float* value = k.locate (look).real)
+                *value = (float) asStored (*value);
+
+    auto& p = look.edgePlacement;
+    p.center = { (float) asStored (p.center.x), (float) asStored (p.center.y) };
+    p.scale = { (float) asStored (p.scale.x), (float) asStored (p.scale.y) };
+    p.orientation = asStored (p.orientation);
+    p.updateCorners();
+    return look;
 }

@@ -35,6 +35,8 @@ struct SignatureSettings
     float sigColorStrength = 0.9f;                     ///< paint opacity 0..1
     SxPlacement edgePlacement;                         ///< where the signature sits on the image
     std::vector<std::vector<StrokePoint>> drawLists;   ///< drawn strokes in the 700 x 250 frame
+    float seed = 0.0f;                                 ///< seed of the dab pattern 0..100
+    float sizeVariation = 0.4f;                        ///< dab size jitter
 };
 
 /** The key of drawn list i: "signatureDrawList:" without its first i characters for
@@ -53,3 +55,9 @@ void saveSignatureSettings (SxPropertySet& set, const SignatureSettings& setting
     transparent colour; an overlay name loses a ".jpg" or ".png" ending), then the
     drawn lists ("numOfDrawLists" read up to 4096; missing lists load empty). */
 void loadSignatureSettings (const SxPropertySet& set, SignatureSettings& settings, const StrokePoint& imageSize);
+
+/** The look as its saved form gives it back: every value kept in the settings with
+    six significant digits (the real keys, the placement's centre, size and
+    orientation) rounded to that text. A render paints this look, so a layer loaded
+    from the saved settings paints the same bytes as the layer that saved them. */
+SignatureSettings storedSignatureLook (const SignatureSettings& settings);

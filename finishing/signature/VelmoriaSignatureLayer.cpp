@@ -112,8 +112,8 @@ void VelmoriaSignatureLayer::randomize()
     settings.brushThickness = 0.25f + 0.5f * systemRandomFloat();
     settings.overlayStrength = 0.25f + 0.75f * systemRandomFloat();
     settings.overlayTextureFileName = "Artistic_01";
-    seed = 100.0f * systemRandomFloat();
-    sizeVariation = 0.25f + 0.35f * systemRandomFloat();
+    settings.seed = 100.0f * systemRandomFloat();
+    settings.sizeVariation = 0.25f + 0.35f * systemRandomFloat();
     settings.sigColorStrength = 0.75f + 0.25f * systemRandomFloat();
     updateControls();
     if (manager != nullptr)
@@ -277,10 +277,13 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     signatureImage = sxAdopt (below->clone());
     paintedRegion = PixelRect::ofSize (W, H);
 
-    // The signature mask at the placement's size, placed on the image.
-    auto& placement = settings.edgePlacement;
+    // The look as the saved settings give it back: a layer loaded from them paints
+    // these same bytes. The signature mask at the placement's size, placed on the image.
+    settings.edgePlacement.updateCorners();
+    SignatureSettings look = storedSignatureLook (settings);
+    auto& placement = look.edgePlacement;
     juce::String message;
-    SxRef<SxImageAlphaByte> mask = makeSignatureMask (settings, (int) placement.scale.x, (int) placement.scale.y, &message);
+    SxRef<SxImageAlphaByte> mask = makeSignatureMask (look, (int) placement.scale.x, (int) placement.scale.y, &message);
     if (message.isNotEmpty() && message != fontMessage)
         juce::Logger::writeToLog (message);
     fontMessage = message;
@@ -289,13 +292,12 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     placedMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
     if (placedMask == nullptr)
         return;
-    placement.updateCorners();
     if (mask != nullptr)
         placement.drawAlphaImage (*placedMask, *mask, std::nullopt, false, request.highResolution != 0, 1.0f);
     mask.reset();
 
     float f = 1.0f;
-    SxRef<SxImageRgbaBytes> colourSource = makeColourSource (request, settings.sigColor, W, H, f);
+    SxRef<SxImageRgbaBytes> colourSource = makeColourSource (request, look.sigColor, W, H, f);
     if (colourSource == nullptr)
         return;
 
@@ -307,13 +309,13 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     sheet.loadAtlasFromBundle (preview ? "Brushes_02_Small" : "Brushes_02", "Brushes_05", "Brushes_02", "Brushes_05_Atlas",
                                preview ? 0.25f : 1.0f);
 
-    const float v = settings.brushThickness * 0.6f + 0.6f;
+    const float v = look.brushThickness * 0.6f + 0.6f;
     const float z = std::min (std::max (placement.scale.x / (float) W, 0.15f), 1.0f);
-    const float D = ((settings.mBrushSize * 1.5f + 0.125f) * 25.0f + 15.0f) * z * s;
+    const float D = ((look.mBrushSize * 1.5f + 0.125f) * 25.0f + 15.0f) * z * s;
     const float m = sheet.smallestFrameExtent ({ D, D });
     const int frames = sheet.getNumFrames();
 
-    seedSharedRandom ((std::int32_t) std::round (seed));
+    seedSharedRandom ((std::int32_t) std::round (look.seed));
     const int columns = (int) ((float) W / m * 1.35625f * v);
     const int rows = (int) ((float) H / m * 1.35625f * v);
 
@@ -328,13 +330,13 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
             {
                 const int yb = (int) ((float) i * rowStep), xb = (int) ((float) j * columnStep);
                 const float r1 = sharedRandomFloat(), r2 = sharedRandomFloat();
-                if (settings.sigColorStrength <= 0.01f)
+                if (look.sigColorStrength <= 0.01f)
                     continue;
                 auto dab = std::make_unique<Sprite>();
                 dab->setCanvasStrength ((sharedRandomFloat() * 0.75f + 0.15f) * 0.625f);
                 const int frame = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
                 const auto size = sheet.dabSizeForFrame (frame, { D, D });
-                const float jitter = 1.0f + sharedRandomFloat() * 0.2f * sizeVariation;
+                const float jitter = 1.0f + sharedRandomFloat() * 0.2f * look.sizeVariation;
                 dab->setSheetFrame (sheet, frame);
                 dab->setSize (size.x * jitter, size.y * jitter);
                 const int x = (int) (r1 * D - D / 2.0f + (float) xb);
@@ -345,7 +347,7 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
                 dab->colour1 = colourSource->getPixel (sx, sy);
                 const int cx = std::min (W - 1, std::max (0, x)), cy = std::min (H - 1, std::max (0, y));
                 const float opacity = (float) placedMask->pixels[(size_t) cy * (size_t) W + (size_t) cx] / 255.0f
-                                    * settings.sigColorStrength;
+                                    * look.sigColorStrength;
                 dab->setOpacity (opacity);
                 const int tc = std::min (tensors.width() - 1, (int) ((float) cx * tx));
                 const int tr = std::min (tensors.height() - 1, (int) ((float) cy * ty));
@@ -399,7 +401,7 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
         SpriteRendererTextured renderer (sheets, canvas.get(), t);
         renderer.render (signatureImage.get(), &dabs, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     }
-    seedSharedRandom ((std::int32_t) std::round (seed) + 1000);
+    seedSharedRandom ((std::int32_t) std::round (look.seed) + 1000);
     dabs.clear();
     paintedRegion = painted;
 

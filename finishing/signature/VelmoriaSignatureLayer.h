@@ -73,7 +73,8 @@ public:
     void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
     /** Maps the placement from b's size to a's. */
     void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
-    /** Paints the signature dabs into signatureImage and over the image below. */
+    /** Paints the signature dabs into signatureImage and over the image below: the
+        look as its saved settings give it back (storedSignatureLook). */
     void render (const RenderRequest& request) override;
     /** The signature over the image below inside the region, with the layer opacity. */
     SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
@@ -126,8 +127,6 @@ public:
     // Settings
 
     SignatureSettings settings;    ///< the stored look
-    float seed = 0.0f;             ///< seed of the dab pattern 0..100 (not saved)
-    float sizeVariation = 0.4f;    ///< dab size jitter (not saved)
 
 private:
     bool unappliedEdits = false;

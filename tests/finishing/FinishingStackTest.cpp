@@ -42,7 +42,7 @@ TEST (FinishingStack, SavedStackIsRecreatedByClassNameAndRendersTheSamePixels)
     signature->settings.mBrushSize = 0.25f;
     signature->settings.brushThickness = 0.5f;
     signature->settings.sigColorStrength = 0.875f;
-    signature->seed = 12.0f;
+    signature->settings.seed = 12.0f;
 
     LayerSaveOptions options;
     SxPropertySet set;
@@ -57,8 +57,6 @@ TEST (FinishingStack, SavedStackIsRecreatedByClassNameAndRendersTheSamePixels)
     ASSERT_EQ (layers.size(), 4u);
     auto* loadedSignature = dynamic_cast<VelmoriaSignatureLayer*> (layers[3]);
     ASSERT_NE (loadedSignature, nullptr);
-    loadedSignature->seed = signature->seed;                    // the dab seed and jitter are
-    loadedSignature->sizeVariation = signature->sizeVariation;  // not part of the document
     const auto recreated = copy.render();
     ASSERT_NE (original, nullptr);
     ASSERT_NE (recreated, nullptr);

@@ -1,13 +1,17 @@
 #include "FinishingScene.h"
 
+#include "finishing/FinishingRegistration.h"
 #include "finishing/signature/SignatureMask.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
+
+#include "layers/LayerRegistry.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -230,12 +234,18 @@ namespace
                 GTEST_SKIP() << "mate-backgrounds is not installed";
             scene = std::make_unique<PaintingScene> (SxRef<SxImageRgbaBytes> (photo->clone()));
             layer = scene->add (std::make_unique<VelmoriaSignatureLayer>());
+            typedLook();
+        }
+
+        /** Blue "Velmoria" in full strength with small dense dabs, at the lower right. */
+        void typedLook()
+        {
             layer->settings = typed ("Velmoria", 0);
             layer->settings.sigColor = PackedArgb::fromArgb (255, 20, 20, 160);
             layer->settings.sigColorStrength = 1.0f;
             layer->settings.mBrushSize = 0.0f;
             layer->settings.brushThickness = 1.0f;
-            layer->seed = 42.0f;
+            layer->settings.seed = 42.0f;
             place (photo->width * 0.7f, photo->height * 0.8f);
         }
 
@@ -339,4 +349,71 @@ TEST_F (SignatureRenderTest, ResetButtonRecentresWithoutARenderAndOtherControlsA
     EXPECT_FALSE (layer->hasUnappliedEdits());
     EXPECT_TRUE (layer->needsRender());
     EXPECT_EQ (scene->undoSnapshots, undoBefore + 1);
+}
+
+TEST_F (SignatureRenderTest, ALayerMadeByClassNameFromTheSavedSettingsPaintsTheSameBytes)
+{
+    // Undo across a change of the chosen layer, and every project or preset opened,
+    // re-create the layer from its class name and load its saved settings into it:
+    // the new layer's own random look must not leak into the paint.
+    registerFinishingLayerPrototypes();
+    struct Look
+    {
+        const char* name;
+        void (*apply) (VelmoriaSignatureLayer&);
+    };
+    const Look looks[] = {
+        { "the fixture's typed look", [] (VelmoriaSignatureLayer&) {} },
+        { "a random look", [] (VelmoriaSignatureLayer& l) { l.randomize(); } },
+        { "drawn strokes, half strength", [] (VelmoriaSignatureLayer& l)
+          {
+              l.randomize();
+              l.settings.sigStyle = SignatureSettings::drawn;
+              // A wave across the frame, one point every few pixels as the editor records them.
+              std::vector<StrokePoint> wave;
+              for (float x = 40.0f; x <= 660.0f; x += 3.0f)
+                  wave.push_back ({ x, 125.0f + 90.0f * std::sin (x / 60.0f) });
+              l.settings.drawLists = { wave };
+              l.settings.sigColorStrength = 0.55f;
+              l.settings.edgePlacement.createFromCentreScale ({ 128.0f, 100.0f }, { 230.0f, 80.0f }, 0.0);
+          } },
+        // A drag leaves a placement finer than the six digits it is stored with.
+        { "a dragged placement", [] (VelmoriaSignatureLayer& l)
+          {
+              l.settings.edgePlacement.createFromCentreScale ({ 140.123456f, 120.987654f }, { 150.234567f, 41.3456789f }, 0.0123456789);
+          } },
+        // A document stored against another size: the load maps the placement to the
+        // working image, to values finer than the six digits the next save keeps.
+        { "a placement loaded from another size", [] (VelmoriaSignatureLayer& l)
+          {
+              SxPropertySet set;
+              l.saveSettings (set, nullptr);
+              SxPlacement stored;
+              stored.createFromCentreScale ({ 480.0f, 370.0f }, { 380.0f, 136.0f }, 0.0);
+              stored.saveToPropertySet (set, "edgePlacement", { 700.0f, 460.0f }, 0);
+              l.loadSettings (set, nullptr);
+          } },
+    };
+    for (const auto& look : looks)
+    {
+        SCOPED_TRACE (look.name);
+        typedLook();
+        look.apply (*layer);
+        const auto original = renderOnce();
+        ASSERT_NE (original, nullptr);
+        ASSERT_GT (layer->getLastDabCount(), 10);
+        SxPropertySet saved;
+        layer->saveSettings (saved, nullptr);
+
+        auto made = createLayerByClassName (getLayerClassName (*layer));
+        auto* copy = dynamic_cast<VelmoriaSignatureLayer*> (made.get());
+        ASSERT_NE (copy, nullptr);
+        copy->visitManager (&scene->manager);
+        copy->visitOwner (scene.get());
+        copy->loadSettings (saved, nullptr);
+        auto* again = copy->getRenderedImage (requestOver (*scene, photo.get()));
+        ASSERT_NE (again, nullptr);
+        EXPECT_EQ (copy->getLastDabCount(), layer->getLastDabCount());
+        EXPECT_TRUE (sameBytes (*original, *again));
+    }
 }

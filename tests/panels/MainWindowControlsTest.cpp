@@ -65,8 +65,8 @@ namespace
         return found;
     }
 
-    /** Pixels that differ by more than one step in any channel. */
-    int64_t differingPixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    /** Pixels that differ by more than the step in any channel. */
+    int64_t differingPixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int step = 1)
     {
         if (a.width != b.width || a.height != b.height)
             return -1;
@@ -76,7 +76,7 @@ namespace
             {
                 const uint32_t p = a.getPixel (x, y), q = b.getPixel (x, y);
                 for (int shift = 0; shift < 32; shift += 8)
-                    if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)) > 1)
+                    if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)) > step)
                     {
                         ++count;
                         break;
@@ -156,9 +156,10 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
     ASSERT_TRUE (component->getWorkingImage() != nullptr);
     EXPECT_GT (differingPixels (*painted, *component->getWorkingImage()), (int64_t) painted->width * painted->height / 10);
 
-    // Each painting layer of the shipped stack, chosen as its row chooses it: its
-    // pages fill the ADJUST column, a slider there repaints, undo and redo by key
-    // bring back the canvas before and after the change.
+    // Each layer of the shipped stack, chosen as its row chooses it: its pages fill
+    // the ADJUST column, a slider there repaints, undo and redo by key bring back the
+    // canvas before and after the change to the byte. The chosen layer changes from
+    // row to row, so undo re-creates the stack from its snapshot.
     auto settingsOf = [] (Layer& layer) { SxPropertySet set; layer.saveSettings (set, nullptr); return set.createXml()->toString(); };
     auto findLayer = [&] (const juce::String& className) -> Layer*
     {
@@ -168,8 +169,18 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
         return nullptr;
     };
     const auto commandKey = juce::ModifierKeys::commandModifier;
-    for (const juce::String className : { "VelmoriaEffect" })
+    const int64_t pixelCount = (int64_t) painted->width * painted->height;
+    struct Row
     {
+        const char* className;
+        int64_t visibleChange;   ///< changed pixels that show a slider moved the paint
+    };
+    // The signature is small on the canvas, so a few of its pixels are a change.
+    const Row rows[] = { { "VelmoriaEffect", pixelCount / 20 },
+                         { "VelmoriaSignatureLayer", 40 } };
+    for (const auto& row : rows)
+    {
+        const juce::String className (row.className);
         SCOPED_TRACE (className.toStdString());
         Layer* painting = findLayer (className);
         ASSERT_NE (painting, nullptr) << "the shipped stack has changed";
@@ -183,11 +194,6 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
         // Each slider is tried until one moves the paint (some only act on parts the
         // photo has not got); the first that does is the change undone below.
         SxRef<SxImageRgbaBytes> before = shownCopy(), changed;
-        // Undo gives back the settings exactly. The repainted canvas may still differ
-        // in scattered pixels: undo across a change of the chosen layer re-creates the
-        // stack, and a re-created layer does not repaint every pixel as before. So the
-        // picture is held to 1 % of its pixels.
-        const int64_t pixelCount = (int64_t) before->width * before->height;
         juce::String settingsBefore, movedName;
         for (auto* slider : sliders)
         {
@@ -198,7 +204,7 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
             slider->setValue (target, juce::sendNotificationSync);
             ASSERT_TRUE (rendersAfter (count)) << slider->getComponentID() << " asked for no render";
             changed = shownCopy();
-            if (differingPixels (*before, *changed) > pixelCount / 20)
+            if (differingPixels (*before, *changed) > row.visibleChange)
             {
                 movedName = slider->getComponentID();
                 break;
@@ -214,7 +220,7 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
         ASSERT_TRUE (settled());
         ASSERT_NE (findLayer (className), nullptr);
         EXPECT_EQ (settingsOf (*findLayer (className)), settingsBefore) << "undo of " << movedName;
-        EXPECT_LT (differingPixels (*before, *shownCopy()), pixelCount / 100) << "undo of " << movedName << " left another painting";
+        EXPECT_EQ (differingPixels (*before, *shownCopy(), 0), 0) << "undo of " << movedName << " left another painting";
 
         count = component->getCompletedRenderCount();
         ASSERT_TRUE (pressKey (juce::KeyPress ('z', commandKey | juce::ModifierKeys::shiftModifier, 0))
@@ -223,7 +229,7 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
         ASSERT_TRUE (settled());
         ASSERT_NE (findLayer (className), nullptr);
         EXPECT_EQ (settingsOf (*findLayer (className)), settingsChanged) << "redo of " << movedName;
-        EXPECT_LT (differingPixels (*changed, *shownCopy()), pixelCount / 100) << "redo of " << movedName << " left another painting";
+        EXPECT_EQ (differingPixels (*changed, *shownCopy(), 0), 0) << "redo of " << movedName << " left another painting";
     }
 }
 

@@ -134,6 +134,6 @@ inline VelmoriaSignatureLayer* addSampleSignature (PaintingScene& scene)
     signature->settings.sigColorStrength = 0.95f;
     signature->settings.mBrushSize = 0.15f;
     signature->settings.brushThickness = 0.8f;
-    signature->seed = 3.0f;
+    signature->settings.seed = 3.0f;
     return signature;
 }
