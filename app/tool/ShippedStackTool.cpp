@@ -582,6 +582,8 @@ namespace
             s.overlayStrength = 0.5f;
             s.sigColor = PackedArgb::fromArgb (255, 245, 240, 228);
             s.sigColorStrength = 0.85f;
+            s.seed = 7.0f;
+            s.sizeVariation = 0.4f;
             s.edgePlacement.createFromCentreScale ({ 1340.0f, 905.0f }, { 380.0f, 136.0f }, 0.0);
         }
         return layer;
