@@ -187,6 +187,7 @@ TEST (SignatureKeys, RoundTripWithDrawnListsAndLoadDefaults)
         EXPECT_TRUE (set.containsKey (key)) << key;
     EXPECT_EQ (set.getIntValue ("sigColor.green"), 20);
     EXPECT_EQ (set.getIntValue ("sigColor.alpha"), 255);
+    EXPECT_TRUE (set.containsKey ("seed") && set.containsKey ("sizeVariation"));
 
     VelmoriaSignatureLayer copy;
     copy.loadSettings (set, nullptr);
@@ -207,8 +208,11 @@ TEST (SignatureKeys, RoundTripWithDrawnListsAndLoadDefaults)
     old.setInt ("numOfDrawLists", 2);   // the second list is missing
     old.setString ("signatureDrawList:", set.getValue ("signatureDrawList:"));
     VelmoriaSignatureLayer loaded;
+    const float ownSeed = loaded.settings.seed, ownJitter = loaded.settings.sizeVariation;
     loaded.loadSettings (old, nullptr);
     EXPECT_EQ (loaded.settings.overlayTextureFileName, "Artistic_03");
+    EXPECT_EQ (loaded.settings.seed, ownSeed);   // no dab seed and jitter stored: the layer keeps its own
+    EXPECT_EQ (loaded.settings.sizeVariation, ownJitter);
     EXPECT_EQ (loaded.settings.sigColor, 0u);   // missing colour keys: fully transparent
     ASSERT_EQ (loaded.settings.drawLists.size(), 2u);
     EXPECT_EQ (loaded.settings.drawLists[0].size(), 1u);
