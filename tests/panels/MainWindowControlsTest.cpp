@@ -158,8 +158,8 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
 
     // Each layer of the shipped stack, chosen as its row chooses it: its pages fill
     // the ADJUST column, a slider there repaints, undo and redo by key bring back the
-    // canvas before and after the change to the byte. The chosen layer changes from
-    // row to row, so undo re-creates the stack from its snapshot.
+    // canvas before and after the change to the byte. The second row's undo goes back
+    // to a snapshot taken while another layer was chosen: it re-creates the stack.
     auto settingsOf = [] (Layer& layer) { SxPropertySet set; layer.saveSettings (set, nullptr); return set.createXml()->toString(); };
     auto findLayer = [&] (const juce::String& className) -> Layer*
     {
