@@ -108,109 +108,259 @@ namespace
     /** What the walks of one angle read and write. */
     struct WalkSetup
     {
-        int W, C, tw;
+        int W, tw;
         const int* gridColumn;
         const int* gridRow;
         const std::uint16_t* directions;   // per grid point: byte u | byte v << 8
+        const float* walkLengths;          // per grid point: |direction| * sqrt(2 amplitude) * lengthScale
         const float* decode;
-        float e, lengthScale;              // e = sqrt(2 amplitude)
         float stepLength, angleCount, maxX, maxY;
         const SxImageAlphaByte* mask;
-        const unsigned char* src;          // a copy of the planes as they were (more than four channels)
-        const std::uint32_t* packed;       // otherwise the same, channel c in byte c of one word
-        unsigned char* out;
+        const std::uint32_t* packed;       // the samples as they were: channel c in bits shift + 8 c
+        int shift;
+        unsigned char* out;                // the output planes, plane bytes apart ...
         std::size_t plane;
+        std::uint32_t* outWords;           // ... or, when set, words laid out as the packed ones
     };
 
     /** The walks of rows firstRow .. endRow - 1 for one angle: each pixel adds
         floor(mean of its walk's samples / N) to its output. NC is the channel count
-        (1 to 4, read from the packed words), or 0 for any count read from the planes;
-        sameGrid says the field has the image's size. */
-    template <int NC, bool sameGrid>
+        (1 to 4), kShift the bit where channel 0 sits in the words; sameGrid says the
+        field has the image's size. Every step of a walk waits on the direction it
+        reads, so kLanes neighbouring walks go in step with each other, without
+        branches: a walk that has ended stands still (reading a pixel it has seen and
+        adding nothing) until the last of its group ends. Each gives the samples it
+        gives alone. */
+    template <int NC, int kShift, bool sameGrid>
     void walkRows (const WalkSetup& s, int firstRow, int endRow)
     {
-        const int C = NC > 0 ? NC : s.C;
-        std::vector<int> sumStore (NC > 0 ? 0 : (std::size_t) C);
-        int fixedSums[NC > 0 ? NC : 1];
-        int* sums = NC > 0 ? fixedSums : sumStore.data();
-
-        auto gridAt = [&s] (int x, int y) -> std::size_t
+        constexpr int kLanes = 4;
+        const int W = s.W, tw = s.tw;
+        const int* const gridColumn = s.gridColumn;
+        const int* const gridRow = s.gridRow;
+        const std::uint16_t* const directions = s.directions;
+        const float* const decode = s.decode;
+        const std::uint32_t* const packed = s.packed;
+        const float stepLength = s.stepLength, maxX = s.maxX, maxY = s.maxY;
+        auto gridAt = [=] (int x, int y) -> std::size_t
         {
             if (sameGrid)
-                return (std::size_t) y * (std::size_t) s.W + (std::size_t) x;
-            return (std::size_t) s.gridRow[y] * (std::size_t) s.tw + (std::size_t) s.gridColumn[x];
+                return (std::size_t) y * (std::size_t) W + (std::size_t) x;
+            return (std::size_t) gridRow[y] * (std::size_t) tw + (std::size_t) gridColumn[x];
         };
-        auto addSample = [&] (std::size_t at)
-        {
-            if (NC > 0)
-            {
-                const std::uint32_t word = s.packed[at];
-                for (int c = 0; c < NC; ++c)
-                    sums[c] += (int) ((word >> (8 * c)) & 0xffu);
-            }
-            else
-                for (int c = 0; c < C; ++c)
-                    sums[c] += s.src[at + s.plane * (std::size_t) c];
-        };
+        auto channelOf = [] (std::uint32_t word, int c) { return (int) ((word >> (kShift + 8 * c)) & 0xffu); };
 
         for (int y = firstRow; y < endRow; ++y)
         {
-            for (int x = 0; x < s.W; ++x)
+            const std::size_t row = (std::size_t) y * (std::size_t) W;
+            for (int x0 = 0; x0 < W; x0 += kLanes)
             {
-                const std::uint16_t d = s.directions[gridAt (x, y)];
-                const float u = s.decode[d & 0xff], v = s.decode[d >> 8];
-                float length = (float) std::sqrt ((double) (u * u + 1e-5f + v * v)) * s.e * s.lengthScale;
-                const std::size_t at = (std::size_t) y * (std::size_t) s.W + (std::size_t) x;
-                if (s.mask != nullptr)
-                    length = ((float) s.mask->pixels[at] / 255.0f) * length;
-
-                for (int c = 0; c < C; ++c)
-                    sums[c] = 0;
-                int samples = 0;
-                if (length > 0.0f)
+                const int lanes = std::min (kLanes, W - x0);
+                float X[kLanes], Y[kLanes], walked[kLanes], length[kLanes];
+                double stepsLeft[kLanes];
+                int sums[kLanes][NC], samples[kLanes], home[kLanes];
+                bool walking[kLanes];
+                for (int l = 0; l < kLanes; ++l)
                 {
-                    float X = (float) x, Y = (float) y, walked = 0.0f;
+                    // Lanes past the row's end repeat its last pixel and walk nowhere.
+                    const int x = std::min (x0 + l, W - 1);
+                    home[l] = x;
+                    X[l] = (float) x;
+                    Y[l] = (float) y;
+                    walked[l] = 0.0f;
+                    samples[l] = 0;
+                    for (int c = 0; c < NC; ++c)
+                        sums[l][c] = 0;
+                    float walkLength = s.walkLengths[gridAt (x, y)];
+                    if (s.mask != nullptr)
+                        walkLength = ((float) s.mask->pixels[row + (std::size_t) x] / 255.0f) * walkLength;
+                    length[l] = walkLength;
+                    walking[l] = l < lanes && walkLength > 0.0f;
                     // A step too small to move the walked length on must still end the walk.
-                    double stepsLeft = std::min ((double) length / (double) s.stepLength + 2.0, 1.0e7);
-                    while (X >= 0.0f && X <= s.maxX && Y >= 0.0f && Y <= s.maxY && stepsLeft-- > 0.0)
-                    {
-                        const int xi = (int) (X + 0.5f), yi = (int) (Y + 0.5f);
-                        addSample ((std::size_t) yi * (std::size_t) s.W + (std::size_t) xi);
-                        ++samples;
-                        const std::uint16_t step = s.directions[gridAt (xi, yi)];
-                        X += s.decode[step & 0xff];
-                        Y += s.decode[step >> 8];
-                        walked += s.stepLength;
-                        if (! (length > walked))
-                            break;
-                    }
-                }
-                if (samples == 0)
-                {
-                    addSample (at);
-                    samples = 1;
+                    stepsLeft[l] = walking[l] ? std::min ((double) walkLength / (double) stepLength + 2.0, 1.0e7) : 0.0;
                 }
 
-                for (int c = 0; c < C; ++c)
+                for (;;)
                 {
-                    unsigned char& o = s.out[at + s.plane * (std::size_t) c];
-                    const float value = (float) o + (float) sums[c] / (float) samples / s.angleCount;
-                    o = (unsigned char) (value > 0.0f ? (value < 255.0f ? (int) value : 255) : 0);
+                    bool any = false;
+#pragma GCC unroll 8
+                    for (int l = 0; l < kLanes; ++l)
+                    {
+                        const bool go = walking[l] & (X[l] >= 0.0f) & (X[l] <= maxX) & (Y[l] >= 0.0f) & (Y[l] <= maxY)
+                                      & (stepsLeft[l] > 0.0);
+                        const int xi = go ? (int) (X[l] + 0.5f) : home[l];
+                        const int yi = go ? (int) (Y[l] + 0.5f) : y;
+                        const std::uint32_t word = packed[(std::size_t) yi * (std::size_t) W + (std::size_t) xi];
+                        const int take = go ? 1 : 0;
+                        for (int c = 0; c < NC; ++c)
+                            sums[l][c] += channelOf (word, c) & -take;
+                        samples[l] += take;
+                        const std::uint16_t step = directions[gridAt (xi, yi)];
+                        const float movedX = X[l] + decode[step & 0xff], movedY = Y[l] + decode[step >> 8];
+                        const float movedWalk = walked[l] + stepLength;
+                        X[l] = go ? movedX : X[l];
+                        Y[l] = go ? movedY : Y[l];
+                        walked[l] = go ? movedWalk : walked[l];
+                        stepsLeft[l] = go ? stepsLeft[l] - 1.0 : stepsLeft[l];
+                        walking[l] = go & (length[l] > movedWalk);
+                        any |= walking[l];
+                    }
+                    if (! any)
+                        break;
+                }
+
+                for (int l = 0; l < lanes; ++l)
+                {
+                    const std::size_t at = row + (std::size_t) (x0 + l);
+                    if (samples[l] == 0)
+                    {
+                        // A pixel whose walk takes no sample counts itself.
+                        for (int c = 0; c < NC; ++c)
+                            sums[l][c] = channelOf (packed[at], c);
+                        samples[l] = 1;
+                    }
+                    const auto added = [&] (int o, int c)
+                    {
+                        const float value = (float) o + (float) sums[l][c] / (float) samples[l] / s.angleCount;
+                        return (unsigned) (value > 0.0f ? (value < 255.0f ? (int) value : 255) : 0);
+                    };
+                    if (s.outWords != nullptr)
+                    {
+                        std::uint32_t word = s.outWords[at];
+                        for (int c = 0; c < NC; ++c)
+                        {
+                            const int shift = kShift + 8 * c;
+                            word = (word & ~(0xffu << shift)) | (added (channelOf (word, c), c) << shift);
+                        }
+                        s.outWords[at] = word;
+                    }
+                    else
+                        for (int c = 0; c < NC; ++c)
+                        {
+                            unsigned char& o = s.out[at + s.plane * (std::size_t) c];
+                            o = (unsigned char) added (o, c);
+                        }
                 }
             }
         }
     }
 
     template <bool sameGrid>
-    void walkRowsFor (const WalkSetup& s, int firstRow, int endRow)
+    void walkRowsFor (const WalkSetup& s, int channels, int firstRow, int endRow)
     {
-        switch (s.C)
+        if (s.shift == 8 && channels == 3)
+            return walkRows<3, 8, sameGrid> (s, firstRow, endRow);
+        switch (channels)
         {
-            case 1: walkRows<1, sameGrid> (s, firstRow, endRow); break;
-            case 2: walkRows<2, sameGrid> (s, firstRow, endRow); break;
-            case 3: walkRows<3, sameGrid> (s, firstRow, endRow); break;
-            case 4: walkRows<4, sameGrid> (s, firstRow, endRow); break;
-            default: walkRows<0, sameGrid> (s, firstRow, endRow); break;
+            case 1: walkRows<1, 0, sameGrid> (s, firstRow, endRow); break;
+            case 2: walkRows<2, 0, sameGrid> (s, firstRow, endRow); break;
+            case 3: walkRows<3, 0, sameGrid> (s, firstRow, endRow); break;
+            default: walkRows<4, 0, sameGrid> (s, firstRow, endRow); break;
+        }
+    }
+
+    /** A smoothing's checked arguments: the image and field sizes, the angles and the
+        walk length factor, the mask (dropped when its size differs) and the grid rule. */
+    struct SmoothingPlan
+    {
+        int W = 0, H = 0, tw = 0, th = 0;
+        const CImg<float>* tensors = nullptr;
+        float theta0 = 0, angleStep = 0, angleCount = 0, stepLength = 0, e = 0, lengthScale = 0;
+        const SxImageAlphaByte* mask = nullptr;
+        TensorGridRule gridRule = TensorGridRule::scaled;
+    };
+
+    /** Checks the arguments of a smoothing of a W x H image; false when they leave it as it was. */
+    bool planSmoothing (SmoothingPlan& p, int W, int H, const CImg<float>& tensors, float amplitude, float stepLength,
+                        float angleStep, float lengthScale, const SxImageAlphaByte* mask, TensorGridRule gridRule)
+    {
+        if (W < 1 || H < 1 || tensors.is_empty() || tensors.spectrum() < 3)
+            return false;
+        if (! (angleStep >= 1.0f) || ! (stepLength > 0.0f) || ! std::isfinite (angleStep))
+            return false;
+
+        const long long wholeStep = angleStep < 1.0e9f ? (long long) angleStep : 1000000000LL;
+        p.theta0 = (float) (360LL % wholeStep) * 0.5f;
+        if (p.theta0 >= 360.0f)
+            return false;
+        p.angleStep = angleStep;
+        p.angleCount = 360.0f / angleStep;
+
+        if (mask != nullptr && (! isUsable (*mask) || mask->width != W || mask->height != H))
+            mask = nullptr;
+
+        p.e = std::sqrt (2.0f * amplitude);
+        if (! std::isfinite (p.e * lengthScale))
+            return false;
+
+        p.W = W;
+        p.H = H;
+        p.tw = tensors.width();
+        p.th = tensors.height();
+        p.tensors = &tensors;
+        p.stepLength = stepLength;
+        p.lengthScale = lengthScale;
+        p.mask = mask;
+        p.gridRule = gridRule;
+        return true;
+    }
+
+    /** Every angle's walks over the packed words (channels 1 to 4 from bit shift on),
+        added into the output the setup names (cleared by the caller). */
+    void runSmoothing (const SmoothingPlan& p, const std::uint32_t* packed, int shift, int channels,
+                       unsigned char* outPlanes, std::uint32_t* outWords)
+    {
+        const int W = p.W, H = p.H, tw = p.tw, th = p.th;
+        const std::size_t gridPoints = (std::size_t) tw * (std::size_t) th;
+        const float* t11 = p.tensors->data();
+        const float* t12 = t11 + gridPoints;
+        const float* t22 = t12 + gridPoints;
+
+        // Every point of both is written for each angle.
+        std::unique_ptr<std::uint16_t[]> directions (new std::uint16_t[gridPoints]);
+        std::unique_ptr<float[]> walkLengths (new float[gridPoints]);
+        const bool byResizeRule = p.gridRule == TensorGridRule::nearestResize;
+        const std::vector<int> gridColumn = byResizeRule ? nearestGridIndexes (W, tw) : gridIndexes (W, tw);
+        const std::vector<int> gridRow = byResizeRule ? nearestGridIndexes (H, th) : gridIndexes (H, th);
+
+        float decode[256];
+        for (int i = 0; i < 256; ++i)
+            decode[i] = (float) (i - 128) / 64.0f;
+
+        const WalkSetup setup { W, tw, gridColumn.data(), gridRow.data(), directions.get(), walkLengths.get(), decode,
+                                p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.mask, packed, shift,
+                                outPlanes, (std::size_t) W * (std::size_t) H, outWords };
+        const bool sameGrid = tw == W && th == H;
+
+        for (float theta = p.theta0; theta < 360.0f; theta += p.angleStep)
+        {
+            const float r = (float) ((double) theta * 3.141592653589793 / 180.0);
+            const float cs = std::cos (r), sn = std::sin (r);
+
+            runRowBands (th, tw, [&] (int firstRow, int endRow)
+            {
+                const std::size_t end = (std::size_t) endRow * (std::size_t) tw;
+                for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
+                {
+                    const float vx = t11[i] * cs + t12[i] * sn;
+                    const float vy = t12[i] * cs + t22[i] * sn;
+                    const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
+                    const float k = 1.1f / n;
+                    const int u = (int) (64.0f * (k * vx) + 128.0f);
+                    const int v = (int) (64.0f * (k * vy) + 128.0f);
+                    directions[i] = (std::uint16_t) ((u & 0xff) | ((v & 0xff) << 8));
+                    const float du = decode[u & 0xff], dv = decode[v & 0xff];
+                    walkLengths[i] = (float) std::sqrt ((double) (du * du + 1e-5f + dv * dv)) * p.e * p.lengthScale;
+                }
+            });
+
+            runRowBands (H, W, [&] (int firstRow, int endRow)
+            {
+                if (sameGrid)
+                    walkRowsFor<true> (setup, channels, firstRow, endRow);
+                else
+                    walkRowsFor<false> (setup, channels, firstRow, endRow);
+            });
         }
     }
 }
@@ -220,105 +370,37 @@ void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float
                                    float stepLength, float angleStep, float lengthScale, const SxImageAlphaByte* mask,
                                    TensorGridRule gridRule)
 {
-    const int W = planes.width(), H = planes.height(), C = planes.spectrum();
-    const int tw = tensors.width(), th = tensors.height();
-    if (planes.is_empty() || tensors.is_empty() || tensors.spectrum() < 3)
-        return;
-    if (! (angleStep >= 1.0f) || ! (stepLength > 0.0f) || ! std::isfinite (angleStep))
-        return;
-
-    const long long wholeStep = angleStep < 1.0e9f ? (long long) angleStep : 1000000000LL;
-    const float theta0 = (float) (360LL % wholeStep) * 0.5f;
-    if (theta0 >= 360.0f)
-        return;
-    const float angleCount = 360.0f / angleStep;
-
-    if (mask != nullptr && (! isUsable (*mask) || mask->width != W || mask->height != H))
-        mask = nullptr;
-
-    const float e = std::sqrt (2.0f * amplitude);
-    if (! std::isfinite (e * lengthScale))
+    SmoothingPlan plan;
+    if (planes.is_empty()
+         || ! planSmoothing (plan, planes.width(), planes.height(), tensors, amplitude, stepLength, angleStep, lengthScale,
+                             mask, gridRule))
         return;
 
-    // The samples come from the planes as they were: packed into one word per pixel
-    // for up to four channels, otherwise from a copy of the planes. The words, the
-    // directions and the cleared output are written in row bands: left to one thread,
-    // zeroing and first touching these buffers costs as much as a walk of one angle.
+    // A walk visits the same pixels whatever their values, so the channels go four at
+    // a time: the samples come from the planes as they were, packed into one word per
+    // pixel, and those planes are cleared to take the sums. Both are written in row
+    // bands: left to one thread, zeroing and first touching these buffers costs as
+    // much as a walk of one angle.
+    const int W = plan.W, H = plan.H, C = planes.spectrum();
     const std::size_t plane = (std::size_t) W * (std::size_t) H;
-    std::unique_ptr<std::uint32_t[]> packed;
-    CImg<unsigned char> source;
-    if (C <= 4)
+    std::unique_ptr<std::uint32_t[]> packed (new std::uint32_t[plane]);
+    for (int first = 0; first < C; first += 4)
     {
-        packed.reset (new std::uint32_t[plane]);
-        runRowBands (H, W, [&] (int first, int end)
-        {
-            const std::size_t begin = (std::size_t) first * (std::size_t) W, stop = (std::size_t) end * (std::size_t) W;
-            std::fill (packed.get() + begin, packed.get() + stop, 0u);
-            for (int c = 0; c < C; ++c)
-            {
-                const unsigned char* channel = planes.data() + plane * (std::size_t) c;
-                for (std::size_t i = begin; i < stop; ++i)
-                    packed[i] |= (std::uint32_t) channel[i] << (8 * c);
-            }
-        });
-    }
-    else
-        source = planes;
-    const unsigned char* src = source.data();
-    runRowBands (H, W, [&] (int first, int end)
-    {
-        const std::size_t begin = (std::size_t) first * (std::size_t) W, count = (std::size_t) (end - first) * (std::size_t) W;
-        for (int c = 0; c < C; ++c)
-            std::memset (planes.data() + plane * (std::size_t) c + begin, 0, count);
-    });
-
-    const std::size_t gridPoints = (std::size_t) tw * (std::size_t) th;
-    const float* t11 = tensors.data();
-    const float* t12 = t11 + gridPoints;
-    const float* t22 = t12 + gridPoints;
-
-    std::unique_ptr<std::uint16_t[]> directions (new std::uint16_t[gridPoints]);   // every point written for each angle
-    const bool byResizeRule = gridRule == TensorGridRule::nearestResize;
-    const std::vector<int> gridColumn = byResizeRule ? nearestGridIndexes (W, tw) : gridIndexes (W, tw);
-    const std::vector<int> gridRow = byResizeRule ? nearestGridIndexes (H, th) : gridIndexes (H, th);
-
-    float decode[256];
-    for (int i = 0; i < 256; ++i)
-        decode[i] = (float) (i - 128) / 64.0f;
-
-    unsigned char* out = planes.data();
-    const float maxX = (float) (W - 1), maxY = (float) (H - 1);
-
-    for (float theta = theta0; theta < 360.0f; theta += angleStep)
-    {
-        const float r = (float) ((double) theta * 3.141592653589793 / 180.0);
-        const float cs = std::cos (r), sn = std::sin (r);
-
-        runRowBands (th, tw, [&] (int firstRow, int endRow)
-        {
-            const std::size_t end = (std::size_t) endRow * (std::size_t) tw;
-            for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
-            {
-                const float vx = t11[i] * cs + t12[i] * sn;
-                const float vy = t12[i] * cs + t22[i] * sn;
-                const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
-                const float k = 1.1f / n;
-                const int u = (int) (64.0f * (k * vx) + 128.0f);
-                const int v = (int) (64.0f * (k * vy) + 128.0f);
-                directions[i] = (std::uint16_t) ((u & 0xff) | ((v & 0xff) << 8));
-            }
-        });
-
-        const WalkSetup setup { W, C, tw, gridColumn.data(), gridRow.data(), directions.get(), decode, e, lengthScale,
-                                stepLength, angleCount, maxX, maxY, mask, src, packed.get(), out, plane };
-        const bool sameGrid = tw == W && th == H;
+        const int channels = std::min (4, C - first);
+        unsigned char* group = planes.data() + plane * (std::size_t) first;
         runRowBands (H, W, [&] (int firstRow, int endRow)
         {
-            if (sameGrid)
-                walkRowsFor<true> (setup, firstRow, endRow);
-            else
-                walkRowsFor<false> (setup, firstRow, endRow);
+            const std::size_t begin = (std::size_t) firstRow * (std::size_t) W, stop = (std::size_t) endRow * (std::size_t) W;
+            std::fill (packed.get() + begin, packed.get() + stop, 0u);
+            for (int c = 0; c < channels; ++c)
+            {
+                unsigned char* channel = group + plane * (std::size_t) c;
+                for (std::size_t i = begin; i < stop; ++i)
+                    packed[i] |= (std::uint32_t) channel[i] << (8 * c);
+                std::memset (channel + begin, 0, stop - begin);
+            }
         });
+        runSmoothing (plan, packed.get(), 0, channels, group, nullptr);
     }
 }
 
@@ -336,9 +418,24 @@ void smoothAnisotropic (SxImageRgbaBytes& image, float amplitude, float stepLeng
         tensors = &built;
     }
 
-    CImg<unsigned char> planes = rgbPlanesOf (image);
-    smoothPlanesAlongTensorField (planes, *tensors, amplitude, stepLength, angleStep, lengthScale, mask, gridRule);
-    writeRgbPlanes (image, planes);
+    SmoothingPlan plan;
+    if (! planSmoothing (plan, image.width, image.height, *tensors, amplitude, stepLength, angleStep, lengthScale, mask,
+                         gridRule))
+        return;
+
+    // The walks read the words as they were and add into the image itself, its red,
+    // green and blue cleared first (alpha kept): no planes to split off and join again.
+    const std::size_t width = (std::size_t) image.width;
+    std::unique_ptr<std::uint32_t[]> packed (new std::uint32_t[width * (std::size_t) image.height]);
+    runRowBands (image.height, image.width, [&] (int first, int end)
+    {
+        for (std::size_t i = (std::size_t) first * width, e = (std::size_t) end * width; i < e; ++i)
+        {
+            packed[i] = image.pixels[i];
+            image.pixels[i] &= 0xffu;
+        }
+    });
+    runSmoothing (plan, packed.get(), 8, 3, nullptr, image.pixels);
 }
 
 void makeEdgeTensorsFromAlpha (CImg<float>& result, const SxImageAlphaByte& alpha)

@@ -217,3 +217,130 @@ TEST (AnisotropicSmoothing, ACoarseFieldReadByTheResizeRuleEqualsTheFieldResized
         EXPECT_FALSE (byRule->equals (*image)) << "nothing was smoothed";
     }
 }
+
+namespace
+{
+    /** The whole smoothing written plainly from its definition, one pixel, one angle
+        and one channel of the byte planes at a time; the field read by the given rule. */
+    CImg<unsigned char> plainSmoothing (const CImg<unsigned char>& source, const CImg<float>& field, float amplitude,
+                                        float stepLength, float angleStep, float lengthScale, const SxImageAlphaByte* mask,
+                                        bool byResizeRule)
+    {
+        const int W = source.width(), H = source.height(), tw = field.width(), th = field.height();
+        const auto gridIndex = [byResizeRule] (int i, int n, int size)
+        {
+            if (byResizeRule)
+                return (int) ((long long) i * size / n);
+            return std::min ((int) ((float) i * ((float) size / (float) n)), size - 1);
+        };
+        const float e = std::sqrt (2.0f * amplitude), angleCount = 360.0f / angleStep;
+        CImg<unsigned char> out (source.width(), source.height(), 1, source.spectrum(), 0);
+        for (float theta = (float) (360 % (int) angleStep) * 0.5f; theta < 360.0f; theta += angleStep)
+        {
+            const float r = (float) ((double) theta * 3.141592653589793 / 180.0);
+            const float cs = std::cos (r), sn = std::sin (r);
+            const auto stepAt = [&] (int x, int y, float& du, float& dv)
+            {
+                const int gx = gridIndex (x, W, tw), gy = gridIndex (y, H, th);
+                const float vx = field (gx, gy, 0, 0) * cs + field (gx, gy, 0, 1) * sn;
+                const float vy = field (gx, gy, 0, 1) * cs + field (gx, gy, 0, 2) * sn;
+                const float k = 1.1f / (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
+                du = (float) (((int) (64.0f * (k * vx) + 128.0f) & 0xff) - 128) / 64.0f;
+                dv = (float) (((int) (64.0f * (k * vy) + 128.0f) & 0xff) - 128) / 64.0f;
+            };
+            for (int c = 0; c < source.spectrum(); ++c)
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                    {
+                        float du = 0, dv = 0;
+                        stepAt (x, y, du, dv);
+                        float length = (float) std::sqrt ((double) (du * du + 1e-5f + dv * dv)) * e * lengthScale;
+                        if (mask != nullptr)
+                            length = ((float) mask->pixels[y * W + x] / 255.0f) * length;
+                        int sum = 0, count = 0;
+                        float X = (float) x, Y = (float) y, walked = 0.0f;
+                        double stepsLeft = std::min ((double) length / (double) stepLength + 2.0, 1.0e7);
+                        while (length > 0.0f && X >= 0.0f && X <= (float) (W - 1) && Y >= 0.0f && Y <= (float) (H - 1)
+                               && stepsLeft-- > 0.0)
+                        {
+                            const int xi = (int) (X + 0.5f), yi = (int) (Y + 0.5f);
+                            sum += source (xi, yi, 0, c);
+                            ++count;
+                            stepAt (xi, yi, du, dv);
+                            X += du;
+                            Y += dv;
+                            walked += stepLength;
+                            if (! (length > walked))
+                                break;
+                        }
+                        if (count == 0)
+                        {
+                            sum = source (x, y, 0, c);
+                            count = 1;
+                        }
+                        const float value = (float) out (x, y, 0, c) + (float) sum / (float) count / angleCount;
+                        out (x, y, 0, c) = (unsigned char) (value > 0.0f ? (value < 255.0f ? (int) value : 255) : 0);
+                    }
+        }
+        return out;
+    }
+}
+
+TEST (AnisotropicSmoothing, EqualsThePlainWalkOnVariedFieldsMasksAndChannelCounts)
+{
+    // Walks of every length and direction, walks leaving the image, pixels masked off,
+    // coarse fields by both rules, and images too narrow to fill the walks' groups.
+    struct Case { int w, h, tw, th, channels; float amplitude, angleStep, lengthScale; bool masked, byResizeRule; };
+    const Case cases[] = {
+        { 203, 150, 203, 150, 3, 2.25f, 60.0f, 2.6f, false, false },
+        { 203, 150, 67, 41, 3, 4.0f, 45.0f, 1.0f, true, true },
+        { 130, 170, 97, 101, 1, 1.0f, 60.0f, 3.0f, true, false },
+        { 7, 300, 3, 40, 2, 9.0f, 90.0f, 1.5f, false, true },
+        { 150, 3, 150, 3, 4, 3.0f, 30.0f, 1.0f, false, false },
+        { 90, 60, 45, 30, 6, 2.0f, 60.0f, 2.0f, true, true },
+    };
+    std::uint32_t state = 12345u;
+    const auto next = [&state] { state = state * 1664525u + 1013904223u; return state >> 8; };
+    for (const auto& c : cases)
+    {
+        CImg<float> field ((unsigned) c.tw, (unsigned) c.th, 1, 3);
+        cimg_forXY (field, x, y)
+        {
+            // Positive semi-definite tensors of varied strength and orientation.
+            const float a = (float) (next() % 1000) / 500.0f, b = (float) (next() % 1000) / 1000.0f;
+            const float angle = (float) (next() % 6283) / 1000.0f, cs = std::cos (angle), sn = std::sin (angle);
+            field (x, y, 0, 0) = a * cs * cs + b * sn * sn;
+            field (x, y, 0, 1) = (a - b) * cs * sn;
+            field (x, y, 0, 2) = a * sn * sn + b * cs * cs;
+        }
+        CImg<unsigned char> planes ((unsigned) c.w, (unsigned) c.h, 1, (unsigned) c.channels);
+        cimg_for (planes, p, unsigned char) *p = (unsigned char) (next() & 0xff);
+        auto mask = constantAlpha (c.w, c.h, 255);
+        for (int i = 0; i < c.w * c.h; ++i)
+            mask->pixels[i] = (std::uint8_t) (i % 5 == 0 ? 0 : next() & 0xff);
+        const SxImageAlphaByte* maskUsed = c.masked ? mask.get() : nullptr;
+        const auto rule = c.byResizeRule ? TensorGridRule::nearestResize : TensorGridRule::scaled;
+        const auto expected = plainSmoothing (planes, field, c.amplitude, 1.1f, c.angleStep, c.lengthScale, maskUsed,
+                                              c.byResizeRule);
+
+        CImg<unsigned char> smoothed (planes);
+        smoothPlanesAlongTensorField (smoothed, field, c.amplitude, 1.1f, c.angleStep, c.lengthScale, maskUsed, rule);
+        ASSERT_TRUE (smoothed == expected) << c.w << "x" << c.h << ", " << c.channels << " channels";
+
+        if (c.channels != 3)
+            continue;
+        // The RGBA form smooths red, green and blue alike and keeps alpha.
+        auto image = blankRgba (c.w, c.h);
+        cimg_forXY (planes, x, y)
+            image->pixels[y * c.w + x] = PackedArgb::fromArgb ((std::uint8_t) (x * 7 + y), planes (x, y, 0, 0),
+                                                               planes (x, y, 0, 1), planes (x, y, 0, 2));
+        smoothAnisotropic (*image, c.amplitude, 1.1f, c.angleStep, c.lengthScale, &field, maskUsed, rule);
+        cimg_forXY (planes, x, y)
+        {
+            const auto w = image->pixels[y * c.w + x];
+            ASSERT_EQ (byteOf (w, 0), (x * 7 + y) & 0xff);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ (byteOf (w, k + 1), expected (x, y, 0, k)) << x << "," << y;
+        }
+    }
+}
