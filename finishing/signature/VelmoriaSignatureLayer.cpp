@@ -1,5 +1,6 @@
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 
+#include "finishing/signature/SignatureColourSource.h"
 #include "finishing/signature/SignatureMask.h"
 
 #include "layers/GlobalRenderLock.h"
@@ -14,6 +15,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteRendererTextured.h"
@@ -32,39 +34,31 @@ namespace
 {
     constexpr double kHalfPi = 1.5707963267948966;
 
-    /** The colour source: the signature colour with the photo's alpha, reduced to fit
-        0.75 x the brush reference size (full size for preview renders). f receives
-        the factor from image to source positions. */
-    SxRef<SxImageRgbaBytes> makeColourSource (const RenderRequest& request, std::uint32_t colour, int W, int H, float& f)
-    {
-        f = 1.0f;
-        SxRef<SxImageRgbaBytes> source (SxImageRgbaBytes::tryCreateBlank (W, H));
-        if (source == nullptr)
-            return {};
-        source->fill (colour);
-        if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
-            source->multiplyAlphaBy (*request.baseImage);
-        if (request.preview != 0)
-            return source;
+    /** The smallest box holding every pixel above 0 of a mask (0, 0, 0, 0 for an empty one). */
+    struct MaskBox { int x0 = 0, y0 = 0, x1 = 0, y1 = 0; };
 
-        const PixelRect reference = getBrushReferenceBounds();
-        const int bw = (int) (reference.right * 0.75f - reference.left);
-        const int bh = (int) (reference.bottom * 0.75f - reference.top);
-        const int iw = W - 1, ih = H - 1;
-        if (iw == 0 || ih == 0 || bw < 1 || bh < 1)
-            return source;
-        int fw = bw, fh = (int) ((long long) bw * ih / iw);
-        if (bh < fh)
+    MaskBox nonZeroBox (const SxImageAlphaByte& mask)
+    {
+        MaskBox box { mask.width, mask.height, -1, -1 };
+        for (int y = 0; y < mask.height; ++y)
         {
-            fh = bh;
-            fw = (int) ((long long) bh * iw / ih);
+            const std::uint8_t* row = mask.pixels + (std::size_t) y * (std::size_t) mask.width;
+            int x = 0;
+            while (x < mask.width && row[x] == 0)
+                ++x;
+            if (x == mask.width)
+                continue;
+            int last = mask.width - 1;
+            while (row[last] == 0)
+                --last;
+            box.x0 = std::min (box.x0, x);
+            box.x1 = std::max (box.x1, last);
+            box.y0 = std::min (box.y0, y);
+            box.y1 = y;
         }
-        SxRef<SxImageRgbaBytes> reduced (SxImageRgbaBytes::tryCreateBlank (fw + 1, fh + 1));
-        if (reduced == nullptr)
-            return source;
-        reduced->drawScaled (*source, source->getPixelRect(), reduced->getPixelRect(), 3);
-        f = (float) (fw + 1) / (float) W;
-        return reduced;
+        if (box.x1 < 0)
+            return {};
+        return box;
     }
 }
 
@@ -296,13 +290,29 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
         placement.drawAlphaImage (*placedMask, *mask, std::nullopt, false, request.highResolution != 0, 1.0f);
     mask.reset();
 
-    float f = 1.0f;
-    SxRef<SxImageRgbaBytes> colourSource = makeColourSource (request, look.sigColor, W, H, f);
-    if (colourSource == nullptr)
+    auto colourPhase = std::make_unique<ScopedPhase> ("signature colour source");
+    // Only dabs over the placed mask are kept: the colour source is made for its box.
+    const MaskBox box = nonZeroBox (*placedMask);
+    int fitWidth = 0, fitHeight = 0;   // preview renders read the colour source at full size
+    if (request.preview == 0)
+    {
+        const PixelRect reference = getBrushReferenceBounds();
+        fitWidth = (int) (reference.right * 0.75f - reference.left);
+        fitHeight = (int) (reference.bottom * 0.75f - reference.top);
+    }
+    const auto* photo = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H
+                            ? request.baseImage : nullptr;
+    const SignatureColourSource colourSource = makeSignatureColourSource (photo, look.sigColor, W, H, fitWidth,
+                                                                          fitHeight, box.x0, box.y0, box.x1, box.y1);
+    if (colourSource.image == nullptr)
         return;
+    colourPhase.reset();
 
     cimg_library::CImg<float> tensors;
-    computeEdgeTensorsAlpha (tensors, *placedMask, 1.75f, 1.0f, false, false);
+    {
+        const ScopedPhase phase ("signature tensors");
+        computeEdgeTensorsAlpha (tensors, *placedMask, 1.75f, 1.0f, false, false);
+    }
 
     const bool preview = request.preview != 0;
     SpriteSheet sheet;
@@ -319,6 +329,7 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     const int columns = (int) ((float) W / m * 1.35625f * v);
     const int rows = (int) ((float) H / m * 1.35625f * v);
 
+    auto strokePhase = std::make_unique<ScopedPhase> ("signature strokes");
     SpriteList dabs;
     if (frames > 0 && columns > 0 && rows > 0 && ! tensors.is_empty())
     {
@@ -342,12 +353,11 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
                 const int x = (int) (r1 * D - D / 2.0f + (float) xb);
                 const int y = (int) (r2 * D - D / 2.0f + (float) yb);
                 dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
-                const int sx = std::min (colourSource->width - 1, std::max (0, (int) ((float) x * f)));
-                const int sy = std::min (colourSource->height - 1, std::max (0, (int) ((float) y * f)));
-                dab->colour1 = colourSource->getPixel (sx, sy);
                 const int cx = std::min (W - 1, std::max (0, x)), cy = std::min (H - 1, std::max (0, y));
                 const float opacity = (float) placedMask->pixels[(size_t) cy * (size_t) W + (size_t) cx] / 255.0f
                                     * look.sigColorStrength;
+                if (cx >= box.x0 && cx <= box.x1 && cy >= box.y0 && cy <= box.y1)
+                    dab->colour1 = colourSource.at (x, y);
                 dab->setOpacity (opacity);
                 const int tc = std::min (tensors.width() - 1, (int) ((float) cx * tx));
                 const int tr = std::min (tensors.height() - 1, (int) ((float) cy * ty));
@@ -359,8 +369,8 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
         for (int a = 0; a < count; ++a)
             std::swap (dabs.sprites[(size_t) a], dabs.sprites[(size_t) std::min (count - 1, (int) (sharedRandomFloat() * (float) count))]);
     }
-    colourSource.reset();
     lastDabCount = dabs.size();
+    strokePhase.reset();
 
     int canvasStyle = 0;
     float canvasScale = 0.125f;
@@ -396,6 +406,7 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
             painted = PixelRect (covered.left - kMargin, covered.top - kMargin, covered.right + kMargin, covered.bottom + kMargin);
             painted.clipTo (signatureImage->getPixelRect());
         }
+        const ScopedPhase phase ("signature dab pass");
         SpriteSheetList sheets;
         sheets.add (&sheet);
         SpriteRendererTextured renderer (sheets, canvas.get(), t);
@@ -405,6 +416,7 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     dabs.clear();
     paintedRegion = painted;
 
+    const ScopedPhase lightPhase ("signature light and composite");
     if (canvas != nullptr)
         gpuBumpLightRegionDefault (*signatureImage, *canvas, painted, t, 0.375f, 1.0f, 1.0f);
     compositeOver (*outputImage, *signatureImage, painted);
