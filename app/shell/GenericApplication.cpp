@@ -3,6 +3,7 @@
 #include "app/host/HostDetection.h"
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/ProgramStart.h"
 #include "app/shell/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -81,6 +82,9 @@ void GenericApplication::initialise (const juce::String& line)
         quit();   // the running copy has the command line
         return;
     }
+
+    if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
+        ProgramStart::keepFreedMemoryForOneRun();
 
     GPUImageOpenGLESContext::acquire();
     juce::ignoreUnused (glGetString (GL_VERSION));

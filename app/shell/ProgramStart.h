@@ -21,6 +21,11 @@ namespace ProgramStart
         to paint a photo without one. */
     juce::String noDisplayMessage();
 
+    /** Sets the memory allocator up for a run that paints one photo and quits: large
+        buffers come from the heap and freed memory is kept for the next buffer
+        instead of being handed back to the system. */
+    void keepFreedMemoryForOneRun();
+
     /** The exit code of a start that found no display. */
     constexpr int kExitCodeNoDisplay = 1;
 }
