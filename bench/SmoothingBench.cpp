@@ -65,3 +65,33 @@ static void BM_AdaptiveEqualisation_1500 (benchmark::State& state)
     reportEditMegapixels (state);
 }
 BENCHMARK (BM_AdaptiveEqualisation_1500)->Unit (benchmark::kMillisecond);
+
+/** The soft-paint layer's smoothing of a full-size 12 MP render: the field stays at its
+    working size (long side 1000) and is read by the resize rule, the walk length scaled
+    from the 1500-pixel working image. */
+static void BM_SoftPaintSmoothing_12MP (benchmark::State& state)
+{
+    constexpr int W = 4000, H = 3000;
+    auto photo = sxAdopt (SxImageRgbaBytes::createBlank (W, H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            const int band = ((x / 97) + (y / 131)) % 3 * 40;
+            photo->pixels[(std::size_t) y * W + (std::size_t) x] = PackedArgb::fromArgb (
+                255, (std::uint8_t) (x * 200 / W + band), (std::uint8_t) (y * 200 / H + band / 2),
+                (std::uint8_t) ((x * 7 + y * 13) % 64 + 96));
+        }
+    cimg_library::CImg<float> tensors;
+    computeEdgeTensorsRgba (tensors, *photo, 1.75f, 0.0f, false, false);
+    auto work = sxAdopt (SxImageRgbaBytes::createBlank (W, H));
+    for (auto _ : state)
+    {
+        work->copyPixelsFrom (*photo);
+        smoothAnisotropic (*work, 0.85f * 2.25f, 1.1f, 60.0f, (float) W / (float) kEditSide, &tensors, nullptr,
+                           TensorGridRule::nearestResize);
+        benchmark::DoNotOptimize (work->pixels);
+    }
+    state.counters["MP/s"] = benchmark::Counter (W * (double) H / 1.0e6 * (double) state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_SoftPaintSmoothing_12MP)->Unit (benchmark::kMillisecond)->UseRealTime();
