@@ -239,16 +239,16 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
             const bool fromMenu = way == 1;
             // An About box is a modal overlay: close the previous one first.
             closeAboutBoxes (*component);
-            pumpUntil ([&] { return component->areControlsEnabled(); }, 2000);
+            pumpUntil ([&] { return component->areControlsEnabled(); });
             c.before();
             const ShellCommands::Entry* entry = ShellCommands::find (c.id);
             if (! fromMenu && entry->keyCode == 0)
                 continue;
             EXPECT_TRUE (fromMenu ? runFromMenu (c.id) : runFromKey (c.id)) << entry->name << (fromMenu ? " (menu)" : " (key)");
-            EXPECT_TRUE (pumpUntil (c.effect, 3000)) << entry->name << (fromMenu ? " (menu)" : " (key)");
+            EXPECT_TRUE (pumpUntil (c.effect)) << entry->name << (fromMenu ? " (menu)" : " (key)");
         }
     closeAboutBoxes (*component);
-    ASSERT_TRUE (pumpUntil ([&] { return component->areControlsEnabled(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return component->areControlsEnabled(); }));
 
     // Undo and redo by key and by menu step through the history; each step renders
     // the restored stack behind the busy overlay, which greys the commands out until
@@ -297,20 +297,20 @@ TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)
     GenericAppDocument& view = *component->getDocument();
 
     // The panel opened with the first photo; its arrow hides it and the other brings it back.
-    ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() - 256; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() - 256; }));
     EXPECT_GT (ui.layerSlot->getHeight(), 0);
     EXPECT_EQ (ui.layerSlot->getBottom() + 8, ui.effectControls->getY());
     ui.arrowRightButton->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() && ui.leftArrowButton->isEnabled(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() && ui.leftArrowButton->isEnabled(); }));
     EXPECT_EQ (view.getRight(), component->getWidth() + 1);   // the canvas view takes the room
     ui.leftArrowButton->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() - 256; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() - 256; }));
     EXPECT_EQ (view.getRight(), ui.panel->getX() + 1);
 
     // The zoom buttons go to the canvas view; Original shows the photo while held.
     view.actualSize();
     ui.zoomInButton->triggerClick();
-    EXPECT_TRUE (pumpUntil ([&] { return view.getScale() == 2.0f; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return view.getScale() == 2.0f; }));
     component->showOriginalImage (true);
     EXPECT_TRUE (component->isShowingOriginalImage());
     component->showOriginalImage (false);

@@ -370,7 +370,7 @@ TEST_F (SaveAndQuitTest, QuittingAsksOnlyWhenThePaintingHasUnsavedChanges)
             juce::Button* chosen = findButton (*question, button);
             ASSERT_NE (chosen, nullptr) << button;
             chosen->triggerClick();
-            ASSERT_TRUE (pumpUntil ([&] { return findOnDesktop<juce::AlertWindow>() == nullptr; }, 5000));
+            ASSERT_TRUE (pumpUntil ([&] { return findOnDesktop<juce::AlertWindow>() == nullptr; }));
             ASSERT_TRUE (pumpUntil ([&] { return component->quits != quitsBefore || chooser == nullptr || chooser->title.isNotEmpty(); }, 20000));
             pumpUntil ([] { return false; }, 200);
         }
@@ -468,7 +468,7 @@ TEST_F (SaveAndQuitTest, ClosingAHostsWindowAsksQuitOrApply)
         // The alert slides in first; its buttons answer once it has settled.
         pumpUntil ([] { return false; }, 500);
         (quit ? alert->quitButton : alert->cancelButton)->triggerClick();
-        pumpUntil ([&] { return component->quits > 0 || findAlert() == nullptr; }, 5000);
+        pumpUntil ([&] { return component->quits > 0 || findAlert() == nullptr; });
         pumpUntil ([] { return false; }, 800);
         EXPECT_EQ (component->quits, quit ? 1 : 0);
         EXPECT_TRUE (window->isShowing());

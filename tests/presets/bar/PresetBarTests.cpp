@@ -375,7 +375,7 @@ TEST_F (PresetBrowser, NestedFoldersBecomeGroupsWithAGroupList)
     EXPECT_EQ (stripNames(), "Direct");
     EXPECT_EQ (owner.shown, 1);
     EXPECT_EQ (component->getSettings()->getValue ("LastPresetFolder"), "B");
-    pumpUntil ([&] { return bar->getGroupList() == nullptr; }, 2000);
+    pumpUntil ([&] { return bar->getGroupList() == nullptr; });
 
     // A category named from outside is found in its group.
     bar->showCategoryNamed ("y 2");
@@ -400,7 +400,7 @@ TEST_F (PresetBrowser, SegmentsAnswerOnlyNewClicksWhileEnabled)
     EXPECT_EQ (counter.calls, 1);   // the selected segment does not listen; a direct call still counts
     counter.calls = 0;
     segments->getSegment (1)->triggerClick();
-    pumpUntil ([&] { return counter.calls > 0; }, 2000);
+    pumpUntil ([&] { return counter.calls > 0; });
     EXPECT_EQ (counter.chosen, 1);
     segments->getSegment (1)->triggerClick();   // now the selected one: no report
     segments->setEnabled (false);
@@ -494,7 +494,7 @@ TEST_F (PresetBrowser, DockedBarExpandsToThePartsSizes)
     EXPECT_TRUE (bar->hasPendingPreset());
     bar->buttonClicked (tab);   // the tab does nothing while a preset waits
     EXPECT_FALSE (bar->isExpanded());
-    ASSERT_TRUE (pumpUntil ([&] { return ! owner.applied.isEmpty(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! owner.applied.isEmpty(); }));
     EXPECT_EQ (bar->getBounds(), dock->getBounds());
     EXPECT_FALSE (bar->hasPendingPreset());
 
@@ -623,7 +623,7 @@ TEST_F (PresetBrowser, ThePlainBarsSegmentsAreTheStylesOfTheCurrentGroup)
     EXPECT_EQ (plain.getStyleSegments()->getSelectedIndex(), 3);
     EXPECT_EQ (plain.getStrip()->category, group->prototypes[3]->getTypeKey());
     plain.segmentChosen (5, plain.getStyleSegments(), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return owner.style == 5; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return owner.style == 5; }));
 }
 
 TEST_F (PresetBrowser, CategoryTileBuildsFromItsFirstEntry)
