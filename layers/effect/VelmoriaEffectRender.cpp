@@ -428,6 +428,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     SpriteList none;
     spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
     freshTarget = false;
+    dabPhase.reset();   // the set-up ends before the pass begins, or the report nests them
     dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
     spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
 

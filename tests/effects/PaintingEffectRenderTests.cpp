@@ -7,6 +7,7 @@
 #include "layers/effect/SelectiveMaskState.h"
 
 #include "core/raster/PackedArgb.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 
@@ -119,6 +120,31 @@ TEST_F (PaintingRender, EveryStylePaintsThePhotoAndRepeatsItsBytes)
             meanDiff += std::abs ((int) PackedArgb::getRed (painted->pixels[i]) - (int) PackedArgb::getRed (original->pixels[i]));
         EXPECT_LT (meanDiff / (double) painted->getPixelCount(), 40.0) << "not the photo any more";
     }
+}
+
+TEST_F (PaintingRender, TheDabPassesReportAsSiblingPhases)
+{
+    // The phase split of a batch run lists each pass of the render at its own
+    // level: a pass that began before the previous one ended would be shown, and
+    // its time counted, inside it.
+    PhaseTimes::reset();
+    PhaseTimes::setEnabled (true);
+    ASSERT_NE (renderOnce<VelmoriaEffect>(), nullptr);
+    PhaseTimes::setEnabled (false);
+    const auto phases = PhaseTimes::snapshot();
+    PhaseTimes::reset();
+    auto depthOf = [&] (const std::string& name)
+    {
+        for (const auto& p : phases)
+            if (p.name == name)
+                return p.depth;
+        ADD_FAILURE() << "no phase " << name;
+        return -1;
+    };
+    const int setUp = depthOf ("dab pass: colour set-up");
+    EXPECT_EQ (depthOf ("dab pass: colour"), setUp);
+    EXPECT_EQ (depthOf ("dab pass: depth"), setUp);
+    EXPECT_EQ (depthOf ("brush sheet"), depthOf ("canvas and fade sheets"));
 }
 
 TEST_F (PaintingRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
