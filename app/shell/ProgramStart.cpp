@@ -54,7 +54,7 @@ void ProgramStart::keepFreedMemoryForOneRun()
     // the freed top of the heap was handed back as well. Taking every block from the
     // heap and trimming nothing lets the next image reuse those pages: at 12
     // megapixels 40 % fewer page faults and about an eighth less processor time, for
-    // about 64 MB more peak memory. A one-photo run ends soon after, so nothing is
+    // about 30 MB more peak memory. A one-photo run ends soon after, so nothing is
     // held for long.
     mallopt (M_MMAP_MAX, 0);
     mallopt (M_TRIM_THRESHOLD, 1 << 30);
