@@ -89,6 +89,7 @@ elif [ "${PAINT_BUILT:-0}" != "1" ] && [ -n "$(find "$root" -path "$build" -prun
   needs_build=1
 fi
 if [ $needs_build -eq 1 ]; then
+  command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   targets=(VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file)
   [ $needs_preset_tool -eq 0 ] || targets+=(velmoria_preset_stack)

@@ -9,6 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-asan}"
+# Ninja starts a library's compiles while the libraries it uses still build (make
+# waits for each target in turn). A build folder set up before keeps its own.
+command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 
 compiler=()
 fuzz=OFF
@@ -26,4 +29,4 @@ if [ -n "${VELMORIA_JUCE_LIBRARY:-}" ] && [ -f "$VELMORIA_JUCE_LIBRARY" ]; then
   juce_args=(-DVELMORIA_JUCE_LIBRARY="$VELMORIA_JUCE_LIBRARY")
 fi
 env "${compiler[@]}" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELMORIA_SANITIZE=address,undefined \
-  -DVELMORIA_BUILD_FUZZ="$fuzz" -DVELMORIA_BUILD_BENCH=OFF "${juce_args[@]}" >/dev/null
+  -DVELMORIA_BUILD_FUZZ="$fuzz" -DVELMORIA_BUILD_BENCH=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "${juce_args[@]}" >/dev/null

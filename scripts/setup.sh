@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git ccache
+  build-essential cmake ninja-build pkg-config git ccache
   juce-modules-source
   libopencv-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

@@ -21,6 +21,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
+# Ninja starts a library's compiles while the libraries it uses still build (make
+# waits for each target in turn). A build folder set up before keeps its own.
+command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 BUILD_DIR="${BUILD_DIR:-build}"
 SANITIZER_DIR="${SANITIZER_BUILD_DIR:-build-asan}"
 JOBS="${JOBS:-$(nproc)}"
@@ -92,7 +95,7 @@ if [ "${SKIP_PAINT_CHECK:-0}" != "1" ]; then
   begin_phase "paint check"
   # pipefail: the pipeline fails when the check does.
   if ! BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" bash scripts/paint_check.sh 2>&1 | tee -a "$log"; then
-    echo "FAIL scripts/paint_check.sh"
+    echo "FAIL scripts/paint_check.sh" | tee -a "$log"
     status=1
   fi
   end_phase
@@ -113,6 +116,19 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   begin_phase "build sanitizer tests"
   VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" bash scripts/sanitizer_build.sh "$SANITIZER_DIR"
+  if command -v ccache >/dev/null && [ -f "$SANITIZER_DIR/compile_commands.json" ]; then
+    # clang writes this checkout's paths into a precompiled header, so a clone
+    # elsewhere would match nothing compiled with it. The precompiled headers
+    # are made first, without the cache (one taken from another checkout would
+    # point at that checkout's files); each gets a checksum of what it is made
+    # of, paths left out, which the cache hashes in its place.
+    mapfile -t pch_targets < <(python3 scripts/pch_checksum.py "$SANITIZER_DIR" "$ROOT" --targets)
+    if [ "${#pch_targets[@]}" -gt 0 ]; then
+      CCACHE_DISABLE=1 cmake --build "$SANITIZER_DIR" -j "$JOBS" --target "${pch_targets[@]}"
+      python3 scripts/pch_checksum.py "$SANITIZER_DIR" "$ROOT"
+      export CCACHE_PCH_EXTSUM=true
+    fi
+  fi
   cmake --build "$SANITIZER_DIR" -j "$JOBS"
   end_phase
 fi
@@ -161,7 +177,11 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # Under the sanitizers the display tests run without the leak check: the
     # widget toolkit still leaks some children it should own (a fault to mend); every
     # other check (use after free, overflows, undefined behaviour) stays on.
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1920x1080x24" \
+    # The shipped styles' look test paints every style with the Release program
+    # (the paint check's); the instrumented layers run in their own render tests.
+    look_program=()
+    [ "$TEST_DIR" = "$BUILD_DIR" ] || [ ! -x "$BUILD_DIR/VelmoriaStudio" ] || look_program=(VELMORIA_LOOK_PROGRAM="$BUILD_DIR/VelmoriaStudio")
+    env "${look_program[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1920x1080x24" \
       ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 -L gui 2>&1 | tee -a "$log" || status=1
     end_phase
   fi
@@ -174,7 +194,7 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 if [ "${SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
   begin_phase "fuzz run"
   FUZZ_BUILD_DIR="$SANITIZER_DIR" VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" JOBS="$JOBS" \
-    bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || { echo "FAIL fuzzing"; status=1; }
+    bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}" || { echo "FAIL fuzzing" | tee -a "$log"; status=1; }
   end_phase
 fi
 
@@ -190,5 +210,12 @@ failed=$((failed - ${rerun_passed:-0}))
 if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
 pct=$(( total > 0 ? (total - failed) * 100 / total : 0 ))
 echo
+# The failed runs again at the end, so a log's last lines name them (a run
+# listed here may have passed on its rerun, counted above).
+if grep -q "The following tests FAILED:" "$log"; then
+  echo "Failed test runs:"
+  awk '/The following tests FAILED:/ { on = 1; next } on && NF == 0 { on = 0 } on' "$log" | sort -u
+fi
+[ "$status" -ne 0 ] && grep -h "^FAIL " "$log" 2>/dev/null | sort -u
 echo "${pct}% tests passed, ${failed} tests failed out of ${total}"
 exit $status

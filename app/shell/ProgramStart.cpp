@@ -14,12 +14,24 @@ bool ProgramStart::asksForUsage (const juce::StringArray& arguments)
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
 }
 
+bool ProgramStart::displayAvailable (const char* displayName, int tries,
+                                     const std::function<bool()>& tryOpen,
+                                     const std::function<void()>& pause)
+{
+    if (displayName == nullptr || *displayName == 0)
+        return false;
+    for (int attempt = 0; attempt < tries; ++attempt)
+    {
+        if (attempt > 0)
+            pause();
+        if (tryOpen())
+            return true;
+    }
+    return false;
+}
+
 bool ProgramStart::displayAvailable()
 {
-    const char* name = std::getenv ("DISPLAY");
-    if (name == nullptr || *name == 0)
-        return false;
-
     // The framework loads the X library at run time as well; the program does not
     // link it for this one question.
     void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
@@ -31,11 +43,19 @@ bool ProgramStart::displayAvailable()
     auto close = reinterpret_cast<CloseDisplay> (dlsym (library, "XCloseDisplay"));
     bool available = false;
     if (open != nullptr && close != nullptr)
-        if (void* display = open (nullptr))
-        {
-            available = true;
-            close (display);
-        }
+    {
+        // Five tries over about a second before the program says there is none.
+        available = displayAvailable (std::getenv ("DISPLAY"), 5,
+                                      [&]
+                                      {
+                                          void* display = open (nullptr);
+                                          if (display == nullptr)
+                                              return false;
+                                          close (display);
+                                          return true;
+                                      },
+                                      [] { juce::Thread::sleep (250); });
+    }
     dlclose (library);
     return available;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** What the program checks before the framework starts: a request for the usage
     text, and a display to open its window on. Both run before any window or
     framework object exists, so they answer on a machine without a display. */
@@ -14,8 +16,16 @@ namespace ProgramStart
         usage text: a single "--help" or "-h". */
     bool asksForUsage (const juce::StringArray& arguments);
 
-    /** True when an X display can be opened (DISPLAY names one that answers). */
+    /** True when an X display can be opened (DISPLAY names one that answers). A
+        display that refuses the connection is asked again a few times, a little
+        apart: a busy display server now and then turns a client away for a moment. */
     bool displayAvailable();
+
+    /** The same question with the means to answer it given: tryOpen opens and closes
+        the display once and says whether that worked; pause waits between tries. */
+    bool displayAvailable (const char* displayName, int tries,
+                           const std::function<bool()>& tryOpen,
+                           const std::function<void()>& pause);
 
     /** The one-line message for a start without a display: what is missing and how
         to paint a photo without one. */

@@ -3,6 +3,7 @@
 // program runs, and a host run ended by SIGTERM while it renders.
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/ProgramStart.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"
@@ -194,6 +195,41 @@ TEST (ProgramRunTest, HelpAndStartsWithoutADisplayEndCleanlyWithoutTheFramework)
             if (! readStdout && c.stderrHas != nullptr)
                 EXPECT_EQ (juce::StringArray::fromLines (output.trimEnd()).size(), 1) << what << ": " << output;
         }
+    }
+}
+
+TEST (ProgramRunTest, ADisplayThatTurnsTheProgramAwayIsAskedAgainAFewTimes)
+{
+    // A busy display server now and then refuses a connection for a moment; the
+    // batch run failed with "no display" on such a moment. Without a display name
+    // nothing is tried at all.
+    struct Case
+    {
+        const char* display;
+        int refusals;   // refused opens before one succeeds
+        bool available;
+        int opens;
+        int pauses;
+    };
+    const Case cases[] = {
+        { ":5", 0, true, 1, 0 },
+        { ":5", 2, true, 3, 2 },
+        { ":5", 4, true, 5, 4 },
+        { ":5", 5, false, 5, 4 },
+        { ":5", 100, false, 5, 4 },
+        { "", 0, false, 0, 0 },
+        { nullptr, 0, false, 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        int opens = 0, pauses = 0;
+        const bool available = ProgramStart::displayAvailable (c.display, 5,
+                                                               [&] { return ++opens > c.refusals; },
+                                                               [&] { ++pauses; });
+        const juce::String what = juce::String (c.display != nullptr ? c.display : "null") + " refused " + juce::String (c.refusals);
+        EXPECT_EQ (available, c.available) << what;
+        EXPECT_EQ (opens, c.opens) << what;
+        EXPECT_EQ (pauses, c.pauses) << what;
     }
 }
 

@@ -141,6 +141,19 @@ namespace
                 root.deleteRecursively();
         }
 
+        /** The program that paints: the one VELMORIA_LOOK_PROGRAM names when set, else
+            this build's. scripts/test.sh names the Release program there when the tests
+            run under the sanitizers: every style at full working size takes several
+            times as long in the instrumented program, whose layers the render tests
+            already run under the sanitizers. */
+        static juce::String program()
+        {
+            if (const char* named = std::getenv ("VELMORIA_LOOK_PROGRAM"))
+                if (juce::File (named).existsAsFile())
+                    return named;
+            return VELMORIA_PROGRAM_PATH;
+        }
+
         /** Paints the photo with the stack through the program's batch form; null when it fails. */
         SxRef<SxImageRgbaBytes> paint (const juce::File& photo, const ShippedStyle& style)
         {
@@ -150,17 +163,17 @@ namespace
                 return {};
             const auto painting = root.getChildFile (photo.getFileNameWithoutExtension() + "-" + style.name + ".png");
             setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
-            setenv ("VELMORIA_PROGRAM_DIR", juce::File (VELMORIA_PROGRAM_PATH).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-            juce::ChildProcess program;
-            const bool started = program.start (juce::StringArray { VELMORIA_PROGRAM_PATH, "-r",
-                                                                    photo.getFullPathName() + "," + painting.getFullPathName() },
-                                                juce::ChildProcess::wantStdOut);
+            const juce::String path = program();
+            setenv ("VELMORIA_PROGRAM_DIR", juce::File (path).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+            juce::ChildProcess run;
+            const bool started = run.start (juce::StringArray { path, "-r", photo.getFullPathName() + "," + painting.getFullPathName() },
+                                            juce::ChildProcess::wantStdOut);
             unsetenv ("VELMORIA_APPDATA_DIR");
             unsetenv ("VELMORIA_PROGRAM_DIR");
             if (! started)
                 return {};
-            program.readAllProcessOutput();
-            if (! program.waitForProcessToFinish (240000) || program.getExitCode() != 0)
+            run.readAllProcessOutput();
+            if (! run.waitForProcessToFinish (240000) || run.getExitCode() != 0)
                 return {};
             return sxAdopt (loadImageFile (painting));
         }
