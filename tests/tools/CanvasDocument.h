@@ -65,25 +65,41 @@ inline void pumpFor (int milliseconds)
 class BundledAppComponent : public VelmoriaAppComponent
 {
 public:
+    /** canvasSide: the long side the photo is fitted to (0: the program's 1500). */
+    explicit BundledAppComponent (int canvasSide = 0) : canvasSide (canvasSide) {}
+
     std::unique_ptr<juce::InputStream> openContentBundleStream() const override
     {
         return BuiltContentBundle().openContentBundleStream();
     }
+
+    PixelRect getBrushReferenceBounds() const override
+    {
+        if (canvasSide <= 0)
+            return VelmoriaAppComponent::getBrushReferenceBounds();
+        return { 0.0f, 0.0f, (float) canvasSide, (float) canvasSide };
+    }
+
+private:
+    int canvasSide;
 };
 
 /** The program's main component with a nature photo, the tool factory installed,
-    and layers added by the caller; settings in a temporary folder. */
+    and layers added by the caller; settings in a temporary folder. The canvas is
+    the photo's own size (the program enlarges a small photo to 1500 pixels, which
+    a test of what the tools do would pay for in every render); canvasSide gives
+    another (0: the program's). */
 class CanvasDocument
 {
 public:
-    explicit CanvasDocument (int longSide = 640, const juce::String& photo = "Garden.jpg")
+    explicit CanvasDocument (int longSide = 640, const juce::String& photo = "Garden.jpg", int canvasSide = -1)
     {
         appData.createDirectory();
         setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
         storeMaxTextureSize();
         BuiltContentBundle::install();
         installCanvasToolFactory();
-        component = std::make_unique<BundledAppComponent>();
+        component = std::make_unique<BundledAppComponent> (canvasSide < 0 ? longSide : canvasSide);
         component->initialiseSettingsAndHost();
         clearLayerPrototypes();   // no default stack: the caller adds its layers
         component->buildUserInterface();

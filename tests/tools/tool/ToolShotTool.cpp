@@ -80,7 +80,7 @@ namespace
 
     bool brushShots()
     {
-        CanvasDocument doc (900);
+        CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
         effect->seed = 7.0f;
         doc.renderAndFit();
@@ -139,7 +139,7 @@ namespace
 
     bool ellipseShot()
     {
-        CanvasDocument doc (900);
+        CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
         effect->seed = 7.0f;
         doc.renderAndFit();
@@ -166,7 +166,7 @@ namespace
 
     bool lightShots()
     {
-        CanvasDocument doc (900);
+        CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
         effect->seed = 7.0f;
         auto* relief = doc.add (std::make_unique<AbrasionEffect>());
@@ -199,7 +199,7 @@ namespace
 
     bool panShot()
     {
-        CanvasDocument doc (900);
+        CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
         effect->seed = 7.0f;
         doc.renderAndFit();
@@ -244,7 +244,7 @@ namespace
         bool ok = true;
         {
             // Alla Prima: its Adjust page, the strip with the brush-dab bar, a brush-on stroke.
-            CanvasDocument doc (900);
+            CanvasDocument doc (900, "Garden.jpg", 0);
             auto effect = std::make_unique<VelmoriaEffect>();
             effect->seed = 7.0f;
             auto* layer = selectInWindow (doc, std::move (effect));
@@ -282,7 +282,7 @@ namespace
         }
         {
             // Glaze: the compact mask bar with Mask: Fill Clear Invert.
-            CanvasDocument doc (900);
+            CanvasDocument doc (900, "Garden.jpg", 0);
             auto glaze = std::make_unique<GlazeEffect>();
             glaze->seed = 7.0f;
             auto* layer = selectInWindow (doc, std::move (glaze));
@@ -297,7 +297,7 @@ namespace
         }
         {
             // Abrasion: the light tool's call-out opened from the edit handle.
-            CanvasDocument doc (900);
+            CanvasDocument doc (900, "Garden.jpg", 0);
             auto* layer = selectInWindow (doc, std::make_unique<AbrasionEffect>());
             auto* tool = dynamic_cast<SxLightTool*> (CanvasDocument::findTool (*layer, "lightTool"));
             if (tool != nullptr && layer->getShading() != nullptr && ! layer->getShading()->lights.empty())
