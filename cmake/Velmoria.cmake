@@ -184,3 +184,15 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
   endif()
 endfunction()
+
+# velmoria_build_path(<target> <MACRO> <path>)
+# Defines MACRO in the target's sources as the path (a file of the build or of the
+# checkout; a generator expression such as $<TARGET_FILE:...> will do). The
+# compile command holds it relative to the target's own folder and the program
+# makes it whole when it runs (tests/support/BuildPaths.h): a path as it stands
+# would differ in every checkout, and a compiler cache shared between checkouts
+# could reuse nothing compiled with it.
+function(velmoria_build_path target macro path)
+  target_compile_definitions(${target} PRIVATE
+    "${macro}=velmoriaBuildPath(\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\")")
+endfunction()

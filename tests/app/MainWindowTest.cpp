@@ -3,6 +3,7 @@
 // view, opening photos from the command line and from a second start, a file that
 // can't be opened, and the real program started with a photo and photographed.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/GenericApplication.h"
 #include "app/shell/GenericAppDocument.h"
 #include "app/shell/QuorMainWindow.h"

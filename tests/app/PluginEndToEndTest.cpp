@@ -3,6 +3,7 @@
 // paints the host's image with the recorded stack without asking anything, writes the
 // result back and quits, and the plug-in copies the painting into the host's image.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/SxPropertySet.h"
 #include "layers/LayerManager.h"

@@ -2,6 +2,7 @@
 // photo whose name holds a comma, a host-mode start while an ordinary copy of the
 // program runs, and a host run ended by SIGTERM while it renders.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/StaticImageLayer.h"

@@ -5,6 +5,7 @@
 // stay close to the photo's, and no dark ground shows between the strokes where
 // the photo is bright.
 
+#include "tests/support/BuildPaths.h"
 #include "tests/app/PaintMeasures.h"
 
 #include "app/shell/GenericAppComponent.h"

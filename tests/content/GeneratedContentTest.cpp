@@ -1,6 +1,7 @@
 // The program's content bundle as the build draws it, read through the real
 // bundle reader and the real atlas loader; and the drawing library itself.
 
+#include "tests/support/BuildPaths.h"
 #include "content/BrushSheetDrawing.h"
 #include "content/ContentCatalogue.h"
 #include "content/ContentImageEncoding.h"

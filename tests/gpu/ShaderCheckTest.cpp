@@ -1,3 +1,4 @@
+#include "tests/support/BuildPaths.h"
 #include "gpu/ShaderFiles.h"
 #include "gpu/ShaderText.h"
 #include "gpu/SpriteRendererDepthOnlyNormalBrush.h"

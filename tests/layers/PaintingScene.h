@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/BuildPaths.h"
 #include "LayerFakes.h"
 
 #include "layers/effect/VelmoriaEffect.h"

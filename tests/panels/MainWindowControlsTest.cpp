@@ -3,6 +3,7 @@
 // layer's "Adjust" page repaints the canvas, and undo and redo by their keys bring
 // back the canvas before and after the change.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/ui/MainUserInterface.h"
 #include "app/ui/ShellCommands.h"

@@ -5,6 +5,7 @@
 // alert, the built-in presets installed at start-up, and the first-run tour's
 // bubbles.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/ui/MainUserInterface.h"

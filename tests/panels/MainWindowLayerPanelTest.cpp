@@ -4,6 +4,7 @@
 // (opened from a row's source-image button) fitting a picture into the canvas,
 // moving it with its placement tool and swapping the photo while the layers stay.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/GenericAppDocument.h"
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/VelmoriaAppComponent.h"

@@ -3,6 +3,7 @@
 // into the category it shows and lists them at once, and applies a clicked preset
 // to the open photo.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/ui/MainUserInterface.h"

@@ -1,6 +1,7 @@
 // A test host: loads the built plug-in with dlopen and drives its selectors as an
 // image editor would, with a stub program in place of the real one.
 
+#include "tests/support/BuildPaths.h"
 #include "platform/host/ExchangeFiles.h"
 #include "platform/host/HostFilterInterface.h"
 #include "platform/host/RunLock.h"

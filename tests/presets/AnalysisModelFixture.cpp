@@ -1,3 +1,4 @@
+#include "tests/support/BuildPaths.h"
 #include "AnalysisModelFixture.h"
 
 #include "presets/analysis/AnalysisFailureLog.h"

@@ -4,6 +4,7 @@
 // a restart, the group list over nested folders, the docked bar's expansion sizes,
 // and layers added from every prototype of the product's groups.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/PackedArgb.h"

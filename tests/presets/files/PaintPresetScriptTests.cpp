@@ -1,6 +1,7 @@
 // scripts/paint.sh --preset run end to end with the real program on a small photo:
 // built-in presets by name, a preset the user saved, and the refusals.
 
+#include "tests/support/BuildPaths.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"

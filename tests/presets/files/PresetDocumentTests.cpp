@@ -3,6 +3,7 @@
 // again, damaged files that must change nothing, the built-in presets and their
 // installation, and the first-run tour's content.
 
+#include "tests/support/BuildPaths.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "tests/support/SmallCanvasApp.h"
 #include "core/formats/ContentBundle.h"
