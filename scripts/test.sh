@@ -68,6 +68,9 @@ end_phase
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$ROOT"
   export CCACHE_NOHASHDIR=true
+  # The one option that names the checkout (CMakeLists.txt): what it compiles is
+  # the same wherever the checkout lies.
+  export CCACHE_IGNOREOPTIONS="-fmacro-prefix-map=*"
   # The precompiled headers: ccache caches the files that include them only when
   # told to overlook the header's time stamps and predefined macros.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime

@@ -29,15 +29,10 @@
 
 namespace
 {
-    /** The source tree (the compiler may name this file relative to the folder it
-        compiled in, which is the test program's folder). */
+    /** The source tree. */
     juce::File sourceRoot()
     {
-        const juce::String thisFile (__FILE__);
-        const juce::File source = juce::File::isAbsolutePath (thisFile)
-            ? juce::File (thisFile)
-            : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (thisFile);
-        return source.getParentDirectory().getParentDirectory().getParentDirectory();
+        return juce::File (VELMORIA_SOURCE_ROOT);
     }
 
     /** A stack of the base and one painting layer as the program stores its defaults. */

@@ -2,6 +2,7 @@
 // files the framework reads itself are checked first, and no program source
 // calls the framework's parser directly.
 
+#include "tests/support/BuildPaths.h"
 #include "core/formats/SettingsFileCheck.h"
 #include "core/formats/SxPropertySet.h"
 
@@ -73,16 +74,10 @@ TEST (SettingsFileCheck, RefusedFilesAreSetAsideAndOthersKept)
 
 TEST (SettingsFileCheck, NoProgramSourceParsesXmlPastSafeXml)
 {
-    // The source tree beside this file; the framework's parser recurses without a
-    // depth limit, so only SafeXml may call it, and a framework properties file's
-    // own XML getter (which calls it) is not used where properties files are.
-    // (The compiler may name this file relative to the folder it compiled in,
-    // which is the test program's folder.)
-    const juce::String thisFile (__FILE__);
-    const juce::File source = juce::File::isAbsolutePath (thisFile)
-        ? juce::File (thisFile)
-        : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile (thisFile);
-    const juce::File root = source.getParentDirectory().getParentDirectory().getParentDirectory();
+    // The source tree; the framework's parser recurses without a depth limit, so
+    // only SafeXml may call it, and a framework properties file's own XML getter
+    // (which calls it) is not used where properties files are.
+    const juce::File root (VELMORIA_SOURCE_ROOT);
     ASSERT_TRUE (root.getChildFile ("core/formats/SafeXml.cpp").existsAsFile()) << root.getFullPathName();
 
     juce::StringArray offenders;
