@@ -85,8 +85,17 @@ if [ ! -x "$program" ] || [ ! -f "$build/VelmoriaStudio.bin" ] || [ ! -f "$shipp
   needs_build=1
   echo "paint: building the program first (the first build takes several minutes)" >&2
   bash "$root/scripts/setup.sh" >&2
-elif [ "${PAINT_BUILT:-0}" != "1" ] && [ -n "$(find "$root" -path "$build" -prune -o \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$program" -print -quit)" ]; then
-  needs_build=1
+elif [ "${PAINT_BUILT:-0}" != "1" ]; then
+  # Only the checkout's own sources count: a build folder in it (any folder with
+  # a CMake cache, such as scripts/test.sh's sanitizer build) holds sources it
+  # generated, newer than this program, which would make every run build again.
+  skip=(-path "$build" -o -path "$root/.git")
+  while IFS= read -r cache; do
+    skip+=(-o -path "$(dirname "$cache")")
+  done < <(find "$root" -maxdepth 3 -name CMakeCache.txt 2>/dev/null)
+  if [ -n "$(find "$root" \( "${skip[@]}" \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$program" -print -quit)" ]; then
+    needs_build=1
+  fi
 fi
 if [ $needs_build -eq 1 ]; then
   command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"

@@ -82,6 +82,21 @@ else
   sed 's/^/     /' "$work/nostack.txt"; echo "ok   the run without a stack fails the checks"
 fi
 
+echo "== a build folder's generated sources do not make paint.sh build again"
+# A folder with a CMake cache and a source newer than the program, as the
+# sanitizer build leaves in the checkout: paint.sh must paint without building.
+probe=$(mktemp -d "$root/generated-probe.XXXXXX")
+trap 'rm -rf "$work" "$probe"' EXIT
+touch "$probe/CMakeCache.txt"
+echo "int generatedProbe = 1;" >"$probe/Generated.cpp"
+built=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/photos/vignette.png" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
+rm -rf "$probe"
+if grep -q -E "Building|Linking|Built target|ninja|Re-checking" <<<"$built"; then
+  printf '%s\n' "$built" | head -5; echo "FAIL paint.sh built again"; status=1
+else
+  echo "ok   painted without building"
+fi
+
 echo "== host mode without the exchange files"
 mkdir -p "$work/profile"
 run=("$build/VelmoriaStudio" "photoshop ")
