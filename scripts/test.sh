@@ -219,6 +219,6 @@ if grep -q "The following tests FAILED:" "$log"; then
   echo "Failed test runs:"
   awk '/The following tests FAILED:/ { on = 1; next } on && NF == 0 { on = 0 } on' "$log" | sort -u
 fi
-[ "$status" -ne 0 ] && grep -h "^FAIL " "$log" 2>/dev/null | sort -u
+[ "$status" -eq 0 ] || grep -h "^FAIL " "$log" 2>/dev/null | sort -u || true
 echo "${pct}% tests passed, ${failed} tests failed out of ${total}"
 exit $status
