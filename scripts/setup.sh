@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   glslang-tools
   xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   python3 python3-onnx python3-numpy
   mate-backgrounds
 )
