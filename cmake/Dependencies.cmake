@@ -22,9 +22,13 @@ else()
 endif()
 add_library(Velmoria::OpenCV ALIAS velmoria_opencv)
 
-# CImg is header-only; it must never open a display or pull in X11 itself.
+# CImg is header-only; it must never open a display or pull in X11 itself. Its
+# usage text would print the compile's date and time (__DATE__, __TIME__): left
+# empty, a source that includes it compiles to the same text every time, so the
+# compiler cache can reuse it (a fresh clone otherwise recompiled every such file).
 add_library(velmoria_cimg INTERFACE)
-target_compile_definitions(velmoria_cimg INTERFACE cimg_display=0 cimg_verbosity=0 cimg_use_cpp11=1)
+target_compile_definitions(velmoria_cimg INTERFACE cimg_display=0 cimg_verbosity=0 cimg_use_cpp11=1
+  "cimg_date=\"\"" "cimg_time=\"\"")
 add_library(Velmoria::CImg ALIAS velmoria_cimg)
 
 find_path(POTRACE_INCLUDE_DIR potracelib.h)
