@@ -118,7 +118,11 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   begin_phase "build sanitizer tests"
-  VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" bash scripts/sanitizer_build.sh "$SANITIZER_DIR"
+  # The Release build's framework library and content bundle are taken as they
+  # are: the framework is not instrumented, and the bundle is the same data (the
+  # drawing code runs under the sanitizers in the content tests).
+  VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" VELMORIA_CONTENT_BUNDLE_FROM="$BUILD_DIR/VelmoriaStudio.bin" \
+    bash scripts/sanitizer_build.sh "$SANITIZER_DIR"
   if command -v ccache >/dev/null && [ -f "$SANITIZER_DIR/compile_commands.json" ]; then
     # clang writes this checkout's paths into a precompiled header, so a clone
     # elsewhere would match nothing compiled with it. The precompiled headers
