@@ -72,6 +72,7 @@ build="${BUILD_DIR:-$root/build}"
 shipped="$build/shipped"
 stack="$shipped/${style:+$style/}Quor Velmoria Studio_DefaultLayerSettings.plist"
 program="$build/VelmoriaStudio"
+stamp="$build/.paint-sources-built"
 
 # Only what the run needs: the program, its content bundle and the stack file;
 # built on first use and again when a source file is newer than the program
@@ -93,7 +94,12 @@ elif [ "${PAINT_BUILT:-0}" != "1" ]; then
   while IFS= read -r cache; do
     skip+=(-o -path "$(dirname "$cache")")
   done < <(find "$root" -maxdepth 3 -name CMakeCache.txt 2>/dev/null)
-  if [ -n "$(find "$root" \( "${skip[@]}" \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$program" -print -quit)" ]; then
+  # Newer than the last build this script (or the paint check) ran, when that is
+  # later than the program: a source edited since that changed nothing the program
+  # is made of leaves the program older than it, and every run would build again.
+  reference="$program"
+  [ -f "$stamp" ] && [ "$stamp" -nt "$program" ] && reference="$stamp"
+  if [ -n "$(find "$root" \( "${skip[@]}" \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$reference" -print -quit)" ]; then
     needs_build=1
   fi
 fi
@@ -103,6 +109,7 @@ if [ $needs_build -eq 1 ]; then
   targets=(VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file)
   [ $needs_preset_tool -eq 0 ] || targets+=(velmoria_preset_stack)
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >&2
+  touch "$stamp"
 fi
 
 if [ $list_presets -eq 1 ]; then

@@ -18,6 +18,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 build="${BUILD_DIR:-$root/build}"
 cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null
+# The sources are built as paint.sh would build them (its own build stamp).
+touch "$build/.paint-sources-built"
 # Built: the paintings below run paint.sh side by side without building again.
 export PAINT_BUILT=1
 
@@ -95,6 +97,23 @@ if grep -q -E "Building|Linking|Built target|ninja|Re-checking" <<<"$built"; the
   printf '%s\n' "$built" | head -5; echo "FAIL paint.sh built again"; status=1
 else
   echo "ok   painted without building"
+fi
+
+echo "== a source that changes nothing the program is made of makes paint.sh build once, not every time"
+# A new source file outside every target: paint.sh can't tell it apart from one
+# the program uses, so it builds (nothing to do), and then paints without building.
+probe=$(mktemp -d "$root/source-probe.XXXXXX")
+trap 'rm -rf "$work" "$probe"' EXIT
+echo "int sourceProbe = 1;" >"$probe/Probe.cpp"
+first_build=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/photos/vignette.png" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
+second_build=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/photos/vignette.png" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
+rm -rf "$probe"
+if ! grep -q -E "Re-checking|ninja|Built target|Building|Linking" <<<"$first_build"; then
+  echo "FAIL paint.sh did not build for a newer source"; status=1
+elif grep -q -E "Re-checking|ninja|Built target|Building|Linking" <<<"$second_build"; then
+  printf '%s\n' "$second_build" | head -5; echo "FAIL paint.sh built again on the next run"; status=1
+else
+  echo "ok   built once, then painted without building"
 fi
 
 echo "== host mode without the exchange files"
