@@ -9,7 +9,9 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using cimg_library::CImg;
@@ -96,7 +98,7 @@ namespace
 
         CImg<float> field (toByteImage (image, fw, fh));
 
-        field.diffusion_tensors (0.0f, 1.0f, preBlur, smoothing + 1.0f, false);
+        diffusionTensorsInBands (field, 0.0f, 1.0f, preBlur, smoothing + 1.0f);
         field *= scale;
 
         if (resizeBack && ! fullSize)
@@ -104,6 +106,126 @@ namespace
 
         field.move_to (result);
     }
+}
+
+//==============================================================================
+// Each step below is CImg's own, run on bands of rows (or columns) at once. The
+// recursive blur filters every row, then every column, on its own, so a band of
+// whole rows (or whole columns) filters to the same values as the whole image;
+// the structure tensors read one row above and below, which each band takes along.
+namespace
+{
+    /** Row bands of a float image: floats per row (all channels) for the band sizing. */
+    int floatsPerRow (const CImg<float>& image) { return image.width() * image.spectrum(); }
+
+    void recursiveBlurRows (CImg<float>& image, float sigma)
+    {
+        runRowBands (image.height(), floatsPerRow (image), [&] (int first, int end)
+        {
+            for (int c = 0; c < image.spectrum(); ++c)
+            {
+                // Shares the rows' memory: filtered in place.
+                CImg<float> rows = image.get_shared_rows ((unsigned) first, (unsigned) (end - 1), 0, (unsigned) c);
+                rows.vanvliet (sigma, 0, 'x', 1);
+            }
+        });
+    }
+
+    void recursiveBlurColumns (CImg<float>& image, float sigma)
+    {
+        const int w = image.width(), h = image.height(), channels = image.spectrum();
+        runRowBands (w, h * channels, [&] (int first, int end)
+        {
+            CImg<float> columns = image.get_columns (first, end - 1);
+            columns.vanvliet (sigma, 0, 'y', 1);
+            const std::size_t count = (std::size_t) (end - first);
+            for (int c = 0; c < channels; ++c)
+                for (int y = 0; y < h; ++y)
+                    std::memcpy (image.data (first, y, 0, c), columns.data (0, y, 0, c), count * sizeof (float));
+        });
+    }
+}
+
+void blurInBands (CImg<float>& image, float sigma)
+{
+    if (image.is_empty())
+        return;
+    if (image.depth() > 1)
+    {
+        image.blur (sigma);
+        return;
+    }
+    // CImg's rule for a negative sigma: that percentage of the longest side.
+    const float nsigma = sigma >= 0 ? sigma : -sigma * (float) std::max ({ image.width(), image.height(), image.depth() }) / 100;
+    if (image.width() > 1)
+        recursiveBlurRows (image, nsigma);
+    if (image.height() > 1)
+        recursiveBlurColumns (image, nsigma);
+}
+
+CImg<float> structureTensorsInBands (const CImg<float>& image, bool forwardBackward)
+{
+    if (image.is_empty() || image.depth() > 1)
+        return image.get_structure_tensors (forwardBackward);
+    const int w = image.width(), h = image.height();
+    CImg<float> result ((unsigned) w, (unsigned) h, 1, 3);
+    runRowBands (h, w * image.spectrum(), [&] (int first, int end)
+    {
+        // The band with the row above and below it, where there are such rows.
+        const int top = std::max (0, first - 1), bottom = std::min (h - 1, end);
+        const CImg<float> band = image.get_rows (top, bottom).get_structure_tensors (forwardBackward);
+        const std::size_t count = (std::size_t) w;
+        for (int c = 0; c < 3; ++c)
+            for (int y = first; y < end; ++y)
+                std::memcpy (result.data (0, y, 0, c), band.data (0, y - top, 0, c), count * sizeof (float));
+    });
+    return result;
+}
+
+void diffusionTensorsInBands (CImg<float>& image, float sharpness, float anisotropy, float alpha, float sigma,
+                              bool isSqrt)
+{
+    if (image.is_empty() || image.depth() > 1)
+    {
+        image.diffusion_tensors (sharpness, anisotropy, alpha, sigma, isSqrt);
+        return;
+    }
+    const float nsharpness = std::max (sharpness, 1e-5f),
+                power1 = (isSqrt ? 0.5f : 1) * nsharpness,
+                power2 = power1 / (1e-7f + 1 - anisotropy);
+    blurInBands (image, alpha);
+    image.normalize (0, 255.0f);
+
+    CImg<float> tensors = structureTensorsInBands (image);
+    blurInBands (tensors, sigma);
+
+    // Each tensor becomes its diffusion tensor: the eigenvectors kept, the eigenvalues
+    // replaced by the powers of 1 + l1 + l2.
+    const int w = image.width();
+    runRowBands (image.height(), w * 3, [&] (int first, int end)
+    {
+        CImg<float> val (2), vec (2, 2);
+        for (int y = first; y < end; ++y)
+        {
+            float* a = tensors.data (0, y, 0, 0);
+            float* b = tensors.data (0, y, 0, 1);
+            float* c = tensors.data (0, y, 0, 2);
+            for (int x = 0; x < w; ++x)
+            {
+                tensors.get_tensor_at ((unsigned) x, (unsigned) y).symmetric_eigen (val, vec);
+                const float _l1 = val[1], _l2 = val[0],
+                            l1 = _l1 > 0 ? _l1 : 0, l2 = _l2 > 0 ? _l2 : 0,
+                            ux = vec (1, 0), uy = vec (1, 1),
+                            vx = vec (0, 0), vy = vec (0, 1),
+                            n1 = (float) std::pow (1 + l1 + l2, -power1),
+                            n2 = (float) std::pow (1 + l1 + l2, -power2);
+                a[x] = n1 * ux * ux + n2 * vx * vx;
+                b[x] = n1 * ux * uy + n2 * vx * vy;
+                c[x] = n1 * uy * uy + n2 * vy * vy;
+            }
+        }
+    });
+    tensors.move_to (image);
 }
 
 void resizeFieldNearest (CImg<float>& field, int width, int height)
@@ -171,15 +293,15 @@ void computeStructureTensorsRgba (CImg<float>& result, const SxImageRgbaBytes& i
 
     const float sigma = preBlur >= 0.0f ? preBlur
                                         : -preBlur * (float) std::max ({ work.width(), work.height(), work.depth() }) / 100.0f;
-    work.blur (sigma, sigma, sigma, true);
+    blurInBands (work, sigma);
     work.normalize (0.0f, 255.0f);
 
-    CImg<float> field = work.get_structure_tensors (true);
+    CImg<float> field = structureTensorsInBands (work, true);
 
     float sigmaAfter = smoothing + 1.0f;
     if (sigmaAfter < 0.0f)
         sigmaAfter = -sigmaAfter * (float) std::max ({ field.width(), field.height(), field.depth() }) / 100.0f;
-    field.blur (sigmaAfter, sigmaAfter, sigmaAfter, true);
+    blurInBands (field, sigmaAfter);
 
     field.move_to (result);
 }

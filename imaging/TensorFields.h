@@ -24,6 +24,22 @@ void tensorWorkingSize (int width, int height, int& workingWidth, int& workingHe
     reads source i * length / count), with the rows split over threads. */
 void resizeFieldNearest (cimg_library::CImg<float>& field, int width, int height);
 
+/** CImg's blur (sigma, Neumann borders, Gaussian) of a two-dimensional float image,
+    the rows and then the columns split over threads: the same values as
+    CImg<float>::blur (sigma), line for line. A deeper image is blurred by CImg. */
+void blurInBands (cimg_library::CImg<float>& image, float sigma);
+
+/** CImg's structure tensors of a two-dimensional float image (central differences,
+    or the forward-backward scheme), the rows split over threads: the same values as
+    get_structure_tensors (forwardBackward). */
+cimg_library::CImg<float> structureTensorsInBands (const cimg_library::CImg<float>& image, bool forwardBackward = false);
+
+/** CImg's diffusion_tensors (sharpness, anisotropy, alpha, sigma) of a two-dimensional
+    float image, in place, every step split over threads: the same values as
+    CImg<float>::diffusion_tensors. A deeper image is left to CImg. */
+void diffusionTensorsInBands (cimg_library::CImg<float>& image, float sharpness, float anisotropy, float alpha,
+                              float sigma, bool isSqrt = false);
+
 /** Edge (diffusion) tensors of an RGBA image: CImg diffusion tensors with sharpness 0,
     anisotropy 1, gradient blur preBlur and tensor blur smoothing + 1, multiplied by
     max(width, height) / 1024. fullSize works at the image's own size; resizeBack

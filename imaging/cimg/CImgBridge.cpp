@@ -35,7 +35,7 @@ namespace
     CImg<float> scaledWorkingTensors (const CImg<unsigned char>& q, int fw, int fh, float smoothing, float m)
     {
         CImg<float> field (q.get_resize (fw, fh, -100, -100, 1));
-        field.diffusion_tensors (0.0f, 1.0f, 0.0f, smoothing + 1.0f, false);
+        diffusionTensorsInBands (field, 0.0f, 1.0f, 0.0f, smoothing + 1.0f);
         field *= m;
         field.resize (q.width(), q.height(), -100, -100, 1);
         return field;
@@ -43,7 +43,9 @@ namespace
 
     CImg<float> fullSizeTensors (const CImg<unsigned char>& q, float smoothing)
     {
-        return CImg<float> (q).get_diffusion_tensors (0.0f, 1.0f, 0.0f, smoothing + 1.0f, false);
+        CImg<float> field (q);
+        diffusionTensorsInBands (field, 0.0f, 1.0f, 0.0f, smoothing + 1.0f);
+        return field;
     }
 
     void blurAndSharpen (CImg<unsigned char>& q, float sigma)

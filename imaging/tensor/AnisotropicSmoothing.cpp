@@ -99,7 +99,7 @@ namespace
         int fw = 0, fh = 0;
         tensorWorkingSize (width, height, fw, fh);
         CImg<float> field (planes.get_resize (fw, fh, -100, -100, 1));
-        field.diffusion_tensors (0.0f, 1.0f, alpha, sigmaBase + 1.0f, false);
+        diffusionTensorsInBands (field, 0.0f, 1.0f, alpha, sigmaBase + 1.0f);
         field *= (float) std::max (width, height) / 1024.0f;
         resizeNearest (field, width, height);
         return field;
@@ -448,7 +448,8 @@ void makeEdgeTensorsFromAlpha (CImg<float>& result, const SxImageAlphaByte& alph
     const float scale = (float) std::max (alpha.width, alpha.height) * (1.0f / 1024.0f);
     CImg<float> values ((unsigned) alpha.width, (unsigned) alpha.height, 1, 1);
     std::copy (alpha.pixels, alpha.pixels + alpha.getPixelCount(), values.data());
-    values.get_diffusion_tensors (0.0f, 1.0f, scale, 1.1f * scale, false).move_to (result);
+    diffusionTensorsInBands (values, 0.0f, 1.0f, scale, 1.1f * scale);
+    values.move_to (result);
 }
 
 //==============================================================================
@@ -518,7 +519,7 @@ void diffuseAlphaAlongTensors (SxImageAlphaByte& alpha, float duration, const CI
         CImg<float> values ((unsigned) W, (unsigned) H, 1, 1);
         std::copy (alpha.pixels, alpha.pixels + alpha.getPixelCount(), values.data());
         resizeNearest (values, fw, fh);
-        values.diffusion_tensors (0.0f, 1.0f, 1.1f, 1.1f, false);
+        diffusionTensorsInBands (values, 0.0f, 1.0f, 1.1f, 1.1f);
         values *= (float) W / (float) fw;
         resizeNearest (values, W, H);
         values.move_to (built);

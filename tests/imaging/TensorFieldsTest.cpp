@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace filtertest;
 using cimg_library::CImg;
@@ -212,4 +213,57 @@ TEST (TensorFields, WorkingSizeFieldsReadThePixelsOfCImgsNearestResize)
         ASSERT_TRUE (field.is_sameXYZC (structure)) << w << "x" << h;
         EXPECT_EQ (maxDifference (field, structure), 0.0f) << w << "x" << h;
     }
+}
+
+TEST (TensorFields, BandedStepsGiveCImgsOwnValues)
+{
+    // The blur, the structure tensors and the diffusion tensors split over threads must
+    // give CImg's values to the bit: sizes with more bands than rows or columns, single
+    // rows and columns, one and three channels, a blur below the recursive filter's
+    // range (another filter), none, and a negative one (a share of the longest side).
+    struct Case { int w, h, channels; float alpha, sigma; };
+    const Case cases[] = {
+        { 1001, 667, 3, 0.0f, 2.75f },
+        { 640, 480, 3, 1.5f, 1.1f },
+        { 333, 517, 1, 0.3f, 0.05f },
+        { 300, 7, 3, -2.0f, 1.1f },
+        { 5, 300, 3, 1.1f, -1.0f },
+        { 37, 1, 3, 1.0f, 1.0f },
+        { 1, 23, 1, 1.0f, 1.0f },
+        { 2, 2, 3, 0.6f, 1.1f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.w << " x " << c.h << " x " << c.channels);
+        CImg<float> image ((unsigned) c.w, (unsigned) c.h, 1, (unsigned) c.channels);
+        cimg_forXYC (image, x, y, k)
+            image (x, y, 0, k) = (float) ((x * 37 + y * 11 + k * 53 + ((x / 9 + y / 7) % 2) * 120) % 256);
+
+        CImg<float> blurred (image), expectedBlur (image);
+        blurInBands (blurred, c.sigma);
+        expectedBlur.blur (c.sigma);
+        EXPECT_EQ (std::memcmp (blurred.data(), expectedBlur.data(), blurred.size() * sizeof (float)), 0) << "blur";
+
+        for (bool forwardBackward : { false, true })
+        {
+            const CImg<float> tensors = structureTensorsInBands (image, forwardBackward);
+            const CImg<float> expected = image.get_structure_tensors (forwardBackward);
+            ASSERT_TRUE (tensors.is_sameXYZC (expected));
+            EXPECT_EQ (std::memcmp (tensors.data(), expected.data(), tensors.size() * sizeof (float)), 0)
+                << "structure tensors, forward-backward " << forwardBackward;
+        }
+
+        CImg<float> diffusion (image), expected (image);
+        diffusionTensorsInBands (diffusion, 0.0f, 1.0f, c.alpha, c.sigma);
+        expected.diffusion_tensors (0.0f, 1.0f, c.alpha, c.sigma, false);
+        ASSERT_TRUE (diffusion.is_sameXYZC (expected));
+        EXPECT_EQ (std::memcmp (diffusion.data(), expected.data(), diffusion.size() * sizeof (float)), 0) << "diffusion tensors";
+    }
+    // Other sharpness and anisotropy, as CImg's defaults.
+    CImg<float> image (200, 150, 1, 3);
+    cimg_forXYC (image, x, y, k) image (x, y, 0, k) = (float) ((x * x + y * 3 + k * 40) % 256);
+    CImg<float> diffusion (image), expected (image);
+    diffusionTensorsInBands (diffusion, 0.7f, 0.6f, 0.6f, 1.1f, true);
+    expected.diffusion_tensors (0.7f, 0.6f, 0.6f, 1.1f, true);
+    EXPECT_EQ (std::memcmp (diffusion.data(), expected.data(), diffusion.size() * sizeof (float)), 0);
 }
