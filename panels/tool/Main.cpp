@@ -1,11 +1,13 @@
 // The program's entry: answers "--help" and refuses a start without a display
-// before the framework exists, then installs the canvas tools, the program's
-// documents and tour, and runs the application through the framework's main loop.
+// before the framework exists, starts itself once more with the allocator on huge
+// pages where that helps, then installs the canvas tools, the program's documents
+// and tour, and runs the application through the framework's main loop.
 
 #include "app/shell/GenericApplication.h"
 #include "app/shell/ProgramStart.h"
 #include "panels/layers/MainLayerPanel.h"
 #include "panels/shell/ProgramShell.h"
+#include "platform/HugePageMemory.h"
 #include "tools/CanvasToolFactory.h"
 
 #include <iostream>
@@ -47,6 +49,9 @@ int main (int argc, char* argv[])
         std::cerr << ProgramStart::noDisplayMessage() << std::endl;
         return ProgramStart::kExitCodeNoDisplay;
     }
+
+    // Before the framework starts any thread: the images are faster on huge pages.
+    HugePageMemory::restartWithHugePagesIfUseful (argv);
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);

@@ -1,0 +1,83 @@
+#include "platform/HugePageMemory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#if defined (__linux__)
+ #include <unistd.h>
+#endif
+
+namespace
+{
+    constexpr const char* kVariable = "GLIBC_TUNABLES";
+    constexpr const char* kSetting = "glibc.malloc.hugetlb";
+
+    /** True in a build with a sanitizer that brings its own allocator. */
+    constexpr bool sanitizerAllocator()
+    {
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+        return true;
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
+        return true;
+ #else
+        return false;
+ #endif
+#else
+        return false;
+#endif
+    }
+}
+
+namespace HugePageMemory
+{
+    std::string tunablesWithHugePages (const char* currentTunables)
+    {
+        const std::string current = currentTunables != nullptr ? currentTunables : "";
+        // Tunables are "name=value" items joined by colons.
+        std::size_t start = 0;
+        while (start <= current.size())
+        {
+            const std::size_t end = std::min (current.find (':', start), current.size());
+            const std::string item = current.substr (start, end - start);
+            if (item.compare (0, std::strlen (kSetting), kSetting) == 0 && item.size() > std::strlen (kSetting)
+                && item[std::strlen (kSetting)] == '=')
+                return {};
+            start = end + 1;
+        }
+        const std::string setting = std::string (kSetting) + "=1";
+        return current.empty() ? setting : current + ":" + setting;
+    }
+
+    bool kernelGivesHugePagesOnRequest (const std::string& enabledSetting)
+    {
+        // The chosen mode is the bracketed one: "always [madvise] never".
+        return enabledSetting.find ("[always]") != std::string::npos
+            || enabledSetting.find ("[madvise]") != std::string::npos;
+    }
+
+    void restartWithHugePagesIfUseful (char** argv)
+    {
+#if defined (__linux__) && defined (__GLIBC__)
+        if (sanitizerAllocator() || argv == nullptr || argv[0] == nullptr)
+            return;
+        const std::string tunables = tunablesWithHugePages (std::getenv (kVariable));
+        if (tunables.empty())
+            return;   // set already: by us before the restart, or by the person running it
+        std::ifstream enabled ("/sys/kernel/mm/transparent_hugepage/enabled");
+        const std::string mode ((std::istreambuf_iterator<char> (enabled)), std::istreambuf_iterator<char>());
+        if (! kernelGivesHugePagesOnRequest (mode))
+            return;
+        if (setenv (kVariable, tunables.c_str(), 1) != 0)
+            return;
+        execv ("/proc/self/exe", argv);
+        // Still here: the restart failed and the program runs without the setting.
+        // The variable stays, so a program this one starts doesn't try either.
+#else
+        (void) argv;
+#endif
+    }
+}
