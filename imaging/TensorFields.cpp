@@ -115,6 +115,29 @@ namespace
 // the structure tensors read one row above and below, which each band takes along.
 namespace
 {
+    /** Eigenvalues and the larger one's unit eigenvector (vx, vy) of the symmetric
+        matrix [a b; b c]: CImg's own closed form for 2 x 2 matrices, to the bit, without
+        the two small images its symmetric_eigen makes for every pixel. */
+    struct SymmetricEigen2
+    {
+        float larger, smaller, vx, vy;
+    };
+
+    inline SymmetricEigen2 symmetricEigen2 (float fa, float fb, float fc) noexcept
+    {
+        const double a = fa, b = fb, c = fb, d = fc,
+                     e = a + d, f = std::sqrt (std::max (e * e - 4 * (a * d - b * c), 0.0)),
+                     l1 = 0.5 * (e - f), l2 = 0.5 * (e + f),
+                     n = std::sqrt ((l2 - a) * (l2 - a) + b * b);
+        SymmetricEigen2 r { (float) l2, (float) l1, 1.0f, 0.0f };
+        if (n > 0)
+        {
+            r.vx = (float) (b / n);
+            r.vy = (float) ((l2 - a) / n);
+        }
+        return r;
+    }
+
     /** Row bands of a float image: floats per row (all channels) for the band sizing. */
     int floatsPerRow (const CImg<float>& image) { return image.width() * image.spectrum(); }
 
@@ -204,7 +227,6 @@ void diffusionTensorsInBands (CImg<float>& image, float sharpness, float anisotr
     const int w = image.width();
     runRowBands (image.height(), w * 3, [&] (int first, int end)
     {
-        CImg<float> val (2), vec (2, 2);
         for (int y = first; y < end; ++y)
         {
             float* a = tensors.data (0, y, 0, 0);
@@ -212,11 +234,11 @@ void diffusionTensorsInBands (CImg<float>& image, float sharpness, float anisotr
             float* c = tensors.data (0, y, 0, 2);
             for (int x = 0; x < w; ++x)
             {
-                tensors.get_tensor_at ((unsigned) x, (unsigned) y).symmetric_eigen (val, vec);
-                const float _l1 = val[1], _l2 = val[0],
+                const SymmetricEigen2 eigen = symmetricEigen2 (a[x], b[x], c[x]);
+                const float _l1 = eigen.smaller, _l2 = eigen.larger,
                             l1 = _l1 > 0 ? _l1 : 0, l2 = _l2 > 0 ? _l2 : 0,
-                            ux = vec (1, 0), uy = vec (1, 1),
-                            vx = vec (0, 0), vy = vec (0, 1),
+                            ux = -eigen.vy, uy = eigen.vx,
+                            vx = eigen.vx, vy = eigen.vy,
                             n1 = (float) std::pow (1 + l1 + l2, -power1),
                             n2 = (float) std::pow (1 + l1 + l2, -power2);
                 a[x] = n1 * ux * ux + n2 * vx * vx;
