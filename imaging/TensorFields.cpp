@@ -109,10 +109,11 @@ namespace
 }
 
 //==============================================================================
-// Each step below is CImg's own, run on bands of rows (or columns) at once. The
-// recursive blur filters every row, then every column, on its own, so a band of
-// whole rows (or whole columns) filters to the same values as the whole image;
-// the structure tensors read one row above and below, which each band takes along.
+// Each step below gives CImg's own values to the bit, run on bands of rows (or
+// columns) at once and in place, without a copy of each band: the recursive blur
+// filters every row, then every column, on its own, so a band of whole rows (or
+// whole columns) filters to the same values as the whole image; the structure
+// tensors of a row read the row above and below it.
 namespace
 {
     /** Eigenvalues and the larger one's unit eigenvector (vx, vy) of the symmetric
@@ -154,18 +155,95 @@ namespace
         });
     }
 
+    /** The coefficients of CImg's Van Vliet smoothing filter for a sigma of at least 0.5
+        (below that CImg takes another filter). */
+    void vanVlietSmoothingFilter (double sigma, double filter[4])
+    {
+        const double m0 = 1.16680, m1 = 1.10783, m2 = 1.40586,
+                     m1sq = m1 * m1, m2sq = m2 * m2,
+                     q = (sigma < 3.556 ? -0.2568 + 0.5784 * sigma + 0.0561 * sigma * sigma
+                                        : 2.5091 + 0.9804 * (sigma - 3.556)),
+                     qsq = q * q,
+                     scale = (m0 + q) * (m1sq + m2sq + 2 * m1 * q + qsq),
+                     b1 = -q * (2 * m0 * m1 + m1sq + m2sq + (2 * m0 + 4 * m1) * q + 3 * qsq) / scale,
+                     b2 = qsq * (m0 + 2 * m1 + 3 * q) / scale,
+                     b3 = -qsq * q / scale,
+                     B = (m0 * (m1sq + m2sq)) / scale;
+        filter[0] = B;
+        filter[1] = -b1;
+        filter[2] = -b2;
+        filter[3] = -b3;
+    }
+
     void recursiveBlurColumns (CImg<float>& image, float sigma)
     {
         const int w = image.width(), h = image.height(), channels = image.spectrum();
+        if (sigma < 0.5f)
+        {
+            // CImg's filter for small sigmas: each band of columns copied out and back.
+            runRowBands (w, h * channels, [&] (int first, int end)
+            {
+                CImg<float> columns = image.get_columns (first, end - 1);
+                columns.vanvliet (sigma, 0, 'y', 1);
+                const std::size_t count = (std::size_t) (end - first);
+                for (int c = 0; c < channels; ++c)
+                    for (int y = 0; y < h; ++y)
+                        std::memcpy (image.data (first, y, 0, c), columns.data (0, y, 0, c), count * sizeof (float));
+            });
+            return;
+        }
+        // Each column filtered in place, as CImg's own pass along y does.
+        double filter[4];
+        vanVlietSmoothingFilter ((double) sigma, filter);
         runRowBands (w, h * channels, [&] (int first, int end)
         {
-            CImg<float> columns = image.get_columns (first, end - 1);
-            columns.vanvliet (sigma, 0, 'y', 1);
-            const std::size_t count = (std::size_t) (end - first);
             for (int c = 0; c < channels; ++c)
-                for (int y = 0; y < h; ++y)
-                    std::memcpy (image.data (first, y, 0, c), columns.data (0, y, 0, c), count * sizeof (float));
+                for (int x = first; x < end; ++x)
+                    CImg<float>::_cimg_recursive_apply (image.data (x, 0, 0, c), filter, h, (cimg_ulong) w, 0, true);
         });
+    }
+
+    /** Rows [first, end) of CImg's 2D structure tensors (both schemes), written into the
+        three planes of result: the same sums in the same order, borders repeated. */
+    void structureTensorRows (const CImg<float>& image, bool forwardBackward, CImg<float>& result, int first, int end)
+    {
+        const int w = image.width(), h = image.height();
+        for (int y = first; y < end; ++y)
+        {
+            float* t0 = result.data (0, y, 0, 0);
+            float* t1 = result.data (0, y, 0, 1);
+            float* t2 = result.data (0, y, 0, 2);
+            std::fill (t0, t0 + w, 0.0f);
+            std::fill (t1, t1 + w, 0.0f);
+            std::fill (t2, t2 + w, 0.0f);
+            for (int c = 0; c < image.spectrum(); ++c)
+            {
+                const float* above = image.data (0, std::max (y - 1, 0), 0, c);
+                const float* row = image.data (0, y, 0, c);
+                const float* below = image.data (0, std::min (y + 1, h - 1), 0, c);
+                for (int x = 0; x < w; ++x)
+                {
+                    const int xp = x > 0 ? x - 1 : 0, xn = x < w - 1 ? x + 1 : w - 1;
+                    const float Ipc = row[xp], Inc = row[xn], Icp = above[x], Icn = below[x];
+                    if (! forwardBackward)
+                    {
+                        const float ix = (Inc - Ipc) / 2, iy = (Icn - Icp) / 2;
+                        t0[x] += ix * ix;
+                        t1[x] += ix * iy;
+                        t2[x] += iy * iy;
+                    }
+                    else
+                    {
+                        const float Icc = row[x],
+                                    ixf = Inc - Icc, ixb = Icc - Ipc, ixc = (Inc - Ipc) / 2,
+                                    iyf = Icn - Icc, iyb = Icc - Icp, iyc = (Icn - Icp) / 2;
+                        t0[x] += (ixf * ixf + ixb * ixb) / 2;
+                        t1[x] += ixc * iyc;
+                        t2[x] += (iyf * iyf + iyb * iyb) / 2;
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -194,13 +272,7 @@ CImg<float> structureTensorsInBands (const CImg<float>& image, bool forwardBackw
     CImg<float> result ((unsigned) w, (unsigned) h, 1, 3);
     runRowBands (h, w * image.spectrum(), [&] (int first, int end)
     {
-        // The band with the row above and below it, where there are such rows.
-        const int top = std::max (0, first - 1), bottom = std::min (h - 1, end);
-        const CImg<float> band = image.get_rows (top, bottom).get_structure_tensors (forwardBackward);
-        const std::size_t count = (std::size_t) w;
-        for (int c = 0; c < 3; ++c)
-            for (int y = first; y < end; ++y)
-                std::memcpy (result.data (0, y, 0, c), band.data (0, y - top, 0, c), count * sizeof (float));
+        structureTensorRows (image, forwardBackward, result, first, end);
     });
     return result;
 }

@@ -220,7 +220,8 @@ TEST (TensorFields, BandedStepsGiveCImgsOwnValues)
     // The blur, the structure tensors and the diffusion tensors split over threads must
     // give CImg's values to the bit: sizes with more bands than rows or columns, single
     // rows and columns, one and three channels, a blur below the recursive filter's
-    // range (another filter), none, and a negative one (a share of the longest side).
+    // range (another filter), none, a wide one (the filter's other coefficient rule)
+    // and a negative one (a share of the longest side).
     struct Case { int w, h, channels; float alpha, sigma; };
     const Case cases[] = {
         { 1001, 667, 3, 0.0f, 2.75f },
@@ -231,6 +232,7 @@ TEST (TensorFields, BandedStepsGiveCImgsOwnValues)
         { 37, 1, 3, 1.0f, 1.0f },
         { 1, 23, 1, 1.0f, 1.0f },
         { 2, 2, 3, 0.6f, 1.1f },
+        { 400, 300, 3, 4.5f, 6.0f },
     };
     for (const auto& c : cases)
     {
