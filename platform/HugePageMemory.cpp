@@ -10,27 +10,53 @@
  #include <unistd.h>
 #endif
 
+// True in a build with a sanitizer that brings its own allocator.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define VELMORIA_SANITIZER_ALLOCATOR 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
+  #define VELMORIA_SANITIZER_ALLOCATOR 1
+ #endif
+#endif
+#ifndef VELMORIA_SANITIZER_ALLOCATOR
+ #define VELMORIA_SANITIZER_ALLOCATOR 0
+#endif
+
 namespace
 {
     constexpr const char* kVariable = "GLIBC_TUNABLES";
     constexpr const char* kSetting = "glibc.malloc.hugetlb";
-
-    /** True in a build with a sanitizer that brings its own allocator. */
-    constexpr bool sanitizerAllocator()
-    {
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
-        return true;
-#elif defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
-        return true;
- #else
-        return false;
- #endif
-#else
-        return false;
-#endif
-    }
 }
+
+#if VELMORIA_SANITIZER_ALLOCATOR
+ #include <sanitizer/allocator_interface.h>
+ #include <sys/mman.h>
+ #include <cstdint>
+
+// A sanitizer's allocator maps every large block afresh and ignores the C
+// library's tunables: its large blocks are advised onto huge pages as they are
+// handed out, before anything is written to them. Every program of such a build
+// links this (the platform library's link options name the anchor below).
+namespace
+{
+    void adviseHugePages (const volatile void* block, std::size_t size)
+    {
+        constexpr std::uintptr_t hugePage = std::uintptr_t (2) << 20;
+        if (block == nullptr || size < 2 * hugePage)
+            return;
+        const auto start = ((std::uintptr_t) block + hugePage - 1) & ~(hugePage - 1);
+        const auto end = ((std::uintptr_t) block + size) & ~(hugePage - 1);
+        if (end > start)
+            madvise ((void*) start, end - start, MADV_HUGEPAGE);
+    }
+
+    void noticeFree (const volatile void*) {}
+
+    const bool hugePageHookInstalled = __sanitizer_install_malloc_and_free_hooks (adviseHugePages, noticeFree) != 0;
+}
+
+extern "C" void velmoria_huge_page_hook_anchor() { (void) hugePageHookInstalled; }
+#endif
 
 namespace HugePageMemory
 {
@@ -62,7 +88,7 @@ namespace HugePageMemory
     void restartWithHugePagesIfUseful (char** argv)
     {
 #if defined (__linux__) && defined (__GLIBC__)
-        if (sanitizerAllocator() || argv == nullptr || argv[0] == nullptr)
+        if (VELMORIA_SANITIZER_ALLOCATOR || argv == nullptr || argv[0] == nullptr)
             return;
         const std::string tunables = tunablesWithHugePages (std::getenv (kVariable));
         if (tunables.empty())
