@@ -97,9 +97,15 @@ namespace HugePageMemory
         const std::string mode ((std::istreambuf_iterator<char> (enabled)), std::istreambuf_iterator<char>());
         if (! kernelGivesHugePagesOnRequest (mode))
             return;
+        // The program's own path (not /proc/self/exe), so the process keeps its name.
+        char path[4096];
+        const ssize_t length = readlink ("/proc/self/exe", path, sizeof (path) - 1);
+        if (length <= 0 || length >= (ssize_t) sizeof (path) - 1)
+            return;
+        path[length] = '\0';
         if (setenv (kVariable, tunables.c_str(), 1) != 0)
             return;
-        execv ("/proc/self/exe", argv);
+        execv (path, argv);
         // Still here: the restart failed and the program runs without the setting.
         // The variable stays, so a program this one starts doesn't try either.
 #else
