@@ -104,7 +104,7 @@ private:
         // A loaded machine can be slow to hand over the focus: ask again now and then.
         if (step == 1 && topLevel != nullptr && ! topLevel->isActiveWindow() && ticks % 20 == 0)
             topLevel->toFront (true);
-        if (step == 1 && ((topLevel != nullptr && topLevel->isActiveWindow()) || ticks > 100))
+        if (step == 1 && ((topLevel != nullptr && topLevel->isActiveWindow()) || ticks > 600))
         {
             std::cout << "active " << (topLevel != nullptr && topLevel->isActiveWindow() ? 1 : 0) << "\n";
             std::cout << "rendered " << component->getCompletedRenderCount() << "\n";
@@ -124,12 +124,14 @@ private:
             ticks = 0;
             return;
         }
-        // The menu opens as a window of its own, a moment after it is asked for.
+        // The menu opens as a window of its own, a moment after it is asked for (on a
+        // loaded machine, under the sanitizers, that moment can last seconds: the wait
+        // ends as soon as it shows).
         bool menuShown = false;
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             if (auto* c = juce::Desktop::getInstance().getComponent (i))
                 menuShown = menuShown || (c->getName() == "menu" && c->isShowing());
-        if (step == 2 && ((menuShown && ticks > 5) || ticks > 50))
+        if (step == 2 && ((menuShown && ticks > 5) || ticks > 600))
         {
             std::cout << "menu open " << (menuShown ? 1 : 0) << "\n";
             ok = writePng (composeScreen (*component->getTopLevelComponent()), shotFolder().getChildFile ("window-menu.png")) && ok;
