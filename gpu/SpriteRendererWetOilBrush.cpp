@@ -146,10 +146,16 @@ void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, i
     if (end - first < std::max (wetCanvasRefreshInterval, 1))
         return;
 
+    // Each dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
+    // A dab draws inside its box, and the canvas already holds every pixel the earlier
+    // batches drew: outside the boxes of this batch it equals the framebuffer. Copying the
+    // boxes (merged where they overlap) therefore gives the canvas the same pixels as
+    // copying the whole rectangle round them, without the copy of the far larger area
+    // between dabs far apart.
     PixelRect touched = PixelRect::unset();
+    refreshBoxes.clear();
     for (int i = first; i < end; ++i)
     {
-        // The dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
         const Sprite& dab = *list.sprites[(size_t) i];
         const float w = dab.size.x, h = dab.size.y;
         StrokePoint centre, extent;
@@ -166,22 +172,62 @@ void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, i
         box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
         box.clipTo (PixelRect (0.0f, 0.0f, (float) wetCanvasWidth - 1.0f, (float) wetCanvasHeight - 1.0f));
         touched.unionWith (box);
+        refreshBoxes.push_back (box);
     }
-    if (! touched.isUnset())
-        copyRectToWetCanvas (touched);
+    if (touched.isUnset() || ! wetCanvasReady || (int) (touched.right - touched.left + 1.0f) < 1
+         || (int) (touched.bottom - touched.top + 1.0f) < 1)
+        return;
+    mergeOverlappingBoxes (refreshBoxes);
+    glActiveTexture (GL_TEXTURE7);
+    glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
+    for (const auto& box : refreshBoxes)
+        copyFramebufferRect (box);
+    glActiveTexture (GL_TEXTURE4);
+    ++refreshCount;
+}
+
+void SpriteRendererWetOilBrush::mergeOverlappingBoxes (std::vector<PixelRect>& boxes)
+{
+    // Two boxes become their bounding box when it is no larger than both together: a
+    // copy less, and no more pixels copied than the two copies would.
+    const auto area = [] (const PixelRect& r) { return (double) (r.right - r.left + 1.0f) * (double) (r.bottom - r.top + 1.0f); };
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        for (size_t a = 0; a < boxes.size() && ! merged; ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+            {
+                const PixelRect& p = boxes[a];
+                const PixelRect& q = boxes[b];
+                const PixelRect both { std::min (p.left, q.left), std::min (p.top, q.top),
+                                       std::max (p.right, q.right), std::max (p.bottom, q.bottom) };
+                if (area (both) <= area (p) + area (q))
+                {
+                    boxes[a] = both;
+                    boxes.erase (boxes.begin() + (std::ptrdiff_t) b);
+                    merged = true;
+                    break;
+                }
+            }
+    }
+}
+
+void SpriteRendererWetOilBrush::copyFramebufferRect (const PixelRect& rect)
+{
+    // The wet canvas is bound on the active unit.
+    const int left = (int) rect.left, top = (int) rect.top;
+    const int width = (int) (rect.right - rect.left + 1.0f), height = (int) (rect.bottom - rect.top + 1.0f);
+    if (width >= 1 && height >= 1)
+        glCopyTexSubImage2D (GL_TEXTURE_2D, 0, left, top, left, top, width, height);
 }
 
 void SpriteRendererWetOilBrush::copyRectToWetCanvas (const PixelRect& rect)
 {
     if (! wetCanvasReady || rect.isUnset())
         return;
-    const int left = (int) rect.left, top = (int) rect.top;
-    const int width = (int) (rect.right - rect.left + 1.0f), height = (int) (rect.bottom - rect.top + 1.0f);
-    if (width < 1 || height < 1)
-        return;
     glActiveTexture (GL_TEXTURE7);
     glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
-    glCopyTexSubImage2D (GL_TEXTURE_2D, 0, left, top, left, top, width, height);
+    copyFramebufferRect (rect);
     glActiveTexture (GL_TEXTURE4);
     ++refreshCount;
 }

@@ -4,6 +4,8 @@
 
 #include "core/system/SxSmartPtr.h"
 
+#include <vector>
+
 /** The dual-pass surface-normal renderer with wet paint: while the dabs are drawn a
     wet canvas (texture unit 7) holds the target as it was a few dabs earlier, and
     every dab picks up the colour it finds there by the wetness; the canvas is
@@ -126,6 +128,10 @@ private:
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
     void releasePatternTarget();
     void releasePostTextures();
+    /** Copies the framebuffer's rectangle into the wet canvas, which is bound on the active unit. */
+    static void copyFramebufferRect (const PixelRect& rect);
+    /** Replaces every two boxes by their bounding box while it is no larger than both together. */
+    static void mergeOverlappingBoxes (std::vector<PixelRect>& boxes);
 
     SxRef<SxImageRgbaBytes> tensorImage, gatingImage, stripeImage;
     unsigned int tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;
@@ -154,6 +160,7 @@ private:
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
     StrokePoint tileOffset;
     int refreshCount = 0;
+    std::vector<PixelRect> refreshBoxes;   // the dab boxes of one refresh (kept to save allocations)
 
     JUCE_DECLARE_NON_COPYABLE (SpriteRendererWetOilBrush)
 };
