@@ -125,6 +125,8 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     }
     // The wet canvas starts as what the framebuffer holds at the start of the pass.
     glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.width, target.height);
+    pendingBoxes.clear();
+    lookaheadFirst = -1;
     if (program != nullptr)
     {
         glUniform1i (program->uniformIndex ("u_wetCanvas"), 7);
@@ -142,20 +144,51 @@ int SpriteRendererWetOilBrush::colourBatchLength() const
 
 void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, int end)
 {
-    // Only a whole batch refreshes the canvas; the next pass starts from the framebuffer anyway.
-    if (end - first < std::max (wetCanvasRefreshInterval, 1))
+    // Every dab of a batch picks up the framebuffer as the batches before it left it, so
+    // after each whole batch the canvas takes the area the batch drew. A dab draws inside
+    // its box, so the canvas holds the framebuffer everywhere but in the boxes of the
+    // batches drawn since the last copy; those copies wait until a batch is about to
+    // read one of those boxes (and until the pass ends). Each copy makes the GL finish
+    // the dabs drawn so far, which costs far more than the pixels it moves.
+    const int interval = std::max (wetCanvasRefreshInterval, 1);
+    // The last, partial batch leaves the canvas alone; the canvas was brought up to date
+    // before it was drawn.
+    if (end - first < interval)
         return;
 
-    // Each dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
-    // A dab draws inside its box, and the canvas already holds every pixel the earlier
-    // batches drew: outside the boxes of this batch it equals the framebuffer. Copying the
-    // boxes (merged where they overlap) therefore gives the canvas the same pixels as
-    // copying the whole rectangle round them, without the copy of the far larger area
-    // between dabs far apart.
+    if (lookaheadFirst == first)
+        batchBoxes.swap (lookaheadBoxes);
+    else
+        collectDabBoxes (list, first, end, batchBoxes);
+    lookaheadFirst = -1;
     PixelRect touched = PixelRect::unset();
-    refreshBoxes.clear();
-    for (int i = first; i < end; ++i)
+    for (const auto& box : batchBoxes)
+        touched.unionWith (box);
+    if (! touched.isUnset() && (int) (touched.right - touched.left + 1.0f) >= 1
+         && (int) (touched.bottom - touched.top + 1.0f) >= 1)
     {
+        pendingBoxes.insert (pendingBoxes.end(), batchBoxes.begin(), batchBoxes.end());
+        ++refreshCount;
+    }
+
+    const int count = list.size();
+    bool copyNow = end >= count || count - end < interval;
+    if (! copyNow)
+    {
+        collectDabBoxes (list, end, end + interval, lookaheadBoxes);
+        lookaheadFirst = end;
+        copyNow = anyOverlap (lookaheadBoxes, pendingBoxes);
+    }
+    if (copyNow)
+        copyPendingBoxes();
+}
+
+void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const
+{
+    boxes.clear();
+    for (int i = first; i < std::min (end, list.size()); ++i)
+    {
+        // The dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
         const Sprite& dab = *list.sprites[(size_t) i];
         const float w = dab.size.x, h = dab.size.y;
         StrokePoint centre, extent;
@@ -171,19 +204,30 @@ void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, i
             box = { box.left + tileOffset.x, box.top + tileOffset.y, box.right + tileOffset.x, box.bottom + tileOffset.y };
         box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
         box.clipTo (PixelRect (0.0f, 0.0f, (float) wetCanvasWidth - 1.0f, (float) wetCanvasHeight - 1.0f));
-        touched.unionWith (box);
-        refreshBoxes.push_back (box);
+        boxes.push_back (box);
     }
-    if (touched.isUnset() || ! wetCanvasReady || (int) (touched.right - touched.left + 1.0f) < 1
-         || (int) (touched.bottom - touched.top + 1.0f) < 1)
+}
+
+bool SpriteRendererWetOilBrush::anyOverlap (const std::vector<PixelRect>& a, const std::vector<PixelRect>& b)
+{
+    for (const auto& p : a)
+        for (const auto& q : b)
+            if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom)
+                return true;
+    return false;
+}
+
+void SpriteRendererWetOilBrush::copyPendingBoxes()
+{
+    if (pendingBoxes.empty() || ! wetCanvasReady)
         return;
-    mergeOverlappingBoxes (refreshBoxes);
+    mergeOverlappingBoxes (pendingBoxes);
     glActiveTexture (GL_TEXTURE7);
     glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
-    for (const auto& box : refreshBoxes)
+    for (const auto& box : pendingBoxes)
         copyFramebufferRect (box);
     glActiveTexture (GL_TEXTURE4);
-    ++refreshCount;
+    pendingBoxes.clear();
 }
 
 void SpriteRendererWetOilBrush::mergeOverlappingBoxes (std::vector<PixelRect>& boxes)

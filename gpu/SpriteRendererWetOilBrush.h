@@ -68,7 +68,8 @@ public:
     unsigned int getWetCanvasTexture() const noexcept      { return wetCanvasTexture; }
     /** The brush-pattern texture (0 when no pattern is drawn). */
     unsigned int getPatternTexture() const noexcept        { return patternTexture; }
-    /** Number of wet-canvas refreshes since construction (for tests and profiling). */
+    /** Number of wet-canvas refreshes since construction (for tests and profiling): the
+        whole batches whose area the canvas took, however many copies that took. */
     int getWetCanvasRefreshCount() const noexcept          { return refreshCount; }
 
     //==============================================================================
@@ -128,6 +129,12 @@ private:
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
     void releasePatternTarget();
     void releasePostTextures();
+    /** The boxes of the dabs first to end - 1 (see colourBatchDrawn). */
+    void collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const;
+    /** True when a box of one list meets a box of the other. */
+    static bool anyOverlap (const std::vector<PixelRect>& a, const std::vector<PixelRect>& b);
+    /** Copies the pending boxes from the framebuffer into the wet canvas and forgets them. */
+    void copyPendingBoxes();
     /** Copies the framebuffer's rectangle into the wet canvas, which is bound on the active unit. */
     static void copyFramebufferRect (const PixelRect& rect);
     /** Replaces every two boxes by their bounding box while it is no larger than both together. */
@@ -160,7 +167,10 @@ private:
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
     StrokePoint tileOffset;
     int refreshCount = 0;
-    std::vector<PixelRect> refreshBoxes;   // the dab boxes of one refresh (kept to save allocations)
+    std::vector<PixelRect> pendingBoxes;     // drawn since the last copy into the wet canvas
+    std::vector<PixelRect> batchBoxes;       // the boxes of the batch just drawn
+    std::vector<PixelRect> lookaheadBoxes;   // the boxes of the next batch, when worked out
+    int lookaheadFirst = -1;                 // its first dab (-1: none)
 
     JUCE_DECLARE_NON_COPYABLE (SpriteRendererWetOilBrush)
 };

@@ -103,14 +103,20 @@ TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshD
 {
     const int w = 150, h = 110;
     SpriteList list;
-    addScatteredDabs (list, *atlas, w, h);
+    addScatteredDabs (list, *atlas, w, h);   // 90 dabs: a partial last batch for intervals 4 and 16
     const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness, int interval)
     {
         r.wetness = wetness;
         r.wetCanvasRefreshInterval = interval;
         auto target = makeImage (w, h, 0);
-        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
         return target;
+    };
+    const auto wetCanvasOf = [&] (SpriteRendererWetOilBrush& r)
+    {
+        auto canvas = makeImage (w, h, 0);
+        readTextureIntoImageRaw (0, r.getWetCanvasTexture(), *canvas);
+        return canvas;
     };
     auto dryRenderer = makeRenderer();
     const auto dry = paint (*dryRenderer, 0.0f, 4);
@@ -124,6 +130,8 @@ TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshD
         const auto reference = paint (whole, 0.7f, interval);
         EXPECT_GT (maxByteDifference (*picked, *dry), 20) << "the dabs pick up wet paint, interval " << interval;
         EXPECT_EQ (maxByteDifference (*picked, *reference), 0) << "interval " << interval;
+        EXPECT_EQ (maxByteDifference (*wetCanvasOf (*boxes), *wetCanvasOf (whole)), 0)
+            << "the canvas as the last whole batch left the framebuffer, interval " << interval;
         EXPECT_EQ (boxes->getWetCanvasRefreshCount(), whole.getWetCanvasRefreshCount()) << "interval " << interval;
     }
 }
