@@ -459,6 +459,14 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::updateColorTexture (SxI
         {
             const int left = (int) rect.left, top = (int) rect.top;
             const int w = (int) rect.right - left + 1, h = (int) rect.bottom - top + 1;
+            if (left == 0 && w == image->width)
+            {
+                // Whole rows lie one after another in the image: no copy of them first.
+                glTexSubImage2D (GL_TEXTURE_2D, 0, 0, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 image->pixels + (size_t) top * (size_t) image->width);
+                glBindTexture (GL_TEXTURE_2D, 0);
+                return;
+            }
             std::vector<uint32_t> rows ((size_t) w * (size_t) h);
             for (int y = 0; y < h; ++y)
                 std::copy_n (image->pixels + (size_t) (top + y) * (size_t) image->width + (size_t) left, (size_t) w,

@@ -125,6 +125,8 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     }
     // The wet canvas starts as what the framebuffer holds at the start of the pass.
     glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.width, target.height);
+    pendingBoxes.clear();
+    lookaheadFirst = -1;
     if (program != nullptr)
     {
         glUniform1i (program->uniformIndex ("u_wetCanvas"), 7);
@@ -142,12 +144,49 @@ int SpriteRendererWetOilBrush::colourBatchLength() const
 
 void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, int end)
 {
-    // Only a whole batch refreshes the canvas; the next pass starts from the framebuffer anyway.
-    if (end - first < std::max (wetCanvasRefreshInterval, 1))
+    // Every dab of a batch picks up the framebuffer as the batches before it left it, so
+    // after each whole batch the canvas takes the area the batch drew. A dab draws inside
+    // its box, so the canvas holds the framebuffer everywhere but in the boxes of the
+    // batches drawn since the last copy; those copies wait until a batch is about to
+    // read one of those boxes (and until the pass ends). Each copy makes the GL finish
+    // the dabs drawn so far, which costs far more than the pixels it moves.
+    const int interval = std::max (wetCanvasRefreshInterval, 1);
+    // The last, partial batch leaves the canvas alone; the canvas was brought up to date
+    // before it was drawn.
+    if (end - first < interval)
         return;
 
+    if (lookaheadFirst == first)
+        batchBoxes.swap (lookaheadBoxes);
+    else
+        collectDabBoxes (list, first, end, batchBoxes);
+    lookaheadFirst = -1;
     PixelRect touched = PixelRect::unset();
-    for (int i = first; i < end; ++i)
+    for (const auto& box : batchBoxes)
+        touched.unionWith (box);
+    if (! touched.isUnset() && (int) (touched.right - touched.left + 1.0f) >= 1
+         && (int) (touched.bottom - touched.top + 1.0f) >= 1)
+    {
+        pendingBoxes.insert (pendingBoxes.end(), batchBoxes.begin(), batchBoxes.end());
+        ++refreshCount;
+    }
+
+    const int count = list.size();
+    bool copyNow = end >= count || count - end < interval;
+    if (! copyNow)
+    {
+        collectDabBoxes (list, end, end + interval, lookaheadBoxes);
+        lookaheadFirst = end;
+        copyNow = anyOverlap (lookaheadBoxes, pendingBoxes);
+    }
+    if (copyNow)
+        copyPendingBoxes();
+}
+
+void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const
+{
+    boxes.clear();
+    for (int i = first; i < std::min (end, list.size()); ++i)
     {
         // The dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
         const Sprite& dab = *list.sprites[(size_t) i];
@@ -165,23 +204,74 @@ void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, i
             box = { box.left + tileOffset.x, box.top + tileOffset.y, box.right + tileOffset.x, box.bottom + tileOffset.y };
         box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
         box.clipTo (PixelRect (0.0f, 0.0f, (float) wetCanvasWidth - 1.0f, (float) wetCanvasHeight - 1.0f));
-        touched.unionWith (box);
+        boxes.push_back (box);
     }
-    if (! touched.isUnset())
-        copyRectToWetCanvas (touched);
+}
+
+bool SpriteRendererWetOilBrush::anyOverlap (const std::vector<PixelRect>& a, const std::vector<PixelRect>& b)
+{
+    for (const auto& p : a)
+        for (const auto& q : b)
+            if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom)
+                return true;
+    return false;
+}
+
+void SpriteRendererWetOilBrush::copyPendingBoxes()
+{
+    if (pendingBoxes.empty() || ! wetCanvasReady)
+        return;
+    mergeOverlappingBoxes (pendingBoxes);
+    glActiveTexture (GL_TEXTURE7);
+    glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
+    for (const auto& box : pendingBoxes)
+        copyFramebufferRect (box);
+    glActiveTexture (GL_TEXTURE4);
+    pendingBoxes.clear();
+}
+
+void SpriteRendererWetOilBrush::mergeOverlappingBoxes (std::vector<PixelRect>& boxes)
+{
+    // Two boxes become their bounding box when it is no larger than both together: a
+    // copy less, and no more pixels copied than the two copies would.
+    const auto area = [] (const PixelRect& r) { return (double) (r.right - r.left + 1.0f) * (double) (r.bottom - r.top + 1.0f); };
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        for (size_t a = 0; a < boxes.size() && ! merged; ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+            {
+                const PixelRect& p = boxes[a];
+                const PixelRect& q = boxes[b];
+                const PixelRect both { std::min (p.left, q.left), std::min (p.top, q.top),
+                                       std::max (p.right, q.right), std::max (p.bottom, q.bottom) };
+                if (area (both) <= area (p) + area (q))
+                {
+                    boxes[a] = both;
+                    boxes.erase (boxes.begin() + (std::ptrdiff_t) b);
+                    merged = true;
+                    break;
+                }
+            }
+    }
+}
+
+void SpriteRendererWetOilBrush::copyFramebufferRect (const PixelRect& rect)
+{
+    // The wet canvas is bound on the active unit.
+    const int left = (int) rect.left, top = (int) rect.top;
+    const int width = (int) (rect.right - rect.left + 1.0f), height = (int) (rect.bottom - rect.top + 1.0f);
+    if (width >= 1 && height >= 1)
+        glCopyTexSubImage2D (GL_TEXTURE_2D, 0, left, top, left, top, width, height);
 }
 
 void SpriteRendererWetOilBrush::copyRectToWetCanvas (const PixelRect& rect)
 {
     if (! wetCanvasReady || rect.isUnset())
         return;
-    const int left = (int) rect.left, top = (int) rect.top;
-    const int width = (int) (rect.right - rect.left + 1.0f), height = (int) (rect.bottom - rect.top + 1.0f);
-    if (width < 1 || height < 1)
-        return;
     glActiveTexture (GL_TEXTURE7);
     glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
-    glCopyTexSubImage2D (GL_TEXTURE_2D, 0, left, top, left, top, width, height);
+    copyFramebufferRect (rect);
     glActiveTexture (GL_TEXTURE4);
     ++refreshCount;
 }

@@ -4,6 +4,8 @@
 
 #include "core/system/SxSmartPtr.h"
 
+#include <vector>
+
 /** The dual-pass surface-normal renderer with wet paint: while the dabs are drawn a
     wet canvas (texture unit 7) holds the target as it was a few dabs earlier, and
     every dab picks up the colour it finds there by the wetness; the canvas is
@@ -66,7 +68,8 @@ public:
     unsigned int getWetCanvasTexture() const noexcept      { return wetCanvasTexture; }
     /** The brush-pattern texture (0 when no pattern is drawn). */
     unsigned int getPatternTexture() const noexcept        { return patternTexture; }
-    /** Number of wet-canvas refreshes since construction (for tests and profiling). */
+    /** Number of wet-canvas refreshes since construction (for tests and profiling): the
+        whole batches whose area the canvas took, however many copies that took. */
     int getWetCanvasRefreshCount() const noexcept          { return refreshCount; }
 
     //==============================================================================
@@ -126,6 +129,16 @@ private:
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
     void releasePatternTarget();
     void releasePostTextures();
+    /** The boxes of the dabs first to end - 1 (see colourBatchDrawn). */
+    void collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const;
+    /** True when a box of one list meets a box of the other. */
+    static bool anyOverlap (const std::vector<PixelRect>& a, const std::vector<PixelRect>& b);
+    /** Copies the pending boxes from the framebuffer into the wet canvas and forgets them. */
+    void copyPendingBoxes();
+    /** Copies the framebuffer's rectangle into the wet canvas, which is bound on the active unit. */
+    static void copyFramebufferRect (const PixelRect& rect);
+    /** Replaces every two boxes by their bounding box while it is no larger than both together. */
+    static void mergeOverlappingBoxes (std::vector<PixelRect>& boxes);
 
     SxRef<SxImageRgbaBytes> tensorImage, gatingImage, stripeImage;
     unsigned int tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;
@@ -154,6 +167,10 @@ private:
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
     StrokePoint tileOffset;
     int refreshCount = 0;
+    std::vector<PixelRect> pendingBoxes;     // drawn since the last copy into the wet canvas
+    std::vector<PixelRect> batchBoxes;       // the boxes of the batch just drawn
+    std::vector<PixelRect> lookaheadBoxes;   // the boxes of the next batch, when worked out
+    int lookaheadFirst = -1;                 // its first dab (-1: none)
 
     JUCE_DECLARE_NON_COPYABLE (SpriteRendererWetOilBrush)
 };

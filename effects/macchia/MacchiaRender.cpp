@@ -322,6 +322,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
         return output;
 
     {
+        const ScopedPhase phase ("lit paint");
         const ScopedLayerRender renderLock;
         const ScopedGLContext gl;
         output->copyFrom (*below, region, { region.left, region.top });
@@ -357,6 +358,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
     if (litPaint == nullptr)
         return output;
 
+    const ScopedPhase phase ("paint composite");
     SxImageRgbaBytes* paint = litPaint.get();
     SxRef<SxImageRgbaBytes> afterCopy;
     if (hasVisibleAfterSubLayer())

@@ -136,6 +136,48 @@ TEST_F (DualPassRendererTest, NothingHappensBeforeAFreshPassOrOutsideTheImage)
     r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
 }
 
+TEST_F (DualPassRendererTest, ColourTextureTakesTheRectanglesItIsGiven)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.4f,
+                                                          1.0f, kWhiteLight);
+    auto first = makePainting();
+    auto second = makeImage (64, 64, 0);
+    for (int i = 0; i < 64 * 64; ++i)
+        second->pixels[i] = 0x9e3779b9u * (uint32_t) (i + 1);
+    SpriteList empty;
+    r.render (first.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+    PixelRect all;
+    r.updateColorTexture (first.get(), all);
+
+    // A band of whole rows, a rectangle inside the rows, and one over the right edge (clipped).
+    PixelRect band (0.0f, 5.0f, 63.0f, 12.0f), inner (3.0f, 20.0f, 9.0f, 25.0f), over (60.0f, 40.0f, 70.0f, 41.0f);
+    for (PixelRect* rect : { &band, &inner, &over })
+        r.updateColorTexture (second.get(), *rect);
+    EXPECT_EQ (over.right, 63.0f) << "the rectangle is written back clipped";
+
+    // The image the texture should hold, uploaded whole into another renderer's texture.
+    auto expected = makeImage (64, 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const bool updated = (y >= 5 && y <= 12) || (x >= 3 && x <= 9 && y >= 20 && y <= 25)
+                              || (x >= 60 && y >= 40 && y <= 41);
+            expected->pixels[y * 64 + x] = (updated ? *second : *first).pixels[y * 64 + x];
+        }
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush whole (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.4f,
+                                                              1.0f, kWhiteLight);
+    whole.render (expected.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+    PixelRect everything;
+    whole.updateColorTexture (expected.get(), everything);
+
+    auto colour = makeImage (64, 64, 0), reference = makeImage (64, 64, 0);
+    readTextureIntoImageRaw (0, r.getColorTexture(), *colour);
+    readTextureIntoImageRaw (0, whole.getColorTexture(), *reference);
+    EXPECT_EQ (maxByteDifference (*colour, *reference), 0) << "each texel holds the image last uploaded over it";
+    whole.render (expected.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+    r.render (first.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+}
+
 TEST_F (DualPassRendererTest, ReliefPassHeightsAndWetness)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.4f,

@@ -68,6 +68,74 @@ TEST_F (WetOilRendererTest, RefreshCadenceFollowsTheInterval)
     EXPECT_EQ (always->getWetCanvasRefreshCount(), 2) << "kept current at wetness 0 when asked";
 }
 
+namespace
+{
+    /** The wet-oil renderer refreshing the whole wet canvas after every whole batch: what
+        the dabs pick up when the canvas is always the framebuffer as the last batch left it. */
+    struct WholeCanvasRefresh : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        int width = 0, height = 0;
+
+        void colourBatchDrawn (SpriteList&, int first, int end) override
+        {
+            if (end - first == std::max (wetCanvasRefreshInterval, 1))
+                copyRectToWetCanvas (PixelRect (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f));
+        }
+    };
+
+    /** Dabs of many sizes and angles far apart and overlapping, some over the edges. */
+    void addScatteredDabs (SpriteList& list, const SpriteSheet& atlas, int w, int h)
+    {
+        for (int i = 0; i < 90; ++i)
+        {
+            const float x = (float) ((i * 53) % (w + 30)) - 20.0f + 0.37f * (float) (i % 5);
+            const float y = (float) ((i * 29) % (h + 24)) - 16.0f + 0.61f * (float) (i % 3);
+            const float size = 5.0f + (float) ((i * 7) % 23) + 0.45f * (float) (i % 4);
+            const uint32_t colour = PackedArgb::fromArgb (255, (uint8_t) (40 + (i * 67) % 200), (uint8_t) ((i * 31) % 255),
+                                                          (uint8_t) (250 - (i * 13) % 200));
+            addDab (list, atlas, i % 2, x, y, size, colour, 0.37f * (float) i, 0.6f + 0.4f * (float) (i % 2));
+        }
+    }
+}
+
+TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshDoes)
+{
+    const int w = 150, h = 110;
+    SpriteList list;
+    addScatteredDabs (list, *atlas, w, h);   // 90 dabs: a partial last batch for intervals 4 and 16
+    const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness, int interval)
+    {
+        r.wetness = wetness;
+        r.wetCanvasRefreshInterval = interval;
+        auto target = makeImage (w, h, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+        return target;
+    };
+    const auto wetCanvasOf = [&] (SpriteRendererWetOilBrush& r)
+    {
+        auto canvas = makeImage (w, h, 0);
+        readTextureIntoImageRaw (0, r.getWetCanvasTexture(), *canvas);
+        return canvas;
+    };
+    auto dryRenderer = makeRenderer();
+    const auto dry = paint (*dryRenderer, 0.0f, 4);
+    for (int interval : { 1, 3, 4, 16 })
+    {
+        auto boxes = makeRenderer();
+        const auto picked = paint (*boxes, 0.7f, interval);
+        WholeCanvasRefresh whole (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+        whole.width = w;
+        whole.height = h;
+        const auto reference = paint (whole, 0.7f, interval);
+        EXPECT_GT (maxByteDifference (*picked, *dry), 20) << "the dabs pick up wet paint, interval " << interval;
+        EXPECT_EQ (maxByteDifference (*picked, *reference), 0) << "interval " << interval;
+        EXPECT_EQ (maxByteDifference (*wetCanvasOf (*boxes), *wetCanvasOf (whole)), 0)
+            << "the canvas as the last whole batch left the framebuffer, interval " << interval;
+        EXPECT_EQ (boxes->getWetCanvasRefreshCount(), whole.getWetCanvasRefreshCount()) << "interval " << interval;
+    }
+}
+
 TEST_F (WetOilRendererTest, SettersOwnTheirImagesAndClampTheBoosts)
 {
     auto r = makeRenderer();
