@@ -1,5 +1,7 @@
 #include "core/formats/ImageFileSaving.h"
 
+#include "core/formats/PngImageData.h"
+
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/AtomicFileSave.h"
@@ -31,19 +33,6 @@ namespace
             out[3 * x + 0] = (uint8_t) ((PackedArgb::getRed (w) * a + 127) / 255 + white);
             out[3 * x + 1] = (uint8_t) ((PackedArgb::getGreen (w) * a + 127) / 255 + white);
             out[3 * x + 2] = (uint8_t) ((PackedArgb::getBlue (w) * a + 127) / 255 + white);
-        }
-    }
-
-    /** One row as R, G, B, A bytes. */
-    void rowRgba (const uint32_t* words, int width, uint8_t* out) noexcept
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t w = words[x];
-            out[4 * x + 0] = PackedArgb::getRed (w);
-            out[4 * x + 1] = PackedArgb::getGreen (w);
-            out[4 * x + 2] = PackedArgb::getBlue (w);
-            out[4 * x + 3] = PackedArgb::getAlpha (w);
         }
     }
 
@@ -116,7 +105,6 @@ namespace
         if (png == nullptr)
             return error = "PNG: out of memory", false;
         png_infop info = png_create_info_struct (png);
-        std::vector<uint8_t> row ((size_t) image.width * 4);
 
         if (info == nullptr || setjmp (png_jmpbuf (png)) != 0)
         {
@@ -132,12 +120,19 @@ namespace
         png_set_pHYs (png, info, (png_uint_32) juce::roundToInt (dotsPerInch (options.dotsPerInchX) / 0.0254f),
                       (png_uint_32) juce::roundToInt (dotsPerInch (options.dotsPerInchY) / 0.0254f), PNG_RESOLUTION_METER);
         png_write_info (png, info);
-        for (int y = 0; y < image.height; ++y)
+        // The image data is filtered and compressed on every processor; the chunks
+        // around it are libpng's.
+        const auto chunks = PngImageData::encode (image, 6);
+        if (chunks.empty())
         {
-            rowRgba (image.pixels + (size_t) y * (size_t) image.width, image.width, row.data());
-            png_write_row (png, row.data());
+            png_destroy_write_struct (&png, &info);
+            error = "PNG: out of memory";
+            return false;
         }
-        png_write_end (png, info);
+        static const png_byte idat[5] = { 'I', 'D', 'A', 'T', 0 }, iend[5] = { 'I', 'E', 'N', 'D', 0 };
+        for (const auto& chunk : chunks)
+            png_write_chunk (png, idat, chunk.data(), chunk.size());
+        png_write_chunk (png, iend, nullptr, 0);
         png_destroy_write_struct (&png, &info);
         return true;
     }
@@ -171,7 +166,7 @@ namespace
             std::vector<uint8_t> row ((size_t) image.width * 4);
             for (int y = 0; ok && y < image.height; ++y)
             {
-                rowRgba (image.pixels + (size_t) y * (size_t) image.width, image.width, row.data());
+                PngImageData::rgbaRow (image.pixels + (size_t) y * (size_t) image.width, image.width, row.data());
                 ok = TIFFWriteScanline (tiff, row.data(), (uint32_t) y, 0) == 1;
             }
             ok = ok && TIFFFlush (tiff) == 1;

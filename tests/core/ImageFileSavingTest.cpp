@@ -1,5 +1,6 @@
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"
+#include "core/formats/PngImageData.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
@@ -7,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <set>
 #include <cstring>
 #include <vector>
 #include <sys/resource.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 namespace
 {
@@ -112,6 +116,57 @@ TEST_F (ImageFileSavingTest, PngAndTiffKeepEveryPixelWithAlphaAndTheResolution)
     EXPECT_EQ (unit, RESUNIT_INCH);
     EXPECT_EQ (samples, 4);
     EXPECT_EQ (compression, COMPRESSION_NONE);
+}
+
+TEST_F (ImageFileSavingTest, PngOfManySeparatelyCompressedRunsIsOneStreamWithEveryPixel)
+{
+    // Wide enough for runs of a few hundred rows: three runs, the last one short, over
+    // noise, flat areas, gradients and varying alpha, so every filter gets chosen.
+    const int width = 4000, height = PngImageData::rowsPerRun (width) * 2 + 17;
+    SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            state = state * 1664525u + 1013904223u;
+            const int band = (x / 500 + y / 40) % 4;
+            const auto noise = (std::uint8_t) (state >> 24);
+            const std::uint8_t r = band == 0 ? noise : band == 1 ? 200 : (std::uint8_t) (x + y);
+            image->pixels[(size_t) y * (size_t) width + (size_t) x]
+                = PackedArgb::fromArgb ((std::uint8_t) (band == 3 ? y : 255), r, (std::uint8_t) (x / 16), (std::uint8_t) (band * 60));
+        }
+    const juce::File file = folder.getChildFile ("runs.png");
+    juce::String error;
+    ASSERT_TRUE (saveImageFile (*image, file, {}, &error)) << error;
+    SxRef<SxImageRgbaBytes> back = sxAdopt (loadImageFile (file));
+    ASSERT_NE (back, nullptr);
+    EXPECT_TRUE (back->equals (*image));
+
+    // The IDAT chunks joined are one zlib stream holding every filtered row.
+    const juce::MemoryBlock png = bytesOf (file);
+    const auto* p = static_cast<const uint8_t*> (png.getData());
+    std::vector<uint8_t> stream;
+    int chunks = 0;
+    for (size_t at = 8; at + 12 <= png.getSize();)
+    {
+        const uint32_t length = bigEndian32 (p + at);
+        if (std::memcmp (p + at + 4, "IDAT", 4) == 0)
+        {
+            stream.insert (stream.end(), p + at + 8, p + at + 8 + length);
+            ++chunks;
+        }
+        at += 12 + length;
+    }
+    EXPECT_EQ (chunks, 3);
+    std::vector<uint8_t> rows ((size_t) height * ((size_t) width * 4 + 1) + 1);
+    uLongf rowsLength = (uLongf) rows.size();
+    ASSERT_EQ (uncompress (rows.data(), &rowsLength, stream.data(), (uLong) stream.size()), Z_OK);
+    ASSERT_EQ (rowsLength, (uLongf) height * ((uLongf) width * 4 + 1));
+    std::set<int> filters;
+    for (int y = 0; y < height; ++y)
+        filters.insert (rows[(size_t) y * ((size_t) width * 4 + 1)]);
+    EXPECT_EQ (*filters.rbegin(), 4);
+    EXPECT_GE (filters.size(), 3u) << "the rows take different filters";
 }
 
 TEST_F (ImageFileSavingTest, JpegIsTheImageOverWhiteWithItsResolution)
