@@ -101,6 +101,12 @@ namespace
 
     bool writePng (std::FILE* file, const SxImageRgbaBytes& image, const ImageSaveOptions& options, juce::String& error)
     {
+        // The image data is filtered and compressed on every processor first; the
+        // chunks around it are libpng's. (Made before the error jump is set, so a
+        // failed write that jumps back leaves it to be freed on return.)
+        const auto chunks = PngImageData::encode (image, 6);
+        if (chunks.empty())
+            return error = "PNG: out of memory", false;
         png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
         if (png == nullptr)
             return error = "PNG: out of memory", false;
@@ -120,15 +126,6 @@ namespace
         png_set_pHYs (png, info, (png_uint_32) juce::roundToInt (dotsPerInch (options.dotsPerInchX) / 0.0254f),
                       (png_uint_32) juce::roundToInt (dotsPerInch (options.dotsPerInchY) / 0.0254f), PNG_RESOLUTION_METER);
         png_write_info (png, info);
-        // The image data is filtered and compressed on every processor; the chunks
-        // around it are libpng's.
-        const auto chunks = PngImageData::encode (image, 6);
-        if (chunks.empty())
-        {
-            png_destroy_write_struct (&png, &info);
-            error = "PNG: out of memory";
-            return false;
-        }
         static const png_byte idat[5] = { 'I', 'D', 'A', 'T', 0 }, iend[5] = { 'I', 'E', 'N', 'D', 0 };
         for (const auto& chunk : chunks)
             png_write_chunk (png, idat, chunk.data(), chunk.size());
