@@ -56,7 +56,7 @@ namespace
         layer.settings.text = "Velmoria";
         layer.settings.currentSelectedFont = signatureFontItemId (kDefaultSignatureFont);
         layer.settings.edgePlacement.createFromCentreScale ({ width * 0.75f, height * 0.85f }, { width * 0.35f, height * 0.12f }, 0.0);
-        layer.seed = 5.0f;
+        layer.settings.seed = 5.0f;
         const auto request = doc.request (false);
         for (auto _ : state)
         {
