@@ -4,6 +4,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/ColorModels.h"
 #include "imaging/RecursiveGaussian.h"
+#include "imaging/parallel/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,19 +67,28 @@ namespace
         storeClampedSum (causal.data(), anticausal.data(), out, (int) stride, count);
     }
 
+    /** Every line is filtered on its own: the columns go in bands of columns, then the
+        rows in bands of rows, each band with its own scratch lines. */
     void recursiveGaussian2D (const RecursiveCoefficients& k, const std::uint8_t* source, std::uint8_t* target,
                               int w, int h)
     {
         const std::size_t longest = (std::size_t) std::max (w, h);
-        std::vector<double> x (longest), causal (longest), anticausal (longest);
         std::vector<std::uint8_t> vertical ((std::size_t) w * (std::size_t) h);
 
-        for (int col = 0; col < w; ++col)
-            filterLine (k, source + col, w, vertical.data() + col, h, x, causal, anticausal);
+        runRowBands (w, h, [&] (int firstColumn, int endColumn)
+        {
+            std::vector<double> x (longest), causal (longest), anticausal (longest);
+            for (int col = firstColumn; col < endColumn; ++col)
+                filterLine (k, source + col, w, vertical.data() + col, h, x, causal, anticausal);
+        });
 
-        for (int row = 0; row < h; ++row)
-            filterLine (k, vertical.data() + (std::size_t) row * (std::size_t) w, 1,
-                        target + (std::size_t) row * (std::size_t) w, w, x, causal, anticausal);
+        runRowBands (h, w, [&] (int firstRow, int endRow)
+        {
+            std::vector<double> x (longest), causal (longest), anticausal (longest);
+            for (int row = firstRow; row < endRow; ++row)
+                filterLine (k, vertical.data() + (std::size_t) row * (std::size_t) w, 1,
+                            target + (std::size_t) row * (std::size_t) w, w, x, causal, anticausal);
+        });
     }
 
     /** The sigma whose Gaussian of radius r + 1 falls to 1/255 at its edge. */
@@ -104,19 +114,53 @@ SketchToneLimits sketchToneLimits (const std::uint8_t* fine, const std::uint8_t*
 {
     SketchToneLimits limits;
 
-    // Dark limit: the ratio below which a quarter of the dark pixels lie.
-    std::vector<long long> bins (histogramBins, 0);
-    long long darkCount = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (coarse[i] != 0)
+    // Dark limit: the ratio below which a quarter of the dark pixels lie; light limit:
+    // the ratio above which the light share of the light pixels lies. Both histograms
+    // are counted in one pass over bands of the pixels, the bands' counts then added.
+    std::vector<long long> bins (histogramBins, 0), lightBins (histogramBins, 0);
+    long long darkCount = 0, lightCount = 0;
+    {
+        constexpr std::size_t bandPixels = 1 << 16;
+        const int bandCount = (int) std::min<std::size_t> ((count + bandPixels - 1) / bandPixels, 64);
+        struct Counts { std::vector<long long> dark, light; long long darkCount = 0, lightCount = 0; };
+        std::vector<Counts> bands ((std::size_t) std::max (bandCount, 1));
+        runRowBands (std::max (bandCount, 1), (int) bandPixels, [&] (int firstBand, int endBand)
         {
-            const double rho = (double) fine[i] / (double) coarse[i];
-            if (rho < 0.75)
+            for (int b = firstBand; b < endBand; ++b)
             {
-                ++bins[(std::size_t) (rho * 1000.0)];
-                ++darkCount;
+                auto& c = bands[(std::size_t) b];
+                c.dark.assign (histogramBins, 0);
+                c.light.assign (histogramBins, 0);
+                const std::size_t begin = count * (std::size_t) b / bands.size();
+                const std::size_t end = count * (std::size_t) (b + 1) / bands.size();
+                for (std::size_t i = begin; i < end; ++i)
+                    if (coarse[i] != 0)
+                    {
+                        const double rho = (double) fine[i] / (double) coarse[i];
+                        if (rho < 0.75)
+                        {
+                            ++c.dark[(std::size_t) (rho * 1000.0)];
+                            ++c.darkCount;
+                        }
+                        else if (rho < 2.0)
+                        {
+                            ++c.light[(std::size_t) (rho * 1000.0)];
+                            ++c.lightCount;
+                        }
+                    }
             }
+        }, 1);
+        for (const auto& c : bands)
+        {
+            for (int m = 0; m < histogramBins; ++m)
+            {
+                bins[(std::size_t) m] += c.dark[(std::size_t) m];
+                lightBins[(std::size_t) m] += c.light[(std::size_t) m];
+            }
+            darkCount += c.darkCount;
+            lightCount += c.lightCount;
         }
+    }
 
     if (darkCount != 0)
     {
@@ -133,20 +177,6 @@ SketchToneLimits sketchToneLimits (const std::uint8_t* fine, const std::uint8_t*
         }
     }
 
-    // Light limit: the ratio above which the light share of the light pixels lies.
-    std::fill (bins.begin(), bins.end(), 0);
-    long long lightCount = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (coarse[i] != 0)
-        {
-            const double rho = (double) fine[i] / (double) coarse[i];
-            if (rho >= 0.75 && rho < 2.0)
-            {
-                ++bins[(std::size_t) (rho * 1000.0)];
-                ++lightCount;
-            }
-        }
-
     const double q = 1.0 - (double) lightShare;
     limits.lightLimit = 0.0;
     if (q != 0.0 && lightCount != 0)
@@ -155,7 +185,7 @@ SketchToneLimits sketchToneLimits (const std::uint8_t* fine, const std::uint8_t*
         long long cumulative = 0;
         for (int m = 0; m < histogramBins; ++m)
         {
-            cumulative += bins[(std::size_t) m];
+            cumulative += lightBins[(std::size_t) m];
             if ((double) cumulative / (double) lightCount > q)
             {
                 limits.lightLimit = m / 1000.0 - 0.75;
@@ -205,8 +235,11 @@ std::vector<std::uint8_t> sketchToneValues (const std::uint8_t* values, int w, i
     const SketchToneLimits limits = sketchToneLimits (fine.data(), coarse.data(), count, lightShare);
 
     std::vector<std::uint8_t> tone (count);
-    for (std::size_t i = 0; i < count; ++i)
-        tone[i] = sketchToneOf (fine[i], coarse[i], limits);
+    runRowBands (h, w, [&] (int firstRow, int endRow)
+    {
+        for (std::size_t i = (std::size_t) firstRow * (std::size_t) w, end = (std::size_t) endRow * (std::size_t) w; i < end; ++i)
+            tone[i] = sketchToneOf (fine[i], coarse[i], limits);
+    });
     return tone;
 }
 
@@ -215,12 +248,16 @@ namespace
     std::vector<std::uint8_t> lightnessOf (const SxImageRgbaBytes& image)
     {
         std::vector<std::uint8_t> values ((std::size_t) image.width * (std::size_t) image.height);
-        for (std::size_t i = 0; i < values.size(); ++i)
+        const std::size_t width = (std::size_t) image.width;
+        runRowBands (image.height, image.width, [&] (int firstRow, int endRow)
         {
-            const std::uint32_t p = image.pixels[i];
-            values[i] = (std::uint8_t) std::clamp (rgbLightness (PackedArgb::getRed (p), PackedArgb::getGreen (p),
-                                                                 PackedArgb::getBlue (p)), 0, 255);
-        }
+            for (std::size_t i = (std::size_t) firstRow * width, end = (std::size_t) endRow * width; i < end; ++i)
+            {
+                const std::uint32_t p = image.pixels[i];
+                values[i] = (std::uint8_t) std::clamp (rgbLightness (PackedArgb::getRed (p), PackedArgb::getGreen (p),
+                                                                     PackedArgb::getBlue (p)), 0, 255);
+            }
+        });
         return values;
     }
 

@@ -1,6 +1,8 @@
 #include "imaging/SxImageAlphaFloat.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 SxImageAlphaFloat::SxImageAlphaFloat (int w, int h)
@@ -8,7 +10,11 @@ SxImageAlphaFloat::SxImageAlphaFloat (int w, int h)
     if (w <= 0 || h <= 0)
         return;
 
-    data = new float[(std::size_t) w * (std::size_t) h]();
+    // calloc hands out zero pages lazily: a large field costs no clearing pass on
+    // this thread, its pages are first touched by whoever writes them.
+    data = static_cast<float*> (std::calloc ((std::size_t) w * (std::size_t) h, sizeof (float)));
+    if (data == nullptr)
+        throw std::bad_alloc();
     width = w;
     height = h;
     ownsData = true;
@@ -27,7 +33,7 @@ SxImageAlphaFloat SxImageAlphaFloat::wrap (float* buffer, int w, int h) noexcept
 SxImageAlphaFloat::~SxImageAlphaFloat()
 {
     if (ownsData)
-        delete[] data;
+        std::free (data);
 }
 
 SxImageAlphaFloat::SxImageAlphaFloat (SxImageAlphaFloat&& other) noexcept
@@ -43,7 +49,7 @@ SxImageAlphaFloat& SxImageAlphaFloat::operator= (SxImageAlphaFloat&& other) noex
     if (this != &other)
     {
         if (ownsData)
-            delete[] data;
+            std::free (data);
 
         data = std::exchange (other.data, nullptr);
         width = std::exchange (other.width, 0);

@@ -50,6 +50,16 @@ namespace
         }
     };
 
+    /** Limits the footprint to the clip rectangle clipped to a width x height target. */
+    void limitToClip (Footprint& fp, const PixelRect* clip, int width, int height) noexcept
+    {
+        if (clip == nullptr)
+            return;
+        PixelRect r = *clip;
+        r.clipTo (PixelRect::ofSize (width, height));
+        fp.limitTo (truncToIntWithMargin (r.left), truncToIntWithMargin (r.top), truncToIntWithMargin (r.right), truncToIntWithMargin (r.bottom));
+    }
+
     /** The mask value at a target position: 255 without a mask, 0 outside it. */
     int maskAt (const SxImageAlphaByte* mask, int x, int y) noexcept
     {
@@ -88,12 +98,7 @@ namespace
             return;
 
         Footprint fp (point, dab->width, dab->height, target.width, target.height);
-        if (clip != nullptr)
-        {
-            PixelRect r = *clip;
-            r.clipTo (target.getPixelRect());
-            fp.limitTo (truncToIntWithMargin (r.left), truncToIntWithMargin (r.top), truncToIntWithMargin (r.right), truncToIntWithMargin (r.bottom));
-        }
+        limitToClip (fp, clip, target.width, target.height);
 
         const bool sampledMask = mask != nullptr && mask->width != target.width && hasPixels (*mask);
         const float k = sampledMask ? (float) mask->width / (float) target.width : 1.0f;
@@ -116,12 +121,14 @@ namespace
         }
     }
 
-    /** Calls f(value&, product) for every covered pixel with dab and mask non-zero. */
+    /** Calls f(value&, product) for every covered pixel (inside the clip, when given)
+        with dab and mask non-zero. */
     template <typename Target, typename F>
     void forEachStamped (Target& target, const SxImageAlphaByte& dab, const SxImageAlphaByte* mask,
-                         const StrokePoint& point, F f)
+                         const StrokePoint& point, F f, const PixelRect* clip = nullptr)
     {
         Footprint fp (point, dab.width, dab.height, target.width, target.height);
+        limitToClip (fp, clip, target.width, target.height);
         for (int y = fp.top; y <= fp.bottom; ++y)
         {
             const std::uint8_t* dabRow = dab.pixels + (size_t) (y - fp.y0) * (size_t) dab.width;
@@ -169,9 +176,9 @@ namespace
 }
 
 void paintBrushDabRgba (SxImageRgbaBytes& target, const SxImageAlphaByte* mask, const StrokePoint& point,
-                        std::uint32_t colour, SxBrush& brush, float dabScale)
+                        std::uint32_t colour, SxBrush& brush, float dabScale, const PixelRect* clip)
 {
-    paintThroughDab (target, mask, point, brush, dabScale, nullptr, [colour] (int, int) { return colour; });
+    paintThroughDab (target, mask, point, brush, dabScale, clip, [colour] (int, int) { return colour; });
 }
 
 void paintBrushDabFromImage (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, const SxImageAlphaByte* mask,
@@ -231,7 +238,7 @@ void subtractBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* mask, c
 }
 
 void addCrackBrushDab (SxImageAlphaFloat& target, const SxImageAlphaByte* mask, const StrokePoint& point,
-                       float strength, SxCrackBrush& brush)
+                       float strength, SxCrackBrush& brush, const PixelRect* clip)
 {
     if (target.getValueCount() == 0)
         return;
@@ -243,7 +250,7 @@ void addCrackBrushDab (SxImageAlphaFloat& target, const SxImageAlphaByte* mask, 
     {
         float& h = target.getRow (y)[x];
         h = h + ((float) p / 255.0f) * strength * (1.0f - h);
-    });
+    }, clip);
 }
 
 void renderStrokes (SxImageAlphaByte& target, const std::vector<SxStroke>& strokes)

@@ -23,9 +23,12 @@ class SxStroke;
 
 /** Paints the colour through the dab with coverage trunc(mul255(dab, mask) x
     pressure), straight-alpha over. A mask of another width than the target is
-    sampled bilinearly at the target position times mask width / target width. */
+    sampled bilinearly at the target position times mask width / target width.
+    With a clip rectangle only the target pixels inside it are painted (each as
+    the whole dab paints it): dabs laid in order on separate row bands of one
+    target give the bytes they give laid on the whole target. */
 void paintBrushDabRgba (SxImageRgbaBytes& target, const SxImageAlphaByte* mask, const StrokePoint& point,
-                        std::uint32_t colour, SxBrush& brush, float dabScale);
+                        std::uint32_t colour, SxBrush& brush, float dabScale, const PixelRect* clip = nullptr);
 
 /** Lowers the target's alpha by mul255(dab, mask) through the dab at scale 1;
     colour and pressure are not used. */
@@ -49,9 +52,10 @@ void subtractBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* mask, c
                        SxBrush& brush, float strength);
 
 /** Raises a height field toward 1 through the crack dab at scale 1:
-    h += mul255(dab, mask) / 255 x strength x (1 - h). Pressure is not used. */
+    h += mul255(dab, mask) / 255 x strength x (1 - h). Pressure is not used. A clip
+    rectangle limits the values written as it does for paintBrushDabRgba. */
 void addCrackBrushDab (SxImageAlphaFloat& target, const SxImageAlphaByte* mask, const StrokePoint& point,
-                       float strength, SxCrackBrush& brush);
+                       float strength, SxCrackBrush& brush, const PixelRect* clip = nullptr);
 
 /** Draws every stroke's points as dabs of a round brush of the stroke's whole-pixel
     diameter (softness 0.5, opacity 1): erase strokes subtract with the opacity as

@@ -6,6 +6,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/BlendMath.h"
 #include "imaging/SxImageAlphaFloat.h"
+#include "imaging/parallel/RowBands.h"
 #include "shading/SxMaterial.h"
 #include "shading/SxShading.h"
 
@@ -205,24 +206,32 @@ void renderBumpShading (const SxShading& shading, SxImageAlphaByte& shade, const
     if (span.isEmpty())
         return;
 
-    ReliefRows rows (heightField, material, w, h, span);
-    for (int y = span.y0; y <= span.y1; ++y)
+    // Each pixel reads the heights around it only: the rows go in bands, each band
+    // with its own three rolling rows of heights.
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int firstRow, int endRow)
     {
-        rows.beginRow (y);
-        for (int x = span.x0; x <= span.x1; ++x)
+        PixelSpan band = span;
+        band.y0 = span.y0 + firstRow;
+        band.y1 = span.y0 + endRow - 1;
+        ReliefRows rows (heightField, material, w, h, band);
+        for (int y = band.y0; y <= band.y1; ++y)
         {
-            const float d = dot (rows.normal (x, shading.depth), light);
-            std::uint8_t value = 0;
-            if (d >= 0.0f)
+            rows.beginRow (y);
+            for (int x = band.x0; x <= band.x1; ++x)
             {
-                float s = 0.125f;
-                if (d > 0.0f)
-                    s += d * 0.5f + std::pow (d, material.specularExponent) * specularScale;
-                value = (std::uint8_t) clampByte (s * shading.normalisation * 255.0f);
+                const float d = dot (rows.normal (x, shading.depth), light);
+                std::uint8_t value = 0;
+                if (d >= 0.0f)
+                {
+                    float s = 0.125f;
+                    if (d > 0.0f)
+                        s += d * 0.5f + std::pow (d, material.specularExponent) * specularScale;
+                    value = (std::uint8_t) clampByte (s * shading.normalisation * 255.0f);
+                }
+                shade.pixels[(size_t) y * (size_t) w + (size_t) x] = value;
             }
-            shade.pixels[(size_t) y * (size_t) w + (size_t) x] = value;
         }
-    }
+    });
 }
 
 void lightPixel (const SxShading& shading, const SxImageRgbaBytes* source, std::uint32_t& pixel,

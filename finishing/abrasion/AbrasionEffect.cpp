@@ -170,7 +170,9 @@ void AbrasionEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
 void AbrasionEffect::freeReliefCaches()
 {
     for (auto& table : lightOffsets)
-        std::vector<std::int16_t>().swap (table);
+        table.reset();
+    for (auto& count : lightOffsetCount)
+        count = 0;
     reliefTexture.reset();
     planedTexture.reset();
     variationMask.reset();

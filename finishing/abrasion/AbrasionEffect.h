@@ -183,15 +183,21 @@ private:
     SxRef<SxImageAlphaByte> abrasionMask, wearMask;
     SxRef<SxImageRgbaBytes> litRelief;
     SxRef<SxImageAlphaByte> reliefTexture, planedTexture, variationMask, wornPatches;
-    std::vector<std::int16_t> lightOffsets[4];
+    // Per pixel, what the relief light adds to a channel; tables 1 and 3 at a quarter of
+    // the height, 2 and 3 from the planed texture. Made without clearing: every entry
+    // is written in row bands.
+    std::unique_ptr<std::int16_t[]> lightOffsets[4];
+    size_t lightOffsetCount[4] = {};
 
     MaskBrushPainter brushPainter;
     LayerTool* lightTool = nullptr;
 
     void lightImageWithVariation (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const SxImageRgbaBytes& input,
                                   float scale, float height, const ReliefLightValues& light);
-    void computeLightOffsets (int table, const SxImageAlphaByte& heightMap, float height, int w, int h, float scale,
-                              const ReliefLightValues& light);
+    /** Fills a table of lightOffsets from the light of heightMap on the probe (refilled
+        with its flat colour here, so one probe serves every table). */
+    void computeLightOffsets (int table, SxImageRgbaBytes& probe, const SxImageAlphaByte& heightMap, float height,
+                              float scale, const ReliefLightValues& light);
     int reliefChannelValue (int channel, int table, size_t index, float f) const noexcept;
     void dropEverything();
 

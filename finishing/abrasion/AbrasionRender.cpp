@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -156,27 +157,30 @@ void AbrasionEffect::prepareTextureRelief (const RenderRequest& request)
         wornPatches->invert();
 }
 
-void AbrasionEffect::computeLightOffsets (int table, const SxImageAlphaByte& heightMap, float height, int w, int h,
+void AbrasionEffect::computeLightOffsets (int table, SxImageRgbaBytes& probe, const SxImageAlphaByte& heightMap, float height,
                                           float scale, const ReliefLightValues& light)
 {
-    SxRef<SxImageRgbaBytes> probe (SxImageRgbaBytes::tryCreateBlank (w, h));
-    if (probe == nullptr)
+    probe.fill (PackedArgb::fromArgb (255, 0, 255, 0));
+    gpuBumpLight (probe, heightMap, scale, light.azimuth, light.elevation, height, light.lightAdjuster, light.shadowAdjuster);
+    const size_t width = (size_t) probe.width, count = width * (size_t) probe.height;
+    std::unique_ptr<std::int16_t[]> offsets (new (std::nothrow) std::int16_t[count]);
+    if (offsets == nullptr)
         return;
-    probe->fill (PackedArgb::fromArgb (255, 0, 255, 0));
-    gpuBumpLight (*probe, heightMap, scale, light.azimuth, light.elevation, height, light.lightAdjuster, light.shadowAdjuster);
-    auto& offsets = lightOffsets[table];
-    offsets.assign ((size_t) w * (size_t) h, 0);
-    for (size_t i = 0; i < offsets.size(); ++i)
+    auto* out = offsets.get();
+    const auto* lit = probe.pixels;
+    runRowBands (probe.height, probe.width, [&] (int firstRow, int endRow)
     {
-        const auto p = probe->pixels[i];
-        offsets[i] = (std::int16_t) (PackedArgb::getGreen (p) + PackedArgb::getRed (p) - 255);
-    }
+        for (size_t i = (size_t) firstRow * width, end = (size_t) endRow * width; i < end; ++i)
+            out[i] = (std::int16_t) (PackedArgb::getGreen (lit[i]) + PackedArgb::getRed (lit[i]) - 255);
+    });
+    lightOffsets[table] = std::move (offsets);
+    lightOffsetCount[table] = count;
 }
 
 int AbrasionEffect::reliefChannelValue (int c, int table, size_t i, float f) const noexcept
 {
     const int a = std::clamp (c + lightOffsets[table][i], 0, 255);
-    if (variationMask == nullptr || lightOffsets[table + 1].size() <= i)
+    if (variationMask == nullptr || lightOffsetCount[table + 1] <= i)
         return a;
     const int b = std::clamp (c + lightOffsets[table + 1][i], 0, 255);
     return roundHalfAway ((double) (b - a) * f + a);
@@ -220,22 +224,26 @@ void AbrasionEffect::lightRelief (const RenderRequest& request)
 
     if (after)
     {
-        if (lightOffsets[0].empty())
+        if (lightOffsetCount[0] == 0)
         {
-            computeLightOffsets (0, *reliefTexture, height, w, h, scale, light);
-            if (variationMask != nullptr)
-                computeLightOffsets (1, *reliefTexture, height * 0.25f, w, h, scale, light);
-            if (planed)
+            SxRef<SxImageRgbaBytes> probe (SxImageRgbaBytes::tryCreateBlank (w, h));
+            if (probe != nullptr)
             {
-                computeLightOffsets (2, *planedTexture, height, w, h, scale, light);
+                computeLightOffsets (0, *probe, *reliefTexture, height, scale, light);
                 if (variationMask != nullptr)
-                    computeLightOffsets (3, *planedTexture, height * 0.25f, w, h, scale, light);
+                    computeLightOffsets (1, *probe, *reliefTexture, height * 0.25f, scale, light);
+                if (planed)
+                {
+                    computeLightOffsets (2, *probe, *planedTexture, height, scale, light);
+                    if (variationMask != nullptr)
+                        computeLightOffsets (3, *probe, *planedTexture, height * 0.25f, scale, light);
+                }
             }
             GPUImageOpenGLESContext::forceRelease();
         }
-        if (lightOffsets[0].size() != (size_t) w * (size_t) h)
+        if (lightOffsetCount[0] != (size_t) w * (size_t) h)
             return;
-        const bool usePlaned = planed && lightOffsets[2].size() == lightOffsets[0].size();
+        const bool usePlaned = planed && lightOffsetCount[2] == lightOffsetCount[0];
         const int x0 = (int) rect.left, x1 = (int) rect.right, y0 = (int) rect.top, y1 = (int) rect.bottom;
         if (x1 < x0 || y1 < y0)
             return;

@@ -2,6 +2,7 @@
 
 #include "core/formats/ContentBundle.h"
 #include "core/raster/SxImageAlphaByte.h"
+#include "core/system/RowBands.h"
 #include "core/system/SxSmartPtr.h"
 #include "imaging/BoxBlur.h"
 #include "imaging/FractalNoise.h"
@@ -117,25 +118,28 @@ SxImageAlphaByte* composeAbrasionTexture (int W, int H, int seed, const WearMask
         }
     }
     const int power = std::max (P.power, 0);
-    for (int y = 0; y < H; ++y)
+    runRowBands (H, W, [&] (int firstRow, int endRow)
     {
-        auto* out = result->pixels + (size_t) y * (size_t) W;
-        for (int x = 0; x < W; ++x)
+        for (int y = firstRow; y < endRow; ++y)
         {
-            int v = 0;
-            for (size_t j = 0; j < layers.size(); ++j)
+            auto* out = result->pixels + (size_t) y * (size_t) W;
+            for (int x = 0; x < W; ++x)
             {
-                const auto& t = *layers[j].image;
-                const int sample = t.pixels[(size_t) rows[j][(size_t) y] * (size_t) t.width + (size_t) columns[j][(size_t) x]];
-                if (j == 0)
-                    v = sample;
-                else
-                    for (int p = 0; p < power; ++p)
-                        v = v * sample / 255;
+                int v = 0;
+                for (size_t j = 0; j < layers.size(); ++j)
+                {
+                    const auto& t = *layers[j].image;
+                    const int sample = t.pixels[(size_t) rows[j][(size_t) y] * (size_t) t.width + (size_t) columns[j][(size_t) x]];
+                    if (j == 0)
+                        v = sample;
+                    else
+                        for (int p = 0; p < power; ++p)
+                            v = v * sample / 255;
+                }
+                out[x] = (std::uint8_t) v;
             }
-            out[x] = (std::uint8_t) v;
         }
-    }
+    });
     layers.clear();
     if (P.blurRadius > 0.0f)
         blurAlphaImage (*result, *result, P.blurRadius);
@@ -161,7 +165,16 @@ SxImageAlphaByte* buildWearMask (int w, int h, float amount, int seed, const Wea
     if (t == nullptr || t->width != mask->width || t->height != mask->height)
         return mask.release();
 
-    const size_t n = (size_t) mask->width * (size_t) mask->height;
+    // Each mask pixel is its texture pixel through a table of 256 values.
+    const auto shapeThrough = [&] (const std::array<std::uint8_t, 256>& shaped)
+    {
+        const size_t width = (size_t) mask->width;
+        runRowBands (mask->height, mask->width, [&] (int firstRow, int endRow)
+        {
+            for (size_t i = (size_t) firstRow * width, end = (size_t) endRow * width; i < end; ++i)
+                mask->pixels[i] = shaped[t->pixels[i]];
+        });
+    };
     if (P.percentileShaping)
     {
         const float c = std::isfinite (amount) ? std::clamp (amount, 0.0f, 1.0f) : 0.0f;
@@ -173,8 +186,7 @@ SxImageAlphaByte* buildWearMask (int w, int h, float amount, int seed, const Wea
                 const float f = std::clamp (1.0f - cache.distribution[(size_t) k] / c, 0.0f, 1.0f);
                 shaped[(size_t) k] = (std::uint8_t) (int) ((3.0f - 2.0f * f) * f * f * 255.0f + 0.5f);
             }
-            for (size_t i = 0; i < n; ++i)
-                mask->pixels[i] = shaped[t->pixels[i]];
+            shapeThrough (shaped);
         }
     }
     else
@@ -188,8 +200,7 @@ SxImageAlphaByte* buildWearMask (int w, int h, float amount, int seed, const Wea
             const float u = (1.0f - (float) k / 255.0f - b) / d;
             shaped[(size_t) k] = u < 0.0f ? 0 : (std::uint8_t) std::min (255, (int) (std::min (u, 1.0f) * std::min (u, 1.0f) * 255.0f + 0.5f));
         }
-        for (size_t i = 0; i < n; ++i)
-            mask->pixels[i] = shaped[t->pixels[i]];
+        shapeThrough (shaped);
     }
     return mask.release();
 }

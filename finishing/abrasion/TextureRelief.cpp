@@ -1,6 +1,7 @@
 #include "finishing/abrasion/TextureRelief.h"
 
 #include "core/raster/SxImageAlphaByte.h"
+#include "core/system/RowBands.h"
 #include "core/system/SxSmartPtr.h"
 #include "shading/SxShading.h"
 
@@ -112,24 +113,37 @@ SxImageAlphaByte* buildRubMask (const SxImageAlphaByte* T, const SxImageAlphaByt
     {
         return tiling ? std::fmod ((p + 0.5) / scale, (double) size) - 0.5 : (double) p;
     };
-    for (int y = 0; y < h; ++y)
+
+    // Where each column falls on the texture is the same on every row: found once.
+    struct Column { int ca, cb; double fx; };
+    std::vector<Column> columns ((size_t) w);
+    for (int x = 0; x < w; ++x)
     {
-        const double sy = coordinate (y, th);
-        const int y0 = (int) std::floor (sy);
-        const double fy = sy - y0;
-        const int ra = std::clamp (y0, 0, th - 1), rb = std::clamp (y0 + 1, 0, th - 1);
-        for (int x = 0; x < w; ++x)
-        {
-            const double sx = coordinate (x, tw);
-            const int x0 = (int) std::floor (sx);
-            const double fx = sx - x0;
-            const int ca = std::clamp (x0, 0, tw - 1), cb = std::clamp (x0 + 1, 0, tw - 1);
-            const auto at = [&] (int c, int r) { return (double) D[(size_t) r * (size_t) tw + (size_t) c]; };
-            const double top = at (ca, ra) + (at (cb, ra) - at (ca, ra)) * fx;
-            const double bottom = at (ca, rb) + (at (cb, rb) - at (ca, rb)) * fx;
-            const double v = (top + (bottom - top) * fy) * 255.0 / dmax + 0.5;
-            result->pixels[(size_t) y * (size_t) w + (size_t) x] = (std::uint8_t) std::clamp ((int) v, 0, 255);
-        }
+        const double sx = coordinate (x, tw);
+        const int x0 = (int) std::floor (sx);
+        columns[(size_t) x] = { std::clamp (x0, 0, tw - 1), std::clamp (x0 + 1, 0, tw - 1), sx - x0 };
     }
+    auto* out = result->pixels;
+    runRowBands (h, w, [&] (int firstRow, int endRow)
+    {
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const double sy = coordinate (y, th);
+            const int y0 = (int) std::floor (sy);
+            const double fy = sy - y0;
+            const int ra = std::clamp (y0, 0, th - 1), rb = std::clamp (y0 + 1, 0, th - 1);
+            for (int x = 0; x < w; ++x)
+            {
+                const auto& column = columns[(size_t) x];
+                const int ca = column.ca, cb = column.cb;
+                const double fx = column.fx;
+                const auto at = [&] (int c, int r) { return (double) D[(size_t) r * (size_t) tw + (size_t) c]; };
+                const double top = at (ca, ra) + (at (cb, ra) - at (ca, ra)) * fx;
+                const double bottom = at (ca, rb) + (at (cb, rb) - at (ca, rb)) * fx;
+                const double v = (top + (bottom - top) * fy) * 255.0 / dmax + 0.5;
+                out[(size_t) y * (size_t) w + (size_t) x] = (std::uint8_t) std::clamp ((int) v, 0, 255);
+            }
+        }
+    });
     return result.release();
 }

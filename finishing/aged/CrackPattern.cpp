@@ -3,6 +3,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "imaging/FractalNoise.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "shading/DabPainting.h"
@@ -205,6 +206,17 @@ CrackGrowthStats growCracks (const CrackParameters& p, const CrackSensitivity& s
     auto& map = *occupancy;
     const float jitterScale = std::sqrt (p.irr);
 
+    // The walks read neither image, so their dabs are listed as they grow and laid
+    // afterwards, in the same order, on row bands of the images at once: each pixel
+    // meets its dabs in the order one pass would lay them.
+    struct CrackStamp
+    {
+        StrokePoint at;
+        float height;
+        int alpha;
+    };
+    std::vector<CrackStamp> stamps;
+
     while (! walkers.empty())
     {
         const size_t n = walkers.size();
@@ -244,10 +256,8 @@ CrackGrowthStats growCracks (const CrackParameters& p, const CrackSensitivity& s
                 if (d < 0.0f)
                 {
                     const double dd = d;
-                    addCrackBrushDab (heightField, nullptr, at, (float) (dd / -0.01 * 1.5 * dd), brush);
                     const int a = (int) ((float) p.alpha0 * std::min (std::max (d / -0.01f * 1.05f, 0.0f), 1.0f));
-                    if (a > 0)
-                        paintBrushDabRgba (crackColour, nullptr, at, PackedArgb::withAlpha (p.crackColour, (std::uint8_t) a), brush, 1.0f);
+                    stamps.push_back ({ at, (float) (dd / -0.01 * 1.5 * dd), a });
                     ++stats.stamps;
                 }
 
@@ -308,6 +318,22 @@ CrackGrowthStats growCracks (const CrackParameters& p, const CrackSensitivity& s
         walkers.erase (std::remove_if (walkers.begin(), walkers.end(), [] (const CrackWalker& w) { return w.stopped; }),
                        walkers.end());
     }
+
+    if (stamps.empty())
+        return stats;
+    brush.getScaledImage (1.0f);   // the dab is built here, before the bands share the brush
+    const int W = std::max (heightField.width, crackColour.width), H = std::max (heightField.height, crackColour.height);
+    runRowBands (H, W, [&] (int firstRow, int endRow)
+    {
+        const PixelRect rows (0.0f, (float) firstRow, (float) (W - 1), (float) (endRow - 1));
+        for (const auto& s : stamps)
+        {
+            addCrackBrushDab (heightField, nullptr, s.at, s.height, brush, &rows);
+            if (s.alpha > 0)
+                paintBrushDabRgba (crackColour, nullptr, s.at, PackedArgb::withAlpha (p.crackColour, (std::uint8_t) s.alpha),
+                                   brush, 1.0f, &rows);
+        }
+    });
     return stats;
 }
 
@@ -326,7 +352,11 @@ CrackGrowthStats renderCrackImages (const AgedPaintSettings& settings, const SxI
     CrackSensitivity sensitivity { sensitivityImage, p.paintSensitivity, p.s };
 
     SxImageAlphaFloat heightField (W, H);
-    clearImage (crackColour);
+    // Cleared in row bands: on a fresh image this first touches its pages on every thread.
+    runRowBands (H, W, [&crackColour, W] (int firstRow, int endRow)
+    {
+        std::fill (crackColour.pixels + (size_t) firstRow * (size_t) W, crackColour.pixels + (size_t) endRow * (size_t) W, 0u);
+    });
     SxCrackBrush brush ((float) (int) (std::isfinite (renderScale) ? std::clamp (renderScale, 0.0f, 100.0f) * 3.0f : 3.0f), 1.0f, 1.0f);
     brush.buildImage();
 

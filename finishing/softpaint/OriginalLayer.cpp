@@ -19,6 +19,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/PhaseTimes.h"
+#include "core/system/RowBands.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SystemHelpers.h"
 #include "gpu/tiled/GpuTiledOperations.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -216,7 +218,16 @@ void OriginalLayer::buildMask (SxImageAlphaByte& mask)
                 mask.pixels[i] = (std::uint8_t) (255 - mask.pixels[i]);
     }
     else
-        mask.fill (initialFill ? 255 : 0);
+    {
+        // Filled in row bands: a fresh full-size mask has its pages first touched on
+        // every thread instead of one.
+        const std::uint8_t value = initialFill ? 255 : 0;
+        const size_t width = (size_t) mask.width;
+        runRowBands (mask.height, mask.width, [&mask, value, width] (int firstRow, int endRow)
+        {
+            std::memset (mask.pixels + (size_t) firstRow * width, value, (size_t) (endRow - firstRow) * width);
+        });
+    }
 
     applyManualMaskStrokes (mask, strokes);
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -290,4 +292,46 @@ TEST (TextureReliefTest, PlaningAndRubMask)
 
     EXPECT_EQ (reliefTextureFileName (-3), "Canvas_AI_1_t");
     EXPECT_EQ (reliefTextureFileName (12), "Canvas_AI_9_t");
+}
+
+TEST (TextureReliefTest, TiledRubMaskFollowsItsDefinitionOnEveryRow)
+{
+    // A mask tall and wide enough to be made in several row bands, the texture laid
+    // over it repeatedly at a scale that is no whole number.
+    constexpr int tw = 37, th = 23, w = 611, h = 433;
+    constexpr float scale = 0.83f;
+    SxRef<SxImageAlphaByte> texture (SxImageAlphaByte::createBlank (tw, th));
+    SxRef<SxImageAlphaByte> planed (SxImageAlphaByte::createBlank (tw, th));
+    for (int i = 0; i < tw * th; ++i)
+    {
+        texture->pixels[i] = (std::uint8_t) ((i * 97 + 13) % 256);
+        planed->pixels[i] = (std::uint8_t) std::min ((int) texture->pixels[i], 150);
+    }
+    SxRef<SxImageAlphaByte> rub (buildRubMask (texture.get(), planed.get(), w, h, scale));
+    ASSERT_NE (rub, nullptr);
+
+    int dmax = 1;
+    for (int i = 0; i < tw * th; ++i)
+        dmax = std::max (dmax, (int) texture->pixels[i] - (int) planed->pixels[i]);
+    const auto worn = [&] (int c, int r)
+    {
+        const size_t i = (size_t) r * tw + (size_t) c;
+        return (double) std::max (0, (int) texture->pixels[i] - (int) planed->pixels[i]);
+    };
+    int mismatches = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const double sx = std::fmod ((x + 0.5) / scale, (double) tw) - 0.5;
+            const double sy = std::fmod ((y + 0.5) / scale, (double) th) - 0.5;
+            const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
+            const double fx = sx - x0, fy = sy - y0;
+            const int ca = std::clamp (x0, 0, tw - 1), cb = std::clamp (x0 + 1, 0, tw - 1);
+            const int ra = std::clamp (y0, 0, th - 1), rb = std::clamp (y0 + 1, 0, th - 1);
+            const double top = worn (ca, ra) + (worn (cb, ra) - worn (ca, ra)) * fx;
+            const double bottom = worn (ca, rb) + (worn (cb, rb) - worn (ca, rb)) * fx;
+            const int expected = std::clamp ((int) ((top + (bottom - top) * fy) * 255.0 / dmax + 0.5), 0, 255);
+            mismatches += rub->pixels[(size_t) y * w + (size_t) x] != expected ? 1 : 0;
+        }
+    EXPECT_EQ (mismatches, 0);
 }

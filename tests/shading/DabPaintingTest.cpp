@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -231,6 +233,54 @@ TEST (DabPainting, CrackBrushProfile)
     SxBrush base (10.0f, 1.0f, 1.0f);
     base.buildImage();
     EXPECT_EQ (base.getImage()->pixels[5 * 10 + 7], 165) << "the base brush keeps its smooth step";
+}
+
+TEST (DabPainting, DabsLaidOnRowBandsEqualDabsLaidWhole)
+{
+    // Overlapping crack dabs, some reaching over the edges, laid in order once on the
+    // whole images and once on row bands (every dab on every band, clipped to it):
+    // each pixel meets the same dabs in the same order, so the bytes and the heights
+    // must be the same.
+    constexpr int w = 61, h = 47;
+    SxCrackBrush brush (9.0f, 0.6f, 1.0f);
+    brush.buildImage();
+    struct Dab { StrokePoint at; float strength; std::uint32_t colour; };
+    std::vector<Dab> dabs;
+    for (int k = 0; k < 60; ++k)
+        dabs.push_back ({ at ((float) ((k * 37) % (w + 8)) - 4.0f + 0.3f, (float) ((k * 23) % (h + 8)) - 4.0f + 0.6f,
+                              0.4f + 0.01f * (float) k),
+                          0.05f + 0.015f * (float) k,
+                          PackedArgb::fromArgb ((std::uint8_t) (40 + 3 * k), (std::uint8_t) (k * 4), 90, (std::uint8_t) (250 - k)) });
+
+    const std::uint32_t ground = PackedArgb::fromArgb (200, 120, 130, 140);
+    Rgba wholeColour (w, h, ground);
+    SxImageAlphaFloat wholeHeight (w, h);
+    for (const auto& d : dabs)
+    {
+        addCrackBrushDab (wholeHeight, nullptr, d.at, d.strength, brush);
+        paintBrushDabRgba (*wholeColour.image, nullptr, d.at, d.colour, brush, 1.0f);
+    }
+    for (const int rows : { 1, 5, 16 })
+    {
+        SCOPED_TRACE (testing::Message() << rows << " rows a band");
+        Rgba bandColour (w, h, ground);
+        SxImageAlphaFloat bandHeight (w, h);
+        for (int top = 0; top < h; top += rows)
+        {
+            const PixelRect band (0.0f, (float) top, (float) (w - 1), (float) std::min (top + rows - 1, h - 1));
+            for (const auto& d : dabs)
+            {
+                addCrackBrushDab (bandHeight, nullptr, d.at, d.strength, brush, &band);
+                paintBrushDabRgba (*bandColour.image, nullptr, d.at, d.colour, brush, 1.0f, &band);
+            }
+        }
+        EXPECT_EQ (std::memcmp (wholeColour.image->pixels, bandColour.image->pixels, sizeof (std::uint32_t) * (size_t) (w * h)), 0);
+        EXPECT_EQ (std::memcmp (wholeHeight.data, bandHeight.data, sizeof (float) * (size_t) (w * h)), 0);
+    }
+    int painted = 0;
+    for (int i = 0; i < w * h; ++i)
+        painted += wholeColour.image->pixels[i] != ground ? 1 : 0;
+    EXPECT_GT (painted, w * h / 4) << "the dabs cover much of the image";
 }
 
 TEST (DabPainting, TexturesOnAlpha)

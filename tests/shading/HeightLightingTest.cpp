@@ -239,6 +239,33 @@ TEST (HeightLighting, TextureBumpAndPerspective)
     EXPECT_EQ (y, 0.0f);
 }
 
+TEST (HeightLighting, BumpShadingOfALargeImageMatchesItsRectangles)
+{
+    // A field large enough for the whole image to be shaded in several row bands; each
+    // small rectangle (shaded in one piece) crosses the borders between those bands.
+    const int w = 600, h = 300;
+    SxImageAlphaFloat field (w, h);
+    for (int i = 0; i < w * h; ++i)
+        field.data[i] = (float) ((i * 7919) % 23) * 0.05f + (float) (i % w) * 0.001f;
+    SxMaterial material;
+    material.bindHeightField (&field, false);
+    Rgba lit (w, h, argb (255, 100, 100, 100));
+    SxShading shading;
+    shading.prepareLights (lit.image, &material, true);
+    shading.normalisation = 1.0f;
+
+    Alpha whole (w, h);
+    renderBumpShading (shading, *whole.image, &field, material, PixelRect (0, 0, (float) w, (float) h));
+    for (const PixelRect& r : { PixelRect (10, 0, 90, 120), PixelRect (300, 30, 420, 160), PixelRect (520, 200, 599, 299) })
+    {
+        Alpha shade (w, h);
+        renderBumpShading (shading, *shade.image, &field, material, r);
+        for (int y = (int) r.top; y <= (int) r.bottom; ++y)
+            for (int x = (int) r.left; x <= (int) r.right; ++x)
+                ASSERT_EQ (shade.at (x, y), whole.at (x, y)) << x << ", " << y;
+    }
+}
+
 TEST (HeightLighting, RectangleMatchesTheWholeImage)
 {
     // A rough field with a tiled texture: every normal at a rectangle's edge reads
