@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using blendmath::clampByte;
 
@@ -96,34 +97,45 @@ void tileScaledAlphaImage (SxImageAlphaByte& target, const SxImageAlphaByte& sou
             return;
         temp->drawScaled (source, PixelRect::ofSize (source.width, source.height), PixelRect::ofSize (tw, th), 1);
 
-        for (int y = 0; y < target.height; ++y)
+        // The tile column of each target column is the same on every row.
+        std::vector<int> columns ((size_t) target.width);
+        for (int x = 0; x < target.width; ++x)
         {
-            double fy = std::fmod ((double) y + oy, (double) th);
-            if (fy < 0.0)
-                fy += th;
-            const int ty = std::clamp ((int) fy, 0, th - 1);
-            std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
-            for (int x = 0; x < target.width; ++x)
-            {
-                double fx = std::fmod ((double) x + ox, (double) tw);
-                if (fx < 0.0)
-                    fx += tw;
-                row[x] = temp->pixels[(size_t) ty * (size_t) tw + (size_t) std::clamp ((int) fx, 0, tw - 1)];
-            }
+            double fx = std::fmod ((double) x + ox, (double) tw);
+            if (fx < 0.0)
+                fx += tw;
+            columns[(size_t) x] = std::clamp ((int) fx, 0, tw - 1);
         }
+        runRowBands (target.height, target.width, [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+            {
+                double fy = std::fmod ((double) y + oy, (double) th);
+                if (fy < 0.0)
+                    fy += th;
+                const int ty = std::clamp ((int) fy, 0, th - 1);
+                std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
+                const std::uint8_t* tileRow = temp->pixels + (size_t) ty * (size_t) tw;
+                for (int x = 0; x < target.width; ++x)
+                    row[x] = tileRow[columns[(size_t) x]];
+            }
+        });
         return;
     }
 
-    for (int y = 0; y < target.height; ++y)
+    std::vector<float> sourceColumns ((size_t) target.width);
+    for (int x = 0; x < target.width; ++x)
+        sourceColumns[(size_t) x] = (float) std::fmod (((double) x + ox) / s, (double) source.width);
+    runRowBands (target.height, target.width, [&] (int first, int end)
     {
-        const float sy = (float) std::fmod (((double) y + oy) / s, (double) source.height);
-        std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
-        for (int x = 0; x < target.width; ++x)
+        for (int y = first; y < end; ++y)
         {
-            const float sx = (float) std::fmod (((double) x + ox) / s, (double) source.width);
-            row[x] = source.sampleAt (sx, sy, 1);
+            const float sy = (float) std::fmod (((double) y + oy) / s, (double) source.height);
+            std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
+            for (int x = 0; x < target.width; ++x)
+                row[x] = source.sampleAt (sourceColumns[(size_t) x], sy, 1);
         }
-    }
+    });
 }
 
 void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, float scale,

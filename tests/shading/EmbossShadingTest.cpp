@@ -1,3 +1,4 @@
+#include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "shading/EmbossShading.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -144,6 +146,40 @@ TEST (EmbossShading, TilingAndTextureEmboss)
     tileScaledAlphaImage (*target.image, *source.image, 0.25f);
     for (int x = 1; x < 9; ++x)
         EXPECT_EQ (target.at (x, 1), target.at (0, 0)) << "below 0.5 a pre-scaled 1 x 1 copy repeats";
+
+    // A target large enough to be tiled in several row bands: every pixel is the source
+    // pixel its own position gives, with offsets either way and at both scale ranges.
+    Alpha texture (37, 29);
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 37; ++x)
+            texture.at (x, y) = (std::uint8_t) ((x * 31 + y * 17) % 256);
+    struct Case { float scale, ox, oy; };
+    for (const Case c : { Case { 0.3f, -5.0f, 7.0f }, Case { 1.7f, 3.5f, -11.0f } })
+    {
+        Alpha tiled (700, 400);
+        tileScaledAlphaImage (*tiled.image, *texture.image, c.scale, c.ox, c.oy);
+        Alpha small (std::max ((int) (37.0f * c.scale), 1), std::max ((int) (29.0f * c.scale), 1));
+        small.image->drawScaled (*texture.image, PixelRect::ofSize (37, 29), PixelRect::ofSize (small.image->width, small.image->height), 1);
+        int wrong = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 700; ++x)
+            {
+                std::uint8_t expected = 0;
+                if (c.scale < 0.5f)
+                {
+                    const int tw = small.image->width, th = small.image->height;
+                    double fx = std::fmod ((double) x + c.ox, (double) tw), fy = std::fmod ((double) y + c.oy, (double) th);
+                    fx += fx < 0.0 ? tw : 0.0;
+                    fy += fy < 0.0 ? th : 0.0;
+                    expected = small.at (std::clamp ((int) fx, 0, tw - 1), std::clamp ((int) fy, 0, th - 1));
+                }
+                else
+                    expected = texture.image->sampleAt ((float) std::fmod (((double) x + c.ox) / c.scale, 37.0),
+                                                        (float) std::fmod (((double) y + c.oy) / c.scale, 29.0), 1);
+                wrong += tiled.at (x, y) != expected;
+            }
+        EXPECT_EQ (wrong, 0) << "scale " << c.scale;
+    }
 
     // a flat texture with the light straight up leaves the colours
     Rgba image (6, 6, argb (255, 10, 100, 200));
