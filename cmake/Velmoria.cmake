@@ -196,3 +196,48 @@ function(velmoria_build_path target macro path)
   target_compile_definitions(${target} PRIVATE
     "${macro}=velmoriaBuildPath(\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\")")
 endfunction()
+
+# velmoria_cached_command(OUTPUTS files... [INPUTS files or folders...]
+#                         COMMANDS program args... [AND program args...]
+#                         DEPENDS ... COMMENT text)
+# A build-time generator step whose outputs depend only on the generator programs,
+# their arguments and the INPUTS: scripts/cached_outputs.py runs it, or copies
+# what an earlier build on this machine made of the same (a fresh clone then
+# draws nothing again). Without python3 the commands simply run.
+find_program(VELMORIA_PYTHON3 python3)
+function(velmoria_cached_command)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "COMMENT" "OUTPUTS;INPUTS;COMMANDS;DEPENDS")
+  if(VELMORIA_PYTHON3)
+    set(inputs "")
+    if(arg_INPUTS)
+      set(inputs --inputs ${arg_INPUTS})
+    endif()
+    string(REPLACE ";AND;" ";--and;" commands "${arg_COMMANDS}")
+    add_custom_command(
+      OUTPUT ${arg_OUTPUTS}
+      COMMAND ${VELMORIA_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/cached_outputs.py
+              --source-dir ${PROJECT_SOURCE_DIR} --build-dir ${CMAKE_BINARY_DIR}
+              ${inputs} --outputs ${arg_OUTPUTS} -- ${commands}
+      DEPENDS ${arg_DEPENDS} ${PROJECT_SOURCE_DIR}/scripts/cached_outputs.py
+      COMMENT "${arg_COMMENT}"
+      VERBATIM)
+  else()
+    set(steps "")
+    set(step "")
+    foreach(word IN LISTS arg_COMMANDS)
+      if(word STREQUAL "AND")
+        list(APPEND steps COMMAND ${step})
+        set(step "")
+      else()
+        list(APPEND step ${word})
+      endif()
+    endforeach()
+    list(APPEND steps COMMAND ${step})
+    add_custom_command(
+      OUTPUT ${arg_OUTPUTS}
+      ${steps}
+      DEPENDS ${arg_DEPENDS}
+      COMMENT "${arg_COMMENT}"
+      VERBATIM)
+  endif()
+endfunction()
