@@ -181,9 +181,8 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
     // Share of the painted pixels inside dabs that dip well below their neighbours'
     // grain: the dots of the grid. Measured on the same dabs with and without the grain
     // (their coverage ratio is the grain).
-    const auto dotShare = [&] (const std::function<Macchia*()>& make, double& grainDepth)
+    const auto dotShare = [&] (const std::vector<int>& plain, const std::function<Macchia*()>& make, double& grainDepth)
     {
-        const auto plain = strokeAlpha (make(), 0.0f);
         const auto grained = strokeAlpha (make(), 0.35f);   // the shipped looks' bristles
         grainDepth = 0.0;
         if (plain.size() != (size_t) photo->getPixelCount() || grained.size() != plain.size())
@@ -237,8 +236,11 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
     {
         SCOPED_TRACE (c.name);
         double depth = 0.0, fullDepth = 0.0;
-        const double dots = dotShare (c.make, depth);
-        const double fullCanvasDots = dotShare (c.makeWithFullCanvas, fullDepth);
+        // Without grain (bristle strength 0) the brush lays the same dabs whichever
+        // canvas it samples: one render without grain serves both measures.
+        const auto plain = strokeAlpha (c.make(), 0.0f);
+        const double dots = dotShare (plain, c.make, depth);
+        const double fullCanvasDots = dotShare (plain, c.makeWithFullCanvas, fullDepth);
         ASSERT_GE (dots, 0.0) << "too little of the picture lies inside dabs";
         ASSERT_GE (fullCanvasDots, 0.0);
         // The grain is there (the paint thins a little), without a grid of dots; the

@@ -18,6 +18,7 @@
 
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SmallCanvasApp.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,9 @@ namespace
             useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
             MainLayerPanel::install();
             clearLayerPrototypes();
-            component = std::make_unique<VelmoriaAppComponent>();
+            // What the controls, renders and undo do needs no painting at the
+            // program's 1500-pixel canvas.
+            component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
             component->batchFlag = false;   // the window's own background render
         }
