@@ -74,6 +74,11 @@ if command -v ccache >/dev/null; then
   # The precompiled headers: ccache caches the files that include them only when
   # told to overlook the header's time stamps and predefined macros.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # A file's hash is kept by its inode and time stamps: without this, every
+  # compile hashed the precompiled header (136 MB with gcc) and the framework's
+  # headers afresh, and a build whose every compile hit the cache still took a
+  # minute of processor time for the Release program alone.
+  export CCACHE_INODECACHE=true
   ccache -z >/dev/null 2>&1 || true
 fi
 
