@@ -384,6 +384,12 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
     {
         strokeImage.reset();
         litPaint.reset();
+        // The renderer's full-size framebuffers and textures (colour, heights, relief,
+        // shadow, shading) go too: the layers and passes after this one reuse their
+        // memory, where a fresh page costs the system more than the work done on it.
+        const ScopedLayerRender lock;
+        const ScopedGLContext gl;
+        spriteRenderer.reset();
     }
     return output;
 }

@@ -230,3 +230,43 @@ TEST_F (MacchiaFamilyRender, PartlyCoveredPaintKeepsItsColourInTheLitPaint)
     ASSERT_GT (partlyCovered, 500) << "the fixture has no thin paint to look at";
     EXPECT_LT (darkened, (int) painted->getPixelCount() / 1000) << darkened << " pixels came out darker than the grey";
 }
+
+TEST_F (MacchiaFamilyRender, FullSizeRenderFreesTheRendererAndPaintsTheSamePixels)
+{
+    // A render for saving frees the stroke image, the lit paint and the renderer with its
+    // full-size GL buffers once the layer is composited; the pixels are those of a render
+    // that keeps them, and the next render builds everything again.
+    const auto cases = familyCases();
+    for (const auto& c : cases)
+    {
+        const std::string name = c.className;
+        if (name != "Macchia" && name != "Macchia (wet)" && name != "PointillismD")
+            continue;
+        SCOPED_TRACE (name);
+        const auto kept = renderOnce (c);
+        ASSERT_NE (kept, nullptr);
+
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto* effect = scene.add (c.make());
+        commonLook (*effect);
+        c.look (*effect);
+        RenderRequest request;
+        request.scale = scene.getRenderScale();
+        request.highResolution = 1;
+        scene.manager.setPendingRenderParams (request);
+        const auto saved = scene.render();
+        ASSERT_NE (saved, nullptr);
+        EXPECT_TRUE (saved->equals (*kept)) << "freeing the render objects changed the pixels";
+        EXPECT_EQ (effect->getSpriteRenderer(), nullptr);
+        EXPECT_EQ (effect->getLitPaint(), nullptr);
+        EXPECT_EQ (effect->getStrokeImage(), nullptr);
+
+        request.highResolution = 0;
+        scene.manager.setPendingRenderParams (request);
+        effect->setNeedsRender (true);
+        const auto again = scene.render();
+        ASSERT_NE (again, nullptr);
+        EXPECT_TRUE (again->equals (*kept)) << "the render after a full-size one";
+        EXPECT_NE (effect->getSpriteRenderer(), nullptr);
+    }
+}
