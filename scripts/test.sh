@@ -147,6 +147,15 @@ fi
 
 cd "$TEST_DIR"
 [ "${BUILD_ONLY:-0}" = "1" ] && SKIP_TESTS=1
+# CTest starts the longest tests first when it has their times from an earlier
+# run, so two cores don't end on one long test alone. A fresh build folder takes
+# the times this checkout carries (refreshed by copying a build folder's
+# Testing/Temporary/CTestCostData.txt to tests/ctest_costs.txt).
+costs="$TEST_DIR/Testing/Temporary/CTestCostData.txt"
+if [ ! -s "$costs" ] && [ -f "$ROOT/tests/ctest_costs.txt" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp "$ROOT/tests/ctest_costs.txt" "$costs"
+fi
 if [ "${SKIP_TESTS:-0}" != "1" ]; then
   begin_phase "tests unit+gl"
   # Plain and GL tests first, then the ones that need a display.
