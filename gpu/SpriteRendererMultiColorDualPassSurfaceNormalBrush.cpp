@@ -289,8 +289,16 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     if (! hasReliefBuffer || reliefWidth <= 0 || reliefHeight <= 0)
         return;
     ensureProgramOf (shadowProgram);
+    const bool gatherOcclusion = shadowGathersOcclusion();
+    if (shadowProgram != nullptr && shadowProgramGathersOcclusion != gatherOcclusion)
+        shadowProgram.reset();
     if (shadowProgram == nullptr)
-        shadowProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), shaderFile ("DualPass/Shadow.frag"), { "position", "inputTextureCoordinate" });
+    {
+        // Without the occlusion its nine height taps a pixel are left out of the program.
+        const juce::String fragment = (gatherOcclusion ? "" : "#define WITHOUT_OCCLUSION\n") + shaderFile ("DualPass/Shadow.frag");
+        shadowProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), fragment, { "position", "inputTextureCoordinate" });
+        shadowProgramGathersOcclusion = gatherOcclusion;
+    }
     if (shadowProgram == nullptr)
         return;
 

@@ -118,6 +118,9 @@ protected:
     static bool ensureFramebuffer (FramebufferTarget& target, int width, int height);
     /** Deletes the target's framebuffer and texture and clears it. */
     static void releaseFramebuffer (FramebufferTarget& target);
+    /** True when the shadow step works out the occlusion (green): unless the occlusion
+        strength is 0, which makes the shading step multiply the green by 0. */
+    virtual bool shadowGathersOcclusion() const { return aoStrength != 0.0f; }
 
     unsigned int heightFramebuffer = 0, heightTextureName = 0;   ///< the height buffer
     bool hasHeightBuffer = false;                                ///< it exists
@@ -134,6 +137,7 @@ protected:
     unsigned int shadowFramebuffer = 0, shadowTextureName = 0;   ///< shadow (red) and occlusion (green)
     bool hasShadowAO = false;                                    ///< the shadow step ran in this finishPasses
     std::unique_ptr<GLProgram> shadowProgram;                    ///< shadow step
+    bool shadowProgramGathersOcclusion = true;                   ///< its text works out the occlusion
 
 private:
     void freeDualPassResources();

@@ -116,6 +116,73 @@ TEST_F (DualPassRendererTest, TiltedNormalsLightAndShadeAndRenderPassesFillTheBu
     EXPECT_FALSE (seq.hasReliefBufferNow());
 }
 
+namespace
+{
+    /** The dual-pass renderer whose shadow step works out the occlusion whatever its strength. */
+    struct AlwaysGatheringOcclusion : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
+        bool shadowGathersOcclusion() const override { return true; }
+    };
+
+    /** Overlapping dabs of several heights, tilted normals, a cast shadow and softened
+        normals; the occlusion strength as given. */
+    void setUpShadowCase (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, float occlusion)
+    {
+        r.reliefLightAzimuth = 0.25f;
+        r.castShadowStrength = 0.8f;
+        r.aoStrength = occlusion;
+        r.softenSurfaceNormals = 0.5f;
+        r.reliefDepth = 1.0f;
+    }
+
+    void addShadowCaseDabs (SpriteList& dabs, SpriteSheet& atlas)
+    {
+        for (int i = 0; i < 6; ++i)
+            addDab (dabs, atlas, i % 2, 6.0f + 7.0f * (float) i, 10.0f + 5.0f * (float) i, 20.0f + 2.0f * (float) i, 0xffffffffu)
+                ->setOptions (0.0f, (float) (i % 3) / 2.0f, 0.0f);
+    }
+}
+
+TEST_F (DualPassRendererTest, ShadowWithoutOcclusionLightsTheSameBytesAsOneThatGathersIt)
+{
+    // The shadow step leaves the occlusion out of its program while the occlusion
+    // strength is 0: the lit bytes must be those of the step that works it out. One
+    // renderer switched between strengths must switch its program with them.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                                  makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
+                                                                  kWhiteLight);
+    for (const float occlusion : { 0.0f, 0.8f, 0.0f })
+    {
+        AlwaysGatheringOcclusion gathering (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f,
+                                            0.0f, 0.4f, 1.0f, kWhiteLight);
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                                  makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
+                                                                  kWhiteLight);
+        setUpShadowCase (gathering, occlusion);
+        setUpShadowCase (plain, occlusion);
+        setUpShadowCase (switching, occlusion);
+        SpriteList dabs;
+        addShadowCaseDabs (dabs, *atlas);
+        auto reference = light (gathering, dabs);
+        EXPECT_EQ (maxByteDifference (*light (plain, dabs), *reference), 0) << "occlusion " << occlusion;
+        EXPECT_EQ (maxByteDifference (*light (switching, dabs), *reference), 0) << "occlusion " << occlusion << ", switched";
+    }
+
+    // The case casts a shadow: without it the bytes differ.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush unshadowed (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                                   makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
+                                                                   kWhiteLight);
+    setUpShadowCase (unshadowed, 0.0f);
+    unshadowed.castShadowStrength = 0.0f;
+    AlwaysGatheringOcclusion shadowed (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f,
+                                       0.4f, 1.0f, kWhiteLight);
+    setUpShadowCase (shadowed, 0.0f);
+    SpriteList dabs;
+    addShadowCaseDabs (dabs, *atlas);
+    EXPECT_GT (maxByteDifference (*light (unshadowed, dabs), *light (shadowed, dabs)), 2);
+}
+
 TEST_F (DualPassRendererTest, NothingHappensBeforeAFreshPassOrOutsideTheImage)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.4f,

@@ -44,11 +44,16 @@ void main()
     float distT = clamp (occDist / max (steps * u_stepPx, 0.0001), 0.0, 1.0);
     float knee = (0.15 + 0.9 * u_shadowSoftness) * (1.0 + 2.0 * distT);
     float shadow = occ / (occ + knee) * (1.0 - 0.6 * distT);
+#ifdef WITHOUT_OCCLUSION
+    // No occlusion strength: the shading step multiplies the green by 0, whatever it holds.
+    float ao = 0.0;
+#else
     vec2 ax = vec2 (u_aoRadius, 0.0) * texel, ay = vec2 (0.0, u_aoRadius) * texel;
     float m = (h0 + H (uv + 0.5 * ax) + H (uv - 0.5 * ax) + H (uv + ax) + H (uv - ax)
                   + H (uv + 0.5 * ay) + H (uv - 0.5 * ay) + H (uv + ay) + H (uv - ay)) * 0.11111;
     float a = max ((m - h0) * u_reliefScale, 0.0);
     float ao = a * a / (a * a + 1.0);
+#endif
     // The hash repeats every 512 pixels: its sine argument stays below 2^16, past which
     // the GL's sine is not a number (and the clamp would drop shadow and occlusion).
     float dither = (fract (sin (dot (mod (gl_FragCoord.xy, 512.0), vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
