@@ -101,7 +101,9 @@ void SpriteRendererWetOilBrush::renderReliefPass (SxImageRgbaBytes* target, Spri
 juce::String SpriteRendererWetOilBrush::fragmentShader() const
 {
     const char* grey = noNormalSheet ? "brush.r" : "dot (brush.rgb, vec3 (0.299, 0.587, 0.114))";
-    return SpriteShaderBlocks::prelude() + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
+    // Without a photo or at spill 0 the spill step is left out (its factor is 1).
+    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::spillFunction (paintedSteps().spill)
+         + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
 }
 
 void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms)

@@ -45,7 +45,8 @@ public:
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
     void renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
                                  SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase) override;
-    /** The wet-oil dab text (grey from the brush luminance with a normal atlas, else its red). */
+    /** The wet-oil dab text (grey from the brush luminance with a normal atlas, else its
+        red); the spill step only while spill can change a pixel. */
     juce::String fragmentShader() const override;
     /** The dual-pass uniforms, the pattern target, and the wet canvas copied from the framebuffer. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;

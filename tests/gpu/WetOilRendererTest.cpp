@@ -136,6 +136,67 @@ TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshD
     }
 }
 
+namespace
+{
+    /** The wet-oil renderer whose dab text keeps the spill step even at spill 0. */
+    struct SpillStepKept : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        SpriteShaderBlocks::Steps paintedSteps() const override
+        {
+            auto steps = SpriteRendererWetOilBrush::paintedSteps();
+            steps.spill = true;
+            return steps;
+        }
+    };
+
+    /** Overlapping dabs of several colours over a photo, wet: what they paint. */
+    SxRef<SxImageRgbaBytes> paintOverlappingWetDabs (SpriteRendererWetOilBrush& r, SpriteSheet& atlas)
+    {
+        r.wetness = 0.6f;
+        r.wetCanvasRefreshInterval = 2;
+        SpriteList list;
+        for (int i = 0; i < 12; ++i)
+            addDab (list, atlas, i % 2, 3.0f + 4.0f * (float) i, 2.0f + 2.0f * (float) (i % 5), 18.0f,
+                    PackedArgb::fromArgb (255, (uint8_t) (20 * i), (uint8_t) (240 - 15 * i), (uint8_t) (60 + 10 * i)));
+        auto target = makeImage (64, 32, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        return target;
+    }
+}
+
+TEST_F (WetOilRendererTest, SpillStepIsLeftOutOnlyWhereItCannotChangeAPixel)
+{
+    // A photo of varied colour: the spill step compares every dab with it.
+    auto photo = makeImage (64, 32, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            photo->pixels[y * 64 + x] = PackedArgb::fromArgb (255, (uint8_t) (x * 4), (uint8_t) (y * 8), 128);
+
+    // At spill 0 the text without the step paints the bytes of the text with it.
+    SpriteRendererWetOilBrush leftOut (sheetList, nullptr, 1.0f, photo.get(), nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    SpillStepKept kept (sheetList, nullptr, 1.0f, photo.get(), nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    auto withoutStep = paintOverlappingWetDabs (leftOut, *atlas);
+    EXPECT_EQ (maxByteDifference (*withoutStep, *paintOverlappingWetDabs (kept, *atlas)), 0);
+
+    // Switched on and off between passes of one renderer, the step comes and goes with it:
+    // a black dab over a white photo loses its paint at spill 1.
+    auto white = makeImage (64, 64, 0xffffffffu);
+    SpriteRendererWetOilBrush r (sheetList, nullptr, 1.0f, white.get(), nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    for (const float spill : { 0.0f, 1.0f, 0.0f, 1.0f })
+    {
+        r.spill = spill;
+        SpriteList list;
+        addDab (list, *atlas, 1, 16.0f, 16.0f, 32.0f, PackedArgb::fromArgb (255, 0, 0, 0));
+        auto target = makeImage (64, 64, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        if (spill == 0.0f)
+            EXPECT_GT (PackedArgb::getAlpha (target->pixels[32 * 64 + 32]), 200) << "spill 0";
+        else
+            EXPECT_EQ (PackedArgb::getAlpha (target->pixels[32 * 64 + 32]), 0) << "spill 1";
+    }
+}
+
 TEST_F (WetOilRendererTest, SettersOwnTheirImagesAndClampTheBoosts)
 {
     auto r = makeRenderer();
