@@ -628,13 +628,18 @@ void SpriteRendererWetOilBrush::runCrossBleedPass()
     crossBleedDone = true;
 }
 
+float SpriteRendererWetOilBrush::fieldDrag() const
+{
+    return juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag);
+}
+
 void SpriteRendererWetOilBrush::setFieldUniforms (GLProgram& p, float amount, bool normalMap)
 {
     bindFlowInputs (p);
     setPatternUniforms (p);
     glUniform1f (p.uniformIndex ("u_amount"), juce::jlimit (0.0f, 1.0f, amount));
     glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
-    glUniform1f (p.uniformIndex ("u_reliefDrag"), juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag));
+    glUniform1f (p.uniformIndex ("u_reliefDrag"), fieldDrag());
     glUniform1f (p.uniformIndex ("u_furrow"), juce::jlimit (0.0f, 1.0f, furrow));
     glUniform1f (p.uniformIndex ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
     glUniform1f (p.uniformIndex ("u_crossBleed"), juce::jlimit (0.0f, 1.0f, crossBleed));
@@ -671,9 +676,15 @@ void SpriteRendererWetOilBrush::runFieldPass()
     const int w = wetCanvasWidth, h = wetCanvasHeight;
     if (w <= 0 || h <= 0)
         return;
-    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/Field.glsl");
+    // Without drag the pulls never run: the program leaves them out.
+    const bool drags = fieldPassDrags();
+    if (fieldProgram != nullptr && fieldProgramDrags != drags)
+        fieldProgram.reset();
+    const juce::String fragment = (drags ? "" : "#define WITHOUT_DRAG\n") + shaderFile ("WetOil/ColourOrder.glsl")
+                                + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/Field.glsl");
     if (! ensurePostProgram (fieldProgram, fragment))
         return;
+    fieldProgramDrags = drags;
     uploadTensorTexture();
     uploadGatingTexture();
     uploadStripeTexture();

@@ -424,6 +424,65 @@ namespace
     }
 }
 
+namespace
+{
+    /** The wet-oil renderer whose field pass keeps the finger pulls in its program even without drag. */
+    struct FieldPullsKept : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        bool fieldPassDrags() const override { return true; }
+    };
+
+    /** A diagonal flow that turns across the picture, a stripe and a gating image of
+        varied values: every input the field pass and its pulls read. */
+    SxImageRgbaBytes* makeVariedImage (int w, int h, int seed)
+    {
+        auto* img = SxImageRgbaBytes::createBlank (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img->pixels[y * w + x] = PackedArgb::fromArgb ((uint8_t) ((x * 7 + y * 3 + seed) & 255), (uint8_t) ((x * 5 + seed * 3) & 255),
+                                                               (uint8_t) ((y * 9 + seed) & 255), (uint8_t) ((x * y + seed * 7) & 255));
+        return img;
+    }
+
+    /** The field pass at the drag given, over painted dabs with a cast shadow: the lit paint. */
+    SxRef<SxImageRgbaBytes> litWithField (SpriteRendererWetOilBrush& r, const SpriteSheet& atlas, float drag)
+    {
+        const int w = 64, h = 48;
+        r.castShadowStrength = 0.5f;
+        r.patternEnabled = true;
+        r.setTensorField (makeVariedImage (w, h, 1), 0.0f);
+        r.setStripeImage (makeVariedImage (w, h, 2));
+        r.setGatingImage (makeVariedImage (w, h, 3));
+        r.setCrossBleedAndStreak (0.6f, 0.2f);
+        r.setFieldStrength (0.6f);
+        r.reliefDrag = drag;
+        r.furrow = 0.5f;
+        SpriteList dabs;
+        addDabField (dabs, atlas, w, h, 24, 16, 12);
+        return paintAndFinish (r, dabs, w, h);
+    }
+}
+
+TEST_F (WetOilRendererTest, FieldPassWithoutDragLightsTheSameBytesAsTheOneWithThePulls)
+{
+    // At drag 0 the field program leaves the pulls out: the lit bytes must be those of
+    // the program that keeps them. One renderer switched between drags must switch its
+    // program with them.
+    SpriteRendererWetOilBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                         0.3f, 0.5f, kWhiteLight);
+    for (const float drag : { 0.0f, 1.0f, 0.0f })
+    {
+        FieldPullsKept kept (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
+                             kWhiteLight);
+        SpriteRendererWetOilBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                         0.3f, 0.5f, kWhiteLight);
+        const auto reference = litWithField (kept, *atlas, drag);
+        EXPECT_EQ (maxByteDifference (*litWithField (plain, *atlas, drag), *reference), 0) << "drag " << drag;
+        EXPECT_EQ (maxByteDifference (*litWithField (switching, *atlas, drag), *reference), 0) << "drag " << drag << ", switched";
+    }
+}
+
 TEST_F (WetOilRendererTest, WetPaintLandsWhereTheDualPassRendererPutsIt)
 {
     // Sizes around the ones the effects paint: a dab list of thousands of dabs, drawn
