@@ -1,5 +1,6 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/FramebufferHelpers.h"
+#include "gpu/ShaderFiles.h"
 
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
@@ -118,21 +119,21 @@ TEST_F (DualPassRendererTest, TiltedNormalsLightAndShadeAndRenderPassesFillTheBu
 
 namespace
 {
-    /** The dual-pass renderer whose shadow step works out the occlusion whatever its strength. */
-    struct AlwaysGatheringOcclusion : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    /** The dual-pass renderer whose shadow step runs the whole text, every step in. */
+    struct WholeShadowText : SpriteRendererMultiColorDualPassSurfaceNormalBrush
     {
         using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
-        bool shadowGathersOcclusion() const override { return true; }
+        juce::String shadowStepShader (bool) const override { return shaderFile ("DualPass/Shadow.frag"); }
     };
 
-    /** Overlapping dabs of several heights, tilted normals, a cast shadow and softened
-        normals; the occlusion strength as given. */
-    void setUpShadowCase (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, float occlusion)
+    /** Overlapping dabs of several heights, tilted normals and a cast shadow; the
+        occlusion strength and the softening as given. */
+    void setUpShadowCase (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, float occlusion, float softening = 0.5f)
     {
         r.reliefLightAzimuth = 0.25f;
         r.castShadowStrength = 0.8f;
         r.aoStrength = occlusion;
-        r.softenSurfaceNormals = 0.5f;
+        r.softenSurfaceNormals = softening;
         r.reliefDepth = 1.0f;
     }
 
@@ -144,29 +145,33 @@ namespace
     }
 }
 
-TEST_F (DualPassRendererTest, ShadowWithoutOcclusionLightsTheSameBytesAsOneThatGathersIt)
+TEST_F (DualPassRendererTest, ShadowStepTextsWithoutIdleStepsLightTheSameBytesAsTheWholeText)
 {
-    // The shadow step leaves the occlusion out of its program while the occlusion
-    // strength is 0: the lit bytes must be those of the step that works it out. One
-    // renderer switched between strengths must switch its program with them.
+    // The shadow step leaves out of its program the occlusion at strength 0, the
+    // softening at 0.01 or less and the guide without a guide texture: the lit bytes
+    // must be those of the whole text. One renderer switched between strengths must
+    // switch its program with them.
     SpriteRendererMultiColorDualPassSurfaceNormalBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr,
                                                                   makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
                                                                   kWhiteLight);
-    for (const float occlusion : { 0.0f, 0.8f, 0.0f })
+    struct Case { float occlusion, softening; };
+    for (const Case c : { Case { 0.0f, 0.5f }, Case { 0.8f, 0.5f }, Case { 0.0f, 0.0f }, Case { 0.8f, 0.01f },
+                          Case { 0.0f, 0.5f } })
     {
-        AlwaysGatheringOcclusion gathering (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f,
-                                            0.0f, 0.4f, 1.0f, kWhiteLight);
+        WholeShadowText whole (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f,
+                               1.0f, kWhiteLight);
         SpriteRendererMultiColorDualPassSurfaceNormalBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr,
                                                                   makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
                                                                   kWhiteLight);
-        setUpShadowCase (gathering, occlusion);
-        setUpShadowCase (plain, occlusion);
-        setUpShadowCase (switching, occlusion);
+        setUpShadowCase (whole, c.occlusion, c.softening);
+        setUpShadowCase (plain, c.occlusion, c.softening);
+        setUpShadowCase (switching, c.occlusion, c.softening);
         SpriteList dabs;
         addShadowCaseDabs (dabs, *atlas);
-        auto reference = light (gathering, dabs);
-        EXPECT_EQ (maxByteDifference (*light (plain, dabs), *reference), 0) << "occlusion " << occlusion;
-        EXPECT_EQ (maxByteDifference (*light (switching, dabs), *reference), 0) << "occlusion " << occlusion << ", switched";
+        auto reference = light (whole, dabs);
+        EXPECT_EQ (maxByteDifference (*light (plain, dabs), *reference), 0) << "occlusion " << c.occlusion << ", softening " << c.softening;
+        EXPECT_EQ (maxByteDifference (*light (switching, dabs), *reference), 0)
+            << "occlusion " << c.occlusion << ", softening " << c.softening << ", switched";
     }
 
     // The case casts a shadow: without it the bytes differ.
@@ -175,7 +180,7 @@ TEST_F (DualPassRendererTest, ShadowWithoutOcclusionLightsTheSameBytesAsOneThatG
                                                                    kWhiteLight);
     setUpShadowCase (unshadowed, 0.0f);
     unshadowed.castShadowStrength = 0.0f;
-    AlwaysGatheringOcclusion shadowed (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f,
+    WholeShadowText shadowed (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f,
                                        0.4f, 1.0f, kWhiteLight);
     setUpShadowCase (shadowed, 0.0f);
     SpriteList dabs;

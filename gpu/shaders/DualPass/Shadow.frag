@@ -1,3 +1,5 @@
+// Built with WITHOUT_OCCLUSION, WITHOUT_SOFTENING or WITHOUT_GUIDE defined the text
+// leaves out a step that cannot change a pixel at the renderer's present strengths.
 precision highp float;
 uniform sampler2D u_heightTexture;
 uniform sampler2D u_reliefGuide;
@@ -15,20 +17,26 @@ uniform float u_heightSoften;
 varying vec2 textureCoordinate;
 float H (vec2 uv)
 {
+#ifdef WITHOUT_GUIDE
+    return texture2D (u_heightTexture, uv).r * u_reliefDepthGain;
+#else
     float gain = u_reliefDepthGain;
     if (u_reliefGuideEnabled > 0) gain = mix (1.0, u_reliefDepthGain, texture2D (u_reliefGuide, uv).r);
     return texture2D (u_heightTexture, uv).r * gain;
+#endif
 }
 void main()
 {
     vec2 uv = textureCoordinate;
     vec2 texel = 1.0 / u_resolution;
     float h0 = H (uv);
+#ifndef WITHOUT_SOFTENING
     if (u_heightSoften > 0.01)
     {
         vec2 sx = vec2 (u_heightSoften, 0.0) * texel, sy = vec2 (0.0, u_heightSoften) * texel;
         h0 = (h0 + H (uv + sx) + H (uv - sx) + H (uv + sy) + H (uv - sy)) / 5.0;
     }
+#endif
     float steps = float (u_steps);
     float occ = 0.0;
     float occDist = steps * u_stepPx;
