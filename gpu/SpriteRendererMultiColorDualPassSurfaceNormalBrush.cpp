@@ -118,6 +118,21 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::reliefPassShade
          + shaderFile ("DualPass/ReliefMain.glsl");
 }
 
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadowStepShader (bool guided) const
+{
+    // At occlusion strength 0 the shading step multiplies the occlusion by 0; at a
+    // softening of 0.01 or less the height is not softened; without a guide the gain
+    // is the relief depth gain everywhere.
+    juce::String defines;
+    if (aoStrength == 0.0f)
+        defines << "#define WITHOUT_OCCLUSION\n";
+    if (! (softenSurfaceNormals > 0.01f))
+        defines << "#define WITHOUT_SOFTENING\n";
+    if (! guided)
+        defines << "#define WITHOUT_GUIDE\n";
+    return defines + shaderFile ("DualPass/Shadow.frag");
+}
+
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingShader() const
 {
     return shaderFile ("DualPass/Shading.frag");
@@ -288,12 +303,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
 {
     if (! hasReliefBuffer || reliefWidth <= 0 || reliefHeight <= 0)
         return;
-    ensureProgramOf (shadowProgram);
-    if (shadowProgram == nullptr)
-        shadowProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), shaderFile ("DualPass/Shadow.frag"), { "position", "inputTextureCoordinate" });
-    if (shadowProgram == nullptr)
-        return;
-
     if (shadowFramebuffer == 0)
     {
         glActiveTexture (GL_TEXTURE0);
@@ -321,6 +330,23 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
                         * (std::clamp (reliefDepth, 0.0f, 1.0f) * 10.0f + 4.0f)
                         * std::clamp (reliefLightDepth, 0.0f, 1.0f) * D;
     const unsigned int guide = reliefGuideTexture (scale, reliefDepth, dampenSurfaceNormals);
+
+    // The program's text leaves out the steps that cannot change a pixel; it is built
+    // again when that changes.
+    ensureProgramOf (shadowProgram);
+    const juce::String fragment = shadowStepShader (guide != 0);
+    if (shadowProgram != nullptr && shadowProgramText != fragment)
+        shadowProgram.reset();
+    if (shadowProgram == nullptr)
+    {
+        shadowProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), fragment, { "position", "inputTextureCoordinate" });
+        shadowProgramText = fragment;
+    }
+    if (shadowProgram == nullptr)
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        return;
+    }
 
     GLProgram& p = *shadowProgram;
     p.use();

@@ -72,6 +72,11 @@ public:
     virtual juce::String heightPassShader() const;
     /** The fragment text of the relief pass. */
     juce::String reliefPassShader() const;
+    /** The fragment text of the shadow step, without the steps that cannot change a pixel
+        at the present strengths: the occlusion (green) at occlusion strength 0, the
+        softening of the height at a softening of 0.01 or less, and the guide's gain
+        without a guide texture. */
+    virtual juce::String shadowStepShader (bool guided) const;
     /** The fragment text of the shading step (called by nothing in the renderer). */
     juce::String shadingShader() const;
     /** The colour texture's GL name. */
@@ -134,6 +139,7 @@ protected:
     unsigned int shadowFramebuffer = 0, shadowTextureName = 0;   ///< shadow (red) and occlusion (green)
     bool hasShadowAO = false;                                    ///< the shadow step ran in this finishPasses
     std::unique_ptr<GLProgram> shadowProgram;                    ///< shadow step
+    juce::String shadowProgramText;                              ///< its fragment text
 
 private:
     void freeDualPassResources();

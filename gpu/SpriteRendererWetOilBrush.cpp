@@ -101,7 +101,9 @@ void SpriteRendererWetOilBrush::renderReliefPass (SxImageRgbaBytes* target, Spri
 juce::String SpriteRendererWetOilBrush::fragmentShader() const
 {
     const char* grey = noNormalSheet ? "brush.r" : "dot (brush.rgb, vec3 (0.299, 0.587, 0.114))";
-    return SpriteShaderBlocks::prelude() + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
+    // Without a photo or at spill 0 the spill step is left out (its factor is 1).
+    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::spillFunction (paintedSteps().spill)
+         + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
 }
 
 void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms)
@@ -626,13 +628,18 @@ void SpriteRendererWetOilBrush::runCrossBleedPass()
     crossBleedDone = true;
 }
 
+float SpriteRendererWetOilBrush::fieldDrag() const
+{
+    return juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag);
+}
+
 void SpriteRendererWetOilBrush::setFieldUniforms (GLProgram& p, float amount, bool normalMap)
 {
     bindFlowInputs (p);
     setPatternUniforms (p);
     glUniform1f (p.uniformIndex ("u_amount"), juce::jlimit (0.0f, 1.0f, amount));
     glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
-    glUniform1f (p.uniformIndex ("u_reliefDrag"), juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, crossBleed) * reliefDrag));
+    glUniform1f (p.uniformIndex ("u_reliefDrag"), fieldDrag());
     glUniform1f (p.uniformIndex ("u_furrow"), juce::jlimit (0.0f, 1.0f, furrow));
     glUniform1f (p.uniformIndex ("u_isNormalMap"), normalMap ? 1.0f : 0.0f);
     glUniform1f (p.uniformIndex ("u_crossBleed"), juce::jlimit (0.0f, 1.0f, crossBleed));
@@ -669,9 +676,15 @@ void SpriteRendererWetOilBrush::runFieldPass()
     const int w = wetCanvasWidth, h = wetCanvasHeight;
     if (w <= 0 || h <= 0)
         return;
-    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/Field.glsl");
+    // Without drag the pulls never run: the program leaves them out.
+    const bool drags = fieldPassDrags();
+    if (fieldProgram != nullptr && fieldProgramDrags != drags)
+        fieldProgram.reset();
+    const juce::String fragment = (drags ? "" : "#define WITHOUT_DRAG\n") + shaderFile ("WetOil/ColourOrder.glsl")
+                                + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/Field.glsl");
     if (! ensurePostProgram (fieldProgram, fragment))
         return;
+    fieldProgramDrags = drags;
     uploadTensorTexture();
     uploadGatingTexture();
     uploadStripeTexture();

@@ -45,7 +45,8 @@ public:
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
     void renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
                                  SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase) override;
-    /** The wet-oil dab text (grey from the brush luminance with a normal atlas, else its red). */
+    /** The wet-oil dab text (grey from the brush luminance with a normal atlas, else its
+        red); the spill step only while spill can change a pixel. */
     juce::String fragmentShader() const override;
     /** The dual-pass uniforms, the pattern target, and the wet canvas copied from the framebuffer. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
@@ -116,6 +117,11 @@ protected:
     int colourBatchLength() const override;
     /** After a whole refresh interval of dabs, copies the area they touched into the wet canvas. */
     void colourBatchDrawn (SpriteList& list, int first, int end) override;
+    /** The drag strength of the field pass: the cross-bleed times the relief drag, 0..1. */
+    float fieldDrag() const;
+    /** True when the field pass's program drags the fields with the finger pulls: unless
+        the drag strength is 0, which keeps the pulls from running anywhere. */
+    virtual bool fieldPassDrags() const { return fieldDrag() > 0.0f; }
 
 private:
     /** The pattern pass's stream: the plain one and the canvas values (the dab's position). */
@@ -148,6 +154,7 @@ private:
     unsigned int patternFramebuffer = 0, patternTexture = 0;
     int patternWidthPixels = 0, patternHeightPixels = 0;
     std::unique_ptr<GLProgram> patternProgram, bleedProgram, crossBleedProgram, fieldProgram;
+    bool fieldProgramDrags = true;   // the field program's text holds the pulls
     int bleedWidth = 0, bleedHeight = 0, crossBleedWidth = 0, crossBleedHeight = 0, fieldWidth = 0, fieldHeight = 0;
 
     /** Builds a post-pass program once; false (and null) when it does not link. */

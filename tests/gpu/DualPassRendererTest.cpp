@@ -1,5 +1,6 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/FramebufferHelpers.h"
+#include "gpu/ShaderFiles.h"
 
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
@@ -114,6 +115,77 @@ TEST_F (DualPassRendererTest, TiltedNormalsLightAndShadeAndRenderPassesFillTheBu
     seq.render (target.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
     EXPECT_EQ (PackedArgb::getAlpha (target->pixels[44 * 64 + 44]), 255);
     EXPECT_FALSE (seq.hasReliefBufferNow());
+}
+
+namespace
+{
+    /** The dual-pass renderer whose shadow step runs the whole text, every step in. */
+    struct WholeShadowText : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
+        juce::String shadowStepShader (bool) const override { return shaderFile ("DualPass/Shadow.frag"); }
+    };
+
+    /** Overlapping dabs of several heights, tilted normals and a cast shadow; the
+        occlusion strength and the softening as given. */
+    void setUpShadowCase (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, float occlusion, float softening = 0.5f)
+    {
+        r.reliefLightAzimuth = 0.25f;
+        r.castShadowStrength = 0.8f;
+        r.aoStrength = occlusion;
+        r.softenSurfaceNormals = softening;
+        r.reliefDepth = 1.0f;
+    }
+
+    void addShadowCaseDabs (SpriteList& dabs, SpriteSheet& atlas)
+    {
+        for (int i = 0; i < 6; ++i)
+            addDab (dabs, atlas, i % 2, 6.0f + 7.0f * (float) i, 10.0f + 5.0f * (float) i, 20.0f + 2.0f * (float) i, 0xffffffffu)
+                ->setOptions (0.0f, (float) (i % 3) / 2.0f, 0.0f);
+    }
+}
+
+TEST_F (DualPassRendererTest, ShadowStepTextsWithoutIdleStepsLightTheSameBytesAsTheWholeText)
+{
+    // The shadow step leaves out of its program the occlusion at strength 0, the
+    // softening at 0.01 or less and the guide without a guide texture: the lit bytes
+    // must be those of the whole text. One renderer switched between strengths must
+    // switch its program with them.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                                  makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
+                                                                  kWhiteLight);
+    struct Case { float occlusion, softening; };
+    for (const Case c : { Case { 0.0f, 0.5f }, Case { 0.8f, 0.5f }, Case { 0.0f, 0.0f }, Case { 0.8f, 0.01f },
+                          Case { 0.0f, 0.5f } })
+    {
+        WholeShadowText whole (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f,
+                               1.0f, kWhiteLight);
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                                  makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
+                                                                  kWhiteLight);
+        setUpShadowCase (whole, c.occlusion, c.softening);
+        setUpShadowCase (plain, c.occlusion, c.softening);
+        setUpShadowCase (switching, c.occlusion, c.softening);
+        SpriteList dabs;
+        addShadowCaseDabs (dabs, *atlas);
+        auto reference = light (whole, dabs);
+        EXPECT_EQ (maxByteDifference (*light (plain, dabs), *reference), 0) << "occlusion " << c.occlusion << ", softening " << c.softening;
+        EXPECT_EQ (maxByteDifference (*light (switching, dabs), *reference), 0)
+            << "occlusion " << c.occlusion << ", softening " << c.softening << ", switched";
+    }
+
+    // The case casts a shadow: without it the bytes differ.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush unshadowed (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                                   makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
+                                                                   kWhiteLight);
+    setUpShadowCase (unshadowed, 0.0f);
+    unshadowed.castShadowStrength = 0.0f;
+    WholeShadowText shadowed (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f,
+                                       0.4f, 1.0f, kWhiteLight);
+    setUpShadowCase (shadowed, 0.0f);
+    SpriteList dabs;
+    addShadowCaseDabs (dabs, *atlas);
+    EXPECT_GT (maxByteDifference (*light (unshadowed, dabs), *light (shadowed, dabs)), 2);
 }
 
 TEST_F (DualPassRendererTest, NothingHappensBeforeAFreshPassOrOutsideTheImage)

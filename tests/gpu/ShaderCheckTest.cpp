@@ -166,6 +166,13 @@ TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
         sources.push_back ({ "height pass" + which, "frag", r.heightPassShader() });
         sources.push_back ({ "relief pass" + which, "frag", r.reliefPassShader() });
     }
+    // The wet-oil dab text without and with the spill step (a photo and spill 1).
+    SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::createBlank (4, 4));
+    for (SxImageRgbaBytes* wetPhoto : { (SxImageRgbaBytes*) nullptr, photo.get() })
+    {
+        SpriteRendererWetOilBrush wet (noSheets, nullptr, 1.0f, wetPhoto, nullptr, nullptr, 1.0f, 0.0f, 0.5f, 0.5f, 0xffffffffu);
+        sources.push_back ({ wetPhoto != nullptr ? "wet oil with spill" : "wet oil", "frag", wet.fragmentShader() });
+    }
     expectAllCompile (sources);
 }
 

@@ -136,6 +136,67 @@ TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshD
     }
 }
 
+namespace
+{
+    /** The wet-oil renderer whose dab text keeps the spill step even at spill 0. */
+    struct SpillStepKept : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        SpriteShaderBlocks::Steps paintedSteps() const override
+        {
+            auto steps = SpriteRendererWetOilBrush::paintedSteps();
+            steps.spill = true;
+            return steps;
+        }
+    };
+
+    /** Overlapping dabs of several colours over a photo, wet: what they paint. */
+    SxRef<SxImageRgbaBytes> paintOverlappingWetDabs (SpriteRendererWetOilBrush& r, SpriteSheet& atlas)
+    {
+        r.wetness = 0.6f;
+        r.wetCanvasRefreshInterval = 2;
+        SpriteList list;
+        for (int i = 0; i < 12; ++i)
+            addDab (list, atlas, i % 2, 3.0f + 4.0f * (float) i, 2.0f + 2.0f * (float) (i % 5), 18.0f,
+                    PackedArgb::fromArgb (255, (uint8_t) (20 * i), (uint8_t) (240 - 15 * i), (uint8_t) (60 + 10 * i)));
+        auto target = makeImage (64, 32, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        return target;
+    }
+}
+
+TEST_F (WetOilRendererTest, SpillStepIsLeftOutOnlyWhereItCannotChangeAPixel)
+{
+    // A photo of varied colour: the spill step compares every dab with it.
+    auto photo = makeImage (64, 32, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            photo->pixels[y * 64 + x] = PackedArgb::fromArgb (255, (uint8_t) (x * 4), (uint8_t) (y * 8), 128);
+
+    // At spill 0 the text without the step paints the bytes of the text with it.
+    SpriteRendererWetOilBrush leftOut (sheetList, nullptr, 1.0f, photo.get(), nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    SpillStepKept kept (sheetList, nullptr, 1.0f, photo.get(), nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    auto withoutStep = paintOverlappingWetDabs (leftOut, *atlas);
+    EXPECT_EQ (maxByteDifference (*withoutStep, *paintOverlappingWetDabs (kept, *atlas)), 0);
+
+    // Switched on and off between passes of one renderer, the step comes and goes with it:
+    // a black dab over a white photo loses its paint at spill 1.
+    auto white = makeImage (64, 64, 0xffffffffu);
+    SpriteRendererWetOilBrush r (sheetList, nullptr, 1.0f, white.get(), nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    for (const float spill : { 0.0f, 1.0f, 0.0f, 1.0f })
+    {
+        r.spill = spill;
+        SpriteList list;
+        addDab (list, *atlas, 1, 16.0f, 16.0f, 32.0f, PackedArgb::fromArgb (255, 0, 0, 0));
+        auto target = makeImage (64, 64, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        if (spill == 0.0f)
+            EXPECT_GT (PackedArgb::getAlpha (target->pixels[32 * 64 + 32]), 200) << "spill 0";
+        else
+            EXPECT_EQ (PackedArgb::getAlpha (target->pixels[32 * 64 + 32]), 0) << "spill 1";
+    }
+}
+
 TEST_F (WetOilRendererTest, SettersOwnTheirImagesAndClampTheBoosts)
 {
     auto r = makeRenderer();
@@ -360,6 +421,65 @@ namespace
             c.markerY /= c.markerPixels;
         }
         return c;
+    }
+}
+
+namespace
+{
+    /** The wet-oil renderer whose field pass keeps the finger pulls in its program even without drag. */
+    struct FieldPullsKept : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        bool fieldPassDrags() const override { return true; }
+    };
+
+    /** A diagonal flow that turns across the picture, a stripe and a gating image of
+        varied values: every input the field pass and its pulls read. */
+    SxImageRgbaBytes* makeVariedImage (int w, int h, int seed)
+    {
+        auto* img = SxImageRgbaBytes::createBlank (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img->pixels[y * w + x] = PackedArgb::fromArgb ((uint8_t) ((x * 7 + y * 3 + seed) & 255), (uint8_t) ((x * 5 + seed * 3) & 255),
+                                                               (uint8_t) ((y * 9 + seed) & 255), (uint8_t) ((x * y + seed * 7) & 255));
+        return img;
+    }
+
+    /** The field pass at the drag given, over painted dabs with a cast shadow: the lit paint. */
+    SxRef<SxImageRgbaBytes> litWithField (SpriteRendererWetOilBrush& r, const SpriteSheet& atlas, float drag)
+    {
+        const int w = 64, h = 48;
+        r.castShadowStrength = 0.5f;
+        r.patternEnabled = true;
+        r.setTensorField (makeVariedImage (w, h, 1), 0.0f);
+        r.setStripeImage (makeVariedImage (w, h, 2));
+        r.setGatingImage (makeVariedImage (w, h, 3));
+        r.setCrossBleedAndStreak (0.6f, 0.2f);
+        r.setFieldStrength (0.6f);
+        r.reliefDrag = drag;
+        r.furrow = 0.5f;
+        SpriteList dabs;
+        addDabField (dabs, atlas, w, h, 24, 16, 12);
+        return paintAndFinish (r, dabs, w, h);
+    }
+}
+
+TEST_F (WetOilRendererTest, FieldPassWithoutDragLightsTheSameBytesAsTheOneWithThePulls)
+{
+    // At drag 0 the field program leaves the pulls out: the lit bytes must be those of
+    // the program that keeps them. One renderer switched between drags must switch its
+    // program with them.
+    SpriteRendererWetOilBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                         0.3f, 0.5f, kWhiteLight);
+    for (const float drag : { 0.0f, 1.0f, 0.0f })
+    {
+        FieldPullsKept kept (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
+                             kWhiteLight);
+        SpriteRendererWetOilBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                         0.3f, 0.5f, kWhiteLight);
+        const auto reference = litWithField (kept, *atlas, drag);
+        EXPECT_EQ (maxByteDifference (*litWithField (plain, *atlas, drag), *reference), 0) << "drag " << drag;
+        EXPECT_EQ (maxByteDifference (*litWithField (switching, *atlas, drag), *reference), 0) << "drag " << drag << ", switched";
     }
 }
 

@@ -1,6 +1,7 @@
 // Wet-oil dab: the two-colour mix of the multi-colour dab (by the brush grey
-// BRUSH_GREY), canvas grain and spill, then the paint found on the wet canvas
-// under the fragment picked up by the wetness (global, or the dab's third option).
+// BRUSH_GREY), canvas grain and spill (spillFactor, from the spill block before
+// this text), then the paint found on the wet canvas under the fragment picked up
+// by the wetness (global, or the dab's third option).
 uniform sampler2D u_wetCanvas;
 uniform float u_wetness;
 uniform vec2 u_origImageTextureResolution;
@@ -28,10 +29,7 @@ void main()
         colour.a *= (1.0 - tb) + tb * min (contrast (s, v_grain.x * 0.0625) * v_grain.z, 1.0);
     }
 
-    vec3 o = swizzleIn (texture2D (u_origImage, gl_FragCoord.xy / u_resolution)).rgb;
-    float kc = sqrt (0.241 * colour.r * colour.r + 0.691 * colour.g * colour.g + 0.068 * colour.b * colour.b);
-    float ko = sqrt (0.241 * o.r * o.r + 0.691 * o.g * o.g + 0.068 * o.b * o.b);
-    colour.a *= 1.0 - min (abs (kc - ko) * 1.65 * u_spill, 1.0);
+    colour.a *= spillFactor (colour.rgb);
 
     vec4 wet = texture2D (u_wetCanvas, gl_FragCoord.xy / u_resolution);
     float coverage = smoothstep (0.04, 0.60, wet.a);

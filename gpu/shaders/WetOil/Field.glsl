@@ -1,5 +1,6 @@
 // Field pass: the height (normal) or relief buffer melted along the flow and dragged
-// with the same finger pulls as the paint. The field is read as stored.
+// with the same finger pulls as the paint. The field is read as stored. Built with
+// WITHOUT_DRAG defined (a drag strength of 0) the text leaves the pulls out.
 uniform sampler2D u_fieldTexture;
 uniform float u_amount;
 uniform float u_reliefDrag;
@@ -50,6 +51,7 @@ void main()
         result = mix (centre, sum / count, melt);
     }
 
+#ifndef WITHOUT_DRAG
     if ((u_hasStripe != 0 || u_hasBrushPattern != 0) && drag >= 0.004)
     {
         vec4 stripe = swizzleIn (texture2D (u_stripeTexture, uv));
@@ -70,5 +72,6 @@ void main()
             result.xy += flow0 * f * u_furrow * rw * 0.5;
         }
     }
+#endif
     gl_FragColor = result;
 }
