@@ -155,7 +155,34 @@ ln -s -- "$photo" "$photo_link"
 
 run=("$program" -r "$photo_link,$painting")
 if [ -z "${DISPLAY:-}" ]; then
-  run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
+  # The program needs a display even in batch mode: a virtual one of its own,
+  # which only holders of its cookie may use. Started here rather than through
+  # xvfb-run, the painting neither waits for the helper programs that make the
+  # cookie nor for the server's shutdown at the end (a few tenths of a second of
+  # a 12 MP run); xvfb-run stays the way when this fails.
+  cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  if [ ${#cookie} -eq 32 ]; then
+    # One authority entry for any display of this host (family "wild", no number).
+    { printf '\xff\xff\x00\x00\x00\x00\x00\x12MIT-MAGIC-COOKIE-1\x00\x10'
+      printf "$(printf '%s' "$cookie" | sed 's/../\\x&/g')"; } >"$appdata/Xauthority"
+    # The server names the free display it took on that pipe once it accepts clients.
+    exec {display_fd}< <(exec Xvfb -displayfd 3 -auth "$appdata/Xauthority" -nolisten tcp \
+                           -screen 0 1920x1080x24 3>&1 >/dev/null 2>&1)
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$appdata"' EXIT
+    if read -r -t 20 display_number <&"$display_fd" && [[ "$display_number" =~ ^[0-9]+$ ]]; then
+      export DISPLAY=":$display_number" XAUTHORITY="$appdata/Xauthority"
+    else
+      kill "$xvfb_pid" 2>/dev/null
+    fi
+    exec {display_fd}<&-
+  fi
+  [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
+fi
+# The allocator takes huge pages when told before the program starts, which the
+# program would otherwise arrange by starting itself once more.
+if [ -z "${GLIBC_TUNABLES:-}" ] && ! grep -qs '\[never\]' /sys/kernel/mm/transparent_hugepage/enabled; then
+  export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 fi
 
 status=0

@@ -31,7 +31,9 @@ status=0
 for pair in "sideways.jpg painting.JPG" "vignette.png painting.png" "sixteen.tif painting.tiff"; do
   set -- $pair
   echo "== $1 -> $2"
-  first=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh exit $?"; status=1; continue; }
+  # The first run as a person's terminal would start it, without a display
+  # (paint.sh starts a virtual one of its own); the second on this check's.
+  first=$(env -u DISPLAY -u XAUTHORITY "$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh exit $?"; status=1; continue; }
   "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || status=1
   second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL second run"; status=1; continue; }
   if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; status=1; fi
