@@ -13,6 +13,7 @@
 #include "core/raster/PackedArgb.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,9 @@ namespace
     class DocumentTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder = juce::File::createTempFile ("documenttest");
         std::unique_ptr<TestComponent> component;

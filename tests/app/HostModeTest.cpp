@@ -8,6 +8,7 @@
 #include "app/shell/VelmoriaAppComponent.h"
 #include "layers/LayerRegistry.h"
 #include "platform/host/ExchangeFiles.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,9 @@ namespace
     class HostModeTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder = juce::File::createTempFile ("hostmodetest");
         juce::File profile = folder.getChildFile ("profile");

@@ -20,6 +20,7 @@
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/panels/SxMainMenuButton.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,9 @@ namespace
     class MainWindowTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File root = juce::File::createTempFile ("mainwindow");
         std::unique_ptr<AlertRecordingComponent> holder;

@@ -9,6 +9,7 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,9 @@ namespace
     class ShellTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File appData = juce::File::createTempFile ("shelltest");
 

@@ -6,6 +6,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "panels/crop/CropController.h"
 #include "panels/crop/CropInsideComponent.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@ namespace
     class CropPanelTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         SxRef<SxImageRgbaBytes> photo;
         std::unique_ptr<CropController> panel;

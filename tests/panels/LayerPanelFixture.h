@@ -14,6 +14,7 @@
 #include "panels/layers/LayerItem.h"
 #include "panels/layers/PanelRowFactory.h"
 #include "widgets/scroll/SxScroller.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,9 @@ struct PanelDelegate : LayerControllerDelegate
 class LayerPanelTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()    { SuiteGui::hold(); }
+    static void TearDownTestSuite() { SuiteGui::release(); }
+
     juce::ScopedJuceInitialiser_GUI gui;
     PanelOwner owner;
     PanelDelegate delegate;

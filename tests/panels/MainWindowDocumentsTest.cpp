@@ -32,6 +32,7 @@
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/SmallCanvasApp.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,9 @@ namespace
         juce::File root = juce::File::createTempFile ("windowdocs");
         std::unique_ptr<VelmoriaAppComponent> component;
         ScriptedDialogs* dialogs = nullptr;
+
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
 
         void SetUp() override
         {

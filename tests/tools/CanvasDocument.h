@@ -17,7 +17,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /** A pointer event on the view at a view point, pressed at downAt. */
@@ -57,6 +59,18 @@ inline void pumpFor (int milliseconds)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
     while (juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+/** A copy of the nature photo as loadNaturePhoto gives it, decoded and scaled once
+    per process for each name and size: the documents of a test open the same photo,
+    and each decoded the full-size file again. */
+inline SxRef<SxImageRgbaBytes> naturePhotoCopy (const juce::String& name, int longSide)
+{
+    static std::map<std::pair<juce::String, int>, SxRef<SxImageRgbaBytes>> photos;
+    auto& photo = photos[{ name, longSide }];
+    if (photo == nullptr)
+        photo = loadNaturePhoto (name, longSide);
+    return photo != nullptr ? SxRef<SxImageRgbaBytes> (photo->clone()) : SxRef<SxImageRgbaBytes>();
 }
 
 /** The program's main component reading the content bundle the build draws (the
@@ -104,7 +118,7 @@ public:
         clearLayerPrototypes();   // no default stack: the caller adds its layers
         component->buildUserInterface();
         component->setSize (1200, 800);
-        SxRef<SxImageRgbaBytes> picture = loadNaturePhoto (photo, longSide);
+        SxRef<SxImageRgbaBytes> picture = naturePhotoCopy (photo, longSide);
         if (picture != nullptr)
         {
             if (strokeAngleField == nullptr)

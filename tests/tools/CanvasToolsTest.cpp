@@ -20,6 +20,7 @@
 #include "shading/SxLight.h"
 #include "shading/SxShading.h"
 #include "gpu/SpriteList.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,9 @@ namespace
     class CanvasToolsTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
     };
 }

@@ -29,6 +29,7 @@
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxToolTabController.h"
 
+#include "tests/support/SuiteGui.h"
 #include "tests/support/ToolOptionBars.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,9 @@ namespace
     class EffectToolStripTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
     };
 

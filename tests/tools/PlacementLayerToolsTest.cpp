@@ -12,6 +12,7 @@
 
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@ namespace
     class PlacementLayerToolsTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
     };
 

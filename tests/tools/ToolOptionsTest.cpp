@@ -17,6 +17,7 @@
 #include "widgets/tabs/SxToolTabController.h"
 
 #include "tests/support/ToolOptionBars.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ namespace
     class ToolOptionsTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
     };
 

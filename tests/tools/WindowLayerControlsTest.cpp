@@ -13,6 +13,7 @@
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxToolTabController.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ namespace
     class WindowLayerControlsTest : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
     };
 

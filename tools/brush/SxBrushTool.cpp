@@ -68,15 +68,20 @@ void SxBrushTool::updateCursor()
         return;
     const float inset = 1.0f - juce::jlimit (0.0f, 0.15f, softness * 0.15f);
     const int c = juce::jlimit (8, 2048, (int) ((float) (int) (inset * size) * 2.0f * canvasZoom()));
-    juce::Image ring (juce::Image::ARGB, c, c, true);
+    // The ring depends on its side alone: one of that side already drawn is kept
+    // (every selection asks again, and a large ring is slow to draw).
+    if (! cursor.isValid() || cursor.getWidth() != c)
     {
-        juce::Graphics g (ring);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 100));
-        g.drawEllipse (3.0f, 3.0f, (float) (c - 6), (float) (c - 6), 4.0f);
-        g.setColour (juce::Colours::white);
-        g.drawEllipse (3.0f, 3.0f, (float) (c - 6), (float) (c - 6), 2.0f);
+        juce::Image ring (juce::Image::ARGB, c, c, true);
+        {
+            juce::Graphics g (ring);
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 100));
+            g.drawEllipse (3.0f, 3.0f, (float) (c - 6), (float) (c - 6), 4.0f);
+            g.setColour (juce::Colours::white);
+            g.drawEllipse (3.0f, 3.0f, (float) (c - 6), (float) (c - 6), 2.0f);
+        }
+        cursor = ring;
     }
-    cursor = ring;
     canvas->setMouseCursor (juce::MouseCursor::NoCursor);
 }
 

@@ -27,6 +27,7 @@
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/SmallCanvasApp.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,9 @@ namespace
     class PresetBrowser : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder = juce::File::createTempFile ("presetbar");
         std::unique_ptr<VelmoriaAppComponent> component;

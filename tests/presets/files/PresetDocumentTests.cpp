@@ -19,6 +19,7 @@
 #include "presets/browser/PresetFolders.h"
 #include "presets/documents/PresetDocumentController.h"
 #include "presets/tour/ProductTour.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,9 @@ namespace
     class PresetDocuments : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder = juce::File::createTempFile ("presetdocs");
         std::unique_ptr<VelmoriaAppComponent> component;
