@@ -46,19 +46,6 @@ summary() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# The program on a stack file of our own, run as scripts/paint.sh runs it.
-paint_with_stack() {
-  local stack=$1 photo=$2 out=$3 appdata
-  appdata=$(mktemp -d "$work/appdata.XXXXXX")
-  mkdir -p "$appdata/Quor Velmoria Studio"
-  cp "$stack" "$appdata/Quor Velmoria Studio/Quor Velmoria Studio_DefaultLayerSettings.plist"
-  local run=("$build/VelmoriaStudio" -r "$photo,$out")
-  [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
-  VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "${run[@]}"
-  rm -rf "$appdata"
-}
-export -f paint_with_stack
-export work build
 
 declare -A paint_seconds
 printf "%-10s %-22s %10s %10s %10s\n" size program seconds "peak MB" "ratio"
@@ -93,12 +80,11 @@ echo "Every shipped painting style, 12 MP (ratio: style time / convert -paint 4 
 printf "%-22s %10s %10s %10s\n" style seconds "peak MB" "ratio"
 printf "%-22s %10s %10s %10s\n" "default (paint.sh)" "${paint_seconds[4000]}" "$peak12" "$(ratio "${paint_seconds[4000]}" "$magick12")"
 while IFS=$'\t' read -r style _; do
-  stack="$build/shipped/$style/Quor Velmoria Studio_DefaultLayerSettings.plist"
-  [ -f "$stack" ] || continue
+  [ -f "$build/shipped/$style/Quor Velmoria Studio_DefaultLayerSettings.plist" ] || continue
   : >"$work/style.txt"
   for ((r = 0; r < runs; r++)); do
     rm -f "$work"/style_*
-    measure "$work/style.txt" bash -c 'paint_with_stack "$@"' _ "$stack" "$photo12" "$work/style_$style.jpg"
+    measure "$work/style.txt" "$root/scripts/paint.sh" --style "$style" "$photo12" "$work/style_$style.jpg"
   done
   read -r ss sm < <(summary "$work/style.txt")
   printf "%-22s %10s %10s %10s\n" "$style" "$ss" "$sm" "$(ratio "$ss" "$magick12")"
