@@ -55,6 +55,8 @@ MainLayerPanel::MainLayerPanel (GenericAppComponent& component) : app (component
 MainLayerPanel::~MainLayerPanel()
 {
     closeCropPanel();
+    lifetime.reset();
+    closedCropBoxes.clear();
     nestedMenu.reset();
     if (auto* parent = controller->getParentComponent())
         parent->removeChildComponent (controller.get());
@@ -227,10 +229,15 @@ void MainLayerPanel::closeCropPanel()
         cropBox->dismissListener = nullptr;
         if (! cropBox->dismissed)
             cropBox->dismissBox();
-        auto* box = cropBox.release();
-        auto* panel = cropPanel.release();
-        // The call-out may be on the stack of this very click: delete it on a later turn.
-        juce::MessageManager::callAsync ([box, panel] { delete box; delete panel; });
+        // The call-out may be on the stack of this very click: it is deleted on a later
+        // turn, or with this panel if that comes first (a queued deletion that ran after
+        // the main component was gone would touch it).
+        closedCropBoxes.push_back ({ std::move (cropPanel), std::move (cropBox) });
+        juce::MessageManager::callAsync ([this, alive = std::weak_ptr<bool> (lifetime)]
+                                         {
+                                             if (alive.lock() != nullptr)
+                                                 closedCropBoxes.clear();
+                                         });
     }
     else
         cropPanel.reset();

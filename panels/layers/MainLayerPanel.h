@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CropController;
 class GenericAppComponent;
@@ -79,6 +80,16 @@ private:
     std::unique_ptr<LayerController> controller;
     std::unique_ptr<CropController> cropPanel;
     std::unique_ptr<SxCallOutBox> cropBox;
+    /** A closed crop call-out and its panel, deleted on a later turn of the message
+        loop (the close may come from a click inside it) or with this panel, while
+        the main component they sit on still exists, whichever comes first. */
+    struct ClosedCropBox
+    {
+        std::unique_ptr<CropController> panel;
+        std::unique_ptr<SxCallOutBox> box;   // deleted before the panel it holds
+    };
+    std::vector<ClosedCropBox> closedCropBoxes;
+    std::shared_ptr<bool> lifetime = std::make_shared<bool> (true);   ///< expires with this panel
     SxRef<SxImageRgbaBytes> uncutPhoto;
     std::unique_ptr<SxPopoverComboBox> nestedMenu;
     LayerPrototypeGroups prototypeGroups;   ///< the add-layer menu's groups, made when it opens

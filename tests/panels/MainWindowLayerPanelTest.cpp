@@ -349,6 +349,24 @@ TEST_F (MainWindowLayerPanel, CropCutsTheUncutPhotoAndKeepsTheLayers)
     EXPECT_EQ (component->getOriginalImage()->width, w);
 }
 
+TEST_F (MainWindowLayerPanel, ACropPanelClosedJustBeforeTheWindowGoesIsDeletedWithIt)
+{
+    openPhoto (200, 150);
+    auto* ui = component->getUserInterface();
+    component->controlChanged (ui->cropButton);
+    CropController* crop = panel().getCropPanel();
+    ASSERT_NE (crop, nullptr);
+    // Cancelled, the call-out closes and waits for a later turn of the message loop
+    // to be deleted (the click may still be inside it).
+    crop->applyButton->setName ("cropCancel");
+    crop->buttonClicked (crop->applyButton);
+    EXPECT_EQ (panel().getCropPanel(), nullptr);
+    // The main component goes first: that turn must find nothing of it left to
+    // touch (the sanitizers report a use after free of the component otherwise).
+    component.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
 TEST_F (MainWindowLayerPanel, TheSourceWizardFitsThePictureIntoTheCanvas)
 {
     openPhoto (150, 200);   // a portrait canvas
