@@ -26,6 +26,7 @@
 #include "widgets/panels/SxMainMenuButton.h"
 
 #include "tests/support/MainWindowSetup.h"
+#include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,9 @@ namespace
     class MainWindowLayerPanel : public ::testing::Test
     {
     protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File root = juce::File::createTempFile ("windowlayers");
         std::unique_ptr<VelmoriaAppComponent> component;
