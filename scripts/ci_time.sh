@@ -4,9 +4,10 @@
 #
 #   scripts/ci_time.sh warm   # after a build of this checkout: the compiler cache
 #                             # is filled first by building what CI builds here
-#   scripts/ci_time.sh cold   # an empty compiler cache of its own (CCACHE_DIR in
-#                             # the work folder): every source compiles, and the
-#                             # cache's hits show what a run compiled twice
+#   scripts/ci_time.sh cold   # an empty compiler cache and generated-output cache
+#                             # of its own (in the work folder): every source
+#                             # compiles, every generator runs, and the cache's
+#                             # hits show what a run compiled twice
 #   scripts/ci_time.sh        # both, warm first
 #
 # CORES overrides the cores (default 0,1); KEEP=1 keeps the clones.
@@ -50,8 +51,10 @@ for mode in "${modes[@]}"; do
       timed_run warm
       ;;
     cold)
-      mkdir -p "$work/ccache-cold"
-      timed_run cold CCACHE_DIR="$work/ccache-cold"
+      # Both caches empty, as on a fresh machine: the compiler's and the one
+      # of the build's generated outputs.
+      mkdir -p "$work/ccache-cold" "$work/outputs-cold"
+      timed_run cold CCACHE_DIR="$work/ccache-cold" VELMORIA_OUTPUT_CACHE_DIR="$work/outputs-cold"
       ;;
     *) echo "usage: $0 [warm|cold]..." >&2; exit 2 ;;
   esac

@@ -67,6 +67,41 @@ photo=$(realpath -- "$photo")
 painting="$(realpath -- "$out_dir")/$name"
 fi
 
+# A private application-data folder: the user's settings stay untouched and
+# parallel runs don't meet.
+tmp=${TMPDIR:-/tmp}
+[[ "$tmp" != *,* ]] || tmp=/tmp
+appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX")
+trap 'rm -rf "$appdata"' EXIT
+
+# The program needs a display even in batch mode: without one, a virtual one of
+# its own, which only holders of its cookie may use. It is started as early as
+# possible, so that it gets ready while the rest of this script runs, and directly
+# rather than through xvfb-run: the painting waits neither for the helper
+# programs that make the cookie nor for the server's shutdown at the end. It
+# leaves out the server's GL extension, which the program doesn't use (it draws
+# through EGL) and which costs the server a tenth of a second to load. xvfb-run
+# stays the way when this fails.
+xvfb_pid=
+display_fd=
+start_display() {
+  [ $list -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "$xvfb_pid" ] && command -v Xvfb >/dev/null || return 0
+  local cookie escaped i
+  cookie=$(od -An -tx1 -N16 /dev/urandom)
+  cookie=${cookie//[^0-9a-f]/}
+  [ ${#cookie} -eq 32 ] || return 0
+  # One authority entry for any display of this host (family "wild", no number).
+  for ((i = 0; i < 32; i += 2)); do escaped+="\\x${cookie:i:2}"; done
+  { printf '\xff\xff\x00\x00\x00\x00\x00\x12MIT-MAGIC-COOKIE-1\x00\x10'
+    printf "$escaped"; } >"$appdata/Xauthority"
+  # The server names the free display it took on that pipe once it accepts clients.
+  exec {display_fd}< <(exec Xvfb -displayfd 3 -auth "$appdata/Xauthority" -nolisten tcp -extension GLX \
+                         -screen 0 1920x1080x24 3>&1 >/dev/null 2>&1)
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$appdata"' EXIT
+}
+start_display
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
 shipped="$build/shipped"
@@ -128,12 +163,6 @@ if [ -n "$style" ] && ! cut -f1 "$shipped/styles.txt" | grep -qx -- "$style"; th
 fi
 [ -n "$preset" ] || [ -f "$stack" ] || { echo "paint: the painting stack is missing: $stack" >&2; exit 5; }
 
-# A private application-data folder: the user's settings stay untouched and
-# parallel runs don't meet.
-tmp=${TMPDIR:-/tmp}
-[[ "$tmp" != *,* ]] || tmp=/tmp
-appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX")
-trap 'rm -rf "$appdata"' EXIT
 mkdir -p "$appdata/Quor Velmoria Studio"
 if [ -n "$preset" ]; then
   # The preset's stack becomes the stack the batch run paints with (a preset
@@ -154,31 +183,17 @@ photo_link="$appdata/photo${photo_ending//,/}"
 ln -s -- "$photo" "$photo_link"
 
 run=("$program" -r "$photo_link,$painting")
-if [ -z "${DISPLAY:-}" ]; then
-  # The program needs a display even in batch mode: a virtual one of its own,
-  # which only holders of its cookie may use. Started here rather than through
-  # xvfb-run, the painting neither waits for the helper programs that make the
-  # cookie nor for the server's shutdown at the end (a few tenths of a second of
-  # a 12 MP run); xvfb-run stays the way when this fails.
-  cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  if [ ${#cookie} -eq 32 ]; then
-    # One authority entry for any display of this host (family "wild", no number).
-    { printf '\xff\xff\x00\x00\x00\x00\x00\x12MIT-MAGIC-COOKIE-1\x00\x10'
-      printf "$(printf '%s' "$cookie" | sed 's/../\\x&/g')"; } >"$appdata/Xauthority"
-    # The server names the free display it took on that pipe once it accepts clients.
-    exec {display_fd}< <(exec Xvfb -displayfd 3 -auth "$appdata/Xauthority" -nolisten tcp \
-                           -screen 0 1920x1080x24 3>&1 >/dev/null 2>&1)
-    xvfb_pid=$!
-    trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$appdata"' EXIT
-    if read -r -t 20 display_number <&"$display_fd" && [[ "$display_number" =~ ^[0-9]+$ ]]; then
-      export DISPLAY=":$display_number" XAUTHORITY="$appdata/Xauthority"
-    else
-      kill "$xvfb_pid" 2>/dev/null
-    fi
-    exec {display_fd}<&-
+# Started now when Xvfb came with the build's set-up.
+start_display
+if [ -n "$display_fd" ]; then
+  if read -r -t 20 display_number <&"$display_fd" && [[ "$display_number" =~ ^[0-9]+$ ]]; then
+    export DISPLAY=":$display_number" XAUTHORITY="$appdata/Xauthority"
+  else
+    kill "$xvfb_pid" 2>/dev/null
   fi
-  [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
+  exec {display_fd}<&-
 fi
+[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
 # The allocator takes huge pages when told before the program starts, which the
 # program would otherwise arrange by starting itself once more.
 if [ -z "${GLIBC_TUNABLES:-}" ] && ! grep -qs '\[never\]' /sys/kernel/mm/transparent_hugepage/enabled; then
