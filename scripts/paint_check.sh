@@ -28,16 +28,47 @@ trap 'rm -rf "$work"' EXIT
 "$build/velmoria_paint_check" samples "$work/photos"
 
 status=0
-for pair in "sideways.jpg painting.JPG" "vignette.png painting.png" "sixteen.tif painting.tiff"; do
-  set -- $pair
+# The paintings below run side by side, a few more than the cores (a run waits
+# now and then: for its display, its files, its GL driver), each reporting into
+# a file of its own; the reports print in order once all have ended.
+jobs_max=${CHECK_JOBS:-$(( $(nproc) + 1 ))}
+running=0
+reports=()
+# run_job <report name> <function> <args>: the function's output goes to the report.
+run_job() {
+  local report="$work/reports/$1.txt"; shift
+  if [ $running -ge $jobs_max ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  reports+=("$report")
+  "$@" >"$report" 2>&1 &
+  running=$((running + 1))
+}
+# Waits for every job and prints the reports in the order the jobs started.
+finish_jobs() {
+  while [ $running -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
+  done
+  cat "${reports[@]}"
+  reports=()
+}
+mkdir -p "$work/reports"
+
+awkward_photo() {
   echo "== $1 -> $2"
   # The first run as a person's terminal would start it, without a display
   # (paint.sh starts a virtual one of its own); the second on this check's.
-  first=$(env -u DISPLAY -u XAUTHORITY "$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh exit $?"; status=1; continue; }
-  "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || status=1
-  second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL second run"; status=1; continue; }
-  if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; status=1; fi
-done
+  local first second
+  first=$(env -u DISPLAY -u XAUTHORITY "$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh exit $?"; return 1; }
+  "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || return 1
+  second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL second run"; return 1; }
+  if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; return 1; fi
+}
+run_job sideways awkward_photo sideways.jpg painting.JPG
+run_job vignette awkward_photo vignette.png painting.png
+run_job sixteen awkward_photo sixteen.tif painting.tiff
 
 # Limits chosen from measurements of the shipped stacks and of stacks with the
 # faults put back (see the figures in the closing notes of the changes).
@@ -48,25 +79,21 @@ max_holes=${MAX_HOLES:-0.1}        # % of the bright pixels at 1/4 size
 # colour difference is bounded apart, the rest of its looks as every style's.
 max_colour_stylized=${MAX_COLOUR_STYLIZED:-16}
 "$build/velmoria_paint_check" looks "$work/looks"
+look() {
+  local style=$1 photo=$2 colour_limit=$3 painting
+  echo "== looks: $style on the $photo photo"
+  painting=$("$root/scripts/paint.sh" --style "$style" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
+    || { echo "FAIL paint.sh exit $?"; return 1; }
+  "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$colour_limit" "$max_holes"
+}
 while IFS=$'\t' read -r style description; do
-  # The two photos of a style paint at once; their reports print in order.
   colour_limit=$max_colour
   [ "$style" != stylized ] || colour_limit=$max_colour_stylized
   for photo in dark colourful; do
-    (
-      painting=$("$root/scripts/paint.sh" --style "$style" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
-        || { echo "FAIL paint.sh exit $?"; exit 1; }
-      "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$colour_limit" "$max_holes"
-    ) >"$work/looks/$photo-$style.txt" 2>&1 &
-  done
-  for photo in dark colourful; do
-    wait -n || status=1
-  done
-  for photo in dark colourful; do
-    echo "== looks: $style on the $photo photo"
-    cat "$work/looks/$photo-$style.txt"
+    run_job "look-$style-$photo" look "$style" "$photo" "$colour_limit"
   done
 done <"$build/shipped/styles.txt"
+finish_jobs
 
 echo "== without the painting stack (the contrast case: it must not pass for a painting)"
 empty="$work/empty-appdata"
