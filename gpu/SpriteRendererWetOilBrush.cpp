@@ -399,12 +399,15 @@ void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect
     if (tensorImage != nullptr && hasColorTexture && wetCanvasReady && image != nullptr)
     {
         const ScopedGLContext gl;
-        if (bleed > 0.01f)
-            runBleedPass();
-        if (crossBleed > 0.01f)
-            runCrossBleedPass();
-        if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
-            runFieldPass();
+        if (ensureColorTexture())
+        {
+            if (bleed > 0.01f)
+                runBleedPass();
+            if (crossBleed > 0.01f)
+                runCrossBleedPass();
+            if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
+                runFieldPass();
+        }
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, rect);
 }
