@@ -48,7 +48,8 @@ public:
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
     /** The multi-colour text with grain k = 0.0625 (weight by the brush's red without normal frames). */
     juce::String fragmentShader() const override;
-    /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers. */
+    /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers
+        (the colour texture takes its size, to be made when first needed). */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     /** Does nothing. */
     void afterDab (Sprite&, const SpriteUniformTable&) override {}
@@ -79,7 +80,7 @@ public:
     virtual juce::String shadowStepShader (bool guided) const;
     /** The fragment text of the shading step (called by nothing in the renderer). */
     juce::String shadingShader() const;
-    /** The colour texture's GL name. */
+    /** The colour texture's GL name (0 until the upload or the finishing makes it). */
     virtual unsigned int getColorTexture() const { return colorTextureName; }
     /** The height texture's GL name. */
     virtual unsigned int getHeightTexture() const { return heightTextureName; }
