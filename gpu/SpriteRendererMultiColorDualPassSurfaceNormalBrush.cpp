@@ -168,8 +168,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
     const int w = target.width, h = target.height;
     if (! hasColorTexture)
     {
-        colorTextureName = makeTexture (0, w, h, nullptr);
-        hasColorTexture = colorTextureName != 0;
+        // Made when first needed (see ensureColorTexture).
+        colorWidth = w;
+        colorHeight = h;
+        hasColorTexture = true;
     }
     if (hasHeightBuffer)
         clearBuffer (heightFramebuffer, 0.5f, 0.5f, 1.0f, 0.0f);
@@ -295,8 +297,21 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
     hasShadowAO = false;
     if (hasReliefBuffer && hasReliefStrength())
         runShadowStep();
-    if (hasHeightBuffer && hasColorTexture && image != nullptr)
+    if (hasHeightBuffer && hasColorTexture && image != nullptr && ensureColorTexture())
         runShadingStep (*image, true);
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::ensureColorTexture()
+{
+    if (! hasColorTexture)
+        return false;
+    if (colorTextureName == 0)
+    {
+        colorTextureName = makeTexture (0, colorWidth, colorHeight, nullptr);
+        glBindTexture (GL_TEXTURE_2D, 0);
+        hasColorTexture = colorTextureName != 0;
+    }
+    return hasColorTexture;
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
@@ -473,6 +488,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::updateColorTexture (SxI
     if (! hasColorTexture || image == nullptr || image->pixels == nullptr || image->width < 1 || image->height < 1)
         return;
     const ScopedGLContext gl;
+    if (! ensureColorTexture())
+        return;
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, colorTextureName);
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
@@ -549,7 +566,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::freeDualPassResources()
     deleteFramebufferName (shadowFramebuffer);
     deleteTextureName (shadowTextureName);
     hasHeightBuffer = hasColorTexture = hasReliefBuffer = hasShadowAO = false;
-    reliefWidth = reliefHeight = 0;
+    reliefWidth = reliefHeight = colorWidth = colorHeight = 0;
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseTextures (bool releaseAfter)

@@ -48,7 +48,8 @@ public:
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
     /** The multi-colour text with grain k = 0.0625 (weight by the brush's red without normal frames). */
     juce::String fragmentShader() const override;
-    /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers. */
+    /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers
+        (the colour texture takes its size, to be made when first needed). */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     /** Does nothing. */
     void afterDab (Sprite&, const SpriteUniformTable&) override {}
@@ -79,7 +80,7 @@ public:
     virtual juce::String shadowStepShader (bool guided) const;
     /** The fragment text of the shading step (called by nothing in the renderer). */
     juce::String shadingShader() const;
-    /** The colour texture's GL name. */
+    /** The colour texture's GL name (0 until the upload or the finishing makes it). */
     virtual unsigned int getColorTexture() const { return colorTextureName; }
     /** The height texture's GL name. */
     virtual unsigned int getHeightTexture() const { return heightTextureName; }
@@ -119,6 +120,11 @@ public:
     float depthFusion = 0.0f;            ///< wet fusion of consecutive dabs
 
 protected:
+    /** Makes the colour texture a fresh pass prepared, at that pass's size, when it is
+        not made yet; false without one. The GL clears every byte of a new texture on the
+        calling thread: made in the finishing, where the GL's threads still draw the
+        height and relief passes, that costs no time of its own. */
+    bool ensureColorTexture();
     /** Makes the target hold a complete framebuffer of the size (bound); false when it cannot. */
     static bool ensureFramebuffer (FramebufferTarget& target, int width, int height);
     /** Deletes the target's framebuffer and texture and clears it. */
@@ -126,8 +132,9 @@ protected:
 
     unsigned int heightFramebuffer = 0, heightTextureName = 0;   ///< the height buffer
     bool hasHeightBuffer = false;                                ///< it exists
-    unsigned int colorTextureName = 0;                           ///< the colour texture
-    bool hasColorTexture = false;                                ///< it exists
+    unsigned int colorTextureName = 0;                           ///< the colour texture (0 until first needed)
+    bool hasColorTexture = false;                                ///< it is prepared (made when first needed)
+    int colorWidth = 0, colorHeight = 0;                         ///< its size
     std::unique_ptr<GLProgram> heightProgram;                    ///< height pass
     std::unique_ptr<GLProgram> shadingProgram;                   ///< shading step
     FramebufferTarget shadingTarget;                             ///< the shading step draws here

@@ -1,5 +1,6 @@
 #include "gpu/SpriteRendererWetOilBrush.h"
 
+#include "gpu/DitherHashTexture.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -101,8 +102,12 @@ void SpriteRendererWetOilBrush::renderReliefPass (SxImageRgbaBytes* target, Spri
 juce::String SpriteRendererWetOilBrush::fragmentShader() const
 {
     const char* grey = noNormalSheet ? "brush.r" : "dot (brush.rgb, vec3 (0.299, 0.587, 0.114))";
-    // Without a photo or at spill 0 the spill step is left out (its factor is 1).
-    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::spillFunction (paintedSteps().spill)
+    // Without a photo or at spill 0 the spill step is left out (its factor is 1). The
+    // dither hash comes from its texture, drawn here for the pass's size, where the GL
+    // can draw one.
+    const unsigned int hash = ditherHash.ensure ((int) targetSize.x, (int) targetSize.y);
+    return DitherHashTexture::defineFor (hash) + SpriteShaderBlocks::prelude()
+         + SpriteShaderBlocks::spillFunction (paintedSteps().spill) + shaderFile ("Sprite/DitherHash.glsl")
          + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
 }
 
@@ -133,6 +138,7 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     {
         glUniform1i (program->uniformIndex ("u_wetCanvas"), 7);
         glUniform1f (program->uniformIndex ("u_wetness"), wetness);
+        ditherHash.bind (*program);
     }
     glActiveTexture (GL_TEXTURE4);
 }
@@ -393,12 +399,15 @@ void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect
     if (tensorImage != nullptr && hasColorTexture && wetCanvasReady && image != nullptr)
     {
         const ScopedGLContext gl;
-        if (bleed > 0.01f)
-            runBleedPass();
-        if (crossBleed > 0.01f)
-            runCrossBleedPass();
-        if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
-            runFieldPass();
+        if (ensureColorTexture())
+        {
+            if (bleed > 0.01f)
+                runBleedPass();
+            if (crossBleed > 0.01f)
+                runCrossBleedPass();
+            if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
+                runFieldPass();
+        }
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, rect);
 }
@@ -446,6 +455,7 @@ void SpriteRendererWetOilBrush::releaseTextures (bool releaseAfter)
         wetCanvasReady = false;
         wetCanvasWidth = wetCanvasHeight = 0;
         releasePostTextures();
+        ditherHash.release();
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseTextures (releaseAfter);
 }
@@ -458,6 +468,7 @@ void SpriteRendererWetOilBrush::releaseGLResources()
     wetCanvasWidth = wetCanvasHeight = 0;
     releasePostTextures();
     deleteTextureName (stripeTexture);
+    ditherHash.release();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
 }
 

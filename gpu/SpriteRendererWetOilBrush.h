@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gpu/DitherHashTexture.h"
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
 #include "core/system/SxSmartPtr.h"
@@ -46,7 +47,8 @@ public:
     void renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
                                  SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase) override;
     /** The wet-oil dab text (grey from the brush luminance with a normal atlas, else its
-        red); the spill step only while spill can change a pixel. */
+        red); the spill step only while spill can change a pixel; the dither hash from
+        its texture (drawn here for the pass's size) where the GL can draw one. */
     juce::String fragmentShader() const override;
     /** The dual-pass uniforms, the pattern target, and the wet canvas copied from the framebuffer. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
@@ -72,6 +74,8 @@ public:
     /** Number of wet-canvas refreshes since construction (for tests and profiling): the
         whole batches whose area the canvas took, however many copies that took. */
     int getWetCanvasRefreshCount() const noexcept          { return refreshCount; }
+    /** The dither-hash texture the dab text fetches from (0 when it works the hash out). */
+    unsigned int getDitherHashTexture() const noexcept     { return ditherHash.texture(); }
 
     //==============================================================================
     float wetness = 0.0f;                  ///< global pickup strength
@@ -178,6 +182,9 @@ private:
     std::vector<PixelRect> batchBoxes;       // the boxes of the batch just drawn
     std::vector<PixelRect> lookaheadBoxes;   // the boxes of the next batch, when worked out
     int lookaheadFirst = -1;                 // its first dab (-1: none)
+    // The dab text fetches the dither hash from here: drawn (for the pass's size) when
+    // the text is built, which the const text function does.
+    mutable DitherHashTexture ditherHash;
 
     JUCE_DECLARE_NON_COPYABLE (SpriteRendererWetOilBrush)
 };

@@ -209,10 +209,15 @@ void Macchia::render (const RenderRequest& request)
     strokeImage.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
     if (colorSource == nullptr || strokeImage == nullptr)
         return;
+    // The traced detail lines only place the dabs of the extra-detail pass: a class
+    // without the detail passes would trace them for nothing.
+    if (usesPaintDetailPasses())
     {
         const ScopedPhase phase ("detail line mask");
         buildDetailLineMask (request);
     }
+    else
+        detailLineMask.reset();
 
     // The brush, its normal map and the factors of the runs.
     auto brush = loadMacchiaBrush (request);

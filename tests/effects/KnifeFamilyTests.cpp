@@ -475,3 +475,51 @@ TEST (KnifeFamily, RegistryListsTheBrushPrototypesInTheApplicationsOrder)
     }
     clearLayerPrototypes();
 }
+
+namespace
+{
+    /** The palette knife with the photo's detail lines traced where the render would
+        trace them (the step before the brush is loaded), as for the detail passes. */
+    struct TracingPaletteKnife : PaletteKnifeEffect
+    {
+        MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override
+        {
+            const_cast<TracingPaletteKnife*> (this)->buildDetailLineMask (request);
+            return PaletteKnifeEffect::loadMacchiaBrush (request);
+        }
+    };
+}
+
+TEST_F (KnifeFamilyRender, DetailLinesAreTracedOnlyForTheDetailPasses)
+{
+    // Only the extra-detail pass places dabs by the traced lines: a class without the
+    // detail passes leaves the tracing out, and the lines change none of its pixels.
+    for (const auto& m : knifeFamily())
+    {
+        SCOPED_TRACE (m.className);
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto e = m.make();
+        fixLook (*e);
+        auto* effect = scene.add (std::move (e));
+        ASSERT_NE (scene.render(), nullptr);
+        EXPECT_EQ (effect->getDetailLineMask() != nullptr, effect->usesPaintDetailPasses());
+    }
+
+    SxRef<SxImageRgbaBytes> renders[2];
+    for (int traced = 0; traced < 2; ++traced)
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        std::unique_ptr<PaletteKnifeEffect> e;
+        if (traced != 0)
+            e = std::make_unique<TracingPaletteKnife>();
+        else
+            e = std::make_unique<PaletteKnifeEffect>();
+        fixLook (*e);
+        auto* effect = scene.add (std::move (e));
+        renders[traced] = scene.render();
+        ASSERT_NE (renders[traced], nullptr);
+        if (traced != 0)
+            EXPECT_NE (effect->getDetailLineMask(), nullptr);
+    }
+    EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the traced lines changed the knife's pixels";
+}

@@ -279,3 +279,43 @@ TEST_F (DualPassRendererTest, ReliefPassHeightsAndWetness)
     EXPECT_EQ (relief->pixels[5 * 64 + 5], 0u);
     r.render (target.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
 }
+
+TEST_F (DualPassRendererTest, ColourTextureIsMadeWhenFirstNeededAndStartsClear)
+{
+    // The fresh pass leaves the colour texture to the upload that fills it; lit without an
+    // upload, the painting is lit from a clear texture, as from a texture the fresh pass made.
+    SpriteList dabs;
+    addDab (dabs, *atlas, 1, 20.0f, 18.0f, 24.0f, 0xffffffffu)->setOptions (0.0f, 0.8f, 0.0f);
+    const auto lightWith = [&] (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, const SxImageRgbaBytes* upload)
+    {
+        r.castShadowStrength = 0.6f;
+        auto painting = makePainting();
+        SpriteList empty;
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        EXPECT_EQ (r.getColorTexture(), 0u) << "not made by the fresh pass";
+        if (upload != nullptr)
+        {
+            SxRef<SxImageRgbaBytes> copy (upload->clone());
+            PixelRect all;
+            r.updateColorTexture (copy.get(), all);
+            EXPECT_NE (r.getColorTexture(), 0u) << "made by the upload";
+        }
+        r.renderHeightPass (painting.get(), &dabs, StrokePoint());
+        r.renderReliefPass (painting.get(), &dabs, StrokePoint());
+        auto lit = SxRef<SxImageRgbaBytes> (painting->clone());
+        PixelRect unused;
+        r.finishPasses (lit.get(), unused);
+        EXPECT_NE (r.getColorTexture(), 0u);
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+        EXPECT_EQ (r.getColorTexture(), 0u) << "freed with the other buffers";
+        return lit;
+    };
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush withoutUpload (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (200, 128, 230),
+                                                                      0.0f, 0.0f, 0.4f, 1.0f, kWhiteLight);
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush clearUpload (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (200, 128, 230),
+                                                                    0.0f, 0.0f, 0.4f, 1.0f, kWhiteLight);
+    const auto clear = makeImage (64, 64, 0);
+    const auto unlit = lightWith (withoutUpload, nullptr);
+    EXPECT_EQ (maxByteDifference (*unlit, *lightWith (clearUpload, clear.get())), 0);
+    EXPECT_NE (maxByteDifference (*unlit, *makePainting()), 0) << "the shading wrote the lit clear colour";
+}

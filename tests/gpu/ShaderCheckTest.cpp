@@ -1,4 +1,5 @@
 #include "tests/support/BuildPaths.h"
+#include "gpu/DitherHashTexture.h"
 #include "gpu/ShaderFiles.h"
 #include "gpu/ShaderText.h"
 #include "gpu/SpriteRendererDepthOnlyNormalBrush.h"
@@ -172,7 +173,11 @@ TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
     {
         SpriteRendererWetOilBrush wet (noSheets, nullptr, 1.0f, wetPhoto, nullptr, nullptr, 1.0f, 0.0f, 0.5f, 0.5f, 0xffffffffu);
         sources.push_back ({ wetPhoto != nullptr ? "wet oil with spill" : "wet oil", "frag", wet.fragmentShader() });
+        // Outside a pass the text works the dither hash out; in one it may fetch it.
+        sources.push_back ({ wetPhoto != nullptr ? "wet oil with spill, hash fetched" : "wet oil, hash fetched", "frag",
+                             DitherHashTexture::defineFor (1) + wet.fragmentShader() });
     }
+    sources.push_back ({ "dither hash texture", "frag", DitherHashTexture::drawingShader() });
     expectAllCompile (sources);
 }
 

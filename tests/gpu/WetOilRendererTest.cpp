@@ -651,3 +651,66 @@ TEST_F (WetOilRendererTest, BrushPatternCharacterVariesOnFarTiles)
         EXPECT_NEAR (sum / 16.0, 127.5, 70.0);
     }
 }
+
+namespace
+{
+    /** The wet-oil renderer whose dab text works the dither hash out itself. */
+    struct HashWorkedOut : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        juce::String fragmentShader() const override
+        {
+            return SpriteRendererWetOilBrush::fragmentShader().replace ("#define DITHER_HASH_TEXTURE\n", "");
+        }
+    };
+
+    /** The wet-oil renderer whose dabs pick up paint without the dither. */
+    struct Undithered : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        juce::String fragmentShader() const override
+        {
+            return SpriteRendererWetOilBrush::fragmentShader().replace ("(ditherHash() - 0.5) / 255.0", "0.0");
+        }
+    };
+}
+
+TEST_F (WetOilRendererTest, DabsFetchingTheDitherHashPaintTheBytesOfDabsWorkingItOut)
+{
+    // Wet dabs of many sizes and angles over a picture wider than 2048 pixels and
+    // taller than 1024, where the GL rounds the position of the hash more coarsely.
+    const int w = 2200, h = 1100;
+    SpriteList list;
+    for (int i = 0; i < 700; ++i)
+    {
+        const float x = (float) ((i * 389) % (w + 60)) - 40.0f + 0.31f * (float) (i % 7);
+        const float y = (float) ((i * 211) % (h + 50)) - 30.0f + 0.57f * (float) (i % 3);
+        const uint32_t colour = PackedArgb::fromArgb (255, (uint8_t) (30 + (i * 71) % 220), (uint8_t) ((i * 37) % 255),
+                                                      (uint8_t) (240 - (i * 17) % 200));
+        addDab (list, *atlas, i % 2, x, y, 30.0f + (float) ((i * 13) % 90), colour, 0.41f * (float) i, 0.5f + 0.5f * (float) (i % 2))
+            ->setOptions (0.5f, 0.4f, (float) (i % 4) * 0.2f);
+    }
+    const auto paint = [&] (SpriteRendererWetOilBrush& r)
+    {
+        r.wetness = 0.4f;
+        r.wetCanvasRefreshInterval = 4;
+        auto target = makeImage (w, h, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+        return target;
+    };
+
+    auto fetching = makeRenderer();
+    const auto fetched = paint (*fetching);
+    EXPECT_NE (fetching->getDitherHashTexture(), 0u) << "the GL draws the hash into a float texture";
+    SpriteList none;
+    auto scratch = makeImage (w, h, 0);
+    fetching->render (scratch.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+    EXPECT_EQ (fetching->getDitherHashTexture(), 0u) << "released with the pass's textures";
+
+    HashWorkedOut working (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    EXPECT_EQ (maxByteDifference (*fetched, *paint (working)), 0);
+
+    // The dither changes bytes here: without it they differ.
+    Undithered undithered (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    EXPECT_GT (maxByteDifference (*fetched, *paint (undithered)), 0);
+}

@@ -35,9 +35,9 @@ void main()
     float coverage = smoothstep (0.04, 0.60, wet.a);
     vec3 wetColour = wet.rgb / max (wet.a, 0.02);
     float pickup = min (max (u_wetness, v_dab.w) * coverage, 0.85);
-    // The hash repeats every 512 pixels: its sine argument stays below 2^16, past which
-    // the GL's sine is not a number (and the pick-up would turn the dab black).
-    float dither = (fract (sin (dot (mod (gl_FragCoord.xy, 512.0), vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    // The hash (see its block) is a number wherever the dab is: a pick-up that is no
+    // number would turn the dab black.
+    float dither = (ditherHash() - 0.5) / 255.0;
     colour.rgb = mix (colour.rgb, wetColour, pickup) + dither * pickup;
     gl_FragColor = colour;
 }
