@@ -10,8 +10,6 @@
 #include "platform/ProcessTermination.h"
 #include "platform/host/ExchangeFiles.h"
 
-#include <GLES2/gl2.h>
-
 #include <csignal>
 
 namespace
@@ -86,12 +84,11 @@ void GenericApplication::initialise (const juce::String& line)
     if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
         ProgramStart::keepFreedMemoryForOneRun();
 
-    GPUImageOpenGLESContext::acquire();
-    juce::ignoreUnused (glGetString (GL_VERSION));
-    GPUImageOpenGLESContext::release();
+    // Loading and setting up the GL driver takes a good part of a start: it runs
+    // while the window is built, and the first use of the context waits for it.
+    GPUImageOpenGLESContext::startCreatingSharedInBackground();
 
     commandLine = line;
-    storeMaxTextureSize();
 
     // SIGTERM ends the program at once (once no file is being written): a host
     // that gives up on a run must not wait for a long render.
@@ -110,6 +107,8 @@ void GenericApplication::initialise (const juce::String& line)
                                      if (auto* app = GenericApplication::getInstance())
                                          app->anotherInstanceStarted (handed);
                                  });
+
+    storeMaxTextureSize();
 
     (new InitializeCompleteMessage())->post();
 }
