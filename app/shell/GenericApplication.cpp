@@ -98,6 +98,7 @@ void GenericApplication::initialise (const juce::String& line)
     ProcessTermination::endOnTermination (hosted ? ExchangeFiles::kExitCodeTerminated : 128 + SIGTERM);
 
     mainWindow = std::make_unique<QuorMainWindow>();
+    ProgramStart::closeCheckedDisplay();   // the framework has its own connection now
     if (mainComponent != nullptr)
         mainWindow->setName (mainComponent->getApplicationFolderName());
     mainWindow->openStartupCommandLine (getCommandLineParameterArray());
