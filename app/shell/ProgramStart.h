@@ -28,8 +28,8 @@ namespace ProgramStart
         its own; does nothing when none is open. */
     void closeCheckedDisplay();
 
-    /** The same question with the means to answer it given: tryOpen opens and closes
-        the display once and says whether that worked; pause waits between tries. */
+    /** The same question with the means to answer it given: tryOpen opens the
+        display once and says whether that worked; pause waits between tries. */
     bool displayAvailable (const char* displayName, int tries,
                            const std::function<bool()>& tryOpen,
                            const std::function<void()>& pause);
