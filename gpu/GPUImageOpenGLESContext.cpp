@@ -7,6 +7,10 @@
 #include <GLES2/gl2.h>
 
 #include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 int maxTextureSize = -1;
 
@@ -15,7 +19,21 @@ namespace
     GPUImageOpenGLESContext* sharedInstance = nullptr;
     std::atomic<unsigned int> generationCounter { 0 };
     int testTextureSizeLimit = 0;
+
+    /** On a thread that sets the EGL objects up in the background: where its
+        failure report waits for the thread that joins it. */
+    thread_local juce::String* deferredFailureReport = nullptr;
 }
+
+/** The thread that sets the EGL objects up, and what it leaves for the thread
+    that waits for it. */
+struct GPUImageOpenGLESContext::BackgroundCreation
+{
+    std::mutex lock;
+    std::atomic<bool> finished { false };
+    juce::String failureReport;
+    std::thread thread;
+};
 
 //==============================================================================
 GPUImageOpenGLESContext::GPUImageOpenGLESContext (unsigned int eglPlatform)
@@ -25,6 +43,7 @@ GPUImageOpenGLESContext::GPUImageOpenGLESContext (unsigned int eglPlatform)
 
 GPUImageOpenGLESContext::~GPUImageOpenGLESContext()
 {
+    awaitBackgroundCreation();
     if (isCurrentOnThisThread())
         makeNotCurrent();
     destroyEglObjects();
@@ -41,6 +60,51 @@ void GPUImageOpenGLESContext::acquire()        { sharedContext()->acquireContext
 void GPUImageOpenGLESContext::release()        { sharedContext()->releaseContext(); }
 void GPUImageOpenGLESContext::forceRelease()   { sharedContext()->forceReleaseContext(); }
 bool GPUImageOpenGLESContext::isGpuAvailable() { return sharedContext()->isAvailable(); }
+void GPUImageOpenGLESContext::startCreatingSharedInBackground() { sharedContext()->startCreatingInBackground(); }
+
+//==============================================================================
+void GPUImageOpenGLESContext::startCreatingInBackground()
+{
+    if (background != nullptr || context != nullptr || creationFailed)
+        return;
+
+    background = std::make_unique<BackgroundCreation>();
+    auto* creation = background.get();
+    try
+    {
+        creation->thread = std::thread ([this, creation]
+        {
+            deferredFailureReport = &creation->failureReport;
+            if (createEglObjects() != nullptr)
+            {
+                juce::ignoreUnused (glGetString (GL_VERSION));
+                makeNotCurrent();
+            }
+            deferredFailureReport = nullptr;
+        });
+    }
+    catch (const std::system_error&)
+    {
+        background.reset();   // no thread: the first use sets the context up
+    }
+}
+
+void GPUImageOpenGLESContext::awaitBackgroundCreation() const
+{
+    if (background == nullptr || background->finished.load (std::memory_order_acquire))
+        return;
+
+    juce::String report;
+    {
+        const std::lock_guard<std::mutex> sl (background->lock);
+        if (background->thread.joinable())
+            background->thread.join();
+        report = std::exchange (background->failureReport, {});
+        background->finished.store (true, std::memory_order_release);
+    }
+    if (report.isNotEmpty())
+        GpuFailureLog::report (report);
+}
 
 //==============================================================================
 void GPUImageOpenGLESContext::fail (const juce::String& what, int eglError)
@@ -52,7 +116,11 @@ void GPUImageOpenGLESContext::fail (const juce::String& what, int eglError)
     destroyEglObjects();
 
     creationFailed = true;
-    GpuFailureLog::report (failureMessage + "; GPU rendering is unavailable");
+    const juce::String report = failureMessage + "; GPU rendering is unavailable";
+    if (deferredFailureReport != nullptr)
+        *deferredFailureReport = report;
+    else
+        GpuFailureLog::report (report);
 }
 
 void GPUImageOpenGLESContext::destroyEglObjects()
@@ -69,6 +137,12 @@ void GPUImageOpenGLESContext::destroyEglObjects()
 }
 
 void* GPUImageOpenGLESContext::ensureEglContext()
+{
+    awaitBackgroundCreation();
+    return createEglObjects();
+}
+
+void* GPUImageOpenGLESContext::createEglObjects()
 {
     if (context != nullptr || creationFailed)
         return context;
@@ -167,6 +241,7 @@ void GPUImageOpenGLESContext::makeNotCurrent()
 
 void GPUImageOpenGLESContext::detachFromThisThread()
 {
+    awaitBackgroundCreation();
     if (isCurrentOnThisThread())
         makeNotCurrent();
 }
@@ -179,11 +254,13 @@ void GPUImageOpenGLESContext::detachSharedFromThisThread()
 
 bool GPUImageOpenGLESContext::isCurrentOnThisThread() const
 {
+    awaitBackgroundCreation();
     return context != nullptr && eglGetCurrentContext() == (EGLContext) context;
 }
 
 void GPUImageOpenGLESContext::resetContext()
 {
+    awaitBackgroundCreation();
     if (isCurrentOnThisThread())
         makeNotCurrent();
     destroyEglObjects();
@@ -192,6 +269,7 @@ void GPUImageOpenGLESContext::resetContext()
 //==============================================================================
 void GPUImageOpenGLESContext::acquireContext()
 {
+    awaitBackgroundCreation();
     ++nestingCount;
     if (ensureEglContext() == nullptr)
         return;
@@ -215,6 +293,7 @@ void GPUImageOpenGLESContext::acquireContext()
 
 void GPUImageOpenGLESContext::releaseContext()
 {
+    awaitBackgroundCreation();
     --nestingCount;
     if (nestingCount > 0)
         return;
@@ -225,6 +304,7 @@ void GPUImageOpenGLESContext::releaseContext()
 
 void GPUImageOpenGLESContext::forceReleaseContext()
 {
+    awaitBackgroundCreation();
     if (nestingCount == 0)
         return;
 
@@ -235,6 +315,7 @@ void GPUImageOpenGLESContext::forceReleaseContext()
 
 bool GPUImageOpenGLESContext::isAvailable()
 {
+    awaitBackgroundCreation();
     const bool existed = context != nullptr;
     if (ensureEglContext() == nullptr)
         return false;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 /** The one off-screen OpenGL ES 2.0 context of the process.
 
     It lives on an EGL display of Mesa's surfaceless platform with a 1 x 1 pbuffer
@@ -12,6 +14,10 @@
     forceRelease(), which closes every open acquisition at once.
 
     The object has no lock of its own: callers hold the global render lock.
+
+    The set-up may run on a thread of its own (startCreatingInBackground): loading
+    the driver takes a good part of the program's start, and the window is built
+    meanwhile. Every call that looks at the EGL objects first waits for that thread.
 
     A failed set-up is reported once through GpuFailureLog with the EGL error and
     stays failed; isAvailable() tells callers whether GPU work can give pixels. */
@@ -45,6 +51,16 @@ public:
     /** True when the shared context exists or can be created (creates it if needed). */
     static bool isGpuAvailable();
 
+    /** startCreatingInBackground on the shared instance. */
+    static void startCreatingSharedInBackground();
+
+    /** Starts setting the EGL objects up on a new thread, which leaves the context
+        current nowhere. Every later call on this object that looks at the EGL
+        objects waits until that thread has finished; a failed set-up is reported
+        by the thread that waits, as if that thread had made the context. Does
+        nothing when the objects exist, their set-up failed or was started already. */
+    void startCreatingInBackground();
+
     /** The EGL context handle, creating the EGL objects once; null when creation failed. */
     void* ensureEglContext();
 
@@ -69,17 +85,17 @@ public:
     bool isAvailable();
 
     /** True when the EGL set-up failed; never cleared. */
-    bool hasCreationFailed() const noexcept          { return creationFailed; }
+    bool hasCreationFailed() const                   { awaitBackgroundCreation(); return creationFailed; }
 
     /** What made the set-up fail (the failing call and its EGL error); empty otherwise. */
-    juce::String getFailureMessage() const           { return failureMessage; }
+    juce::String getFailureMessage() const           { awaitBackgroundCreation(); return failureMessage; }
 
     /** The number of open acquisitions. */
     int getNestingCount() const noexcept             { return nestingCount; }
 
     /** Identifies the EGL context now in use: it changes every time a new context is
         created, so GL objects made under an older value are gone. 0 before creation. */
-    unsigned int getGeneration() const noexcept      { return generation; }
+    unsigned int getGeneration() const               { awaitBackgroundCreation(); return generation; }
 
     /** True when this object's context is current on the calling thread. */
     bool isCurrentOnThisThread() const;
@@ -89,9 +105,13 @@ public:
     void resetContext();
 
     /** Number of times the EGL objects were set up (for tests of the once-only rule). */
-    int getCreationAttempts() const noexcept         { return creationAttempts; }
+    int getCreationAttempts() const                  { awaitBackgroundCreation(); return creationAttempts; }
 
 private:
+    struct BackgroundCreation;
+
+    void* createEglObjects();
+    void awaitBackgroundCreation() const;
     void makeNotCurrent();
     void destroyEglObjects();
     void fail (const juce::String& what, int eglError);
@@ -106,6 +126,7 @@ private:
     int creationAttempts = 0;
     unsigned int generation = 0;
     juce::String failureMessage;
+    std::unique_ptr<BackgroundCreation> background;
 
     JUCE_DECLARE_NON_COPYABLE (GPUImageOpenGLESContext)
 };

@@ -8,6 +8,7 @@
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/NumericConversions.h"
+#include "core/system/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,8 @@ bool SpriteSheet::loadAtlas (SxImageRgbaBytes* picture, const juce::String& fram
         const double declared = numberOr (values, "count", 0.0);
         const int count = (int) std::min ((double) values.size(), std::max (0.0, std::trunc (declared)));
 
-        frames.reserve ((size_t) count);
+        std::vector<SpriteFrame> listed;
+        listed.reserve ((size_t) count);
         for (int k = 0; k < count; ++k)
         {
             const juce::String n (k + 1);
@@ -120,8 +122,9 @@ bool SpriteSheet::loadAtlas (SxImageRgbaBytes* picture, const juce::String& fram
             f.x1 = width + f.x0 - 1.0f;
             f.y1 = height + f.y0 - 1.0f;
             f.flag = false;
-            addFrame (f, k);
+            listed.push_back (f);
         }
+        addFrames (listed);
     }
 
     if (convertsImage)
@@ -155,6 +158,31 @@ void SpriteSheet::setImage (SxImageRgbaBytes* picture, bool convert)
 //==============================================================================
 void SpriteSheet::addFrame (const SpriteFrame& frameIn, int frameNumber)
 {
+    appendFrame (frameIn, frameNumber);
+    computeAverageColour (frames.back());
+}
+
+void SpriteSheet::addFrames (const std::vector<SpriteFrame>& newFrames)
+{
+    const size_t first = frames.size();
+    frames.reserve (first + newFrames.size());
+    for (size_t i = 0; i < newFrames.size(); ++i)
+        appendFrame (newFrames[i], (int) (first + i));
+
+    // Each frame reads its own rectangle of the picture and writes only itself.
+    const int count = (int) newFrames.size();
+    const int pixelsPerFrame = image != nullptr && count > 0
+                                   ? (int) std::min<long long> ((long long) image->width * image->height / count, 1 << 24)
+                                   : 1;
+    runRowBands (count, pixelsPerFrame, [this, first] (int begin, int end)
+    {
+        for (int i = begin; i < end; ++i)
+            computeAverageColour (frames[first + (size_t) i]);
+    });
+}
+
+void SpriteSheet::appendFrame (const SpriteFrame& frameIn, int frameNumber)
+{
     SpriteFrame f = frameIn;
     const bool hasPicture = image != nullptr && image->width > 0 && image->height > 0;
     const float W = hasPicture ? (float) image->width : 1.0f;
@@ -181,8 +209,6 @@ void SpriteSheet::addFrame (const SpriteFrame& frameIn, int frameNumber)
     for (int32_t i : { 0, 1, 2, 2, 3, 0 })
         indices.push_back (base + i);
     f.firstIndex = 6 * frameNumber;
-
-    computeAverageColour (f);
     frames.push_back (f);
 }
 

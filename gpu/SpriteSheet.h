@@ -89,6 +89,10 @@ public:
         average colour and L*a*b* colour. */
     virtual void addFrame (const SpriteFrame& frame, int frameNumber);
 
+    /** Appends the frames as addFrame does, numbered on from the frames already
+        held; their average colours are worked out on several threads. */
+    void addFrames (const std::vector<SpriteFrame>& newFrames);
+
     /** Sets whether the atlas converts its picture's byte order. */
     void setConvertsImage (bool converts)          { convertsImage = converts; }
 
@@ -145,6 +149,7 @@ private:
 
     void letImageGo();
     void convertImageForUpload();
+    void appendFrame (const SpriteFrame& frame, int frameNumber);
     void computeAverageColour (SpriteFrame& f) const;
 
     SxImageRgbaBytes* image = nullptr;

@@ -15,6 +15,10 @@ namespace
 
 void BatchRun::runAndQuit()
 {
+    // The window shows its controls while the run paints: its first paint is
+    // done now rather than after the run.
+    if (auto* peer = owner.getPeer())
+        peer->performAnyPendingRepaintsNow();
     owner.reloadImageAndApply();
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {

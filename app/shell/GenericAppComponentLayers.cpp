@@ -5,7 +5,9 @@
 
 void GenericAppComponentLayers::onInitializeComplete()
 {
-    startTimer (1000, 100);
+    // The pause lets an interactive start show its window before the first render;
+    // a batch run has nobody watching it, and goes on with the next turn.
+    startTimer (1000, batchRun ? 1 : 100);
 }
 
 void GenericAppComponentLayers::setUpTooltipsAndLayout()

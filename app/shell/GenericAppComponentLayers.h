@@ -3,7 +3,8 @@
 #include "app/shell/GenericAppComponent.h"
 
 /** The main component of a program with a layer stack: it finishes the start-up
-    one turn of 100 ms after the window is up (timer 1000), replaces the first
+    one turn of 100 ms after the window is up (timer 1000; 1 ms for a batch run,
+    whose window nobody watches), replaces the first
     tooltips, sends the Info button to the product tips where the product has them,
     and selects all layers through the layer list. Project files and the share
     pop-over of the Save button come with their own parts; until then Save saves
@@ -13,7 +14,8 @@ class GenericAppComponentLayers : public GenericAppComponent
 public:
     GenericAppComponentLayers() = default;
 
-    /** Starts timer 1000; its firing runs the generic completion. */
+    /** Starts timer 1000 (100 ms, 1 ms in a batch run); its firing runs the
+        generic completion. */
     void onInitializeComplete() override;
 
     /** The final tooltips. */

@@ -10,13 +10,35 @@
 #include "platform/ProcessTermination.h"
 #include "platform/host/ExchangeFiles.h"
 
-#include <GLES2/gl2.h>
-
 #include <csignal>
+#include <system_error>
+#include <thread>
 
 namespace
 {
     GenericApplication* application = nullptr;
+
+    /** Connects to the display (the framework's desktop: its displays, and its
+        question for the desktop theme, which runs a helper program) while another
+        thread makes the framework's list of installed fonts, for which every font
+        file is opened; both take a good part of a start. The list is made once and
+        must not be made by two threads at the same time: nothing on this thread uses
+        a font before the other thread has finished. */
+    void scanFontsWhileDisplayOpens()
+    {
+        std::thread fontScan;
+        try
+        {
+            fontScan = std::thread ([] { juce::ignoreUnused (juce::Font::findAllTypefaceNames()); });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread: the fonts are scanned when first used.
+        }
+        juce::Desktop::getInstance();
+        if (fontScan.joinable())
+            fontScan.join();
+    }
 
     /** Lets the main component finish its set-up once the window is on screen. */
     struct InitializeCompleteMessage : juce::CallbackMessage
@@ -86,12 +108,11 @@ void GenericApplication::initialise (const juce::String& line)
     if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
         ProgramStart::keepFreedMemoryForOneRun();
 
-    GPUImageOpenGLESContext::acquire();
-    juce::ignoreUnused (glGetString (GL_VERSION));
-    GPUImageOpenGLESContext::release();
+    // Loading and setting up the GL driver takes a good part of a start: it runs
+    // while the window is built, and the first use of the context waits for it.
+    GPUImageOpenGLESContext::startCreatingSharedInBackground();
 
     commandLine = line;
-    storeMaxTextureSize();
 
     // SIGTERM ends the program at once (once no file is being written): a host
     // that gives up on a run must not wait for a long render.
@@ -100,7 +121,9 @@ void GenericApplication::initialise (const juce::String& line)
         HostDetection::detectHostMode (arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ")));
     ProcessTermination::endOnTermination (hosted ? ExchangeFiles::kExitCodeTerminated : 128 + SIGTERM);
 
+    scanFontsWhileDisplayOpens();
     mainWindow = std::make_unique<QuorMainWindow>();
+    ProgramStart::closeCheckedDisplay();   // the framework has its own connection now
     if (mainComponent != nullptr)
         mainWindow->setName (mainComponent->getApplicationFolderName());
     mainWindow->openStartupCommandLine (getCommandLineParameterArray());
@@ -110,6 +133,8 @@ void GenericApplication::initialise (const juce::String& line)
                                      if (auto* app = GenericApplication::getInstance())
                                          app->anotherInstanceStarted (handed);
                                  });
+
+    storeMaxTextureSize();
 
     (new InitializeCompleteMessage())->post();
 }

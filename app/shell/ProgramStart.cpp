@@ -9,6 +9,19 @@ juce::String ProgramStart::usageText()
            "       VelmoriaStudio -r \"photo,painting\"   paint the photo with the current settings, save, quit\n";
 }
 
+namespace
+{
+    /** The connection of a display check that answered, with the library it came from. */
+    struct CheckedDisplay
+    {
+        void* library = nullptr;
+        void* display = nullptr;
+        int (*close) (void*) = nullptr;
+    };
+
+    CheckedDisplay checkedDisplay;
+}
+
 bool ProgramStart::asksForUsage (const juce::StringArray& arguments)
 {
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
@@ -44,6 +57,7 @@ bool ProgramStart::displayAvailable()
     bool available = false;
     if (open != nullptr && close != nullptr)
     {
+        closeCheckedDisplay();
         // Five tries over about a second before the program says there is none.
         available = displayAvailable (std::getenv ("DISPLAY"), 5,
                                       [&]
@@ -51,13 +65,23 @@ bool ProgramStart::displayAvailable()
                                           void* display = open (nullptr);
                                           if (display == nullptr)
                                               return false;
-                                          close (display);
+                                          checkedDisplay = { library, display, close };
                                           return true;
                                       },
                                       [] { juce::Thread::sleep (250); });
     }
-    dlclose (library);
+    if (! available)
+        dlclose (library);
     return available;
+}
+
+void ProgramStart::closeCheckedDisplay()
+{
+    if (checkedDisplay.display != nullptr)
+        checkedDisplay.close (checkedDisplay.display);
+    if (checkedDisplay.library != nullptr)
+        dlclose (checkedDisplay.library);
+    checkedDisplay = {};
 }
 
 juce::String ProgramStart::noDisplayMessage()

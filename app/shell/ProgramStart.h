@@ -18,11 +18,18 @@ namespace ProgramStart
 
     /** True when an X display can be opened (DISPLAY names one that answers). A
         display that refuses the connection is asked again a few times, a little
-        apart: a busy display server now and then turns a client away for a moment. */
+        apart: a busy display server now and then turns a client away for a moment.
+        The connection that answered stays open until closeCheckedDisplay(): an X
+        server whose last client leaves resets itself (a virtual display spends
+        about a tenth of a second on it), and the framework connects a moment later. */
     bool displayAvailable();
 
-    /** The same question with the means to answer it given: tryOpen opens and closes
-        the display once and says whether that worked; pause waits between tries. */
+    /** Closes the connection displayAvailable() kept open, once the framework has
+        its own; does nothing when none is open. */
+    void closeCheckedDisplay();
+
+    /** The same question with the means to answer it given: tryOpen opens the
+        display once and says whether that worked; pause waits between tries. */
     bool displayAvailable (const char* displayName, int tries,
                            const std::function<bool()>& tryOpen,
                            const std::function<void()>& pause);

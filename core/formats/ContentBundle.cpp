@@ -10,6 +10,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/formats/SxPropertySet.h"
+#include "core/system/RowBands.h"
 #include "platform/AppEnvironment.h"
 
 #include <limits>
@@ -43,6 +44,43 @@ namespace
         return pixels <= FrameworkImageDecoding::kMaxPixels
             && pixels <= (juce::int64) bytes.getSize() * kMaxPixelsPerByte
             && pixels * 4 <= ContentBundle::kMaxDecodedPictureBytes;
+    }
+
+    /** The colour byte a premultiplied round trip leaves, by alpha and colour byte:
+        PackedArgb::unpremultiplied (PackedArgb::premultiplied (w)) worked out once
+        for every pair (each colour byte of the word goes through it on its own). */
+    struct PremultipliedRoundTrip
+    {
+        std::uint8_t bytes[256][256];
+
+        PremultipliedRoundTrip()
+        {
+            for (std::uint32_t a = 0; a < 256; ++a)
+                for (std::uint32_t c = 0; c < 256; ++c)
+                    bytes[a][c] = (std::uint8_t) (PackedArgb::unpremultiplied (PackedArgb::premultiplied (a | (c << 8))) >> 8);
+        }
+    };
+
+    /** Gives every pixel of the picture the colours the premultiplied round trip gives it. */
+    void applyPremultipliedRoundTrip (SxImageRgbaBytes& image)
+    {
+        static const PremultipliedRoundTrip table;
+        const int width = image.width;
+        runRowBands (image.height, width, [&image, width] (int firstRow, int endRow)
+        {
+            std::uint32_t* p = image.pixels + (std::size_t) firstRow * (std::size_t) width;
+            std::uint32_t* const end = image.pixels + (std::size_t) endRow * (std::size_t) width;
+            for (; p != end; ++p)
+            {
+                const std::uint32_t w = *p;
+                const std::uint32_t a = w & 0xffu;
+                if (a == 255)
+                    continue;   // opaque colours come back unchanged
+                const auto& t = table.bytes[a];
+                *p = a | ((std::uint32_t) t[(w >> 8) & 0xffu] << 8) | ((std::uint32_t) t[(w >> 16) & 0xffu] << 16)
+                       | ((std::uint32_t) t[w >> 24] << 24);
+            }
+        });
     }
 
     std::mutex indexLock;
@@ -284,9 +322,7 @@ namespace ContentBundle
 
         // Bundle pictures have always reached the program through the framework's
         // premultiplied image; their colours keep the values that trip gives.
-        const std::size_t n = (std::size_t) image->width * (std::size_t) image->height;
-        for (std::size_t i = 0; i < n; ++i)
-            image->pixels[i] = PackedArgb::unpremultiplied (PackedArgb::premultiplied (image->pixels[i]));
+        applyPremultipliedRoundTrip (*image);
         return image;
     }
 

@@ -3,6 +3,7 @@
 #include "core/formats/ContentBundle.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 
 #include <map>
 
@@ -27,6 +28,25 @@ namespace
     juce::String keyOf (const juce::String& group, const juce::String& entry)
     {
         return group + "/" + entry;
+    }
+
+    /** Every entry of the group that load gives a picture for, in bundle order. The
+        pictures are independent of each other: they are decoded on several threads. */
+    template <typename Image>
+    std::vector<SxRef<Image>> loadGroup (const juce::String& group, Image* (*load) (const juce::String&, const juce::String&))
+    {
+        const juce::StringArray names = ContentBundle::listBundleImageNames (group, true);
+        std::vector<Image*> decoded ((std::size_t) names.size(), nullptr);
+        runRowBands (names.size(), 1, [&] (int first, int end)
+        {
+            for (int i = first; i < end; ++i)
+                decoded[(std::size_t) i] = load (group, names[i]);
+        }, 1);
+        std::vector<SxRef<Image>> list;
+        for (auto* image : decoded)
+            if (image != nullptr)
+                list.emplace_back (image);
+        return list;
     }
 }
 
@@ -58,13 +78,7 @@ std::vector<const SxImageRgbaBytes*> BundleImageCache::groupImages (const juce::
     const juce::ScopedLock sl (c.lock);
     auto it = c.groups.find (group);
     if (it == c.groups.end())
-    {
-        std::vector<SxRef<SxImageRgbaBytes>> list;
-        for (const auto& name : ContentBundle::listBundleImageNames (group, true))
-            if (auto* image = ContentBundle::loadBundleImage (group, name))
-                list.emplace_back (image);
-        it = c.groups.emplace (group, std::move (list)).first;
-    }
+        it = c.groups.emplace (group, loadGroup (group, &ContentBundle::loadBundleImage)).first;
     std::vector<const SxImageRgbaBytes*> result;
     for (auto& image : it->second)
         result.push_back (image.get());
@@ -77,13 +91,7 @@ std::vector<const SxImageAlphaByte*> BundleImageCache::groupAlphaImages (const j
     const juce::ScopedLock sl (c.lock);
     auto it = c.alphaGroups.find (group);
     if (it == c.alphaGroups.end())
-    {
-        std::vector<SxRef<SxImageAlphaByte>> list;
-        for (const auto& name : ContentBundle::listBundleImageNames (group, true))
-            if (auto* image = ContentBundle::loadBundleAlphaImage (group, name))
-                list.emplace_back (image);
-        it = c.alphaGroups.emplace (group, std::move (list)).first;
-    }
+        it = c.alphaGroups.emplace (group, loadGroup (group, &ContentBundle::loadBundleAlphaImage)).first;
     std::vector<const SxImageAlphaByte*> result;
     for (auto& image : it->second)
         result.push_back (image.get());

@@ -293,6 +293,36 @@ TEST (ContentBundle, PicturesBeyondTheDecodeBudgetAreRefusedBeforeDecoding)
     EXPECT_EQ (image->getPixel (4095, 4095), PackedArgb::fromArgb (255, 0, 0, 0));
 }
 
+TEST (ContentBundle, EveryAlphaAndColourByteDecodesToTheFrameworkImageColour)
+{
+    // Row a holds alpha a, column c the colour byte c in red (green and blue hold
+    // other bytes): every pair the premultiplied round trip can meet, in a picture
+    // large enough to be split over threads.
+    constexpr int size = 256, repeats = 4;
+    std::vector<std::uint8_t> rgba ((size_t) size * repeats * size * 4);
+    for (int a = 0; a < size; ++a)
+        for (int x = 0; x < size * repeats; ++x)
+        {
+            const int c = x % size;
+            auto* p = &rgba[((size_t) a * size * repeats + (size_t) x) * 4];
+            p[0] = (std::uint8_t) c;
+            p[1] = (std::uint8_t) (255 - c);
+            p[2] = (std::uint8_t) (c * 7 + x / size);
+            p[3] = (std::uint8_t) a;
+        }
+    const auto png = coretest::pngOf (size * repeats, size, rgba);
+    const BundleInMemory bundle (bundleWithEntry (png.data(), png.size(), plainIndexFor (png.size())));
+    SxRef<SxImageRgbaBytes> direct = sxAdopt (ContentBundle::loadBundleImage ("G", "e"));
+    SxRef<SxImageRgbaBytes> viaFramework = sxAdopt (DecodedImages::toRgbaImage (ContentBundle::loadBundleJuceImage ("G", "e")));
+    ASSERT_NE (direct, nullptr);
+    ASSERT_NE (viaFramework, nullptr);
+    ASSERT_EQ (direct->width, viaFramework->width);
+    ASSERT_EQ (direct->height, viaFramework->height);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size * repeats; ++x)
+            ASSERT_EQ (direct->getPixel (x, y), viaFramework->getPixel (x, y)) << x << "," << y;
+}
+
 TEST (ContentBundle, PicturesDecodeStraightToTheColoursTheFrameworkImageGives)
 {
     // Half-transparent colours: the direct decode keeps the values the way through

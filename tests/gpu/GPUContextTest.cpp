@@ -4,7 +4,10 @@
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -145,6 +148,121 @@ TEST (GpuContextInstance, BogusDisplayIsReportedOnceAndNeverRetried)
     EXPECT_EQ (bogus.getCreationAttempts(), 1) << "a failed set-up is not retried";
     EXPECT_EQ (bogus.getNestingCount(), 0);
     EXPECT_EQ (GpuFailureLog::getReportCount(), 1) << "reported once";
+}
+
+namespace
+{
+    /** Records the thread of every line the framework's logger is given. */
+    struct ThreadRecordingLogger : juce::Logger
+    {
+        ThreadRecordingLogger()  { juce::Logger::setCurrentLogger (this); }
+        ~ThreadRecordingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
+
+        void logMessage (const juce::String& message) override
+        {
+            const std::lock_guard<std::mutex> sl (lock);
+            lines.add (message);
+            threads.push_back (std::this_thread::get_id());
+        }
+
+        std::mutex lock;
+        juce::StringArray lines;
+        std::vector<std::thread::id> threads;
+    };
+}
+
+TEST (GpuContextBackground, ContextMadeOnAnotherThreadIsUsedHere)
+{
+    GPUImageOpenGLESContext ctx;
+    ctx.startCreatingInBackground();
+    ctx.startCreatingInBackground(); // started already: no second thread
+
+    // The set-up thread leaves the context current nowhere, so this thread can take it.
+    ctx.acquireContext();
+    EXPECT_TRUE (ctx.isCurrentOnThisThread());
+    EXPECT_TRUE (queryGlVersion().contains ("OpenGL ES")) << queryGlVersion().toStdString();
+    EXPECT_EQ (ctx.getCreationAttempts(), 1);
+    EXPECT_FALSE (ctx.hasCreationFailed());
+    EXPECT_NE (ctx.getGeneration(), 0u);
+    EXPECT_EQ (ctx.getNestingCount(), 1);
+    ctx.releaseContext();
+    EXPECT_FALSE (ctx.isCurrentOnThisThread());
+    EXPECT_EQ (eglGetCurrentContext(), EGL_NO_CONTEXT);
+
+    // Another thread takes it the same way.
+    bool workerHadContext = false;
+    std::thread worker ([&]
+    {
+        ctx.acquireContext();
+        workerHadContext = ctx.isCurrentOnThisThread() && queryGlVersion().contains ("OpenGL ES");
+        ctx.releaseContext();
+    });
+    worker.join();
+    EXPECT_TRUE (workerHadContext);
+    EXPECT_EQ (ctx.getCreationAttempts(), 1) << "created once";
+
+    // A context set up already starts no thread.
+    ctx.startCreatingInBackground();
+    EXPECT_EQ (ctx.getCreationAttempts(), 1);
+}
+
+TEST (GpuContextBackground, EveryCallWaitsForTheSetUp)
+{
+    // Whichever call comes first after the start sees the finished set-up.
+    const std::function<void (GPUImageOpenGLESContext&)> firstCalls[] = {
+        [] (GPUImageOpenGLESContext& c) { EXPECT_TRUE (c.isAvailable()); },
+        [] (GPUImageOpenGLESContext& c) { EXPECT_NE (c.ensureEglContext(), nullptr); },
+        [] (GPUImageOpenGLESContext& c) { EXPECT_EQ (c.getCreationAttempts(), 1); },
+        [] (GPUImageOpenGLESContext& c) { EXPECT_NE (c.getGeneration(), 0u); },
+        [] (GPUImageOpenGLESContext& c) { EXPECT_FALSE (c.isCurrentOnThisThread()); },
+        [] (GPUImageOpenGLESContext& c) { c.releaseContext(); EXPECT_EQ (c.getCreationAttempts(), 1); },
+    };
+    for (const auto& first : firstCalls)
+    {
+        GPUImageOpenGLESContext ctx;
+        ctx.startCreatingInBackground();
+        first (ctx);
+        EXPECT_EQ (ctx.getCreationAttempts(), 1);
+        EXPECT_FALSE (ctx.isCurrentOnThisThread());
+    }
+
+    // Destroyed while the set-up may still run: the destructor waits for it.
+    {
+        GPUImageOpenGLESContext ctx;
+        ctx.startCreatingInBackground();
+    }
+    EXPECT_EQ (eglGetCurrentContext(), EGL_NO_CONTEXT);
+}
+
+TEST (GpuContextBackground, FailureIsReportedOnceByTheThreadThatWaits)
+{
+    GpuFailureLog::resetForTesting();
+    ThreadRecordingLogger logger;
+
+    GPUImageOpenGLESContext bogus (0x0BAD); // no such EGL platform
+    bogus.startCreatingInBackground();
+    bogus.acquireContext();
+    EXPECT_EQ (bogus.getNestingCount(), 1) << "acquire still counts";
+    EXPECT_TRUE (bogus.hasCreationFailed());
+    EXPECT_FALSE (bogus.isAvailable());
+    EXPECT_FALSE (bogus.isCurrentOnThisThread());
+
+    // The same message as a set-up on the calling thread gives.
+    const auto message = bogus.getFailureMessage();
+    EXPECT_TRUE (message.contains ("eglGetPlatformDisplayEXT")) << message.toStdString();
+    EXPECT_TRUE (message.contains ("EGL_BAD_PARAMETER")) << message.toStdString();
+    EXPECT_EQ (GpuFailureLog::getReportCount(), 1);
+    EXPECT_EQ (GpuFailureLog::getLastFailure(), message + "; GPU rendering is unavailable");
+
+    bogus.releaseContext();
+    bogus.startCreatingInBackground(); // failed already: not tried again
+    EXPECT_EQ (bogus.getCreationAttempts(), 1);
+    EXPECT_EQ (GpuFailureLog::getReportCount(), 1) << "reported once";
+
+    const std::lock_guard<std::mutex> sl (logger.lock);
+    ASSERT_EQ (logger.lines.size(), 1) << logger.lines.joinIntoString ("\n").toStdString();
+    EXPECT_EQ (logger.lines[0], "GPU: " + message + "; GPU rendering is unavailable");
+    EXPECT_EQ (logger.threads[0], std::this_thread::get_id()) << "the log line comes from the waiting thread";
 }
 
 TEST (GpuContextLimits, MaxTextureSizeNeverBelow2048)

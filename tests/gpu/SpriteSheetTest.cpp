@@ -9,6 +9,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
     juce::String plist (std::initializer_list<std::pair<const char*, const char*>> pairs)
@@ -177,6 +180,58 @@ TEST (SpriteSheet, BorrowedPictureSurvivesInItsOwnByteOrder)
         EXPECT_EQ (sheet.frame (0).averageColour, PackedArgb::fromArgb (255, 20, 30, 40));
     }
     EXPECT_EQ (picture->getPixel (3, 3), PackedArgb::fromArgb (255, 20, 30, 40));
+}
+
+TEST (SpriteSheet, FramesAddedTogetherEqualFramesAddedOneByOne)
+{
+    // A 1024 x 512 picture of varied colours and alphas, cut into 200 frames (some
+    // overlapping, some reaching past the edge): enough pixels for several threads.
+    const int w = 1024, h = 512;
+    SxRef<SxImageRgbaBytes> picture = sxAdopt (blank (w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture->setPixel (PackedArgb::fromArgb ((std::uint8_t) ((x * 7 + y * 3) % 256), (std::uint8_t) (x ^ y),
+                                                     (std::uint8_t) (x * y), (std::uint8_t) (x + 2 * y)), x, y);
+    std::vector<SpriteFrame> list;
+    for (int i = 0; i < 200; ++i)
+    {
+        SpriteFrame f;
+        f.x0 = (float) ((i * 37) % w);
+        f.y0 = (float) ((i * 53) % h);
+        f.x1 = f.x0 + (float) (20 + i % 90);
+        f.y1 = f.y0 + (float) (10 + i % 70);
+        list.push_back (f);
+    }
+
+    SpriteSheet oneByOne, together;
+    for (auto* sheet : { &oneByOne, &together })
+    {
+        sheet->setOwnsImage (false);
+        sheet->setImage (picture.get(), false);
+    }
+    oneByOne.addFrame (list[0], 0);
+    together.addFrame (list[0], 0);
+    for (size_t i = 1; i < list.size(); ++i)
+        oneByOne.addFrame (list[i], (int) i);
+    together.addFrames (std::vector<SpriteFrame> (list.begin() + 1, list.end()));
+
+    ASSERT_EQ (together.getNumFrames(), oneByOne.getNumFrames());
+    for (int i = 0; i < oneByOne.getNumFrames(); ++i)
+    {
+        const auto& a = oneByOne.frame (i);
+        const auto& b = together.frame (i);
+        EXPECT_EQ (b.firstIndex, a.firstIndex) << i;
+        EXPECT_EQ (b.averageColour, a.averageColour) << i;
+        EXPECT_EQ (b.labColour.L, a.labColour.L) << i;
+        EXPECT_EQ (b.labColour.a, a.labColour.a) << i;
+        EXPECT_EQ (b.labColour.b, a.labColour.b) << i;
+        expectFrame (b, a.x0, a.y0, a.x1, a.y1);
+    }
+    ASSERT_EQ (together.getVertices().size(), oneByOne.getVertices().size());
+    for (size_t i = 0; i < oneByOne.getVertices().size(); ++i)
+        EXPECT_EQ (std::memcmp (&together.getVertices()[i], &oneByOne.getVertices()[i], sizeof (SpriteVertex)), 0) << i;
+    EXPECT_EQ (together.getIndices(), oneByOne.getIndices());
+    EXPECT_NE (oneByOne.frame (100).averageColour, 0u);
 }
 
 TEST (SpriteSheetListSizes, EqualiseToTheLargestPicture)

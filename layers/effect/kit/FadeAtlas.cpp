@@ -51,8 +51,7 @@ std::unique_ptr<SpriteSheet> FadeAtlas::toSheet()
     auto sheet = std::make_unique<SpriteSheet>();
     sheet->setOwnsImage (true);
     sheet->setImage (atlas.release(), false);
-    for (size_t i = 0; i < frames.size(); ++i)
-        sheet->addFrame (frames[i], (int) i);
+    sheet->addFrames (frames);
     sheet->setImage (sheet->getImage(), true); // R, G, B, A for the upload
     return sheet;
 }
