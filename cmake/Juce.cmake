@@ -12,10 +12,7 @@ set(VELMORIA_JUCE_DEFINITIONS
   JUCE_STANDALONE_APPLICATION=1
   JUCE_WEB_BROWSER=0
   JUCE_USE_CURL=1
-  # libcurl is opened when a URL stream first needs it: linked to the program, it
-  # and the libraries it brings (TLS, Kerberos, LDAP, ...) cost every start tens
-  # of milliseconds of loading and relocation, and the program opens no URL stream.
-  JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+  JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_DISPLAY_SPLASH_SCREEN=0
   JUCE_USE_DARK_SPLASH_SCREEN=1
