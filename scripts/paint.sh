@@ -80,8 +80,9 @@ trap 'rm -rf "$appdata"' EXIT
 # rather than through xvfb-run: the painting waits neither for the helper
 # programs that make the cookie nor for the server's shutdown at the end. It
 # leaves out the server's GL extension, which the program doesn't use (it draws
-# through EGL) and which costs the server a tenth of a second to load. xvfb-run
-# stays the way when this fails.
+# through EGL) and which costs the server a tenth of a second to load, and it
+# doesn't reset itself when a client leaves (the program's display check is
+# one). xvfb-run stays the way when this fails.
 xvfb_pid=
 display_fd=
 start_display() {
@@ -96,7 +97,7 @@ start_display() {
     printf "$escaped"; } >"$appdata/Xauthority"
   # The server names the free display it took on that pipe once it accepts clients.
   exec {display_fd}< <(exec Xvfb -displayfd 3 -auth "$appdata/Xauthority" -nolisten tcp -extension GLX \
-                         -screen 0 1920x1080x24 3>&1 >/dev/null 2>&1)
+                         -screen 0 1920x1080x24 -noreset 3>&1 >/dev/null 2>&1)
   xvfb_pid=$!
   trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$appdata"' EXIT
 }

@@ -12,9 +12,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # One X server for every run below (the program needs a display even in batch
-# mode): without it each painting would start and stop a server of its own.
+# mode): without it each painting would start and stop a server of its own. It
+# keeps its state when its last client leaves (-noreset): a reset costs the next
+# painting's connection a tenth of a second.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$@"
 fi
 build="${BUILD_DIR:-$root/build}"
 cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null

@@ -198,11 +198,13 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # Under the sanitizers the display tests run without the leak check: the
     # widget toolkit still leaks some children it should own (a fault to mend); every
     # other check (use after free, overflows, undefined behaviour) stays on.
+    # The server keeps its state when its last client leaves (-noreset): a reset
+    # costs the next test program's connection a tenth of a second.
     # The shipped styles' look test paints every style with the Release program
     # (the paint check's); the instrumented layers run in their own render tests.
     look_program=()
     [ "$TEST_DIR" = "$BUILD_DIR" ] || [ ! -x "$BUILD_DIR/VelmoriaStudio" ] || look_program=(VELMORIA_LOOK_PROGRAM="$BUILD_DIR/VelmoriaStudio")
-    env "${look_program[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1920x1080x24" \
+    env "${look_program[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
       ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 -L gui 2>&1 | tee -a "$log" || status=1
     end_phase
   fi
