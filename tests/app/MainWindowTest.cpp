@@ -312,7 +312,16 @@ TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)
 
     // A click on the hiding arrow while the panel still slides in (the second click
     // comes straight after the first, long before the slide's 150 ms are over) turns
-    // the panel back; it stays hidden once its timers have run.
+    // the panel back: it never reaches its open place, and it stays hidden once its
+    // timers have run.
+    struct OpenPlaceWatch : juce::ComponentListener
+    {
+        void componentMovedOrResized (juce::Component& c, bool, bool) override { reached = reached || c.getX() == openX; }
+        int openX = 0;
+        bool reached = false;
+    } watch;
+    watch.openX = component->getWidth() - 256;
+    ui.panel->addComponentListener (&watch);
     ui.leftArrowButton->triggerClick();
     ui.arrowRightButton->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ! ui.leftArrowButton->isEnabled(); }));
@@ -320,6 +329,8 @@ TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)
     EXPECT_FALSE (ui.isPanelOpen());
     EXPECT_FALSE (ui.arrowRightButton->isEnabled());
     pumpUntil ([] { return false; }, 400);
+    ui.panel->removeComponentListener (&watch);
+    EXPECT_FALSE (watch.reached);
     EXPECT_TRUE (hidden());
     EXPECT_EQ (view.getRight(), component->getWidth() + 1);
     ui.leftArrowButton->triggerClick();
