@@ -316,12 +316,13 @@ TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)
     // timers have run.
     struct OpenPlaceWatch : juce::ComponentListener
     {
+        OpenPlaceWatch (juce::Component& p, int x) : panel (p), openX (x) { panel.addComponentListener (this); }
+        ~OpenPlaceWatch() override { panel.removeComponentListener (this); }
         void componentMovedOrResized (juce::Component& c, bool, bool) override { reached = reached || c.getX() == openX; }
-        int openX = 0;
+        juce::Component& panel;
+        const int openX;
         bool reached = false;
-    } watch;
-    watch.openX = component->getWidth() - 256;
-    ui.panel->addComponentListener (&watch);
+    } watch (*ui.panel, component->getWidth() - 256);
     ui.leftArrowButton->triggerClick();
     ui.arrowRightButton->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ! ui.leftArrowButton->isEnabled(); }));
@@ -329,7 +330,6 @@ TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)
     EXPECT_FALSE (ui.isPanelOpen());
     EXPECT_FALSE (ui.arrowRightButton->isEnabled());
     pumpUntil ([] { return false; }, 400);
-    ui.panel->removeComponentListener (&watch);
     EXPECT_FALSE (watch.reached);
     EXPECT_TRUE (hidden());
     EXPECT_EQ (view.getRight(), component->getWidth() + 1);
