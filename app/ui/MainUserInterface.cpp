@@ -351,10 +351,16 @@ void MainUserInterface::setControlsEnabled (bool enabled)
 //==============================================================================
 void MainUserInterface::hidePanel()
 {
-    if (panel == nullptr || animator.isAnimating (panel))
+    // The hiding arrow is live as soon as the panel starts sliding in, so a click on
+    // it can come while the panel still moves: the panel then turns back from where
+    // it is, and the pending placing of the open panel (timer 101) is dropped so that
+    // it can't pull the panel back open. A hiding already under way is left to end.
+    if (panel == nullptr || (animator.isAnimating (panel) && ! panelOpen))
         return;
+    owner.stopTimer (101);
+    const juce::Rectangle<int> open = animator.getComponentDestination (panel);
     dropRelativeBounds (*panel);
-    animator.animateComponent (panel, panel->getBounds().translated (panel->getWidth(), 0), 1.0f, 150, false, 0.5, 0.5, 0);
+    animator.animateComponent (panel, open.translated (open.getWidth(), 0), 1.0f, 150, false, 0.5, 0.5, 0);
     animator.fadeOut (arrowRightButton, 150);
     setRelativeBounds (*arrowRightButton, "parent.width - 256 - 33, 33, left + 41, top + 30");
     owner.startTimer (100, 150);

@@ -42,7 +42,8 @@ public:
     /** Enables or disables the main controls as a group (Get Photo stays enabled). */
     void setControlsEnabled (bool enabled);
 
-    /** Slides the right-hand panel out of view / into view (ignored while it moves). */
+    /** Slides the right-hand panel out of view / into view. Showing is ignored while
+        the panel moves; hiding turns a panel that is still sliding in back. */
     void hidePanel();
     void showPanel();
     /** The panel-animation timers (100 parks the panel, 101 places it open). */

@@ -305,9 +305,34 @@ TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)
     ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() - 256; }));
     EXPECT_GT (ui.layerSlot->getHeight(), 0);
     EXPECT_EQ (ui.layerSlot->getBottom() + 8, ui.effectControls->getY());
+    auto hidden = [&] { return ui.panel->getX() == component->getWidth() && ui.leftArrowButton->isEnabled(); };
     ui.arrowRightButton->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() && ui.leftArrowButton->isEnabled(); }));
+    ASSERT_TRUE (pumpUntil (hidden));
     EXPECT_EQ (view.getRight(), component->getWidth() + 1);   // the canvas view takes the room
+
+    // A click on the hiding arrow while the panel still slides in (the second click
+    // comes straight after the first, long before the slide's 150 ms are over) turns
+    // the panel back: it never reaches its open place, and it stays hidden once its
+    // timers have run.
+    struct OpenPlaceWatch : juce::ComponentListener
+    {
+        OpenPlaceWatch (juce::Component& p, int x) : panel (p), openX (x) { panel.addComponentListener (this); }
+        ~OpenPlaceWatch() override { panel.removeComponentListener (this); }
+        void componentMovedOrResized (juce::Component& c, bool, bool) override { reached = reached || c.getX() == openX; }
+        juce::Component& panel;
+        const int openX;
+        bool reached = false;
+    } watch (*ui.panel, component->getWidth() - 256);
+    ui.leftArrowButton->triggerClick();
+    ui.arrowRightButton->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! ui.leftArrowButton->isEnabled(); }));
+    ASSERT_TRUE (pumpUntil (hidden));
+    EXPECT_FALSE (ui.isPanelOpen());
+    EXPECT_FALSE (ui.arrowRightButton->isEnabled());
+    pumpUntil ([] { return false; }, 400);
+    EXPECT_FALSE (watch.reached);
+    EXPECT_TRUE (hidden());
+    EXPECT_EQ (view.getRight(), component->getWidth() + 1);
     ui.leftArrowButton->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ui.panel->getX() == component->getWidth() - 256; }));
     EXPECT_EQ (view.getRight(), ui.panel->getX() + 1);
