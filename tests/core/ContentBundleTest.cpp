@@ -293,6 +293,26 @@ TEST (ContentBundle, PicturesBeyondTheDecodeBudgetAreRefusedBeforeDecoding)
     EXPECT_EQ (image->getPixel (4095, 4095), PackedArgb::fromArgb (255, 0, 0, 0));
 }
 
+namespace
+{
+    /** The picture of these RGBA bytes in a bundle decodes straight to the pixels the
+        framework's (premultiplied) image of it gives. */
+    void expectDecodedLikeTheFrameworkImage (int width, int height, const std::vector<std::uint8_t>& rgba)
+    {
+        const auto png = coretest::pngOf (width, height, rgba);
+        const BundleInMemory bundle (bundleWithEntry (png.data(), png.size(), plainIndexFor (png.size())));
+        SxRef<SxImageRgbaBytes> direct = sxAdopt (ContentBundle::loadBundleImage ("G", "e"));
+        SxRef<SxImageRgbaBytes> viaFramework = sxAdopt (DecodedImages::toRgbaImage (ContentBundle::loadBundleJuceImage ("G", "e")));
+        ASSERT_NE (direct, nullptr);
+        ASSERT_NE (viaFramework, nullptr);
+        ASSERT_EQ (direct->width, viaFramework->width);
+        ASSERT_EQ (direct->height, viaFramework->height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ (direct->getPixel (x, y), viaFramework->getPixel (x, y)) << x << "," << y;
+    }
+}
+
 TEST (ContentBundle, EveryAlphaAndColourByteDecodesToTheFrameworkImageColour)
 {
     // Row a holds alpha a, column c the colour byte c in red (green and blue hold
@@ -310,17 +330,7 @@ TEST (ContentBundle, EveryAlphaAndColourByteDecodesToTheFrameworkImageColour)
             p[2] = (std::uint8_t) (c * 7 + x / size);
             p[3] = (std::uint8_t) a;
         }
-    const auto png = coretest::pngOf (size * repeats, size, rgba);
-    const BundleInMemory bundle (bundleWithEntry (png.data(), png.size(), plainIndexFor (png.size())));
-    SxRef<SxImageRgbaBytes> direct = sxAdopt (ContentBundle::loadBundleImage ("G", "e"));
-    SxRef<SxImageRgbaBytes> viaFramework = sxAdopt (DecodedImages::toRgbaImage (ContentBundle::loadBundleJuceImage ("G", "e")));
-    ASSERT_NE (direct, nullptr);
-    ASSERT_NE (viaFramework, nullptr);
-    ASSERT_EQ (direct->width, viaFramework->width);
-    ASSERT_EQ (direct->height, viaFramework->height);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size * repeats; ++x)
-            ASSERT_EQ (direct->getPixel (x, y), viaFramework->getPixel (x, y)) << x << "," << y;
+    expectDecodedLikeTheFrameworkImage (size * repeats, size, rgba);
 }
 
 TEST (ContentBundle, PicturesDecodeStraightToTheColoursTheFrameworkImageGives)
@@ -335,14 +345,5 @@ TEST (ContentBundle, PicturesDecodeStraightToTheColoursTheFrameworkImageGives)
         rgba[i + 2] = (std::uint8_t) (255 - i);
         rgba[i + 3] = (std::uint8_t) (i / 4);   // 0 .. 255
     }
-    const auto png = coretest::pngOf (32, 8, rgba);
-    const BundleInMemory bundle (bundleWithEntry (png.data(), png.size(), plainIndexFor (png.size())));
-    SxRef<SxImageRgbaBytes> direct = sxAdopt (ContentBundle::loadBundleImage ("G", "e"));
-    SxRef<SxImageRgbaBytes> viaFramework = sxAdopt (DecodedImages::toRgbaImage (ContentBundle::loadBundleJuceImage ("G", "e")));
-    ASSERT_NE (direct, nullptr);
-    ASSERT_NE (viaFramework, nullptr);
-    ASSERT_EQ (direct->width, viaFramework->width);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 32; ++x)
-            ASSERT_EQ (direct->getPixel (x, y), viaFramework->getPixel (x, y)) << x << "," << y;
+    expectDecodedLikeTheFrameworkImage (32, 8, rgba);
 }
