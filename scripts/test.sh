@@ -2,7 +2,8 @@
 # Installs what is missing, builds and runs every test; .ci/run calls it.
 #
 #   1. the Release program, plug-in and content bundle into build/ (no tests),
-#      then scripts/paint_check.sh: the README's main command on awkward photos;
+#      and scripts/paint_check.sh: the README's main command on awkward photos
+#      (beside the sanitizer build and tests, at a low priority);
 #   2. every library, test program and parser fuzzer once more, with clang,
 #      AddressSanitizer and UndefinedBehaviorSanitizer at -O1 and the fuzzer's
 #      coverage instrumentation, into build-asan/ (scripts/sanitizer_build.sh),
@@ -84,7 +85,48 @@ fi
 
 status=0
 log=$(mktemp)
-trap 'rm -f "$log"; print_phases' EXIT
+# The paint check beside the tests: a session of its own, not a child of this
+# shell (its processor time is its own phase's, not the phase it ends in), and
+# stopped with this script.
+paint_check_dir=
+finish_paint_check() {
+  [ -n "$paint_check_dir" ] || return 0
+  # A check that died without a word (killed) counts as failed.
+  while [ ! -f "$paint_check_dir/status" ] && kill -0 "$(cat "$paint_check_dir/pid" 2>/dev/null)" 2>/dev/null; do
+    sleep 1
+  done
+  local check_status=died check_cpu=0
+  if [ -f "$paint_check_dir/status" ]; then
+    check_status=$(cat "$paint_check_dir/status")
+    check_cpu=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d", s }' "$paint_check_dir/times")
+  fi
+  tee -a "$log" <"$paint_check_dir/out"
+  if [ "$check_status" != "0" ]; then
+    echo "FAIL scripts/paint_check.sh" | tee -a "$log"
+    status=1
+  fi
+  PHASES+=("$(printf '%-28s %5d s  %6d CPU-s' "paint check (beside tests)" $((SECONDS - paint_check_start)) "$check_cpu")")
+  rm -rf "$paint_check_dir"
+  paint_check_dir=
+}
+start_paint_check() {
+  paint_check_dir=$(mktemp -d)
+  paint_check_start=$SECONDS
+  BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" setsid -f bash -c '
+    echo $$ >"$1/pid"
+    nice -n 10 bash scripts/paint_check.sh >"$1/out" 2>&1
+    echo $? >"$1/status.tmp"
+    times >"$1/times"
+    mv "$1/status.tmp" "$1/status"' paint-check "$paint_check_dir" </dev/null
+  echo "test.sh: the paint check runs beside the sanitizer build and tests (its report follows them)"
+}
+stop_paint_check() {
+  [ -n "$paint_check_dir" ] || return 0
+  [ -f "$paint_check_dir/status" ] || kill -- "-$(cat "$paint_check_dir/pid" 2>/dev/null)" 2>/dev/null || true
+  rm -rf "$paint_check_dir"
+}
+
+trap 'stop_paint_check; rm -f "$log"; print_phases' EXIT
 
 # 1. The Release program and what the main command needs.
 begin_phase "build release program"
@@ -99,14 +141,24 @@ if [ "${BUILD_ONLY:-0}" = "1" ]; then
   FUZZ_SECONDS=0
 fi
 
+# The paint check runs beside the sanitizer build and tests when those follow
+# (started once that build is configured, so its sources are no longer taken for
+# the checkout's), at a low priority: it takes the processor time they leave idle
+# (links, tests that wait for their child programs or for the display), and what
+# is left of it runs after them. Its report prints when it has ended.
+paint_check_beside=0
 if [ "${SKIP_PAINT_CHECK:-0}" != "1" ]; then
-  begin_phase "paint check"
-  # pipefail: the pipeline fails when the check does.
-  if ! BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" bash scripts/paint_check.sh 2>&1 | tee -a "$log"; then
-    echo "FAIL scripts/paint_check.sh" | tee -a "$log"
-    status=1
+  if [ "${SKIP_SANITIZERS:-0}" != "1" ] && [ "${SKIP_TESTS:-0}" != "1" ]; then
+    paint_check_beside=1
+  else
+    begin_phase "paint check"
+    # pipefail: the pipeline fails when the check does.
+    if ! BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" bash scripts/paint_check.sh 2>&1 | tee -a "$log"; then
+      echo "FAIL scripts/paint_check.sh" | tee -a "$log"
+      status=1
+    fi
+    end_phase
   fi
-  end_phase
 fi
 
 # 2. The tests: with the sanitizers unless SKIP_SANITIZERS=1.
@@ -128,6 +180,7 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   # drawing code runs under the sanitizers in the content tests).
   VELMORIA_JUCE_LIBRARY="$JUCE_LIBRARY" VELMORIA_CONTENT_BUNDLE_FROM="$BUILD_DIR/VelmoriaStudio.bin" \
     bash scripts/sanitizer_build.sh "$SANITIZER_DIR"
+  [ "$paint_check_beside" = "0" ] || start_paint_check
   if command -v ccache >/dev/null && [ -f "$SANITIZER_DIR/compile_commands.json" ]; then
     # clang writes this checkout's paths into a precompiled header, so a clone
     # elsewhere would match nothing compiled with it. The precompiled headers
@@ -211,6 +264,7 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
 fi
 cd "$ROOT"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+finish_paint_check
 
 # 3. A short run of every parser fuzzer: the fuzz targets of the sanitizer build
 #    (built on their own only when the tests ran from a Release build).
