@@ -36,6 +36,11 @@ timed_run() {
   hz=$(getconf CLK_TCK)
   wall=$(echo "$(date +%s.%N) - $t0" | bc)
   cpu=$(echo "($c1 - $c0) / $hz" | bc)
+  # A phase that runs beside the others in a session of its own is not a child
+  # this shell waits for: its processor time comes from the run's own table.
+  local beside
+  beside=$(awk '/\(beside/ { for (i = 1; i < NF; i++) if ($(i + 1) == "CPU-s") s += $i } END { print s + 0 }' "$work/$mode.log")
+  cpu=$((cpu + beside))
   printf '%s: %.0f s wall (%.1f min), %s CPU-seconds, exit %d (log %s)\n' \
     "$mode" "$wall" "$(echo "$wall / 60" | bc -l)" "$cpu" "$status" "$work/$mode.log"
   sed -n -e '/^ccache:/p' -e '/^Phase times/,$p' "$work/$mode.log" | sed 's/^/    /'

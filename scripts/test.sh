@@ -36,6 +36,9 @@ case "$SANITIZER_DIR" in /*) ;; *) SANITIZER_DIR="$ROOT/$SANITIZER_DIR" ;; esac
 # prints however the run ends. CPU seconds over the cores give the wall time to
 # expect on a machine with fewer cores.
 PHASES=()
+# The processor time of a phase run beside the others, which this shell does not
+# wait for (its own accounting leaves it out).
+beside_cpu=0
 phase_start=0
 phase_cpu=0
 times_file=$(mktemp)
@@ -55,7 +58,7 @@ print_phases() {
   echo
   echo "Phase times (wall, CPU of the processes run):"
   for p in "${PHASES[@]}"; do echo "  $p"; done
-  printf '  %-28s %5d s  %6d CPU-s\n' "total" "$SECONDS" "$cpu"
+  printf '  %-28s %5d s  %6d CPU-s\n' "total" "$SECONDS" $((cpu + beside_cpu))
   rm -f "$times_file"
 }
 trap print_phases EXIT
@@ -105,6 +108,7 @@ finish_paint_check() {
     echo "FAIL scripts/paint_check.sh" | tee -a "$log"
     status=1
   fi
+  beside_cpu=$((beside_cpu + check_cpu))
   PHASES+=("$(printf '%-28s %5d s  %6d CPU-s' "paint check (beside tests)" $((SECONDS - paint_check_start)) "$check_cpu")")
   rm -rf "$paint_check_dir"
   paint_check_dir=
@@ -254,7 +258,8 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # The server keeps its state when its last client leaves (-noreset): a reset
     # costs the next test program's connection a tenth of a second.
     # The shipped styles' look test paints every style with the Release program
-    # (the paint check's); the instrumented layers run in their own render tests.
+    # (the paint check's), and so does the preset script's test; the instrumented
+    # layers and the instrumented program's batch run have tests of their own.
     look_program=()
     [ "$TEST_DIR" = "$BUILD_DIR" ] || [ ! -x "$BUILD_DIR/VelmoriaStudio" ] || look_program=(VELMORIA_LOOK_PROGRAM="$BUILD_DIR/VelmoriaStudio")
     env "${look_program[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \

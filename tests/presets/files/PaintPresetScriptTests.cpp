@@ -14,11 +14,26 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
+
 #if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_PRESET_STACK_PATH) && defined (VELMORIA_SOURCE_ROOT) \
     && defined (VELMORIA_TEST_CONTENT_BUNDLE)
 
 namespace
 {
+    /** The program that paints: the one VELMORIA_LOOK_PROGRAM names when set, else
+        this build's. scripts/test.sh names the Release program there when the tests
+        run under the sanitizers: what this test checks is the script's choice of
+        preset (the preset tool, instrumented, still resolves it), while the
+        instrumented program's own batch run has tests of its own. */
+    juce::File paintingProgram()
+    {
+        if (const char* named = std::getenv ("VELMORIA_LOOK_PROGRAM"))
+            if (juce::File (named).existsAsFile())
+                return juce::File (named);
+        return juce::File (VELMORIA_PROGRAM_PATH);
+    }
+
     /** A folder standing for the build folder of scripts/paint.sh: links to the
         program, its bundle and the preset tool (newer than every source, so the
         script builds nothing), and the list of styles. */
@@ -31,7 +46,7 @@ namespace
         {
             build.getChildFile ("shipped").createDirectory();
             appdata.createDirectory();
-            juce::File (VELMORIA_PROGRAM_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
+            paintingProgram().createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
             juce::File (VELMORIA_TEST_CONTENT_BUNDLE).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
             juce::File (VELMORIA_PRESET_STACK_PATH).createSymbolicLink (build.getChildFile ("velmoria_preset_stack"), true);
             build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
