@@ -41,6 +41,18 @@ namespace
         return owned.get();
     }
 
+    /** The whole columns and rows after which the heights heightsAtSize gives repeat
+        (their tile's size), or false when they don't repeat by whole pixels: the copy
+        below half scale repeats a pre-scaled tile pixel for pixel. */
+    bool wholeTilePeriod (const SxImageAlphaByte& height, float scale, int w, int h, int& periodX, int& periodY)
+    {
+        if ((height.width == w && height.height == h && scale == 1.0f) || ! (scale > 0.0f) || ! (scale < 0.5f))
+            return false;
+        periodX = std::max ((int) ((float) height.width * scale), 1);
+        periodY = std::max ((int) ((float) height.height * scale), 1);
+        return true;
+    }
+
     /** The unit normal of the height gradient at (x, y). */
     Vec3 gradientNormal (const SxImageAlphaByte& hm, int x, int y, float nz) noexcept
     {
@@ -152,16 +164,53 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
     const float nz = normalZ (shade.width, shade.height, depth);
     const auto span = clippedSpan (rect, shade.width, shade.height);
 
+    const auto shadeAt = [&] (int x, int y)
+    {
+        const Vec3 n = gradientNormal (*hm, x, y, nz);
+        const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+        return (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
+    };
+
+    int periodX = 0, periodY = 0;
+    const int W = shade.width, H = shade.height;
+    if (rect == nullptr && wholeTilePeriod (height, scale, W, H, periodX, periodY))
+    {
+        // Heights repeating every periodX columns and periodY rows give shades that
+        // repeat too wherever the gradient's window lies whole inside the image: away
+        // from the first and last rows and the last three columns. Those and one
+        // period are worked out; every other pixel is a copy of its twin there.
+        const int lastCopiedColumn = W - 4, lastCopiedRow = H - 2;
+        const auto shadeRow = [&] (int y)
+        {
+            std::uint8_t* row = shade.pixels + (size_t) y * (size_t) W;
+            for (int x = 0; x < W; ++x)
+                row[x] = x >= periodX && x <= lastCopiedColumn ? row[x - periodX] : shadeAt (x, y);
+        };
+        const int workedRows = std::min (H, periodY + 1);   // row 0 and a whole period after it
+        runRowBands (workedRows, W, [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+                shadeRow (y);
+        });
+        if (H - 1 >= workedRows)
+            shadeRow (H - 1);
+        runRowBands (std::max (lastCopiedRow - workedRows + 1, 0), W, [&] (int first, int end)
+        {
+            for (int y = workedRows + first; y < workedRows + end; ++y)
+            {
+                const int twin = (y - 1) % periodY + 1;
+                std::copy_n (shade.pixels + (size_t) twin * (size_t) W, (size_t) W, shade.pixels + (size_t) y * (size_t) W);
+            }
+        });
+        return;
+    }
+
     // Each shade pixel reads the heights only: bands of rows give the same result.
     runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
         for (int y = span.y0 + first; y < span.y0 + end; ++y)
             for (int x = span.x0; x <= span.x1; ++x)
-            {
-                const Vec3 n = gradientNormal (*hm, x, y, nz);
-                const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
-                shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
-            }
+                shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = shadeAt (x, y);
     });
 }
 
