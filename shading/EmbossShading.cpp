@@ -53,22 +53,26 @@ namespace
         return true;
     }
 
+    /** The unit normal of the height gradient at column x of a row W wide, from the
+        rows above (ru), at (ry) and below (rd) it. */
+    Vec3 gradientNormal (const std::uint8_t* ru, const std::uint8_t* ry, const std::uint8_t* rd, int W, int x, float nz) noexcept
+    {
+        const int k = W - 1 - x;
+        const int far = k > 2 ? x + 2 : (k == 2 ? x + 1 : x);
+        const int middle = k > 1 ? x + 1 : x;
+        const float gx = (float) (ru[x] + ry[x] + rd[x]) - (float) (ru[far] + ry[far] + rd[far]);
+        const float gy = (float) (ru[x] + ru[middle] + ru[far]) - (float) (rd[x] + rd[middle] + rd[far]);
+        const float len = std::sqrt (gx * gx + gy * gy + nz * nz);
+        return { gx / len, gy / len, nz / len };
+    }
+
     /** The unit normal of the height gradient at (x, y). */
     Vec3 gradientNormal (const SxImageAlphaByte& hm, int x, int y, float nz) noexcept
     {
         const int W = hm.width, H = hm.height;
         const int up = std::max (y - 1, 0), down = std::min (y + 1, H - 1);
-        const int k = W - 1 - x;
-        const int far = k > 2 ? x + 2 : (k == 2 ? x + 1 : x);
-        const int middle = k > 1 ? x + 1 : x;
-        const std::uint8_t* ru = hm.pixels + (size_t) up * (size_t) W;
-        const std::uint8_t* ry = hm.pixels + (size_t) y * (size_t) W;
-        const std::uint8_t* rd = hm.pixels + (size_t) down * (size_t) W;
-
-        const float gx = (float) (ru[x] + ry[x] + rd[x]) - (float) (ru[far] + ry[far] + rd[far]);
-        const float gy = (float) (ru[x] + ru[middle] + ru[far]) - (float) (rd[x] + rd[middle] + rd[far]);
-        const float len = std::sqrt (gx * gx + gy * gy + nz * nz);
-        return { gx / len, gy / len, nz / len };
+        return gradientNormal (hm.pixels + (size_t) up * (size_t) W, hm.pixels + (size_t) y * (size_t) W,
+                               hm.pixels + (size_t) down * (size_t) W, W, x, nz);
     }
 
     float normalZ (int w, int h, float depth) noexcept
@@ -155,18 +159,10 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
 {
     if (! hasPixels (shade) || ! hasPixels (height))
         return;
-    AlphaRef owned;
-    const auto* hm = heightsAtSize (height, scale, shade.width, shade.height, owned);
-    if (hm == nullptr)
-        return;
-
     const auto L = embossLightFromDegrees (azimuthDegrees, elevationDegrees).direction();
     const float nz = normalZ (shade.width, shade.height, depth);
-    const auto span = clippedSpan (rect, shade.width, shade.height);
-
-    const auto shadeAt = [&] (int x, int y)
+    const auto shadeOf = [&] (const Vec3& n)
     {
-        const Vec3 n = gradientNormal (*hm, x, y, nz);
         const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
         return (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
     };
@@ -175,16 +171,26 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
     const int W = shade.width, H = shade.height;
     if (rect == nullptr && wholeTilePeriod (height, scale, W, H, periodX, periodY))
     {
-        // Heights repeating every periodX columns and periodY rows give shades that
-        // repeat too wherever the gradient's window lies whole inside the image: away
-        // from the first and last rows and the last three columns. Those and one
+        // The tiled heights repeat every periodX columns and periodY rows: row r of
+        // them is row r mod periodY of one period's strip, tiled alike.
+        AlphaRef strip (SxImageAlphaByte::tryCreateBlank (W, std::min (periodY, H)));
+        if (strip == nullptr)
+            return;
+        tileScaledAlphaImage (*strip, height, scale);
+        const auto heightRow = [&] (int r) { return strip->pixels + (size_t) (r % periodY) * (size_t) W; };
+
+        // So do the shades wherever the gradient's window lies whole inside the image:
+        // away from the first and last rows and the last three columns. Those and one
         // period are worked out; every other pixel is a copy of its twin there.
         const int lastCopiedColumn = W - 4, lastCopiedRow = H - 2;
         const auto shadeRow = [&] (int y)
         {
+            const std::uint8_t* ru = heightRow (std::max (y - 1, 0));
+            const std::uint8_t* ry = heightRow (y);
+            const std::uint8_t* rd = heightRow (std::min (y + 1, H - 1));
             std::uint8_t* row = shade.pixels + (size_t) y * (size_t) W;
             for (int x = 0; x < W; ++x)
-                row[x] = x >= periodX && x <= lastCopiedColumn ? row[x - periodX] : shadeAt (x, y);
+                row[x] = x >= periodX && x <= lastCopiedColumn ? row[x - periodX] : shadeOf (gradientNormal (ru, ry, rd, W, x, nz));
         };
         const int workedRows = std::min (H, periodY + 1);   // row 0 and a whole period after it
         runRowBands (workedRows, W, [&] (int first, int end)
@@ -205,12 +211,18 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
         return;
     }
 
+    AlphaRef owned;
+    const auto* hm = heightsAtSize (height, scale, W, H, owned);
+    if (hm == nullptr)
+        return;
+    const auto span = clippedSpan (rect, W, H);
+
     // Each shade pixel reads the heights only: bands of rows give the same result.
     runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
         for (int y = span.y0 + first; y < span.y0 + end; ++y)
             for (int x = span.x0; x <= span.x1; ++x)
-                shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = shadeAt (x, y);
+                shade.pixels[(size_t) y * (size_t) W + (size_t) x] = shadeOf (gradientNormal (*hm, x, y, nz));
     });
 }
 
