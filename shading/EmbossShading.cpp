@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,15 +42,38 @@ namespace
         return owned.get();
     }
 
-    /** The whole columns and rows after which the heights heightsAtSize gives repeat
-        (their tile's size), or false when they don't repeat by whole pixels: the copy
-        below half scale repeats a pre-scaled tile pixel for pixel. */
-    bool wholeTilePeriod (const SxImageAlphaByte& height, float scale, int w, int h, int& periodX, int& periodY)
+    /** The tile's size at the scale, in whole pixels of the heights heightsAtSize tiles
+        from it (as tileScaledAlphaImage pre-scales it below half scale, rounded above),
+        or false when they are the height image itself. */
+    bool tileSizeAt (const SxImageAlphaByte& height, float scale, int w, int h, int& periodX, int& periodY)
     {
-        if ((height.width == w && height.height == h && scale == 1.0f) || ! (scale > 0.0f) || ! (scale < 0.5f))
+        if ((height.width == w && height.height == h && scale == 1.0f) || ! (scale > 0.0f) || ! std::isfinite (scale))
             return false;
-        periodX = std::max ((int) ((float) height.width * scale), 1);
-        periodY = std::max ((int) ((float) height.height * scale), 1);
+        if (scale < 0.5f)
+        {
+            periodX = std::max ((int) ((float) height.width * scale), 1);
+            periodY = std::max ((int) ((float) height.height * scale), 1);
+        }
+        else
+        {
+            periodX = std::max ((int) std::lround ((double) height.width * (double) scale), 1);
+            periodY = std::max ((int) std::lround ((double) height.height * (double) scale), 1);
+        }
+        return true;
+    }
+
+    /** True when every row of the image equals the row periodY above it and every
+        pixel the one periodX to its left, byte for byte. */
+    bool repeatsExactly (const SxImageAlphaByte& image, int periodX, int periodY)
+    {
+        const int W = image.width, H = image.height;
+        const auto row = [&] (int y) { return image.pixels + (size_t) y * (size_t) W; };
+        for (int y = periodY; y < H; ++y)
+            if (std::memcmp (row (y), row (y - periodY), (size_t) W) != 0)
+                return false;
+        for (int y = 0; y < std::min (periodY, H); ++y)
+            if (periodX < W && std::memcmp (row (y) + periodX, row (y), (size_t) (W - periodX)) != 0)
+                return false;
         return true;
     }
 
@@ -167,30 +191,25 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
         return (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
     };
 
-    int periodX = 0, periodY = 0;
     const int W = shade.width, H = shade.height;
-    if (rect == nullptr && wholeTilePeriod (height, scale, W, H, periodX, periodY))
-    {
-        // The tiled heights repeat every periodX columns and periodY rows: row r of
-        // them is row r mod periodY of one period's strip, tiled alike.
-        AlphaRef strip (SxImageAlphaByte::tryCreateBlank (W, std::min (periodY, H)));
-        if (strip == nullptr)
-            return;
-        tileScaledAlphaImage (*strip, height, scale);
-        const auto heightRow = [&] (int r) { return strip->pixels + (size_t) (r % periodY) * (size_t) W; };
+    AlphaRef owned;
+    const auto* hm = heightsAtSize (height, scale, W, H, owned);
+    if (hm == nullptr)
+        return;
 
-        // So do the shades wherever the gradient's window lies whole inside the image:
-        // away from the first and last rows and the last three columns. Those and one
+    int periodX = 0, periodY = 0;
+    if (rect == nullptr && tileSizeAt (height, scale, W, H, periodX, periodY) && repeatsExactly (*hm, periodX, periodY))
+    {
+        // Heights repeating every periodX columns and periodY rows give shades that
+        // repeat too wherever the gradient's window lies whole inside the image: away
+        // from the first and last rows and the last three columns. Those and one
         // period are worked out; every other pixel is a copy of its twin there.
         const int lastCopiedColumn = W - 4, lastCopiedRow = H - 2;
         const auto shadeRow = [&] (int y)
         {
-            const std::uint8_t* ru = heightRow (std::max (y - 1, 0));
-            const std::uint8_t* ry = heightRow (y);
-            const std::uint8_t* rd = heightRow (std::min (y + 1, H - 1));
             std::uint8_t* row = shade.pixels + (size_t) y * (size_t) W;
             for (int x = 0; x < W; ++x)
-                row[x] = x >= periodX && x <= lastCopiedColumn ? row[x - periodX] : shadeOf (gradientNormal (ru, ry, rd, W, x, nz));
+                row[x] = x >= periodX && x <= lastCopiedColumn ? row[x - periodX] : shadeOf (gradientNormal (*hm, x, y, nz));
         };
         const int workedRows = std::min (H, periodY + 1);   // row 0 and a whole period after it
         runRowBands (workedRows, W, [&] (int first, int end)
@@ -211,10 +230,6 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
         return;
     }
 
-    AlphaRef owned;
-    const auto* hm = heightsAtSize (height, scale, W, H, owned);
-    if (hm == nullptr)
-        return;
     const auto span = clippedSpan (rect, W, H);
 
     // Each shade pixel reads the heights only: bands of rows give the same result.

@@ -206,12 +206,15 @@ TEST (EmbossShading, TilingAndTextureEmboss)
 
 TEST (EmbossShading, ATileBelowHalfScaleShadesAsItsFullSizeCopy)
 {
-    // Below half scale the tiled heights repeat by whole pixels and the shade is only
-    // worked out over one period: it must equal the shade of the tiled copy itself,
-    // edges, images smaller than a period and periods of one pixel included.
+    // Tiled heights that repeat byte for byte are only shaded over one period: the
+    // shade must equal the shade of the tiled copy itself, edges, images smaller than
+    // a period and periods of one pixel included. From half scale on the bilinear
+    // samples may or may not repeat exactly at the rounded tile size.
     struct Case { int tile, w, h; float scale; };
     const Case cases[] = { { 64, 200, 150, 0.25f }, { 50, 203, 97, 0.3f }, { 40, 30, 20, 0.45f }, { 64, 70, 33, 0.49f },
-                           { 3, 41, 17, 0.2f }, { 64, 9, 40, 0.1f }, { 128, 500, 3, 0.125f }, { 10, 4, 4, 0.25f } };
+                           { 3, 41, 17, 0.2f }, { 64, 9, 40, 0.1f }, { 128, 500, 3, 0.125f }, { 10, 4, 4, 0.25f },
+                           { 1024, 2100, 1300, 1000.0f / 1024.0f }, { 64, 300, 200, 0.5f }, { 64, 250, 130, 0.75f },
+                           { 40, 150, 100, 1.0f }, { 32, 200, 90, 2.0f }, { 50, 170, 120, 1.37f } };
     std::uint32_t state = 99u;
     for (const auto& c : cases)
     {
