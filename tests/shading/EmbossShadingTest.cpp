@@ -204,7 +204,7 @@ TEST (EmbossShading, TilingAndTextureEmboss)
     EXPECT_EQ (shortImage.at (2, 1), argb (255, 10, 100, 200));
 }
 
-TEST (EmbossShading, ATileBelowHalfScaleShadesAsItsFullSizeCopy)
+TEST (EmbossShading, TiledHeightsShadeAsTheirFullSizeCopy)
 {
     // Tiled heights that repeat byte for byte are only shaded over one period: the
     // shade must equal the shade of the tiled copy itself, edges, images smaller than
