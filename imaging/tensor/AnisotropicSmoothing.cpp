@@ -105,8 +105,23 @@ namespace
         return field;
     }
 
-    /** Walked lengths after 0 .. kWalkTable steps are looked up; longer walks count on. */
+    /** Walked lengths after 0 .. kWalkTable steps are looked up; a walk with more steps
+        than that (kLongWalk) goes on from there counting its walked length itself. */
     constexpr int kWalkTable = 1024;
+    constexpr std::int32_t kLongWalk = kWalkTable + 1;
+
+    /** The length of the walks of a grid point whose step is (du, dv). */
+    float walkLengthOf (float du, float dv, float e, float lengthScale)
+    {
+        return (float) std::sqrt ((double) (du * du + 1e-5f + dv * dv)) * e * lengthScale;
+    }
+
+    /** A walk's step budget as it starts: min (length / stepLength + 2, 1e7), a step
+        too small to move the walked length on must still end the walk. */
+    double stepBudget (float length, float stepLength)
+    {
+        return std::min ((double) length / (double) stepLength + 2.0, 1.0e7);
+    }
 
     /** The walked length after each of 0 .. kWalkTable steps: stepLength added on
         from 0 in single precision, as a walk adds it. */
@@ -118,11 +133,10 @@ namespace
         return walked;
     }
 
-    /** The steps a walk of the given length takes unless it leaves the image first: it
-        steps while its walked length (walkedAfter, counted on in single precision past
-        the table) stays below its length, at most ceil (q) times, q = min (length /
-        stepLength + 2, 1e7) in double precision (a step too small to move the walked
-        length on must still end the walk). None for a length that is not positive. */
+    /** The steps a walk of the given length takes unless it leaves the image first, or
+        kLongWalk when that is more than kWalkTable: it steps while its walked length
+        (walkedAfter) stays below its length, at most ceil (stepBudget) times. None for
+        a length that is not positive. */
     std::int32_t walkSteps (float length, float stepLength, const float* walkedAfter)
     {
         if (! (length > 0.0f))
@@ -135,11 +149,11 @@ namespace
         while (steps < kWalkTable && length > walkedAfter[steps])
             ++steps;
         if (steps == kWalkTable && length > walkedAfter[kWalkTable])
-            for (float walked = walkedAfter[kWalkTable]; length > walked && steps <= 10000000; ++steps)
-                walked += stepLength;
-        const double q = std::min ((double) length / (double) stepLength + 2.0, 1.0e7);
-        if ((double) (steps - 1) >= q)
-            steps = (std::int32_t) std::ceil (q);
+            steps = kLongWalk;
+        // More steps than the budget allows when steps - 1 >= it.
+        const double budget = stepBudget (length, stepLength);
+        if ((double) (steps - 1) >= budget)
+            steps = (std::int32_t) std::ceil (budget);
         return steps;
     }
 
@@ -153,7 +167,7 @@ namespace
         const std::int32_t* stepCounts;    // per grid point: the steps of its walk (without a mask) ...
         const float* walkLengths;          // ... or its walk length, |direction| * sqrt(2 amplitude) * lengthScale
         const float* walkedAfter;          // the walked length after 0 .. kWalkTable steps
-        float stepLength, angleCount, maxX, maxY;
+        float stepLength, angleCount, maxX, maxY, e, lengthScale;
         const SxImageAlphaByte* mask;
         const std::uint32_t* packed;       // the samples as they were: channel c in bits shift + 8 c
         int shift;
@@ -180,7 +194,7 @@ namespace
         const std::size_t* const gridRowStart = s.gridRowStart;
         const float* const directions = s.directions;
         const std::uint32_t* const packed = s.packed;
-        const float maxX = s.maxX, maxY = s.maxY;
+        const float stepLength = s.stepLength, maxX = s.maxX, maxY = s.maxY;
         auto gridAt = [=] (int x, int y) -> std::size_t
         {
             if (sameGrid)
@@ -195,8 +209,9 @@ namespace
             for (int x0 = 0; x0 < W; x0 += kLanes)
             {
                 const int lanes = std::min (kLanes, W - x0);
-                float X[kLanes], Y[kLanes];
+                float X[kLanes], Y[kLanes], length[kLanes];
                 int sums[kLanes][NC], samples[kLanes], home[kLanes], stepsLeft[kLanes];
+                bool longWalk[kLanes];
                 for (int l = 0; l < kLanes; ++l)
                 {
                     // Lanes past the row's end repeat its last pixel and walk nowhere.
@@ -207,14 +222,24 @@ namespace
                     samples[l] = 0;
                     for (int c = 0; c < NC; ++c)
                         sums[l][c] = 0;
-                    if (l >= lanes)
-                        stepsLeft[l] = 0;
-                    else if (s.mask == nullptr)
-                        stepsLeft[l] = s.stepCounts[gridAt (x, y)];
-                    else
-                        stepsLeft[l] = walkSteps (((float) s.mask->pixels[row + (std::size_t) x] / 255.0f)
-                                                      * s.walkLengths[gridAt (x, y)],
-                                                  s.stepLength, s.walkedAfter);
+                    std::int32_t steps = 0;
+                    length[l] = 0.0f;
+                    if (l < lanes && s.mask == nullptr)
+                    {
+                        steps = s.stepCounts[gridAt (x, y)];
+                        if (steps == kLongWalk)
+                        {
+                            const float* step = directions + 2 * gridAt (x, y);
+                            length[l] = walkLengthOf (step[0], step[1], s.e, s.lengthScale);
+                        }
+                    }
+                    else if (l < lanes)
+                    {
+                        length[l] = ((float) s.mask->pixels[row + (std::size_t) x] / 255.0f) * s.walkLengths[gridAt (x, y)];
+                        steps = walkSteps (length[l], stepLength, s.walkedAfter);
+                    }
+                    longWalk[l] = steps == kLongWalk;
+                    stepsLeft[l] = std::min (steps, (std::int32_t) kWalkTable);
                 }
 
                 for (;;)
@@ -241,6 +266,30 @@ namespace
                     }
                     if (! any)
                         break;
+                }
+
+                // A walk longer than the table that is still in the image after it goes on
+                // alone, as every walk went: while its walked length stays below its
+                // length and its budget lasts.
+                for (int l = 0; l < lanes; ++l)
+                {
+                    if (! longWalk[l] || samples[l] != kWalkTable)
+                        continue;
+                    float walked = s.walkedAfter[kWalkTable];
+                    double budget = stepBudget (length[l], stepLength) - (double) kWalkTable;
+                    while (length[l] > walked && budget > 0.0 && X[l] >= 0.0f && X[l] <= maxX && Y[l] >= 0.0f && Y[l] <= maxY)
+                    {
+                        const int xi = (int) (X[l] + 0.5f), yi = (int) (Y[l] + 0.5f);
+                        const std::uint32_t word = packed[(std::size_t) yi * (std::size_t) W + (std::size_t) xi];
+                        for (int c = 0; c < NC; ++c)
+                            sums[l][c] += channelOf (word, c);
+                        samples[l] += 1;
+                        const float* step = directions + 2 * gridAt (xi, yi);
+                        X[l] += step[0];
+                        Y[l] += step[1];
+                        walked += stepLength;
+                        budget -= 1.0;
+                    }
                 }
 
                 for (int l = 0; l < lanes; ++l)
@@ -370,7 +419,8 @@ namespace
             gridRowStart[y] = (std::size_t) gridRow[y] * (std::size_t) tw;
 
         const WalkSetup setup { W, gridColumn.data(), gridRowStart.data(), directions.get(), stepCounts.get(),
-                                walkLengths.get(), walkedAfter.data(), p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.mask, packed, shift,
+                                walkLengths.get(), walkedAfter.data(), p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
+                                p.lengthScale, p.mask, packed, shift,
                                 outPlanes, (std::size_t) W * (std::size_t) H, outWords };
         const bool sameGrid = tw == W && th == H;
 
@@ -393,7 +443,7 @@ namespace
                     const float du = decode[u & 0xff], dv = decode[v & 0xff];
                     directions[2 * i] = du;
                     directions[2 * i + 1] = dv;
-                    const float walkLength = (float) std::sqrt ((double) (du * du + 1e-5f + dv * dv)) * p.e * p.lengthScale;
+                    const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
                     if (p.mask == nullptr)
                         stepCounts[i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
                     else
