@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,22 +42,61 @@ namespace
         return owned.get();
     }
 
+    /** The tile's size at the scale, in whole pixels of the heights heightsAtSize tiles
+        from it (as tileScaledAlphaImage pre-scales it below half scale, rounded above),
+        or false when they are the height image itself. */
+    bool tileSizeAt (const SxImageAlphaByte& height, float scale, int w, int h, int& periodX, int& periodY)
+    {
+        if ((height.width == w && height.height == h && scale == 1.0f) || ! (scale > 0.0f) || ! std::isfinite (scale))
+            return false;
+        if (scale < 0.5f)
+        {
+            periodX = std::max ((int) ((float) height.width * scale), 1);
+            periodY = std::max ((int) ((float) height.height * scale), 1);
+        }
+        else
+        {
+            periodX = std::max ((int) std::lround ((double) height.width * (double) scale), 1);
+            periodY = std::max ((int) std::lround ((double) height.height * (double) scale), 1);
+        }
+        return true;
+    }
+
+    /** True when every row of the image equals the row periodY above it and every
+        pixel the one periodX to its left, byte for byte. */
+    bool repeatsExactly (const SxImageAlphaByte& image, int periodX, int periodY)
+    {
+        const int W = image.width, H = image.height;
+        const auto row = [&] (int y) { return image.pixels + (size_t) y * (size_t) W; };
+        for (int y = periodY; y < H; ++y)
+            if (std::memcmp (row (y), row (y - periodY), (size_t) W) != 0)
+                return false;
+        for (int y = 0; y < std::min (periodY, H); ++y)
+            if (periodX < W && std::memcmp (row (y) + periodX, row (y), (size_t) (W - periodX)) != 0)
+                return false;
+        return true;
+    }
+
+    /** The unit normal of the height gradient at column x of a row W wide, from the
+        rows above (ru), at (ry) and below (rd) it. */
+    Vec3 gradientNormal (const std::uint8_t* ru, const std::uint8_t* ry, const std::uint8_t* rd, int W, int x, float nz) noexcept
+    {
+        const int k = W - 1 - x;
+        const int far = k > 2 ? x + 2 : (k == 2 ? x + 1 : x);
+        const int middle = k > 1 ? x + 1 : x;
+        const float gx = (float) (ru[x] + ry[x] + rd[x]) - (float) (ru[far] + ry[far] + rd[far]);
+        const float gy = (float) (ru[x] + ru[middle] + ru[far]) - (float) (rd[x] + rd[middle] + rd[far]);
+        const float len = std::sqrt (gx * gx + gy * gy + nz * nz);
+        return { gx / len, gy / len, nz / len };
+    }
+
     /** The unit normal of the height gradient at (x, y). */
     Vec3 gradientNormal (const SxImageAlphaByte& hm, int x, int y, float nz) noexcept
     {
         const int W = hm.width, H = hm.height;
         const int up = std::max (y - 1, 0), down = std::min (y + 1, H - 1);
-        const int k = W - 1 - x;
-        const int far = k > 2 ? x + 2 : (k == 2 ? x + 1 : x);
-        const int middle = k > 1 ? x + 1 : x;
-        const std::uint8_t* ru = hm.pixels + (size_t) up * (size_t) W;
-        const std::uint8_t* ry = hm.pixels + (size_t) y * (size_t) W;
-        const std::uint8_t* rd = hm.pixels + (size_t) down * (size_t) W;
-
-        const float gx = (float) (ru[x] + ry[x] + rd[x]) - (float) (ru[far] + ry[far] + rd[far]);
-        const float gy = (float) (ru[x] + ru[middle] + ru[far]) - (float) (rd[x] + rd[middle] + rd[far]);
-        const float len = std::sqrt (gx * gx + gy * gy + nz * nz);
-        return { gx / len, gy / len, nz / len };
+        return gradientNormal (hm.pixels + (size_t) up * (size_t) W, hm.pixels + (size_t) y * (size_t) W,
+                               hm.pixels + (size_t) down * (size_t) W, W, x, nz);
     }
 
     float normalZ (int w, int h, float depth) noexcept
@@ -143,25 +183,61 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
 {
     if (! hasPixels (shade) || ! hasPixels (height))
         return;
+    const auto L = embossLightFromDegrees (azimuthDegrees, elevationDegrees).direction();
+    const float nz = normalZ (shade.width, shade.height, depth);
+    const auto shadeOf = [&] (const Vec3& n)
+    {
+        const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+        return (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
+    };
+
+    const int W = shade.width, H = shade.height;
     AlphaRef owned;
-    const auto* hm = heightsAtSize (height, scale, shade.width, shade.height, owned);
+    const auto* hm = heightsAtSize (height, scale, W, H, owned);
     if (hm == nullptr)
         return;
 
-    const auto L = embossLightFromDegrees (azimuthDegrees, elevationDegrees).direction();
-    const float nz = normalZ (shade.width, shade.height, depth);
-    const auto span = clippedSpan (rect, shade.width, shade.height);
+    int periodX = 0, periodY = 0;
+    if (rect == nullptr && tileSizeAt (height, scale, W, H, periodX, periodY) && repeatsExactly (*hm, periodX, periodY))
+    {
+        // Heights repeating every periodX columns and periodY rows give shades that
+        // repeat too wherever the gradient's window lies whole inside the image: away
+        // from the first and last rows and the last three columns. Those and one
+        // period are worked out; every other pixel is a copy of its twin there.
+        const int lastCopiedColumn = W - 4, lastCopiedRow = H - 2;
+        const auto shadeRow = [&] (int y)
+        {
+            std::uint8_t* row = shade.pixels + (size_t) y * (size_t) W;
+            for (int x = 0; x < W; ++x)
+                row[x] = x >= periodX && x <= lastCopiedColumn ? row[x - periodX] : shadeOf (gradientNormal (*hm, x, y, nz));
+        };
+        const int workedRows = std::min (H, periodY + 1);   // row 0 and a whole period after it
+        runRowBands (workedRows, W, [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+                shadeRow (y);
+        });
+        if (H - 1 >= workedRows)
+            shadeRow (H - 1);
+        runRowBands (std::max (lastCopiedRow - workedRows + 1, 0), W, [&] (int first, int end)
+        {
+            for (int y = workedRows + first; y < workedRows + end; ++y)
+            {
+                const int twin = (y - 1) % periodY + 1;
+                std::copy_n (shade.pixels + (size_t) twin * (size_t) W, (size_t) W, shade.pixels + (size_t) y * (size_t) W);
+            }
+        });
+        return;
+    }
+
+    const auto span = clippedSpan (rect, W, H);
 
     // Each shade pixel reads the heights only: bands of rows give the same result.
     runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
         for (int y = span.y0 + first; y < span.y0 + end; ++y)
             for (int x = span.x0; x <= span.x1; ++x)
-            {
-                const Vec3 n = gradientNormal (*hm, x, y, nz);
-                const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
-                shade.pixels[(size_t) y * (size_t) shade.width + (size_t) x] = (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
-            }
+                shade.pixels[(size_t) y * (size_t) W + (size_t) x] = shadeOf (gradientNormal (*hm, x, y, nz));
     });
 }
 

@@ -105,16 +105,69 @@ namespace
         return field;
     }
 
+    /** Walked lengths after 0 .. kWalkTable steps are looked up; a walk with more steps
+        than that (kLongWalk) goes on from there counting its walked length itself. */
+    constexpr int kWalkTable = 1024;
+    constexpr std::int32_t kLongWalk = kWalkTable + 1;
+
+    /** The length of the walks of a grid point whose step is (du, dv). */
+    float walkLengthOf (float du, float dv, float e, float lengthScale)
+    {
+        return (float) std::sqrt ((double) (du * du + 1e-5f + dv * dv)) * e * lengthScale;
+    }
+
+    /** A walk's step budget as it starts: min (length / stepLength + 2, 1e7), a step
+        too small to move the walked length on must still end the walk. */
+    double stepBudget (float length, float stepLength)
+    {
+        return std::min ((double) length / (double) stepLength + 2.0, 1.0e7);
+    }
+
+    /** The walked length after each of 0 .. kWalkTable steps: stepLength added on
+        from 0 in single precision, as a walk adds it. */
+    std::vector<float> walkedLengths (float stepLength)
+    {
+        std::vector<float> walked ((std::size_t) kWalkTable + 1, 0.0f);
+        for (std::size_t k = 1; k < walked.size(); ++k)
+            walked[k] = walked[k - 1] + stepLength;
+        return walked;
+    }
+
+    /** The steps a walk of the given length takes unless it leaves the image first, or
+        kLongWalk when that is more than kWalkTable: it steps while its walked length
+        (walkedAfter) stays below its length, at most ceil (stepBudget) times. None for
+        a length that is not positive. */
+    std::int32_t walkSteps (float length, float stepLength, const float* walkedAfter)
+    {
+        if (! (length > 0.0f))
+            return 0;
+        // The first k >= 1 whose walked length reaches the length, from a guess close by.
+        const float guess = length / stepLength;
+        std::int32_t steps = guess < (float) kWalkTable ? std::max ((std::int32_t) guess, 1) : kWalkTable;
+        while (steps > 1 && ! (length > walkedAfter[steps - 1]))
+            --steps;
+        while (steps < kWalkTable && length > walkedAfter[steps])
+            ++steps;
+        if (steps == kWalkTable && length > walkedAfter[kWalkTable])
+            steps = kLongWalk;
+        // More steps than the budget allows when steps - 1 >= it.
+        const double budget = stepBudget (length, stepLength);
+        if ((double) (steps - 1) >= budget)
+            steps = (std::int32_t) std::ceil (budget);
+        return steps;
+    }
+
     /** What the walks of one angle read and write. */
     struct WalkSetup
     {
-        int W, tw;
+        int W;
         const int* gridColumn;
-        const int* gridRow;
-        const std::uint16_t* directions;   // per grid point: byte u | byte v << 8
-        const float* walkLengths;          // per grid point: |direction| * sqrt(2 amplitude) * lengthScale
-        const float* decode;
-        float stepLength, angleCount, maxX, maxY;
+        const std::size_t* gridRowStart;   // per image row: the index of its grid row's first point
+        const float* directions;           // per grid point: the step, x and y
+        const std::int32_t* stepCounts;    // per grid point: the steps of its walk (without a mask) ...
+        const float* walkLengths;          // ... or its walk length, |direction| * sqrt(2 amplitude) * lengthScale
+        const float* walkedAfter;          // the walked length after 0 .. kWalkTable steps
+        float stepLength, angleCount, maxX, maxY, e, lengthScale;
         const SxImageAlphaByte* mask;
         const std::uint32_t* packed;       // the samples as they were: channel c in bits shift + 8 c
         int shift;
@@ -130,23 +183,23 @@ namespace
         reads, so kLanes neighbouring walks go in step with each other, without
         branches: a walk that has ended stands still (reading a pixel it has seen and
         adding nothing) until the last of its group ends. Each gives the samples it
-        gives alone. */
+        gives alone. A walk's steps are counted before it starts (walkSteps): only the
+        image's edge can end it earlier. */
     template <int NC, int kShift, bool sameGrid>
     void walkRows (const WalkSetup& s, int firstRow, int endRow)
     {
         constexpr int kLanes = 4;
-        const int W = s.W, tw = s.tw;
+        const int W = s.W;
         const int* const gridColumn = s.gridColumn;
-        const int* const gridRow = s.gridRow;
-        const std::uint16_t* const directions = s.directions;
-        const float* const decode = s.decode;
+        const std::size_t* const gridRowStart = s.gridRowStart;
+        const float* const directions = s.directions;
         const std::uint32_t* const packed = s.packed;
         const float stepLength = s.stepLength, maxX = s.maxX, maxY = s.maxY;
         auto gridAt = [=] (int x, int y) -> std::size_t
         {
             if (sameGrid)
                 return (std::size_t) y * (std::size_t) W + (std::size_t) x;
-            return (std::size_t) gridRow[y] * (std::size_t) tw + (std::size_t) gridColumn[x];
+            return gridRowStart[y] + (std::size_t) gridColumn[x];
         };
         auto channelOf = [] (std::uint32_t word, int c) { return (int) ((word >> (kShift + 8 * c)) & 0xffu); };
 
@@ -156,10 +209,9 @@ namespace
             for (int x0 = 0; x0 < W; x0 += kLanes)
             {
                 const int lanes = std::min (kLanes, W - x0);
-                float X[kLanes], Y[kLanes], walked[kLanes], length[kLanes];
-                double stepsLeft[kLanes];
-                int sums[kLanes][NC], samples[kLanes], home[kLanes];
-                bool walking[kLanes];
+                float X[kLanes], Y[kLanes], length[kLanes];
+                int sums[kLanes][NC], samples[kLanes], home[kLanes], stepsLeft[kLanes];
+                bool longWalk[kLanes];
                 for (int l = 0; l < kLanes; ++l)
                 {
                     // Lanes past the row's end repeat its last pixel and walk nowhere.
@@ -167,17 +219,27 @@ namespace
                     home[l] = x;
                     X[l] = (float) x;
                     Y[l] = (float) y;
-                    walked[l] = 0.0f;
                     samples[l] = 0;
                     for (int c = 0; c < NC; ++c)
                         sums[l][c] = 0;
-                    float walkLength = s.walkLengths[gridAt (x, y)];
-                    if (s.mask != nullptr)
-                        walkLength = ((float) s.mask->pixels[row + (std::size_t) x] / 255.0f) * walkLength;
-                    length[l] = walkLength;
-                    walking[l] = l < lanes && walkLength > 0.0f;
-                    // A step too small to move the walked length on must still end the walk.
-                    stepsLeft[l] = walking[l] ? std::min ((double) walkLength / (double) stepLength + 2.0, 1.0e7) : 0.0;
+                    std::int32_t steps = 0;
+                    length[l] = 0.0f;
+                    if (l < lanes && s.mask == nullptr)
+                    {
+                        steps = s.stepCounts[gridAt (x, y)];
+                        if (steps == kLongWalk)
+                        {
+                            const float* step = directions + 2 * gridAt (x, y);
+                            length[l] = walkLengthOf (step[0], step[1], s.e, s.lengthScale);
+                        }
+                    }
+                    else if (l < lanes)
+                    {
+                        length[l] = ((float) s.mask->pixels[row + (std::size_t) x] / 255.0f) * s.walkLengths[gridAt (x, y)];
+                        steps = walkSteps (length[l], stepLength, s.walkedAfter);
+                    }
+                    longWalk[l] = steps == kLongWalk;
+                    stepsLeft[l] = std::min (steps, (std::int32_t) kWalkTable);
                 }
 
                 for (;;)
@@ -186,8 +248,8 @@ namespace
 #pragma GCC unroll 8
                     for (int l = 0; l < kLanes; ++l)
                     {
-                        const bool go = walking[l] & (X[l] >= 0.0f) & (X[l] <= maxX) & (Y[l] >= 0.0f) & (Y[l] <= maxY)
-                                      & (stepsLeft[l] > 0.0);
+                        const bool go = (stepsLeft[l] > 0) & (X[l] >= 0.0f) & (X[l] <= maxX) & (Y[l] >= 0.0f)
+                                      & (Y[l] <= maxY);
                         const int xi = go ? (int) (X[l] + 0.5f) : home[l];
                         const int yi = go ? (int) (Y[l] + 0.5f) : y;
                         const std::uint32_t word = packed[(std::size_t) yi * (std::size_t) W + (std::size_t) xi];
@@ -195,18 +257,39 @@ namespace
                         for (int c = 0; c < NC; ++c)
                             sums[l][c] += channelOf (word, c) & -take;
                         samples[l] += take;
-                        const std::uint16_t step = directions[gridAt (xi, yi)];
-                        const float movedX = X[l] + decode[step & 0xff], movedY = Y[l] + decode[step >> 8];
-                        const float movedWalk = walked[l] + stepLength;
+                        const float* step = directions + 2 * gridAt (xi, yi);
+                        const float movedX = X[l] + step[0], movedY = Y[l] + step[1];
                         X[l] = go ? movedX : X[l];
                         Y[l] = go ? movedY : Y[l];
-                        walked[l] = go ? movedWalk : walked[l];
-                        stepsLeft[l] = go ? stepsLeft[l] - 1.0 : stepsLeft[l];
-                        walking[l] = go & (length[l] > movedWalk);
-                        any |= walking[l];
+                        stepsLeft[l] = go ? stepsLeft[l] - 1 : 0;
+                        any |= stepsLeft[l] > 0;
                     }
                     if (! any)
                         break;
+                }
+
+                // A walk longer than the table that is still in the image after it goes on
+                // alone, as every walk went: while its walked length stays below its
+                // length and its budget lasts.
+                for (int l = 0; l < lanes; ++l)
+                {
+                    if (! longWalk[l] || samples[l] != kWalkTable)
+                        continue;
+                    float walked = s.walkedAfter[kWalkTable];
+                    double budget = stepBudget (length[l], stepLength) - (double) kWalkTable;
+                    while (length[l] > walked && budget > 0.0 && X[l] >= 0.0f && X[l] <= maxX && Y[l] >= 0.0f && Y[l] <= maxY)
+                    {
+                        const int xi = (int) (X[l] + 0.5f), yi = (int) (Y[l] + 0.5f);
+                        const std::uint32_t word = packed[(std::size_t) yi * (std::size_t) W + (std::size_t) xi];
+                        for (int c = 0; c < NC; ++c)
+                            sums[l][c] += channelOf (word, c);
+                        samples[l] += 1;
+                        const float* step = directions + 2 * gridAt (xi, yi);
+                        X[l] += step[0];
+                        Y[l] += step[1];
+                        walked += stepLength;
+                        budget -= 1.0;
+                    }
                 }
 
                 for (int l = 0; l < lanes; ++l)
@@ -316,9 +399,13 @@ namespace
         const float* t12 = t11 + gridPoints;
         const float* t22 = t12 + gridPoints;
 
-        // Every point of both is written for each angle.
-        std::unique_ptr<std::uint16_t[]> directions (new std::uint16_t[gridPoints]);
-        std::unique_ptr<float[]> walkLengths (new float[gridPoints]);
+        // Every point of the directions and of the step counts (without a mask) or the
+        // walk lengths (with one) is written for each angle. The steps are plain floats:
+        // a step reads them without decoding.
+        std::unique_ptr<float[]> directions (new float[2 * gridPoints]);
+        std::unique_ptr<std::int32_t[]> stepCounts (p.mask == nullptr ? new std::int32_t[gridPoints] : nullptr);
+        std::unique_ptr<float[]> walkLengths (p.mask != nullptr ? new float[gridPoints] : nullptr);
+        const std::vector<float> walkedAfter = walkedLengths (p.stepLength);
         const bool byResizeRule = p.gridRule == TensorGridRule::nearestResize;
         const std::vector<int> gridColumn = byResizeRule ? nearestGridIndexes (W, tw) : gridIndexes (W, tw);
         const std::vector<int> gridRow = byResizeRule ? nearestGridIndexes (H, th) : gridIndexes (H, th);
@@ -327,8 +414,13 @@ namespace
         for (int i = 0; i < 256; ++i)
             decode[i] = (float) (i - 128) / 64.0f;
 
-        const WalkSetup setup { W, tw, gridColumn.data(), gridRow.data(), directions.get(), walkLengths.get(), decode,
-                                p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.mask, packed, shift,
+        std::vector<std::size_t> gridRowStart ((std::size_t) H);
+        for (std::size_t y = 0; y < gridRowStart.size(); ++y)
+            gridRowStart[y] = (std::size_t) gridRow[y] * (std::size_t) tw;
+
+        const WalkSetup setup { W, gridColumn.data(), gridRowStart.data(), directions.get(), stepCounts.get(),
+                                walkLengths.get(), walkedAfter.data(), p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
+                                p.lengthScale, p.mask, packed, shift,
                                 outPlanes, (std::size_t) W * (std::size_t) H, outWords };
         const bool sameGrid = tw == W && th == H;
 
@@ -348,9 +440,14 @@ namespace
                     const float k = 1.1f / n;
                     const int u = (int) (64.0f * (k * vx) + 128.0f);
                     const int v = (int) (64.0f * (k * vy) + 128.0f);
-                    directions[i] = (std::uint16_t) ((u & 0xff) | ((v & 0xff) << 8));
                     const float du = decode[u & 0xff], dv = decode[v & 0xff];
-                    walkLengths[i] = (float) std::sqrt ((double) (du * du + 1e-5f + dv * dv)) * p.e * p.lengthScale;
+                    directions[2 * i] = du;
+                    directions[2 * i + 1] = dv;
+                    const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
+                    if (p.mask == nullptr)
+                        stepCounts[i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
+                    else
+                        walkLengths[i] = walkLength;
                 }
             });
 

@@ -344,3 +344,46 @@ TEST (AnisotropicSmoothing, EqualsThePlainWalkOnVariedFieldsMasksAndChannelCount
         }
     }
 }
+
+TEST (AnisotropicSmoothing, LongWalksAndTinyStepLengthsEqualThePlainWalk)
+{
+    // A walk's steps are counted before it starts, from the walked lengths of the first
+    // 1024 steps and by counting on past them: walks of about that many steps, with step
+    // lengths whose single-precision sums drift from step * count, must stop where the
+    // plain walk stops. Straight walks along x cross wide images, some leaving them.
+    struct Case { int w, h, tw, th; float amplitude, stepLength, angleStep, lengthScale; bool masked, byResizeRule; };
+    const Case cases[] = {
+        { 1500, 4, 1500, 4, 2.0f, 1.1f, 180.0f, 520.0f, false, false },   // about 1000 to 1100 steps
+        { 1500, 4, 1500, 4, 2.0f, 1.1f, 180.0f, 600.0f, true, false },    // past the table, masked
+        { 1400, 3, 350, 3, 2.0f, 0.001f, 180.0f, 0.55f, false, true },    // 0.001 steps: about 1200 of them
+        { 1400, 3, 700, 2, 2.0f, 0.0137f, 360.0f, 7.3f, true, true },
+        { 300, 5, 300, 5, 2.0f, 1.0e-4f, 180.0f, 0.05f, false, false },   // short walks of tiny steps
+    };
+    std::uint32_t state = 777u;
+    const auto next = [&state] { state = state * 1664525u + 1013904223u; return state >> 8; };
+    for (const auto& c : cases)
+    {
+        // Tensors close to the identity: steps of about 1.1 along x, straight on.
+        CImg<float> field ((unsigned) c.tw, (unsigned) c.th, 1, 3);
+        cimg_forXY (field, x, y)
+        {
+            field (x, y, 0, 0) = 1.0f + (float) (next() % 100) / 1000.0f;
+            field (x, y, 0, 1) = 0.0f;
+            field (x, y, 0, 2) = 1.0f;
+        }
+        CImg<unsigned char> planes ((unsigned) c.w, (unsigned) c.h, 1, 1);
+        cimg_for (planes, p, unsigned char) *p = (unsigned char) (next() & 0xff);
+        auto mask = constantAlpha (c.w, c.h, 255);
+        for (int i = 0; i < c.w * c.h; ++i)
+            mask->pixels[i] = (std::uint8_t) (i % 7 == 0 ? 255 : 128 + (next() & 0x7f));
+        const SxImageAlphaByte* maskUsed = c.masked ? mask.get() : nullptr;
+        const auto rule = c.byResizeRule ? TensorGridRule::nearestResize : TensorGridRule::scaled;
+        const auto expected = plainSmoothing (planes, field, c.amplitude, c.stepLength, c.angleStep, c.lengthScale,
+                                              maskUsed, c.byResizeRule);
+        CImg<unsigned char> smoothed (planes);
+        smoothPlanesAlongTensorField (smoothed, field, c.amplitude, c.stepLength, c.angleStep, c.lengthScale, maskUsed,
+                                      rule);
+        EXPECT_TRUE (smoothed == expected) << c.w << "x" << c.h << ", step " << c.stepLength;
+        EXPECT_FALSE (smoothed == planes) << "nothing was smoothed";
+    }
+}

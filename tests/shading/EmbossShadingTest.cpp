@@ -203,3 +203,35 @@ TEST (EmbossShading, TilingAndTextureEmboss)
     embossImageFromTexture (*shortImage.image, *bumps.image, 1.0f, 30.0f, 45.0f, 1.0f, 40.0f);
     EXPECT_EQ (shortImage.at (2, 1), argb (255, 10, 100, 200));
 }
+
+TEST (EmbossShading, TiledHeightsShadeAsTheirFullSizeCopy)
+{
+    // Tiled heights that repeat byte for byte are only shaded over one period: the
+    // shade must equal the shade of the tiled copy itself, edges, images smaller than
+    // a period and periods of one pixel included. From half scale on the bilinear
+    // samples may or may not repeat exactly at the rounded tile size.
+    struct Case { int tile, w, h; float scale; };
+    const Case cases[] = { { 64, 200, 150, 0.25f }, { 50, 203, 97, 0.3f }, { 40, 30, 20, 0.45f }, { 64, 70, 33, 0.49f },
+                           { 3, 41, 17, 0.2f }, { 64, 9, 40, 0.1f }, { 128, 500, 3, 0.125f }, { 10, 4, 4, 0.25f },
+                           { 1024, 2100, 1300, 1000.0f / 1024.0f }, { 64, 300, 200, 0.5f }, { 64, 250, 130, 0.75f },
+                           { 40, 150, 100, 1.0f }, { 32, 200, 90, 2.0f }, { 50, 170, 120, 1.37f } };
+    std::uint32_t state = 99u;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.tile << " at " << c.scale << " into " << c.w << "x" << c.h);
+        Alpha tile (c.tile, c.tile + 3);
+        for (int i = 0; i < c.tile * (c.tile + 3); ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            tile.image->pixels[i] = (std::uint8_t) (state >> 24);
+        }
+        Alpha tiled (c.w, c.h), expected (c.w, c.h, 1), shaded (c.w, c.h, 2);
+        tileScaledAlphaImage (*tiled.image, *tile.image, c.scale);
+        shadeFromHeight (*expected.image, *tiled.image, 1.0f, 30.0f, 40.0f, 2.0f);
+        shadeFromHeight (*shaded.image, *tile.image, c.scale, 30.0f, 40.0f, 2.0f);
+        EXPECT_TRUE (shaded == expected);
+        if ((int) ((float) c.tile * c.scale) > 1)   // a one-pixel period is flat
+            EXPECT_LT (std::count (expected.image->pixels, expected.image->pixels + c.w * c.h, 128), c.w * c.h)
+                << "the heights give no slopes";
+    }
+}
