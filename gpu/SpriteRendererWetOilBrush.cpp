@@ -170,6 +170,7 @@ bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int bat
     if (count == 0 || batchLength < 1 || wetCanvasWidth < 1 || wetCanvasHeight < 1)
         return false;
     collectDabBoxes (list, 0, count, dabBoxes);
+    collectDabQuads (list, dabQuads);
     const int batches = (count + batchLength - 1) / batchLength, wholeBatches = count / batchLength;
 
     // The boxes of the batches placed so far, by the grid cells they reach.
@@ -195,13 +196,12 @@ bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int bat
         first = (int) (juce::jlimit (0.0f, top, std::min (a, b)) / (float) cellEdge);
         last = (int) (juce::jlimit (0.0f, top, std::max (a, b)) / (float) cellEdge);
     };
-    const auto batchBoxesOf = [&] (int b) { return dabBoxes.data() + (size_t) b * (size_t) batchLength; };
     const auto batchSize = [&] (int b) { return std::min (batchLength, count - b * batchLength); };
 
     int topRound = 0;
     for (int b = 0; b < wholeBatches; ++b)
     {
-        const PixelRect* boxes = batchBoxesOf (b);
+        const PixelRect* boxes = dabBoxes.data() + (size_t) b * (size_t) batchLength;
         int round = 0;
         for (int k = 0; k < batchLength; ++k)
         {
@@ -218,7 +218,7 @@ bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int bat
                         if (batchRound[(size_t) e] >= round && lastCompared[(size_t) e] != b)
                         {
                             lastCompared[(size_t) e] = b;
-                            if (anyOverlap (batchBoxesOf (e), batchLength, boxes, batchLength))
+                            if (batchesMeet (e, b, batchLength))
                                 round = batchRound[(size_t) e] + 1;
                         }
                 }
@@ -326,14 +326,75 @@ void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int fir
     }
 }
 
-bool SpriteRendererWetOilBrush::anyOverlap (const PixelRect* a, int countA, const PixelRect* b, int countB)
+void SpriteRendererWetOilBrush::collectDabQuads (const SpriteList& list, std::vector<DabQuad>& quads) const
 {
-    for (int i = 0; i < countA; ++i)
-        for (int j = 0; j < countB; ++j)
+    // The corners as the dab stream places them (see drawDabs).
+    quads.resize ((size_t) list.size());
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const Sprite& dab = *list.sprites[(size_t) i];
+        const Matrix4 m = dab.modelMatrix (tileOffset);
+        const float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
+        const float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
+        const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
+        auto& quad = quads[(size_t) i];
+        for (int k = 0; k < 4; ++k)
         {
-            const PixelRect& p = a[i];
-            const PixelRect& q = b[j];
-            if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom)
+            quad.x[k] = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
+            quad.y[k] = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
+        }
+    }
+}
+
+bool SpriteRendererWetOilBrush::quadsMeet (const DabQuad& a, const DabQuad& b)
+{
+    // Separating axes: the quads are apart when, along the normal of an edge of either,
+    // they lie further apart than the margin. A dab draws the pixels whose centres its
+    // quad holds and picks up at those pixels (a filtered fetch there may reach the next
+    // texel with weight 0), so two dabs further apart than that share no pixel. Quads
+    // with a corner that is no finite number always meet.
+    constexpr float margin = 3.0f;
+    for (const DabQuad* quad : { &a, &b })
+        for (int k = 0; k < 4; ++k)
+            if (! (std::isfinite (quad->x[k]) && std::isfinite (quad->y[k])))
+                return true;
+    const auto apartAlongEdgesOf = [] (const DabQuad& p, const DabQuad& q)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const float nx = p.y[k] - p.y[(k + 1) % 4], ny = p.x[(k + 1) % 4] - p.x[k];
+            const float length = std::sqrt (nx * nx + ny * ny);
+            if (! (length > 1.0e-6f))
+                continue;
+            float pMin = 0, pMax = 0, qMin = 0, qMax = 0;
+            for (int c = 0; c < 4; ++c)
+            {
+                const float u = (p.x[c] * nx + p.y[c] * ny) / length, v = (q.x[c] * nx + q.y[c] * ny) / length;
+                pMin = c == 0 ? u : std::min (pMin, u);
+                pMax = c == 0 ? u : std::max (pMax, u);
+                qMin = c == 0 ? v : std::min (qMin, v);
+                qMax = c == 0 ? v : std::max (qMax, v);
+            }
+            if (pMax + margin < qMin || qMax + margin < pMin)
+                return true;
+        }
+        return false;
+    };
+    return ! apartAlongEdgesOf (a, b) && ! apartAlongEdgesOf (b, a);
+}
+
+bool SpriteRendererWetOilBrush::batchesMeet (int first, int second, int batchLength) const
+{
+    // Boxes that meet and quads that meet: each test alone holds every pixel two dabs share.
+    const size_t a = (size_t) first * (size_t) batchLength, b = (size_t) second * (size_t) batchLength;
+    const size_t endA = std::min (a + (size_t) batchLength, dabBoxes.size()), endB = std::min (b + (size_t) batchLength, dabBoxes.size());
+    for (size_t i = a; i < endA; ++i)
+        for (size_t j = b; j < endB; ++j)
+        {
+            const PixelRect& p = dabBoxes[i];
+            const PixelRect& q = dabBoxes[j];
+            if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom
+                 && quadsMeet (dabQuads[i], dabQuads[j]))
                 return true;
         }
     return false;

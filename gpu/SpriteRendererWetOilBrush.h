@@ -148,8 +148,14 @@ private:
     void releasePostTextures();
     /** The boxes of the dabs first to end - 1 (see colourBatchDrawn). */
     void collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const;
-    /** True when a box of one run meets a box of the other. */
-    static bool anyOverlap (const PixelRect* a, int countA, const PixelRect* b, int countB);
+    /** The four corners of a dab in the target, as the dab stream places them. */
+    struct DabQuad { float x[4], y[4]; };
+    /** The corners of every dab of the list (see DabQuad). */
+    void collectDabQuads (const SpriteList& list, std::vector<DabQuad>& quads) const;
+    /** False only when the quads lie more than a few pixels apart (see the text). */
+    static bool quadsMeet (const DabQuad& a, const DabQuad& b);
+    /** True when a dab of one batch meets a dab of the other: their boxes and their quads meet. */
+    bool batchesMeet (int first, int second, int batchLength) const;
     /** Copies the pending boxes from the framebuffer into the wet canvas and forgets them. */
     void copyPendingBoxes();
     /** Copies the framebuffer's rectangle into the wet canvas, which is bound on the active unit. */
@@ -189,6 +195,7 @@ private:
     std::vector<PixelRect> batchBoxes;       // the boxes of the batch just drawn
     // Drawing in rounds (see colourDrawOrder), worked out for each colour pass.
     std::vector<PixelRect> dabBoxes;         // the box of every dab, in list order
+    std::vector<DabQuad> dabQuads;           // the corners of every dab, in list order
     std::vector<int> drawnBatches;           // the list batch of each drawn batch (empty: list order)
     std::vector<char> roundEnds;             // by drawn batch: the last of its round
     std::vector<int> batchRound, roundStarts, cellTopRound;

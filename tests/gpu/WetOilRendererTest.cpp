@@ -289,6 +289,37 @@ TEST_F (WetOilRendererTest, BatchesDrawnInRoundsPaintTheBytesOfListOrder)
     EXPECT_GT (maxByteDifference (*wetPaint.first, *dryPaint), 20);
 }
 
+TEST_F (WetOilRendererTest, DabsWhoseBoxesMeetButNotTheirQuadsShareARound)
+{
+    // Three long, thin dabs on parallel diagonals: the second crosses the first; the third
+    // lies 30 pixels beside both, inside their boxes but clear of their quads. Drawn one a
+    // batch, the third goes with the first and the second comes after: the bytes of list
+    // order all the same.
+    const int w = 200, h = 200;
+    SpriteList list;
+    const float quarterTurn = 0.785398163f;
+    const float places[3][2] = { { 40.0f, 90.0f }, { 46.0f, 90.0f }, { 61.0f, 69.0f } };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* dab = addDab (list, *atlas, 1, places[i][0], places[i][1], 100.0f,
+                            PackedArgb::fromArgb (255, (uint8_t) (60 + 90 * i), 40, (uint8_t) (220 - 90 * i)), quarterTurn);
+        dab->setSize (100.0f, 6.0f);
+    }
+    const auto paint = [&] (SpriteRendererWetOilBrush& r)
+    {
+        r.wetness = 0.7f;
+        r.wetCanvasRefreshInterval = 1;
+        auto target = makeImage (w, h, 0x80204060u);
+        r.render (target.get(), &list, target.get(), SpriteRenderOptions().startingFresh().releasingAfter());
+        return target;
+    };
+    OrderKept rounds (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    ListOrderRenderer inOrder (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    const auto drawn = paint (rounds);
+    EXPECT_EQ (rounds.lastOrder, (std::vector<int> { 0, 2, 1 }));
+    EXPECT_EQ (maxByteDifference (*drawn, *paint (inOrder)), 0);
+}
+
 namespace
 {
     /** The wet-oil renderer whose dab text keeps the spill step even at spill 0. */
