@@ -155,11 +155,11 @@ int SpriteRendererWetOilBrush::colourBatchLength() const
 bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order)
 {
     // Every dab of a batch picks up the framebuffer as the batches before it in the list
-    // left it, inside the dab's box (it draws inside that box too). So a batch only has to
-    // come after the earlier batches whose boxes meet its own, with the canvas refreshed
-    // in between; batches whose boxes meet none of each other's can be drawn together. The
-    // batches are drawn in rounds: a batch's round is one after the highest round of the
-    // earlier batches its boxes meet, each round in list order, and the canvas takes the
+    // left it, inside the dab's box and quad (it draws inside both too). So a batch only
+    // has to come after the earlier batches it meets (see batchesMeet), with the canvas
+    // refreshed in between; batches that meet none of each other can be drawn together.
+    // The batches are drawn in rounds: a batch's round is one after the highest round of
+    // the earlier batches it meets, each round in list order, and the canvas takes the
     // area of a round after it is drawn. Every pixel then sees the dabs over it in list
     // order and every dab picks up what it did in list order, while the GL finishes its
     // drawing once per round instead of once for nearly every batch. The last, partial

@@ -12,9 +12,9 @@
     every dab picks up the colour it finds there by the wetness; the canvas is
     refreshed from the target every wetCanvasRefreshInterval dabs over the area they
     touched (the batches drawn in rounds of batches that do not meet, one refresh a
-    round, with the bytes of list order). With a normal atlas and a pattern enabled, every dab is drawn once more
-    into a brush-pattern buffer (loading, groove, a per-area random value, coverage)
-    for the post passes.
+    round, with the bytes of list order). With a normal atlas and a pattern enabled,
+    every dab is drawn once more into a brush-pattern buffer (loading, groove, a
+    per-area random value, coverage) for the post passes.
 
     The renderer owns the images handed to its setters (flow, gating, stripes) and
     its extra programs; a setter handed the image it already holds keeps it. */
@@ -124,9 +124,9 @@ protected:
         canvas: at the end of the batch's round (see colourDrawOrder), or at once in list order. */
     void colourBatchDrawn (SpriteList& list, int first, int end) override;
     /** The batches in rounds: a batch is drawn one round after the highest round of the
-        earlier batches whose boxes meet its own, a round's batches in list order, the last
-        partial batch last; the wet canvas is refreshed once per round. Every dab picks up,
-        and every pixel gets, what list order gives. */
+        earlier batches it meets (see batchesMeet), a round's batches in list order, the
+        last partial batch last; the wet canvas is refreshed once per round. Every dab
+        picks up, and every pixel gets, what list order gives. */
     bool colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order) override;
     /** The drag strength of the field pass: the cross-bleed times the relief drag, 0..1. */
     float fieldDrag() const;
