@@ -390,7 +390,7 @@ void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout
 
 void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& prog, const DabStreamLayout& layout,
                                const StrokePoint& tileOffset, const DabValueSource& values, int batchLength,
-                               const std::function<void (int, int)>& batchDrawn)
+                               const std::function<void (int, int)>& batchDrawn, const std::vector<int>* order)
 {
     const int count = list.size();
     if (count == 0)
@@ -401,11 +401,20 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
     const StreamOffsets at (layout);
     const int stride = at.stride;
     vertexScratch.resize ((size_t) count * 4 * (size_t) stride);
-    float* v = vertexScratch.data();
-    DabValues dabValues;
-    for (const auto& dabPointer : list.sprites)
+    // With a drawing order the values are still made in list order; each dab's corners go
+    // to its place in the order.
+    const bool ordered = order != nullptr && (int) order->size() == count;
+    if (ordered)
     {
-        Sprite& dab = *dabPointer;
+        streamSlotScratch.resize ((size_t) count);
+        for (int s = 0; s < count; ++s)
+            streamSlotScratch[(size_t) (*order)[(size_t) s]] = s;
+    }
+    DabValues dabValues;
+    for (int d = 0; d < count; ++d)
+    {
+        Sprite& dab = *list.sprites[(size_t) d];
+        float* v = vertexScratch.data() + (size_t) (ordered ? streamSlotScratch[(size_t) d] : d) * 4 * (size_t) stride;
         dabValues.canvasStrength = 0.0f;
         dabValues.canvasOffset[0] = dab.position.x;
         dabValues.canvasOffset[1] = dab.position.y;
@@ -509,12 +518,13 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
     const size_t vertexBytes = (size_t) stride * sizeof (float);
     int pointedRange = -1;
     int runStart = 0, batchStart = 0;
+    const auto sheetAt = [&] (int s) { return list.sprites[(size_t) (ordered ? (*order)[(size_t) s] : s)]->sheetIndex; };
     for (int i = 1; i <= count; ++i)
     {
-        const int runSheet = list.sprites[(size_t) runStart]->sheetIndex;
+        const int runSheet = sheetAt (runStart);
         const bool batchEnds = batchLength > 0 && (i % batchLength == 0 || i == count);
         if (i < count && ! batchEnds && (i % quadsPerRange) != 0
-            && (sheetList == nullptr || list.sprites[(size_t) i]->sheetIndex == runSheet))
+            && (sheetList == nullptr || sheetAt (i) == runSheet))
             continue;
 
         const int range = runStart / quadsPerRange;
@@ -748,9 +758,12 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         table.set (key, prog->uniformIndex (key));
 
     prepareDabBatch (*list);
+    const int batchLength = colourBatchLength();
+    std::vector<int> order;
+    const bool ordered = batchLength > 0 && colourDrawOrder (*list, batchLength, order);
     drawDabs (*list, withDefaultBrush ? nullptr : &sheets, *prog, dabStreamLayout(), tileOffset,
-              [this] (Sprite& dab, DabValues& values) { writeDabValues (dab, values); }, colourBatchLength(),
-              [this, list] (int first, int end) { colourBatchDrawn (*list, first, end); });
+              [this] (Sprite& dab, DabValues& values) { writeDabValues (dab, values); }, batchLength,
+              [this, list] (int first, int end) { colourBatchDrawn (*list, first, end); }, ordered ? &order : nullptr);
     endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 

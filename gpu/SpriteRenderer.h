@@ -177,11 +177,13 @@ protected:
         range of 16,384 quads where GL has no 32-bit indices), its sheet bound first when
         sheets is given. With a batch length above 0 the draws are also split after every
         batchLength dabs, and batchDrawn (first dab, end dab) is called once each batch
-        (the last one may be shorter) is drawn, before the next is. The stream's
-        attribute arrays are disabled again afterwards. */
+        (the last one may be shorter) is drawn, before the next is. With an order (every
+        list index once, by drawing place) the dabs are drawn in that order, and the
+        batches and their dab numbers count drawing places; the values are still made in
+        list order. The stream's attribute arrays are disabled again afterwards. */
     void drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& program, const DabStreamLayout& layout,
                    const StrokePoint& tileOffset, const DabValueSource& values, int batchLength = 0,
-                   const std::function<void (int, int)>& batchDrawn = {});
+                   const std::function<void (int, int)>& batchDrawn = {}, const std::vector<int>* order = nullptr);
     /** The tile edge of the tiling driver: maxTextureSize - 96 (read at start-up if unset). */
     static int tileEdge();
     /** Creates a texture (LINEAR, CLAMP_TO_EDGE) on the texture unit from width x height
@@ -209,6 +211,11 @@ protected:
     /** Called in the colour pass after the dabs first to end - 1 are drawn, for every batch
         of colourBatchLength dabs (the last one may be shorter); nothing by default. */
     virtual void colourBatchDrawn (SpriteList& list, int first, int end) {}
+    /** Asked once per colour pass with batches (after colourBatchLength): fills the order
+        in which the pass draws the dabs (every list index once, by drawing place) and
+        returns true, or returns false for list order (the default). colourBatchDrawn then
+        gets drawing places. */
+    virtual bool colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order) { return false; }
     /** Called by the tiling driver before and after each tile's pass (the tile's rectangle
         in the target); nothing by default. */
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}
@@ -257,6 +264,7 @@ private:
     std::vector<BuiltProgram> otherPrograms;               // built for texts of earlier passes
 
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
+    std::vector<int> streamSlotScratch;            // drawing place of each dab when drawn in an order
     unsigned int indexBufferElements = 0;
     bool indexBufferWide = false;                  // its indices are 32-bit
     size_t vertexBufferBytes = 0;                  // the storage of vertexBuffer

@@ -16,6 +16,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 
 SpriteRendererWetOilBrush::SpriteRendererWetOilBrush (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
                                                       float canvasScaleValue, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
@@ -133,7 +134,8 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     // The wet canvas starts as what the framebuffer holds at the start of the pass.
     glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.width, target.height);
     pendingBoxes.clear();
-    lookaheadFirst = -1;
+    drawnBatches.clear();
+    roundEnds.clear();
     if (program != nullptr)
     {
         glUniform1i (program->uniformIndex ("u_wetCanvas"), 7);
@@ -150,25 +152,142 @@ int SpriteRendererWetOilBrush::colourBatchLength() const
     return std::max (wetCanvasRefreshInterval, 1);
 }
 
+bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order)
+{
+    // Every dab of a batch picks up the framebuffer as the batches before it in the list
+    // left it, inside the dab's box and quad (it draws inside both too). So a batch only
+    // has to come after the earlier batches it meets (see batchesMeet), with the canvas
+    // refreshed in between; batches that meet none of each other can be drawn together.
+    // The batches are drawn in rounds: a batch's round is one after the highest round of
+    // the earlier batches it meets, each round in list order, and the canvas takes the
+    // area of a round after it is drawn. Every pixel then sees the dabs over it in list
+    // order and every dab picks up what it did in list order, while the GL finishes its
+    // drawing once per round instead of once for nearly every batch. The last, partial
+    // batch is the last round: the canvas is left as the whole batches left it.
+    const int count = list.size();
+    drawnBatches.clear();
+    roundEnds.clear();
+    if (count == 0 || batchLength < 1 || wetCanvasWidth < 1 || wetCanvasHeight < 1)
+        return false;
+    collectDabBoxes (list, 0, count, dabBoxes);
+    collectDabQuads (list, dabQuads);
+    const int batches = (count + batchLength - 1) / batchLength, wholeBatches = count / batchLength;
+
+    // The boxes of the batches placed so far, by the grid cells they reach.
+    constexpr int cellEdge = 64;
+    const int cellsX = (wetCanvasWidth + cellEdge - 1) / cellEdge, cellsY = (wetCanvasHeight + cellEdge - 1) / cellEdge;
+    cellBatches.resize ((size_t) cellsX * (size_t) cellsY);
+    for (auto& cell : cellBatches)
+        cell.clear();
+    cellTopRound.assign (cellBatches.size(), -1);
+    batchRound.assign ((size_t) batches, 0);
+    std::vector<int> lastCompared ((size_t) batches, -1);
+    const auto cellSpan = [] (float a, float b, int cells, int& first, int& last)
+    {
+        // Every cell from the lower to the higher edge (a box turned inside out meets the
+        // boxes that span it); all of them for an edge that is no number.
+        if (! (std::isfinite (a) && std::isfinite (b)))
+        {
+            first = 0;
+            last = cells - 1;
+            return;
+        }
+        const float top = (float) (cells * cellEdge - 1);
+        first = (int) (juce::jlimit (0.0f, top, std::min (a, b)) / (float) cellEdge);
+        last = (int) (juce::jlimit (0.0f, top, std::max (a, b)) / (float) cellEdge);
+    };
+    const auto batchSize = [&] (int b) { return std::min (batchLength, count - b * batchLength); };
+
+    int topRound = 0;
+    for (int b = 0; b < wholeBatches; ++b)
+    {
+        const PixelRect* boxes = dabBoxes.data() + (size_t) b * (size_t) batchLength;
+        int round = 0;
+        for (int k = 0; k < batchLength; ++k)
+        {
+            int x0, x1, y0, y1;
+            cellSpan (boxes[k].left, boxes[k].right, cellsX, x0, x1);
+            cellSpan (boxes[k].top, boxes[k].bottom, cellsY, y0, y1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                {
+                    const size_t cell = (size_t) y * (size_t) cellsX + (size_t) x;
+                    if (cellTopRound[cell] < round)
+                        continue;
+                    for (const int e : cellBatches[cell])
+                        if (batchRound[(size_t) e] >= round && lastCompared[(size_t) e] != b)
+                        {
+                            lastCompared[(size_t) e] = b;
+                            if (batchesMeet (e, b, batchLength))
+                                round = batchRound[(size_t) e] + 1;
+                        }
+                }
+        }
+        batchRound[(size_t) b] = round;
+        topRound = std::max (topRound, round);
+        for (int k = 0; k < batchLength; ++k)
+        {
+            int x0, x1, y0, y1;
+            cellSpan (boxes[k].left, boxes[k].right, cellsX, x0, x1);
+            cellSpan (boxes[k].top, boxes[k].bottom, cellsY, y0, y1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                {
+                    const size_t cell = (size_t) y * (size_t) cellsX + (size_t) x;
+                    auto& placed = cellBatches[cell];
+                    if (placed.empty() || placed.back() != b)
+                        placed.push_back (b);
+                    cellTopRound[cell] = std::max (cellTopRound[cell], round);
+                }
+        }
+    }
+    if (wholeBatches < batches)
+        batchRound[(size_t) wholeBatches] = ++topRound;
+
+    // The batches by round, in list order within a round.
+    roundStarts.assign ((size_t) topRound + 2, 0);
+    for (int b = 0; b < batches; ++b)
+        ++roundStarts[(size_t) batchRound[(size_t) b] + 1];
+    for (size_t r = 1; r < roundStarts.size(); ++r)
+        roundStarts[r] += roundStarts[r - 1];
+    drawnBatches.resize ((size_t) batches);
+    roundEnds.assign ((size_t) batches, 0);
+    for (int b = 0; b < batches; ++b)
+        drawnBatches[(size_t) roundStarts[(size_t) batchRound[(size_t) b]]++] = b;
+    for (int r = 0; r <= topRound; ++r)
+        if (roundStarts[(size_t) r] > 0)
+            roundEnds[(size_t) roundStarts[(size_t) r] - 1] = 1;   // the placing moved each start to its round's end
+
+    order.clear();
+    order.reserve ((size_t) count);
+    for (const int b : drawnBatches)
+        for (int k = 0; k < batchSize (b); ++k)
+            order.push_back (b * batchLength + k);
+    return true;
+}
+
 void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, int end)
 {
-    // Every dab of a batch picks up the framebuffer as the batches before it left it, so
-    // after each whole batch the canvas takes the area the batch drew. A dab draws inside
-    // its box, so the canvas holds the framebuffer everywhere but in the boxes of the
-    // batches drawn since the last copy; those copies wait until a batch is about to
-    // read one of those boxes (and until the pass ends). Each copy makes the GL finish
-    // the dabs drawn so far, which costs far more than the pixels it moves.
+    // After each whole batch the canvas is to take the area the batch drew, before any
+    // batch that picks up from that area is drawn: in rounds (see colourDrawOrder) that is
+    // after the batch's round; in list order after every batch. Each copy makes the GL
+    // finish the dabs drawn so far, which costs far more than the pixels it moves.
     const int interval = std::max (wetCanvasRefreshInterval, 1);
     // The last, partial batch leaves the canvas alone; the canvas was brought up to date
     // before it was drawn.
     if (end - first < interval)
         return;
 
-    if (lookaheadFirst == first)
-        batchBoxes.swap (lookaheadBoxes);
+    const int drawn = first / interval;
+    const bool inRounds = (size_t) drawn < drawnBatches.size();
+    if (inRounds)
+    {
+        const int b = drawnBatches[(size_t) drawn];
+        const auto* boxes = dabBoxes.data() + (size_t) b * (size_t) interval;
+        batchBoxes.assign (boxes, boxes + interval);
+    }
     else
         collectDabBoxes (list, first, end, batchBoxes);
-    lookaheadFirst = -1;
     PixelRect touched = PixelRect::unset();
     for (const auto& box : batchBoxes)
         touched.unionWith (box);
@@ -178,16 +297,7 @@ void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, i
         pendingBoxes.insert (pendingBoxes.end(), batchBoxes.begin(), batchBoxes.end());
         ++refreshCount;
     }
-
-    const int count = list.size();
-    bool copyNow = end >= count || count - end < interval;
-    if (! copyNow)
-    {
-        collectDabBoxes (list, end, end + interval, lookaheadBoxes);
-        lookaheadFirst = end;
-        copyNow = anyOverlap (lookaheadBoxes, pendingBoxes);
-    }
-    if (copyNow)
+    if (! inRounds || roundEnds[(size_t) drawn] != 0)
         copyPendingBoxes();
 }
 
@@ -216,12 +326,77 @@ void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int fir
     }
 }
 
-bool SpriteRendererWetOilBrush::anyOverlap (const std::vector<PixelRect>& a, const std::vector<PixelRect>& b)
+void SpriteRendererWetOilBrush::collectDabQuads (const SpriteList& list, std::vector<DabQuad>& quads) const
 {
-    for (const auto& p : a)
-        for (const auto& q : b)
-            if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom)
+    // The corners as the dab stream places them (see drawDabs).
+    quads.resize ((size_t) list.size());
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const Sprite& dab = *list.sprites[(size_t) i];
+        const Matrix4 m = dab.modelMatrix (tileOffset);
+        const float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
+        const float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
+        const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
+        auto& quad = quads[(size_t) i];
+        for (int k = 0; k < 4; ++k)
+        {
+            quad.x[k] = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
+            quad.y[k] = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
+        }
+    }
+}
+
+bool SpriteRendererWetOilBrush::quadsMeet (const DabQuad& a, const DabQuad& b)
+{
+    // Separating axes: the quads are apart when, along the normal of an edge of either,
+    // they lie further apart than the margin. A dab draws the pixels whose centres its
+    // quad holds and picks up at those pixels (a filtered fetch there may reach the next
+    // texel with weight 0), so two dabs further apart than that share no pixel. Quads
+    // with a corner that is no finite number always meet.
+    constexpr float margin = 3.0f;
+    for (const DabQuad* quad : { &a, &b })
+        for (int k = 0; k < 4; ++k)
+            if (! (std::isfinite (quad->x[k]) && std::isfinite (quad->y[k])))
                 return true;
+    const auto apartAlongEdgesOf = [] (const DabQuad& p, const DabQuad& q)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const float nx = p.y[k] - p.y[(k + 1) % 4], ny = p.x[(k + 1) % 4] - p.x[k];
+            const float length = std::sqrt (nx * nx + ny * ny);
+            if (! (length > 1.0e-6f))
+                continue;
+            float pMin = 0, pMax = 0, qMin = 0, qMax = 0;
+            for (int c = 0; c < 4; ++c)
+            {
+                const float u = (p.x[c] * nx + p.y[c] * ny) / length, v = (q.x[c] * nx + q.y[c] * ny) / length;
+                pMin = c == 0 ? u : std::min (pMin, u);
+                pMax = c == 0 ? u : std::max (pMax, u);
+                qMin = c == 0 ? v : std::min (qMin, v);
+                qMax = c == 0 ? v : std::max (qMax, v);
+            }
+            if (pMax + margin < qMin || qMax + margin < pMin)
+                return true;
+        }
+        return false;
+    };
+    return ! apartAlongEdgesOf (a, b) && ! apartAlongEdgesOf (b, a);
+}
+
+bool SpriteRendererWetOilBrush::batchesMeet (int first, int second, int batchLength) const
+{
+    // Boxes that meet and quads that meet: each test alone holds every pixel two dabs share.
+    const size_t a = (size_t) first * (size_t) batchLength, b = (size_t) second * (size_t) batchLength;
+    const size_t endA = std::min (a + (size_t) batchLength, dabBoxes.size()), endB = std::min (b + (size_t) batchLength, dabBoxes.size());
+    for (size_t i = a; i < endA; ++i)
+        for (size_t j = b; j < endB; ++j)
+        {
+            const PixelRect& p = dabBoxes[i];
+            const PixelRect& q = dabBoxes[j];
+            if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom
+                 && quadsMeet (dabQuads[i], dabQuads[j]))
+                return true;
+        }
     return false;
 }
 

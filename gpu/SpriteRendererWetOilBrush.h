@@ -11,9 +11,10 @@
     wet canvas (texture unit 7) holds the target as it was a few dabs earlier, and
     every dab picks up the colour it finds there by the wetness; the canvas is
     refreshed from the target every wetCanvasRefreshInterval dabs over the area they
-    touched. With a normal atlas and a pattern enabled, every dab is drawn once more
-    into a brush-pattern buffer (loading, groove, a per-area random value, coverage)
-    for the post passes.
+    touched (the batches drawn in rounds of batches that do not meet, one refresh a
+    round, with the bytes of list order). With a normal atlas and a pattern enabled,
+    every dab is drawn once more into a brush-pattern buffer (loading, groove, a
+    per-area random value, coverage) for the post passes.
 
     The renderer owns the images handed to its setters (flow, gating, stripes) and
     its extra programs; a setter handed the image it already holds keeps it. */
@@ -119,8 +120,14 @@ public:
 protected:
     /** The refresh interval (at least 1) while the wet canvas is kept current, else 0. */
     int colourBatchLength() const override;
-    /** After a whole refresh interval of dabs, copies the area they touched into the wet canvas. */
+    /** After a whole refresh interval of dabs, copies the area they touched into the wet
+        canvas: at the end of the batch's round (see colourDrawOrder), or at once in list order. */
     void colourBatchDrawn (SpriteList& list, int first, int end) override;
+    /** The batches in rounds: a batch is drawn one round after the highest round of the
+        earlier batches it meets (see batchesMeet), a round's batches in list order, the
+        last partial batch last; the wet canvas is refreshed once per round. Every dab
+        picks up, and every pixel gets, what list order gives. */
+    bool colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order) override;
     /** The drag strength of the field pass: the cross-bleed times the relief drag, 0..1. */
     float fieldDrag() const;
     /** True when the field pass's program drags the fields with the finger pulls: unless
@@ -141,8 +148,14 @@ private:
     void releasePostTextures();
     /** The boxes of the dabs first to end - 1 (see colourBatchDrawn). */
     void collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const;
-    /** True when a box of one list meets a box of the other. */
-    static bool anyOverlap (const std::vector<PixelRect>& a, const std::vector<PixelRect>& b);
+    /** The four corners of a dab in the target, as the dab stream places them. */
+    struct DabQuad { float x[4], y[4]; };
+    /** The corners of every dab of the list (see DabQuad). */
+    void collectDabQuads (const SpriteList& list, std::vector<DabQuad>& quads) const;
+    /** False only when the quads lie more than a few pixels apart (see the text). */
+    static bool quadsMeet (const DabQuad& a, const DabQuad& b);
+    /** True when a dab of one batch meets a dab of the other: their boxes and their quads meet. */
+    bool batchesMeet (int first, int second, int batchLength) const;
     /** Copies the pending boxes from the framebuffer into the wet canvas and forgets them. */
     void copyPendingBoxes();
     /** Copies the framebuffer's rectangle into the wet canvas, which is bound on the active unit. */
@@ -180,8 +193,13 @@ private:
     int refreshCount = 0;
     std::vector<PixelRect> pendingBoxes;     // drawn since the last copy into the wet canvas
     std::vector<PixelRect> batchBoxes;       // the boxes of the batch just drawn
-    std::vector<PixelRect> lookaheadBoxes;   // the boxes of the next batch, when worked out
-    int lookaheadFirst = -1;                 // its first dab (-1: none)
+    // Drawing in rounds (see colourDrawOrder), worked out for each colour pass.
+    std::vector<PixelRect> dabBoxes;         // the box of every dab, in list order
+    std::vector<DabQuad> dabQuads;           // the corners of every dab, in list order
+    std::vector<int> drawnBatches;           // the list batch of each drawn batch (empty: list order)
+    std::vector<char> roundEnds;             // by drawn batch: the last of its round
+    std::vector<int> batchRound, roundStarts, cellTopRound;
+    std::vector<std::vector<int>> cellBatches;   // the batches placed so far whose boxes reach a grid cell
     // The dab text fetches the dither hash from here: drawn (for the pass's size) when
     // the text is built, which the const text function does.
     mutable DitherHashTexture ditherHash;

@@ -1,9 +1,13 @@
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/system/SharedRandom.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/SpriteRendererWetOilBrush.h"
 
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -77,6 +81,9 @@ namespace
         using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
         int width = 0, height = 0;
 
+        /** List order: the batches one after the other. */
+        bool colourDrawOrder (const SpriteList&, int, std::vector<int>&) override { return false; }
+
         void colourBatchDrawn (SpriteList&, int first, int end) override
         {
             if (end - first == std::max (wetCanvasRefreshInterval, 1))
@@ -134,6 +141,183 @@ TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshD
             << "the canvas as the last whole batch left the framebuffer, interval " << interval;
         EXPECT_EQ (boxes->getWetCanvasRefreshCount(), whole.getWetCanvasRefreshCount()) << "interval " << interval;
     }
+}
+
+namespace
+{
+    /** The wet-oil renderer drawing its batches in list order, the canvas refreshed after
+        every whole batch over the boxes of its dabs. */
+    struct ListOrderRenderer : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        bool colourDrawOrder (const SpriteList&, int, std::vector<int>&) override { return false; }
+    };
+
+    /** The wet-oil renderer keeping the drawing order of its last colour pass. */
+    struct OrderKept : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        std::vector<int> lastOrder;
+        bool colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order) override
+        {
+            const bool ordered = SpriteRendererWetOilBrush::colourDrawOrder (list, batchLength, order);
+            lastOrder = ordered ? order : std::vector<int>();
+            return ordered;
+        }
+    };
+
+    /** An atlas laid out like the test atlas with other pictures: frame 0 a ring, frame 1
+        a top-to-bottom grey ramp. */
+    std::unique_ptr<SpriteSheet> makeRingAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+        picture->fill (0);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const float dx = (float) x - 15.5f, dy = (float) y - 15.5f, r2 = dx * dx + dy * dy;
+                if (r2 < 14.0f * 14.0f && r2 > 7.0f * 7.0f)
+                    picture->pixels[y * 64 + x] = PackedArgb::fromArgb (255, 255, 255, 255);
+                const auto g = (uint8_t) (y * 255 / 31);
+                picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (255, g, g, g);
+            }
+        auto sheet = std::make_unique<SpriteSheet>();
+        sheet->setImage (picture, true);
+        sheet->setOwnsImage (true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+
+    /** Chains of overlapping dabs across one another and far apart, as the stroke chains
+        lay them: sizes, angles, frames, sheets, canvas strengths and pick-ups change from
+        dab to dab; some chains run over the edges. */
+    void addDabChains (SpriteList& list, const SpriteSheet& atlas, int w, int h)
+    {
+        for (int chain = 0; chain < 24; ++chain)
+        {
+            const float x0 = (float) ((chain * 71) % (w + 40)) - 30.0f, y0 = (float) ((chain * 43) % (h + 30)) - 20.0f;
+            const float angle = 0.7f * (float) chain;
+            const float dx = 5.0f * std::cos (angle), dy = 5.0f * std::sin (angle);
+            const int length = 3 + (chain * 5) % 11;
+            for (int i = 0; i < length; ++i)
+            {
+                const uint32_t colour = PackedArgb::fromArgb (255, (uint8_t) (30 + (chain * 53) % 220), (uint8_t) ((chain * 97 + i * 9) % 255),
+                                                              (uint8_t) (240 - (chain * 29) % 200));
+                auto* dab = addDab (list, atlas, (chain + i) % 2, x0 + dx * (float) i, y0 + dy * (float) i,
+                                    9.0f + (float) ((chain * 3 + i) % 13) + 0.37f * (float) (i % 3), colour,
+                                    angle + 0.2f * (float) i, 0.55f + 0.45f * (float) ((chain + i) % 2));
+                dab->sheetIndex = chain % 2;
+                dab->setCanvasStrength (0.3f + 0.1f * (float) (i % 5));
+                dab->setOptions (0.5f, 0.0f, i == 0 ? 0.0004f : 0.5525f);
+            }
+        }
+    }
+}
+
+TEST_F (WetOilRendererTest, BatchesDrawnInRoundsPaintTheBytesOfListOrder)
+{
+    const int w = 190, h = 130;
+    auto rings = makeRingAtlas();
+    sheetList.add (rings.get());
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
+    for (int i = 0; i < 35; ++i)
+        canvas->pixels[i] = (uint8_t) (i * 7);
+    SpriteList list;
+    addDabChains (list, *atlas, w, h);
+    const int count = list.size();
+
+    const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness, int interval)
+    {
+        r.wetness = wetness;
+        r.alwaysRefreshWetCanvas = true;
+        r.wetCanvasRefreshInterval = interval;
+        r.setRandomCanvasOffset (true);   // values drawn from the shared sequence, dab by dab in list order
+        seedSharedRandom (1234);
+        auto target = makeImage (w, h, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+        auto wetCanvas = makeImage (w, h, 0);
+        readTextureIntoImageRaw (0, r.getWetCanvasTexture(), *wetCanvas);
+        return std::make_pair (std::move (target), std::move (wetCanvas));
+    };
+    for (const float wetness : { 0.0f, 0.6f })
+        for (int interval : { 1, 4, 7 })
+        {
+            OrderKept rounds (sheetList, canvas.get(), 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+            ListOrderRenderer inOrder (sheetList, canvas.get(), 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+            const auto drawn = paint (rounds, wetness, interval);
+            const auto reference = paint (inOrder, wetness, interval);
+            const auto context = ::testing::Message() << "wetness " << wetness << ", interval " << interval;
+            EXPECT_EQ (maxByteDifference (*drawn.first, *reference.first), 0) << context;
+            EXPECT_EQ (maxByteDifference (*drawn.second, *reference.second), 0) << "the wet canvas, " << context;
+            EXPECT_EQ (rounds.getWetCanvasRefreshCount(), inOrder.getWetCanvasRefreshCount()) << context;
+
+            // Every dab once, whole batches kept together, the partial batch last, and
+            // fewer rounds (each in list order) than batches.
+            const auto& order = rounds.lastOrder;
+            ASSERT_EQ ((int) order.size(), count) << context;
+            std::vector<int> seen ((size_t) count, 0);
+            int roundCount = 1;
+            for (int k = 0; k < count; ++k)
+            {
+                ++seen[(size_t) order[(size_t) k]];
+                if (k % interval != 0)
+                    EXPECT_EQ (order[(size_t) k], order[(size_t) k - 1] + 1) << context;
+                else if (k > 0 && order[(size_t) k] < order[(size_t) k - 1])
+                    ++roundCount;
+            }
+            EXPECT_EQ (*std::min_element (seen.begin(), seen.end()), 1) << context;
+            EXPECT_EQ (*std::max_element (seen.begin(), seen.end()), 1) << context;
+            if (count % interval != 0)
+                EXPECT_EQ (order.back(), count - 1) << context;
+            EXPECT_LT (roundCount, (count + interval - 1) / interval / 2) << context;
+        }
+
+    // The picked-up paint shows: wet and dry differ.
+    OrderKept wet (sheetList, canvas.get(), 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    ListOrderRenderer dry (sheetList, canvas.get(), 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    wet.wetCanvasRefreshInterval = 4;
+    const auto wetPaint = paint (wet, 0.6f, 4);
+    seedSharedRandom (1234);
+    dry.setRandomCanvasOffset (true);
+    auto dryPaint = makeImage (w, h, 0);
+    dry.render (dryPaint.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+    EXPECT_GT (maxByteDifference (*wetPaint.first, *dryPaint), 20);
+}
+
+TEST_F (WetOilRendererTest, DabsWhoseBoxesMeetButNotTheirQuadsShareARound)
+{
+    // Three long, thin dabs on parallel diagonals: the second crosses the first; the third
+    // lies 30 pixels beside both, inside their boxes but clear of their quads. Drawn one a
+    // batch, the third goes with the first and the second comes after: the bytes of list
+    // order all the same.
+    const int w = 200, h = 200;
+    SpriteList list;
+    const float quarterTurn = 0.785398163f;
+    const float places[3][2] = { { 40.0f, 90.0f }, { 46.0f, 90.0f }, { 61.0f, 69.0f } };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* dab = addDab (list, *atlas, 1, places[i][0], places[i][1], 100.0f,
+                            PackedArgb::fromArgb (255, (uint8_t) (60 + 90 * i), 40, (uint8_t) (220 - 90 * i)), quarterTurn);
+        dab->setSize (100.0f, 6.0f);
+    }
+    const auto paint = [&] (SpriteRendererWetOilBrush& r)
+    {
+        r.wetness = 0.7f;
+        r.wetCanvasRefreshInterval = 1;
+        auto target = makeImage (w, h, 0x80204060u);
+        r.render (target.get(), &list, target.get(), SpriteRenderOptions().startingFresh().releasingAfter());
+        return target;
+    };
+    OrderKept rounds (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    ListOrderRenderer inOrder (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    const auto drawn = paint (rounds);
+    EXPECT_EQ (rounds.lastOrder, (std::vector<int> { 0, 2, 1 }));
+    EXPECT_EQ (maxByteDifference (*drawn, *paint (inOrder)), 0);
 }
 
 namespace
