@@ -197,49 +197,46 @@ bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int bat
         last = (int) (juce::jlimit (0.0f, top, std::max (a, b)) / (float) cellEdge);
     };
     const auto batchSize = [&] (int b) { return std::min (batchLength, count - b * batchLength); };
+    // Calls visit (cell index) for every cell each dab box of a whole batch reaches.
+    const auto forEachCellOf = [&] (const PixelRect* boxes, auto&& visit)
+    {
+        for (int k = 0; k < batchLength; ++k)
+        {
+            int x0, x1, y0, y1;
+            cellSpan (boxes[k].left, boxes[k].right, cellsX, x0, x1);
+            cellSpan (boxes[k].top, boxes[k].bottom, cellsY, y0, y1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    visit ((size_t) y * (size_t) cellsX + (size_t) x);
+        }
+    };
 
     int topRound = 0;
     for (int b = 0; b < wholeBatches; ++b)
     {
         const PixelRect* boxes = dabBoxes.data() + (size_t) b * (size_t) batchLength;
         int round = 0;
-        for (int k = 0; k < batchLength; ++k)
+        forEachCellOf (boxes, [&] (size_t cell)
         {
-            int x0, x1, y0, y1;
-            cellSpan (boxes[k].left, boxes[k].right, cellsX, x0, x1);
-            cellSpan (boxes[k].top, boxes[k].bottom, cellsY, y0, y1);
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
+            if (cellTopRound[cell] < round)
+                return;
+            for (const int e : cellBatches[cell])
+                if (batchRound[(size_t) e] >= round && lastCompared[(size_t) e] != b)
                 {
-                    const size_t cell = (size_t) y * (size_t) cellsX + (size_t) x;
-                    if (cellTopRound[cell] < round)
-                        continue;
-                    for (const int e : cellBatches[cell])
-                        if (batchRound[(size_t) e] >= round && lastCompared[(size_t) e] != b)
-                        {
-                            lastCompared[(size_t) e] = b;
-                            if (batchesMeet (e, b, batchLength))
-                                round = batchRound[(size_t) e] + 1;
-                        }
+                    lastCompared[(size_t) e] = b;
+                    if (batchesMeet (e, b, batchLength))
+                        round = batchRound[(size_t) e] + 1;
                 }
-        }
+        });
         batchRound[(size_t) b] = round;
         topRound = std::max (topRound, round);
-        for (int k = 0; k < batchLength; ++k)
+        forEachCellOf (boxes, [&] (size_t cell)
         {
-            int x0, x1, y0, y1;
-            cellSpan (boxes[k].left, boxes[k].right, cellsX, x0, x1);
-            cellSpan (boxes[k].top, boxes[k].bottom, cellsY, y0, y1);
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                {
-                    const size_t cell = (size_t) y * (size_t) cellsX + (size_t) x;
-                    auto& placed = cellBatches[cell];
-                    if (placed.empty() || placed.back() != b)
-                        placed.push_back (b);
-                    cellTopRound[cell] = std::max (cellTopRound[cell], round);
-                }
-        }
+            auto& placed = cellBatches[cell];
+            if (placed.empty() || placed.back() != b)
+                placed.push_back (b);
+            cellTopRound[cell] = std::max (cellTopRound[cell], round);
+        });
     }
     if (wholeBatches < batches)
         batchRound[(size_t) wholeBatches] = ++topRound;

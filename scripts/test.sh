@@ -118,7 +118,7 @@ start_paint_check() {
   paint_check_start=$SECONDS
   BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" setsid -f bash -c '
     echo $$ >"$1/pid"
-    nice -n 10 bash scripts/paint_check.sh >"$1/out" 2>&1
+    nice -n 19 bash scripts/paint_check.sh >"$1/out" 2>&1
     echo $? >"$1/status.tmp"
     times >"$1/times"
     mv "$1/status.tmp" "$1/status"' paint-check "$paint_check_dir" </dev/null
@@ -147,9 +147,11 @@ fi
 
 # The paint check runs beside the sanitizer build and tests when those follow
 # (started once that build is configured, so its sources are no longer taken for
-# the checkout's), at a low priority: it takes the processor time they leave idle
-# (links, tests that wait for their child programs or for the display), and what
-# is left of it runs after them. Its report prints when it has ended.
+# the checkout's), at the lowest priority: it takes the processor time they leave
+# idle (links, tests that wait for their child programs or for the display), and
+# what is left of it runs after them. The priority is the lowest because it counts
+# per thread: at a middle one, the check's many renderer threads took more than
+# half the cores from the compiler. Its report prints when it has ended.
 paint_check_beside=0
 if [ "${SKIP_PAINT_CHECK:-0}" != "1" ]; then
   if [ "${SKIP_SANITIZERS:-0}" != "1" ] && [ "${SKIP_TESTS:-0}" != "1" ]; then
