@@ -216,16 +216,19 @@ bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int bat
     {
         const PixelRect* boxes = dabBoxes.data() + (size_t) b * (size_t) batchLength;
         int round = 0;
+        // The round is the highest round of the batches met, plus one. The newest
+        // batches of a cell come first: they tend to hold its highest round, and once
+        // the round is past every round in the cell, the rest can't raise it (where all
+        // batches meet, this keeps the placing from comparing each with every earlier one).
         forEachCellOf (boxes, [&] (size_t cell)
         {
-            if (cellTopRound[cell] < round)
-                return;
-            for (const int e : cellBatches[cell])
-                if (batchRound[(size_t) e] >= round && lastCompared[(size_t) e] != b)
+            const auto& placed = cellBatches[cell];
+            for (auto e = placed.rbegin(); e != placed.rend() && round <= cellTopRound[cell]; ++e)
+                if (batchRound[(size_t) *e] >= round && lastCompared[(size_t) *e] != b)
                 {
-                    lastCompared[(size_t) e] = b;
-                    if (batchesMeet (e, b, batchLength))
-                        round = batchRound[(size_t) e] + 1;
+                    lastCompared[(size_t) *e] = b;
+                    if (batchesMeet (*e, b, batchLength))
+                        round = batchRound[(size_t) *e] + 1;
                 }
         });
         batchRound[(size_t) b] = round;
