@@ -77,26 +77,22 @@ namespace
         return true;
     }
 
-    /** The unit normal of the height gradient at column x of a row W wide, from the
-        rows above (ru), at (ry) and below (rd) it. */
-    Vec3 gradientNormal (const std::uint8_t* ru, const std::uint8_t* ry, const std::uint8_t* rd, int W, int x, float nz) noexcept
-    {
-        const int k = W - 1 - x;
-        const int far = k > 2 ? x + 2 : (k == 2 ? x + 1 : x);
-        const int middle = k > 1 ? x + 1 : x;
-        const float gx = (float) (ru[x] + ry[x] + rd[x]) - (float) (ru[far] + ry[far] + rd[far]);
-        const float gy = (float) (ru[x] + ru[middle] + ru[far]) - (float) (rd[x] + rd[middle] + rd[far]);
-        const float len = std::sqrt (gx * gx + gy * gy + nz * nz);
-        return { gx / len, gy / len, nz / len };
-    }
-
     /** The unit normal of the height gradient at (x, y). */
     Vec3 gradientNormal (const SxImageAlphaByte& hm, int x, int y, float nz) noexcept
     {
         const int W = hm.width, H = hm.height;
         const int up = std::max (y - 1, 0), down = std::min (y + 1, H - 1);
-        return gradientNormal (hm.pixels + (size_t) up * (size_t) W, hm.pixels + (size_t) y * (size_t) W,
-                               hm.pixels + (size_t) down * (size_t) W, W, x, nz);
+        const int k = W - 1 - x;
+        const int far = k > 2 ? x + 2 : (k == 2 ? x + 1 : x);
+        const int middle = k > 1 ? x + 1 : x;
+        const std::uint8_t* ru = hm.pixels + (size_t) up * (size_t) W;
+        const std::uint8_t* ry = hm.pixels + (size_t) y * (size_t) W;
+        const std::uint8_t* rd = hm.pixels + (size_t) down * (size_t) W;
+
+        const float gx = (float) (ru[x] + ry[x] + rd[x]) - (float) (ru[far] + ry[far] + rd[far]);
+        const float gy = (float) (ru[x] + ru[middle] + ru[far]) - (float) (rd[x] + rd[middle] + rd[far]);
+        const float len = std::sqrt (gx * gx + gy * gy + nz * nz);
+        return { gx / len, gy / len, nz / len };
     }
 
     float normalZ (int w, int h, float depth) noexcept
