@@ -42,19 +42,44 @@ namespace
 
 // A sanitizer's allocator maps every large block afresh and ignores the C
 // library's tunables: its large blocks are advised onto huge pages as they are
-// handed out, before anything is written to them. Every program of such a build
-// links this (the platform library's link options name the anchor below).
+// handed out, before anything is written to them, and their pages are mapped in
+// one call. Left to be faulted in one by one as the block is first written, a
+// 4 MB picture costs a thousand page faults, and a fault is expensive in a
+// virtual machine: the render tests spent about a third of their CPU time in
+// them. Every program of such a build links this (the platform library's link
+// options name the anchor below).
 namespace
 {
+    #ifndef MADV_POPULATE_WRITE
+     #define MADV_POPULATE_WRITE 23
+    #endif
+
     void adviseHugePages (const volatile void* block, std::size_t size)
     {
+        constexpr std::uintptr_t page = 4096;
         constexpr std::uintptr_t hugePage = std::uintptr_t (2) << 20;
-        if (block == nullptr || size < 2 * hugePage)
+        // Smaller blocks come from the allocator's reused size classes; the
+        // largest are left to fault in as they are used (a block far larger than
+        // what is written to it would otherwise take all its memory at once).
+        constexpr std::size_t smallestMapped = std::size_t (128) << 10;
+        constexpr std::size_t largestPrefaulted = std::size_t (64) << 20;
+        if (block == nullptr || size <= smallestMapped)
             return;
-        const auto start = ((std::uintptr_t) block + hugePage - 1) & ~(hugePage - 1);
-        const auto end = ((std::uintptr_t) block + size) & ~(hugePage - 1);
-        if (end > start)
-            madvise ((void*) start, end - start, MADV_HUGEPAGE);
+        if (size >= 2 * hugePage)
+        {
+            const auto start = ((std::uintptr_t) block + hugePage - 1) & ~(hugePage - 1);
+            const auto end = ((std::uintptr_t) block + size) & ~(hugePage - 1);
+            if (end > start)
+                madvise ((void*) start, end - start, MADV_HUGEPAGE);
+        }
+        if (size <= largestPrefaulted)
+        {
+            // A kernel older than 5.14 refuses the advice, and the pages fault in as before.
+            const auto start = ((std::uintptr_t) block + page - 1) & ~(page - 1);
+            const auto end = ((std::uintptr_t) block + size) & ~(page - 1);
+            if (end > start)
+                madvise ((void*) start, end - start, MADV_POPULATE_WRITE);
+        }
     }
 
     void noticeFree (const volatile void*) {}
