@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
 
 namespace
 {
@@ -162,6 +165,102 @@ void SpriteSheet::addFrame (const SpriteFrame& frameIn, int frameNumber)
     computeAverageColour (frames.back());
 }
 
+namespace
+{
+    /** The average colours of the frames of the atlases built lately. An effect
+        builds its atlas afresh for every render from the same picture and frame
+        list, and working the averages out again reads every pixel of the picture;
+        finding them here takes one pass of a checksum over the picture's bytes. */
+    class FrameColourMemo
+    {
+    public:
+        struct Colours
+        {
+            uint32_t averageColour = 0;
+            SpriteFrame::LabColour labColour;
+        };
+
+        /** A 128-bit digest of the picture's bytes and size, its byte order and the
+            frames' rectangles: what the averages are worked out from. */
+        struct Key
+        {
+            uint64_t a = 0, b = 0;
+            bool operator== (const Key& other) const noexcept { return a == other.a && b == other.b; }
+        };
+
+        static Key keyOf (const SxImageRgbaBytes& image, bool converted, const SpriteFrame* frames, size_t count)
+        {
+            // Two independent multiply-xorshift lanes over the 64-bit words.
+            uint64_t a = 0x9e3779b97f4a7c15ull ^ (uint64_t) (uint32_t) image.width, b = 0xc2b2ae3d27d4eb4full ^ (uint64_t) (uint32_t) image.height;
+            const auto mix = [&a, &b] (uint64_t word) noexcept
+            {
+                a = (a ^ word) * 0xff51afd7ed558ccdull;
+                a ^= a >> 32;
+                b = (b + word) * 0x9fb21c651e98df25ull;
+                b ^= b >> 29;
+            };
+            const size_t bytes = (size_t) image.width * (size_t) image.height * 4u;
+            const auto* data = reinterpret_cast<const unsigned char*> (image.pixels);
+            size_t i = 0;
+            for (; i + 8 <= bytes; i += 8)
+            {
+                uint64_t word;
+                std::memcpy (&word, data + i, 8);
+                mix (word);
+            }
+            for (; i < bytes; ++i)
+                mix (data[i] | 0x100u);
+            mix (converted ? 1u : 2u);
+            for (size_t f = 0; f < count; ++f)
+            {
+                uint32_t corners[4];
+                std::memcpy (&corners[0], &frames[f].x0, 4);
+                std::memcpy (&corners[1], &frames[f].y0, 4);
+                std::memcpy (&corners[2], &frames[f].x1, 4);
+                std::memcpy (&corners[3], &frames[f].y1, 4);
+                mix (((uint64_t) corners[0] << 32) | corners[1]);
+                mix (((uint64_t) corners[2] << 32) | corners[3]);
+            }
+            mix (count);
+            return { a, b };
+        }
+
+        bool find (const Key& key, std::vector<Colours>& colours)
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            for (const auto& entry : entries)
+                if (entry.first == key)
+                {
+                    colours = entry.second;
+                    return true;
+                }
+            return false;
+        }
+
+        void remember (const Key& key, std::vector<Colours> colours)
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            for (const auto& entry : entries)
+                if (entry.first == key)
+                    return;
+            entries.emplace_back (key, std::move (colours));
+            while (entries.size() > kEntries)
+                entries.pop_front();
+        }
+
+        static FrameColourMemo& shared()
+        {
+            static FrameColourMemo memo;
+            return memo;
+        }
+
+    private:
+        static constexpr size_t kEntries = 16;
+        std::mutex lock;
+        std::deque<std::pair<Key, std::vector<Colours>>> entries;
+    };
+}
+
 void SpriteSheet::addFrames (const std::vector<SpriteFrame>& newFrames)
 {
     const size_t first = frames.size();
@@ -169,16 +268,43 @@ void SpriteSheet::addFrames (const std::vector<SpriteFrame>& newFrames)
     for (size_t i = 0; i < newFrames.size(); ++i)
         appendFrame (newFrames[i], (int) (first + i));
 
+    const size_t count = newFrames.size();
+    // Small atlases (and pictures less than a frame list's worth) are worked out directly.
+    const bool memoised = image != nullptr && image->pixels != nullptr && count > 0
+                       && (long long) image->width * image->height >= 256 * 256;
+    FrameColourMemo::Key key;
+    if (memoised)
+    {
+        key = FrameColourMemo::keyOf (*image, imageConverted, frames.data() + first, count);
+        std::vector<FrameColourMemo::Colours> known;
+        if (FrameColourMemo::shared().find (key, known) && known.size() == count)
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                frames[first + i].averageColour = known[i].averageColour;
+                frames[first + i].labColour = known[i].labColour;
+            }
+            return;
+        }
+    }
+
     // Each frame reads its own rectangle of the picture and writes only itself.
-    const int count = (int) newFrames.size();
     const int pixelsPerFrame = image != nullptr && count > 0
-                                   ? (int) std::min<long long> ((long long) image->width * image->height / count, 1 << 24)
+                                   ? (int) std::min<long long> ((long long) image->width * image->height / (long long) count, 1 << 24)
                                    : 1;
-    runRowBands (count, pixelsPerFrame, [this, first] (int begin, int end)
+    runRowBands ((int) count, pixelsPerFrame, [this, first] (int begin, int end)
     {
         for (int i = begin; i < end; ++i)
             computeAverageColour (frames[first + (size_t) i]);
     });
+
+    if (memoised)
+    {
+        std::vector<FrameColourMemo::Colours> colours (count);
+        for (size_t i = 0; i < count; ++i)
+            colours[i] = { frames[first + i].averageColour, frames[first + i].labColour };
+        FrameColourMemo::shared().remember (key, std::move (colours));
+    }
 }
 
 void SpriteSheet::appendFrame (const SpriteFrame& frameIn, int frameNumber)

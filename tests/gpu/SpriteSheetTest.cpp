@@ -234,6 +234,72 @@ TEST (SpriteSheet, FramesAddedTogetherEqualFramesAddedOneByOne)
     EXPECT_NE (oneByOne.frame (100).averageColour, 0u);
 }
 
+// Atlases built again and again (an effect builds its own for every render) must
+// each get the colours of the picture they hold now: the same picture again gives
+// the same colours, and a picture changed in one frame's pixels, in byte order or
+// in its frames gives that frame's colours worked out afresh.
+TEST (SpriteSheet, RebuiltAtlasesTakeTheColoursOfThePictureTheyHoldNow)
+{
+    const int w = 512, h = 256;
+    const auto makePicture = [w, h] (std::uint8_t redOfFirstFrame)
+    {
+        SxRef<SxImageRgbaBytes> picture = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                picture->setPixel (PackedArgb::fromArgb (255, x < 64 && y < 64 ? redOfFirstFrame : (std::uint8_t) (x ^ y),
+                                                         (std::uint8_t) (x + y), (std::uint8_t) (3 * x)), x, y);
+        return picture;
+    };
+    const auto frameList = [] (int firstWidth)
+    {
+        std::vector<SpriteFrame> list;
+        for (int i = 0; i < 8; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (i * 64);
+            f.x1 = f.x0 + (float) (i == 0 ? firstWidth : 64) - 1.0f;
+            f.y1 = 63.0f;
+            list.push_back (f);
+        }
+        return list;
+    };
+    // Worked out one frame at a time (never looked up) for comparison.
+    const auto expected = [] (SxImageRgbaBytes* picture, bool convert, const SpriteFrame& f)
+    {
+        SpriteSheet sheet;
+        sheet.setOwnsImage (false);
+        sheet.setImage (picture, convert);
+        sheet.addFrame (f, 0);
+        const auto colour = sheet.frame (0).averageColour;
+        sheet.setImage (nullptr, false);
+        if (convert)
+            picture->toArgbByteOrder();
+        return colour;
+    };
+    struct Case { const char* what; std::uint8_t red; bool convert; int firstWidth; };
+    const Case cases[] = { { "first build", 10, false, 64 }, { "same again", 10, false, 64 },
+                           { "one frame's pixels changed", 250, false, 64 }, { "byte order changed", 250, true, 64 },
+                           { "first frame narrower", 250, true, 32 }, { "back to the first", 10, false, 64 } };
+    for (const auto& c : cases)
+    {
+        auto picture = makePicture (c.red);
+        const auto list = frameList (c.firstWidth);
+        SpriteSheet sheet;
+        sheet.setOwnsImage (false);
+        sheet.setImage (picture.get(), c.convert);
+        sheet.addFrames (list);
+        ASSERT_EQ (sheet.getNumFrames(), (int) list.size()) << c.what;
+        std::vector<std::uint32_t> colours;
+        for (int i = 0; i < sheet.getNumFrames(); ++i)
+            colours.push_back (sheet.frame (i).averageColour);
+        sheet.setImage (nullptr, false);
+        if (c.convert)
+            picture->toArgbByteOrder();
+        for (int i = 0; i < (int) list.size(); ++i)
+            EXPECT_EQ (colours[(size_t) i], expected (picture.get(), c.convert, list[(size_t) i])) << c.what << ", frame " << i;
+    }
+}
+
 TEST (SpriteSheetListSizes, EqualiseToTheLargestPicture)
 {
     // 512 x 512 and 1024 x 256 scaled down by 8: both become 128 x 64.
