@@ -1,17 +1,17 @@
 #pragma once
 
+#include "core/system/RowBandPool.h"
 #include "core/system/SystemHelpers.h"
 
 #include <algorithm>
-#include <thread>
-#include <vector>
+#include <type_traits>
 
 /* Splits the rows 0 .. rows - 1 of an image into contiguous bands, one per
    processor (at most maxBands, and none with fewer than minPixelsPerBand pixels
    of rowLength per row, so small images stay on one thread), and runs
    work (firstRow, endRow) on each: the last band on the calling thread, the
-   others on short-lived worker threads that are all joined before this returns
-   (a band whose thread can't be started runs on the calling thread).
+   others on the process's band workers (RowBandPool), all ended before this
+   returns (without any worker, every band runs on the calling thread).
    The work must write only its own rows, so the result equals one call over
    all rows. */
 template <typename Work>
@@ -31,25 +31,20 @@ void runRowBands (int rows, int rowLength, Work&& work, int minPixelsPerBand = 6
         return;
     }
 
-    std::vector<std::thread> workers;
-    workers.reserve ((std::size_t) bands - 1);
-    const int perBand = rows / bands, extra = rows % bands;
-    int start = 0;
-    for (int b = 0; b < bands - 1; ++b)
+    // Band b holds perBand rows, and one more for each of the first extra bands.
+    struct Split
     {
-        const int end = start + perBand + (b < extra ? 1 : 0);
-        try
-        {
-            workers.emplace_back ([&work, start, end] { work (start, end); });
-        }
-        catch (...)
-        {
-            work (start, end);   // no thread to be had: this band runs here
-        }
-        start = end;
-    }
-    work (start, rows);
-
-    for (auto& t : workers)
-        t.join();
+        std::remove_reference_t<Work>* work;
+        int perBand, extra;
+    };
+    Split split { &work, rows / bands, rows % bands };
+    const auto band = [] (void* context, int b)
+    {
+        const auto& s = *static_cast<const Split*> (context);
+        const int start = b * s.perBand + std::min (b, s.extra);
+        (*s.work) (start, start + s.perBand + (b < s.extra ? 1 : 0));
+    };
+    if (! RowBandPool::run (bands, band, &split))
+        for (int b = 0; b < bands; ++b)
+            band (&split, b);   // no worker to be had: every band runs here
 }
