@@ -174,10 +174,13 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   TEST_DIR="$SANITIZER_DIR"
   # Leaks of the system libraries are suppressed by scripts/sanitizers.supp. An
   # allocation too large gives null, as it does without the sanitizer: the image
-  # factories report that as a failure. Set before the build, which runs some of
-  # the instrumented programs (the content bundle's built-in presets paint their
-  # thumbnails with GL).
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
+  # factories report that as a failure. The shadow of a freed large block is
+  # cleared by writing it rather than by remapping its pages: a remap makes every
+  # core flush its address translations, which cost the render tests more than
+  # the writing (the same checks either way). Set before the build, which runs
+  # some of the instrumented programs (the content bundle's built-in presets
+  # paint their thumbnails with GL).
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1:clear_shadow_mmap_threshold=1073741824"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   begin_phase "build sanitizer tests"
