@@ -28,20 +28,66 @@ namespace
         return (std::uint8_t) std::lround (std::min (v, 1.0f) * 255.0f);
     }
 
-    /** Adds the bilinear sample of every channel at (x, y), the position clamped into the grid. */
-    void addGridSample (std::vector<float>& sum, const std::vector<float>& values, int W, int H, int channels,
-                        float x, float y) noexcept
+    /** Adds the bilinear sample of every channel at (x, y), the position clamped
+        into the grid. Channels is a constant for the one- and two-channel smears
+        (their loops unrolled), 0 for any other count (then taken from `count`). */
+    template <int Channels>
+    inline void addGridSample (float* sum, const float* values, int W, int H, int count, float x, float y) noexcept
     {
+        const size_t C = Channels > 0 ? (size_t) Channels : (size_t) count;
         x = std::min (std::max (x, 0.0f), (float) (W - 1));
         y = std::min (std::max (y, 0.0f), (float) (H - 1));
         const int x0 = std::min ((int) x, W - 2), y0 = std::min ((int) y, H - 2);
         const float fx = x - (float) x0, fy = y - (float) y0;
         const float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy), w01 = (1.0f - fx) * fy, w11 = fx * fy;
-        const size_t C = (size_t) channels;
-        const float* p00 = values.data() + ((size_t) y0 * (size_t) W + (size_t) x0) * C;
+        const float* p00 = values + ((size_t) y0 * (size_t) W + (size_t) x0) * C;
         const float* p01 = p00 + (size_t) W * C;
         for (size_t c = 0; c < C; ++c)
             sum[c] += w00 * p00[c] + w10 * p00[C + c] + w01 * p01[c] + w11 * p01[C + c];
+    }
+
+    /** One iteration of smearAlongFlow over the rows first .. end - 1, from values into next. */
+    template <int Channels>
+    void smearRows (const float* values, float* next, int count, const FlowGrid& flow, int steps, int first, int end)
+    {
+        const int W = flow.width, H = flow.height;
+        const size_t C = Channels > 0 ? (size_t) Channels : (size_t) count;
+        const auto* directions = flow.directions.data();
+        std::vector<float> sums (C);
+        float* const sum = sums.data();
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                const size_t cell = ((size_t) y * (size_t) W + (size_t) x) * C;
+                for (size_t c = 0; c < C; ++c)
+                    sum[c] = values[cell + c];
+                float weight = 1.0f;
+                const auto& own = directions[(size_t) y * (size_t) W + (size_t) x];
+
+                for (const float sign : { -1.0f, 1.0f })
+                {
+                    float px = (float) x + 0.5f, py = (float) y + 0.5f;
+                    float dx = sign * own[0], dy = sign * own[1];
+                    for (int s = 0; s < steps; ++s)
+                    {
+                        px += dx;
+                        if (px < 0.0f)
+                            break;
+                        py += dy;
+                        if (py < 0.0f || px >= (float) W || py >= (float) H)
+                            break;
+                        addGridSample<Channels> (sum, values, W, H, count, px - 0.5f, py - 0.5f);
+                        weight += 1.0f;
+
+                        const auto& d = directions[(size_t) (int) py * (size_t) W + (size_t) (int) px];
+                        const float turn = d[0] * dx + d[1] * dy < 0.0f ? -1.0f : 1.0f;
+                        dx = turn * d[0];
+                        dy = turn * d[1];
+                    }
+                }
+                for (size_t c = 0; c < C; ++c)
+                    next[cell + c] = sum[c] / weight;
+            }
     }
 
     /** The median of the bytes (the element at count / 2 after partial sorting). */
@@ -108,39 +154,12 @@ void smearAlongFlow (std::vector<float>& values, int channels, const FlowGrid& f
     {
         runRowBands (H, W * steps, [&] (int first, int end)
         {
-            std::vector<float> sum ((size_t) channels);
-            for (int y = first; y < end; ++y)
-                for (int x = 0; x < W; ++x)
-                {
-                    const size_t cell = ((size_t) y * (size_t) W + (size_t) x) * (size_t) channels;
-                    for (int c = 0; c < channels; ++c)
-                        sum[(size_t) c] = values[cell + (size_t) c];
-                    float weight = 1.0f;
-
-                    for (const float sign : { -1.0f, 1.0f })
-                    {
-                        float px = (float) x + 0.5f, py = (float) y + 0.5f;
-                        float dx = sign * flow.at (x, y)[0], dy = sign * flow.at (x, y)[1];
-                        for (int s = 0; s < steps; ++s)
-                        {
-                            px += dx;
-                            if (px < 0.0f)
-                                break;
-                            py += dy;
-                            if (py < 0.0f || px >= (float) W || py >= (float) H)
-                                break;
-                            addGridSample (sum, values, W, H, channels, px - 0.5f, py - 0.5f);
-                            weight += 1.0f;
-
-                            const auto& d = flow.at ((int) px, (int) py);
-                            const float turn = d[0] * dx + d[1] * dy < 0.0f ? -1.0f : 1.0f;
-                            dx = turn * d[0];
-                            dy = turn * d[1];
-                        }
-                    }
-                    for (int c = 0; c < channels; ++c)
-                        next[cell + (size_t) c] = sum[(size_t) c] / weight;
-                }
+            if (channels == 1)
+                smearRows<1> (values.data(), next.data(), channels, flow, steps, first, end);
+            else if (channels == 2)
+                smearRows<2> (values.data(), next.data(), channels, flow, steps, first, end);
+            else
+                smearRows<0> (values.data(), next.data(), channels, flow, steps, first, end);
         }, 16384);
         values.swap (next);
     }

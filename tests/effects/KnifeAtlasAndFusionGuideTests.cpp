@@ -217,6 +217,42 @@ TEST (OilFusionGuides, SmearFollowsTheFlowDirection)
     EXPECT_EQ (values, noise);
 }
 
+// Each channel is smeared on its own: cells of one, two or three interleaved
+// channels give, channel by channel, the bytes of the one-channel smear, on a
+// flow that turns (walks that reverse and leave the grid).
+TEST (OilFusionGuides, SmearOfInterleavedChannelsEqualsEachChannelSmearedAlone)
+{
+    constexpr int W = 41, H = 29;
+    FlowGrid flow;
+    flow.width = W;
+    flow.height = H;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            const float angle = 0.37f * (float) x - 0.21f * (float) y;
+            flow.directions.push_back ({ std::cos (angle), std::sin (angle) });
+        }
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (const int channels : { 1, 2, 3 })
+    {
+        std::vector<float> cells ((size_t) W * H * (size_t) channels);
+        for (auto& v : cells)
+            v = unit (random);
+        auto together = cells;
+        smearAlongFlow (together, channels, flow, 9, 2);
+        for (int c = 0; c < channels; ++c)
+        {
+            std::vector<float> alone ((size_t) W * H);
+            for (size_t i = 0; i < alone.size(); ++i)
+                alone[i] = cells[i * (size_t) channels + (size_t) c];
+            smearAlongFlow (alone, 1, flow, 9, 2);
+            for (size_t i = 0; i < alone.size(); ++i)
+                ASSERT_EQ (together[i * (size_t) channels + (size_t) c], alone[i]) << channels << " channels, channel " << c << ", cell " << i;
+        }
+    }
+}
+
 TEST (OilFusionGuides, StripeImageSizeAndGatingImageFromTheFields)
 {
     // Stripe image: half the tensor image's size; too small a tensor image gives none.
