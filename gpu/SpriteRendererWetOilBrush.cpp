@@ -110,6 +110,13 @@ juce::String SpriteRendererWetOilBrush::threeTargetsShader() const
          + shaderFile ("WetOil/ThreeTargetsClosing.glsl");
 }
 
+juce::String SpriteRendererWetOilBrush::threeTargetsVertexShader()
+{
+    // The pattern's random value is the dab's own: worked out once a corner instead of
+    // once a pixel (the GL's sine is a call into the C library per pixel).
+    return "#define PATTERN_CHARACTER\n" + SpriteShaderBlocks::paintedVertex();
+}
+
 bool SpriteRendererWetOilBrush::drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
 {
     // The three passes each draw every dab with the same corners and blend it over their
@@ -129,7 +136,7 @@ bool SpriteRendererWetOilBrush::drawExtraPassesTogether (SxImageRgbaBytes* targe
     layout.canvas = true;
     if (threeTargetProgram == nullptr)
     {
-        threeTargetProgram = std::make_unique<GLProgram> (SpriteShaderBlocks::paintedVertex(), threeTargetsShader());
+        threeTargetProgram = std::make_unique<GLProgram> (threeTargetsVertexShader(), threeTargetsShader());
         threeTargetProgram->addAttribute ("a_position");
         threeTargetProgram->addAttribute ("a_tex_coords");
         addDabStreamAttributes (*threeTargetProgram, layout);

@@ -66,6 +66,8 @@ public:
     bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
     /** The fragment text of that pass (with canvas grain when the renderer has a canvas). */
     juce::String threeTargetsShader() const;
+    /** The vertex text of that pass: the painted dab's, with the pattern's random value. */
+    static juce::String threeTargetsVertexShader();
     /** The post passes that are ready, then the dual-pass finishing. */
     void finishPasses (SxImageRgbaBytes* image, PixelRect& rect) override;
     /** The newest colour result: cross-bleed, bleed, else the dual-pass colour. */

@@ -187,6 +187,7 @@ TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
         sources.push_back ({ grain != nullptr ? "wet oil three targets with canvas" : "wet oil three targets", "frag",
                              wet.threeTargetsShader() });
     }
+    sources.push_back ({ "wet oil three targets vertex", "vert", SpriteRendererWetOilBrush::threeTargetsVertexShader() });
     expectAllCompile (sources);
 }
 

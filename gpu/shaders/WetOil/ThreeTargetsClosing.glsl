@@ -5,6 +5,8 @@
     // three passes give them. The pattern fetches the normal through a sampler of its
     // own: sharing the height's fetch, the GL's compiler rearranges the pattern's sums
     // along with the height's, and the groove comes out one step apart in some pixels.
+    // Its random value comes from the vertex text: the same expression of the dab's
+    // position, the same at all four corners, so every pixel gets it unchanged.
     vec4 nt = texture2D (u_normalTexture, tex_coord);
     vec3 n = nt.rgb * 2.0 - 1.0;
     n.xy *= 1.0 - wet * 0.6;
@@ -18,7 +20,5 @@
     vec3 normal = texture2D (u_patternNormalTexture, tex_coord).rgb * 2.0 - 1.0;
     float loading = clamp (t.r * 0.85 + length (normal.xy) * 0.15, 0.0, 1.0);
     float groove = clamp (0.5 + (normal.x + normal.y) * 0.25, 0.0, 1.0);
-    vec2 seed = floor (v_dab.xy / max (u_docScale, 0.001) * 0.25);
-    float character = fract (sin (dot (mod (seed, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
-    gl_FragData[2] = vec4 (loading, groove, character, t.a * v_grain.w);
+    gl_FragData[2] = vec4 (loading, groove, v_character, t.a * v_grain.w);
 }
