@@ -3,14 +3,18 @@
 #include "gpu/FramebufferPool.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageFilter.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GpuFailureLog.h"
 #include "gpu/ShaderText.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -114,6 +118,45 @@ void setClientQuadArrays (int positionAttribute, const float* positions, int tex
         glEnableVertexAttribArray ((GLuint) texCoordAttribute);
         glVertexAttribPointer ((GLuint) texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
     }
+}
+
+const DrawBufferCalls* drawBufferCalls (int targets)
+{
+    // Asked once per context: the extensions and the limits are the context's.
+    static DrawBufferCalls calls;
+    static bool available = false;
+    static int drawBuffers = 0;
+    static unsigned int askedGeneration = 0;
+    const unsigned int generation = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+    if (askedGeneration != generation || generation == 0)
+    {
+        constexpr GLenum maxDrawBuffers = 0x8824, maxColourAttachments = 0x8CDF;   // the _EXT limits
+        const auto* text = reinterpret_cast<const char*> (glGetString (GL_EXTENSIONS));
+        const auto has = [text] (const char* name)
+        {
+            // Whole names only: one name may begin another.
+            const size_t length = std::strlen (name);
+            for (const char* at = text != nullptr ? std::strstr (text, name) : nullptr; at != nullptr; at = std::strstr (at + 1, name))
+                if ((at == text || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+                    return true;
+            return false;
+        };
+        calls = DrawBufferCalls();
+        drawBuffers = 0;
+        if (has ("GL_EXT_draw_buffers") && (has ("GL_EXT_draw_buffers_indexed") || has ("GL_OES_draw_buffers_indexed")))
+        {
+            GLint buffers = 0, attachments = 0;
+            glGetIntegerv (maxDrawBuffers, &buffers);
+            glGetIntegerv (maxColourAttachments, &attachments);
+            drawBuffers = std::min (buffers, attachments);
+            calls.drawBuffers = reinterpret_cast<decltype (calls.drawBuffers)> (eglGetProcAddress ("glDrawBuffersEXT"));
+            const char* blendName = has ("GL_EXT_draw_buffers_indexed") ? "glBlendFuncSeparateiEXT" : "glBlendFuncSeparateiOES";
+            calls.blendFuncSeparatei = reinterpret_cast<decltype (calls.blendFuncSeparatei)> (eglGetProcAddress (blendName));
+        }
+        available = calls.drawBuffers != nullptr && calls.blendFuncSeparatei != nullptr;
+        askedGeneration = generation;
+    }
+    return available && targets <= drawBuffers ? &calls : nullptr;
 }
 
 bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height)

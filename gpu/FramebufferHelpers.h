@@ -23,6 +23,22 @@ void setClientQuadArrays (int positionAttribute, const float* positions, int tex
     when GL hands out no name. Returns true when the framebuffer is complete. */
 bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height);
 
+/** The GL calls that draw one pass into several colour attachments of a framebuffer,
+    each attachment with its own blend function (GL_EXT_draw_buffers with
+    GL_EXT_draw_buffers_indexed or GL_OES_draw_buffers_indexed). */
+struct DrawBufferCalls
+{
+    /** glDrawBuffersEXT: the attachments the fragment outputs 0, 1, ... go to. */
+    void (*drawBuffers) (int count, const unsigned int* attachments) = nullptr;
+    /** glBlendFuncSeparateiEXT: the blend factors of one draw buffer. */
+    void (*blendFuncSeparatei) (unsigned int buffer, unsigned int sourceColour, unsigned int destinationColour,
+                                unsigned int sourceAlpha, unsigned int destinationAlpha) = nullptr;
+};
+
+/** The calls of the current context when it can draw into at least `targets` colour
+    attachments at once with a blend function each; null otherwise. */
+const DrawBufferCalls* drawBufferCalls (int targets);
+
 /** Uploads the image (bytes A, R, G, B) into a temporary texture on unit 1 and draws
     it into the framebuffer, cleared first, with the viewport of the image size; the
     framebuffer then holds premultiplied R, G, B, A. */

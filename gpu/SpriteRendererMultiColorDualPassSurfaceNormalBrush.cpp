@@ -151,6 +151,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (SxImageRgba
                                                                      bool erase, StrokePoint tileOffset)
 {
     SpriteRenderer::renderTile (target, list, colourMode, startImage, dirty, fresh, releaseAfter, erase, tileOffset);
+    if (drawExtraPassesTogether (target, list, tileOffset))
+        return;
     if (hasHeightBuffer)
         renderHeightPass (target, list, tileOffset);
     if (hasReliefBuffer)

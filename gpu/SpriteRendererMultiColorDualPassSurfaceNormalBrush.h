@@ -43,7 +43,8 @@ public:
     /** The base tiling driver (the photo is not cropped per tile). */
     void render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
                  const SpriteRenderOptions& options) override;
-    /** The colour pass, then the height pass and, with a relief buffer, the relief pass. */
+    /** The colour pass, then the height pass and, with a relief buffer, the relief pass
+        (all the extra passes in one where drawExtraPassesTogether can). */
     void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
     /** The multi-colour text with grain k = 0.0625 (weight by the brush's red without normal frames). */
@@ -62,6 +63,9 @@ public:
     virtual void renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
     /** Draws the dabs' heights into the relief buffer (nothing without one or for an empty list). */
     virtual void renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
+    /** Draws what renderHeightPass and renderReliefPass would, byte for byte, in one pass
+        and returns true; false (nothing drawn) where it cannot, the default. */
+    virtual bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) { return false; }
     /** The shadow step (when relief strengths are set), then the shading step into the
         image (when the height buffer and colour texture exist). The rectangle is not used. */
     virtual void finishPasses (SxImageRgbaBytes* image, PixelRect& rect);

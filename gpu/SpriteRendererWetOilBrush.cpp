@@ -32,6 +32,7 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
     const ScopedGLContext gl;
     SpriteRendererWetOilBrush::releaseGLResources();
     patternProgram.reset();
+    threeTargetProgram.reset();
     bleedProgram.reset();
     crossBleedProgram.reset();
     fieldProgram.reset();
@@ -98,6 +99,140 @@ void SpriteRendererWetOilBrush::renderHeightPass (SxImageRgbaBytes* target, Spri
 void SpriteRendererWetOilBrush::renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderReliefPass (target, list, offset);
+}
+
+juce::String SpriteRendererWetOilBrush::threeTargetsShader() const
+{
+    // The height pass's text with normal frames, its closing writing all three targets.
+    return "#extension GL_EXT_draw_buffers : enable\n" + SpriteShaderBlocks::prelude()
+         + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr) + shaderFile ("DualPass/Wetness.glsl")
+         + shaderFile ("WetOil/ThreeTargetsDeclarations.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
+         + shaderFile ("WetOil/ThreeTargetsClosing.glsl");
+}
+
+juce::String SpriteRendererWetOilBrush::threeTargetsVertexShader()
+{
+    // The pattern's random value is the dab's own: worked out once a corner instead of
+    // once a pixel (the GL's sine is a call into the C library per pixel).
+    return "#define PATTERN_CHARACTER\n" + SpriteShaderBlocks::paintedVertex();
+}
+
+bool SpriteRendererWetOilBrush::drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
+{
+    // The three passes each draw every dab with the same corners and blend it over their
+    // own buffer; only the pattern's alpha blends differently (its own blend function).
+    if (target == nullptr || list == nullptr || list->size() == 0 || eraseMode || ! hasHeightBuffer || ! hasReliefBuffer
+         || patternFramebuffer == 0 || normalTexture == 0 || noNormalSheet)
+        return false;
+    const ScopedGLContext gl;
+    const DrawBufferCalls* calls = drawBufferCalls (3);
+    if (calls == nullptr)
+        return false;
+    if (threeTargetProgram != nullptr && ! threeTargetProgram->belongsToCurrentContext())
+        threeTargetProgram.reset();
+    // The dabs' options (height and relief) and canvas values (height: strength; pattern: position).
+    DabStreamLayout layout;
+    layout.options = true;
+    layout.canvas = true;
+    if (threeTargetProgram == nullptr)
+    {
+        threeTargetProgram = std::make_unique<GLProgram> (threeTargetsVertexShader(), threeTargetsShader());
+        threeTargetProgram->addAttribute ("a_position");
+        threeTargetProgram->addAttribute ("a_tex_coords");
+        addDabStreamAttributes (*threeTargetProgram, layout);
+        if (! threeTargetProgram->link())
+        {
+            threeTargetProgram.reset();   // reported by the program; the passes are drawn one by one
+            return false;
+        }
+    }
+
+    GLint previous = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previous);
+    if (! ensureThreeTargetFramebuffer (*calls))
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
+        return false;
+    }
+    // The buffers have the target's size and the dabs carry the tile offset, as in the colour pass.
+    glViewport (0, 0, target->width, target->height);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    calls->blendFuncSeparatei (2, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    GLProgram& p = *threeTargetProgram;
+    p.use();
+    Matrix4 projection;
+    mat4Orthographic (&projection, 0.0f, (float) target->width, 0.0f, (float) target->height, -1024.0f, 1024.0f);
+    glUniformMatrix4fv (p.uniformIndex ("u_projection_mat"), 1, GL_FALSE, projection.m);
+    sheets.uploadTextures (false);
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, normalTexture);
+    glUniform1i (p.uniformIndex ("u_normalTexture"), 1);
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, normalTexture);
+    glUniform1i (p.uniformIndex ("u_patternNormalTexture"), 3);
+    const bool withCanvasStrength = canvas != nullptr && canvasTexture != 0;
+    if (withCanvasStrength)
+    {
+        glActiveTexture (GL_TEXTURE2);
+        glBindTexture (GL_TEXTURE_2D, canvasTexture);
+        glUniform1i (p.uniformIndex ("u_canvasTexture"), 2);
+        glUniform2f (p.uniformIndex ("u_canvasTextureResolution"), (float) canvasWidth, (float) canvasHeight);
+        glUniform1f (p.uniformIndex ("u_canvasTextureScale"), canvasScale);
+        glUniform1f (p.uniformIndex ("u_canvasNormalStrength"), canvasNormalStrength);
+    }
+    glActiveTexture (GL_TEXTURE4);
+    glUniform1i (p.uniformIndex ("u_brushTexture"), 4);
+    glUniform1f (p.uniformIndex ("u_heightCrown"), std::clamp (heightCrown, 0.0f, 1.0f));
+    glUniform1f (p.uniformIndex ("u_depthFusion"), depthFusion);
+    glUniform1f (p.uniformIndex ("u_singleDabReliefFusion"), singleDabReliefFusion());
+    glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.001f));
+
+    drawDabs (*list, &sheets, p, layout, offset, [withCanvasStrength] (Sprite& dab, DabValues& values)
+    {
+        if (withCanvasStrength)
+            values.canvasStrength = dab.canvasStrength();
+    });
+    endDabDraw();
+    // One blend function for every buffer again, the one the relief pass leaves.
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
+    return true;
+}
+
+bool SpriteRendererWetOilBrush::ensureThreeTargetFramebuffer (const DrawBufferCalls& calls)
+{
+    const unsigned int textures[3] = { heightTextureName, reliefTextureName, patternTexture };
+    if (threeTargetFramebuffer != 0 && std::equal (textures, textures + 3, threeTargetTextures))
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, threeTargetFramebuffer);
+        return true;
+    }
+    releaseThreeTargetFramebuffer();
+    GLuint name = 0;
+    glGenFramebuffers (1, &name);
+    if (name == 0)
+        return false;
+    threeTargetFramebuffer = name;
+    glBindFramebuffer (GL_FRAMEBUFFER, name);
+    const GLenum attachments[3] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2 };
+    for (int k = 0; k < 3; ++k)
+        glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, textures[k], 0);
+    calls.drawBuffers (3, attachments);
+    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        releaseThreeTargetFramebuffer();
+        return false;
+    }
+    std::copy (textures, textures + 3, threeTargetTextures);
+    return true;
+}
+
+void SpriteRendererWetOilBrush::releaseThreeTargetFramebuffer()
+{
+    deleteFramebufferName (threeTargetFramebuffer);
+    std::fill (threeTargetTextures, threeTargetTextures + 3, 0u);
 }
 
 juce::String SpriteRendererWetOilBrush::fragmentShader() const
@@ -505,6 +640,7 @@ void SpriteRendererWetOilBrush::preparePatternTarget (bool fresh, const SxImageR
 
 void SpriteRendererWetOilBrush::releasePatternTarget()
 {
+    releaseThreeTargetFramebuffer();
     deleteFramebufferName (patternFramebuffer);
     deleteTextureName (patternTexture);
     patternWidthPixels = patternHeightPixels = 0;
@@ -626,6 +762,8 @@ void SpriteRendererWetOilBrush::releaseTextures (bool releaseAfter)
 {
     if (releaseAfter)
     {
+        // The height and relief textures go with the dual-pass resources.
+        releaseThreeTargetFramebuffer();
         deleteTextureName (wetCanvasTexture);
         wetCanvasReady = false;
         wetCanvasWidth = wetCanvasHeight = 0;
@@ -638,6 +776,7 @@ void SpriteRendererWetOilBrush::releaseTextures (bool releaseAfter)
 void SpriteRendererWetOilBrush::releaseGLResources()
 {
     releasePatternTarget();
+    releaseThreeTargetFramebuffer();
     deleteTextureName (wetCanvasTexture);
     wetCanvasReady = false;
     wetCanvasWidth = wetCanvasHeight = 0;
@@ -718,7 +857,8 @@ bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int
 
 void SpriteRendererWetOilBrush::setPatternUniforms (GLProgram& p)
 {
-    const bool present = patternEnabled && patternTexture != 0 && patternProgram != nullptr;
+    // The pattern is there once a pass that draws it has its program.
+    const bool present = patternEnabled && patternTexture != 0 && (patternProgram != nullptr || threeTargetProgram != nullptr);
     glActiveTexture (GL_TEXTURE4);
     glBindTexture (GL_TEXTURE_2D, present ? patternTexture : tensorTexture);
     glUniform1i (p.uniformIndex ("u_brushPattern"), 4);

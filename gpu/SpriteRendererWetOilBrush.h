@@ -7,6 +7,8 @@
 
 #include <vector>
 
+struct DrawBufferCalls;
+
 /** The dual-pass surface-normal renderer with wet paint: while the dabs are drawn a
     wet canvas (texture unit 7) holds the target as it was a few dabs earlier, and
     every dab picks up the colour it finds there by the wetness; the canvas is
@@ -57,6 +59,15 @@ public:
     void releaseGLResources() override;
     void renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
     void renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
+    /** With the height, relief and pattern buffers, painting, and a GL that draws into
+        three targets with a blend function each: the height, relief and pattern passes
+        as one pass into all three buffers, which the GL then rasterises and shades once
+        instead of three times (the same bytes; see ThreeTargetsClosing.glsl). */
+    bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
+    /** The fragment text of that pass (with canvas grain when the renderer has a canvas). */
+    juce::String threeTargetsShader() const;
+    /** The vertex text of that pass: the painted dab's, with the pattern's random value. */
+    static juce::String threeTargetsVertexShader();
     /** The post passes that are ready, then the dual-pass finishing. */
     void finishPasses (SxImageRgbaBytes* image, PixelRect& rect) override;
     /** The newest colour result: cross-bleed, bleed, else the dual-pass colour. */
@@ -145,6 +156,10 @@ private:
     void preparePatternTarget (bool fresh, const SxImageRgbaBytes& target);
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
     void releasePatternTarget();
+    /** Makes the framebuffer with the height, relief and pattern textures as its three
+        attachments (again when one of them changed; bound); false when it cannot. */
+    bool ensureThreeTargetFramebuffer (const DrawBufferCalls& calls);
+    void releaseThreeTargetFramebuffer();
     void releasePostTextures();
     /** The boxes of the dabs first to end - 1 (see colourBatchDrawn). */
     void collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const;
@@ -169,6 +184,9 @@ private:
     unsigned int heightFieldFramebuffer = 0, heightFieldTexture = 0, reliefFieldFramebuffer = 0, reliefFieldTexture = 0;
     bool bleedDone = false, crossBleedDone = false, heightFieldDone = false, reliefFieldDone = false;
     unsigned int patternFramebuffer = 0, patternTexture = 0;
+    unsigned int threeTargetFramebuffer = 0;           // height, relief and pattern textures attached
+    unsigned int threeTargetTextures[3] = { 0, 0, 0 };   // the textures it was made with
+    std::unique_ptr<GLProgram> threeTargetProgram;
     int patternWidthPixels = 0, patternHeightPixels = 0;
     std::unique_ptr<GLProgram> patternProgram, bleedProgram, crossBleedProgram, fieldProgram;
     bool fieldProgramDrags = true;   // the field program's text holds the pulls

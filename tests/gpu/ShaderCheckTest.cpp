@@ -1,4 +1,5 @@
 #include "tests/support/BuildPaths.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "gpu/DitherHashTexture.h"
 #include "gpu/ShaderFiles.h"
 #include "gpu/ShaderText.h"
@@ -178,6 +179,15 @@ TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
                              DitherHashTexture::defineFor (1) + wet.fragmentShader() });
     }
     sources.push_back ({ "dither hash texture", "frag", DitherHashTexture::drawingShader() });
+    // The height, relief and pattern passes drawn together, without and with canvas grain.
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (4, 4));
+    for (const SxImageAlphaByte* grain : { (const SxImageAlphaByte*) nullptr, (const SxImageAlphaByte*) canvas.get() })
+    {
+        SpriteRendererWetOilBrush wet (noSheets, grain, 1.0f, nullptr, nullptr, new SpriteSheet(), 0.0f, 0.0f, 0.5f, 0.5f, 0xffffffffu);
+        sources.push_back ({ grain != nullptr ? "wet oil three targets with canvas" : "wet oil three targets", "frag",
+                             wet.threeTargetsShader() });
+    }
+    sources.push_back ({ "wet oil three targets vertex", "vert", SpriteRendererWetOilBrush::threeTargetsVertexShader() });
     expectAllCompile (sources);
 }
 

@@ -667,6 +667,95 @@ TEST_F (WetOilRendererTest, FieldPassWithoutDragLightsTheSameBytesAsTheOneWithTh
     }
 }
 
+namespace
+{
+    /** The wet-oil renderer that draws the height, relief and pattern passes one by one. */
+    struct OnePassEach : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        bool drawExtraPassesTogether (SxImageRgbaBytes*, SpriteList*, StrokePoint) override { return false; }
+    };
+
+    /** The wet-oil renderer counting the passes it drew into all three buffers at once. */
+    struct PassesTogether : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        int drawnTogether = 0;
+        bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset) override
+        {
+            const bool drawn = SpriteRendererWetOilBrush::drawExtraPassesTogether (target, list, offset);
+            drawnTogether += drawn ? 1 : 0;
+            return drawn;
+        }
+    };
+}
+
+TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
+{
+    // Chains of dabs with canvas grain, continuation and single-dab wetness, a height
+    // crown and depth fusion, in a whole pass and in a tile far from the origin: the
+    // height, relief and pattern buffers hold the same bytes either way.
+    const int w = 190, h = 130;
+    auto rings = makeRingAtlas();
+    sheetList.add (rings.get());
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
+    for (int i = 0; i < 35; ++i)
+        canvas->pixels[i] = (uint8_t) (i * 7);
+    struct Buffers { SxRef<SxImageRgbaBytes> height, relief, pattern; };
+    const auto paint = [&] (SpriteRendererWetOilBrush& r, const StrokePoint& offset)
+    {
+        // The dabs lie in the tile the offset moves to the origin.
+        SpriteList list;
+        addDabChains (list, *atlas, w, h);
+        for (auto& dab : list.sprites)
+            dab->setPosition (dab->position.x - offset.x, dab->position.y - offset.y);
+        r.patternEnabled = true;
+        r.setCrossBleedAndStreak (0.5f, 0.2f);
+        r.castShadowStrength = 0.6f;
+        r.heightCrown = 0.4f;
+        r.depthFusion = 0.7f;
+        auto target = makeImage (w, h, 0);
+        PixelRect dirty = PixelRect::ofSize (w, h);
+        r.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, offset);
+        Buffers b { makeImage (w, h, 0), makeImage (w, h, 0), makeImage (w, h, 0) };
+        EXPECT_TRUE (r.hasHeightBufferNow() && r.hasReliefBufferNow() && r.getPatternTexture() != 0u);
+        readTextureIntoImageRaw (0, r.getHeightTexture(), *b.height);
+        readTextureIntoImageRaw (0, r.getReliefTexture(), *b.relief);
+        readTextureIntoImageRaw (0, r.getPatternTexture(), *b.pattern);
+        SpriteList none;
+        r.render (target.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+        return b;
+    };
+    StrokePoint farTile;
+    farTile.x = -3000.0f;
+    farTile.y = -2000.0f;
+    for (const StrokePoint& offset : { StrokePoint(), farTile })
+    {
+        SCOPED_TRACE ("tile offset " + juce::String (offset.x) + ", " + juce::String (offset.y));
+        // The normal atlas is laid out like the brush atlas (the renderers take it over).
+        PassesTogether together (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
+                                 0.0f, kWhiteLight);
+        OnePassEach apart (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
+                           0.0f, kWhiteLight);
+        const Buffers one = paint (together, offset), each = paint (apart, offset);
+        EXPECT_EQ (together.drawnTogether, 1);
+        EXPECT_EQ (maxByteDifference (*one.height, *each.height), 0) << "height";
+        EXPECT_EQ (maxByteDifference (*one.relief, *each.relief), 0) << "relief";
+        EXPECT_EQ (maxByteDifference (*one.pattern, *each.pattern), 0) << "pattern";
+        // Something was drawn into each of them.
+        const auto blank = makeImage (w, h, 0);
+        EXPECT_GT (maxByteDifference (*one.relief, *blank), 50);
+        EXPECT_GT (maxByteDifference (*one.pattern, *blank), 50);
+    }
+
+    // The lit paint of the post passes, which read all three buffers.
+    PassesTogether lit (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f, kWhiteLight);
+    OnePassEach litApart (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
+                          kWhiteLight);
+    EXPECT_EQ (maxByteDifference (*litWithField (lit, *atlas, 0.5f), *litWithField (litApart, *atlas, 0.5f)), 0);
+    EXPECT_EQ (lit.drawnTogether, 1);
+}
+
 TEST_F (WetOilRendererTest, WetPaintLandsWhereTheDualPassRendererPutsIt)
 {
     // Sizes around the ones the effects paint: a dab list of thousands of dabs, drawn

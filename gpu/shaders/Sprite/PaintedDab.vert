@@ -17,6 +17,12 @@ varying vec4 v_colour1;         // colour 1, its alpha times the opacity
 varying vec4 v_colour2;         // colour 2, likewise
 varying vec4 v_grain;           // canvas strength s, min (s / 0.35, 1), 2 - s / 2, opacity
 varying vec4 v_dab;             // canvas offset (x, y), options y and z
+#ifdef PATTERN_CHARACTER
+// The brush pattern's random value of the dab (see "Sprite/BrushPattern.frag"), which
+// depends on the dab's position alone.
+uniform float u_docScale;
+varying float v_character;
+#endif
 void main()
 {
     gl_Position = u_projection_mat * a_position;
@@ -27,4 +33,8 @@ void main()
     float s = a_canvas.x;
     v_grain = vec4 (s, min (s / 0.35, 1.0), 2.0 - s * 0.5, a_opacity);
     v_dab = vec4 (a_canvas.yz, a_options.yz);
+#ifdef PATTERN_CHARACTER
+    vec2 seed = floor (a_canvas.yz / max (u_docScale, 0.001) * 0.25);
+    v_character = fract (sin (dot (mod (seed, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
+#endif
 }
