@@ -11,8 +11,12 @@
 #include "platform/host/ExchangeFiles.h"
 
 #include <csignal>
+#include <cstdio>
+#include <iostream>
 #include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -137,6 +141,29 @@ void GenericApplication::initialise (const juce::String& line)
     storeMaxTextureSize();
 
     (new InitializeCompleteMessage())->post();
+}
+
+void GenericApplication::endBatchRun (int exitCode)
+{
+    // What an ordinary quit would do after this writes nothing else: it takes the
+    // window and the framework down, frees every image (hundreds of megabytes at
+    // 12 megapixels), and runs the libraries' exit handlers, among them the GL
+    // driver's, which joins its threads. That is some tens of milliseconds the
+    // person who asked for the painting waits for nothing.
+    if (mainWindow != nullptr)
+        mainWindow->storePendingState();
+    if (mainComponent != nullptr)
+    {
+        if (auto* settings = mainComponent->getSettings())
+            settings->saveIfNeeded();
+        if (auto* defaults = mainComponent->getDefaultLayerSettings())
+            defaults->saveIfNeeded();
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush (nullptr);
+    ProcessTermination::fileWriteLock().lock();   // held until the end
+    ::_exit (exitCode);
 }
 
 void GenericApplication::shutdown()
