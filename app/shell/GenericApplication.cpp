@@ -112,6 +112,13 @@ void GenericApplication::initialise (const juce::String& line)
     if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
         ProgramStart::keepFreedMemoryForOneRun();
 
+    // The framework finds the program's own file through the dynamic loader (its
+    // first answer is kept). The GL driver's loading below holds the loader's lock
+    // for a tenth of a second or more, and the first question asked meanwhile (the
+    // content bundle's folder, while the window is built) waited for all of it:
+    // asked now, before the driver's loading starts, it costs nothing.
+    juce::ignoreUnused (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+
     // Loading and setting up the GL driver takes a good part of a start: it runs
     // while the window is built, and the first use of the context waits for it.
     GPUImageOpenGLESContext::startCreatingSharedInBackground();
