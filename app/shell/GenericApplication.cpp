@@ -152,11 +152,13 @@ void GenericApplication::initialise (const juce::String& line)
 
 void GenericApplication::endBatchRun (int exitCode)
 {
-    // What an ordinary quit would do after this writes nothing else: it takes the
-    // window and the framework down, frees every image (hundreds of megabytes at
-    // 12 megapixels), and runs the libraries' exit handlers, among them the GL
-    // driver's, which joins its threads. That is some tens of milliseconds the
-    // person who asked for the painting waits for nothing.
+    // An ordinary quit would now take the window and the framework down, free
+    // every image (hundreds of megabytes at 12 megapixels) and run the libraries'
+    // exit handlers, among them the GL driver's, which joins its threads: some
+    // tens of milliseconds the person who asked for the painting waits for
+    // nothing. Of what it stores, the settings and the window's place are stored
+    // here; the panel sizes it would also store are those of the window being
+    // taken apart (without its menu bar), not the ones shown.
     if (mainWindow != nullptr)
         mainWindow->storePendingState();
     if (mainComponent != nullptr)
