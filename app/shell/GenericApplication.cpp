@@ -157,8 +157,8 @@ void GenericApplication::endBatchRun (int exitCode)
     // exit handlers, among them the GL driver's, which joins its threads: some
     // tens of milliseconds the person who asked for the painting waits for
     // nothing. Of what it stores, the settings and the window's place are stored
-    // here; the panel sizes it would also store are those of the window being
-    // taken apart (without its menu bar), not the ones shown.
+    // here; the panel sizes it would also store are measured while the window is
+    // taken apart, not the ones shown.
     if (mainWindow != nullptr)
         mainWindow->storePendingState();
     if (mainComponent != nullptr)
