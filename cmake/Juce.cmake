@@ -12,7 +12,7 @@ set(VELMORIA_JUCE_DEFINITIONS
   JUCE_STANDALONE_APPLICATION=1
   JUCE_WEB_BROWSER=0
   JUCE_USE_CURL=1
-  JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+  JUCE_LOAD_CURL_SYMBOLS_LAZILY=0   # juce_core itself: cmake/juce/JuceCoreModule.cpp
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_DISPLAY_SPLASH_SCREEN=0
   JUCE_USE_DARK_SPLASH_SCREEN=1
@@ -33,7 +33,11 @@ set(VELMORIA_JUCE_DEFINITIONS
 
 set(_juce_sources)
 foreach(m IN LISTS VELMORIA_JUCE_MODULES)
-  list(APPEND _juce_sources ${JUCE_MODULES_DIR}/${m}/${m}.cpp)
+  if(m STREQUAL "juce_core")
+    list(APPEND _juce_sources ${CMAKE_CURRENT_LIST_DIR}/juce/JuceCoreModule.cpp)
+  else()
+    list(APPEND _juce_sources ${JUCE_MODULES_DIR}/${m}/${m}.cpp)
+  endif()
 endforeach()
 
 # A second build folder of the same settings (the sanitizer build) may reuse the

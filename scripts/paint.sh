@@ -49,12 +49,26 @@ if [ -n "$style" ] && ! [[ "$style" =~ ^[a-z0-9][a-z0-9-]*$ ]]; then
   exit 2
 fi
 
+# What dirname and basename print, into dir and base (the script starts no
+# program for them: each start costs it several milliseconds).
+split_path() {
+  local path=$1
+  if [[ "$path" =~ ^/+$ ]]; then dir=/; base=/; return; fi
+  while [[ "$path" == */ ]]; do path=${path%/}; done
+  base=${path##*/}
+  if [[ "$path" != */* ]]; then dir=.; return; fi
+  path=${path%/*}
+  while [[ "$path" == */ ]]; do path=${path%/}; done
+  dir=${path:-/}
+}
+
 if [ $list -eq 0 ]; then
 
 [ -f "$photo" ] && [ -r "$photo" ] || { echo "paint: cannot read the photo '$photo'" >&2; exit 3; }
-out_dir=$(dirname -- "$painting")
+split_path "$painting"
+out_dir=$dir
+name=$base
 [ -d "$out_dir" ] && [ -w "$out_dir" ] || { echo "paint: cannot write into the folder '$out_dir'" >&2; exit 3; }
-name=$(basename -- "$painting")
 if [[ "$name" == *.* ]]; then
   ending=${name##*.}
   case "${ending,,}" in
@@ -62,9 +76,6 @@ if [[ "$name" == *.* ]]; then
     *) echo "paint: the painting's name must end in jpg, jpeg, png, tif or tiff (or have no ending)" >&2; exit 4 ;;
   esac
 fi
-
-photo=$(realpath -- "$photo")
-painting="$(realpath -- "$out_dir")/$name"
 fi
 
 # A private application-data folder: the user's settings stay untouched and
@@ -87,9 +98,15 @@ xvfb_pid=
 display_fd=
 start_display() {
   [ $list -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "$xvfb_pid" ] && command -v Xvfb >/dev/null || return 0
-  local cookie escaped i
-  cookie=$(od -An -tx1 -N16 /dev/urandom)
-  cookie=${cookie//[^0-9a-f]/}
+  local cookie= escaped i
+  # 128 random bits: from the shell's own generator of the system's random bytes
+  # where it has one (bash 5.1), else from the system's.
+  if [ -n "${SRANDOM:-}" ]; then
+    for ((i = 0; i < 4; i++)); do printf -v cookie '%s%08x' "$cookie" "$SRANDOM"; done
+  else
+    cookie=$(od -An -tx1 -N16 /dev/urandom)
+    cookie=${cookie//[^0-9a-f]/}
+  fi
   [ ${#cookie} -eq 32 ] || return 0
   # One authority entry for any display of this host (family "wild", no number).
   for ((i = 0; i < 32; i += 2)); do escaped+="\\x${cookie:i:2}"; done
@@ -103,7 +120,17 @@ start_display() {
 }
 start_display
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $list -eq 0 ]; then
+  # Both resolved by one start of realpath, once the display is on its way.
+  resolved=()
+  mapfile -t -d '' resolved < <(realpath -z -- "$photo" "$out_dir")
+  [ ${#resolved[@]} -eq 2 ] || exit 1
+  photo=${resolved[0]}
+  painting="${resolved[1]}/$name"
+fi
+
+split_path "$0"
+root=$(cd "$dir/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
 shipped="$build/shipped"
 stack="$shipped/${style:+$style/}Quor Velmoria Studio_DefaultLayerSettings.plist"
@@ -128,8 +155,8 @@ elif [ "${PAINT_BUILT:-0}" != "1" ]; then
   # generated, newer than this program, which would make every run build again.
   skip=(-path "$build" -o -path "$root/.git")
   while IFS= read -r cache; do
-    skip+=(-o -path "$(dirname "$cache")")
-  done < <(find "$root" -maxdepth 3 -name CMakeCache.txt 2>/dev/null)
+    skip+=(-o -path "${cache%/*}")
+  done < <(find "$root" -maxdepth 3 \( "${skip[@]}" \) -prune -o -name CMakeCache.txt -print 2>/dev/null)
   # Newer than the last build this script (or the paint check) ran, when that is
   # later than the program: a source edited since that changed nothing the program
   # is made of leaves the program older than it, and every run would build again.
@@ -158,26 +185,35 @@ if [ $list -eq 1 ]; then
   done <"$shipped/styles.txt"
   exit 0
 fi
-if [ -n "$style" ] && ! cut -f1 "$shipped/styles.txt" | grep -qx -- "$style"; then
+is_style() {
+  local id description
+  while IFS=$'\t' read -r id description; do
+    [ "$id" != "$1" ] || return 0
+  done <"$shipped/styles.txt"
+  return 1
+}
+if [ -n "$style" ] && ! is_style "$style"; then
   echo "paint: unknown style '$style'; the styles are: $(cut -f1 "$shipped/styles.txt" | paste -sd ' ')" >&2
   exit 2
 fi
 [ -n "$preset" ] || [ -f "$stack" ] || { echo "paint: the painting stack is missing: $stack" >&2; exit 5; }
 
-mkdir -p "$appdata/Quor Velmoria Studio"
 if [ -n "$preset" ]; then
   # The preset's stack becomes the stack the batch run paints with (a preset
   # saved by the user is looked up in the user's own preset folders).
+  mkdir -p "$appdata/Quor Velmoria Studio"
   status=0
   VELMORIA_PROGRAM_DIR="$build" "$build/velmoria_preset_stack" "$preset" "$appdata/Quor Velmoria Studio" || status=$?
   [ $status -eq 0 ] || exit $status
 else
-  cp "$stack" "$appdata/Quor Velmoria Studio/"
+  # Its folder made by the same start of a program.
+  install -D -m 644 -- "$stack" "$appdata/Quor Velmoria Studio/${stack##*/}"
 fi
 
 # The program splits "photo,painting" at the first comma: the photo goes in
 # through a private link whose name holds none (the painting's path may).
-photo_name=$(basename -- "$photo")
+split_path "$photo"
+photo_name=$base
 photo_ending=""
 [[ "$photo_name" != *.* ]] || photo_ending=".${photo_name##*.}"
 photo_link="$appdata/photo${photo_ending//,/}"
@@ -197,15 +233,20 @@ fi
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
 # The allocator takes huge pages when told before the program starts, which the
 # program would otherwise arrange by starting itself once more.
-if [ -z "${GLIBC_TUNABLES:-}" ] && ! grep -qs '\[never\]' /sys/kernel/mm/transparent_hugepage/enabled; then
+thp=
+[ ! -r /sys/kernel/mm/transparent_hugepage/enabled ] || read -r thp </sys/kernel/mm/transparent_hugepage/enabled || true
+if [ -z "${GLIBC_TUNABLES:-}" ] && [[ "$thp" != *"[never]"* ]]; then
   export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 fi
 
 status=0
 written=$(VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "${run[@]}" 2>"$appdata/stderr") || status=$?
-grep -v -e "^Render Complete" -e "^FinishedTotal" "$appdata/stderr" >&2 || true
+# The program's messages, less its render timing lines.
+while IFS= read -r line || [ -n "$line" ]; do
+  [[ "$line" == "Render Complete"* || "$line" == "FinishedTotal"* ]] || printf '%s\n' "$line"
+done <"$appdata/stderr" >&2
 if [ $status -eq 0 ]; then
-  written=$(printf '%s\n' "$written" | tail -n 1)
+  written=${written##*$'\n'}   # its last line
   [ -f "$written" ] || { echo "paint: the program reported no file" >&2; exit 7; }
   echo "$written"
 fi

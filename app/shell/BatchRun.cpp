@@ -1,6 +1,7 @@
 #include "app/shell/BatchRun.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/GenericApplication.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
@@ -20,6 +21,8 @@ void BatchRun::runAndQuit()
     if (auto* peer = owner.getPeer())
         peer->performAnyPendingRepaintsNow();
     owner.reloadImageAndApply();
+    if (auto* app = GenericApplication::getInstance())
+        app->endBatchRun (owner.batchExitCode);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
         app->setApplicationReturnValue (owner.batchExitCode);

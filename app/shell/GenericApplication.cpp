@@ -11,8 +11,12 @@
 #include "platform/host/ExchangeFiles.h"
 
 #include <csignal>
+#include <cstdio>
+#include <iostream>
 #include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -108,6 +112,13 @@ void GenericApplication::initialise (const juce::String& line)
     if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
         ProgramStart::keepFreedMemoryForOneRun();
 
+    // The framework finds the program's own file through the dynamic loader (its
+    // first answer is kept). The GL driver's loading below holds the loader's lock
+    // for a tenth of a second or more, and the first question asked meanwhile (the
+    // content bundle's folder, while the window is built) waited for all of it:
+    // asked now, before the driver's loading starts, it costs nothing.
+    juce::ignoreUnused (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+
     // Loading and setting up the GL driver takes a good part of a start: it runs
     // while the window is built, and the first use of the context waits for it.
     GPUImageOpenGLESContext::startCreatingSharedInBackground();
@@ -137,6 +148,31 @@ void GenericApplication::initialise (const juce::String& line)
     storeMaxTextureSize();
 
     (new InitializeCompleteMessage())->post();
+}
+
+void GenericApplication::endBatchRun (int exitCode)
+{
+    // An ordinary quit would now take the window and the framework down, free
+    // every image (hundreds of megabytes at 12 megapixels) and run the libraries'
+    // exit handlers, among them the GL driver's, which joins its threads: some
+    // tens of milliseconds the person who asked for the painting waits for
+    // nothing. Of what it stores, the settings and the window's place are stored
+    // here; the panel sizes it would also store are measured while the window is
+    // taken apart, not the ones shown.
+    if (mainWindow != nullptr)
+        mainWindow->storePendingState();
+    if (mainComponent != nullptr)
+    {
+        if (auto* settings = mainComponent->getSettings())
+            settings->saveIfNeeded();
+        if (auto* defaults = mainComponent->getDefaultLayerSettings())
+            defaults->saveIfNeeded();
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush (nullptr);
+    ProcessTermination::fileWriteLock().lock();   // held until the end
+    ::_exit (exitCode);
 }
 
 void GenericApplication::shutdown()

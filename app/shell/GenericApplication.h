@@ -40,6 +40,12 @@ public:
     /** The main component of the program (the application's own addition). */
     virtual GenericAppComponent* createMainComponent();
 
+    /** Ends a batch run whose painting is saved (or refused) and reported: stores
+        the settings and the window's place as quitting would, flushes the output
+        and ends the process at once with the exit code, once no file is being
+        written. */
+    [[noreturn]] void endBatchRun (int exitCode);
+
     /** The application object (null outside a running program). */
     static GenericApplication* getInstance();
 

@@ -61,8 +61,7 @@ QuorMainWindow::QuorMainWindow (GenericAppComponent* component)
 QuorMainWindow::~QuorMainWindow()
 {
     stopTimer();
-    if (stateDirty)
-        timerCallback();
+    storePendingState();
     setMenuBar (nullptr);
     clearContentComponent();
     setLookAndFeel (nullptr);
@@ -176,6 +175,12 @@ void QuorMainWindow::resized()
 {
     juce::DocumentWindow::resized();
     captureState();
+}
+
+void QuorMainWindow::storePendingState()
+{
+    if (stateDirty)
+        timerCallback();
 }
 
 void QuorMainWindow::timerCallback()

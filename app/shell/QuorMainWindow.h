@@ -40,6 +40,10 @@ public:
 
     GenericAppComponent* getMainComponent() const noexcept { return mainComponent; }
 
+    /** Stores the position and size not yet stored (they are stored some seconds
+        after a change, and when the window goes). */
+    void storePendingState();
+
 private:
     void timerCallback() override;
     void captureState();

@@ -144,6 +144,59 @@ TEST (ProgramRunTest, PaintScriptTakesPhotosWithCommasInTheirNames)
     EXPECT_EQ (written->height, 64);
 }
 
+TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
+{
+    // A batch run ends as soon as its painting is saved: the painting must be
+    // complete, its path on stdout, the exit code the run's, and the settings an
+    // ordinary quit stores (the photo opened, the window's place) in their file.
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
+    PaintFolders folders;
+    const juce::File appData = folders.root.getChildFile ("appdata");
+    const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
+    ASSERT_TRUE (settingsFolder.createDirectory());
+    writeStackFile (settingsFolder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"));
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    writePhoto (photo, 96, 64);
+
+    const auto run = [&] (const juce::File& source, const juce::File& painting, juce::String& output)
+    {
+        juce::ChildProcess program;
+        const juce::StringArray command { "/usr/bin/env", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
+                                          "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName(),
+                                          VELMORIA_PROGRAM_PATH, "-r", source.getFullPathName() + "," + painting.getFullPathName() };
+        if (! program.start (command, juce::ChildProcess::wantStdOut))
+            return -1;
+        output = program.readAllProcessOutput();
+        return program.waitForProcessToFinish (120000) ? (int) program.getExitCode() : -1;
+    };
+
+    const juce::File painting = folders.photos.getChildFile ("painting.png");
+    juce::String output;
+    ASSERT_EQ (run (photo, painting, output), 0) << output;
+    EXPECT_EQ (output.trimEnd(), painting.getFullPathName());
+    SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->width, 96);
+    EXPECT_EQ (written->height, 64);
+
+    std::unique_ptr<juce::XmlElement> settings = juce::XmlDocument::parse (settingsFolder.getChildFile ("Quor Velmoria Studio.plist"));
+    ASSERT_NE (settings, nullptr);
+    const auto stored = [&] (const char* key)
+    {
+        const juce::XmlElement* value = settings->getChildByAttribute ("name", key);
+        return value != nullptr ? value->getStringAttribute ("val") : juce::String();
+    };
+    EXPECT_EQ (stored ("ImagePath"), photo.getFullPathName());
+    EXPECT_TRUE (stored ("windowSavedState").isNotEmpty());
+
+    // A run that can't read its photo ends with its own code and writes nothing.
+    const juce::File none = folders.photos.getChildFile ("none.png");
+    EXPECT_EQ (run (folders.photos.getChildFile ("missing.jpg"), none, output), GenericAppComponent::batchSourceUnreadable);
+    EXPECT_TRUE (output.isEmpty()) << output;
+    EXPECT_FALSE (none.exists());
+}
+
 TEST (ProgramRunTest, HelpAndStartsWithoutADisplayEndCleanlyWithoutTheFramework)
 {
     // "--help" prints the usage on stdout whatever the display; any other start
