@@ -166,6 +166,15 @@ namespace
         }
     };
 
+    /** A 7 x 5 canvas grain of 35 grey steps. */
+    SxRef<SxImageAlphaByte> makeGrainCanvas()
+    {
+        SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
+        for (int i = 0; i < 35; ++i)
+            canvas->pixels[i] = (uint8_t) (i * 7);
+        return canvas;
+    }
+
     /** An atlas laid out like the test atlas with other pictures: frame 0 a ring, frame 1
         a top-to-bottom grey ramp. */
     std::unique_ptr<SpriteSheet> makeRingAtlas()
@@ -224,9 +233,7 @@ TEST_F (WetOilRendererTest, BatchesDrawnInRoundsPaintTheBytesOfListOrder)
     const int w = 190, h = 130;
     auto rings = makeRingAtlas();
     sheetList.add (rings.get());
-    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
-    for (int i = 0; i < 35; ++i)
-        canvas->pixels[i] = (uint8_t) (i * 7);
+    auto canvas = makeGrainCanvas();
     SpriteList list;
     addDabChains (list, *atlas, w, h);
     const int count = list.size();
@@ -698,9 +705,7 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
     const int w = 190, h = 130;
     auto rings = makeRingAtlas();
     sheetList.add (rings.get());
-    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
-    for (int i = 0; i < 35; ++i)
-        canvas->pixels[i] = (uint8_t) (i * 7);
+    auto canvas = makeGrainCanvas();
     struct Buffers { SxRef<SxImageRgbaBytes> height, relief, pattern; };
     const auto paint = [&] (SpriteRendererWetOilBrush& r, const StrokePoint& offset)
     {
