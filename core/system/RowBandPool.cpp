@@ -35,9 +35,9 @@ namespace
                     return false;
                 queue.push_back (&batch);
             }
-            if (bands - 1 > 1)
-                wake.notify_all();
-            else
+            // One worker per band to hand out: waking them all would have the rest
+            // find nothing left and sleep again.
+            for (int b = 0; b < bands - 1; ++b)
                 wake.notify_one();
 
             // The last band here, then whatever no worker has taken yet.
