@@ -1,9 +1,14 @@
 #include "core/system/SystemHelpers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+
+#if defined (__linux__)
+ #include <sched.h>
+#endif
 
 namespace
 {
@@ -90,6 +95,15 @@ int getCachedCpuCount()
     if (count < 0)
     {
         count = juce::SystemStats::getNumCpus();
+       #if defined (__linux__)
+        // A process held to some of the processors (taskset, a container's
+        // CPU set) splits its work over those it may run on.
+        cpu_set_t allowed;
+        CPU_ZERO (&allowed);
+        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0 && CPU_COUNT (&allowed) > 0)
+            count = std::min (count, CPU_COUNT (&allowed));
+       #endif
+        count = std::max (count, 1);
         cachedCpuCount.store (count, std::memory_order_relaxed);
     }
     return count;

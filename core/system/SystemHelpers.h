@@ -29,7 +29,8 @@ void logTimingLogElapsed (const juce::String& label);
 /** Logs as logTimingLogElapsed does, then closes the timing log. */
 void closeTimingLog (const juce::String& label);
 
-/** The number of logical processors, asked once and kept. */
+/** The number of logical processors this process may run on (at most the
+    machine's), asked once and kept. */
 int getCachedCpuCount();
 
 /** The type name with every "Class " removed (case ignored): a run-time type name

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#if defined (__linux__)
+ #include <sched.h>
+#endif
+
 namespace
 {
     struct CapturingLogger : juce::Logger
@@ -37,9 +43,22 @@ TEST (SystemHelpers, CpuCountIsAskedOnceAndKept)
 {
     const int first = getCachedCpuCount();
     EXPECT_GE (first, 1);
-    EXPECT_EQ (first, juce::SystemStats::getNumCpus());
+    EXPECT_LE (first, juce::SystemStats::getNumCpus());
     EXPECT_EQ (getCachedCpuCount(), first);
 }
+
+#if defined (__linux__)
+// A process held to fewer processors than the machine has (taskset, a container's
+// CPU set) counts only those: it would otherwise split its rows into more bands
+// than it can run at once.
+TEST (SystemHelpers, CpuCountIsThatOfTheProcessorsTheProcessMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+    ASSERT_EQ (sched_getaffinity (0, sizeof (allowed), &allowed), 0);
+    EXPECT_EQ (getCachedCpuCount(), std::min (CPU_COUNT (&allowed), juce::SystemStats::getNumCpus()));
+}
+#endif
 
 TEST (SystemHelpers, TimingNotation)
 {
