@@ -9,8 +9,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstring>
-
 namespace
 {
     // One-channel 32-bit float texture (OpenGL ES 3.0 names; GLES2/gl2.h has none).
@@ -18,11 +16,10 @@ namespace
 
     bool canDrawFloatTexture (int width, int height)
     {
-        const auto* extensions = reinterpret_cast<const char*> (glGetString (GL_EXTENSIONS));
         GLint units = 0, maxSize = 0;
         glGetIntegerv (GL_MAX_TEXTURE_IMAGE_UNITS, &units);
         glGetIntegerv (GL_MAX_TEXTURE_SIZE, &maxSize);
-        return extensions != nullptr && std::strstr (extensions, "GL_EXT_color_buffer_float") != nullptr
+        return currentContextHasExtension ("GL_EXT_color_buffer_float")
             && units > DitherHashTexture::unit && width <= maxSize && height <= maxSize;
     }
 

@@ -120,6 +120,17 @@ void setClientQuadArrays (int positionAttribute, const float* positions, int tex
     }
 }
 
+bool currentContextHasExtension (const char* name)
+{
+    const auto* text = reinterpret_cast<const char*> (glGetString (GL_EXTENSIONS));
+    // Whole names only: one name may begin another.
+    const size_t length = std::strlen (name);
+    for (const char* at = text != nullptr ? std::strstr (text, name) : nullptr; at != nullptr; at = std::strstr (at + 1, name))
+        if ((at == text || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
 const DrawBufferCalls* drawBufferCalls (int targets)
 {
     // Asked once per context: the extensions and the limits are the context's.
@@ -131,16 +142,7 @@ const DrawBufferCalls* drawBufferCalls (int targets)
     if (askedGeneration != generation || generation == 0)
     {
         constexpr GLenum maxDrawBuffers = 0x8824, maxColourAttachments = 0x8CDF;   // the _EXT limits
-        const auto* text = reinterpret_cast<const char*> (glGetString (GL_EXTENSIONS));
-        const auto has = [text] (const char* name)
-        {
-            // Whole names only: one name may begin another.
-            const size_t length = std::strlen (name);
-            for (const char* at = text != nullptr ? std::strstr (text, name) : nullptr; at != nullptr; at = std::strstr (at + 1, name))
-                if ((at == text || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-                    return true;
-            return false;
-        };
+        const auto has = currentContextHasExtension;
         calls = DrawBufferCalls();
         drawBuffers = 0;
         if (has ("GL_EXT_draw_buffers") && (has ("GL_EXT_draw_buffers_indexed") || has ("GL_OES_draw_buffers_indexed")))

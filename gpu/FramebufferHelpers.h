@@ -23,6 +23,9 @@ void setClientQuadArrays (int positionAttribute, const float* positions, int tex
     when GL hands out no name. Returns true when the framebuffer is complete. */
 bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height);
 
+/** True when the current context names the extension (a whole name of its list). */
+bool currentContextHasExtension (const char* name);
+
 /** The GL calls that draw one pass into several colour attachments of a framebuffer,
     each attachment with its own blend function (GL_EXT_draw_buffers with
     GL_EXT_draw_buffers_indexed or GL_OES_draw_buffers_indexed). */

@@ -868,8 +868,7 @@ bool SpriteRenderer::hasWideIndices()
     const unsigned int generation = GPUImageOpenGLESContext::sharedContext()->getGeneration();
     if (askedGeneration != generation || generation == 0)
     {
-        const auto* extensions = reinterpret_cast<const char*> (glGetString (GL_EXTENSIONS));
-        answer = extensions != nullptr && std::strstr (extensions, "GL_OES_element_index_uint") != nullptr;
+        answer = currentContextHasExtension ("GL_OES_element_index_uint");
         askedGeneration = generation;
     }
     return answer;
