@@ -2,6 +2,7 @@
 
 #include "app/host/HostDetection.h"
 #include "app/shell/BatchCommandLine.h"
+#include "app/shell/BatchPhotoPrefetch.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/QuorMainWindow.h"
@@ -118,7 +119,13 @@ void GenericApplication::initialise (const juce::String& line)
     }
 
     if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
+    {
         ProgramStart::keepFreedMemoryForOneRun();
+        // The run's photo is read, and its stroke fields worked out, while the
+        // display is opened, the window built and the GL driver set up.
+        if (auto paths = BatchCommandLine::parse (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()))
+            BatchPhotoPrefetch::start (paths->source);
+    }
 
     // The framework finds the program's own file through the dynamic loader (its
     // first answer is kept). The GL driver's loading (started below, once the
@@ -182,6 +189,7 @@ void GenericApplication::endBatchRun (int exitCode)
 
 void GenericApplication::shutdown()
 {
+    BatchPhotoPrefetch::discard();
     handover.stopListening();
     mainWindow.reset();
     mainComponent = nullptr;
