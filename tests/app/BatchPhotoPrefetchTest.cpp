@@ -88,6 +88,7 @@ TEST_F (BatchPhotoPrefetchTest, HandsOverWhatReadingTheFileGives)
     for (const juce::File& file : { jpeg, png })
     {
         SCOPED_TRACE (file.getFileName().toStdString());
+        const FloatField* processAngles = strokeAngleField.get();
         BatchPhotoPrefetch::start (file);
         auto read = BatchPhotoPrefetch::takePhoto (file);
         ASSERT_TRUE (read.has_value());
@@ -101,7 +102,7 @@ TEST_F (BatchPhotoPrefetchTest, HandsOverWhatReadingTheFileGives)
         EXPECT_EQ (read->resolution.y, resolution.y);
 
         // The process's fields stay as they were until the run installs the ones read.
-        EXPECT_EQ (strokeAngleField, nullptr);
+        EXPECT_EQ (strokeAngleField.get(), processAngles);
         auto fields = BatchPhotoPrefetch::takeStrokeFields (*read->image);
         ASSERT_TRUE (fields.has_value());
         rebuildStrokeFields (*direct);
