@@ -78,47 +78,67 @@ if [[ "$name" == *.* ]]; then
 fi
 fi
 
-# A private application-data folder: the user's settings stay untouched and
-# parallel runs don't meet.
 tmp=${TMPDIR:-/tmp}
 [[ "$tmp" != *,* ]] || tmp=/tmp
-appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX")
-trap 'rm -rf "$appdata"' EXIT
+appdata=
 
 # The program needs a display even in batch mode: without one, a virtual one of
 # its own, which only holders of its cookie may use. It is started as early as
-# possible, so that it gets ready while the rest of this script runs, and directly
-# rather than through xvfb-run: the painting waits neither for the helper
-# programs that make the cookie nor for the server's shutdown at the end. It
-# leaves out the server's GL extension, which the program doesn't use (it draws
-# through EGL) and which costs the server a tenth of a second to load, and it
-# doesn't reset itself when a client leaves (the program's display check is
-# one). xvfb-run stays the way when this fails.
+# possible, before anything else that starts a program, so that it gets ready
+# while the rest of this script runs, and directly rather than through xvfb-run:
+# the painting waits neither for the helper programs that make the cookie nor for
+# the server's shutdown at the end. The server reads its cookie from a pipe (it
+# reads it once: it doesn't reset itself when a client leaves, and the program's
+# display check is one); the program's copy is written once the private folder
+# below exists. It leaves out the server's GL extension, which the program
+# doesn't use (it draws through EGL) and which costs the server a tenth of a
+# second to load. xvfb-run stays the way when this fails.
 xvfb_pid=
 display_fd=
+cookie=
+# The authority file: one entry for any display of this host (family "wild", no
+# number) with the cookie.
+write_cookie() {
+  local escaped= i
+  for ((i = 0; i < 32; i += 2)); do escaped+="\\x${cookie:i:2}"; done
+  printf '\xff\xff\x00\x00\x00\x00\x00\x12MIT-MAGIC-COOKIE-1\x00\x10'
+  printf "$escaped"
+}
 start_display() {
   [ $list -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "$xvfb_pid" ] && command -v Xvfb >/dev/null || return 0
-  local cookie= escaped i
+  local i cookie_fd
   # 128 random bits: from the shell's own generator of the system's random bytes
   # where it has one (bash 5.1), else from the system's.
+  cookie=
   if [ -n "${SRANDOM:-}" ]; then
     for ((i = 0; i < 4; i++)); do printf -v cookie '%s%08x' "$cookie" "$SRANDOM"; done
   else
     cookie=$(od -An -tx1 -N16 /dev/urandom)
     cookie=${cookie//[^0-9a-f]/}
   fi
-  [ ${#cookie} -eq 32 ] || return 0
-  # One authority entry for any display of this host (family "wild", no number).
-  for ((i = 0; i < 32; i += 2)); do escaped+="\\x${cookie:i:2}"; done
-  { printf '\xff\xff\x00\x00\x00\x00\x00\x12MIT-MAGIC-COOKIE-1\x00\x10'
-    printf "$escaped"; } >"$appdata/Xauthority"
+  [ ${#cookie} -eq 32 ] || { cookie=; return 0; }
+  exec {cookie_fd}< <(write_cookie)
   # The server names the free display it took on that pipe once it accepts clients.
-  exec {display_fd}< <(exec Xvfb -displayfd 3 -auth "$appdata/Xauthority" -nolisten tcp -extension GLX \
-                         -screen 0 1920x1080x24 -noreset 3>&1 >/dev/null 2>&1)
+  exec {display_fd}< <(exec Xvfb -displayfd 3 -auth /dev/fd/4 -nolisten tcp -extension GLX \
+                         -screen 0 1920x1080x24 -noreset 4<&$cookie_fd 3>&1 >/dev/null 2>&1)
   xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$appdata"' EXIT
+  exec {cookie_fd}<&-
 }
+# At the end the server stops, and the private folder is deleted in the
+# background: the caller has the painting and the exit code without waiting for
+# the deletion.
+end_run() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$appdata" ]; then
+    rm -rf -- "$appdata" </dev/null >/dev/null 2>&1 &
+  fi
+}
+trap end_run EXIT
 start_display
+
+# A private application-data folder: the user's settings stay untouched and
+# parallel runs don't meet.
+appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX")
 
 if [ $list -eq 0 ]; then
   # Both resolved by one start of realpath, once the display is on its way.
@@ -224,6 +244,7 @@ run=("$program" -r "$photo_link,$painting")
 start_display
 if [ -n "$display_fd" ]; then
   if read -r -t 20 display_number <&"$display_fd" && [[ "$display_number" =~ ^[0-9]+$ ]]; then
+    write_cookie >"$appdata/Xauthority"
     export DISPLAY=":$display_number" XAUTHORITY="$appdata/Xauthority"
   else
     kill "$xvfb_pid" 2>/dev/null

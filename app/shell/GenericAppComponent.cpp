@@ -4,6 +4,7 @@
 #include "app/shell/ShellDocuments.h"
 
 #include "app/host/HostDetection.h"
+#include "app/shell/BatchPhotoPrefetch.h"
 #include "app/shell/BatchRun.h"
 #include "app/shell/HostSession.h"
 #include "app/shell/HostExchangeSaveTarget.h"
@@ -489,13 +490,21 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
             reportOpenFailure (file, "The file does not exist.");
             return false;
         }
-        decoded = sxAdopt (loadImageFile (file));
-        if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
+        if (auto readAhead = BatchPhotoPrefetch::takePhoto (file))
         {
-            reportOpenFailure (file, "It is not a JPEG, PNG or TIFF photo this program can read, or the file is damaged.");
-            return false;
+            decoded = std::move (readAhead->image);
+            resolution = readAhead->resolution;
         }
-        resolution = readImageFileResolution (file);
+        else
+        {
+            decoded = sxAdopt (loadImageFile (file));
+            if (decoded == nullptr || decoded->width <= 0 || decoded->height <= 0)
+            {
+                reportOpenFailure (file, "It is not a JPEG, PNG or TIFF photo this program can read, or the file is damaged.");
+                return false;
+            }
+            resolution = readImageFileResolution (file);
+        }
     }
     lastOpenError.clear();
 

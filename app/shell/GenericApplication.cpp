@@ -2,6 +2,7 @@
 
 #include "app/host/HostDetection.h"
 #include "app/shell/BatchCommandLine.h"
+#include "app/shell/BatchPhotoPrefetch.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/QuorMainWindow.h"
@@ -27,8 +28,15 @@ namespace
         thread makes the framework's list of installed fonts, for which every font
         file is opened; both take a good part of a start. The list is made once and
         must not be made by two threads at the same time: nothing on this thread uses
-        a font before the other thread has finished. */
-    void scanFontsWhileDisplayOpens()
+        a font before the other thread has finished.
+        Loading and setting up the GL driver takes another good part: it starts on a
+        thread of its own once the display is open, and runs while the window is
+        built (the first use of the context waits for it). Started any earlier, its
+        loading, which holds the dynamic loader's lock for a tenth of a second or
+        more, held up the framework's loading of the display libraries, and its
+        set-up competed with the connection and the font list for the processors:
+        the window was built later. */
+    void openDisplayThenStartGl()
     {
         std::thread fontScan;
         try
@@ -40,6 +48,7 @@ namespace
             // No thread: the fonts are scanned when first used.
         }
         juce::Desktop::getInstance();
+        GPUImageOpenGLESContext::startCreatingSharedInBackground();
         if (fontScan.joinable())
             fontScan.join();
     }
@@ -110,18 +119,21 @@ void GenericApplication::initialise (const juce::String& line)
     }
 
     if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
+    {
         ProgramStart::keepFreedMemoryForOneRun();
+        // The run's photo is read, and its stroke fields worked out, while the
+        // display is opened, the window built and the GL driver set up.
+        if (auto paths = BatchCommandLine::parse (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()))
+            BatchPhotoPrefetch::start (paths->source);
+    }
 
     // The framework finds the program's own file through the dynamic loader (its
-    // first answer is kept). The GL driver's loading below holds the loader's lock
-    // for a tenth of a second or more, and the first question asked meanwhile (the
-    // content bundle's folder, while the window is built) waited for all of it:
-    // asked now, before the driver's loading starts, it costs nothing.
+    // first answer is kept). The GL driver's loading (started below, once the
+    // display is open) holds the loader's lock for a tenth of a second or more, and
+    // the first question asked meanwhile (the content bundle's folder, while the
+    // window is built) waited for all of it: asked now, before the driver's loading
+    // starts, it costs nothing.
     juce::ignoreUnused (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
-
-    // Loading and setting up the GL driver takes a good part of a start: it runs
-    // while the window is built, and the first use of the context waits for it.
-    GPUImageOpenGLESContext::startCreatingSharedInBackground();
 
     commandLine = line;
 
@@ -132,7 +144,7 @@ void GenericApplication::initialise (const juce::String& line)
         HostDetection::detectHostMode (arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ")));
     ProcessTermination::endOnTermination (hosted ? ExchangeFiles::kExitCodeTerminated : 128 + SIGTERM);
 
-    scanFontsWhileDisplayOpens();
+    openDisplayThenStartGl();
     mainWindow = std::make_unique<QuorMainWindow>();
     ProgramStart::closeCheckedDisplay();   // the framework has its own connection now
     if (mainComponent != nullptr)
@@ -177,6 +189,7 @@ void GenericApplication::endBatchRun (int exitCode)
 
 void GenericApplication::shutdown()
 {
+    BatchPhotoPrefetch::discard();
     handover.stopListening();
     mainWindow.reset();
     mainComponent = nullptr;

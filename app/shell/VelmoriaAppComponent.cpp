@@ -1,5 +1,6 @@
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/shell/BatchPhotoPrefetch.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/ui/MainUserInterface.h"
 #include "app/ui/RandomizeStyleMenu.h"
@@ -66,9 +67,14 @@ void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
     if (originalImage != nullptr)
     {
         const ScopedPhase phase ("stroke fields");
+        // A batch run's photo comes with its fields worked out while it was read.
+        std::optional<StrokeFieldSet> readAhead = BatchPhotoPrefetch::takeStrokeFields (*originalImage);
         // Renders and the manual brush read the fields under the render lock.
         const juce::ScopedLock lock (getGlobalRenderLock());
-        rebuildStrokeFields (*originalImage);
+        if (readAhead.has_value())
+            installStrokeFields (std::move (*readAhead));
+        else
+            rebuildStrokeFields (*originalImage);
     }
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);
 }

@@ -32,27 +32,39 @@ void clearStrokeFields()
 void rebuildStrokeFields (const SxImageRgbaBytes& photo)
 {
     clearStrokeFields();
+    installStrokeFields (computeStrokeFields (photo));
+}
+
+StrokeFieldSet computeStrokeFields (const SxImageRgbaBytes& photo)
+{
+    StrokeFieldSet fields;
     if (! isUsable (photo))
-        return;
+        return fields;
 
     // The two tensor fields are independent: the edge field is worked out on a second
     // thread while this one works out the structure field (joined before either is used).
-    std::unique_ptr<FloatField> angles;
-    std::thread edgeWork ([&photo, &angles]
+    std::thread edgeWork ([&photo, &fields]
     {
         CImg<float> edgeTensors;
         computeEdgeTensorsRgba (edgeTensors, photo, kTensorSmoothing, kTensorPreBlur, false, false);
-        angles = FloatField::fromVectorField (edgeTensors);
+        fields.angle = FloatField::fromVectorField (edgeTensors);
     });
 
     CImg<float> structureTensors;
     computeStructureTensorsRgba (structureTensors, photo, kTensorSmoothing, kTensorPreBlur);
     edgeWork.join();
-    strokeAngleField = std::move (angles);
-    strokeCoherenceField = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());
-    computeCoherenceMap (*strokeCoherenceField, structureTensors);
-    strokeEdgeField = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());
-    computeEdgeStrengthMap (*strokeEdgeField, structureTensors);
+    fields.coherence = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());
+    computeCoherenceMap (*fields.coherence, structureTensors);
+    fields.edge = std::make_unique<FloatField> (structureTensors.width(), structureTensors.height());
+    computeEdgeStrengthMap (*fields.edge, structureTensors);
+    return fields;
+}
+
+void installStrokeFields (StrokeFieldSet fields)
+{
+    strokeAngleField = std::move (fields.angle);
+    strokeCoherenceField = std::move (fields.coherence);
+    strokeEdgeField = std::move (fields.edge);
 }
 
 float strokeAngleAt (float x, float y, int imageWidth, int imageHeight) noexcept

@@ -28,6 +28,19 @@ extern std::unique_ptr<FloatField> strokeEdgeField;
     deleted before its replacement is built. An empty photo leaves all three null. */
 void rebuildStrokeFields (const SxImageRgbaBytes& photo);
 
+/** The three fields of a photo, held apart from the process's. */
+struct StrokeFieldSet
+{
+    std::unique_ptr<FloatField> angle, coherence, edge;
+};
+
+/** The fields rebuildStrokeFields makes from the photo, made without touching the
+    process's (no lock needed: any thread may make them); all null for an empty photo. */
+StrokeFieldSet computeStrokeFields (const SxImageRgbaBytes& photo);
+
+/** Makes the three fields the process's, deleting the previous ones. */
+void installStrokeFields (StrokeFieldSet fields);
+
 /** Deletes the three fields. */
 void clearStrokeFields();
 
