@@ -473,7 +473,12 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     if (gpuReadBack)
     {
         glActiveTexture (GL_TEXTURE0);
-        if (ensureFramebuffer (readBackTarget, W, H))
+        // The read-back clears its framebuffer and draws over all of it: the shadow
+        // buffer, which nothing reads once the shading step has drawn, serves when it
+        // has the image's size, and no full-size framebuffer is made for it.
+        if (hasShadowAO && shadowFramebuffer != 0 && reliefWidth == W && reliefHeight == H)
+            drawTextureAndReadBack ((unsigned int) shadingTarget.texture, image, shadowFramebuffer);
+        else if (ensureFramebuffer (readBackTarget, W, H))
             drawTextureAndReadBack ((unsigned int) shadingTarget.texture, image, (unsigned int) readBackTarget.framebuffer);
     }
     else

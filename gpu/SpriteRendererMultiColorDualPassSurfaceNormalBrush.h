@@ -142,12 +142,12 @@ protected:
     std::unique_ptr<GLProgram> heightProgram;                    ///< height pass
     std::unique_ptr<GLProgram> shadingProgram;                   ///< shading step
     FramebufferTarget shadingTarget;                             ///< the shading step draws here
-    FramebufferTarget readBackTarget;                            ///< read-back of the shading result
+    FramebufferTarget readBackTarget;                            ///< read-back of the shading result (without a shadow buffer of its size)
     unsigned int reliefFramebuffer = 0, reliefTextureName = 0;   ///< the relief buffer
     bool hasReliefBuffer = false;                                ///< it exists
     int reliefWidth = 0, reliefHeight = 0;                       ///< its size
     std::unique_ptr<GLProgram> reliefProgram;                    ///< relief pass
-    unsigned int shadowFramebuffer = 0, shadowTextureName = 0;   ///< shadow (red) and occlusion (green)
+    unsigned int shadowFramebuffer = 0, shadowTextureName = 0;   ///< shadow (red) and occlusion (green); the read-back's framebuffer after the shading step
     bool hasShadowAO = false;                                    ///< the shadow step ran in this finishPasses
     std::unique_ptr<GLProgram> shadowProgram;                    ///< shadow step
     juce::String shadowProgramText;                              ///< its fragment text

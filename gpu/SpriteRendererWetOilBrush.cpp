@@ -257,6 +257,10 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     {
         deleteTextureName (wetCanvasTexture);
         wetCanvasTexture = makeTexture (7, target.width, target.height, nullptr);
+        // The dabs fetch the canvas at their pixel's centre, where a filtered fetch
+        // gives the texel itself: the nearest one gives the same bytes for less work.
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         wetCanvasWidth = target.width;
         wetCanvasHeight = target.height;
         wetCanvasReady = true;
@@ -485,9 +489,9 @@ bool SpriteRendererWetOilBrush::quadsMeet (const DabQuad& a, const DabQuad& b)
 {
     // Separating axes: the quads are apart when, along the normal of an edge of either,
     // they lie further apart than the margin. A dab draws the pixels whose centres its
-    // quad holds and picks up at those pixels (a filtered fetch there may reach the next
-    // texel with weight 0), so two dabs further apart than that share no pixel. Quads
-    // with a corner that is no finite number always meet.
+    // quad holds and picks up at those pixels (the canvas texel of the pixel itself),
+    // so two dabs further apart than that share no pixel. Quads with a corner that is
+    // no finite number always meet.
     constexpr float margin = 3.0f;
     for (const DabQuad* quad : { &a, &b })
         for (int k = 0; k < 4; ++k)

@@ -188,6 +188,47 @@ TEST_F (DualPassRendererTest, ShadowStepTextsWithoutIdleStepsLightTheSameBytesAs
     EXPECT_GT (maxByteDifference (*light (unshadowed, dabs), *light (shadowed, dabs)), 2);
 }
 
+TEST_F (DualPassRendererTest, LitPaintIsTheSameEachTimeThePassesFinish)
+{
+    // The read-back of the lit paint draws into the shadow buffer once the shading step
+    // has read it: each finishing must light the same bytes, with the shadow and after
+    // switching it off and on again, and without the shadow the bytes of a renderer
+    // that never cast one.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                          makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f, kWhiteLight);
+    setUpShadowCase (r, 0.8f);
+    SpriteList dabs;
+    addShadowCaseDabs (dabs, *atlas);
+    auto painting = makePainting();
+    SpriteList empty;
+    r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+    PixelRect all;
+    r.updateColorTexture (painting.get(), all);
+    r.renderHeightPass (painting.get(), &dabs, StrokePoint());
+    r.renderReliefPass (painting.get(), &dabs, StrokePoint());
+    const auto finish = [&]
+    {
+        auto lit = SxRef<SxImageRgbaBytes> (painting->clone());
+        PixelRect unused;
+        r.finishPasses (lit.get(), unused);
+        return lit;
+    };
+
+    const auto first = finish();
+    EXPECT_EQ (maxByteDifference (*finish(), *first), 0) << "finished again";
+    r.castShadowStrength = r.aoStrength = 0.0f;
+    const auto unshadowed = finish();
+    EXPECT_GT (maxByteDifference (*unshadowed, *first), 2) << "the case casts a shadow";
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush never (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                              makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f, kWhiteLight);
+    setUpShadowCase (never, 0.0f);
+    never.castShadowStrength = 0.0f;
+    EXPECT_EQ (maxByteDifference (*unshadowed, *light (never, dabs)), 0) << "without the shadow";
+    setUpShadowCase (r, 0.8f);
+    EXPECT_EQ (maxByteDifference (*finish(), *first), 0) << "with the shadow again";
+    r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+}
+
 TEST_F (DualPassRendererTest, NothingHappensBeforeAFreshPassOrOutsideTheImage)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.4f,

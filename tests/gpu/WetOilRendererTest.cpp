@@ -1,10 +1,15 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/FramebufferHelpers.h"
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageFilter.h"
+#include "gpu/ShaderText.h"
 #include "gpu/SpriteRendererWetOilBrush.h"
 
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
+
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -991,4 +996,122 @@ TEST_F (WetOilRendererTest, DabsFetchingTheDitherHashPaintTheBytesOfDabsWorkingI
     // The dither changes bytes here: without it they differ.
     Undithered undithered (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
     EXPECT_GT (maxByteDifference (*fetched, *paint (undithered)), 0);
+}
+
+namespace
+{
+    /** The wet-oil renderer whose dabs fetch the wet canvas with linear filtering. */
+    struct FilteredWetCanvas : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override
+        {
+            SpriteRendererWetOilBrush::setupUniforms (target, fresh, uniforms);
+            glActiveTexture (GL_TEXTURE7);
+            glBindTexture (GL_TEXTURE_2D, getWetCanvasTexture());
+            setLinearClampSampling();
+            glActiveTexture (GL_TEXTURE4);
+        }
+    };
+
+    /** Draws a texture of random bytes into a framebuffer of its size, every pixel
+        fetching at its centre (its position over the size, as the wet-oil dabs fetch
+        the wet canvas), and returns how many bytes differ from the texture's. */
+    size_t centreFetchDifferences (int width, int height, GLint filter)
+    {
+        const auto bytes = makePatternPixels (width, height, (uint32_t) (width * 7 + height));
+        GLuint texture = 0, target = 0, framebuffer = 0;
+        glActiveTexture (GL_TEXTURE0);
+        glGenTextures (1, &texture);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        setLinearClampSampling();
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        createFramebufferTexture (framebuffer, target, width, height);
+
+        GLProgram program (gpuImageVertexShaderText(),
+                           "precision highp float;\nuniform sampler2D u_texture;\nuniform vec2 u_resolution;\n"
+                           "void main() { gl_FragColor = texture2D (u_texture, gl_FragCoord.xy / u_resolution); }\n");
+        program.addAttribute ("position");
+        program.addAttribute ("inputTextureCoordinate");
+        EXPECT_TRUE (program.link()) << program.fragmentShaderLog();
+        program.use();
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glUniform1i (program.uniformIndex ("u_texture"), 0);
+        glUniform2f (program.uniformIndex ("u_resolution"), (float) width, (float) height);
+        glDisable (GL_BLEND);
+        glViewport (0, 0, width, height);
+        setClientQuadArrays (0, GPUImageFilter::standardQuadVertices(), 1, GPUImageFilter::textureCoordinatesForRotation (0));
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+        glDisableVertexAttribArray (0);
+        glDisableVertexAttribArray (1);
+
+        std::vector<uint8_t> drawn (bytes.size());
+        glPixelStorei (GL_PACK_ALIGNMENT, 1);
+        glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers (1, &framebuffer);
+        glDeleteTextures (1, &target);
+        glDeleteTextures (1, &texture);
+        size_t differing = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            differing += bytes[i] != drawn[i] ? 1 : 0;
+        return differing;
+    }
+}
+
+TEST_F (WetOilRendererTest, FilteredFetchAtAPixelCentreIsTheTexelItself)
+{
+    // The dabs fetch the wet canvas with the nearest texel because a filtered fetch at
+    // the pixel's centre gives that very texel: on every row and column of every size
+    // a pass can have, up to the largest texture (odd sizes, powers of two and one less).
+    GLint widest = 0;
+    glGetIntegerv (GL_MAX_TEXTURE_SIZE, &widest);
+    for (const int size : { 1, 2, 3, 255, 1023, 1024, 1201, 2047, 3000, 4000, 4097, 6000, 8191, 9999, (int) widest - 1, (int) widest })
+    {
+        if (size > widest)
+            continue;
+        for (const GLint filter : { GL_LINEAR, GL_NEAREST })
+        {
+            const char* name = filter == GL_LINEAR ? "linear" : "nearest";
+            EXPECT_EQ (centreFetchDifferences (size, 3, filter), 0u) << size << " wide, " << name;
+            EXPECT_EQ (centreFetchDifferences (3, size, filter), 0u) << size << " tall, " << name;
+        }
+    }
+}
+
+TEST_F (WetOilRendererTest, NearestWetCanvasPaintsTheBytesOfAFilteredOne)
+{
+    // Wet dabs of many sizes and angles, drawn in rounds: each one picks up paint from
+    // the canvas, fetched with the nearest texel and with linear filtering.
+    const int w = 1501, h = 777;
+    SpriteList list;
+    for (int i = 0; i < 600; ++i)
+    {
+        const float x = (float) ((i * 389) % (w + 60)) - 40.0f + 0.37f * (float) (i % 5);
+        const float y = (float) ((i * 211) % (h + 50)) - 30.0f + 0.53f * (float) (i % 3);
+        const uint32_t colour = PackedArgb::fromArgb (255, (uint8_t) (20 + (i * 71) % 230), (uint8_t) ((i * 37) % 255),
+                                                      (uint8_t) (250 - (i * 17) % 210));
+        addDab (list, *atlas, i % 2, x, y, 24.0f + (float) ((i * 13) % 100), colour, 0.29f * (float) i, 0.5f + 0.5f * (float) (i % 2))
+            ->setOptions (0.5f, 0.4f, (float) (i % 4) * 0.25f);
+    }
+    const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness)
+    {
+        r.wetness = wetness;
+        r.wetCanvasRefreshInterval = 4;
+        auto target = makeImage (w, h, 0);
+        r.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        return target;
+    };
+
+    auto nearest = makeRenderer();
+    FilteredWetCanvas filtered (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+    const auto picked = paint (*nearest, 0.6f);
+    EXPECT_EQ (maxByteDifference (*picked, *paint (filtered, 0.6f)), 0);
+    EXPECT_GT (maxByteDifference (*picked, *paint (*makeRenderer(), 0.0f)), 20) << "the dabs pick up wet paint";
 }
