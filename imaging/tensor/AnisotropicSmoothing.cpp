@@ -17,6 +17,11 @@
 #include <memory>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VELMORIA_WALKS_AVX2 1
+ #include <immintrin.h>
+#endif
+
 using cimg_library::CImg;
 
 namespace
@@ -164,6 +169,9 @@ namespace
         const int* gridColumn;
         const std::size_t* gridRowStart;   // per image row: the index of its grid row's first point
         const float* directions;           // per grid point: the step, x and y
+        const std::uint16_t* codes;        // per grid point, for the eight-lane walks: the step's codes u | v << 8
+                                           // (step (code - 128) / 64), one more point allocated
+        const std::int32_t* gridRowStart32; // gridRowStart, for the eight-lane walks
         const std::int32_t* stepCounts;    // per grid point: the steps of its walk (without a mask) ...
         const float* walkLengths;          // ... or its walk length, |direction| * sqrt(2 amplitude) * lengthScale
         const float* walkedAfter;          // the walked length after 0 .. kWalkTable steps
@@ -174,7 +182,227 @@ namespace
         unsigned char* out;                // the output planes, plane bytes apart ...
         std::size_t plane;
         std::uint32_t* outWords;           // ... or, when set, words laid out as the packed ones
+        bool eightLanes;                   // walkRowAvx2 walks the rows (codes and gridRowStart32 set)
     };
+
+#if VELMORIA_WALKS_AVX2
+    /** Whether the processor runs the eight-lane walks. */
+    bool walksHaveAvx2()
+    {
+        static const bool has = __builtin_cpu_supports ("avx2") != 0;
+        return has;
+    }
+
+    #define VELMORIA_AVX2_INLINE __attribute__ ((target ("avx2"), always_inline)) inline
+
+    /** Eight neighbouring walks of one row going in step, as four walkRows lanes go. */
+    template <int NC>
+    struct WalkGroup
+    {
+        static constexpr int kLanes = 8;
+        __m256i home, stepsLeft, samples, sums[NC];
+        __m256 X, Y;
+        int x0;
+        bool anyLong;
+        alignas (32) std::int32_t steps[kLanes];
+        alignas (32) float length[kLanes];
+    };
+
+    /** Starts the walks of pixels x0 .. x0 + 7 of row y: their step counts (or masked
+        lengths) as walkRows reads them. */
+    template <int NC, bool sameGrid>
+    VELMORIA_AVX2_INLINE void startWalkGroup (WalkGroup<NC>& w, const WalkSetup& s, int x0, int y, std::size_t gridRow)
+    {
+        const std::size_t row = (std::size_t) y * (std::size_t) s.W;
+        w.x0 = x0;
+        w.anyLong = false;
+        for (int l = 0; l < WalkGroup<NC>::kLanes; ++l)
+        {
+            const int x = x0 + l;
+            const std::size_t g = gridRow + (sameGrid ? (std::size_t) x : (std::size_t) s.gridColumn[x]);
+            w.length[l] = 0.0f;
+            if (s.mask == nullptr)
+            {
+                w.steps[l] = s.stepCounts[g];
+                if (w.steps[l] == kLongWalk)
+                    w.length[l] = walkLengthOf (s.directions[2 * g], s.directions[2 * g + 1], s.e, s.lengthScale);
+            }
+            else
+            {
+                w.length[l] = ((float) s.mask->pixels[row + (std::size_t) x] / 255.0f) * s.walkLengths[g];
+                w.steps[l] = walkSteps (w.length[l], s.stepLength, s.walkedAfter);
+            }
+            w.anyLong |= w.steps[l] == kLongWalk;
+        }
+        w.home = _mm256_add_epi32 (_mm256_set1_epi32 (x0), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+        w.X = _mm256_cvtepi32_ps (w.home);
+        w.Y = _mm256_set1_ps ((float) y);
+        w.stepsLeft = _mm256_min_epi32 (_mm256_load_si256 (reinterpret_cast<const __m256i*> (w.steps)),
+                                        _mm256_set1_epi32 (kWalkTable));
+        w.samples = _mm256_setzero_si256();
+        for (int c = 0; c < NC; ++c)
+            w.sums[c] = _mm256_setzero_si256();
+    }
+
+    /** One step of the group's walks that have steps left and are in the image; the
+        others stand still. Returns whether a walk has steps left after it. */
+    template <int NC, int kShift, bool sameGrid>
+    VELMORIA_AVX2_INLINE bool stepWalkGroup (WalkGroup<NC>& w, const WalkSetup& s, __m256 maxX, __m256 maxY, __m256i rowY)
+    {
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256i byteMask = _mm256_set1_epi32 (0xff), codeZero = _mm256_set1_epi32 (128);
+        const __m256 inside = _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (w.X, zero, _CMP_GE_OQ), _mm256_cmp_ps (w.X, maxX, _CMP_LE_OQ)),
+                                             _mm256_and_ps (_mm256_cmp_ps (w.Y, zero, _CMP_GE_OQ), _mm256_cmp_ps (w.Y, maxY, _CMP_LE_OQ)));
+        const __m256i go = _mm256_and_si256 (_mm256_cmpgt_epi32 (w.stepsLeft, _mm256_setzero_si256()), _mm256_castps_si256 (inside));
+        const __m256 half = _mm256_set1_ps (0.5f);
+        const __m256i xi = _mm256_blendv_epi8 (w.home, _mm256_cvttps_epi32 (_mm256_add_ps (w.X, half)), go);
+        const __m256i yi = _mm256_blendv_epi8 (rowY, _mm256_cvttps_epi32 (_mm256_add_ps (w.Y, half)), go);
+        const __m256i at = _mm256_add_epi32 (_mm256_mullo_epi32 (yi, _mm256_set1_epi32 (s.W)), xi);
+        __m256i g = at;
+        if (! sameGrid)
+            g = _mm256_add_epi32 (_mm256_i32gather_epi32 (s.gridRowStart32, yi, 4), _mm256_i32gather_epi32 (s.gridColumn, xi, 4));
+        const __m256i code = _mm256_i32gather_epi32 (reinterpret_cast<const int*> (s.codes), g, 2);
+        const __m256i word = _mm256_and_si256 (_mm256_i32gather_epi32 (reinterpret_cast<const int*> (s.packed), at, 4), go);
+        for (int c = 0; c < NC; ++c)
+            w.sums[c] = _mm256_add_epi32 (w.sums[c], _mm256_and_si256 (_mm256_srli_epi32 (word, kShift + 8 * c), byteMask));
+        w.samples = _mm256_sub_epi32 (w.samples, go);
+        const __m256 sixtyFourth = _mm256_set1_ps (1.0f / 64.0f);
+        const __m256 du = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_and_si256 (code, byteMask), codeZero)), sixtyFourth);
+        const __m256 dv = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_and_si256 (_mm256_srli_epi32 (code, 8), byteMask),
+                                                                               codeZero)),
+                                         sixtyFourth);
+        w.X = _mm256_blendv_ps (w.X, _mm256_add_ps (w.X, du), _mm256_castsi256_ps (go));
+        w.Y = _mm256_blendv_ps (w.Y, _mm256_add_ps (w.Y, dv), _mm256_castsi256_ps (go));
+        w.stepsLeft = _mm256_and_si256 (_mm256_sub_epi32 (w.stepsLeft, _mm256_set1_epi32 (1)), go);
+        return _mm256_movemask_epi8 (_mm256_cmpgt_epi32 (w.stepsLeft, _mm256_setzero_si256())) != 0;
+    }
+
+    /** Ends the group's walks: walks longer than the table go on alone as in
+        walkRows, then each pixel adds floor(mean / N) of each channel to its output. */
+    template <int NC, int kShift, bool sameGrid>
+    VELMORIA_AVX2_INLINE void finishWalkGroup (WalkGroup<NC>& w, const WalkSetup& s, int y)
+    {
+        constexpr int kLanes = WalkGroup<NC>::kLanes;
+        const int W = s.W;
+        const std::size_t row = (std::size_t) y * (std::size_t) W;
+        if (w.anyLong)
+        {
+            alignas (32) float Xs[kLanes], Ys[kLanes];
+            alignas (32) std::int32_t counts[kLanes], sumsOf[NC][kLanes];
+            _mm256_store_ps (Xs, w.X);
+            _mm256_store_ps (Ys, w.Y);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (counts), w.samples);
+            for (int c = 0; c < NC; ++c)
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (sumsOf[c]), w.sums[c]);
+            for (int l = 0; l < kLanes; ++l)
+            {
+                if (w.steps[l] != kLongWalk || counts[l] != kWalkTable)
+                    continue;
+                const float length = w.length[l];
+                float walked = s.walkedAfter[kWalkTable];
+                double budget = stepBudget (length, s.stepLength) - (double) kWalkTable;
+                while (length > walked && budget > 0.0 && Xs[l] >= 0.0f && Xs[l] <= s.maxX && Ys[l] >= 0.0f && Ys[l] <= s.maxY)
+                {
+                    const int xi = (int) (Xs[l] + 0.5f), yi = (int) (Ys[l] + 0.5f);
+                    const std::uint32_t word = s.packed[(std::size_t) yi * (std::size_t) W + (std::size_t) xi];
+                    for (int c = 0; c < NC; ++c)
+                        sumsOf[c][l] += (int) ((word >> (kShift + 8 * c)) & 0xffu);
+                    counts[l] += 1;
+                    const std::size_t g = sameGrid ? (std::size_t) yi * (std::size_t) W + (std::size_t) xi
+                                                   : s.gridRowStart[yi] + (std::size_t) s.gridColumn[xi];
+                    Xs[l] += s.directions[2 * g];
+                    Ys[l] += s.directions[2 * g + 1];
+                    walked += s.stepLength;
+                    budget -= 1.0;
+                }
+            }
+            w.samples = _mm256_load_si256 (reinterpret_cast<const __m256i*> (counts));
+            for (int c = 0; c < NC; ++c)
+                w.sums[c] = _mm256_load_si256 (reinterpret_cast<const __m256i*> (sumsOf[c]));
+        }
+
+        // A pixel whose walk takes no sample counts itself. A value's clamp to 0 .. 255
+        // before the truncation gives what walkRows gives.
+        const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps (255.0f), angleCount = _mm256_set1_ps (s.angleCount);
+        const __m256i byteMask = _mm256_set1_epi32 (0xff), one = _mm256_set1_epi32 (1);
+        const std::size_t at = row + (std::size_t) w.x0;
+        const __m256i own = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s.packed + at));
+        const __m256i none = _mm256_cmpeq_epi32 (w.samples, _mm256_setzero_si256());
+        const __m256 count = _mm256_cvtepi32_ps (_mm256_blendv_epi8 (w.samples, one, none));
+        __m256 mean[NC];
+        for (int c = 0; c < NC; ++c)
+        {
+            const __m256i sum = _mm256_blendv_epi8 (w.sums[c], _mm256_and_si256 (_mm256_srli_epi32 (own, kShift + 8 * c), byteMask), none);
+            mean[c] = _mm256_div_ps (_mm256_div_ps (_mm256_cvtepi32_ps (sum), count), angleCount);
+        }
+        if (s.outWords != nullptr)
+        {
+            __m256i* const out = reinterpret_cast<__m256i*> (s.outWords + at);
+            __m256i word = _mm256_loadu_si256 (out);
+            for (int c = 0; c < NC; ++c)
+            {
+                const int shift = kShift + 8 * c;
+                const __m256 value = _mm256_add_ps (_mm256_cvtepi32_ps (_mm256_and_si256 (_mm256_srli_epi32 (word, shift), byteMask)),
+                                                    mean[c]);
+                const __m256i added = _mm256_cvttps_epi32 (_mm256_min_ps (_mm256_max_ps (value, zero), top));
+                word = _mm256_or_si256 (_mm256_andnot_si256 (_mm256_slli_epi32 (byteMask, shift), word), _mm256_slli_epi32 (added, shift));
+            }
+            _mm256_storeu_si256 (out, word);
+        }
+        else
+            for (int c = 0; c < NC; ++c)
+            {
+                unsigned char* const o = s.out + s.plane * (std::size_t) c + at;
+                const __m256i old = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (o)));
+                const __m256 value = _mm256_add_ps (_mm256_cvtepi32_ps (old), mean[c]);
+                alignas (32) std::int32_t added[kLanes];
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (added), _mm256_cvttps_epi32 (_mm256_min_ps (_mm256_max_ps (value, zero), top)));
+                for (int l = 0; l < kLanes; ++l)
+                    o[l] = (unsigned char) added[l];
+            }
+    }
+
+    /** The walks of row y for one angle, eight neighbouring pixels to a group, as
+        walkRows walks them, from x = 0 while eight pixels are left; returns the first
+        x not walked. Each lane does what a walkRows lane does, with the same single
+        precision operations in the same order: a step's codes decode exactly to the
+        direction walkRows reads ((code - 128) / 64 = (code - 128) * 2^-6). A step
+        waits on the gathers of its direction, so kGroups groups go at once to keep
+        the processor busy. Indexes are 32-bit (the caller checks the sizes). */
+    template <int NC, int kShift, bool sameGrid>
+    __attribute__ ((target ("avx2"))) int walkRowAvx2 (const WalkSetup& s, int y)
+    {
+        constexpr int kLanes = WalkGroup<NC>::kLanes, kGroups = 4;
+        const int W = s.W;
+        const __m256 maxX = _mm256_set1_ps (s.maxX), maxY = _mm256_set1_ps (s.maxY);
+        const __m256i rowY = _mm256_set1_epi32 (y);
+        const std::size_t gridRow = sameGrid ? (std::size_t) y * (std::size_t) W : s.gridRowStart[y];
+
+        WalkGroup<NC> groups[kGroups];
+        int x0 = 0;
+        for (; x0 + kGroups * kLanes <= W; x0 += kGroups * kLanes)
+        {
+            for (int k = 0; k < kGroups; ++k)
+                startWalkGroup<NC, sameGrid> (groups[k], s, x0 + k * kLanes, y, gridRow);
+            for (bool more = true; more;)
+            {
+                more = false;
+                for (int k = 0; k < kGroups; ++k)
+                    more |= stepWalkGroup<NC, kShift, sameGrid> (groups[k], s, maxX, maxY, rowY);
+            }
+            for (int k = 0; k < kGroups; ++k)
+                finishWalkGroup<NC, kShift, sameGrid> (groups[k], s, y);
+        }
+        for (; x0 + kLanes <= W; x0 += kLanes)
+        {
+            startWalkGroup<NC, sameGrid> (groups[0], s, x0, y, gridRow);
+            while (stepWalkGroup<NC, kShift, sameGrid> (groups[0], s, maxX, maxY, rowY))
+                ;
+            finishWalkGroup<NC, kShift, sameGrid> (groups[0], s, y);
+        }
+        return x0;
+    }
+#endif
 
     /** The walks of rows firstRow .. endRow - 1 for one angle: each pixel adds
         floor(mean of its walk's samples / N) to its output. NC is the channel count
@@ -206,7 +434,12 @@ namespace
         for (int y = firstRow; y < endRow; ++y)
         {
             const std::size_t row = (std::size_t) y * (std::size_t) W;
-            for (int x0 = 0; x0 < W; x0 += kLanes)
+            int xStart = 0;
+#if VELMORIA_WALKS_AVX2
+            if (s.eightLanes)
+                xStart = walkRowAvx2<NC, kShift, sameGrid> (s, y);
+#endif
+            for (int x0 = xStart; x0 < W; x0 += kLanes)
             {
                 const int lanes = std::min (kLanes, W - x0);
                 float X[kLanes], Y[kLanes], length[kLanes];
@@ -418,10 +651,26 @@ namespace
         for (std::size_t y = 0; y < gridRowStart.size(); ++y)
             gridRowStart[y] = (std::size_t) gridRow[y] * (std::size_t) tw;
 
-        const WalkSetup setup { W, gridColumn.data(), gridRowStart.data(), directions.get(), stepCounts.get(),
-                                walkLengths.get(), walkedAfter.data(), p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
+        // The eight-lane walks index pixels and grid points in 32 bits and read a
+        // step's codes as a 32-bit word: one code more than the points is allocated.
+        bool eightLanes = false;
+#if VELMORIA_WALKS_AVX2
+        eightLanes = walksHaveAvx2() && (std::size_t) W * (std::size_t) H <= (std::size_t) INT32_MAX
+                     && gridPoints + 1 <= (std::size_t) INT32_MAX;
+#endif
+        std::unique_ptr<std::uint16_t[]> codes (eightLanes ? new std::uint16_t[gridPoints + 1] : nullptr);
+        std::vector<std::int32_t> gridRowStart32;
+        if (eightLanes)
+        {
+            codes[gridPoints] = 0;
+            gridRowStart32.assign (gridRowStart.begin(), gridRowStart.end());
+        }
+
+        const WalkSetup setup { W, gridColumn.data(), gridRowStart.data(), directions.get(), codes.get(),
+                                gridRowStart32.data(), stepCounts.get(), walkLengths.get(), walkedAfter.data(),
+                                p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
                                 p.lengthScale, p.mask, packed, shift,
-                                outPlanes, (std::size_t) W * (std::size_t) H, outWords };
+                                outPlanes, (std::size_t) W * (std::size_t) H, outWords, eightLanes };
         const bool sameGrid = tw == W && th == H;
 
         for (float theta = p.theta0; theta < 360.0f; theta += p.angleStep)
@@ -443,6 +692,8 @@ namespace
                     const float du = decode[u & 0xff], dv = decode[v & 0xff];
                     directions[2 * i] = du;
                     directions[2 * i + 1] = dv;
+                    if (eightLanes)
+                        codes[i] = (std::uint16_t) ((u & 0xff) | (v & 0xff) << 8);
                     const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
                     if (p.mask == nullptr)
                         stepCounts[i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
