@@ -183,6 +183,9 @@ namespace
         std::size_t plane;
         std::uint32_t* outWords;           // ... or, when set, words laid out as the packed ones
         bool eightLanes;                   // walkRowAvx2 walks the rows (codes and gridRowStart32 set)
+        bool gridByRatio;                  // the eight-lane walks compute grid points (ratioFor) ...
+        float columnRatio, rowRatio;       // ... column min (trunc (x * columnRatio), tw - 1), row alike
+        int tw, th;
     };
 
 #if VELMORIA_WALKS_AVX2
@@ -246,7 +249,7 @@ namespace
 
     /** One step of the group's walks that have steps left and are in the image; the
         others stand still. Returns whether a walk has steps left after it. */
-    template <int NC, int kShift, bool sameGrid>
+    template <int NC, int kShift, bool sameGrid, bool byRatio>
     VELMORIA_AVX2_INLINE bool stepWalkGroup (WalkGroup<NC>& w, const WalkSetup& s, __m256 maxX, __m256 maxY, __m256i rowY)
     {
         const __m256 zero = _mm256_setzero_ps();
@@ -255,11 +258,32 @@ namespace
                                              _mm256_and_ps (_mm256_cmp_ps (w.Y, zero, _CMP_GE_OQ), _mm256_cmp_ps (w.Y, maxY, _CMP_LE_OQ)));
         const __m256i go = _mm256_and_si256 (_mm256_cmpgt_epi32 (w.stepsLeft, _mm256_setzero_si256()), _mm256_castps_si256 (inside));
         const __m256 half = _mm256_set1_ps (0.5f);
-        const __m256i xi = _mm256_blendv_epi8 (w.home, _mm256_cvttps_epi32 (_mm256_add_ps (w.X, half)), go);
-        const __m256i yi = _mm256_blendv_epi8 (rowY, _mm256_cvttps_epi32 (_mm256_add_ps (w.Y, half)), go);
+        __m256i xi, yi, g;
+        if (byRatio)
+        {
+            // The pixel's grid point from its column and row as whole floats: every
+            // product, truncation and sum here is exact or checked (ratioFor).
+            const __m256 xf = _mm256_blendv_ps (_mm256_cvtepi32_ps (w.home), _mm256_round_ps (_mm256_add_ps (w.X, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                                _mm256_castsi256_ps (go));
+            const __m256 yf = _mm256_blendv_ps (_mm256_cvtepi32_ps (rowY), _mm256_round_ps (_mm256_add_ps (w.Y, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                                _mm256_castsi256_ps (go));
+            const __m256 gx = _mm256_min_ps (_mm256_round_ps (_mm256_mul_ps (xf, _mm256_set1_ps (s.columnRatio)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                             _mm256_set1_ps ((float) (s.tw - 1)));
+            const __m256 gy = _mm256_min_ps (_mm256_round_ps (_mm256_mul_ps (yf, _mm256_set1_ps (s.rowRatio)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                             _mm256_set1_ps ((float) (s.th - 1)));
+            g = _mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (gy, _mm256_set1_ps ((float) s.tw)), gx));
+            xi = _mm256_cvttps_epi32 (xf);
+            yi = _mm256_cvttps_epi32 (yf);
+        }
+        else
+        {
+            xi = _mm256_blendv_epi8 (w.home, _mm256_cvttps_epi32 (_mm256_add_ps (w.X, half)), go);
+            yi = _mm256_blendv_epi8 (rowY, _mm256_cvttps_epi32 (_mm256_add_ps (w.Y, half)), go);
+        }
         const __m256i at = _mm256_add_epi32 (_mm256_mullo_epi32 (yi, _mm256_set1_epi32 (s.W)), xi);
-        __m256i g = at;
-        if (! sameGrid)
+        if (sameGrid)
+            g = at;
+        else if (! byRatio)
             g = _mm256_add_epi32 (_mm256_i32gather_epi32 (s.gridRowStart32, yi, 4), _mm256_i32gather_epi32 (s.gridColumn, xi, 4));
         const __m256i code = _mm256_i32gather_epi32 (reinterpret_cast<const int*> (s.codes), g, 2);
         const __m256i word = _mm256_and_si256 (_mm256_i32gather_epi32 (reinterpret_cast<const int*> (s.packed), at, 4), go);
@@ -369,7 +393,7 @@ namespace
         direction walkRows reads ((code - 128) / 64 = (code - 128) * 2^-6). A step
         waits on the gathers of its direction, so kGroups groups go at once to keep
         the processor busy. Indexes are 32-bit (the caller checks the sizes). */
-    template <int NC, int kShift, bool sameGrid>
+    template <int NC, int kShift, bool sameGrid, bool byRatio>
     __attribute__ ((target ("avx2"))) int walkRowAvx2 (const WalkSetup& s, int y)
     {
         constexpr int kLanes = WalkGroup<NC>::kLanes, kGroups = 4;
@@ -388,7 +412,7 @@ namespace
             {
                 more = false;
                 for (int k = 0; k < kGroups; ++k)
-                    more |= stepWalkGroup<NC, kShift, sameGrid> (groups[k], s, maxX, maxY, rowY);
+                    more |= stepWalkGroup<NC, kShift, sameGrid, byRatio> (groups[k], s, maxX, maxY, rowY);
             }
             for (int k = 0; k < kGroups; ++k)
                 finishWalkGroup<NC, kShift, sameGrid> (groups[k], s, y);
@@ -396,7 +420,7 @@ namespace
         for (; x0 + kLanes <= W; x0 += kLanes)
         {
             startWalkGroup<NC, sameGrid> (groups[0], s, x0, y, gridRow);
-            while (stepWalkGroup<NC, kShift, sameGrid> (groups[0], s, maxX, maxY, rowY))
+            while (stepWalkGroup<NC, kShift, sameGrid, byRatio> (groups[0], s, maxX, maxY, rowY))
                 ;
             finishWalkGroup<NC, kShift, sameGrid> (groups[0], s, y);
         }
@@ -436,8 +460,10 @@ namespace
             const std::size_t row = (std::size_t) y * (std::size_t) W;
             int xStart = 0;
 #if VELMORIA_WALKS_AVX2
-            if (s.eightLanes)
-                xStart = walkRowAvx2<NC, kShift, sameGrid> (s, y);
+            if (s.eightLanes && ! sameGrid && s.gridByRatio)
+                xStart = walkRowAvx2<NC, kShift, false, true> (s, y);
+            else if (s.eightLanes)
+                xStart = walkRowAvx2<NC, kShift, sameGrid, false> (s, y);
 #endif
             for (int x0 = xStart; x0 < W; x0 += kLanes)
             {
@@ -621,6 +647,34 @@ namespace
         return true;
     }
 
+    /** A ratio r for which min (trunc ((float) i * r), gridSize - 1) in single precision
+        is index[i] for every i, tried from gridSize / n up by a few units in the last
+        place; false when none of them is (and when n is too large for its positions
+        to be whole floats). */
+    bool ratioFor (const std::vector<int>& index, int gridSize, float& ratio)
+    {
+        const std::size_t n = index.size();
+        if (n == 0 || n >= ((std::size_t) 1 << 24) || gridSize < 1 || gridSize >= (1 << 24))
+            return false;
+        float r = (float) gridSize / (float) n;
+        for (int attempt = 0; attempt < 8; ++attempt, r = std::nextafter (r, 2.0f * r))
+        {
+            std::size_t i = 0;
+            for (; i < n; ++i)
+            {
+                const float at = std::min (std::trunc ((float) i * r), (float) (gridSize - 1));
+                if ((int) at != index[i])
+                    break;
+            }
+            if (i == n)
+            {
+                ratio = r;
+                return true;
+            }
+        }
+        return false;
+    }
+
     /** Every angle's walks over the packed words (channels 1 to 4 from bit shift on),
         added into the output the setup names (cleared by the caller). */
     void runSmoothing (const SmoothingPlan& p, const std::uint32_t* packed, int shift, int channels,
@@ -666,11 +720,16 @@ namespace
             gridRowStart32.assign (gridRowStart.begin(), gridRowStart.end());
         }
 
+        float columnRatio = 0.0f, rowRatio = 0.0f;
+        const bool gridByRatio = eightLanes && gridPoints < ((std::size_t) 1 << 24)
+                                 && ratioFor (gridColumn, tw, columnRatio) && ratioFor (gridRow, th, rowRatio);
+
         const WalkSetup setup { W, gridColumn.data(), gridRowStart.data(), directions.get(), codes.get(),
                                 gridRowStart32.data(), stepCounts.get(), walkLengths.get(), walkedAfter.data(),
                                 p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
                                 p.lengthScale, p.mask, packed, shift,
-                                outPlanes, (std::size_t) W * (std::size_t) H, outWords, eightLanes };
+                                outPlanes, (std::size_t) W * (std::size_t) H, outWords, eightLanes,
+                                gridByRatio, columnRatio, rowRatio, tw, th };
         const bool sameGrid = tw == W && th == H;
 
         for (float theta = p.theta0; theta < 360.0f; theta += p.angleStep)
