@@ -168,9 +168,8 @@ namespace
         int W;
         const int* gridColumn;
         const std::size_t* gridRowStart;   // per image row: the index of its grid row's first point
-        const float* directions;           // per grid point: the step, x and y
-        const std::uint16_t* codes;        // per grid point, for the eight-lane walks: the step's codes u | v << 8
-                                           // (step (code - 128) / 64), one more point allocated
+        const std::uint16_t* codes;        // per grid point: the step's codes u | v << 8 (one more point allocated)
+        const float* decode;               // a code's step, (code - 128) / 64
         const std::int32_t* gridRowStart32; // gridRowStart, for the eight-lane walks
         const std::int32_t* stepCounts;    // per grid point: the steps of its walk (without a mask) ...
         const float* walkLengths;          // ... or its walk length, |direction| * sqrt(2 amplitude) * lengthScale
@@ -228,7 +227,7 @@ namespace
             {
                 w.steps[l] = s.stepCounts[g];
                 if (w.steps[l] == kLongWalk)
-                    w.length[l] = walkLengthOf (s.directions[2 * g], s.directions[2 * g + 1], s.e, s.lengthScale);
+                    w.length[l] = walkLengthOf (s.decode[s.codes[g] & 0xff], s.decode[s.codes[g] >> 8], s.e, s.lengthScale);
             }
             else
             {
@@ -334,8 +333,8 @@ namespace
                     counts[l] += 1;
                     const std::size_t g = sameGrid ? (std::size_t) yi * (std::size_t) W + (std::size_t) xi
                                                    : s.gridRowStart[yi] + (std::size_t) s.gridColumn[xi];
-                    Xs[l] += s.directions[2 * g];
-                    Ys[l] += s.directions[2 * g + 1];
+                    Xs[l] += s.decode[s.codes[g] & 0xff];
+                    Ys[l] += s.decode[s.codes[g] >> 8];
                     walked += s.stepLength;
                     budget -= 1.0;
                 }
@@ -444,7 +443,8 @@ namespace
         const int W = s.W;
         const int* const gridColumn = s.gridColumn;
         const std::size_t* const gridRowStart = s.gridRowStart;
-        const float* const directions = s.directions;
+        const std::uint16_t* const codes = s.codes;
+        const float* const decode = s.decode;
         const std::uint32_t* const packed = s.packed;
         const float stepLength = s.stepLength, maxX = s.maxX, maxY = s.maxY;
         auto gridAt = [=] (int x, int y) -> std::size_t
@@ -488,8 +488,8 @@ namespace
                         steps = s.stepCounts[gridAt (x, y)];
                         if (steps == kLongWalk)
                         {
-                            const float* step = directions + 2 * gridAt (x, y);
-                            length[l] = walkLengthOf (step[0], step[1], s.e, s.lengthScale);
+                            const std::uint16_t code = codes[gridAt (x, y)];
+                            length[l] = walkLengthOf (decode[code & 0xff], decode[code >> 8], s.e, s.lengthScale);
                         }
                     }
                     else if (l < lanes)
@@ -516,8 +516,8 @@ namespace
                         for (int c = 0; c < NC; ++c)
                             sums[l][c] += channelOf (word, c) & -take;
                         samples[l] += take;
-                        const float* step = directions + 2 * gridAt (xi, yi);
-                        const float movedX = X[l] + step[0], movedY = Y[l] + step[1];
+                        const std::uint16_t code = codes[gridAt (xi, yi)];
+                        const float movedX = X[l] + decode[code & 0xff], movedY = Y[l] + decode[code >> 8];
                         X[l] = go ? movedX : X[l];
                         Y[l] = go ? movedY : Y[l];
                         stepsLeft[l] = go ? stepsLeft[l] - 1 : 0;
@@ -543,9 +543,9 @@ namespace
                         for (int c = 0; c < NC; ++c)
                             sums[l][c] += channelOf (word, c);
                         samples[l] += 1;
-                        const float* step = directions + 2 * gridAt (xi, yi);
-                        X[l] += step[0];
-                        Y[l] += step[1];
+                        const std::uint16_t code = codes[gridAt (xi, yi)];
+                        X[l] += decode[code & 0xff];
+                        Y[l] += decode[code >> 8];
                         walked += stepLength;
                         budget -= 1.0;
                     }
@@ -686,12 +686,6 @@ namespace
         const float* t12 = t11 + gridPoints;
         const float* t22 = t12 + gridPoints;
 
-        // Every point of the directions and of the step counts (without a mask) or the
-        // walk lengths (with one) is written for each angle. The steps are plain floats:
-        // a step reads them without decoding.
-        std::unique_ptr<float[]> directions (new float[2 * gridPoints]);
-        std::unique_ptr<std::int32_t[]> stepCounts (p.mask == nullptr ? new std::int32_t[gridPoints] : nullptr);
-        std::unique_ptr<float[]> walkLengths (p.mask != nullptr ? new float[gridPoints] : nullptr);
         const std::vector<float> walkedAfter = walkedLengths (p.stepLength);
         const bool byResizeRule = p.gridRule == TensorGridRule::nearestResize;
         const std::vector<int> gridColumn = byResizeRule ? nearestGridIndexes (W, tw) : gridIndexes (W, tw);
@@ -712,61 +706,88 @@ namespace
         eightLanes = walksHaveAvx2() && (std::size_t) W * (std::size_t) H <= (std::size_t) INT32_MAX
                      && gridPoints + 1 <= (std::size_t) INT32_MAX;
 #endif
-        std::unique_ptr<std::uint16_t[]> codes (eightLanes ? new std::uint16_t[gridPoints + 1] : nullptr);
         std::vector<std::int32_t> gridRowStart32;
         if (eightLanes)
-        {
-            codes[gridPoints] = 0;
             gridRowStart32.assign (gridRowStart.begin(), gridRowStart.end());
-        }
-
         float columnRatio = 0.0f, rowRatio = 0.0f;
         const bool gridByRatio = eightLanes && gridPoints < ((std::size_t) 1 << 24)
                                  && ratioFor (gridColumn, tw, columnRatio) && ratioFor (gridRow, th, rowRatio);
+        const bool sameGrid = tw == W && th == H;
 
-        const WalkSetup setup { W, gridColumn.data(), gridRowStart.data(), directions.get(), codes.get(),
-                                gridRowStart32.data(), stepCounts.get(), walkLengths.get(), walkedAfter.data(),
+        std::vector<float> angles;
+        for (float theta = p.theta0; theta < 360.0f; theta += p.angleStep)
+            angles.push_back (theta);
+
+        // The angles go a few at a time: each grid point's codes and step counts (without
+        // a mask) or walk lengths (with one) for all of them first, then every row walked
+        // for each of them in turn, while the rows its walks read are at hand. A pixel
+        // still adds the angles in order. At most 32 MB of them (and 64 angles) at once.
+        constexpr std::size_t kMostAngles = 64;
+        const std::size_t perAngle = 2 * (gridPoints + 1) + 4 * gridPoints;
+        const std::size_t atOnce = std::max<std::size_t> (1, std::min ({ angles.size(), kMostAngles, ((std::size_t) 32 << 20) / perAngle }));
+        std::unique_ptr<std::uint16_t[]> codes (new std::uint16_t[atOnce * (gridPoints + 1)]);
+        std::unique_ptr<std::int32_t[]> stepCounts (p.mask == nullptr ? new std::int32_t[atOnce * gridPoints] : nullptr);
+        std::unique_ptr<float[]> walkLengths (p.mask != nullptr ? new float[atOnce * gridPoints] : nullptr);
+
+        std::vector<WalkSetup> setups;
+        for (std::size_t a = 0; a < atOnce; ++a)
+        {
+            codes[a * (gridPoints + 1) + gridPoints] = 0;
+            setups.push_back ({ W, gridColumn.data(), gridRowStart.data(), codes.get() + a * (gridPoints + 1), decode,
+                                gridRowStart32.data(), stepCounts ? stepCounts.get() + a * gridPoints : nullptr,
+                                walkLengths ? walkLengths.get() + a * gridPoints : nullptr, walkedAfter.data(),
                                 p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
                                 p.lengthScale, p.mask, packed, shift,
                                 outPlanes, (std::size_t) W * (std::size_t) H, outWords, eightLanes,
-                                gridByRatio, columnRatio, rowRatio, tw, th };
-        const bool sameGrid = tw == W && th == H;
+                                gridByRatio, columnRatio, rowRatio, tw, th });
+        }
 
-        for (float theta = p.theta0; theta < 360.0f; theta += p.angleStep)
+        for (std::size_t first = 0; first < angles.size(); first += atOnce)
         {
-            const float r = (float) ((double) theta * 3.141592653589793 / 180.0);
-            const float cs = std::cos (r), sn = std::sin (r);
+            const std::size_t count = std::min (atOnce, angles.size() - first);
+            float cs[kMostAngles], sn[kMostAngles];
+            for (std::size_t a = 0; a < count; ++a)
+            {
+                const float r = (float) ((double) angles[first + a] * 3.141592653589793 / 180.0);
+                cs[a] = std::cos (r);
+                sn[a] = std::sin (r);
+            }
 
-            runRowBands (th, tw, [&] (int firstRow, int endRow)
+            const auto rowLength = [count] (int width) { return (int) std::min<long long> ((long long) width * (long long) count, INT32_MAX); };
+            runRowBands (th, rowLength (tw), [&] (int firstRow, int endRow)
             {
                 const std::size_t end = (std::size_t) endRow * (std::size_t) tw;
-                for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
+                for (std::size_t a = 0; a < count; ++a)
                 {
-                    const float vx = t11[i] * cs + t12[i] * sn;
-                    const float vy = t12[i] * cs + t22[i] * sn;
-                    const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
-                    const float k = 1.1f / n;
-                    const int u = (int) (64.0f * (k * vx) + 128.0f);
-                    const int v = (int) (64.0f * (k * vy) + 128.0f);
-                    const float du = decode[u & 0xff], dv = decode[v & 0xff];
-                    directions[2 * i] = du;
-                    directions[2 * i + 1] = dv;
-                    if (eightLanes)
-                        codes[i] = (std::uint16_t) ((u & 0xff) | (v & 0xff) << 8);
-                    const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
-                    if (p.mask == nullptr)
-                        stepCounts[i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
-                    else
-                        walkLengths[i] = walkLength;
+                    std::uint16_t* const code = codes.get() + a * (gridPoints + 1);
+                    for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
+                    {
+                        const float vx = t11[i] * cs[a] + t12[i] * sn[a];
+                        const float vy = t12[i] * cs[a] + t22[i] * sn[a];
+                        const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
+                        const float k = 1.1f / n;
+                        const int u = (int) (64.0f * (k * vx) + 128.0f);
+                        const int v = (int) (64.0f * (k * vy) + 128.0f);
+                        code[i] = (std::uint16_t) ((u & 0xff) | (v & 0xff) << 8);
+                        const float walkLength = walkLengthOf (decode[u & 0xff], decode[v & 0xff], p.e, p.lengthScale);
+                        if (p.mask == nullptr)
+                            stepCounts[a * gridPoints + i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
+                        else
+                            walkLengths[a * gridPoints + i] = walkLength;
+                    }
                 }
             });
 
-            runRowBands (H, W, [&] (int firstRow, int endRow)
+            runRowBands (H, rowLength (W), [&] (int firstRow, int endRow)
             {
-                if (sameGrid)
-                    walkRowsFor<true> (setup, channels, firstRow, endRow);
-                else
-                    walkRowsFor<false> (setup, channels, firstRow, endRow);
+                for (int y = firstRow; y < endRow; ++y)
+                    for (std::size_t a = 0; a < count; ++a)
+                    {
+                        if (sameGrid)
+                            walkRowsFor<true> (setups[a], channels, y, y + 1);
+                        else
+                            walkRowsFor<false> (setups[a], channels, y, y + 1);
+                    }
             });
         }
     }
