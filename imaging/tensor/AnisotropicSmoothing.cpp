@@ -168,8 +168,10 @@ namespace
         int W;
         const int* gridColumn;
         const std::size_t* gridRowStart;   // per image row: the index of its grid row's first point
-        const std::uint16_t* codes;        // per grid point: the step's codes u | v << 8 (one more point allocated)
-        const float* decode;               // a code's step, (code - 128) / 64
+        const std::uint16_t* codes;        // per grid point, with the eight lanes: the step's codes u | v << 8
+                                           // (one more point allocated) ...
+        const float* decode;               // ... a code's step being (code - 128) / 64 ...
+        const float* directions;           // ... or else the step itself, x and y
         const std::int32_t* gridRowStart32; // gridRowStart, for the eight-lane walks
         const std::int32_t* stepCounts;    // per grid point: the steps of its walk (without a mask) ...
         const float* walkLengths;          // ... or its walk length, |direction| * sqrt(2 amplitude) * lengthScale
@@ -436,7 +438,7 @@ namespace
         adding nothing) until the last of its group ends. Each gives the samples it
         gives alone. A walk's steps are counted before it starts (walkSteps): only the
         image's edge can end it earlier. */
-    template <int NC, int kShift, bool sameGrid>
+    template <int NC, int kShift, bool sameGrid, bool coded>
     void walkRows (const WalkSetup& s, int firstRow, int endRow)
     {
         constexpr int kLanes = 4;
@@ -445,6 +447,22 @@ namespace
         const std::size_t* const gridRowStart = s.gridRowStart;
         const std::uint16_t* const codes = s.codes;
         const float* const decode = s.decode;
+        const float* const directions = s.directions;
+        // The step of grid point g: from its codes or as stored.
+        auto stepOf = [=] (std::size_t g, float& du, float& dv)
+        {
+            if (coded)
+            {
+                const std::uint16_t code = codes[g];
+                du = decode[code & 0xff];
+                dv = decode[code >> 8];
+            }
+            else
+            {
+                du = directions[2 * g];
+                dv = directions[2 * g + 1];
+            }
+        };
         const std::uint32_t* const packed = s.packed;
         const float stepLength = s.stepLength, maxX = s.maxX, maxY = s.maxY;
         auto gridAt = [=] (int x, int y) -> std::size_t
@@ -460,9 +478,9 @@ namespace
             const std::size_t row = (std::size_t) y * (std::size_t) W;
             int xStart = 0;
 #if VELMORIA_WALKS_AVX2
-            if (s.eightLanes && ! sameGrid && s.gridByRatio)
+            if (coded && s.eightLanes && ! sameGrid && s.gridByRatio)
                 xStart = walkRowAvx2<NC, kShift, false, true> (s, y);
-            else if (s.eightLanes)
+            else if (coded && s.eightLanes)
                 xStart = walkRowAvx2<NC, kShift, sameGrid, false> (s, y);
 #endif
             for (int x0 = xStart; x0 < W; x0 += kLanes)
@@ -488,8 +506,9 @@ namespace
                         steps = s.stepCounts[gridAt (x, y)];
                         if (steps == kLongWalk)
                         {
-                            const std::uint16_t code = codes[gridAt (x, y)];
-                            length[l] = walkLengthOf (decode[code & 0xff], decode[code >> 8], s.e, s.lengthScale);
+                            float du, dv;
+                            stepOf (gridAt (x, y), du, dv);
+                            length[l] = walkLengthOf (du, dv, s.e, s.lengthScale);
                         }
                     }
                     else if (l < lanes)
@@ -516,8 +535,9 @@ namespace
                         for (int c = 0; c < NC; ++c)
                             sums[l][c] += channelOf (word, c) & -take;
                         samples[l] += take;
-                        const std::uint16_t code = codes[gridAt (xi, yi)];
-                        const float movedX = X[l] + decode[code & 0xff], movedY = Y[l] + decode[code >> 8];
+                        float du, dv;
+                        stepOf (gridAt (xi, yi), du, dv);
+                        const float movedX = X[l] + du, movedY = Y[l] + dv;
                         X[l] = go ? movedX : X[l];
                         Y[l] = go ? movedY : Y[l];
                         stepsLeft[l] = go ? stepsLeft[l] - 1 : 0;
@@ -543,9 +563,10 @@ namespace
                         for (int c = 0; c < NC; ++c)
                             sums[l][c] += channelOf (word, c);
                         samples[l] += 1;
-                        const std::uint16_t code = codes[gridAt (xi, yi)];
-                        X[l] += decode[code & 0xff];
-                        Y[l] += decode[code >> 8];
+                        float du, dv;
+                        stepOf (gridAt (xi, yi), du, dv);
+                        X[l] += du;
+                        Y[l] += dv;
                         walked += stepLength;
                         budget -= 1.0;
                     }
@@ -587,18 +608,27 @@ namespace
         }
     }
 
-    template <bool sameGrid>
+    template <bool sameGrid, bool coded>
     void walkRowsFor (const WalkSetup& s, int channels, int firstRow, int endRow)
     {
         if (s.shift == 8 && channels == 3)
-            return walkRows<3, 8, sameGrid> (s, firstRow, endRow);
+            return walkRows<3, 8, sameGrid, coded> (s, firstRow, endRow);
         switch (channels)
         {
-            case 1: walkRows<1, 0, sameGrid> (s, firstRow, endRow); break;
-            case 2: walkRows<2, 0, sameGrid> (s, firstRow, endRow); break;
-            case 3: walkRows<3, 0, sameGrid> (s, firstRow, endRow); break;
-            default: walkRows<4, 0, sameGrid> (s, firstRow, endRow); break;
+            case 1: walkRows<1, 0, sameGrid, coded> (s, firstRow, endRow); break;
+            case 2: walkRows<2, 0, sameGrid, coded> (s, firstRow, endRow); break;
+            case 3: walkRows<3, 0, sameGrid, coded> (s, firstRow, endRow); break;
+            default: walkRows<4, 0, sameGrid, coded> (s, firstRow, endRow); break;
         }
+    }
+
+    /** walkRowsFor with the setup's kind of field and steps. */
+    void walkRowsOf (const WalkSetup& s, bool sameGrid, int channels, int firstRow, int endRow)
+    {
+        if (s.eightLanes)
+            sameGrid ? walkRowsFor<true, true> (s, channels, firstRow, endRow) : walkRowsFor<false, true> (s, channels, firstRow, endRow);
+        else
+            sameGrid ? walkRowsFor<true, false> (s, channels, firstRow, endRow) : walkRowsFor<false, false> (s, channels, firstRow, endRow);
     }
 
     /** A smoothing's checked arguments: the image and field sizes, the angles and the
@@ -718,22 +748,27 @@ namespace
         for (float theta = p.theta0; theta < 360.0f; theta += p.angleStep)
             angles.push_back (theta);
 
-        // The angles go a few at a time: each grid point's codes and step counts (without
-        // a mask) or walk lengths (with one) for all of them first, then every row walked
-        // for each of them in turn, while the rows its walks read are at hand. A pixel
-        // still adds the angles in order. At most 32 MB of them (and 64 angles) at once.
+        // The angles go a few at a time: each grid point's steps (as codes for the eight
+        // lanes, which gather them, as floats for the others, which then need not decode
+        // them) and step counts (without a mask) or walk lengths (with one) for all of
+        // them first, then every row walked for each of them in turn, while the rows its
+        // walks read are at hand. A pixel still adds the angles in order. At most 32 MB
+        // of them (and 64 angles) at once.
         constexpr std::size_t kMostAngles = 64;
-        const std::size_t perAngle = 2 * (gridPoints + 1) + 4 * gridPoints;
+        const std::size_t perAngle = (eightLanes ? 2 * (gridPoints + 1) : 8 * gridPoints) + 4 * gridPoints;
         const std::size_t atOnce = std::max<std::size_t> (1, std::min ({ angles.size(), kMostAngles, ((std::size_t) 32 << 20) / perAngle }));
-        std::unique_ptr<std::uint16_t[]> codes (new std::uint16_t[atOnce * (gridPoints + 1)]);
+        std::unique_ptr<std::uint16_t[]> codes (eightLanes ? new std::uint16_t[atOnce * (gridPoints + 1)] : nullptr);
+        std::unique_ptr<float[]> directions (eightLanes ? nullptr : new float[atOnce * 2 * gridPoints]);
         std::unique_ptr<std::int32_t[]> stepCounts (p.mask == nullptr ? new std::int32_t[atOnce * gridPoints] : nullptr);
         std::unique_ptr<float[]> walkLengths (p.mask != nullptr ? new float[atOnce * gridPoints] : nullptr);
 
         std::vector<WalkSetup> setups;
         for (std::size_t a = 0; a < atOnce; ++a)
         {
-            codes[a * (gridPoints + 1) + gridPoints] = 0;
-            setups.push_back ({ W, gridColumn.data(), gridRowStart.data(), codes.get() + a * (gridPoints + 1), decode,
+            if (eightLanes)
+                codes[a * (gridPoints + 1) + gridPoints] = 0;
+            setups.push_back ({ W, gridColumn.data(), gridRowStart.data(), eightLanes ? codes.get() + a * (gridPoints + 1) : nullptr,
+                                decode, eightLanes ? nullptr : directions.get() + a * 2 * gridPoints,
                                 gridRowStart32.data(), stepCounts ? stepCounts.get() + a * gridPoints : nullptr,
                                 walkLengths ? walkLengths.get() + a * gridPoints : nullptr, walkedAfter.data(),
                                 p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
@@ -759,7 +794,8 @@ namespace
                 const std::size_t end = (std::size_t) endRow * (std::size_t) tw;
                 for (std::size_t a = 0; a < count; ++a)
                 {
-                    std::uint16_t* const code = codes.get() + a * (gridPoints + 1);
+                    std::uint16_t* const code = eightLanes ? codes.get() + a * (gridPoints + 1) : nullptr;
+                    float* const direction = eightLanes ? nullptr : directions.get() + a * 2 * gridPoints;
                     for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
                     {
                         const float vx = t11[i] * cs[a] + t12[i] * sn[a];
@@ -768,8 +804,15 @@ namespace
                         const float k = 1.1f / n;
                         const int u = (int) (64.0f * (k * vx) + 128.0f);
                         const int v = (int) (64.0f * (k * vy) + 128.0f);
-                        code[i] = (std::uint16_t) ((u & 0xff) | (v & 0xff) << 8);
-                        const float walkLength = walkLengthOf (decode[u & 0xff], decode[v & 0xff], p.e, p.lengthScale);
+                        const float du = decode[u & 0xff], dv = decode[v & 0xff];
+                        if (eightLanes)
+                            code[i] = (std::uint16_t) ((u & 0xff) | (v & 0xff) << 8);
+                        else
+                        {
+                            direction[2 * i] = du;
+                            direction[2 * i + 1] = dv;
+                        }
+                        const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
                         if (p.mask == nullptr)
                             stepCounts[a * gridPoints + i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
                         else
@@ -782,12 +825,7 @@ namespace
             {
                 for (int y = firstRow; y < endRow; ++y)
                     for (std::size_t a = 0; a < count; ++a)
-                    {
-                        if (sameGrid)
-                            walkRowsFor<true> (setups[a], channels, y, y + 1);
-                        else
-                            walkRowsFor<false> (setups[a], channels, y, y + 1);
-                    }
+                        walkRowsOf (setups[a], sameGrid, channels, y, y + 1);
             });
         }
     }
