@@ -11,6 +11,7 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,9 @@ namespace
         resizeNearest (field, width, height);
         return field;
     }
+
+    /** The way the walks go (setTensorWalkPathForTesting). */
+    std::atomic<TensorWalkPath> walkPath { TensorWalkPath::fastest };
 
     /** Walked lengths after 0 .. kWalkTable steps are looked up; a walk with more steps
         than that (kLongWalk) goes on from there counting its walked length itself. */
@@ -733,14 +737,16 @@ namespace
         // step's codes as a 32-bit word: one code more than the points is allocated.
         bool eightLanes = false;
 #if VELMORIA_WALKS_AVX2
-        eightLanes = walksHaveAvx2() && (std::size_t) W * (std::size_t) H <= (std::size_t) INT32_MAX
+        eightLanes = walkPath.load() != TensorWalkPath::fourLanes && walksHaveAvx2()
+                     && (std::size_t) W * (std::size_t) H <= (std::size_t) INT32_MAX
                      && gridPoints + 1 <= (std::size_t) INT32_MAX;
 #endif
         std::vector<std::int32_t> gridRowStart32;
         if (eightLanes)
             gridRowStart32.assign (gridRowStart.begin(), gridRowStart.end());
         float columnRatio = 0.0f, rowRatio = 0.0f;
-        const bool gridByRatio = eightLanes && gridPoints < ((std::size_t) 1 << 24)
+        const bool gridByRatio = eightLanes && walkPath.load() != TensorWalkPath::eightLanesByTables
+                                 && gridPoints < ((std::size_t) 1 << 24)
                                  && ratioFor (gridColumn, tw, columnRatio) && ratioFor (gridRow, th, rowRatio);
         const bool sameGrid = tw == W && th == H;
 
@@ -832,6 +838,11 @@ namespace
 }
 
 //==============================================================================
+void setTensorWalkPathForTesting (TensorWalkPath path)
+{
+    walkPath.store (path);
+}
+
 void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float>& tensors, float amplitude,
                                    float stepLength, float angleStep, float lengthScale, const SxImageAlphaByte* mask,
                                    TensorGridRule gridRule)
