@@ -223,30 +223,44 @@ namespace
     {
         const std::size_t row = (std::size_t) y * (std::size_t) s.W;
         w.x0 = x0;
-        w.anyLong = false;
-        for (int l = 0; l < WalkGroup<NC>::kLanes; ++l)
+        w.home = _mm256_add_epi32 (_mm256_set1_epi32 (x0), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i steps;
+        if (s.mask == nullptr)
         {
-            const int x = x0 + l;
-            const std::size_t g = gridRow + (sameGrid ? (std::size_t) x : (std::size_t) s.gridColumn[x]);
-            w.length[l] = 0.0f;
-            if (s.mask == nullptr)
+            // The step counts of the eight grid points; a walk longer than the table
+            // also needs its length.
+            const __m256i column = sameGrid ? w.home : _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s.gridColumn + x0));
+            const __m256i g = _mm256_add_epi32 (_mm256_set1_epi32 ((int) gridRow), column);
+            steps = _mm256_i32gather_epi32 (s.stepCounts, g, 4);
+            w.anyLong = _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (steps, _mm256_set1_epi32 (kLongWalk))) != 0;
+            if (w.anyLong)
             {
-                w.steps[l] = s.stepCounts[g];
-                if (w.steps[l] == kLongWalk)
-                    w.length[l] = walkLengthOf (s.decode[s.codes[g] & 0xff], s.decode[s.codes[g] >> 8], s.e, s.lengthScale);
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (w.steps), steps);
+                for (int l = 0; l < WalkGroup<NC>::kLanes; ++l)
+                {
+                    const std::size_t at = gridRow + (sameGrid ? (std::size_t) (x0 + l) : (std::size_t) s.gridColumn[x0 + l]);
+                    w.length[l] = w.steps[l] == kLongWalk
+                                    ? walkLengthOf (s.decode[s.codes[at] & 0xff], s.decode[s.codes[at] >> 8], s.e, s.lengthScale)
+                                    : 0.0f;
+                }
             }
-            else
+        }
+        else
+        {
+            w.anyLong = false;
+            for (int l = 0; l < WalkGroup<NC>::kLanes; ++l)
             {
+                const int x = x0 + l;
+                const std::size_t g = gridRow + (sameGrid ? (std::size_t) x : (std::size_t) s.gridColumn[x]);
                 w.length[l] = ((float) s.mask->pixels[row + (std::size_t) x] / 255.0f) * s.walkLengths[g];
                 w.steps[l] = walkSteps (w.length[l], s.stepLength, s.walkedAfter);
+                w.anyLong |= w.steps[l] == kLongWalk;
             }
-            w.anyLong |= w.steps[l] == kLongWalk;
+            steps = _mm256_load_si256 (reinterpret_cast<const __m256i*> (w.steps));
         }
-        w.home = _mm256_add_epi32 (_mm256_set1_epi32 (x0), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
         w.X = _mm256_cvtepi32_ps (w.home);
         w.Y = _mm256_set1_ps ((float) y);
-        w.stepsLeft = _mm256_min_epi32 (_mm256_load_si256 (reinterpret_cast<const __m256i*> (w.steps)),
-                                        _mm256_set1_epi32 (kWalkTable));
+        w.stepsLeft = _mm256_min_epi32 (steps, _mm256_set1_epi32 (kWalkTable));
         w.samples = _mm256_setzero_si256();
         for (int c = 0; c < NC; ++c)
             w.sums[c] = _mm256_setzero_si256();
