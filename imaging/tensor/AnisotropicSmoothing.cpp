@@ -782,6 +782,21 @@ namespace
         std::unique_ptr<std::int32_t[]> stepCounts (p.mask == nullptr ? new std::int32_t[atOnce * gridPoints] : nullptr);
         std::unique_ptr<float[]> walkLengths (p.mask != nullptr ? new float[atOnce * gridPoints] : nullptr);
 
+        // Without a mask a grid point's step count follows from its two codes alone: on
+        // a large field, counted once for each of the 65536 pairs.
+        std::vector<std::int32_t> stepsOfCode;
+        if (p.mask == nullptr && gridPoints * angles.size() >= ((std::size_t) 1 << 18))
+        {
+            stepsOfCode.resize ((std::size_t) 1 << 16);
+            runRowBands (256, 256, [&] (int firstRow, int endRow)
+            {
+                for (int v = firstRow; v < endRow; ++v)
+                    for (int u = 0; u < 256; ++u)
+                        stepsOfCode[(std::size_t) (u | v << 8)] =
+                            walkSteps (walkLengthOf (decode[u], decode[v], p.e, p.lengthScale), p.stepLength, walkedAfter.data());
+            }, 4096);
+        }
+
         std::vector<WalkSetup> setups;
         for (std::size_t a = 0; a < atOnce; ++a)
         {
@@ -832,11 +847,16 @@ namespace
                             direction[2 * i] = du;
                             direction[2 * i + 1] = dv;
                         }
-                        const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
-                        if (p.mask == nullptr)
-                            stepCounts[a * gridPoints + i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
+                        if (! stepsOfCode.empty())
+                            stepCounts[a * gridPoints + i] = stepsOfCode[(std::size_t) ((u & 0xff) | (v & 0xff) << 8)];
                         else
-                            walkLengths[a * gridPoints + i] = walkLength;
+                        {
+                            const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
+                            if (p.mask == nullptr)
+                                stepCounts[a * gridPoints + i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
+                            else
+                                walkLengths[a * gridPoints + i] = walkLength;
+                        }
                     }
                 }
             });
