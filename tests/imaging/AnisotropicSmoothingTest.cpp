@@ -393,7 +393,8 @@ TEST (AnisotropicSmoothing, EveryWalkPathEqualsThePlainWalk)
     // Four lanes, eight lanes reading a coarse field's grid points from tables, and the
     // fastest way (eight lanes computing them): rows of groups of 32, of 8 and a rest,
     // fields of the image's size and coarser by both rules, masks, walks leaving the
-    // image and walks longer than the step table.
+    // image and walks longer than the step table; a field large enough for its step
+    // counts to be looked up by code.
     struct Case { int w, h, tw, th, channels; float amplitude, stepLength, angleStep, lengthScale; bool masked, byResizeRule; };
     const Case cases[] = {
         { 203, 61, 67, 41, 3, 4.0f, 1.1f, 45.0f, 1.7f, true, true },
@@ -402,6 +403,7 @@ TEST (AnisotropicSmoothing, EveryWalkPathEqualsThePlainWalk)
         { 45, 30, 45, 30, 1, 2.0f, 1.1f, 60.0f, 2.0f, true, true },
         { 1400, 3, 350, 3, 1, 2.0f, 0.001f, 180.0f, 0.55f, false, true },
         { 1500, 4, 1500, 4, 1, 2.0f, 1.1f, 180.0f, 600.0f, true, false },
+        { 420, 160, 420, 160, 3, 2.25f, 1.1f, 45.0f, 2.0f, false, false },
     };
     const TensorWalkPath paths[] = { TensorWalkPath::fourLanes, TensorWalkPath::eightLanesByTables, TensorWalkPath::fastest };
     std::uint32_t state = 4242u;
