@@ -455,7 +455,9 @@ namespace
         branches: a walk that has ended stands still (reading a pixel it has seen and
         adding nothing) until the last of its group ends. Each gives the samples it
         gives alone. A walk's steps are counted before it starts (walkSteps): only the
-        image's edge can end it earlier. */
+        image's edge can end it earlier. coded says the steps are read from their codes;
+        with the eight lanes, walkRowAvx2 walks a row's groups of eight first and these
+        lanes the rest. */
     template <int NC, int kShift, bool sameGrid, bool coded>
     void walkRows (const WalkSetup& s, int firstRow, int endRow)
     {
