@@ -11,11 +11,17 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VELMORIA_WALKS_AVX2 1
+ #include <immintrin.h>
+#endif
 
 using cimg_library::CImg;
 
@@ -105,6 +111,9 @@ namespace
         return field;
     }
 
+    /** The way the walks go (setTensorWalkPathForTesting). */
+    std::atomic<TensorWalkPath> walkPath { TensorWalkPath::fastest };
+
     /** Walked lengths after 0 .. kWalkTable steps are looked up; a walk with more steps
         than that (kLongWalk) goes on from there counting its walked length itself. */
     constexpr int kWalkTable = 1024;
@@ -163,7 +172,11 @@ namespace
         int W;
         const int* gridColumn;
         const std::size_t* gridRowStart;   // per image row: the index of its grid row's first point
-        const float* directions;           // per grid point: the step, x and y
+        const std::uint16_t* codes;        // per grid point, with the eight lanes: the step's codes u | v << 8
+                                           // (one more point allocated) ...
+        const float* decode;               // ... a code's step being (code - 128) / 64 ...
+        const float* directions;           // ... or else the step itself, x and y
+        const std::int32_t* gridRowStart32; // gridRowStart, for the eight-lane walks
         const std::int32_t* stepCounts;    // per grid point: the steps of its walk (without a mask) ...
         const float* walkLengths;          // ... or its walk length, |direction| * sqrt(2 amplitude) * lengthScale
         const float* walkedAfter;          // the walked length after 0 .. kWalkTable steps
@@ -174,7 +187,265 @@ namespace
         unsigned char* out;                // the output planes, plane bytes apart ...
         std::size_t plane;
         std::uint32_t* outWords;           // ... or, when set, words laid out as the packed ones
+        bool eightLanes;                   // walkRowAvx2 walks the rows (codes and gridRowStart32 set)
+        bool gridByRatio;                  // the eight-lane walks compute grid points (ratioFor) ...
+        float columnRatio, rowRatio;       // ... column min (trunc (x * columnRatio), tw - 1), row alike
+        int tw, th;
     };
+
+#if VELMORIA_WALKS_AVX2
+    /** Whether the processor runs the eight-lane walks. */
+    bool walksHaveAvx2()
+    {
+        static const bool has = __builtin_cpu_supports ("avx2") != 0;
+        return has;
+    }
+
+    #define VELMORIA_AVX2_INLINE __attribute__ ((target ("avx2"), always_inline)) inline
+
+    /** Eight neighbouring walks of one row going in step, as four walkRows lanes go. */
+    template <int NC>
+    struct WalkGroup
+    {
+        static constexpr int kLanes = 8;
+        __m256i home, stepsLeft, samples, sums[NC];
+        __m256 X, Y;
+        int x0;
+        bool anyLong;
+        alignas (32) std::int32_t steps[kLanes];
+        alignas (32) float length[kLanes];
+    };
+
+    /** Starts the walks of pixels x0 .. x0 + 7 of row y: their step counts (or masked
+        lengths) as walkRows reads them. */
+    template <int NC, bool sameGrid>
+    VELMORIA_AVX2_INLINE void startWalkGroup (WalkGroup<NC>& w, const WalkSetup& s, int x0, int y, std::size_t gridRow)
+    {
+        const std::size_t row = (std::size_t) y * (std::size_t) s.W;
+        w.x0 = x0;
+        w.home = _mm256_add_epi32 (_mm256_set1_epi32 (x0), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i steps;
+        if (s.mask == nullptr)
+        {
+            // The step counts of the eight grid points; a walk longer than the table
+            // also needs its length.
+            const __m256i column = sameGrid ? w.home : _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s.gridColumn + x0));
+            const __m256i g = _mm256_add_epi32 (_mm256_set1_epi32 ((int) gridRow), column);
+            steps = _mm256_i32gather_epi32 (s.stepCounts, g, 4);
+            w.anyLong = _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (steps, _mm256_set1_epi32 (kLongWalk))) != 0;
+            if (w.anyLong)
+            {
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (w.steps), steps);
+                for (int l = 0; l < WalkGroup<NC>::kLanes; ++l)
+                {
+                    const std::size_t at = gridRow + (sameGrid ? (std::size_t) (x0 + l) : (std::size_t) s.gridColumn[x0 + l]);
+                    w.length[l] = w.steps[l] == kLongWalk
+                                    ? walkLengthOf (s.decode[s.codes[at] & 0xff], s.decode[s.codes[at] >> 8], s.e, s.lengthScale)
+                                    : 0.0f;
+                }
+            }
+        }
+        else
+        {
+            w.anyLong = false;
+            for (int l = 0; l < WalkGroup<NC>::kLanes; ++l)
+            {
+                const int x = x0 + l;
+                const std::size_t g = gridRow + (sameGrid ? (std::size_t) x : (std::size_t) s.gridColumn[x]);
+                w.length[l] = ((float) s.mask->pixels[row + (std::size_t) x] / 255.0f) * s.walkLengths[g];
+                w.steps[l] = walkSteps (w.length[l], s.stepLength, s.walkedAfter);
+                w.anyLong |= w.steps[l] == kLongWalk;
+            }
+            steps = _mm256_load_si256 (reinterpret_cast<const __m256i*> (w.steps));
+        }
+        w.X = _mm256_cvtepi32_ps (w.home);
+        w.Y = _mm256_set1_ps ((float) y);
+        w.stepsLeft = _mm256_min_epi32 (steps, _mm256_set1_epi32 (kWalkTable));
+        w.samples = _mm256_setzero_si256();
+        for (int c = 0; c < NC; ++c)
+            w.sums[c] = _mm256_setzero_si256();
+    }
+
+    /** One step of the group's walks that have steps left and are in the image; the
+        others stand still. Returns whether a walk has steps left after it. */
+    template <int NC, int kShift, bool sameGrid, bool byRatio>
+    VELMORIA_AVX2_INLINE bool stepWalkGroup (WalkGroup<NC>& w, const WalkSetup& s, __m256 maxX, __m256 maxY, __m256i rowY)
+    {
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256i byteMask = _mm256_set1_epi32 (0xff), codeZero = _mm256_set1_epi32 (128);
+        const __m256 inside = _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (w.X, zero, _CMP_GE_OQ), _mm256_cmp_ps (w.X, maxX, _CMP_LE_OQ)),
+                                             _mm256_and_ps (_mm256_cmp_ps (w.Y, zero, _CMP_GE_OQ), _mm256_cmp_ps (w.Y, maxY, _CMP_LE_OQ)));
+        const __m256i go = _mm256_and_si256 (_mm256_cmpgt_epi32 (w.stepsLeft, _mm256_setzero_si256()), _mm256_castps_si256 (inside));
+        const __m256 half = _mm256_set1_ps (0.5f);
+        __m256i xi, yi, g;
+        if (byRatio)
+        {
+            // The pixel's grid point from its column and row as whole floats: every
+            // product, truncation and sum here is exact or checked (ratioFor).
+            const __m256 xf = _mm256_blendv_ps (_mm256_cvtepi32_ps (w.home), _mm256_round_ps (_mm256_add_ps (w.X, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                                _mm256_castsi256_ps (go));
+            const __m256 yf = _mm256_blendv_ps (_mm256_cvtepi32_ps (rowY), _mm256_round_ps (_mm256_add_ps (w.Y, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                                _mm256_castsi256_ps (go));
+            const __m256 gx = _mm256_min_ps (_mm256_round_ps (_mm256_mul_ps (xf, _mm256_set1_ps (s.columnRatio)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                             _mm256_set1_ps ((float) (s.tw - 1)));
+            const __m256 gy = _mm256_min_ps (_mm256_round_ps (_mm256_mul_ps (yf, _mm256_set1_ps (s.rowRatio)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                             _mm256_set1_ps ((float) (s.th - 1)));
+            g = _mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (gy, _mm256_set1_ps ((float) s.tw)), gx));
+            xi = _mm256_cvttps_epi32 (xf);
+            yi = _mm256_cvttps_epi32 (yf);
+        }
+        else
+        {
+            xi = _mm256_blendv_epi8 (w.home, _mm256_cvttps_epi32 (_mm256_add_ps (w.X, half)), go);
+            yi = _mm256_blendv_epi8 (rowY, _mm256_cvttps_epi32 (_mm256_add_ps (w.Y, half)), go);
+        }
+        const __m256i at = _mm256_add_epi32 (_mm256_mullo_epi32 (yi, _mm256_set1_epi32 (s.W)), xi);
+        if (sameGrid)
+            g = at;
+        else if (! byRatio)
+            g = _mm256_add_epi32 (_mm256_i32gather_epi32 (s.gridRowStart32, yi, 4), _mm256_i32gather_epi32 (s.gridColumn, xi, 4));
+        const __m256i code = _mm256_i32gather_epi32 (reinterpret_cast<const int*> (s.codes), g, 2);
+        const __m256i word = _mm256_and_si256 (_mm256_i32gather_epi32 (reinterpret_cast<const int*> (s.packed), at, 4), go);
+        for (int c = 0; c < NC; ++c)
+            w.sums[c] = _mm256_add_epi32 (w.sums[c], _mm256_and_si256 (_mm256_srli_epi32 (word, kShift + 8 * c), byteMask));
+        w.samples = _mm256_sub_epi32 (w.samples, go);
+        const __m256 sixtyFourth = _mm256_set1_ps (1.0f / 64.0f);
+        const __m256 du = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_and_si256 (code, byteMask), codeZero)), sixtyFourth);
+        const __m256 dv = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_sub_epi32 (_mm256_and_si256 (_mm256_srli_epi32 (code, 8), byteMask),
+                                                                               codeZero)),
+                                         sixtyFourth);
+        w.X = _mm256_blendv_ps (w.X, _mm256_add_ps (w.X, du), _mm256_castsi256_ps (go));
+        w.Y = _mm256_blendv_ps (w.Y, _mm256_add_ps (w.Y, dv), _mm256_castsi256_ps (go));
+        w.stepsLeft = _mm256_and_si256 (_mm256_sub_epi32 (w.stepsLeft, _mm256_set1_epi32 (1)), go);
+        return _mm256_movemask_epi8 (_mm256_cmpgt_epi32 (w.stepsLeft, _mm256_setzero_si256())) != 0;
+    }
+
+    /** Ends the group's walks: walks longer than the table go on alone as in
+        walkRows, then each pixel adds floor(mean / N) of each channel to its output. */
+    template <int NC, int kShift, bool sameGrid>
+    VELMORIA_AVX2_INLINE void finishWalkGroup (WalkGroup<NC>& w, const WalkSetup& s, int y)
+    {
+        constexpr int kLanes = WalkGroup<NC>::kLanes;
+        const int W = s.W;
+        const std::size_t row = (std::size_t) y * (std::size_t) W;
+        if (w.anyLong)
+        {
+            alignas (32) float Xs[kLanes], Ys[kLanes];
+            alignas (32) std::int32_t counts[kLanes], sumsOf[NC][kLanes];
+            _mm256_store_ps (Xs, w.X);
+            _mm256_store_ps (Ys, w.Y);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (counts), w.samples);
+            for (int c = 0; c < NC; ++c)
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (sumsOf[c]), w.sums[c]);
+            for (int l = 0; l < kLanes; ++l)
+            {
+                if (w.steps[l] != kLongWalk || counts[l] != kWalkTable)
+                    continue;
+                const float length = w.length[l];
+                float walked = s.walkedAfter[kWalkTable];
+                double budget = stepBudget (length, s.stepLength) - (double) kWalkTable;
+                while (length > walked && budget > 0.0 && Xs[l] >= 0.0f && Xs[l] <= s.maxX && Ys[l] >= 0.0f && Ys[l] <= s.maxY)
+                {
+                    const int xi = (int) (Xs[l] + 0.5f), yi = (int) (Ys[l] + 0.5f);
+                    const std::uint32_t word = s.packed[(std::size_t) yi * (std::size_t) W + (std::size_t) xi];
+                    for (int c = 0; c < NC; ++c)
+                        sumsOf[c][l] += (int) ((word >> (kShift + 8 * c)) & 0xffu);
+                    counts[l] += 1;
+                    const std::size_t g = sameGrid ? (std::size_t) yi * (std::size_t) W + (std::size_t) xi
+                                                   : s.gridRowStart[yi] + (std::size_t) s.gridColumn[xi];
+                    Xs[l] += s.decode[s.codes[g] & 0xff];
+                    Ys[l] += s.decode[s.codes[g] >> 8];
+                    walked += s.stepLength;
+                    budget -= 1.0;
+                }
+            }
+            w.samples = _mm256_load_si256 (reinterpret_cast<const __m256i*> (counts));
+            for (int c = 0; c < NC; ++c)
+                w.sums[c] = _mm256_load_si256 (reinterpret_cast<const __m256i*> (sumsOf[c]));
+        }
+
+        // A pixel whose walk takes no sample counts itself. A value's clamp to 0 .. 255
+        // before the truncation gives what walkRows gives.
+        const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps (255.0f), angleCount = _mm256_set1_ps (s.angleCount);
+        const __m256i byteMask = _mm256_set1_epi32 (0xff), one = _mm256_set1_epi32 (1);
+        const std::size_t at = row + (std::size_t) w.x0;
+        const __m256i own = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s.packed + at));
+        const __m256i none = _mm256_cmpeq_epi32 (w.samples, _mm256_setzero_si256());
+        const __m256 count = _mm256_cvtepi32_ps (_mm256_blendv_epi8 (w.samples, one, none));
+        __m256 mean[NC];
+        for (int c = 0; c < NC; ++c)
+        {
+            const __m256i sum = _mm256_blendv_epi8 (w.sums[c], _mm256_and_si256 (_mm256_srli_epi32 (own, kShift + 8 * c), byteMask), none);
+            mean[c] = _mm256_div_ps (_mm256_div_ps (_mm256_cvtepi32_ps (sum), count), angleCount);
+        }
+        if (s.outWords != nullptr)
+        {
+            __m256i* const out = reinterpret_cast<__m256i*> (s.outWords + at);
+            __m256i word = _mm256_loadu_si256 (out);
+            for (int c = 0; c < NC; ++c)
+            {
+                const int shift = kShift + 8 * c;
+                const __m256 value = _mm256_add_ps (_mm256_cvtepi32_ps (_mm256_and_si256 (_mm256_srli_epi32 (word, shift), byteMask)),
+                                                    mean[c]);
+                const __m256i added = _mm256_cvttps_epi32 (_mm256_min_ps (_mm256_max_ps (value, zero), top));
+                word = _mm256_or_si256 (_mm256_andnot_si256 (_mm256_slli_epi32 (byteMask, shift), word), _mm256_slli_epi32 (added, shift));
+            }
+            _mm256_storeu_si256 (out, word);
+        }
+        else
+            for (int c = 0; c < NC; ++c)
+            {
+                unsigned char* const o = s.out + s.plane * (std::size_t) c + at;
+                const __m256i old = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (o)));
+                const __m256 value = _mm256_add_ps (_mm256_cvtepi32_ps (old), mean[c]);
+                alignas (32) std::int32_t added[kLanes];
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (added), _mm256_cvttps_epi32 (_mm256_min_ps (_mm256_max_ps (value, zero), top)));
+                for (int l = 0; l < kLanes; ++l)
+                    o[l] = (unsigned char) added[l];
+            }
+    }
+
+    /** The walks of row y for one angle, eight neighbouring pixels to a group, as
+        walkRows walks them, from x = 0 while eight pixels are left; returns the first
+        x not walked. Each lane does what a walkRows lane does, with the same single
+        precision operations in the same order: a step's codes decode exactly to the
+        direction walkRows reads ((code - 128) / 64 = (code - 128) * 2^-6). A step
+        waits on the gathers of its direction, so kGroups groups go at once to keep
+        the processor busy. Indexes are 32-bit (the caller checks the sizes). */
+    template <int NC, int kShift, bool sameGrid, bool byRatio>
+    __attribute__ ((target ("avx2"))) int walkRowAvx2 (const WalkSetup& s, int y)
+    {
+        constexpr int kLanes = WalkGroup<NC>::kLanes, kGroups = 4;
+        const int W = s.W;
+        const __m256 maxX = _mm256_set1_ps (s.maxX), maxY = _mm256_set1_ps (s.maxY);
+        const __m256i rowY = _mm256_set1_epi32 (y);
+        const std::size_t gridRow = sameGrid ? (std::size_t) y * (std::size_t) W : s.gridRowStart[y];
+
+        WalkGroup<NC> groups[kGroups];
+        int x0 = 0;
+        for (; x0 + kGroups * kLanes <= W; x0 += kGroups * kLanes)
+        {
+            for (int k = 0; k < kGroups; ++k)
+                startWalkGroup<NC, sameGrid> (groups[k], s, x0 + k * kLanes, y, gridRow);
+            for (bool more = true; more;)
+            {
+                more = false;
+                for (int k = 0; k < kGroups; ++k)
+                    more |= stepWalkGroup<NC, kShift, sameGrid, byRatio> (groups[k], s, maxX, maxY, rowY);
+            }
+            for (int k = 0; k < kGroups; ++k)
+                finishWalkGroup<NC, kShift, sameGrid> (groups[k], s, y);
+        }
+        for (; x0 + kLanes <= W; x0 += kLanes)
+        {
+            startWalkGroup<NC, sameGrid> (groups[0], s, x0, y, gridRow);
+            while (stepWalkGroup<NC, kShift, sameGrid, byRatio> (groups[0], s, maxX, maxY, rowY))
+                ;
+            finishWalkGroup<NC, kShift, sameGrid> (groups[0], s, y);
+        }
+        return x0;
+    }
+#endif
 
     /** The walks of rows firstRow .. endRow - 1 for one angle: each pixel adds
         floor(mean of its walk's samples / N) to its output. NC is the channel count
@@ -184,15 +455,34 @@ namespace
         branches: a walk that has ended stands still (reading a pixel it has seen and
         adding nothing) until the last of its group ends. Each gives the samples it
         gives alone. A walk's steps are counted before it starts (walkSteps): only the
-        image's edge can end it earlier. */
-    template <int NC, int kShift, bool sameGrid>
+        image's edge can end it earlier. coded says the steps are read from their codes;
+        with the eight lanes, walkRowAvx2 walks a row's groups of eight first and these
+        lanes the rest. */
+    template <int NC, int kShift, bool sameGrid, bool coded>
     void walkRows (const WalkSetup& s, int firstRow, int endRow)
     {
         constexpr int kLanes = 4;
         const int W = s.W;
         const int* const gridColumn = s.gridColumn;
         const std::size_t* const gridRowStart = s.gridRowStart;
+        const std::uint16_t* const codes = s.codes;
+        const float* const decode = s.decode;
         const float* const directions = s.directions;
+        // The step of grid point g: from its codes or as stored.
+        auto stepOf = [=] (std::size_t g, float& du, float& dv)
+        {
+            if (coded)
+            {
+                const std::uint16_t code = codes[g];
+                du = decode[code & 0xff];
+                dv = decode[code >> 8];
+            }
+            else
+            {
+                du = directions[2 * g];
+                dv = directions[2 * g + 1];
+            }
+        };
         const std::uint32_t* const packed = s.packed;
         const float stepLength = s.stepLength, maxX = s.maxX, maxY = s.maxY;
         auto gridAt = [=] (int x, int y) -> std::size_t
@@ -206,7 +496,14 @@ namespace
         for (int y = firstRow; y < endRow; ++y)
         {
             const std::size_t row = (std::size_t) y * (std::size_t) W;
-            for (int x0 = 0; x0 < W; x0 += kLanes)
+            int xStart = 0;
+#if VELMORIA_WALKS_AVX2
+            if (coded && s.eightLanes && ! sameGrid && s.gridByRatio)
+                xStart = walkRowAvx2<NC, kShift, false, true> (s, y);
+            else if (coded && s.eightLanes)
+                xStart = walkRowAvx2<NC, kShift, sameGrid, false> (s, y);
+#endif
+            for (int x0 = xStart; x0 < W; x0 += kLanes)
             {
                 const int lanes = std::min (kLanes, W - x0);
                 float X[kLanes], Y[kLanes], length[kLanes];
@@ -229,8 +526,9 @@ namespace
                         steps = s.stepCounts[gridAt (x, y)];
                         if (steps == kLongWalk)
                         {
-                            const float* step = directions + 2 * gridAt (x, y);
-                            length[l] = walkLengthOf (step[0], step[1], s.e, s.lengthScale);
+                            float du, dv;
+                            stepOf (gridAt (x, y), du, dv);
+                            length[l] = walkLengthOf (du, dv, s.e, s.lengthScale);
                         }
                     }
                     else if (l < lanes)
@@ -257,8 +555,9 @@ namespace
                         for (int c = 0; c < NC; ++c)
                             sums[l][c] += channelOf (word, c) & -take;
                         samples[l] += take;
-                        const float* step = directions + 2 * gridAt (xi, yi);
-                        const float movedX = X[l] + step[0], movedY = Y[l] + step[1];
+                        float du, dv;
+                        stepOf (gridAt (xi, yi), du, dv);
+                        const float movedX = X[l] + du, movedY = Y[l] + dv;
                         X[l] = go ? movedX : X[l];
                         Y[l] = go ? movedY : Y[l];
                         stepsLeft[l] = go ? stepsLeft[l] - 1 : 0;
@@ -284,9 +583,10 @@ namespace
                         for (int c = 0; c < NC; ++c)
                             sums[l][c] += channelOf (word, c);
                         samples[l] += 1;
-                        const float* step = directions + 2 * gridAt (xi, yi);
-                        X[l] += step[0];
-                        Y[l] += step[1];
+                        float du, dv;
+                        stepOf (gridAt (xi, yi), du, dv);
+                        X[l] += du;
+                        Y[l] += dv;
                         walked += stepLength;
                         budget -= 1.0;
                     }
@@ -328,18 +628,27 @@ namespace
         }
     }
 
-    template <bool sameGrid>
+    template <bool sameGrid, bool coded>
     void walkRowsFor (const WalkSetup& s, int channels, int firstRow, int endRow)
     {
         if (s.shift == 8 && channels == 3)
-            return walkRows<3, 8, sameGrid> (s, firstRow, endRow);
+            return walkRows<3, 8, sameGrid, coded> (s, firstRow, endRow);
         switch (channels)
         {
-            case 1: walkRows<1, 0, sameGrid> (s, firstRow, endRow); break;
-            case 2: walkRows<2, 0, sameGrid> (s, firstRow, endRow); break;
-            case 3: walkRows<3, 0, sameGrid> (s, firstRow, endRow); break;
-            default: walkRows<4, 0, sameGrid> (s, firstRow, endRow); break;
+            case 1: walkRows<1, 0, sameGrid, coded> (s, firstRow, endRow); break;
+            case 2: walkRows<2, 0, sameGrid, coded> (s, firstRow, endRow); break;
+            case 3: walkRows<3, 0, sameGrid, coded> (s, firstRow, endRow); break;
+            default: walkRows<4, 0, sameGrid, coded> (s, firstRow, endRow); break;
         }
+    }
+
+    /** walkRowsFor with the setup's kind of field and steps. */
+    void walkRowsOf (const WalkSetup& s, bool sameGrid, int channels, int firstRow, int endRow)
+    {
+        if (s.eightLanes)
+            sameGrid ? walkRowsFor<true, true> (s, channels, firstRow, endRow) : walkRowsFor<false, true> (s, channels, firstRow, endRow);
+        else
+            sameGrid ? walkRowsFor<true, false> (s, channels, firstRow, endRow) : walkRowsFor<false, false> (s, channels, firstRow, endRow);
     }
 
     /** A smoothing's checked arguments: the image and field sizes, the angles and the
@@ -388,6 +697,34 @@ namespace
         return true;
     }
 
+    /** A ratio r for which min (trunc ((float) i * r), gridSize - 1) in single precision
+        is index[i] for every i, tried from gridSize / n up by a few units in the last
+        place; false when none of them is (and when n is too large for its positions
+        to be whole floats). */
+    bool ratioFor (const std::vector<int>& index, int gridSize, float& ratio)
+    {
+        const std::size_t n = index.size();
+        if (n == 0 || n >= ((std::size_t) 1 << 24) || gridSize < 1 || gridSize >= (1 << 24))
+            return false;
+        float r = (float) gridSize / (float) n;
+        for (int attempt = 0; attempt < 8; ++attempt, r = std::nextafter (r, 2.0f * r))
+        {
+            std::size_t i = 0;
+            for (; i < n; ++i)
+            {
+                const float at = std::min (std::trunc ((float) i * r), (float) (gridSize - 1));
+                if ((int) at != index[i])
+                    break;
+            }
+            if (i == n)
+            {
+                ratio = r;
+                return true;
+            }
+        }
+        return false;
+    }
+
     /** Every angle's walks over the packed words (channels 1 to 4 from bit shift on),
         added into the output the setup names (cleared by the caller). */
     void runSmoothing (const SmoothingPlan& p, const std::uint32_t* packed, int shift, int channels,
@@ -399,12 +736,6 @@ namespace
         const float* t12 = t11 + gridPoints;
         const float* t22 = t12 + gridPoints;
 
-        // Every point of the directions and of the step counts (without a mask) or the
-        // walk lengths (with one) is written for each angle. The steps are plain floats:
-        // a step reads them without decoding.
-        std::unique_ptr<float[]> directions (new float[2 * gridPoints]);
-        std::unique_ptr<std::int32_t[]> stepCounts (p.mask == nullptr ? new std::int32_t[gridPoints] : nullptr);
-        std::unique_ptr<float[]> walkLengths (p.mask != nullptr ? new float[gridPoints] : nullptr);
         const std::vector<float> walkedAfter = walkedLengths (p.stepLength);
         const bool byResizeRule = p.gridRule == TensorGridRule::nearestResize;
         const std::vector<int> gridColumn = byResizeRule ? nearestGridIndexes (W, tw) : gridIndexes (W, tw);
@@ -418,51 +749,136 @@ namespace
         for (std::size_t y = 0; y < gridRowStart.size(); ++y)
             gridRowStart[y] = (std::size_t) gridRow[y] * (std::size_t) tw;
 
-        const WalkSetup setup { W, gridColumn.data(), gridRowStart.data(), directions.get(), stepCounts.get(),
-                                walkLengths.get(), walkedAfter.data(), p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
-                                p.lengthScale, p.mask, packed, shift,
-                                outPlanes, (std::size_t) W * (std::size_t) H, outWords };
+        // The eight-lane walks index pixels and grid points in 32 bits and read a
+        // step's codes as a 32-bit word: one code more than the points is allocated.
+        bool eightLanes = false;
+#if VELMORIA_WALKS_AVX2
+        eightLanes = walkPath.load() != TensorWalkPath::fourLanes && walksHaveAvx2()
+                     && (std::size_t) W * (std::size_t) H <= (std::size_t) INT32_MAX
+                     && gridPoints + 1 <= (std::size_t) INT32_MAX;
+#endif
+        std::vector<std::int32_t> gridRowStart32;
+        if (eightLanes)
+            gridRowStart32.assign (gridRowStart.begin(), gridRowStart.end());
+        float columnRatio = 0.0f, rowRatio = 0.0f;
+        const bool gridByRatio = eightLanes && walkPath.load() != TensorWalkPath::eightLanesByTables
+                                 && gridPoints < ((std::size_t) 1 << 24)
+                                 && ratioFor (gridColumn, tw, columnRatio) && ratioFor (gridRow, th, rowRatio);
         const bool sameGrid = tw == W && th == H;
 
+        std::vector<float> angles;
         for (float theta = p.theta0; theta < 360.0f; theta += p.angleStep)
-        {
-            const float r = (float) ((double) theta * 3.141592653589793 / 180.0);
-            const float cs = std::cos (r), sn = std::sin (r);
+            angles.push_back (theta);
 
-            runRowBands (th, tw, [&] (int firstRow, int endRow)
+        // The angles go a few at a time: each grid point's steps (as codes for the eight
+        // lanes, which gather them, as floats for the others, which then need not decode
+        // them) and step counts (without a mask) or walk lengths (with one) for all of
+        // them first, then every row walked for each of them in turn, while the rows its
+        // walks read are at hand. A pixel still adds the angles in order. At most 32 MB
+        // of them (and 64 angles) at once.
+        constexpr std::size_t kMostAngles = 64;
+        const std::size_t perAngle = (eightLanes ? 2 * (gridPoints + 1) : 8 * gridPoints) + 4 * gridPoints;
+        const std::size_t atOnce = std::max<std::size_t> (1, std::min ({ angles.size(), kMostAngles, ((std::size_t) 32 << 20) / perAngle }));
+        std::unique_ptr<std::uint16_t[]> codes (eightLanes ? new std::uint16_t[atOnce * (gridPoints + 1)] : nullptr);
+        std::unique_ptr<float[]> directions (eightLanes ? nullptr : new float[atOnce * 2 * gridPoints]);
+        std::unique_ptr<std::int32_t[]> stepCounts (p.mask == nullptr ? new std::int32_t[atOnce * gridPoints] : nullptr);
+        std::unique_ptr<float[]> walkLengths (p.mask != nullptr ? new float[atOnce * gridPoints] : nullptr);
+
+        // Without a mask a grid point's step count follows from its two codes alone: on
+        // a large field, counted once for each of the 65536 pairs.
+        std::vector<std::int32_t> stepsOfCode;
+        if (p.mask == nullptr && gridPoints * angles.size() >= ((std::size_t) 1 << 18))
+        {
+            stepsOfCode.resize ((std::size_t) 1 << 16);
+            runRowBands (256, 256, [&] (int firstRow, int endRow)
+            {
+                for (int v = firstRow; v < endRow; ++v)
+                    for (int u = 0; u < 256; ++u)
+                        stepsOfCode[(std::size_t) (u | v << 8)] =
+                            walkSteps (walkLengthOf (decode[u], decode[v], p.e, p.lengthScale), p.stepLength, walkedAfter.data());
+            }, 4096);
+        }
+
+        std::vector<WalkSetup> setups;
+        for (std::size_t a = 0; a < atOnce; ++a)
+        {
+            if (eightLanes)
+                codes[a * (gridPoints + 1) + gridPoints] = 0;
+            setups.push_back ({ W, gridColumn.data(), gridRowStart.data(), eightLanes ? codes.get() + a * (gridPoints + 1) : nullptr,
+                                decode, eightLanes ? nullptr : directions.get() + a * 2 * gridPoints,
+                                gridRowStart32.data(), stepCounts ? stepCounts.get() + a * gridPoints : nullptr,
+                                walkLengths ? walkLengths.get() + a * gridPoints : nullptr, walkedAfter.data(),
+                                p.stepLength, p.angleCount, (float) (W - 1), (float) (H - 1), p.e,
+                                p.lengthScale, p.mask, packed, shift,
+                                outPlanes, (std::size_t) W * (std::size_t) H, outWords, eightLanes,
+                                gridByRatio, columnRatio, rowRatio, tw, th });
+        }
+
+        for (std::size_t first = 0; first < angles.size(); first += atOnce)
+        {
+            const std::size_t count = std::min (atOnce, angles.size() - first);
+            float cs[kMostAngles], sn[kMostAngles];
+            for (std::size_t a = 0; a < count; ++a)
+            {
+                const float r = (float) ((double) angles[first + a] * 3.141592653589793 / 180.0);
+                cs[a] = std::cos (r);
+                sn[a] = std::sin (r);
+            }
+
+            const auto rowLength = [count] (int width) { return (int) std::min<long long> ((long long) width * (long long) count, INT32_MAX); };
+            runRowBands (th, rowLength (tw), [&] (int firstRow, int endRow)
             {
                 const std::size_t end = (std::size_t) endRow * (std::size_t) tw;
-                for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
+                for (std::size_t a = 0; a < count; ++a)
                 {
-                    const float vx = t11[i] * cs + t12[i] * sn;
-                    const float vy = t12[i] * cs + t22[i] * sn;
-                    const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
-                    const float k = 1.1f / n;
-                    const int u = (int) (64.0f * (k * vx) + 128.0f);
-                    const int v = (int) (64.0f * (k * vy) + 128.0f);
-                    const float du = decode[u & 0xff], dv = decode[v & 0xff];
-                    directions[2 * i] = du;
-                    directions[2 * i + 1] = dv;
-                    const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
-                    if (p.mask == nullptr)
-                        stepCounts[i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
-                    else
-                        walkLengths[i] = walkLength;
+                    std::uint16_t* const code = eightLanes ? codes.get() + a * (gridPoints + 1) : nullptr;
+                    float* const direction = eightLanes ? nullptr : directions.get() + a * 2 * gridPoints;
+                    for (std::size_t i = (std::size_t) firstRow * (std::size_t) tw; i < end; ++i)
+                    {
+                        const float vx = t11[i] * cs[a] + t12[i] * sn[a];
+                        const float vy = t12[i] * cs[a] + t22[i] * sn[a];
+                        const float n = (float) std::sqrt ((double) (vx * vx + 1e-5f + vy * vy));
+                        const float k = 1.1f / n;
+                        const int u = (int) (64.0f * (k * vx) + 128.0f);
+                        const int v = (int) (64.0f * (k * vy) + 128.0f);
+                        const float du = decode[u & 0xff], dv = decode[v & 0xff];
+                        if (eightLanes)
+                            code[i] = (std::uint16_t) ((u & 0xff) | (v & 0xff) << 8);
+                        else
+                        {
+                            direction[2 * i] = du;
+                            direction[2 * i + 1] = dv;
+                        }
+                        if (! stepsOfCode.empty())
+                            stepCounts[a * gridPoints + i] = stepsOfCode[(std::size_t) ((u & 0xff) | (v & 0xff) << 8)];
+                        else
+                        {
+                            const float walkLength = walkLengthOf (du, dv, p.e, p.lengthScale);
+                            if (p.mask == nullptr)
+                                stepCounts[a * gridPoints + i] = walkSteps (walkLength, p.stepLength, walkedAfter.data());
+                            else
+                                walkLengths[a * gridPoints + i] = walkLength;
+                        }
+                    }
                 }
             });
 
-            runRowBands (H, W, [&] (int firstRow, int endRow)
+            runRowBands (H, rowLength (W), [&] (int firstRow, int endRow)
             {
-                if (sameGrid)
-                    walkRowsFor<true> (setup, channels, firstRow, endRow);
-                else
-                    walkRowsFor<false> (setup, channels, firstRow, endRow);
+                for (int y = firstRow; y < endRow; ++y)
+                    for (std::size_t a = 0; a < count; ++a)
+                        walkRowsOf (setups[a], sameGrid, channels, y, y + 1);
             });
         }
     }
 }
 
 //==============================================================================
+void setTensorWalkPathForTesting (TensorWalkPath path)
+{
+    walkPath.store (path);
+}
+
 void smoothPlanesAlongTensorField (CImg<unsigned char>& planes, const CImg<float>& tensors, float amplitude,
                                    float stepLength, float angleStep, float lengthScale, const SxImageAlphaByte* mask,
                                    TensorGridRule gridRule)

@@ -41,6 +41,16 @@ void smoothPlanesAlongTensorField (cimg_library::CImg<unsigned char>& planes, co
                                    float amplitude, float stepLength, float angleStep, float lengthScale,
                                    const SxImageAlphaByte* mask = nullptr, TensorGridRule gridRule = TensorGridRule::scaled);
 
+/** The ways the walks above can go, all giving the same bytes: the fastest the
+    processor allows (eight lanes at a time with AVX2, a coarse field's grid points
+    computed when checked ratios give them), four lanes at a time, or eight lanes
+    reading a coarse field's grid points from its index tables. */
+enum class TensorWalkPath { fastest, fourLanes, eightLanesByTables };
+
+/** Sets the way the walks of later smoothings go, for tests that compare them (eight
+    lanes fall back to four without AVX2). */
+void setTensorWalkPathForTesting (TensorWalkPath path);
+
 /** The edge tensors of an alpha image at its own size: CImg diffusion tensors of the
     unnormalised values with sharpness 0, anisotropy 1, gradient blur m and tensor
     blur 1.1 m, m = max(width, height) / 1024. */

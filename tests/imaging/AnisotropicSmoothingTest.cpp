@@ -387,3 +387,75 @@ TEST (AnisotropicSmoothing, LongWalksAndTinyStepLengthsEqualThePlainWalk)
         EXPECT_FALSE (smoothed == planes) << "nothing was smoothed";
     }
 }
+
+TEST (AnisotropicSmoothing, EveryWalkPathEqualsThePlainWalk)
+{
+    // Four lanes, eight lanes reading a coarse field's grid points from tables, and the
+    // fastest way (eight lanes computing them): rows of groups of 32, of 8 and a rest,
+    // fields of the image's size and coarser by both rules, masks, walks leaving the
+    // image and walks longer than the step table; a field large enough for its step
+    // counts to be looked up by code.
+    struct Case { int w, h, tw, th, channels; float amplitude, stepLength, angleStep, lengthScale; bool masked, byResizeRule; };
+    const Case cases[] = {
+        { 203, 61, 67, 41, 3, 4.0f, 1.1f, 45.0f, 1.7f, true, true },
+        { 333, 40, 333, 40, 2, 2.25f, 1.1f, 60.0f, 2.6f, false, false },
+        { 77, 50, 30, 20, 4, 9.0f, 1.1f, 90.0f, 1.0f, false, false },
+        { 45, 30, 45, 30, 1, 2.0f, 1.1f, 60.0f, 2.0f, true, true },
+        { 1400, 3, 350, 3, 1, 2.0f, 0.001f, 180.0f, 0.55f, false, true },
+        { 1500, 4, 1500, 4, 1, 2.0f, 1.1f, 180.0f, 600.0f, true, false },
+        { 420, 160, 420, 160, 3, 2.25f, 1.1f, 45.0f, 2.0f, false, false },
+    };
+    const TensorWalkPath paths[] = { TensorWalkPath::fourLanes, TensorWalkPath::eightLanesByTables, TensorWalkPath::fastest };
+    std::uint32_t state = 4242u;
+    const auto next = [&state] { state = state * 1664525u + 1013904223u; return state >> 8; };
+    for (const auto& c : cases)
+    {
+        const bool straight = c.h <= 4;   // the long walks go along x, close to the identity
+        CImg<float> field ((unsigned) c.tw, (unsigned) c.th, 1, 3);
+        cimg_forXY (field, x, y)
+        {
+            const float a = straight ? 1.0f + (float) (next() % 100) / 1000.0f : (float) (next() % 1000) / 500.0f;
+            const float b = straight ? 1.0f : (float) (next() % 1000) / 1000.0f;
+            const float angle = straight ? 0.0f : (float) (next() % 6283) / 1000.0f, cs = std::cos (angle), sn = std::sin (angle);
+            field (x, y, 0, 0) = a * cs * cs + b * sn * sn;
+            field (x, y, 0, 1) = straight ? 0.0f : (a - b) * cs * sn;
+            field (x, y, 0, 2) = a * sn * sn + b * cs * cs;
+        }
+        CImg<unsigned char> planes ((unsigned) c.w, (unsigned) c.h, 1, (unsigned) c.channels);
+        cimg_for (planes, p, unsigned char) *p = (unsigned char) (next() & 0xff);
+        auto mask = constantAlpha (c.w, c.h, 255);
+        for (int i = 0; i < c.w * c.h; ++i)
+            mask->pixels[i] = (std::uint8_t) (i % 5 == 0 ? 0 : i % 7 == 0 ? 255 : next() & 0xff);
+        const SxImageAlphaByte* maskUsed = c.masked ? mask.get() : nullptr;
+        const auto rule = c.byResizeRule ? TensorGridRule::nearestResize : TensorGridRule::scaled;
+        const auto expected = plainSmoothing (planes, field, c.amplitude, c.stepLength, c.angleStep, c.lengthScale,
+                                              maskUsed, c.byResizeRule);
+        ASSERT_FALSE (expected == planes) << "nothing was smoothed";
+
+        for (const auto path : paths)
+        {
+            setTensorWalkPathForTesting (path);
+            CImg<unsigned char> smoothed (planes);
+            smoothPlanesAlongTensorField (smoothed, field, c.amplitude, c.stepLength, c.angleStep, c.lengthScale,
+                                          maskUsed, rule);
+            EXPECT_TRUE (smoothed == expected) << c.w << "x" << c.h << ", path " << (int) path;
+            if (c.channels != 3)
+                continue;
+            auto image = blankRgba (c.w, c.h);
+            cimg_forXY (planes, x, y)
+                image->pixels[y * c.w + x] = PackedArgb::fromArgb ((std::uint8_t) (x + y), planes (x, y, 0, 0),
+                                                                   planes (x, y, 0, 1), planes (x, y, 0, 2));
+            smoothAnisotropic (*image, c.amplitude, c.stepLength, c.angleStep, c.lengthScale, &field, maskUsed, rule);
+            int wrong = 0;
+            cimg_forXY (planes, x, y)
+            {
+                const auto w = image->pixels[y * c.w + x];
+                wrong += byteOf (w, 0) != ((x + y) & 0xff);
+                for (int k = 0; k < 3; ++k)
+                    wrong += byteOf (w, k + 1) != expected (x, y, 0, k);
+            }
+            EXPECT_EQ (wrong, 0) << c.w << "x" << c.h << " RGBA, path " << (int) path;
+        }
+        setTensorWalkPathForTesting (TensorWalkPath::fastest);
+    }
+}
