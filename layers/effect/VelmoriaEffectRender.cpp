@@ -422,8 +422,24 @@ void VelmoriaEffect::render (const RenderRequest& request)
 
     sheetPhase.reset();
 
+    // Relief. It is drawn before the colour: its pass hands its framebuffer back to the
+    // pool, where the colour pass, which keeps its own for the manual dabs, takes it up
+    // instead of making a second one of the full size. The relief starts the shared
+    // generator afresh and the colour passes draw nothing from it, so the generator
+    // ends in the same state either way.
+    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: depth");
+    seedSharedRandom ((int) (std::round (seed) + 1000));
+    {
+        std::vector<Sprite*> dabPointers;
+        dabPointers.reserve (dabs.sprites.size());
+        for (auto& d : dabs.sprites)
+            dabPointers.push_back (d.get());
+        paintDepthPass (*strokeImage, dabPointers, *brushSheet, request, -1);
+    }
+    dabPhase.reset();
+
     // The first pass draws nothing: it sets the target and the textures up.
-    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
     spriteRenderer->setReservedFlag1 (true);
     SpriteList none;
     spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
@@ -431,18 +447,6 @@ void VelmoriaEffect::render (const RenderRequest& request)
     dabPhase.reset();   // the set-up ends before the pass begins, or the report nests them
     dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
     spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
-
-    dabPhase.reset();
-
-    // Relief.
-    dabPhase = std::make_unique<ScopedPhase> ("dab pass: depth");
-    seedSharedRandom ((int) (std::round (seed) + 1000));
-    std::vector<Sprite*> dabPointers;
-    dabPointers.reserve (dabs.sprites.size());
-    for (auto& d : dabs.sprites)
-        dabPointers.push_back (d.get());
-    paintDepthPass (*strokeImage, dabPointers, *brushSheet, request, -1);
-    dabPointers.clear();
     dabs.sprites.clear();
 
     dabPhase.reset();
