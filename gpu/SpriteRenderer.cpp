@@ -678,6 +678,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     sizeScale = (float) std::max (width, height) / 1024.0f;
 
     // Framebuffer.
+    bool clearedStart = false;   // cleared to 0 at the start of this pass
     if (fresh || framebuffer == 0)
     {
         glActiveTexture (GL_TEXTURE0);
@@ -707,6 +708,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
             glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
             glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
             glClear (GL_COLOR_BUFFER_BIT);
+            clearedStart = true;
         }
     }
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
@@ -780,7 +782,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         else
             sheets.deleteTextures();
     }
-    readBack (*target, width, height, dirty, colourMode, releaseAfter);
+    readBack (*target, width, height, dirty, colourMode, releaseAfter, clearedStart);
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (releaseAfter)
@@ -795,12 +797,16 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
 }
 
 void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty,
-                               bool colourMode, bool releaseAfter)
+                               bool colourMode, bool releaseAfter, bool clearedOutsideDirty)
 {
     width = std::min (width, target.width);
     height = std::min (height, target.height);
     if (colourMode && releaseAfter)
     {
+        // Outside the dabs' rectangle a framebuffer cleared at the start of the pass still
+        // holds 0: only the rectangle is read.
+        if (readFramebufferDividing (framebuffer, width, height, target, clearedOutsideDirty ? &dirty : nullptr))
+            return;
         if (width == target.width && height == target.height)
             readTextureIntoImage (framebuffer, targetTexture, target);
         else if (SxRef<SxImageRgbaBytes> part { SxImageRgbaBytes::tryCreateBlank (width, height) })

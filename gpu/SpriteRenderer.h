@@ -246,7 +246,7 @@ private:
                   SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase,
                   const StrokePoint& tileOffset, bool withDefaultBrush);
     void readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty, bool colourMode,
-                   bool releaseAfter);
+                   bool releaseAfter, bool clearedOutsideDirty);
 
     bool reuseFramebuffer (int width, int height);
     /** Hands the framebuffer and its texture to the pool (deletes them when they are of
