@@ -338,6 +338,19 @@ unsigned int SpriteRenderer::makeTexture (int unit, int width, int height, const
     return tex;
 }
 
+unsigned int SpriteRenderer::makeLuminanceTexture (int unit, int width, int height, const void* bytes)
+{
+    glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+    GLuint tex = 0;
+    glGenTextures (1, &tex);
+    glBindTexture (GL_TEXTURE_2D, tex);
+    setLinearClampSampling();
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, bytes);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    return tex;
+}
+
 void SpriteRenderer::deleteTextureName (unsigned int& name) { deleteTexture (name); }
 
 void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuffer (name); }
