@@ -9,7 +9,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -311,4 +313,84 @@ TEST_F (PaintedDabRenderersTest, PhotoOfAnotherSizeThanTheTargetIsReadLinear)
     auto fitting = makeImage (40, 30, 0);
     renderer.render (fitting.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
     EXPECT_EQ (renderer.photoFilters(), std::make_pair (GL_NEAREST, GL_NEAREST));
+}
+
+namespace
+{
+    /** The two-colour renderer with its canvas grain and fade as RGBA textures: the canvas
+        byte in red, green and blue over opaque alpha, the fade atlas's pixels as they are. */
+    struct RgbaGrainAndFadeRenderer : SpriteRenderer2ColorBrush
+    {
+        using SpriteRenderer2ColorBrush::SpriteRenderer2ColorBrush;
+
+        void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override
+        {
+            SpriteRenderer2ColorBrush::setupUniforms (target, fresh, uniforms);
+            if (canvas != nullptr)
+            {
+                std::vector<uint8_t> rgba ((size_t) canvasWidth * (size_t) canvasHeight * 4);
+                for (size_t i = 0; i < (size_t) canvasWidth * (size_t) canvasHeight; ++i)
+                {
+                    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = canvas->pixels[i];
+                    rgba[i * 4 + 3] = 255;
+                }
+                deleteTextureName (canvasTexture);
+                canvasTexture = makeTexture (2, canvasWidth, canvasHeight, rgba.data());
+            }
+            if (const auto* image = fadeSheet != nullptr ? fadeSheet->getImage() : nullptr)
+            {
+                deleteTextureName (fadeTexture);
+                fadeTexture = makeTexture (3, image->width, image->height, image->pixels);
+            }
+        }
+    };
+
+    /** A fade atlas of two 32 x 32 frames of noise. */
+    SpriteSheet* makeNoiseFadeAtlas()
+    {
+        const auto bytes = makePatternPixels (64, 32, 9);
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+        std::memcpy (picture->pixels, bytes.data(), bytes.size());
+        auto* sheet = new SpriteSheet();
+        sheet->setImage (picture, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (32 * i); f.x1 = (float) (32 * i + 31); f.y0 = 0.0f; f.y1 = 31.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, LuminanceGrainAndFadePaintAsRgbaTexturesWould)
+{
+    const auto noise = makePatternPixels (37, 29, 4);
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
+    for (size_t i = 0; i < (size_t) 37 * 29; ++i)
+        canvas->pixels[i] = noise[i * 4];
+    SpriteList list;
+    for (int i = 0; i < 9; ++i)
+    {
+        auto* dab = addDab<Sprite3Color> (list, *atlas, i % 2, (float) (i * 9) - 4.3f, (float) (i * 7) + 1.7f, 34.0f,
+                                          PackedArgb::fromArgb (255, (uint8_t) (30 * i), 200, 90), 0.37f * (float) i);
+        dab->colour2 = PackedArgb::fromArgb (255, 20, (uint8_t) (25 * i), 220);
+        dab->setCanvasStrength (0.4f + 0.05f * (float) i);
+        dab->setFadeFrame1 (i % 2);
+    }
+    for (float scale : { 0.37f, 0.125f })
+    {
+        SpriteRenderer2ColorBrush luminance (sheetList, canvas.get(), scale, nullptr, makeNoiseFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        RgbaGrainAndFadeRenderer rgba (sheetList, canvas.get(), scale, nullptr, makeNoiseFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        auto a = makeImage (96, 80, 0), b = makeImage (96, 80, 0);
+        luminance.render (a.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        rgba.render (b.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        EXPECT_EQ (maxByteDifference (*a, *b), 0) << "canvas scale " << scale;
+
+        // The grain and the fade do reach the pixels.
+        SpriteRenderer2ColorBrush plain (sheetList, nullptr, scale, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        auto c = makeImage (96, 80, 0);
+        plain.render (c.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        EXPECT_GT (maxByteDifference (*a, *c), 50);
+    }
 }
