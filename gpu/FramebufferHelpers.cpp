@@ -381,20 +381,17 @@ bool readFramebufferDividing (unsigned int framebuffer, int width, int height, S
     const int w = right - left + 1, h = bottom - top + 1;
     const size_t stride = (size_t) image.width;
 
-    // Whole rows of the image are read straight into it; a narrower part through a buffer.
-    static std::vector<std::uint32_t> buffer;   // callers hold the render lock
-    const bool direct = w == (int) stride;
+    // The rows the rectangle spans are read whole, straight into the image when its rows
+    // are as wide as the framebuffer's; a narrower framebuffer goes through a buffer.
+    std::vector<std::uint32_t> buffer;
+    const bool direct = width == image.width;
     if (w > 0 && h > 0)
     {
+        if (! direct)
+            buffer.resize ((size_t) width * (size_t) h);
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
         glPixelStorei (GL_PACK_ALIGNMENT, 4);
-        if (direct)
-            glReadPixels (0, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels + (size_t) top * stride);
-        else
-        {
-            buffer.resize ((size_t) w * (size_t) h);
-            glReadPixels (left, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-        }
+        glReadPixels (0, top, width, h, GL_RGBA, GL_UNSIGNED_BYTE, direct ? image.pixels + (size_t) top * stride : buffer.data());
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
     }
 
@@ -409,11 +406,13 @@ bool readFramebufferDividing (unsigned int framebuffer, int width, int height, S
                 std::fill (row, row + width, cleared);
                 continue;
             }
-            const std::uint32_t* from = direct ? row : buffer.data() + (size_t) (y - top) * (size_t) w;
-            std::fill (row, row + left, cleared);
-            for (int x = 0; x < w; ++x)
-                row[left + x] = table->convert (from[x]);
-            std::fill (row + left + w, row + width, cleared);
+            const std::uint32_t* from = direct ? row : buffer.data() + (size_t) (y - top) * (size_t) width;
+            for (int x = 0; x < left; ++x)
+                row[x] = cleared;
+            for (int x = left; x <= right; ++x)
+                row[x] = table->convert (from[x]);
+            for (int x = right + 1; x < width; ++x)
+                row[x] = cleared;
         }
     });
     return true;

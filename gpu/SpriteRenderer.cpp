@@ -795,7 +795,9 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         else
             sheets.deleteTextures();
     }
-    readBack (*target, width, height, dirty, colourMode, releaseAfter, clearedStart);
+    // Without batches nothing but the dabs drew into a framebuffer cleared at the start:
+    // outside the dabs' rectangle it still holds 0.
+    readBack (*target, width, height, dirty, colourMode, releaseAfter, clearedStart && batchLength <= 0);
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (releaseAfter)
@@ -816,8 +818,6 @@ void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, 
     height = std::min (height, target.height);
     if (colourMode && releaseAfter)
     {
-        // Outside the dabs' rectangle a framebuffer cleared at the start of the pass still
-        // holds 0: only the rectangle is read.
         if (readFramebufferDividing (framebuffer, width, height, target, clearedOutsideDirty ? &dirty : nullptr))
             return;
         if (width == target.width && height == target.height)

@@ -250,6 +250,9 @@ private:
     void runPass (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
                   SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase,
                   const StrokePoint& tileOffset, bool withDefaultBrush);
+    /** Reads the pass's framebuffer into the target; with clearedOutsideDirty (the
+        framebuffer holds 0 outside the dirty rectangle) a read-back after release reads
+        the rectangle only. */
     void readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty, bool colourMode,
                    bool releaseAfter, bool clearedOutsideDirty);
 
