@@ -438,24 +438,10 @@ void VelmoriaEffect::render (const RenderRequest& request)
     }
     dabPhase.reset();
 
-    // The first pass draws nothing: it sets the target and the textures up.
-    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
-    spriteRenderer->setReservedFlag1 (true);
-    SpriteList none;
-    spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
-    freshTarget = false;
-    dabPhase.reset();   // the set-up ends before the pass begins, or the report nests them
-    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
-    spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
-    dabs.sprites.clear();
-
-    dabPhase.reset();
-
-    drawManualDabs (request);
-    const ScopedPhase shadePhase ("canvas shade");
-
     // The canvas shade depends on the canvas, its scale, its depth and the size only:
-    // a change to the strokes keeps it.
+    // a change to the strokes keeps it. It is made right after the relief, into the
+    // memory the relief's heights have just given back.
+    dabPhase = std::make_unique<ScopedPhase> ("canvas shade");
     const CanvasShadeKey shadeKey { canvasStyle == 0 ? 0 : 1, W, H, canvasScale * request.scale, canvasDepth };
     const bool shadeIsCurrent = canvasTexture != nullptr && canvasShade != nullptr && canvasShadeKey == shadeKey;
     if (! shadeIsCurrent)
@@ -470,7 +456,22 @@ void VelmoriaEffect::render (const RenderRequest& request)
         else if (canvasShade != nullptr)
             canvasShade->fill (127);
     }
+    dabPhase.reset();
 
+    // The first pass draws nothing: it sets the target and the textures up.
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
+    spriteRenderer->setReservedFlag1 (true);
+    SpriteList none;
+    spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+    freshTarget = false;
+    dabPhase.reset();   // the set-up ends before the pass begins, or the report nests them
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
+    spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
+    dabs.sprites.clear();
+
+    dabPhase.reset();
+
+    drawManualDabs (request);
     logStopwatchA ("Finished");
 }
 
