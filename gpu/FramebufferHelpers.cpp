@@ -7,7 +7,10 @@
 #include "gpu/GpuFailureLog.h"
 #include "gpu/ShaderText.h"
 
+#include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
+#include "core/system/SxSmartPtr.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -253,6 +257,165 @@ void drawTextureAndReadBack (unsigned int texture, SxImageRgbaBytes& image, unsi
 void readTextureIntoImage (unsigned int, unsigned int texture, SxImageRgbaBytes& image)
 {
     readThroughTemporaryFramebuffer (texture, image, readBackDividingProgram);
+}
+
+namespace
+{
+    /** What the dividing program writes for a premultiplied pixel: the colour bytes by
+        alpha byte and colour byte, the alpha bytes by alpha byte. */
+    struct DividingTable
+    {
+        std::uint8_t colour[256][256];
+        std::uint8_t alpha[256];
+
+        std::uint32_t convert (std::uint32_t rgba) const noexcept
+        {
+            const unsigned a = rgba >> 24;
+            const auto& c = colour[a];
+            return PackedArgb::fromArgb (alpha[a], c[rgba & 0xffu], c[(rgba >> 8) & 0xffu], c[(rgba >> 16) & 0xffu]);
+        }
+    };
+
+    /** The table of the current context, filled by drawing every pair of colour and
+        alpha bytes through the dividing program once per context; null when that fails
+        or gives a colour that depends on more than its own byte and alpha. */
+    const DividingTable* dividingTable()
+    {
+        static DividingTable table;
+        static unsigned int filledGeneration = 0;
+        static bool filled = false;
+        const unsigned int generation = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+        if (generation != 0 && filledGeneration == generation)
+            return filled ? &table : nullptr;
+        filledGeneration = generation;
+        filled = false;
+
+        // Texel (c, a): colour bytes c, c + 1, c + 2 (wrapping) and alpha a.
+        std::vector<std::uint8_t> bytes ((size_t) 256 * 256 * 4);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+            {
+                auto* texel = &bytes[((size_t) a * 256 + (size_t) c) * 4];
+                texel[0] = (std::uint8_t) c;
+                texel[1] = (std::uint8_t) (c + 1);
+                texel[2] = (std::uint8_t) (c + 2);
+                texel[3] = (std::uint8_t) a;
+            }
+        SxRef<SxImageRgbaBytes> out (SxImageRgbaBytes::tryCreateBlank (256, 256));
+        if (out == nullptr)
+            return nullptr;
+
+        GLint previousUnit = 0;
+        glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
+        GLuint texture = 0;
+        glActiveTexture (GL_TEXTURE1);
+        glGenTextures (1, &texture);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        setLinearClampSampling();
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        unsigned int framebuffer = 0, target = 0;
+        const bool made = createFramebufferTexture (framebuffer, target, 256, 256);
+        if (made)
+            drawTextureAndReadBack (texture, *out, framebuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        GLuint names[] = { texture, target };
+        glDeleteTextures (2, names);
+        if (framebuffer != 0)
+        {
+            GLuint name = framebuffer;
+            glDeleteFramebuffers (1, &name);
+        }
+        glActiveTexture ((GLenum) previousUnit);
+        if (! made)
+            return nullptr;
+
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+            {
+                const std::uint32_t w = out->pixels[(size_t) a * 256 + (size_t) c];
+                table.colour[a][c] = PackedArgb::getRed (w);
+                if (c == 0)
+                    table.alpha[a] = PackedArgb::getAlpha (w);
+                else if (PackedArgb::getAlpha (w) != table.alpha[a])
+                    return nullptr;
+            }
+        // Each channel's byte comes from its own texel byte and the alpha alone.
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+            {
+                const std::uint32_t w = out->pixels[(size_t) a * 256 + (size_t) c];
+                if (PackedArgb::getGreen (w) != table.colour[a][(c + 1) & 0xff]
+                     || PackedArgb::getBlue (w) != table.colour[a][(c + 2) & 0xff])
+                    return nullptr;
+            }
+        filled = true;
+        return &table;
+    }
+}
+
+bool readFramebufferDividing (unsigned int framebuffer, int width, int height, SxImageRgbaBytes& image, const PixelRect* within)
+{
+    width = std::min (width, image.width);
+    height = std::min (height, image.height);
+    if (image.pixels == nullptr || width < 1 || height < 1)
+        return true;
+    const DividingTable* table = dividingTable();
+    if (table == nullptr)
+        return false;
+
+    int left = 0, top = 0, right = width - 1, bottom = height - 1;
+    if (within != nullptr)
+    {
+        const PixelRect r = clipRectToImage (*within, width, height);
+        if (r.isExactlyUnset())
+            right = bottom = -1;
+        else
+        {
+            left = (int) r.left;
+            top = (int) r.top;
+            right = (int) r.right;
+            bottom = (int) r.bottom;
+        }
+    }
+    const int w = right - left + 1, h = bottom - top + 1;
+    const size_t stride = (size_t) image.width;
+
+    // The rows the rectangle spans are read whole, straight into the image when its rows
+    // are as wide as the framebuffer's; a narrower framebuffer goes through a buffer.
+    std::vector<std::uint32_t> buffer;
+    const bool direct = width == image.width;
+    if (w > 0 && h > 0)
+    {
+        if (! direct)
+            buffer.resize ((size_t) width * (size_t) h);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        glReadPixels (0, top, width, h, GL_RGBA, GL_UNSIGNED_BYTE, direct ? image.pixels + (size_t) top * stride : buffer.data());
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    }
+
+    const std::uint32_t cleared = table->convert (0);
+    runRowBands (height, width, [&] (int y0, int y1)
+    {
+        for (int y = y0; y < y1; ++y)
+        {
+            std::uint32_t* row = image.pixels + (size_t) y * stride;
+            if (y < top || y > bottom)
+            {
+                std::fill (row, row + width, cleared);
+                continue;
+            }
+            const std::uint32_t* from = direct ? row : buffer.data() + (size_t) (y - top) * (size_t) width;
+            for (int x = 0; x < left; ++x)
+                row[x] = cleared;
+            for (int x = left; x <= right; ++x)
+                row[x] = table->convert (from[x]);
+            for (int x = right + 1; x < width; ++x)
+                row[x] = cleared;
+        }
+    });
+    return true;
 }
 
 void readTextureIntoImageRaw (unsigned int, unsigned int texture, SxImageRgbaBytes& image)

@@ -61,6 +61,17 @@ void drawTextureAndReadBack (unsigned int texture, SxImageRgbaBytes& image, unsi
     framebuffer argument is not used. */
 void readTextureIntoImage (unsigned int framebuffer, unsigned int texture, SxImageRgbaBytes& image);
 
+/** Reads the framebuffer's width x height pixels (premultiplied R, G, B, A) into the
+    top-left of the image with the bytes readTextureIntoImage gives for its texture:
+    the pixels are read as they are and divided on the processors through a table the
+    dividing program itself filled (every colour byte over every alpha byte), without a
+    temporary framebuffer or a full-size pass. With a rectangle only the pixels inside
+    it (clipped to the width x height) are read; those outside take what a pixel of 0
+    in all four bytes gives, as a framebuffer cleared to 0 and not drawn there would.
+    False, with nothing written, when the table can't be had. */
+bool readFramebufferDividing (unsigned int framebuffer, int width, int height, SxImageRgbaBytes& image,
+                              const PixelRect* within = nullptr);
+
 /** As readTextureIntoImage without the division by alpha (bytes reordered only). */
 void readTextureIntoImageRaw (unsigned int framebuffer, unsigned int texture, SxImageRgbaBytes& image);
 

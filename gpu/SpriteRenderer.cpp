@@ -338,6 +338,19 @@ unsigned int SpriteRenderer::makeTexture (int unit, int width, int height, const
     return tex;
 }
 
+unsigned int SpriteRenderer::makeLuminanceTexture (int unit, int width, int height, const void* bytes)
+{
+    glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+    GLuint tex = 0;
+    glGenTextures (1, &tex);
+    glBindTexture (GL_TEXTURE_2D, tex);
+    setLinearClampSampling();
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, bytes);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    return tex;
+}
+
 void SpriteRenderer::deleteTextureName (unsigned int& name) { deleteTexture (name); }
 
 void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuffer (name); }
@@ -678,6 +691,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     sizeScale = (float) std::max (width, height) / 1024.0f;
 
     // Framebuffer.
+    bool clearedStart = false;   // cleared to 0 at the start of this pass
     if (fresh || framebuffer == 0)
     {
         glActiveTexture (GL_TEXTURE0);
@@ -707,6 +721,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
             glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
             glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
             glClear (GL_COLOR_BUFFER_BIT);
+            clearedStart = true;
         }
     }
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
@@ -780,7 +795,9 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         else
             sheets.deleteTextures();
     }
-    readBack (*target, width, height, dirty, colourMode, releaseAfter);
+    // Without batches nothing but the dabs drew into a framebuffer cleared at the start:
+    // outside the dabs' rectangle it still holds 0.
+    readBack (*target, width, height, dirty, colourMode, releaseAfter, clearedStart && batchLength <= 0);
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (releaseAfter)
@@ -795,12 +812,14 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
 }
 
 void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty,
-                               bool colourMode, bool releaseAfter)
+                               bool colourMode, bool releaseAfter, bool clearedOutsideDirty)
 {
     width = std::min (width, target.width);
     height = std::min (height, target.height);
     if (colourMode && releaseAfter)
     {
+        if (readFramebufferDividing (framebuffer, width, height, target, clearedOutsideDirty ? &dirty : nullptr))
+            return;
         if (width == target.width && height == target.height)
             readTextureIntoImage (framebuffer, targetTexture, target);
         else if (SxRef<SxImageRgbaBytes> part { SxImageRgbaBytes::tryCreateBlank (width, height) })

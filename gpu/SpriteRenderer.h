@@ -189,6 +189,11 @@ protected:
     /** Creates a texture (LINEAR, CLAMP_TO_EDGE) on the texture unit from width x height
         RGBA bytes (null for none) and leaves it bound there. */
     static unsigned int makeTexture (int unit, int width, int height, const void* bytes);
+    /** As makeTexture for a one-byte-a-texel luminance texture (rows of width bytes, not
+        padded): read as r = g = b = the byte, a = 1. For a value a text reads from the
+        red channel alone it samples what an RGBA texture with that byte in red would,
+        from a quarter of the memory. */
+    static unsigned int makeLuminanceTexture (int unit, int width, int height, const void* bytes);
     /** Deletes the texture when the name is not 0 and sets it to 0. */
     static void deleteTextureName (unsigned int& name);
     /** Deletes the framebuffer when the name is not 0 and sets it to 0. */
@@ -245,8 +250,11 @@ private:
     void runPass (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
                   SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase,
                   const StrokePoint& tileOffset, bool withDefaultBrush);
+    /** Reads the pass's framebuffer into the target; with clearedOutsideDirty (the
+        framebuffer holds 0 outside the dirty rectangle) a read-back after release reads
+        the rectangle only. */
     void readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty, bool colourMode,
-                   bool releaseAfter);
+                   bool releaseAfter, bool clearedOutsideDirty);
 
     bool reuseFramebuffer (int width, int height);
     /** Hands the framebuffer and its texture to the pool (deletes them when they are of

@@ -8,6 +8,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace
 {
     // Texture coordinates of a frame of the sheet in corner order; false when the sheet
@@ -68,7 +71,13 @@ void SpriteRenderer2ColorBrush::setupFade (bool fresh)
         if (fresh || fadeTexture == 0)
         {
             deleteTextureName (fadeTexture);
-            fadeTexture = makeTexture (3, image->width, image->height, image->pixels);
+            // The text reads the fade from red alone, the first byte of each pixel as
+            // uploaded: those bytes make a texture of a quarter of the size.
+            std::vector<std::uint8_t> red ((size_t) image->width * (size_t) image->height);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*> (image->pixels);
+            for (size_t i = 0; i < red.size(); ++i)
+                red[i] = bytes[i * 4];
+            fadeTexture = makeLuminanceTexture (3, image->width, image->height, red.data());
         }
         glActiveTexture (GL_TEXTURE3);
         glBindTexture (GL_TEXTURE_2D, fadeTexture);

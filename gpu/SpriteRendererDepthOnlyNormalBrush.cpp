@@ -27,6 +27,11 @@ SpriteRenderer::DabStreamLayout SpriteRendererDepthOnlyNormalBrush::dabStreamLay
     return layout;
 }
 
+bool SpriteRendererDepthOnlyNormalBrush::readsPhotoAtTexelCentres() const
+{
+    return origImage != nullptr;
+}
+
 juce::String SpriteRendererDepthOnlyNormalBrush::baseFragmentShader() const
 {
     return depthOnlyText ("swizzleIn (texture2D (u_origImage, gl_FragCoord.xy / max (u_origImageTextureResolution, vec2 (1.0)))).rgb");

@@ -24,6 +24,8 @@ public:
 protected:
     /** The plain stream and the dab's options (the second one scales the relief). */
     DabStreamLayout dabStreamLayout() const override;
+    /** True with a photo: the depth-only text reads it at gl_FragCoord / its own size. */
+    bool readsPhotoAtTexelCentres() const override;
 };
 
 /** The depth-only renderer over flat mid grey instead of a photo: the relief layer of

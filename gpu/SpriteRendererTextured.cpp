@@ -47,13 +47,8 @@ void SpriteRendererTextured::setupCanvas (bool fresh)
     if (fresh || canvasTexture == 0)
     {
         deleteTextureName (canvasTexture);
-        SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::tryCreateBlank (canvasWidth, canvasHeight));
-        if (grey != nullptr)
-        {
-            grey->setFromAlpha (*canvas);
-            grey->toRgbaByteOrder();
-            canvasTexture = makeTexture (2, canvasWidth, canvasHeight, grey->pixels);
-        }
+        // The texts read the grain from red alone: the canvas bytes themselves serve.
+        canvasTexture = makeLuminanceTexture (2, canvasWidth, canvasHeight, canvas->pixels);
     }
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, canvasTexture);

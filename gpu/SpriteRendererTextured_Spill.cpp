@@ -80,6 +80,9 @@ void SpriteRendererTextured_Spill::setupSpill (bool fresh)
     {
         glActiveTexture (GL_TEXTURE5);
         glBindTexture (GL_TEXTURE_2D, origTexture);
+        const GLint filter = readsPhotoAtTexelCentres() ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glUniform1i (program->uniformIndex ("u_origImage"), 5);
         glUniform2f (program->uniformIndex ("u_origImageTextureResolution"), (float) origImage->width, (float) origImage->height);
     }
@@ -88,6 +91,18 @@ void SpriteRendererTextured_Spill::setupSpill (bool fresh)
     canvasStrengthLocation = program->uniformIndex ("u_canvasTextureStrength");
     // Without a photo there is nothing to compare with: the test is off.
     glUniform1f (program->uniformIndex ("u_spill"), hasPhoto ? spill : 0.0f);
+}
+
+bool SpriteRendererTextured_Spill::readsPhotoAtTexelCentres() const
+{
+    if (program == nullptr || origImage == nullptr)
+        return false;
+    const int location = program->uniformIndex ("u_resolution");
+    if (location < 0)
+        return false;
+    GLfloat resolution[2] = { 0.0f, 0.0f };
+    glGetUniformfv (program->programName(), location, resolution);
+    return resolution[0] == (float) origImage->width && resolution[1] == (float) origImage->height;
 }
 
 void SpriteRendererTextured_Spill::setupUniforms (SxImageRgbaBytes&, bool fresh, SpriteUniformTable&)

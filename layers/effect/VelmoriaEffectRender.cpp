@@ -422,36 +422,26 @@ void VelmoriaEffect::render (const RenderRequest& request)
 
     sheetPhase.reset();
 
-    // The first pass draws nothing: it sets the target and the textures up.
-    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
-    spriteRenderer->setReservedFlag1 (true);
-    SpriteList none;
-    spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
-    freshTarget = false;
-    dabPhase.reset();   // the set-up ends before the pass begins, or the report nests them
-    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
-    spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
-
-    dabPhase.reset();
-
-    // Relief.
-    dabPhase = std::make_unique<ScopedPhase> ("dab pass: depth");
+    // Relief. It is drawn before the colour: its pass hands its framebuffer back to the
+    // pool, where the colour pass, which keeps its own for the manual dabs, takes it up
+    // instead of making a second one of the full size. The relief starts the shared
+    // generator afresh and the colour passes draw nothing from it, so the generator
+    // ends in the same state either way.
+    auto dabPhase = std::make_unique<ScopedPhase> ("dab pass: depth");
     seedSharedRandom ((int) (std::round (seed) + 1000));
-    std::vector<Sprite*> dabPointers;
-    dabPointers.reserve (dabs.sprites.size());
-    for (auto& d : dabs.sprites)
-        dabPointers.push_back (d.get());
-    paintDepthPass (*strokeImage, dabPointers, *brushSheet, request, -1);
-    dabPointers.clear();
-    dabs.sprites.clear();
-
+    {
+        std::vector<Sprite*> dabPointers;
+        dabPointers.reserve (dabs.sprites.size());
+        for (auto& d : dabs.sprites)
+            dabPointers.push_back (d.get());
+        paintDepthPass (*strokeImage, dabPointers, *brushSheet, request, -1);
+    }
     dabPhase.reset();
-
-    drawManualDabs (request);
-    const ScopedPhase shadePhase ("canvas shade");
 
     // The canvas shade depends on the canvas, its scale, its depth and the size only:
-    // a change to the strokes keeps it.
+    // a change to the strokes keeps it. It is made right after the relief, into the
+    // memory the relief's heights have just given back.
+    dabPhase = std::make_unique<ScopedPhase> ("canvas shade");
     const CanvasShadeKey shadeKey { canvasStyle == 0 ? 0 : 1, W, H, canvasScale * request.scale, canvasDepth };
     const bool shadeIsCurrent = canvasTexture != nullptr && canvasShade != nullptr && canvasShadeKey == shadeKey;
     if (! shadeIsCurrent)
@@ -466,7 +456,22 @@ void VelmoriaEffect::render (const RenderRequest& request)
         else if (canvasShade != nullptr)
             canvasShade->fill (127);
     }
+    dabPhase.reset();
 
+    // The first pass draws nothing: it sets the target and the textures up.
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour set-up");
+    spriteRenderer->setReservedFlag1 (true);
+    SpriteList none;
+    spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+    freshTarget = false;
+    dabPhase.reset();   // the set-up ends before the pass begins, or the report nests them
+    dabPhase = std::make_unique<ScopedPhase> ("dab pass: colour");
+    spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
+    dabs.sprites.clear();
+
+    dabPhase.reset();
+
+    drawManualDabs (request);
     logStopwatchA ("Finished");
 }
 

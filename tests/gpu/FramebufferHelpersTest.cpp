@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -121,4 +122,63 @@ TEST_F (FramebufferHelpersTest, IncompleteFramebufferIsReported)
     textures.push_back (texture);
     EXPECT_EQ (GpuFailureLog::getReportCount(), 1);
     EXPECT_TRUE (GpuFailureLog::getLastFailure().contains ("not complete")) << GpuFailureLog::getLastFailure().toStdString();
+}
+
+TEST_F (FramebufferHelpersTest, DividingReadBackOnTheProcessorsGivesTheGpuReadBacksBytes)
+{
+    // Noise covers every pair of colour byte and alpha byte (colours above their alpha
+    // too); the full size is the one the painting passes read back.
+    for (const auto size : { std::pair<int, int> { 37, 29 }, std::pair<int, int> { 4000, 3000 } })
+    {
+        const int w = size.first, h = size.second;
+        const auto bytes = makePatternPixels (w, h, 11);
+        unsigned int texture = 0;
+        const unsigned int fb = makeFramebuffer (w, h, texture);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+
+        SxRef<SxImageRgbaBytes> gpu (SxImageRgbaBytes::createBlank (w, h)), cpu (SxImageRgbaBytes::createBlank (w, h));
+        readTextureIntoImage (fb, texture, *gpu);
+        ASSERT_TRUE (readFramebufferDividing (fb, w, h, *cpu));
+        EXPECT_EQ (std::memcmp (gpu->pixels, cpu->pixels, (size_t) w * (size_t) h * 4), 0) << w << " x " << h;
+    }
+}
+
+TEST_F (FramebufferHelpersTest, DividingReadBackOfARectangleClearsTheRest)
+{
+    const int w = 23, h = 17;
+    const auto bytes = makePatternPixels (w, h, 5);
+    unsigned int texture = 0;
+    const unsigned int fb = makeFramebuffer (w, h, texture);
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    SxRef<SxImageRgbaBytes> whole (SxImageRgbaBytes::createBlank (w, h));
+    readTextureIntoImage (fb, texture, *whole);
+
+    // The image is wider and taller than the framebuffer: what lies beyond it is left.
+    constexpr uint32_t kUntouched = 0x12345678u;
+    struct Case { PixelRect rect; int x0, y0, x1, y1; };
+    const Case cases[] = {
+        { PixelRect (3.5f, 2.0f, 9.2f, 11.0f), 3, 2, 10, 11 },      // widened to whole pixels
+        { PixelRect (-4.0f, 5.0f, 40.0f, 6.0f), 0, 5, w - 1, 6 },   // whole rows
+        { PixelRect::unset(), 0, 0, -1, -1 },                        // nothing drawn
+    };
+    for (const auto& c : cases)
+    {
+        SxRef<SxImageRgbaBytes> image (SxImageRgbaBytes::createBlank (w + 4, h + 3));
+        image->fill (kUntouched);
+        ASSERT_TRUE (readFramebufferDividing (fb, w, h, *image, &c.rect));
+        for (int y = 0; y < h + 3; ++y)
+            for (int x = 0; x < w + 4; ++x)
+            {
+                const uint32_t p = image->pixels[y * (w + 4) + x];
+                if (x >= w || y >= h)
+                    EXPECT_EQ (p, kUntouched) << x << "," << y;
+                else if (x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1)
+                    EXPECT_EQ (p, whole->pixels[y * w + x]) << x << "," << y;
+                else
+                    EXPECT_EQ (p, 0u) << x << "," << y;
+            }
+    }
 }

@@ -7,6 +7,12 @@
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
 
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace
 {
     constexpr uint32_t kWhiteLight = 0xffffffffu;
@@ -211,4 +217,180 @@ TEST_F (PaintedDabRenderersTest, DabsBeyondTheFirstQuadRangeKeepTheirOwnVertices
     renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     EXPECT_EQ (target->pixels[48 * 64 + 48], c2);
     EXPECT_EQ (target->pixels[4 * 64 + 4], 0u);
+}
+
+namespace
+{
+    /** A two-colour renderer whose photo sampling the test can read, or force to linear. */
+    struct PhotoSamplingRenderer : SpriteRenderer2ColorBrush
+    {
+        PhotoSamplingRenderer (const SpriteSheetList& sheets, SxImageRgbaBytes* photo, bool forceLinear)
+            : SpriteRenderer2ColorBrush (sheets, nullptr, 1.0f, photo, nullptr, 1.0f, -45.0f, 55.0f, 0.0f, kWhiteLight),
+              linear (forceLinear) {}
+
+        bool readsPhotoAtTexelCentres() const override
+        {
+            return ! linear && SpriteRenderer2ColorBrush::readsPhotoAtTexelCentres();
+        }
+
+        /** The min and mag filters of the photo texture (0 when there is none). */
+        std::pair<int, int> photoFilters() const
+        {
+            if (origTexture == 0)
+                return { 0, 0 };
+            GLint min = 0, mag = 0;
+            glActiveTexture (GL_TEXTURE5);
+            glBindTexture (GL_TEXTURE_2D, origTexture);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+            return { min, mag };
+        }
+
+        bool linear;
+    };
+
+    /** An opaque photo of noise: neighbouring texels differ widely, so a read between
+        texel centres shows. */
+    SxRef<SxImageRgbaBytes> makeNoisePhoto (int w, int h)
+    {
+        const auto bytes = makePatternPixels (w, h, 7);
+        SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::createBlank (w, h));
+        for (size_t i = 0; i < (size_t) w * (size_t) h; ++i)
+            photo->pixels[i] = PackedArgb::fromArgb (255, bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2]);
+        return photo;
+    }
+
+    /** Opaque ramp-frame dabs of several colours tiled over a w x h target. */
+    void coverWithDabs (SpriteList& list, const SpriteSheet& atlas, int w, int h)
+    {
+        int i = 0;
+        for (int y = -8; y < h; y += 24)
+            for (int x = -8; x < w; x += 24, ++i)
+                addDab<Sprite3Color> (list, atlas, 1, (float) x + 0.37f, (float) y + 0.61f, 40.0f,
+                                      PackedArgb::fromArgb (255, (uint8_t) (i * 37), (uint8_t) (i * 91), (uint8_t) (i * 53)),
+                                      0.21f * (float) i);
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, PhotoReadNearestAtTexelCentresPaintsAsLinear)
+{
+    // The spill text reads the photo at gl_FragCoord / the target's size: with a photo of
+    // the target's size nearest sampling is used and paints the same bytes as linear.
+    for (const auto size : { std::pair<int, int> { 61, 47 }, std::pair<int, int> { 1201, 899 } })
+    {
+        const int w = size.first, h = size.second;
+        auto photo = makeNoisePhoto (w, h);
+        SpriteList list;
+        coverWithDabs (list, *atlas, w, h);
+        PhotoSamplingRenderer nearest (sheetList, photo.get(), false), linear (sheetList, photo.get(), true);
+        auto a = makeImage (w, h, 0), b = makeImage (w, h, 0);
+        nearest.render (a.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+        EXPECT_EQ (nearest.photoFilters(), std::make_pair (GL_NEAREST, GL_NEAREST)) << w;
+        linear.render (b.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+        EXPECT_EQ (linear.photoFilters(), std::make_pair (GL_LINEAR, GL_LINEAR)) << w;
+        EXPECT_EQ (maxByteDifference (*a, *b), 0) << w << " x " << h;
+
+        // The photo does reach the pixels: a flat one paints otherwise.
+        auto flat = makeImage (w, h, PackedArgb::fromArgb (255, 128, 128, 128));
+        PhotoSamplingRenderer flatRenderer (sheetList, flat.get(), false);
+        auto c = makeImage (w, h, 0);
+        flatRenderer.render (c.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        EXPECT_GT (maxByteDifference (*a, *c), 50) << w;
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, PhotoOfAnotherSizeThanTheTargetIsReadLinear)
+{
+    auto photo = makeNoisePhoto (40, 30);
+    SpriteList list;
+    coverWithDabs (list, *atlas, 64, 48);
+    PhotoSamplingRenderer renderer (sheetList, photo.get(), false);
+    auto target = makeImage (64, 48, 0);
+    renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+    EXPECT_EQ (renderer.photoFilters(), std::make_pair (GL_LINEAR, GL_LINEAR));
+
+    // The same renderer over a target of the photo's size samples it nearest.
+    auto fitting = makeImage (40, 30, 0);
+    renderer.render (fitting.get(), &list, nullptr, SpriteRenderOptions().startingFresh());
+    EXPECT_EQ (renderer.photoFilters(), std::make_pair (GL_NEAREST, GL_NEAREST));
+}
+
+namespace
+{
+    /** The two-colour renderer with its canvas grain and fade as RGBA textures: the canvas
+        byte in red, green and blue over opaque alpha, the fade atlas's pixels as they are. */
+    struct RgbaGrainAndFadeRenderer : SpriteRenderer2ColorBrush
+    {
+        using SpriteRenderer2ColorBrush::SpriteRenderer2ColorBrush;
+
+        void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override
+        {
+            SpriteRenderer2ColorBrush::setupUniforms (target, fresh, uniforms);
+            if (canvas != nullptr)
+            {
+                std::vector<uint8_t> rgba ((size_t) canvasWidth * (size_t) canvasHeight * 4);
+                for (size_t i = 0; i < (size_t) canvasWidth * (size_t) canvasHeight; ++i)
+                {
+                    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = canvas->pixels[i];
+                    rgba[i * 4 + 3] = 255;
+                }
+                deleteTextureName (canvasTexture);
+                canvasTexture = makeTexture (2, canvasWidth, canvasHeight, rgba.data());
+            }
+            if (const auto* image = fadeSheet != nullptr ? fadeSheet->getImage() : nullptr)
+            {
+                deleteTextureName (fadeTexture);
+                fadeTexture = makeTexture (3, image->width, image->height, image->pixels);
+            }
+        }
+    };
+
+    /** A fade atlas of two 32 x 32 frames of noise. */
+    SpriteSheet* makeNoiseFadeAtlas()
+    {
+        const auto bytes = makePatternPixels (64, 32, 9);
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+        std::memcpy (picture->pixels, bytes.data(), bytes.size());
+        auto* sheet = new SpriteSheet();
+        sheet->setImage (picture, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (32 * i); f.x1 = (float) (32 * i + 31); f.y0 = 0.0f; f.y1 = 31.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, LuminanceGrainAndFadePaintAsRgbaTexturesWould)
+{
+    const auto noise = makePatternPixels (37, 29, 4);
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
+    for (size_t i = 0; i < (size_t) 37 * 29; ++i)
+        canvas->pixels[i] = noise[i * 4];
+    SpriteList list;
+    for (int i = 0; i < 9; ++i)
+    {
+        auto* dab = addDab<Sprite3Color> (list, *atlas, i % 2, (float) (i * 9) - 4.3f, (float) (i * 7) + 1.7f, 34.0f,
+                                          PackedArgb::fromArgb (255, (uint8_t) (30 * i), 200, 90), 0.37f * (float) i);
+        dab->colour2 = PackedArgb::fromArgb (255, 20, (uint8_t) (25 * i), 220);
+        dab->setCanvasStrength (0.4f + 0.05f * (float) i);
+        dab->setFadeFrame1 (i % 2);
+    }
+    for (float scale : { 0.37f, 0.125f })
+    {
+        SpriteRenderer2ColorBrush luminance (sheetList, canvas.get(), scale, nullptr, makeNoiseFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        RgbaGrainAndFadeRenderer rgba (sheetList, canvas.get(), scale, nullptr, makeNoiseFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        auto a = makeImage (96, 80, 0), b = makeImage (96, 80, 0);
+        luminance.render (a.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        rgba.render (b.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        EXPECT_EQ (maxByteDifference (*a, *b), 0) << "canvas scale " << scale;
+
+        // The grain and the fade do reach the pixels.
+        SpriteRenderer2ColorBrush plain (sheetList, nullptr, scale, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        auto c = makeImage (96, 80, 0);
+        plain.render (c.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        EXPECT_GT (maxByteDifference (*a, *c), 50);
+    }
 }

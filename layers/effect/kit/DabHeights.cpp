@@ -3,10 +3,13 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "core/system/SxSmartPtr.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
+
+#include <cstring>
 
 bool drawDabHeights (SxImageAlphaByte& height, SpriteList& dabs, SpriteSheet& sheet,
                      const SpriteRenderOptions& options, bool equalizeSheetSizes)
@@ -17,6 +20,12 @@ bool drawDabHeights (SxImageAlphaByte& height, SpriteList& dabs, SpriteSheet& sh
     SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
     if (drawn == nullptr)
         return false;
+    // The read-back writes every pixel of the fresh buffer: its pages are faulted in on
+    // every processor at once first rather than one by one on the GL thread.
+    runRowBands (H, W, [&] (int y0, int y1)
+    {
+        std::memset (drawn->pixels + (size_t) y0 * (size_t) W, 0, (size_t) (y1 - y0) * (size_t) W * sizeof (*drawn->pixels));
+    });
     SpriteSheetList sheets;
     sheets.add (&sheet);
     if (equalizeSheetSizes)
@@ -25,11 +34,14 @@ bool drawDabHeights (SxImageAlphaByte& height, SpriteList& dabs, SpriteSheet& sh
         SpriteRenderer renderer (sheets);
         renderer.render (drawn.get(), &dabs, nullptr, options);
     }
-    const size_t n = (size_t) W * (size_t) H;
-    for (size_t i = 0; i < n; ++i)
+    runRowBands (H, W, [&] (int y0, int y1)
     {
-        const auto w = drawn->pixels[i];
-        height.pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
-    }
+        const size_t end = (size_t) y1 * (size_t) W;
+        for (size_t i = (size_t) y0 * (size_t) W; i < end; ++i)
+        {
+            const auto w = drawn->pixels[i];
+            height.pixels[i] = (std::uint8_t) ((PackedArgb::getRed (w) + PackedArgb::getGreen (w) + PackedArgb::getBlue (w)) / 3);
+        }
+    });
     return true;
 }
