@@ -48,11 +48,7 @@ namespace
             if (drawn)
             {
                 program.use();
-                glViewport (0, 0, width, height);
-                setClientQuadArrays (0, GPUImageFilter::standardQuadVertices(), 1, GPUImageFilter::textureCoordinatesForRotation (0));
-                glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-                glDisableVertexAttribArray (0);
-                glDisableVertexAttribArray (1);
+                drawFullTargetQuad (width, height);
             }
         }
         glBindFramebuffer (GL_FRAMEBUFFER, 0);

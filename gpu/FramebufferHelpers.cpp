@@ -63,6 +63,20 @@ namespace
         glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
     }
 
+    /** A new width x height RGBA texture (LINEAR, CLAMP_TO_EDGE) holding the bytes,
+        left bound on texture unit 1, which is left active. */
+    GLuint uploadRgbaTextureOnUnit1 (int width, int height, const void* bytes)
+    {
+        GLuint texture = 0;
+        glActiveTexture (GL_TEXTURE1);
+        glGenTextures (1, &texture);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        setLinearClampSampling();
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+        return texture;
+    }
+
     void drawTextureIntoBoundFramebuffer (unsigned int texture, int width, int height, HelperProgram which)
     {
         glViewport (0, 0, width, height);
@@ -122,6 +136,15 @@ void setClientQuadArrays (int positionAttribute, const float* positions, int tex
         glEnableVertexAttribArray ((GLuint) texCoordAttribute);
         glVertexAttribPointer ((GLuint) texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
     }
+}
+
+void drawFullTargetQuad (int width, int height)
+{
+    glViewport (0, 0, width, height);
+    setClientQuadArrays (0, GPUImageFilter::standardQuadVertices(), 1, GPUImageFilter::textureCoordinatesForRotation (0));
+    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray (0);
+    glDisableVertexAttribArray (1);
 }
 
 bool currentContextHasExtension (const char* name)
@@ -209,13 +232,7 @@ void drawImageIntoFramebuffer (unsigned int framebuffer, const SxImageRgbaBytes&
     if (image.pixels == nullptr || image.width < 1 || image.height < 1)
         return;
 
-    GLuint upload = 0;
-    glActiveTexture (GL_TEXTURE1);
-    glGenTextures (1, &upload);
-    glBindTexture (GL_TEXTURE_2D, upload);
-    setLinearClampSampling();
-    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    const GLuint upload = uploadRgbaTextureOnUnit1 (image.width, image.height, image.pixels);
 
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
     drawTextureIntoBoundFramebuffer (upload, image.width, image.height, uploadProgram);
@@ -307,13 +324,7 @@ namespace
 
         GLint previousUnit = 0;
         glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
-        GLuint texture = 0;
-        glActiveTexture (GL_TEXTURE1);
-        glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        setLinearClampSampling();
-        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        const GLuint texture = uploadRgbaTextureOnUnit1 (256, 256, bytes.data());
         unsigned int framebuffer = 0, target = 0;
         const bool made = createFramebufferTexture (framebuffer, target, 256, 256);
         if (made)

@@ -18,6 +18,10 @@ void setLinearClampSampling();
     client arrays (two floats a vertex, tightly packed); an attribute below 0 is skipped. */
 void setClientQuadArrays (int positionAttribute, const float* positions, int texCoordAttribute, const float* texCoords);
 
+/** Draws the whole of a width x height target with the program in use: the standard
+    quad on attributes 0 (position) and 1 (texture coordinate), which it disables after. */
+void drawFullTargetQuad (int width, int height);
+
 /** Creates a framebuffer with a width x height RGBA texture (LINEAR, CLAMP_TO_EDGE)
     as colour attachment 0 and leaves it bound. Both outputs start at 0 and stay 0
     when GL hands out no name. Returns true when the framebuffer is complete. */

@@ -42,11 +42,7 @@ namespace
         if (hash != nullptr)
             hash->bind (program);
         glDisable (GL_BLEND);
-        glViewport (0, 0, width, height);
-        setClientQuadArrays (0, GPUImageFilter::standardQuadVertices(), 1, GPUImageFilter::textureCoordinatesForRotation (0));
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray (0);
-        glDisableVertexAttribArray (1);
+        drawFullTargetQuad (width, height);
 
         std::vector<float> values ((size_t) width * (size_t) height * 4);
         glReadPixels (0, 0, width, height, GL_RGBA, GL_FLOAT, values.data());

@@ -1043,11 +1043,7 @@ namespace
         glUniform1i (program.uniformIndex ("u_texture"), 0);
         glUniform2f (program.uniformIndex ("u_resolution"), (float) width, (float) height);
         glDisable (GL_BLEND);
-        glViewport (0, 0, width, height);
-        setClientQuadArrays (0, GPUImageFilter::standardQuadVertices(), 1, GPUImageFilter::textureCoordinatesForRotation (0));
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray (0);
-        glDisableVertexAttribArray (1);
+        drawFullTargetQuad (width, height);
 
         std::vector<uint8_t> drawn (bytes.size());
         glPixelStorei (GL_PACK_ALIGNMENT, 1);
