@@ -326,29 +326,32 @@ int SpriteRenderer::tileEdge()
     return std::max (maxTextureSize - 96, 1);
 }
 
+namespace
+{
+    /** A new LINEAR, CLAMP_TO_EDGE texture on the unit, of bytes in the format (rows
+        packed to the alignment given), left bound there. */
+    unsigned int makeTextureOfFormat (int unit, int width, int height, const void* bytes, GLenum format, int alignment)
+    {
+        glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+        GLuint tex = 0;
+        glGenTextures (1, &tex);
+        glBindTexture (GL_TEXTURE_2D, tex);
+        setLinearClampSampling();
+        glPixelStorei (GL_UNPACK_ALIGNMENT, alignment);
+        glTexImage2D (GL_TEXTURE_2D, 0, (GLint) format, width, height, 0, format, GL_UNSIGNED_BYTE, bytes);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        return tex;
+    }
+}
+
 unsigned int SpriteRenderer::makeTexture (int unit, int width, int height, const void* bytes)
 {
-    glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
-    GLuint tex = 0;
-    glGenTextures (1, &tex);
-    glBindTexture (GL_TEXTURE_2D, tex);
-    setLinearClampSampling();
-    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
-    return tex;
+    return makeTextureOfFormat (unit, width, height, bytes, GL_RGBA, 4);
 }
 
 unsigned int SpriteRenderer::makeLuminanceTexture (int unit, int width, int height, const void* bytes)
 {
-    glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
-    GLuint tex = 0;
-    glGenTextures (1, &tex);
-    glBindTexture (GL_TEXTURE_2D, tex);
-    setLinearClampSampling();
-    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, bytes);
-    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-    return tex;
+    return makeTextureOfFormat (unit, width, height, bytes, GL_LUMINANCE, 1);
 }
 
 void SpriteRenderer::deleteTextureName (unsigned int& name) { deleteTexture (name); }
