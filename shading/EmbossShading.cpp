@@ -308,7 +308,36 @@ void applyShadeOffset (SxImageRgbaBytes& image, const SxImageAlphaByte& shade, f
         {
             std::uint32_t* row = getImageRow (image, y);
             const std::uint8_t* s = shade.pixels + (size_t) y * (size_t) shade.width;
-            for (int x = span.x0; x <= span.x1; ++x)
+            int x = span.x0;
+#if defined (__SSE2__)
+            // Four pixels at a time, through the operations of the pixel-by-pixel form
+            // below: the offset in single precision, added to each colour byte, clamped
+            // and truncated. The alpha lane gains 0, which gives its byte back.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128 shadeMiddle = _mm_set1_ps (127.0f), amountVector = _mm_set1_ps (amount), two = _mm_set1_ps (2.0f);
+            const __m128 top = _mm_set1_ps (255.0f), colourLanes = _mm_castsi128_ps (_mm_set_epi32 (-1, -1, -1, 0));
+            const auto lit = [&] (__m128i channels, __m128 offset)
+            {
+                const __m128 v = _mm_add_ps (_mm_cvtepi32_ps (channels), _mm_and_ps (offset, colourLanes));
+                return _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), top));
+            };
+            for (; x + 3 <= span.x1; x += 4)
+            {
+                std::int32_t shadeBytes;
+                std::memcpy (&shadeBytes, s + x, 4);
+                const __m128i shades = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (shadeBytes), zero), zero);
+                const __m128 e = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (_mm_cvtepi32_ps (shades), shadeMiddle), amountVector), two);
+                const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (row + x));
+                const __m128i low = _mm_unpacklo_epi8 (pixels, zero), high = _mm_unpackhi_epi8 (pixels, zero);
+                const __m128i p0 = lit (_mm_unpacklo_epi16 (low, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (0, 0, 0, 0)));
+                const __m128i p1 = lit (_mm_unpackhi_epi16 (low, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (1, 1, 1, 1)));
+                const __m128i p2 = lit (_mm_unpacklo_epi16 (high, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (2, 2, 2, 2)));
+                const __m128i p3 = lit (_mm_unpackhi_epi16 (high, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (3, 3, 3, 3)));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (row + x),
+                                  _mm_packus_epi16 (_mm_packs_epi32 (p0, p1), _mm_packs_epi32 (p2, p3)));
+            }
+#endif
+            for (; x <= span.x1; ++x)
             {
                 const float e = ((float) s[x] - 127.0f) * amount * 2.0f;
                 const std::uint32_t p = row[x];

@@ -109,6 +109,35 @@ TEST (EmbossShading, WholeRowsShadeAsPixelsShadedOneColumnAtATime)
     }
 }
 
+TEST (EmbossShading, ShadeOffsetOverWholeRowsMatchesItOneColumnAtATime)
+{
+    // Whole rows take the offset several pixels at a time; a rectangle one column wide
+    // takes it pixel by pixel. Both give the same bytes, alpha untouched, clamped at both
+    // ends, for widths around the groups of four.
+    struct Case { int w, h; float amount; };
+    const Case cases[] = { { 67, 5, 1.0f }, { 67, 5, 0.37f }, { 13, 3, -0.7f }, { 9, 2, 3.0f }, { 4, 2, 1.0f }, { 3, 3, 0.5f } };
+    std::uint32_t seed = 777u;
+    const auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h << " amount " << c.amount);
+        Rgba whole (c.w, c.h, 0u), columns (c.w, c.h, 0u);
+        Alpha shade (c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i)
+        {
+            whole.image->pixels[i] = columns.image->pixels[i] = next();
+            shade.image->pixels[i] = (std::uint8_t) next();
+        }
+        applyShadeOffset (*whole.image, *shade.image, c.amount);
+        for (int x = 0; x < c.w; ++x)
+        {
+            const PixelRect column ((float) x, 0.0f, (float) x, (float) (c.h - 1));
+            applyShadeOffset (*columns.image, *shade.image, c.amount, &column);
+        }
+        ASSERT_EQ (std::memcmp (whole.image->pixels, columns.image->pixels, (size_t) c.w * (size_t) c.h * 4), 0);
+    }
+}
+
 TEST (EmbossShading, ShadeOffset)
 {
     struct Case { int shade; float amount; int before, after; };
