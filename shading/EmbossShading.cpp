@@ -223,17 +223,38 @@ void tileScaledAlphaImage (SxImageAlphaByte& target, const SxImageAlphaByte& sou
         return;
     }
 
-    std::vector<float> sourceColumns ((size_t) target.width);
+    // Each pixel is source.sampleAt (column position, row position, 1), the bilinear
+    // blend of four bytes: the positions' clamped whole parts, their neighbours and
+    // their fractions in 256ths are worked out once per column and once per row.
+    struct Tap
+    {
+        int first, second, weight;
+    };
+    const auto tapAt = [] (float position, int size)
+    {
+        const int last = size - 1;
+        const float clamped = ! (position > 0.0f) ? 0.0f : (position > (float) last ? (float) last : position);
+        const int first = (int) clamped;
+        return Tap { first, first < last ? first + 1 : first, (int) ((clamped - (float) first) * 256.0f) };
+    };
+    std::vector<Tap> columns ((size_t) target.width);
     for (int x = 0; x < target.width; ++x)
-        sourceColumns[(size_t) x] = (float) std::fmod (((double) x + ox) / s, (double) source.width);
+        columns[(size_t) x] = tapAt ((float) std::fmod (((double) x + ox) / s, (double) source.width), source.width);
     runRowBands (target.height, target.width, [&] (int first, int end)
     {
         for (int y = first; y < end; ++y)
         {
-            const float sy = (float) std::fmod (((double) y + oy) / s, (double) source.height);
+            const Tap r = tapAt ((float) std::fmod (((double) y + oy) / s, (double) source.height), source.height);
+            const std::uint8_t* upper = source.pixels + (size_t) r.first * (size_t) source.width;
+            const std::uint8_t* lower = source.pixels + (size_t) r.second * (size_t) source.width;
             std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
             for (int x = 0; x < target.width; ++x)
-                row[x] = source.sampleAt (sourceColumns[(size_t) x], sy, 1);
+            {
+                const Tap& c = columns[(size_t) x];
+                const int top = ((upper[c.first] * (256 - c.weight) + upper[c.second] * c.weight + 127) >> 8) & 0xff;
+                const int bottom = ((lower[c.first] * (256 - c.weight) + lower[c.second] * c.weight + 127) >> 8) & 0xff;
+                row[x] = (std::uint8_t) ((top * (256 - r.weight) + bottom * r.weight + 127) >> 8);
+            }
         }
     });
 }

@@ -221,7 +221,8 @@ TEST (EmbossShading, TilingAndTextureEmboss)
         for (int x = 0; x < 37; ++x)
             texture.at (x, y) = (std::uint8_t) ((x * 31 + y * 17) % 256);
     struct Case { float scale, ox, oy; };
-    for (const Case c : { Case { 0.3f, -5.0f, 7.0f }, Case { 1.7f, 3.5f, -11.0f } })
+    for (const Case c : { Case { 0.3f, -5.0f, 7.0f }, Case { 1.7f, 3.5f, -11.0f }, Case { 0.5f, 0.0f, 0.0f },
+                          Case { 0.93f, -2.25f, 1.5f }, Case { 2.0f, 0.5f, 0.5f }, Case { 3.3f, 11.0f, -0.75f } })
     {
         Alpha tiled (700, 400);
         tileScaledAlphaImage (*tiled.image, *texture.image, c.scale, c.ox, c.oy);
