@@ -471,8 +471,8 @@ TEST_F (PaintedDabRenderersTest, BrushAtlasOfTheChannelsReadPaintsAsTheWholeAtla
         canvas->pixels[i] = noise[i * 4];
     auto photo = makeNoisePhoto (96, 80);
 
-    // Both passes of the base text and of the two-colour text (with grain, spill and fade)
-    // read fewer channels than the atlas has, and paint the bytes of the whole atlas.
+    // Both passes of the base, two-colour (with grain, spill and fade), canvas and spill
+    // texts read fewer channels than the atlas has, and paint the bytes of the whole atlas.
     struct Case { bool colourMode; Channels expected; };
     for (const Case c : { Case { true, Channels::alphaOnly }, Case { false, Channels::redAndAlpha } })
     {
@@ -498,6 +498,23 @@ TEST_F (PaintedDabRenderersTest, BrushAtlasOfTheChannelsReadPaintsAsTheWholeAtla
         ASSERT_FALSE (two.asked.empty());
         EXPECT_EQ (two.asked.back(), c.expected);
         EXPECT_GT (maxByteDifference (*d, *makeImage (96, 80, 0)), 50);
+
+        ChannelsProbe<SpriteRendererTextured> grain (false, brushList, canvas.get(), 0.37f);
+        ChannelsProbe<SpriteRendererTextured> grainWhole (true, brushList, canvas.get(), 0.37f);
+        const auto f = paint (grain), g = paint (grainWhole);
+        EXPECT_EQ (maxByteDifference (*f, *g), 0) << "canvas text, colour mode " << c.colourMode;
+        ASSERT_FALSE (grain.asked.empty());
+        EXPECT_EQ (grain.asked.back(), c.expected);
+
+        // The spill text with its bump light, which reads the brush's alpha around the fragment.
+        ChannelsProbe<SpriteRendererTextured_Spill> spill (false, brushList, canvas.get(), 0.37f, photo.get(), 0.4f,
+                                                           -45.0f, 55.0f, 0.8f, kWhiteLight);
+        ChannelsProbe<SpriteRendererTextured_Spill> spillWhole (true, brushList, canvas.get(), 0.37f, photo.get(), 0.4f,
+                                                                -45.0f, 55.0f, 0.8f, kWhiteLight);
+        const auto h = paint (spill), k = paint (spillWhole);
+        EXPECT_EQ (maxByteDifference (*h, *k), 0) << "spill text, colour mode " << c.colourMode;
+        ASSERT_FALSE (spill.asked.empty());
+        EXPECT_EQ (spill.asked.back(), c.expected);
 
         // A text that reads the brush's colours keeps the whole atlas.
         ChannelsProbe<SpriteRendererMultiColorBrush> multi (false, brushList, canvas.get(), 0.37f, photo.get(), nullptr,
