@@ -186,6 +186,13 @@ juce::String SpriteRenderer::baseFragmentShader() const
     return shaderFile ("Sprite/Dab.frag");
 }
 
+SpriteSheetList::Channels SpriteRenderer::brushChannels (bool colourMode) const
+{
+    if (fragmentShader() != SpriteRenderer::baseFragmentShader())
+        return SpriteSheetList::Channels::all;
+    return colourMode ? SpriteSheetList::Channels::alphaOnly : SpriteSheetList::Channels::redAndAlpha;
+}
+
 juce::String SpriteRenderer::brushColourFragmentShader() const
 {
     return shaderFile ("Sprite/BrushColour.frag");
@@ -751,7 +758,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         defaultTextureUploaded = true;
     }
     else
-        sheets.uploadTextures (fresh);
+        sheets.uploadTextures (fresh, brushChannels (colourMode));
 
     Matrix4 projection;
     mat4Orthographic (&projection, 0.0f, (float) width, 0.0f, (float) height, -1.0f, 1.0f);

@@ -207,6 +207,10 @@ protected:
     static void endDabDraw();
     /** Sets a uniform of the program in use when it exists. */
     static void setUniform1f (int location, float v);
+    /** The channels of the brush atlases the pass's fragment text reads. For the base text
+        ("Sprite/Dab.frag"): alpha alone in the colour pass, red and alpha in the grey pass;
+        all four for any other text. A subclass whose text reads fewer says so. */
+    virtual SpriteSheetList::Channels brushChannels (bool colourMode) const;
     /** Called once before the colour pass's dab loop with the whole list; nothing by default. */
     virtual void prepareDabBatch (SpriteList& list) {}
     /** The number of dabs after which the colour pass must stop drawing to let

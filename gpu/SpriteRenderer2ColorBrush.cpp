@@ -54,6 +54,13 @@ SpriteShaderBlocks::Steps SpriteRenderer2ColorBrush::paintedSteps() const
     return steps;
 }
 
+SpriteSheetList::Channels SpriteRenderer2ColorBrush::brushChannels (bool colourMode) const
+{
+    if (fragmentShader() != SpriteShaderBlocks::twoColourFragment (paintedSteps()))
+        return SpriteRendererTextured_Spill::brushChannels (colourMode);
+    return colourMode ? SpriteSheetList::Channels::alphaOnly : SpriteSheetList::Channels::redAndAlpha;
+}
+
 void SpriteRenderer2ColorBrush::bindAttributes (GLProgram& p)
 {
     p.addAttribute ("a_fade1_coords");

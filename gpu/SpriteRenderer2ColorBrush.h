@@ -49,6 +49,10 @@ protected:
     void setupFade (bool fresh);
     /** Starts the pass's fade coordinates at 0. */
     void prepareDabBatch (SpriteList& list) override;
+    /** The two-colour text reads the brush's alpha alone in the colour pass (its grey
+        value, which the pass does not write, reads red too) and red and alpha in the grey
+        pass; a subclass's own text is asked of the base. */
+    SpriteSheetList::Channels brushChannels (bool colourMode) const override;
 
     std::unique_ptr<SpriteSheet> fadeSheet;   ///< owned fade atlas
     unsigned int fadeTexture = 0;             ///< GL name, 0 when absent

@@ -40,6 +40,13 @@ juce::String SpriteRendererTextured::fragmentShader() const
     return canvas != nullptr ? SpriteShaderBlocks::canvasFragment() : baseFragmentShader();
 }
 
+SpriteSheetList::Channels SpriteRendererTextured::brushChannels (bool colourMode) const
+{
+    if (canvas == nullptr || fragmentShader() != SpriteShaderBlocks::canvasFragment())
+        return SpriteRenderer::brushChannels (colourMode);
+    return colourMode ? SpriteSheetList::Channels::alphaOnly : SpriteSheetList::Channels::redAndAlpha;
+}
+
 void SpriteRendererTextured::setupCanvas (bool fresh)
 {
     if (canvas == nullptr || program == nullptr)

@@ -39,6 +39,9 @@ protected:
     /** With a canvas: the dab's canvas strength and, with the random offset, a random
         canvas offset (two draws of the shared random generator). */
     void writeDabValues (Sprite& dab, DabValues& values) override;
+    /** The canvas text reads the brush's alpha alone in the colour pass and red and alpha
+        in the grey pass; any other text is asked of the base. */
+    SpriteSheetList::Channels brushChannels (bool colourMode) const override;
     /** The canvas part of setupUniforms (shared with the subclasses). */
     void setupCanvas (bool fresh);
 

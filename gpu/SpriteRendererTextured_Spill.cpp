@@ -30,6 +30,13 @@ juce::String SpriteRendererTextured_Spill::fragmentShader() const
     return canvas != nullptr ? SpriteShaderBlocks::spillFragment (paintedSteps()) : baseFragmentShader();
 }
 
+SpriteSheetList::Channels SpriteRendererTextured_Spill::brushChannels (bool colourMode) const
+{
+    if (canvas == nullptr || fragmentShader() != SpriteShaderBlocks::spillFragment (paintedSteps()))
+        return SpriteRendererTextured::brushChannels (colourMode);
+    return colourMode ? SpriteSheetList::Channels::alphaOnly : SpriteSheetList::Channels::redAndAlpha;
+}
+
 bool SpriteRendererTextured_Spill::spillIsActive() const noexcept
 {
     return origImage != nullptr && origImage->pixels != nullptr && origImage->width > 0 && origImage->height > 0

@@ -51,6 +51,9 @@ protected:
     bool spillIsActive() const noexcept;
     /** The steps of this renderer's painted text that the next pass needs. */
     virtual SpriteShaderBlocks::Steps paintedSteps() const;
+    /** The spill text reads the brush's alpha alone in the colour pass (the bump light
+        too) and red and alpha in the grey pass; any other text is asked of the base. */
+    SpriteSheetList::Channels brushChannels (bool colourMode) const override;
     /** The spill part of setupUniforms (shared with the subclasses). */
     void setupSpill (bool fresh);
     /** True when every read of the photo by the program in use falls on a texel centre,

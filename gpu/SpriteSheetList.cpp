@@ -9,10 +9,57 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
-void SpriteSheetList::uploadTextures (bool recreate)
+namespace
 {
-    if (! recreate)
+    /** True when textures holding the channels have every channel that wanted names. */
+    bool holdsChannels (SpriteSheetList::Channels held, SpriteSheetList::Channels wanted)
+    {
+        using Channels = SpriteSheetList::Channels;
+        return held == Channels::all || held == wanted || (held == Channels::redAndAlpha && wanted == Channels::alphaOnly);
+    }
+
+    /** Uploads the picture (bytes R, G, B, A) into the bound texture as the channels. */
+    void uploadPicture (const SxImageRgbaBytes& picture, SpriteSheetList::Channels channels)
+    {
+        using Channels = SpriteSheetList::Channels;
+        if (channels == Channels::all)
+        {
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels);
+            return;
+        }
+        const size_t texels = (size_t) picture.width * (size_t) picture.height;
+        const auto* rgba = reinterpret_cast<const std::uint8_t*> (picture.pixels);
+        std::vector<std::uint8_t> bytes;
+        if (channels == Channels::redAndAlpha)
+        {
+            bytes.resize (texels * 2);
+            for (size_t i = 0; i < texels; ++i)
+            {
+                bytes[i * 2] = rgba[i * 4];
+                bytes[i * 2 + 1] = rgba[i * 4 + 3];
+            }
+            glPixelStorei (GL_UNPACK_ALIGNMENT, 2);
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, picture.width, picture.height, 0, GL_LUMINANCE_ALPHA,
+                          GL_UNSIGNED_BYTE, bytes.data());
+        }
+        else
+        {
+            bytes.resize (texels);
+            for (size_t i = 0; i < texels; ++i)
+                bytes[i] = rgba[i * 4 + 3];
+            glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_ALPHA, picture.width, picture.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, bytes.data());
+        }
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    }
+}
+
+void SpriteSheetList::uploadTextures (bool recreate, Channels channels)
+{
+    if (! recreate && (textures.empty() || holdsChannels (uploadedChannels, channels)))
     {
         for (size_t j = 0; j < sheets.size(); ++j)
             if (sheets[j] != nullptr && j < textures.size())
@@ -23,6 +70,7 @@ void SpriteSheetList::uploadTextures (bool recreate)
 
     forgetTextures();
     glGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+    uploadedChannels = channels;
 
     glActiveTexture (GL_TEXTURE4);
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
@@ -40,7 +88,7 @@ void SpriteSheetList::uploadTextures (bool recreate)
 
         const SxImageRgbaBytes* picture = sheet->getImage();
         if (picture != nullptr && picture->pixels != nullptr && picture->width > 0 && picture->height > 0)
-            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture->pixels);
+            uploadPicture (*picture, channels);
     }
     glBindTexture (GL_TEXTURE_2D, 0);
     boundSheet = -1;

@@ -31,10 +31,21 @@ public:
     /** Forgets the atlases (textures are not touched). */
     void clear()                                     { sheets.clear(); }
 
+    /** The channels of the atlas pictures a program reads from their textures. */
+    enum class Channels
+    {
+        all,           ///< red, green, blue and alpha (RGBA textures)
+        redAndAlpha,   ///< red and alpha (luminance-alpha textures: green and blue read as red)
+        alphaOnly      ///< alpha (alpha textures: red, green and blue read as 0)
+    };
+
     /** recreate: deletes the old textures and uploads every atlas picture as a new
-        texture on unit 4 (LINEAR, CLAMP_TO_EDGE, no mipmaps). Otherwise hands the
-        existing names back to the atlases without a GL call. Nothing is bound after. */
-    void uploadTextures (bool recreate);
+        texture on unit 4 (LINEAR, CLAMP_TO_EDGE, no mipmaps) holding the channels given.
+        Otherwise hands the existing names (if any) back to the atlases without a GL call,
+        unless they hold fewer channels than asked for: then they are uploaded anew. Nothing is
+        bound after. A texture of fewer channels samples the same values in the channels
+        it holds; it takes less memory, which the GL reads faster. */
+    void uploadTextures (bool recreate, Channels channels = Channels::all);
 
     /** Deletes every texture and forgets the names. */
     void deleteTextures();
@@ -64,6 +75,7 @@ private:
     std::vector<unsigned int> textures;
     int boundSheet = -1;
     int bindCount = 0;
+    Channels uploadedChannels = Channels::all;   // what the textures hold
     unsigned int glGeneration = 0;   // context generation the textures belong to
 
     void forgetTextures();

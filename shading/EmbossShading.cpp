@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 using blendmath::clampByte;
 
 namespace
@@ -95,6 +99,66 @@ namespace
         return { gx / len, gy / len, nz / len };
     }
 
+    /** The shade of a unit normal under the light L: 128 + (n . L - Lz) x 127 as a byte. */
+    std::uint8_t shadeOfNormal (const Vec3& n, const Vec3& L) noexcept
+    {
+        const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+        return (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
+    }
+
+    /** shadeOfNormal (gradientNormal (hm, x, y, nz), L) for x = x0 to x1 of row y, into
+        out[x]. Away from the last three columns the gradient's window is the same shape
+        everywhere: there four pixels at a time go through the very operations of the
+        pixel-by-pixel form, in its order (sums of bytes, then single-precision products,
+        sums, a square root and quotients), so each gives the same byte. */
+    void shadeRowSpan (const SxImageAlphaByte& hm, int y, int x0, int x1, float nz, const Vec3& L, std::uint8_t* out) noexcept
+    {
+        int x = x0;
+#if defined (__SSE2__)
+        const int W = hm.width, H = hm.height;
+        const std::uint8_t* ru = hm.pixels + (size_t) std::max (y - 1, 0) * (size_t) W;
+        const std::uint8_t* ry = hm.pixels + (size_t) y * (size_t) W;
+        const std::uint8_t* rd = hm.pixels + (size_t) std::min (y + 1, H - 1) * (size_t) W;
+        const __m128i zero = _mm_setzero_si128();
+        // Four bytes from p as four 32-bit lanes.
+        const auto load4 = [zero] (const std::uint8_t* p)
+        {
+            std::int32_t word;
+            std::memcpy (&word, p, 4);
+            return _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (word), zero), zero);
+        };
+        const __m128 nzSquared = _mm_set1_ps (nz * nz), nzVector = _mm_set1_ps (nz);
+        const __m128 lx = _mm_set1_ps (L[0]), ly = _mm_set1_ps (L[1]), lz = _mm_set1_ps (L[2]);
+        const __m128 half = _mm_set1_ps (128.0f), scale = _mm_set1_ps (127.0f), top = _mm_set1_ps (255.0f);
+        // The window of pixel x reaches x + 2, whole while x <= W - 4; the four loaded
+        // bytes of x + 2 reach x + 5.
+        const int lastWhole = std::min (x1, W - 4);
+        for (; x + 3 <= lastWhole && x + 5 < W; x += 4)
+        {
+            const __m128i u0 = load4 (ru + x), u1 = load4 (ru + x + 1), u2 = load4 (ru + x + 2);
+            const __m128i y0 = load4 (ry + x), y2 = load4 (ry + x + 2);
+            const __m128i d0 = load4 (rd + x), d1 = load4 (rd + x + 1), d2 = load4 (rd + x + 2);
+            const __m128i nearColumn = _mm_add_epi32 (_mm_add_epi32 (u0, y0), d0);
+            const __m128i farColumn = _mm_add_epi32 (_mm_add_epi32 (u2, y2), d2);
+            const __m128i upRow = _mm_add_epi32 (_mm_add_epi32 (u0, u1), u2);
+            const __m128i downRow = _mm_add_epi32 (_mm_add_epi32 (d0, d1), d2);
+            const __m128 gx = _mm_sub_ps (_mm_cvtepi32_ps (nearColumn), _mm_cvtepi32_ps (farColumn));
+            const __m128 gy = _mm_sub_ps (_mm_cvtepi32_ps (upRow), _mm_cvtepi32_ps (downRow));
+            const __m128 len = _mm_sqrt_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (gx, gx), _mm_mul_ps (gy, gy)), nzSquared));
+            const __m128 n0 = _mm_div_ps (gx, len), n1 = _mm_div_ps (gy, len), n2 = _mm_div_ps (nzVector, len);
+            const __m128 d = _mm_add_ps (_mm_add_ps (_mm_mul_ps (n0, lx), _mm_mul_ps (n1, ly)), _mm_mul_ps (n2, lz));
+            const __m128 v = _mm_add_ps (half, _mm_mul_ps (_mm_sub_ps (d, lz), scale));
+            // clampByte: 0 at or below 0, 255 at or above 255, truncated between.
+            const __m128i bytes = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), top));
+            const __m128i packed = _mm_packus_epi16 (_mm_packs_epi32 (bytes, zero), zero);
+            const std::int32_t word = _mm_cvtsi128_si32 (packed);
+            std::memcpy (out + x, &word, 4);
+        }
+#endif
+        for (; x <= x1; ++x)
+            out[x] = shadeOfNormal (gradientNormal (hm, x, y, nz), L);
+    }
+
     float normalZ (int w, int h, float depth) noexcept
     {
         const float t = std::max (((float) std::max (w, h) / 1024.0f + 1.0f) * 0.5f * depth * 0.4f, 0.001f);
@@ -159,17 +223,38 @@ void tileScaledAlphaImage (SxImageAlphaByte& target, const SxImageAlphaByte& sou
         return;
     }
 
-    std::vector<float> sourceColumns ((size_t) target.width);
+    // Each pixel is source.sampleAt (column position, row position, 1), the bilinear
+    // blend of four bytes: the positions' clamped whole parts, their neighbours and
+    // their fractions in 256ths are worked out once per column and once per row.
+    struct Tap
+    {
+        int first, second, weight;
+    };
+    const auto tapAt = [] (float position, int size)
+    {
+        const int last = size - 1;
+        const float clamped = ! (position > 0.0f) ? 0.0f : (position > (float) last ? (float) last : position);
+        const int first = (int) clamped;
+        return Tap { first, first < last ? first + 1 : first, (int) ((clamped - (float) first) * 256.0f) };
+    };
+    std::vector<Tap> columns ((size_t) target.width);
     for (int x = 0; x < target.width; ++x)
-        sourceColumns[(size_t) x] = (float) std::fmod (((double) x + ox) / s, (double) source.width);
+        columns[(size_t) x] = tapAt ((float) std::fmod (((double) x + ox) / s, (double) source.width), source.width);
     runRowBands (target.height, target.width, [&] (int first, int end)
     {
         for (int y = first; y < end; ++y)
         {
-            const float sy = (float) std::fmod (((double) y + oy) / s, (double) source.height);
+            const Tap r = tapAt ((float) std::fmod (((double) y + oy) / s, (double) source.height), source.height);
+            const std::uint8_t* upper = source.pixels + (size_t) r.first * (size_t) source.width;
+            const std::uint8_t* lower = source.pixels + (size_t) r.second * (size_t) source.width;
             std::uint8_t* row = target.pixels + (size_t) y * (size_t) target.width;
             for (int x = 0; x < target.width; ++x)
-                row[x] = source.sampleAt (sourceColumns[(size_t) x], sy, 1);
+            {
+                const Tap& c = columns[(size_t) x];
+                const int top = ((upper[c.first] * (256 - c.weight) + upper[c.second] * c.weight + 127) >> 8) & 0xff;
+                const int bottom = ((lower[c.first] * (256 - c.weight) + lower[c.second] * c.weight + 127) >> 8) & 0xff;
+                row[x] = (std::uint8_t) ((top * (256 - r.weight) + bottom * r.weight + 127) >> 8);
+            }
         }
     });
 }
@@ -181,11 +266,7 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
         return;
     const auto L = embossLightFromDegrees (azimuthDegrees, elevationDegrees).direction();
     const float nz = normalZ (shade.width, shade.height, depth);
-    const auto shadeOf = [&] (const Vec3& n)
-    {
-        const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
-        return (std::uint8_t) clampByte (128.0f + (d - L[2]) * 127.0f);
-    };
+    const auto shadeOf = [&] (const Vec3& n) { return shadeOfNormal (n, L); };
 
     const int W = shade.width, H = shade.height;
     AlphaRef owned;
@@ -232,8 +313,7 @@ void shadeFromHeight (SxImageAlphaByte& shade, const SxImageAlphaByte& height, f
     runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
         for (int y = span.y0 + first; y < span.y0 + end; ++y)
-            for (int x = span.x0; x <= span.x1; ++x)
-                shade.pixels[(size_t) y * (size_t) W + (size_t) x] = shadeOf (gradientNormal (*hm, x, y, nz));
+            shadeRowSpan (*hm, y, span.x0, span.x1, nz, L, shade.pixels + (size_t) y * (size_t) W);
     });
 }
 
@@ -249,7 +329,36 @@ void applyShadeOffset (SxImageRgbaBytes& image, const SxImageAlphaByte& shade, f
         {
             std::uint32_t* row = getImageRow (image, y);
             const std::uint8_t* s = shade.pixels + (size_t) y * (size_t) shade.width;
-            for (int x = span.x0; x <= span.x1; ++x)
+            int x = span.x0;
+#if defined (__SSE2__)
+            // Four pixels at a time, through the operations of the pixel-by-pixel form
+            // below: the offset in single precision, added to each colour byte, clamped
+            // and truncated. The alpha lane gains 0, which gives its byte back.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128 shadeMiddle = _mm_set1_ps (127.0f), amountVector = _mm_set1_ps (amount), two = _mm_set1_ps (2.0f);
+            const __m128 top = _mm_set1_ps (255.0f), colourLanes = _mm_castsi128_ps (_mm_set_epi32 (-1, -1, -1, 0));
+            const auto lit = [&] (__m128i channels, __m128 offset)
+            {
+                const __m128 v = _mm_add_ps (_mm_cvtepi32_ps (channels), _mm_and_ps (offset, colourLanes));
+                return _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), top));
+            };
+            for (; x + 3 <= span.x1; x += 4)
+            {
+                std::int32_t shadeBytes;
+                std::memcpy (&shadeBytes, s + x, 4);
+                const __m128i shades = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (shadeBytes), zero), zero);
+                const __m128 e = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (_mm_cvtepi32_ps (shades), shadeMiddle), amountVector), two);
+                const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (row + x));
+                const __m128i low = _mm_unpacklo_epi8 (pixels, zero), high = _mm_unpackhi_epi8 (pixels, zero);
+                const __m128i p0 = lit (_mm_unpacklo_epi16 (low, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (0, 0, 0, 0)));
+                const __m128i p1 = lit (_mm_unpackhi_epi16 (low, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (1, 1, 1, 1)));
+                const __m128i p2 = lit (_mm_unpacklo_epi16 (high, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (2, 2, 2, 2)));
+                const __m128i p3 = lit (_mm_unpackhi_epi16 (high, zero), _mm_shuffle_ps (e, e, _MM_SHUFFLE (3, 3, 3, 3)));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (row + x),
+                                  _mm_packus_epi16 (_mm_packs_epi32 (p0, p1), _mm_packs_epi32 (p2, p3)));
+            }
+#endif
+            for (; x <= span.x1; ++x)
             {
                 const float e = ((float) s[x] - 127.0f) * amount * 2.0f;
                 const std::uint32_t p = row[x];

@@ -1,4 +1,5 @@
 #include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteRendererMultiColorBrush.h"
 #include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
 #include "gpu/SpriteRendererTextured.h"
 #include "gpu/SpriteRendererTextured_Spill.h"
@@ -10,6 +11,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -393,4 +395,160 @@ TEST_F (PaintedDabRenderersTest, LuminanceGrainAndFadePaintAsRgbaTexturesWould)
         plain.render (c.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         EXPECT_GT (maxByteDifference (*a, *c), 50);
     }
+}
+
+namespace
+{
+    /** A renderer of the class that records the brush channels each pass asks for, or
+        uploads its brush atlases whole (RGBA) when told to, as every pass did before the
+        passes uploaded only the channels their texts read. */
+    template <typename Renderer>
+    struct ChannelsProbe : Renderer
+    {
+        template <typename... Args>
+        explicit ChannelsProbe (bool uploadWhole, Args&&... args) : Renderer (std::forward<Args> (args)...), whole (uploadWhole) {}
+
+        SpriteSheetList::Channels brushChannels (bool colourMode) const override
+        {
+            asked.push_back (Renderer::brushChannels (colourMode));
+            return whole ? SpriteSheetList::Channels::all : asked.back();
+        }
+
+        bool whole = false;
+        mutable std::vector<SpriteSheetList::Channels> asked;
+    };
+
+    /** A 64 x 32 atlas of two 32 x 32 frames of noise in all four channels, with
+        transparent stretches, so that the sampled alpha and red vary within a texel. */
+    std::unique_ptr<SpriteSheet> makeNoiseBrushAtlas()
+    {
+        auto bytes = makePatternPixels (64, 32, 11);
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            if (bytes[i + 1] < 60)
+                bytes[i + 3] = 0;
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+        std::memcpy (picture->pixels, bytes.data(), bytes.size());
+        auto sheet = std::make_unique<SpriteSheet>();
+        sheet->setImage (picture, true);
+        sheet->setOwnsImage (true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (32 * i); f.x1 = (float) (32 * i + 31); f.y0 = 0.0f; f.y1 = 31.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+
+    /** Turned two-colour dabs of both frames and several sizes at fractional places, over
+        a 96 x 80 target: the brush is sampled between texels, magnified and minified. */
+    void scatterNoiseDabs (SpriteList& list, const SpriteSheet& atlas)
+    {
+        for (int i = 0; i < 24; ++i)
+        {
+            const float size = 9.0f + (float) ((i * 7) % 50);
+            auto* dab = addDab<Sprite3Color> (list, atlas, i % 2, (float) ((i * 29) % 90) - 10.3f, (float) ((i * 17) % 72) - 6.7f,
+                                              size, PackedArgb::fromArgb (255, (uint8_t) (i * 37), (uint8_t) (i * 91), 120),
+                                              0.33f * (float) i, 0.45f + 0.02f * (float) i);
+            dab->colour2 = PackedArgb::fromArgb (255, 30, (uint8_t) (i * 23), 200);
+            dab->setCanvasStrength (0.5f);
+            dab->setFadeFrame1 (i % 2);
+        }
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, BrushAtlasOfTheChannelsReadPaintsAsTheWholeAtlas)
+{
+    using Channels = SpriteSheetList::Channels;
+    auto brushes = makeNoiseBrushAtlas();
+    SpriteSheetList brushList;
+    brushList.add (brushes.get());
+    SpriteList list;
+    scatterNoiseDabs (list, *brushes);
+    const auto noise = makePatternPixels (37, 29, 4);
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
+    for (size_t i = 0; i < (size_t) 37 * 29; ++i)
+        canvas->pixels[i] = noise[i * 4];
+    auto photo = makeNoisePhoto (96, 80);
+
+    // Both passes of the base, two-colour (with grain, spill and fade), canvas and spill
+    // texts read fewer channels than the atlas has, and paint the bytes of the whole atlas.
+    struct Case { bool colourMode; Channels expected; };
+    for (const Case c : { Case { true, Channels::alphaOnly }, Case { false, Channels::redAndAlpha } })
+    {
+        const auto options = SpriteRenderOptions().withColourMode (c.colourMode).startingFresh().releasingAfter();
+        const auto paint = [&] (SpriteRenderer& renderer)
+        {
+            auto target = makeImage (96, 80, 0);
+            renderer.render (target.get(), &list, nullptr, options);
+            return target;
+        };
+        ChannelsProbe<SpriteRenderer> base (false, brushList), baseWhole (true, brushList);
+        const auto a = paint (base), b = paint (baseWhole);
+        EXPECT_EQ (maxByteDifference (*a, *b), 0) << "base text, colour mode " << c.colourMode;
+        ASSERT_FALSE (base.asked.empty());
+        EXPECT_EQ (base.asked.back(), c.expected);
+
+        ChannelsProbe<SpriteRenderer2ColorBrush> two (false, brushList, canvas.get(), 0.37f, photo.get(), makeNoiseFadeAtlas(),
+                                                      0.4f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        ChannelsProbe<SpriteRenderer2ColorBrush> twoWhole (true, brushList, canvas.get(), 0.37f, photo.get(), makeNoiseFadeAtlas(),
+                                                           0.4f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        const auto d = paint (two), e = paint (twoWhole);
+        EXPECT_EQ (maxByteDifference (*d, *e), 0) << "two-colour text, colour mode " << c.colourMode;
+        ASSERT_FALSE (two.asked.empty());
+        EXPECT_EQ (two.asked.back(), c.expected);
+        EXPECT_GT (maxByteDifference (*d, *makeImage (96, 80, 0)), 50);
+
+        ChannelsProbe<SpriteRendererTextured> grain (false, brushList, canvas.get(), 0.37f);
+        ChannelsProbe<SpriteRendererTextured> grainWhole (true, brushList, canvas.get(), 0.37f);
+        const auto f = paint (grain), g = paint (grainWhole);
+        EXPECT_EQ (maxByteDifference (*f, *g), 0) << "canvas text, colour mode " << c.colourMode;
+        ASSERT_FALSE (grain.asked.empty());
+        EXPECT_EQ (grain.asked.back(), c.expected);
+
+        // The spill text with its bump light, which reads the brush's alpha around the fragment.
+        ChannelsProbe<SpriteRendererTextured_Spill> spill (false, brushList, canvas.get(), 0.37f, photo.get(), 0.4f,
+                                                           -45.0f, 55.0f, 0.8f, kWhiteLight);
+        ChannelsProbe<SpriteRendererTextured_Spill> spillWhole (true, brushList, canvas.get(), 0.37f, photo.get(), 0.4f,
+                                                                -45.0f, 55.0f, 0.8f, kWhiteLight);
+        const auto h = paint (spill), k = paint (spillWhole);
+        EXPECT_EQ (maxByteDifference (*h, *k), 0) << "spill text, colour mode " << c.colourMode;
+        ASSERT_FALSE (spill.asked.empty());
+        EXPECT_EQ (spill.asked.back(), c.expected);
+
+        // A text that reads the brush's colours keeps the whole atlas.
+        ChannelsProbe<SpriteRendererMultiColorBrush> multi (false, brushList, canvas.get(), 0.37f, photo.get(), nullptr,
+                                                            0.4f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        paint (multi);
+        ASSERT_FALSE (multi.asked.empty());
+        EXPECT_EQ (multi.asked.back(), Channels::all);
+    }
+}
+
+TEST_F (PaintedDabRenderersTest, PassNeedingMoreBrushChannelsUploadsTheAtlasAgain)
+{
+    // A fresh colour pass uploads the brush's alpha alone; a grey pass drawn on without a
+    // fresh start reads red too, and paints as it would from the whole atlas.
+    auto brushes = makeNoiseBrushAtlas();
+    SpriteSheetList brushList;
+    brushList.add (brushes.get());
+    SpriteList first, second;
+    scatterNoiseDabs (first, *brushes);
+    scatterNoiseDabs (second, *brushes);
+    for (auto& dab : second.sprites)
+        dab->setPosition (dab->position.x + 5.5f, dab->position.y - 3.25f);
+
+    const auto paint = [&] (SpriteRenderer& renderer)
+    {
+        auto target = makeImage (96, 80, 0);
+        renderer.render (target.get(), &first, nullptr, SpriteRenderOptions().startingFresh());
+        renderer.render (target.get(), &second, nullptr, SpriteRenderOptions().withColourMode (false).releasingAfter());
+        return target;
+    };
+    ChannelsProbe<SpriteRenderer> reduced (false, brushList), whole (true, brushList);
+    const auto a = paint (reduced), b = paint (whole);
+    EXPECT_EQ (maxByteDifference (*a, *b), 0);
+    EXPECT_EQ (reduced.asked, (std::vector<SpriteSheetList::Channels> { SpriteSheetList::Channels::alphaOnly,
+                                                                        SpriteSheetList::Channels::redAndAlpha }));
+    EXPECT_GT (maxByteDifference (*a, *makeImage (96, 80, 0)), 50);
 }

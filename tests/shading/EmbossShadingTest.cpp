@@ -71,6 +71,73 @@ TEST (EmbossShading, GradientWindowShrinksAtTheRightEdge)
     EXPECT_EQ (part.at (w - 1, 2), 128);
 }
 
+TEST (EmbossShading, WholeRowsShadeAsPixelsShadedOneColumnAtATime)
+{
+    // Whole rows are shaded several pixels at a time; a rectangle one column wide is
+    // shaded pixel by pixel. Both give the same bytes, over noise, steeper steps that
+    // clamp at 0 and 255, and widths around the four-pixel groups and the edge window.
+    struct Case { int w, h; float az, el, depth; int steps; };
+    const Case cases[] = { { 509, 67, -45, 55, 1.0f, 0 }, { 509, 67, 70, 35, 9.0f, 0 }, { 61, 9, -45, 55, 40.0f, 1 }, { 37, 5, 135, 10, 6.0f, 1 },
+                           { 9, 4, 200, 30, 2.0f, 0 }, { 8, 3, 10, 80, 0.2f, 1 }, { 7, 3, 90, 45, 3.0f, 0 },
+                           { 6, 2, 0, 45, 1.0f, 1 }, { 4, 1, -45, 55, 1.0f, 0 }, { 1, 5, -45, 55, 1.0f, 1 } };
+    std::uint32_t seed = 12345u;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h << " depth " << c.depth);
+        Alpha height (c.w, c.h), whole (c.w, c.h, 3), columns (c.w, c.h, 3);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                height.at (x, y) = c.steps != 0 ? (std::uint8_t) (((seed >> 24) & 1u) * 255u) : (std::uint8_t) (seed >> 24);
+            }
+        shadeFromHeight (*whole.image, *height.image, 1.0f, c.az, c.el, c.depth);
+        for (int x = 0; x < c.w; ++x)
+        {
+            const PixelRect column ((float) x, 0.0f, (float) x, (float) (c.h - 1));
+            shadeFromHeight (*columns.image, *height.image, 1.0f, c.az, c.el, c.depth, &column);
+        }
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ (whole.at (x, y), columns.at (x, y)) << "at " << x << ", " << y;
+        if (c.depth >= 40.0f)   // steps this steep reach far towards both ends of the bytes
+        {
+            const auto [low, high] = std::minmax_element (whole.image->pixels, whole.image->pixels + c.w * c.h);
+            EXPECT_LT (*low, 60);
+            EXPECT_GT (*high, 196);
+        }
+    }
+}
+
+TEST (EmbossShading, ShadeOffsetOverWholeRowsMatchesItOneColumnAtATime)
+{
+    // Whole rows take the offset several pixels at a time; a rectangle one column wide
+    // takes it pixel by pixel. Both give the same bytes, alpha untouched, clamped at both
+    // ends, for widths around the groups of four.
+    struct Case { int w, h; float amount; };
+    const Case cases[] = { { 67, 5, 1.0f }, { 67, 5, 0.37f }, { 13, 3, -0.7f }, { 9, 2, 3.0f }, { 4, 2, 1.0f }, { 3, 3, 0.5f } };
+    std::uint32_t seed = 777u;
+    const auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h << " amount " << c.amount);
+        Rgba whole (c.w, c.h, 0u), columns (c.w, c.h, 0u);
+        Alpha shade (c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i)
+        {
+            whole.image->pixels[i] = columns.image->pixels[i] = next();
+            shade.image->pixels[i] = (std::uint8_t) next();
+        }
+        applyShadeOffset (*whole.image, *shade.image, c.amount);
+        for (int x = 0; x < c.w; ++x)
+        {
+            const PixelRect column ((float) x, 0.0f, (float) x, (float) (c.h - 1));
+            applyShadeOffset (*columns.image, *shade.image, c.amount, &column);
+        }
+        ASSERT_EQ (std::memcmp (whole.image->pixels, columns.image->pixels, (size_t) c.w * (size_t) c.h * 4), 0);
+    }
+}
+
 TEST (EmbossShading, ShadeOffset)
 {
     struct Case { int shade; float amount; int before, after; };
@@ -154,7 +221,8 @@ TEST (EmbossShading, TilingAndTextureEmboss)
         for (int x = 0; x < 37; ++x)
             texture.at (x, y) = (std::uint8_t) ((x * 31 + y * 17) % 256);
     struct Case { float scale, ox, oy; };
-    for (const Case c : { Case { 0.3f, -5.0f, 7.0f }, Case { 1.7f, 3.5f, -11.0f } })
+    for (const Case c : { Case { 0.3f, -5.0f, 7.0f }, Case { 1.7f, 3.5f, -11.0f }, Case { 0.5f, 0.0f, 0.0f },
+                          Case { 0.93f, -2.25f, 1.5f }, Case { 2.0f, 0.5f, 0.5f }, Case { 3.3f, 11.0f, -0.75f } })
     {
         Alpha tiled (700, 400);
         tileScaledAlphaImage (*tiled.image, *texture.image, c.scale, c.ox, c.oy);
