@@ -45,6 +45,9 @@ namespace
             p.reset();
     }
 
+    // The steps of the shadow step's march towards the light.
+    constexpr int kShadowSteps = 16;
+
     std::array<float, 3> reliefLightDirection (float azimuth, float elevation)
     {
         const SxLight light (0.25f - azimuth, elevation, PackedArgb::fromArgb (255, 255, 255, 255));
@@ -130,6 +133,10 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadowStepShade
         defines << "#define WITHOUT_SOFTENING\n";
     if (! guided)
         defines << "#define WITHOUT_GUIDE\n";
+    // The march's step count is fixed: as a constant of the text the GL runs exactly
+    // those steps, where a loop bounded by a uniform goes through every step the text
+    // allows, the ones past the count masked off.
+    defines << "#define SHADOW_STEPS " << kShadowSteps << "\n";
     return defines + shaderFile ("DualPass/Shadow.frag");
 }
 
@@ -401,7 +408,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     glUniform1f (p.uniformIndex ("u_lightSlope"), slope);
     glUniform1f (p.uniformIndex ("u_reliefScale"), scale);
     glUniform1f (p.uniformIndex ("u_stepPx"), 1.75f * D);
-    glUniform1i (p.uniformIndex ("u_steps"), 16);
+    glUniform1i (p.uniformIndex ("u_steps"), kShadowSteps);
     glUniform1f (p.uniformIndex ("u_shadowSoftness"), std::clamp (shadowSoftness, 0.0f, 1.0f));
     glUniform1f (p.uniformIndex ("u_aoRadius"), 3.0f * D);
     glUniform1f (p.uniformIndex ("u_heightSoften"), softenSurfaceNormals);

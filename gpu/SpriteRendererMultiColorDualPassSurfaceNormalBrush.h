@@ -80,7 +80,7 @@ public:
     /** The fragment text of the shadow step, without the steps that cannot change a pixel
         at the present strengths: the occlusion (green) at occlusion strength 0, the
         softening of the height at a softening of 0.01 or less, and the guide's gain
-        without a guide texture. */
+        without a guide texture; its march has the step count as a constant. */
     virtual juce::String shadowStepShader (bool guided) const;
     /** The whole fragment text of the shading step, every step in. */
     juce::String shadingShader() const;

@@ -148,8 +148,9 @@ namespace
 TEST_F (DualPassRendererTest, ShadowStepTextsWithoutIdleStepsLightTheSameBytesAsTheWholeText)
 {
     // The shadow step leaves out of its program the occlusion at strength 0, the
-    // softening at 0.01 or less and the guide without a guide texture: the lit bytes
-    // must be those of the whole text. One renderer switched between strengths must
+    // softening at 0.01 or less and the guide without a guide texture, and marches a
+    // constant number of steps: the lit bytes must be those of the whole text, whose
+    // march the step-count uniform ends. One renderer switched between strengths must
     // switch its program with them.
     SpriteRendererMultiColorDualPassSurfaceNormalBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr,
                                                                   makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,

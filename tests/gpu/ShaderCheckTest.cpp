@@ -227,7 +227,7 @@ TEST (ShaderFiles, EveryAssembledFilterSourceCompiles)
     sources.push_back ({ "wet oil field", "frag", order + pulls + shaderFile ("WetOil/Field.glsl") });
     // The shadow and shading steps with every idle step left out.
     sources.push_back ({ "shadow step without idle steps", "frag",
-                         "#define WITHOUT_OCCLUSION\n#define WITHOUT_SOFTENING\n#define WITHOUT_GUIDE\n"
+                         "#define WITHOUT_OCCLUSION\n#define WITHOUT_SOFTENING\n#define WITHOUT_GUIDE\n#define SHADOW_STEPS 16\n"
                              + shaderFile ("DualPass/Shadow.frag") });
     sources.push_back ({ "shading step without idle steps", "frag",
                          "#define WITHOUT_SOFTENING\n#define WITHOUT_DAMPENING\n#define WITHOUT_SHADOW\n#define WITHOUT_SPECULAR\n"
