@@ -859,10 +859,29 @@ bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int
     return true;
 }
 
-void SpriteRendererWetOilBrush::setPatternUniforms (GLProgram& p)
+bool SpriteRendererWetOilBrush::patternPresent() const
 {
     // The pattern is there once a pass that draws it has its program.
-    const bool present = patternEnabled && patternTexture != 0 && (patternProgram != nullptr || threeTargetProgram != nullptr);
+    return patternEnabled && patternTexture != 0 && (patternProgram != nullptr || threeTargetProgram != nullptr);
+}
+
+juce::String SpriteRendererWetOilBrush::crossBleedShader (bool withPattern) const
+{
+    // The GL's threads work out both sides of a test of a uniform: the text takes the
+    // pattern's presence as setPatternUniforms hands it over and leaves out the debug
+    // view, which the pass always sets to 0.
+    return juce::String ("#define WITHOUT_DEBUG_VIEW\n") + (withPattern ? "#define WITH_BRUSH_PATTERN\n" : "#define WITHOUT_BRUSH_PATTERN\n")
+         + crossBleedWholeShader();
+}
+
+juce::String SpriteRendererWetOilBrush::crossBleedWholeShader()
+{
+    return shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/CrossBleed.glsl");
+}
+
+void SpriteRendererWetOilBrush::setPatternUniforms (GLProgram& p)
+{
+    const bool present = patternPresent();
     glActiveTexture (GL_TEXTURE4);
     glBindTexture (GL_TEXTURE_2D, present ? patternTexture : tensorTexture);
     glUniform1i (p.uniformIndex ("u_brushPattern"), 4);
@@ -934,9 +953,13 @@ void SpriteRendererWetOilBrush::runCrossBleedPass()
     const int w = wetCanvasWidth, h = wetCanvasHeight;
     if (w <= 0 || h <= 0)
         return;
-    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/CrossBleed.glsl");
+    // Built again when its text changes with the pattern's presence.
+    const juce::String fragment = crossBleedShader (patternPresent());
+    if (crossBleedProgram != nullptr && crossBleedProgramText != fragment)
+        crossBleedProgram.reset();
     if (! ensurePostProgram (crossBleedProgram, fragment))
         return;
+    crossBleedProgramText = fragment;
     uploadTensorTexture();
     uploadGatingTexture();
     uploadStripeTexture();

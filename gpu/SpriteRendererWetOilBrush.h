@@ -115,8 +115,15 @@ public:
     void uploadGatingTexture();
     /** Creates the stripe texture (unit 3) from the stripe image once. */
     void uploadStripeTexture();
+    /** True when the cross-bleed and field passes read a brush pattern. */
+    bool patternPresent() const;
     /** The brush-pattern uniforms of the cross-bleed and field passes. */
     void setPatternUniforms (GLProgram& program);
+    /** The fragment text the cross-bleed pass runs: the whole text with the pattern's
+        presence as given and without the debug view. */
+    virtual juce::String crossBleedShader (bool withPattern) const;
+    /** The whole fragment text of the cross-bleed pass, both with and without a pattern. */
+    static juce::String crossBleedWholeShader();
     /** Smears the painted colour along the flow into the bleed texture. */
     void runBleedPass();
     /** Pulls colour across the flow into the cross-bleed texture. */
@@ -190,6 +197,7 @@ private:
     int patternWidthPixels = 0, patternHeightPixels = 0;
     std::unique_ptr<GLProgram> patternProgram, bleedProgram, crossBleedProgram, fieldProgram;
     bool fieldProgramDrags = true;   // the field program's text holds the pulls
+    juce::String crossBleedProgramText;   // the cross-bleed program's fragment text
     int bleedWidth = 0, bleedHeight = 0, crossBleedWidth = 0, crossBleedHeight = 0, fieldWidth = 0, fieldHeight = 0;
 
     /** Builds a post-pass program once; false (and null) when it does not link. */

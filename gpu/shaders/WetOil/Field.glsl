@@ -52,7 +52,7 @@ void main()
     }
 
 #ifndef WITHOUT_DRAG
-    if ((u_hasStripe != 0 || u_hasBrushPattern != 0) && drag >= 0.004)
+    if ((u_hasStripe != 0 || HAS_BRUSH_PATTERN) && drag >= 0.004)
     {
         vec4 stripe = swizzleIn (texture2D (u_stripeTexture, uv));
         vec4 fp = pullParameters (stripe, fragPx, uv, flow0);
@@ -67,7 +67,7 @@ void main()
         result.rgb = mix (result.rgb, dragged.rgb, min (rw, 0.9));
         if (u_isNormalMap > 0.5)
         {
-            float f = u_hasBrushPattern != 0 ? patternAt (uv, flow0).g - 0.5
+            float f = HAS_BRUSH_PATTERN ? patternAt (uv, flow0).g - 0.5
                                              : 0.5 * (stripe.g - 0.5) + 0.25 * sin (stripe.r * 60.0);
             result.xy += flow0 * f * u_furrow * rw * 0.5;
         }
