@@ -45,6 +45,9 @@ namespace
             p.reset();
     }
 
+    // The steps of the shadow step's march towards the light.
+    constexpr int kShadowSteps = 16;
+
     std::array<float, 3> reliefLightDirection (float azimuth, float elevation)
     {
         const SxLight light (0.25f - azimuth, elevation, PackedArgb::fromArgb (255, 255, 255, 255));
@@ -130,12 +133,33 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadowStepShade
         defines << "#define WITHOUT_SOFTENING\n";
     if (! guided)
         defines << "#define WITHOUT_GUIDE\n";
+    // The march's step count is fixed: as a constant of the text the GL runs exactly
+    // those steps, where a loop bounded by a uniform goes through every step the text
+    // allows, the ones past the count masked off.
+    defines << "#define SHADOW_STEPS " << kShadowSteps << "\n";
     return defines + shaderFile ("DualPass/Shadow.frag");
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingShader() const
 {
     return shaderFile ("DualPass/Shading.frag");
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingStepShader (bool shadowed) const
+{
+    // Each left-out step sits behind a test of its uniform that fails everywhere at
+    // these settings (the uniforms runShadingStep sets): the GL's threads still fetch
+    // and work out what such a step would add, only to throw it away.
+    juce::String defines;
+    if (! (softenSurfaceNormals > 0.0f))
+        defines << "#define WITHOUT_SOFTENING\n";
+    if (! (dampenSurfaceNormals > 0.0f))
+        defines << "#define WITHOUT_DAMPENING\n";
+    if (! (shadowed && (getCastShadowStrength() > 0.001f || aoStrength > 0.001f)))
+        defines << "#define WITHOUT_SHADOW\n";
+    if (! (specularStrength > 0.001f))
+        defines << "#define WITHOUT_SPECULAR\n";
+    return defines + shadingShader();
 }
 
 //==============================================================================
@@ -384,14 +408,13 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     glUniform1f (p.uniformIndex ("u_lightSlope"), slope);
     glUniform1f (p.uniformIndex ("u_reliefScale"), scale);
     glUniform1f (p.uniformIndex ("u_stepPx"), 1.75f * D);
-    glUniform1i (p.uniformIndex ("u_steps"), 16);
+    glUniform1i (p.uniformIndex ("u_steps"), kShadowSteps);
     glUniform1f (p.uniformIndex ("u_shadowSoftness"), std::clamp (shadowSoftness, 0.0f, 1.0f));
     glUniform1f (p.uniformIndex ("u_aoRadius"), 3.0f * D);
     glUniform1f (p.uniformIndex ("u_heightSoften"), softenSurfaceNormals);
 
+    // The quad writes every pixel unblended: no clear first.
     glDisable (GL_BLEND);
-    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
-    glClear (GL_COLOR_BUFFER_BIT);
     glViewport (0, 0, reliefWidth, reliefHeight);
     drawFullScreenQuad();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
@@ -403,9 +426,17 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     if (! hasHeightBuffer || image.pixels == nullptr || image.width < 1 || image.height < 1)
         return;
     const int W = image.width, H = image.height;
+    // The program's text leaves out the steps that cannot change a pixel; it is built
+    // again when that changes.
     ensureProgramOf (shadingProgram);
+    const juce::String fragment = shadingStepShader (hasShadowAO);
+    if (shadingProgram != nullptr && shadingProgramText != fragment)
+        shadingProgram.reset();
     if (shadingProgram == nullptr)
-        shadingProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), shadingShader(), { "position", "inputTextureCoordinate" });
+    {
+        shadingProgram = buildProgram (SpriteShaderBlocks::fullScreenVertex(), fragment, { "position", "inputTextureCoordinate" });
+        shadingProgramText = fragment;
+    }
     if (shadingProgram == nullptr)
         return;
 
@@ -463,19 +494,26 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     // The dividing read-back expects premultiplied colour.
     glUniform1i (p.uniformIndex ("u_premultiplyOutput"), gpuReadBack ? 1 : 0);
 
+    // The quad writes every pixel unblended: no clear first.
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) shadingTarget.framebuffer);
     glDisable (GL_BLEND);
-    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
-    glClear (GL_COLOR_BUFFER_BIT);
     glViewport (0, 0, W, H);
     drawFullScreenQuad();
 
     if (gpuReadBack)
     {
         glActiveTexture (GL_TEXTURE0);
-        // The read-back clears its framebuffer and draws over all of it: the shadow
-        // buffer, which nothing reads once the shading step has drawn, serves when it
-        // has the image's size, and no full-size framebuffer is made for it.
+        // The lit pixels are read as they are and divided on the processors, with the
+        // bytes the dividing program gives: no full-size pass draws them again first.
+        if (readFramebufferDividing ((unsigned int) shadingTarget.framebuffer, W, H, image))
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, 0);
+            return;
+        }
+        // Without the division's table the dividing program draws them. Its read-back
+        // clears its framebuffer and draws over all of it: the shadow buffer, which
+        // nothing reads once the shading step has drawn, serves when it has the image's
+        // size, and no full-size framebuffer is made for it.
         if (hasShadowAO && shadowFramebuffer != 0 && reliefWidth == W && reliefHeight == H)
             drawTextureAndReadBack ((unsigned int) shadingTarget.texture, image, shadowFramebuffer);
         else if (ensureFramebuffer (readBackTarget, W, H))

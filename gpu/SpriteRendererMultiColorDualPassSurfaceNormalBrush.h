@@ -80,10 +80,16 @@ public:
     /** The fragment text of the shadow step, without the steps that cannot change a pixel
         at the present strengths: the occlusion (green) at occlusion strength 0, the
         softening of the height at a softening of 0.01 or less, and the guide's gain
-        without a guide texture. */
+        without a guide texture; its march has the step count as a constant. */
     virtual juce::String shadowStepShader (bool guided) const;
-    /** The fragment text of the shading step (called by nothing in the renderer). */
+    /** The whole fragment text of the shading step, every step in. */
     juce::String shadingShader() const;
+    /** The fragment text the shading step runs: the whole text without the steps that
+        cannot change a pixel at the present settings: the softening at a softening of 0,
+        the flattening at a flattening of 0, the shadow and occlusion when the step runs
+        without them (shadowed false, or both strengths 0.001 or less) and the highlight
+        at a specular strength of 0.001 or less. */
+    virtual juce::String shadingStepShader (bool shadowed) const;
     /** The colour texture's GL name (0 until the upload or the finishing makes it). */
     virtual unsigned int getColorTexture() const { return colorTextureName; }
     /** The height texture's GL name. */
@@ -141,6 +147,7 @@ protected:
     int colorWidth = 0, colorHeight = 0;                         ///< its size
     std::unique_ptr<GLProgram> heightProgram;                    ///< height pass
     std::unique_ptr<GLProgram> shadingProgram;                   ///< shading step
+    juce::String shadingProgramText;                             ///< its fragment text
     FramebufferTarget shadingTarget;                             ///< the shading step draws here
     FramebufferTarget readBackTarget;                            ///< read-back of the shading result (without a shadow buffer of its size)
     unsigned int reliefFramebuffer = 0, reliefTextureName = 0;   ///< the relief buffer

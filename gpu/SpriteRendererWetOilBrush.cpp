@@ -36,6 +36,7 @@ SpriteRendererWetOilBrush::~SpriteRendererWetOilBrush()
     bleedProgram.reset();
     crossBleedProgram.reset();
     fieldProgram.reset();
+    twoFieldProgram.reset();
 }
 
 //==============================================================================
@@ -758,6 +759,8 @@ void SpriteRendererWetOilBrush::releasePostTextures()
     deleteFramebufferName (heightFieldFramebuffer);
     deleteTextureName (reliefFieldTexture);
     deleteFramebufferName (reliefFieldFramebuffer);
+    deleteFramebufferName (twoFieldFramebuffer);
+    twoFieldTextures[0] = twoFieldTextures[1] = 0;
     bleedWidth = bleedHeight = crossBleedWidth = crossBleedHeight = fieldWidth = fieldHeight = 0;
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
 }
@@ -859,10 +862,29 @@ bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int
     return true;
 }
 
-void SpriteRendererWetOilBrush::setPatternUniforms (GLProgram& p)
+bool SpriteRendererWetOilBrush::patternPresent() const
 {
     // The pattern is there once a pass that draws it has its program.
-    const bool present = patternEnabled && patternTexture != 0 && (patternProgram != nullptr || threeTargetProgram != nullptr);
+    return patternEnabled && patternTexture != 0 && (patternProgram != nullptr || threeTargetProgram != nullptr);
+}
+
+juce::String SpriteRendererWetOilBrush::crossBleedShader (bool withPattern) const
+{
+    // The GL's threads work out both sides of a test of a uniform: the text takes the
+    // pattern's presence as setPatternUniforms hands it over and leaves out the debug
+    // view, which the pass always sets to 0.
+    return juce::String ("#define WITHOUT_DEBUG_VIEW\n") + (withPattern ? "#define WITH_BRUSH_PATTERN\n" : "#define WITHOUT_BRUSH_PATTERN\n")
+         + crossBleedWholeShader();
+}
+
+juce::String SpriteRendererWetOilBrush::crossBleedWholeShader()
+{
+    return shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/CrossBleed.glsl");
+}
+
+void SpriteRendererWetOilBrush::setPatternUniforms (GLProgram& p)
+{
+    const bool present = patternPresent();
     glActiveTexture (GL_TEXTURE4);
     glBindTexture (GL_TEXTURE_2D, present ? patternTexture : tensorTexture);
     glUniform1i (p.uniformIndex ("u_brushPattern"), 4);
@@ -934,9 +956,13 @@ void SpriteRendererWetOilBrush::runCrossBleedPass()
     const int w = wetCanvasWidth, h = wetCanvasHeight;
     if (w <= 0 || h <= 0)
         return;
-    const juce::String fragment = shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/CrossBleed.glsl");
+    // Built again when its text changes with the pattern's presence.
+    const juce::String fragment = crossBleedShader (patternPresent());
+    if (crossBleedProgram != nullptr && crossBleedProgramText != fragment)
+        crossBleedProgram.reset();
     if (! ensurePostProgram (crossBleedProgram, fragment))
         return;
+    crossBleedProgramText = fragment;
     uploadTensorTexture();
     uploadGatingTexture();
     uploadStripeTexture();
@@ -1026,11 +1052,79 @@ void SpriteRendererWetOilBrush::runFieldPass()
         deleteTextureName (heightFieldTexture);
         deleteFramebufferName (reliefFieldFramebuffer);
         deleteTextureName (reliefFieldTexture);
+        deleteFramebufferName (twoFieldFramebuffer);
+        twoFieldTextures[0] = twoFieldTextures[1] = 0;
         fieldWidth = w;
         fieldHeight = h;
     }
-    if (hasHeightBuffer && heightTextureName != 0)
+    const bool height = hasHeightBuffer && heightTextureName != 0;
+    const bool relief = hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength();
+    if (height && relief && ! drags && fieldsTogetherByDrawBuffers() && runBothFieldPasses (w, h))
+    {
+        heightFieldDone = reliefFieldDone = true;
+        return;
+    }
+    if (height)
         heightFieldDone = runFieldPassInto (heightTextureName, heightFieldFramebuffer, heightFieldTexture, w, h, fieldStrength, true);
-    if (hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
+    if (relief)
         reliefFieldDone = runFieldPassInto (reliefTextureName, reliefFieldFramebuffer, reliefFieldTexture, w, h, fieldStrength, false);
+}
+
+bool SpriteRendererWetOilBrush::runBothFieldPasses (int w, int h)
+{
+    // Without drag the two runs differ in their field alone: one pass melts both along the
+    // flow it reads once (the gating, the flow at the pixel and at each of the eight
+    // steps), each field into its own draw buffer with the expressions of its own run.
+    const DrawBufferCalls* calls = drawBufferCalls (2);
+    if (calls == nullptr)
+        return false;
+    const juce::String fragment = juce::String ("#extension GL_EXT_draw_buffers : enable\n#define WITHOUT_DRAG\n#define TWO_FIELDS\n")
+                                + shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Pulls.glsl") + shaderFile ("WetOil/Field.glsl");
+    if (! ensurePostProgram (twoFieldProgram, fragment))
+        return false;
+    for (auto* target : { &heightFieldFramebuffer, &reliefFieldFramebuffer })
+    {
+        unsigned int& texture = target == &heightFieldFramebuffer ? heightFieldTexture : reliefFieldTexture;
+        if (*target == 0 && ! createFramebufferTexture (*target, texture, w, h))
+        {
+            deleteFramebufferName (*target);
+            deleteTextureName (texture);
+            return false;
+        }
+    }
+    if (twoFieldFramebuffer == 0 || twoFieldTextures[0] != heightFieldTexture || twoFieldTextures[1] != reliefFieldTexture)
+    {
+        deleteFramebufferName (twoFieldFramebuffer);
+        GLuint name = 0;
+        glGenFramebuffers (1, &name);
+        if (name == 0)
+            return false;
+        twoFieldFramebuffer = name;
+        glBindFramebuffer (GL_FRAMEBUFFER, name);
+        const GLenum attachments[2] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1 };
+        glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[0], GL_TEXTURE_2D, heightFieldTexture, 0);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[1], GL_TEXTURE_2D, reliefFieldTexture, 0);
+        calls->drawBuffers (2, attachments);
+        if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            deleteFramebufferName (twoFieldFramebuffer);
+            glBindFramebuffer (GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        twoFieldTextures[0] = heightFieldTexture;
+        twoFieldTextures[1] = reliefFieldTexture;
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, twoFieldFramebuffer);
+    GLProgram& p = *twoFieldProgram;
+    p.use();
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, heightTextureName);
+    glUniform1i (p.uniformIndex ("u_fieldTexture"), 0);
+    // Units 1 to 4 carry the flow inputs and the pattern.
+    glActiveTexture (GL_TEXTURE5);
+    glBindTexture (GL_TEXTURE_2D, reliefTextureName);
+    glUniform1i (p.uniformIndex ("u_secondFieldTexture"), 5);
+    setFieldUniforms (p, fieldStrength, true);
+    drawPostQuad (p, w, h);
+    return true;
 }

@@ -115,8 +115,15 @@ public:
     void uploadGatingTexture();
     /** Creates the stripe texture (unit 3) from the stripe image once. */
     void uploadStripeTexture();
+    /** True when the cross-bleed and field passes read a brush pattern. */
+    bool patternPresent() const;
     /** The brush-pattern uniforms of the cross-bleed and field passes. */
     void setPatternUniforms (GLProgram& program);
+    /** The fragment text the cross-bleed pass runs: the whole text with the pattern's
+        presence as given and without the debug view. */
+    virtual juce::String crossBleedShader (bool withPattern) const;
+    /** The whole fragment text of the cross-bleed pass, both with and without a pattern. */
+    static juce::String crossBleedWholeShader();
     /** Smears the painted colour along the flow into the bleed texture. */
     void runBleedPass();
     /** Pulls colour across the flow into the cross-bleed texture. */
@@ -144,6 +151,12 @@ protected:
     /** True when the field pass's program drags the fields with the finger pulls: unless
         the drag strength is 0, which keeps the pulls from running anywhere. */
     virtual bool fieldPassDrags() const { return fieldDrag() > 0.0f; }
+    /** True (the default) when, without drag, the field pass melts the height and the
+        relief in one pass into two draw buffers where the GL can (see runBothFieldPasses). */
+    virtual bool fieldsTogetherByDrawBuffers() const { return true; }
+    /** The field pass without drag for the height and the relief at once; false (nothing
+        drawn) where the GL has no two draw buffers or a target can't be made. */
+    bool runBothFieldPasses (int width, int height);
 
 private:
     /** The pattern pass's stream: the plain one and the canvas values (the dab's position). */
@@ -189,7 +202,11 @@ private:
     std::unique_ptr<GLProgram> threeTargetProgram;
     int patternWidthPixels = 0, patternHeightPixels = 0;
     std::unique_ptr<GLProgram> patternProgram, bleedProgram, crossBleedProgram, fieldProgram;
+    std::unique_ptr<GLProgram> twoFieldProgram;        // the field pass of both fields without drag
+    unsigned int twoFieldFramebuffer = 0;              // the height and relief field textures attached
+    unsigned int twoFieldTextures[2] = { 0, 0 };       // the textures it was made with
     bool fieldProgramDrags = true;   // the field program's text holds the pulls
+    juce::String crossBleedProgramText;   // the cross-bleed program's fragment text
     int bleedWidth = 0, bleedHeight = 0, crossBleedWidth = 0, crossBleedHeight = 0, fieldWidth = 0, fieldHeight = 0;
 
     /** Builds a post-pass program once; false (and null) when it does not link. */

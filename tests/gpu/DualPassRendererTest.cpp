@@ -148,8 +148,9 @@ namespace
 TEST_F (DualPassRendererTest, ShadowStepTextsWithoutIdleStepsLightTheSameBytesAsTheWholeText)
 {
     // The shadow step leaves out of its program the occlusion at strength 0, the
-    // softening at 0.01 or less and the guide without a guide texture: the lit bytes
-    // must be those of the whole text. One renderer switched between strengths must
+    // softening at 0.01 or less and the guide without a guide texture, and marches a
+    // constant number of steps: the lit bytes must be those of the whole text, whose
+    // march the step-count uniform ends. One renderer switched between strengths must
     // switch its program with them.
     SpriteRendererMultiColorDualPassSurfaceNormalBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr,
                                                                   makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
@@ -186,6 +187,97 @@ TEST_F (DualPassRendererTest, ShadowStepTextsWithoutIdleStepsLightTheSameBytesAs
     SpriteList dabs;
     addShadowCaseDabs (dabs, *atlas);
     EXPECT_GT (maxByteDifference (*light (unshadowed, dabs), *light (shadowed, dabs)), 2);
+}
+
+namespace
+{
+    /** The dual-pass renderer whose shading step runs the whole text, every step in. */
+    struct WholeShadingText : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
+        juce::String shadingStepShader (bool) const override { return shadingShader(); }
+    };
+
+    /** The dual-pass renderer that also reads its last shading result back through the
+        dividing program drawn on the GL. */
+    struct ShadingReadBack : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
+        SxRef<SxImageRgbaBytes> readShadingThroughTheGl (int w, int h)
+        {
+            auto image = makeImage (w, h, 0);
+            readTextureIntoImage (0, (unsigned int) shadingTarget.texture, *image);
+            return image;
+        }
+    };
+
+    struct ShadingCase
+    {
+        float softening, flattening, specular, castShadow, occlusion;
+    };
+
+    void setUpShadingCase (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, const ShadingCase& c)
+    {
+        setUpShadowCase (r, c.occlusion, c.softening);
+        r.castShadowStrength = c.castShadow;
+        r.dampenSurfaceNormals = c.flattening;
+        r.specularStrength = c.specular;
+        r.shininess = 6.0f;
+    }
+}
+
+TEST_F (DualPassRendererTest, ShadingTextsWithoutIdleStepsLightTheSameBytesAsTheWholeText)
+{
+    // The shading step leaves out of its program the softening and the flattening at 0,
+    // the shadow when it has none and the highlight at strength 0: the lit bytes must be
+    // those of the whole text, in every combination, and a renderer switched between
+    // them must switch its program with them. The lit pixels are divided on the
+    // processors: the bytes of the dividing program drawn on the GL.
+    const ShadingCase cases[] = {
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },   // every step out
+        { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f },   // softening alone
+        { 0.0f, 0.3f, 0.0f, 0.0f, 0.0f },   // flattening alone
+        { 0.0f, 0.0f, 0.6f, 0.0f, 0.0f },   // highlight alone
+        { 0.0f, 0.0f, 0.0f, 0.8f, 0.0f },   // cast shadow without occlusion
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.7f },   // occlusion without cast shadow
+        { 0.5f, 0.3f, 0.6f, 0.8f, 0.7f },   // every step in
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },   // out again
+    };
+    ShadingReadBack switching (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f,
+                               0.4f, 1.0f, kWhiteLight);
+    SxRef<SxImageRgbaBytes> plainLit;
+    for (const auto& c : cases)
+    {
+        const auto context = ::testing::Message() << "softening " << c.softening << ", flattening " << c.flattening
+                                                  << ", highlight " << c.specular << ", shadow " << c.castShadow
+                                                  << ", occlusion " << c.occlusion;
+        WholeShadingText whole (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f,
+                                0.4f, 1.0f, kWhiteLight);
+        setUpShadingCase (whole, c);
+        setUpShadingCase (switching, c);
+        SpriteList dabs;
+        addShadowCaseDabs (dabs, *atlas);
+        const auto reference = light (whole, dabs);
+
+        // Lit by hand to read the shading result back both ways before the release.
+        auto painting = makePainting();
+        SpriteList empty;
+        switching.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        PixelRect all;
+        switching.updateColorTexture (painting.get(), all);
+        switching.renderHeightPass (painting.get(), &dabs, StrokePoint());
+        switching.renderReliefPass (painting.get(), &dabs, StrokePoint());
+        auto lit = SxRef<SxImageRgbaBytes> (painting->clone());
+        PixelRect unused;
+        switching.finishPasses (lit.get(), unused);
+        EXPECT_EQ (maxByteDifference (*lit, *switching.readShadingThroughTheGl (64, 64)), 0) << context;
+        switching.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+        EXPECT_EQ (maxByteDifference (*lit, *reference), 0) << context;
+        if (plainLit == nullptr)
+            plainLit.reset (reference->clone());
+        else if (c.softening + c.flattening + c.specular + c.castShadow + c.occlusion > 0.0f)
+            EXPECT_GT (maxByteDifference (*reference, *plainLit), 0) << "the step changes the light, " << context;
+    }
 }
 
 TEST_F (DualPassRendererTest, LitPaintIsTheSameEachTimeThePassesFinish)

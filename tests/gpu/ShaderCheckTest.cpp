@@ -225,5 +225,17 @@ TEST (ShaderFiles, EveryAssembledFilterSourceCompiles)
     sources.push_back ({ "wet oil bleed", "frag", order + shaderFile ("WetOil/Bleed.glsl") });
     sources.push_back ({ "wet oil cross-bleed", "frag", order + pulls + shaderFile ("WetOil/CrossBleed.glsl") });
     sources.push_back ({ "wet oil field", "frag", order + pulls + shaderFile ("WetOil/Field.glsl") });
+    sources.push_back ({ "wet oil field of two fields", "frag",
+                         "#extension GL_EXT_draw_buffers : enable\n#define WITHOUT_DRAG\n#define TWO_FIELDS\n" + order + pulls
+                             + shaderFile ("WetOil/Field.glsl") });
+    sources.push_back ({ "wet oil cross-bleed with the pattern", "frag",
+                         "#define WITHOUT_DEBUG_VIEW\n#define WITH_BRUSH_PATTERN\n" + order + pulls + shaderFile ("WetOil/CrossBleed.glsl") });
+    // The shadow and shading steps with every idle step left out.
+    sources.push_back ({ "shadow step without idle steps", "frag",
+                         "#define WITHOUT_OCCLUSION\n#define WITHOUT_SOFTENING\n#define WITHOUT_GUIDE\n#define SHADOW_STEPS 16\n"
+                             + shaderFile ("DualPass/Shadow.frag") });
+    sources.push_back ({ "shading step without idle steps", "frag",
+                         "#define WITHOUT_SOFTENING\n#define WITHOUT_DAMPENING\n#define WITHOUT_SHADOW\n#define WITHOUT_SPECULAR\n"
+                             + shaderFile ("DualPass/Shading.frag") });
     expectAllCompile (sources);
 }

@@ -681,6 +681,114 @@ TEST_F (WetOilRendererTest, FieldPassWithoutDragLightsTheSameBytesAsTheOneWithTh
 
 namespace
 {
+    /** The wet-oil renderer whose field pass melts the height and the relief in a run each. */
+    struct OneFieldRunEach : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        bool fieldsTogetherByDrawBuffers() const override { return false; }
+    };
+
+    /** The wet-oil renderer counting the field passes that melted both fields at once. */
+    struct FieldsTogether : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        mutable int asked = 0;
+        bool fieldsTogetherByDrawBuffers() const override { ++asked; return true; }
+    };
+}
+
+TEST_F (WetOilRendererTest, FieldsMeltedInOnePassLightTheSameBytesAsARunEach)
+{
+    // Without drag the field pass melts the height and the relief in one pass into two
+    // draw buffers: the lit bytes (which read both melted fields) must be those of a run
+    // for each field, the same again after a run with drag (a run each, its own program).
+    FieldsTogether switching (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
+                              kWhiteLight);
+    for (const float drag : { 0.0f, 1.0f, 0.0f })
+    {
+        OneFieldRunEach apart (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
+                               kWhiteLight);
+        FieldsTogether together (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f,
+                                 0.5f, kWhiteLight);
+        const auto reference = litWithField (apart, *atlas, drag);
+        EXPECT_EQ (maxByteDifference (*litWithField (together, *atlas, drag), *reference), 0) << "drag " << drag;
+        EXPECT_EQ (together.asked, drag > 0.0f ? 0 : 1) << "drag " << drag;
+        EXPECT_EQ (maxByteDifference (*litWithField (switching, *atlas, drag), *reference), 0) << "drag " << drag << ", switched";
+    }
+    // The melting shows in the lit bytes: without a field strength they differ.
+    OneFieldRunEach unmelted (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
+                              kWhiteLight);
+    FieldsTogether melted (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
+                           kWhiteLight);
+    auto meltedLit = litWithField (melted, *atlas, 0.0f);
+    unmelted.setFieldStrength (0.0f);
+    const int w = 64, h = 48;
+    unmelted.castShadowStrength = 0.5f;
+    unmelted.patternEnabled = true;
+    unmelted.setTensorField (makeVariedImage (w, h, 1), 0.0f);
+    unmelted.setStripeImage (makeVariedImage (w, h, 2));
+    unmelted.setGatingImage (makeVariedImage (w, h, 3));
+    unmelted.setCrossBleedAndStreak (0.6f, 0.2f);
+    SpriteList dabs;
+    addDabField (dabs, *atlas, w, h, 24, 16, 12);
+    EXPECT_GT (maxByteDifference (*paintAndFinish (unmelted, dabs, w, h), *meltedLit), 0);
+}
+
+namespace
+{
+    /** The wet-oil renderer whose cross-bleed runs the whole text, both sides of every
+        test of the pattern's presence and the debug view in. */
+    struct CrossBleedWholeText : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        juce::String crossBleedShader (bool) const override { return crossBleedWholeShader(); }
+    };
+
+    /** The cross-bleed (with or without the brush pattern) and the field pass over painted
+        dabs with a cast shadow: the lit paint. */
+    SxRef<SxImageRgbaBytes> litWithCrossBleed (SpriteRendererWetOilBrush& r, const SpriteSheet& atlas, bool withPattern)
+    {
+        const int w = 64, h = 48;
+        r.castShadowStrength = 0.5f;
+        r.patternEnabled = withPattern;
+        r.setTensorField (makeVariedImage (w, h, 1), 0.0f);
+        r.setStripeImage (makeVariedImage (w, h, 2));
+        r.setGatingImage (makeVariedImage (w, h, 3));
+        r.setCrossBleedAndStreak (0.6f, 0.2f);
+        r.setPatternBoosts (0.3f, 0.4f, 0.2f);
+        r.setFieldStrength (0.6f);
+        SpriteList dabs;
+        addDabField (dabs, atlas, w, h, 24, 16, 12);
+        return paintAndFinish (r, dabs, w, h);
+    }
+}
+
+TEST_F (WetOilRendererTest, CrossBleedTextsForThePatternLightTheSameBytesAsTheWholeText)
+{
+    // The cross-bleed program takes the pattern's presence as given and leaves out the
+    // debug view: with and without a pattern the lit bytes must be those of the whole
+    // text. One renderer switched between the two must switch its program with them.
+    SpriteRendererWetOilBrush switching (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                         0.3f, 0.5f, kWhiteLight);
+    SxRef<SxImageRgbaBytes> withPattern, withoutPattern;
+    for (const bool pattern : { true, false, true })
+    {
+        CrossBleedWholeText whole (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f,
+                                   0.5f, kWhiteLight);
+        SpriteRendererWetOilBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                         0.3f, 0.5f, kWhiteLight);
+        auto reference = litWithCrossBleed (whole, *atlas, pattern);
+        EXPECT_EQ (maxByteDifference (*litWithCrossBleed (plain, *atlas, pattern), *reference), 0) << "pattern " << pattern;
+        EXPECT_EQ (maxByteDifference (*litWithCrossBleed (switching, *atlas, pattern), *reference), 0)
+            << "pattern " << pattern << ", switched";
+        (pattern ? withPattern : withoutPattern) = std::move (reference);
+    }
+    // The pattern steers the pulls: both sides of its tests were drawn.
+    EXPECT_GT (maxByteDifference (*withPattern, *withoutPattern), 0);
+}
+
+namespace
+{
     /** The wet-oil renderer that draws the height, relief and pattern passes one by one. */
     struct OnePassEach : SpriteRendererWetOilBrush
     {

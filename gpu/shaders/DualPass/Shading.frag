@@ -1,3 +1,6 @@
+// Built with WITHOUT_SOFTENING, WITHOUT_DAMPENING, WITHOUT_SHADOW or WITHOUT_SPECULAR
+// defined the text leaves out a step that cannot change a pixel at the renderer's
+// present settings (its uniform test would fail everywhere).
 precision highp float;
 vec4 swizzleIn (vec4 c) { return vec4 (c.g, c.b, c.a, c.r); }
 uniform sampler2D u_colorTexture;
@@ -26,6 +29,7 @@ void main()
     vec2 uv = gl_FragCoord.xy / u_resolution;
     vec4 colour = swizzleIn (texture2D (u_colorTexture, uv));
     vec4 sample = texture2D (u_normalTexture, uv);
+#ifndef WITHOUT_SOFTENING
     if (u_softenSurfaceNormals > 0.0)
     {
         vec2 px = vec2 (u_softenSurfaceNormals, 0.0) / u_resolution, py = vec2 (0.0, u_softenSurfaceNormals) / u_resolution;
@@ -34,10 +38,13 @@ void main()
                   + texture2D (u_normalTexture, uv + 0.5 * py) + texture2D (u_normalTexture, uv - 0.5 * py)
                   + texture2D (u_normalTexture, uv + py) + texture2D (u_normalTexture, uv - py)) * 0.11111;
     }
+#endif
     if (sample.a > 0.001)
     {
         vec3 n = sample.rgb * 2.0 - 1.0;
+#ifndef WITHOUT_DAMPENING
         if (u_dampenSurfaceNormals > 0.0) n.xy *= 1.0 - u_dampenSurfaceNormals;
+#endif
         float w = u_reliefGuideEnabled > 0 ? texture2D (u_reliefGuide, uv).r : 1.0;
         n.xy *= mix (1.0, u_reliefDepthGain, w);
         vec3 N = normalize (mix (vec3 (0.0, 0.0, 1.0), n, u_depth));
@@ -45,6 +52,7 @@ void main()
         float f = clamp (sample.a, 0.0, 1.0);
         float shadow = 0.0;
         float ao = 0.0;
+#ifndef WITHOUT_SHADOW
         if (u_castShadowStrength > 0.001 || u_aoStrength > 0.001)
         {
             vec4 st = texture2D (u_shadowAOTexture, uv);
@@ -52,12 +60,14 @@ void main()
             shadow = st.r * cs;
             ao = st.g * u_aoStrength;
         }
+#endif
         float g = 1.0 - shadow;
         float d = dot (N, L);
         if (d > L.z)
             colour.rgb += lightColor.rgb * (d - L.z) * g * lightColor.a * lightAdjuster * f;
         else
             colour.rgb -= lightColor.rgb * clamp ((L.z - d) / (L.z + 1.0), 0.0, 1.0) * lightColor.a * shadowAdjuster * f;
+#ifndef WITHOUT_SPECULAR
         if (u_specularStrength > 0.001)
         {
             vec3 halfway = normalize (L + vec3 (0.0, 0.0, 1.0));
@@ -66,6 +76,7 @@ void main()
             s *= 1.0 - 0.5 * s;
             colour.rgb += lightColor.rgb * s * lightColor.a * g;
         }
+#endif
         colour.rgb *= 1.0 - 0.35 * shadow - 0.5 * ao;
     }
     colour = clamp (colour, 0.0, 1.0);

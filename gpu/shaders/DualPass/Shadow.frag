@@ -1,5 +1,7 @@
 // Built with WITHOUT_OCCLUSION, WITHOUT_SOFTENING or WITHOUT_GUIDE defined the text
-// leaves out a step that cannot change a pixel at the renderer's present strengths.
+// leaves out a step that cannot change a pixel at the renderer's present strengths;
+// built with SHADOW_STEPS defined (the value u_steps holds) the march takes that many
+// steps as a constant.
 precision highp float;
 uniform sampler2D u_heightTexture;
 uniform sampler2D u_reliefGuide;
@@ -37,12 +39,21 @@ void main()
         h0 = (h0 + H (uv + sx) + H (uv - sx) + H (uv + sy) + H (uv - sy)) / 5.0;
     }
 #endif
+#ifdef SHADOW_STEPS
+    float steps = float (SHADOW_STEPS);
+#else
     float steps = float (u_steps);
+#endif
     float occ = 0.0;
     float occDist = steps * u_stepPx;
+#ifdef SHADOW_STEPS
+    for (int i = 1; i <= SHADOW_STEPS; ++i)
+    {
+#else
     for (int i = 1; i <= 24; ++i)
     {
         if (i > u_steps) break;
+#endif
         float t = float (i - 1) / steps;
         float d = float (i) * u_stepPx * mix (0.5, 1.25, t);
         float h = H (uv + u_lightDir * d * texel);

@@ -1,4 +1,5 @@
-// Cross-bleed: colour pulled sideways across the flow in finger-like strokes.
+// Cross-bleed: colour pulled sideways across the flow in finger-like strokes. Built
+// with WITHOUT_DEBUG_VIEW defined (a debug view of 0) the text leaves the view out.
 uniform sampler2D u_colorTexture;
 uniform float u_debugView;
 varying vec2 textureCoordinate;
@@ -19,12 +20,14 @@ void main()
         edge = 1.0 - smoothstep (0.60, 0.90, gate.g);
     }
     float where = cover * coherence * edge;
+#ifndef WITHOUT_DEBUG_VIEW
     if (u_debugView > 0.5)
     {
         gl_FragColor = swizzleOut (vec4 (cover, coherence, edge, 1.0) * max (centre.a, 0.5));
         return;
     }
-    if (where < 0.004 || (u_hasStripe == 0 && u_hasBrushPattern == 0) || u_crossBleed < 0.004)
+#endif
+    if (where < 0.004 || (u_hasStripe == 0 && ! HAS_BRUSH_PATTERN) || u_crossBleed < 0.004)
     {
         gl_FragColor = swizzleOut (centre);
         return;
@@ -54,6 +57,6 @@ void main()
     vec3 result = mix (centreColour, source, min (w, 0.97));
     // The dither repeats every 512 pixels, keeping the sine's argument below 2^16 (see the dab text).
     result += vec3 ((fract (sin (dot (mod (floor (fragPx), 512.0) + 0.5, vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0)
-            * (u_hasBrushPattern != 0 ? min (w, 1.0) : 1.0);
+            * (HAS_BRUSH_PATTERN ? min (w, 1.0) : 1.0);
     gl_FragColor = swizzleOut (vec4 (result * centre.a, centre.a));
 }

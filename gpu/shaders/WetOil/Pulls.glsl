@@ -8,6 +8,16 @@ uniform sampler2D u_brushPattern;
 uniform int u_hasGating;
 uniform int u_hasStripe;
 uniform int u_hasBrushPattern;
+// Built with WITH_BRUSH_PATTERN or WITHOUT_BRUSH_PATTERN defined the text takes the
+// pattern's presence as given instead of testing its uniform, both sides of whose
+// tests the GL's threads work out.
+#if defined (WITH_BRUSH_PATTERN)
+#define HAS_BRUSH_PATTERN true
+#elif defined (WITHOUT_BRUSH_PATTERN)
+#define HAS_BRUSH_PATTERN false
+#else
+#define HAS_BRUSH_PATTERN (u_hasBrushPattern != 0)
+#endif
 uniform float u_patternWidth;
 uniform float u_patternParticipationBoost;
 uniform float u_patternReachBoost;
@@ -59,7 +69,7 @@ vec4 patternAt (vec2 uv, vec2 flow)
 
 vec4 pullParameters (vec4 stripe, vec2 fragPx, vec2 uv, vec2 flow0)
 {
-    if (u_hasBrushPattern == 0)
+    if (! HAS_BRUSH_PATTERN)
         return fingerParameters (stripe, fragPx);
     vec4 p = patternAt (uv, flow0);
     float mask = min (smoothstep (0.15 + 0.2 * u_streak, 0.85, p.r) * (1.0 + u_patternParticipationBoost), 1.0);
@@ -72,14 +82,14 @@ vec4 pullParameters (vec4 stripe, vec2 fragPx, vec2 uv, vec2 flow0)
 
 float participationOf (vec4 fp, vec4 stripe)
 {
-    if (u_hasBrushPattern != 0)
+    if (HAS_BRUSH_PATTERN)
         return smoothstep (0.0, 0.25, fp.x - (1.0 - u_crossBleed) * 0.6);
     return step (fract (stripe.b * 5.13), 0.25 + 0.75 * u_crossBleed);
 }
 
 float coreOf (vec4 fp)
 {
-    if (u_hasBrushPattern != 0)
+    if (HAS_BRUSH_PATTERN)
         return fp.x;
     float feather = 0.10 + 0.22 * u_streak;
     return smoothstep (0.0, feather, fp.x) * (1.0 - smoothstep (1.0 - feather, 1.0, fp.x));
