@@ -1,7 +1,16 @@
 #include "app/shell/ProgramStart.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
+#include <unistd.h>
 
 juce::String ProgramStart::usageText()
 {
@@ -20,6 +29,26 @@ namespace
     };
 
     CheckedDisplay checkedDisplay;
+
+    /** The descriptor on which a display still starting will name itself, or -1:
+        none is announced, DISPLAY names one already, or the descriptor isn't open. */
+    int announcedDisplayDescriptor()
+    {
+        const char* display = std::getenv ("DISPLAY");
+        if (display != nullptr && *display != 0)
+            return -1;
+        const char* text = std::getenv (ProgramStart::kAnnouncedDisplayVariable);
+        if (text == nullptr || *text == 0)
+            return -1;
+        int fd = 0;
+        for (const char* c = text; *c != 0; ++c)
+        {
+            if (*c < '0' || *c > '9' || fd > 100000)
+                return -1;
+            fd = fd * 10 + (*c - '0');
+        }
+        return fcntl (fd, F_GETFD) != -1 ? fd : -1;
+    }
 }
 
 bool ProgramStart::asksForUsage (const juce::StringArray& arguments)
@@ -45,6 +74,16 @@ bool ProgramStart::displayAvailable (const char* displayName, int tries,
 
 bool ProgramStart::displayAvailable()
 {
+    if (announcedDisplayDescriptor() >= 0)
+    {
+        // The display is waited for later, once the program has set itself up. The
+        // variable is made now, while the process has a single thread: naming the
+        // display then only replaces its value, which other threads reading the
+        // environment meanwhile can't trip over (adding a variable may move the
+        // whole environment).
+        setenv ("DISPLAY", "", 1);
+        return true;
+    }
     // The framework loads the X library at run time as well; the program does not
     // link it for this one question.
     void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
@@ -73,6 +112,74 @@ bool ProgramStart::displayAvailable()
     if (! available)
         dlclose (library);
     return available;
+}
+
+std::optional<int> ProgramStart::readAnnouncedDisplayNumber (int fd, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds (timeoutMs);
+    std::string digits;
+    for (;;)
+    {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds> (deadline - Clock::now()).count();
+        pollfd ready { fd, POLLIN, 0 };
+        const int polled = poll (&ready, 1, (int) std::max<long long> (0, left));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return std::nullopt;   // timed out, or the descriptor is unusable
+        char buffer[16];
+        const ssize_t got = read (fd, buffer, sizeof (buffer));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;   // the server wrote its number without a newline and went on
+        bool ended = false;
+        for (ssize_t i = 0; i < got && ! ended; ++i)
+        {
+            if (buffer[i] == '\n')
+                ended = true;
+            else if (buffer[i] < '0' || buffer[i] > '9' || digits.size() >= 9)
+                return std::nullopt;
+            else
+                digits += buffer[i];
+        }
+        if (ended)
+            break;
+    }
+    if (digits.empty())
+        return std::nullopt;
+    return std::stoi (digits);
+}
+
+bool ProgramStart::awaitAnnouncedDisplay()
+{
+    const int fd = announcedDisplayDescriptor();
+    if (fd < 0)
+        return true;
+    const std::optional<int> number = readAnnouncedDisplayNumber (fd, kAnnouncedDisplayTimeoutMs);
+    close (fd);
+    if (! number.has_value())
+        return false;
+    setenv ("DISPLAY", (":" + std::to_string (*number)).c_str(), 1);
+    return displayAvailable();
+}
+
+void ProgramStart::loadCursorLibrary()
+{
+    if (checkedDisplay.display == nullptr)
+        return;
+    using CreateFontCursor = unsigned long (*) (void*, unsigned int);
+    using FreeCursor = int (*) (void*, unsigned long);
+    auto create = reinterpret_cast<CreateFontCursor> (dlsym (checkedDisplay.library, "XCreateFontCursor"));
+    auto free = reinterpret_cast<FreeCursor> (dlsym (checkedDisplay.library, "XFreeCursor"));
+    if (create == nullptr || free == nullptr)
+        return;
+    constexpr unsigned int arrowShape = 68;   // XC_left_ptr
+    if (const unsigned long cursor = create (checkedDisplay.display, arrowShape))
+        free (checkedDisplay.display, cursor);
 }
 
 void ProgramStart::closeCheckedDisplay()

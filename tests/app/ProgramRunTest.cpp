@@ -23,7 +23,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <dlfcn.h>
+#include <unistd.h>
 
 #if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_CONTENT_BUNDLE_PATH)
 
@@ -144,6 +151,40 @@ TEST (ProgramRunTest, PaintScriptTakesPhotosWithCommasInTheirNames)
     EXPECT_EQ (written->height, 64);
 }
 
+TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToStart)
+{
+    // The script's own display server (the one that names itself on a pipe) dies at
+    // once; the program, already started, hears nothing and says there is no
+    // display. The script then paints through xvfb-run: the same painting, exit
+    // code 0, and none of the failed start's messages.
+    PaintFolders folders;
+    const juce::File bin = folders.root.getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    const juce::File fakeServer = bin.getChildFile ("Xvfb");
+    ASSERT_TRUE (fakeServer.replaceWithText ("#!/bin/sh\n"
+                                             "for a; do [ \"$a\" != -displayfd ] || exit 1; done\n"
+                                             "exec /usr/bin/Xvfb \"$@\"\n"));
+    ASSERT_TRUE (fakeServer.setExecutePermission (true));
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    writePhoto (photo, 96, 64);
+    const juce::File painting = folders.photos.getChildFile ("painting.png");
+
+    juce::ChildProcess script;
+    const juce::StringArray command { "/usr/bin/env", "-u", "DISPLAY", "-u", "XAUTHORITY",
+                                      "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
+                                      "BUILD_DIR=" + folders.build.getFullPathName(), "JOBS=3", "bash",
+                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      photo.getFullPathName(), painting.getFullPathName() };
+    ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const juce::String output = script.readAllProcessOutput();
+    ASSERT_TRUE (script.waitForProcessToFinish (120000));
+    ASSERT_EQ (script.getExitCode(), 0u) << output;
+    EXPECT_EQ (output.trimEnd(), painting.getFullPathName());
+    SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
+    ASSERT_NE (written, nullptr) << output;
+    EXPECT_EQ (written->width, 96);
+}
+
 TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
 {
     // A batch run ends as soon as its painting is saved: the painting must be
@@ -189,12 +230,73 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     };
     EXPECT_EQ (stored ("ImagePath"), photo.getFullPathName());
     EXPECT_TRUE (stored ("windowSavedState").isNotEmpty());
+    // The built-in presets are for the window's person: a batch run writes none.
+    EXPECT_TRUE (settingsFolder.findChildFiles (juce::File::findFiles, true, "*.pre").isEmpty());
 
     // A run that can't read its photo ends with its own code and writes nothing.
     const juce::File none = folders.photos.getChildFile ("none.png");
     EXPECT_EQ (run (folders.photos.getChildFile ("missing.jpg"), none, output), GenericAppComponent::batchSourceUnreadable);
     EXPECT_TRUE (output.isEmpty()) << output;
     EXPECT_FALSE (none.exists());
+}
+
+TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerWrites)
+{
+    // paint.sh starts the program while its virtual display is still starting and
+    // hands it the server's pipe: the program sets itself up, then waits for the
+    // number. A server that names itself late gets its painting; one that never
+    // names itself ends the run as a start without a display does, with nothing
+    // written.
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || ! juce::String (display).matchesWildcard (":*", false)
+        || ! juce::String (display).substring (1).containsOnly ("0123456789"))
+        GTEST_SKIP() << "the program needs a local display (run under xvfb-run)";
+    PaintFolders folders;
+    const juce::File appData = folders.root.getChildFile ("appdata");
+    const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
+    ASSERT_TRUE (settingsFolder.createDirectory());
+    writeStackFile (settingsFolder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"));
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    writePhoto (photo, 96, 64);
+
+    struct Case
+    {
+        const char* name;
+        const char* server;   // what the stand-in server does on its pipe (a shell command)
+        int exitCode;
+    };
+    const Case cases[] = {
+        { "named late", "sleep 0.5; printf '%s\\n' \"${DISPLAY#:}\"", 0 },
+        { "never named", "sleep 0.2", ProgramStart::kExitCodeNoDisplay },
+        { "named wrongly", "printf 'x\\n'; sleep 1", ProgramStart::kExitCodeNoDisplay },
+    };
+    for (const Case& c : cases)
+    {
+        const juce::File painting = folders.photos.getChildFile (juce::String ("painting ") + c.name + ".png");
+        const juce::String run = juce::String (VELMORIA_PROGRAM_PATH).quoted ('\'') + " -r "
+                                 + (photo.getFullPathName() + "," + painting.getFullPathName()).quoted ('\'');
+        const juce::StringArray command {
+            "/usr/bin/env", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
+            "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName(),
+            "bash", "-c",
+            "exec {fd}< <(" + juce::String (c.server) + "); VELMORIA_DISPLAY_FD=$fd exec env -u DISPLAY " + run + " 2>&1"
+        };
+        juce::ChildProcess program;
+        ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdOut)) << c.name;
+        const juce::String output = program.readAllProcessOutput();
+        ASSERT_TRUE (program.waitForProcessToFinish (120000)) << c.name;
+        EXPECT_EQ ((int) program.getExitCode(), c.exitCode) << c.name << ": " << output;
+        if (c.exitCode == 0)
+        {
+            EXPECT_EQ (juce::StringArray::fromLines (output.trimEnd()).strings.getLast(), painting.getFullPathName()) << c.name;
+            EXPECT_TRUE (painting.existsAsFile()) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE (output.contains ("VelmoriaStudio: no display")) << c.name << ": " << output;
+            EXPECT_FALSE (painting.exists()) << c.name;
+        }
+    }
 }
 
 TEST (ProgramRunTest, HelpAndStartsWithoutADisplayEndCleanlyWithoutTheFramework)
@@ -279,6 +381,62 @@ TEST (ProgramRunTest, ADisplayThatTurnsTheProgramAwayIsAskedAgainAFewTimes)
         EXPECT_EQ (available, c.available) << what;
         EXPECT_EQ (opens, c.opens) << what;
         EXPECT_EQ (pauses, c.pauses) << what;
+    }
+}
+
+TEST (ProgramRunTest, AnAnnouncedDisplayIsReadFromItsServersPipe)
+{
+    // The server writes its number once, as "12\n", when it takes connections; the
+    // reader must wait for it however the bytes arrive, and give up on anything
+    // else: a server that died (end of the stream), one that never answers, text
+    // that isn't a display number.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> writes;   // written one by one, a little apart
+        bool closes;                       // the writer ends after its writes
+        std::optional<int> number;
+    };
+    const Case cases[] = {
+        { "number and newline", { "12\n" }, false, 12 },
+        { "number in two parts", { "1", "07\n" }, false, 107 },
+        { "number, then the end", { "3" }, true, 3 },
+        { "zero", { "0\n" }, false, 0 },
+        { "only what comes before the newline", { "5\n9" }, false, 5 },
+        { "end without a number", {}, true, std::nullopt },
+        { "empty line", { "\n" }, false, std::nullopt },
+        { "no answer", {}, false, std::nullopt },
+        { "a display name", { ":4\n" }, false, std::nullopt },
+        { "a sign", { "-1\n" }, false, std::nullopt },
+        { "too long", { "12345678901\n" }, false, std::nullopt },
+    };
+    for (const Case& c : cases)
+    {
+        int ends[2];
+        ASSERT_EQ (pipe (ends), 0);
+        std::thread server ([&]
+        {
+            for (const std::string& w : c.writes)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (30));
+                ASSERT_EQ (write (ends[1], w.data(), w.size()), (ssize_t) w.size());
+            }
+            if (c.closes)
+                close (ends[1]);
+        });
+        const auto started = std::chrono::steady_clock::now();
+        const std::optional<int> number = ProgramStart::readAnnouncedDisplayNumber (ends[0], 400);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        server.join();
+        EXPECT_EQ (number, c.number) << c.name;
+        // Only a server that never answers costs the whole time.
+        if (! c.writes.empty() || c.closes)
+            EXPECT_LT (waited, std::chrono::milliseconds (350)) << c.name;
+        else
+            EXPECT_GE (waited, std::chrono::milliseconds (400)) << c.name;
+        close (ends[0]);
+        if (! c.closes)
+            close (ends[1]);
     }
 }
 
