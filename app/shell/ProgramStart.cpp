@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -114,6 +116,71 @@ bool ProgramStart::displayAvailable()
     return available;
 }
 
+namespace
+{
+    /** What a desktop's settings service puts on its display (the XSETTINGS
+        property), holding one setting: the desktop theme, by name. */
+    std::vector<unsigned char> desktopSettingsWithTheme (const std::string& themeName)
+    {
+        std::vector<unsigned char> data;
+        const auto add32 = [&data] (uint32_t v)
+        {
+            for (int shift = 0; shift < 32; shift += 8)
+                data.push_back ((unsigned char) (v >> shift));
+        };
+        const auto addPadded = [&data] (const std::string& text)
+        {
+            data.insert (data.end(), text.begin(), text.end());
+            data.resize ((data.size() + 3) & ~(size_t) 3, 0);
+        };
+        const std::string name = "Net/ThemeName";
+        data = { 0 /* least significant byte first */, 0, 0, 0 };
+        add32 (0);   // serial
+        add32 (1);   // settings
+        data.insert (data.end(), { 1 /* a string */, 0, (unsigned char) name.size(), (unsigned char) (name.size() >> 8) });
+        addPadded (name);
+        add32 (0);   // changed at serial 0
+        add32 ((uint32_t) themeName.size());
+        addPadded (themeName);
+        return data;
+    }
+
+    /** A display started for one batch run has no desktop settings service, and
+        the framework, opening it, asks the desktop's settings program for the theme
+        instead: a program started and waited for on the way to the window, tens of
+        milliseconds. The run's connection serves the one setting the framework
+        looks up there, the default light theme, until the connection closes. */
+    void serveDesktopTheme (void* library, void* display)
+    {
+        using InternAtom = unsigned long (*) (void*, const char*, int);
+        using DefaultRootWindow = unsigned long (*) (void*);
+        using CreateSimpleWindow = unsigned long (*) (void*, unsigned long, int, int, unsigned int, unsigned int,
+                                                      unsigned int, unsigned long, unsigned long);
+        using ChangeProperty = int (*) (void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int);
+        using SetSelectionOwner = int (*) (void*, unsigned long, unsigned long, unsigned long);
+        using Sync = int (*) (void*, int);
+        auto internAtom = reinterpret_cast<InternAtom> (dlsym (library, "XInternAtom"));
+        auto rootWindow = reinterpret_cast<DefaultRootWindow> (dlsym (library, "XDefaultRootWindow"));
+        auto createWindow = reinterpret_cast<CreateSimpleWindow> (dlsym (library, "XCreateSimpleWindow"));
+        auto changeProperty = reinterpret_cast<ChangeProperty> (dlsym (library, "XChangeProperty"));
+        auto setSelectionOwner = reinterpret_cast<SetSelectionOwner> (dlsym (library, "XSetSelectionOwner"));
+        auto sync = reinterpret_cast<Sync> (dlsym (library, "XSync"));
+        if (internAtom == nullptr || rootWindow == nullptr || createWindow == nullptr || changeProperty == nullptr
+            || setSelectionOwner == nullptr || sync == nullptr)
+            return;
+        const unsigned long settingsAtom = internAtom (display, "_XSETTINGS_SETTINGS", 0);
+        const unsigned long ownerAtom = internAtom (display, "_XSETTINGS_S0", 0);
+        const unsigned long window = createWindow (display, rootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+        if (settingsAtom == 0 || ownerAtom == 0 || window == 0)
+            return;
+        const std::vector<unsigned char> settings = desktopSettingsWithTheme (ProgramStart::kAnnouncedDisplayTheme);
+        constexpr int replace = 0, currentTime = 0;
+        changeProperty (display, window, settingsAtom, settingsAtom, 8, replace, settings.data(), (int) settings.size());
+        setSelectionOwner (display, ownerAtom, window, currentTime);
+        sync (display, 0);   // in place before the framework's connection looks
+    }
+}
+
 std::optional<int> ProgramStart::readAnnouncedDisplayNumber (int fd, int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
@@ -164,7 +231,10 @@ bool ProgramStart::awaitAnnouncedDisplay()
     if (! number.has_value())
         return false;
     setenv ("DISPLAY", (":" + std::to_string (*number)).c_str(), 1);
-    return displayAvailable();
+    if (! displayAvailable())
+        return false;
+    serveDesktopTheme (checkedDisplay.library, checkedDisplay.display);
+    return true;
 }
 
 void ProgramStart::loadCursorLibrary()

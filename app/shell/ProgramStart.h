@@ -25,6 +25,10 @@ namespace ProgramStart
         server starts, instead of starting only once the server is ready. */
     constexpr const char* kAnnouncedDisplayVariable = "VELMORIA_DISPLAY_FD";
 
+    /** The desktop theme an announced display's connection serves to the framework
+        (see awaitAnnouncedDisplay): the default light one. */
+    constexpr const char* kAnnouncedDisplayTheme = "Adwaita";
+
     /** How long the program waits for an announced display to name itself. */
     constexpr int kAnnouncedDisplayTimeoutMs = 20000;
 
@@ -40,8 +44,10 @@ namespace ProgramStart
 
     /** When a display was announced and not yet waited for: waits for its number
         (up to kAnnouncedDisplayTimeoutMs), closes the descriptor, sets DISPLAY and
-        checks the display as displayAvailable() does, keeping its connection open.
-        True when nothing was announced or the announced display answered. Called on
+        checks the display as displayAvailable() does, keeping its connection open;
+        that connection serves the display's desktop settings (the theme) until it
+        closes, as no settings service runs on a display started for one run. True
+        when nothing was announced or the announced display answered. Called on
         the message thread before the framework connects to the display. */
     bool awaitAnnouncedDisplay();
 

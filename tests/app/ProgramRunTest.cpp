@@ -3,6 +3,7 @@
 // program runs, and a host run ended by SIGTERM while it renders.
 
 #include "tests/support/BuildPaths.h"
+#include "tests/app/DesktopSettingsReader.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/StaticImageLayer.h"
@@ -438,6 +439,44 @@ TEST (ProgramRunTest, AnAnnouncedDisplayIsReadFromItsServersPipe)
         if (! c.closes)
             close (ends[1]);
     }
+}
+
+TEST (ProgramRunTest, AnAnnouncedDisplayServesTheDefaultThemeWhileTheProgramsCheckIsOpen)
+{
+    // A display started for one batch run has no desktop settings service, and the
+    // framework would start the desktop's settings program to learn the theme. The
+    // program's check of an announced display serves it instead, as long as that
+    // connection is open; on any other display nothing is served.
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || ! juce::String (display).matchesWildcard (":*", false)
+        || ! juce::String (display).substring (1).containsOnly ("0123456789"))
+        GTEST_SKIP() << "needs a local display (run under xvfb-run)";
+    const std::string displayName = display;
+    if (desktopThemeOnDisplay().has_value())
+        GTEST_SKIP() << "the test display has a settings service of its own";
+
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    const std::string line = displayName.substr (1) + "\n";
+    ASSERT_EQ (write (ends[1], line.data(), line.size()), (ssize_t) line.size());
+    close (ends[1]);
+    unsetenv ("DISPLAY");
+    setenv (ProgramStart::kAnnouncedDisplayVariable, std::to_string (ends[0]).c_str(), 1);
+    const bool available = ProgramStart::awaitAnnouncedDisplay();
+    unsetenv (ProgramStart::kAnnouncedDisplayVariable);
+    ASSERT_TRUE (available);
+    EXPECT_EQ (juce::String (std::getenv ("DISPLAY")), juce::String (displayName));
+    EXPECT_EQ (desktopThemeOnDisplay(), std::optional<std::string> (ProgramStart::kAnnouncedDisplayTheme));
+
+    ProgramStart::closeCheckedDisplay();
+    EXPECT_FALSE (desktopThemeOnDisplay().has_value());
+
+    // Nothing announced: the check serves nothing.
+    EXPECT_TRUE (ProgramStart::awaitAnnouncedDisplay());
+    ASSERT_TRUE (ProgramStart::displayAvailable());
+    EXPECT_FALSE (desktopThemeOnDisplay().has_value());
+    ProgramStart::closeCheckedDisplay();
+    setenv ("DISPLAY", displayName.c_str(), 1);
 }
 
 TEST (ProgramRunTest, SigtermEndsASlowHostRunAtOnceAndLeavesNothingHalfWritten)
