@@ -32,6 +32,9 @@ namespace
 
     CheckedDisplay checkedDisplay;
 
+    /** Whether the display in use is one that was announced. */
+    bool announcedDisplayInUse = false;
+
     /** The descriptor on which a display still starting will name itself, or -1:
         none is announced, DISPLAY names one already, or the descriptor isn't open. */
     int announcedDisplayDescriptor()
@@ -234,7 +237,13 @@ bool ProgramStart::awaitAnnouncedDisplay()
     if (! displayAvailable())
         return false;
     serveDesktopTheme (checkedDisplay.library, checkedDisplay.display);
+    announcedDisplayInUse = true;
     return true;
+}
+
+bool ProgramStart::runsOnAnnouncedDisplay()
+{
+    return announcedDisplayInUse;
 }
 
 void ProgramStart::loadCursorLibrary()

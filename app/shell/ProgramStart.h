@@ -51,6 +51,10 @@ namespace ProgramStart
         the message thread before the framework connects to the display. */
     bool awaitAnnouncedDisplay();
 
+    /** True once awaitAnnouncedDisplay() has connected to an announced display: one
+        started for this run alone, which nobody looks at. */
+    bool runsOnAnnouncedDisplay();
+
     /** The display number a server writes on the descriptor once it takes
         connections: digits ended by a newline or by the end of the stream. Waits at
         most timeoutMs in all; nothing for a time-out, an empty stream or anything

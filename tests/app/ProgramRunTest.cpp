@@ -462,9 +462,11 @@ TEST (ProgramRunTest, AnAnnouncedDisplayServesTheDefaultThemeWhileTheProgramsChe
     close (ends[1]);
     unsetenv ("DISPLAY");
     setenv (ProgramStart::kAnnouncedDisplayVariable, std::to_string (ends[0]).c_str(), 1);
+    EXPECT_FALSE (ProgramStart::runsOnAnnouncedDisplay());
     const bool available = ProgramStart::awaitAnnouncedDisplay();
     unsetenv (ProgramStart::kAnnouncedDisplayVariable);
     ASSERT_TRUE (available);
+    EXPECT_TRUE (ProgramStart::runsOnAnnouncedDisplay());   // a batch run's window on it isn't shown
     EXPECT_EQ (juce::String (std::getenv ("DISPLAY")), juce::String (displayName));
     EXPECT_EQ (desktopThemeOnDisplay(), std::optional<std::string> (ProgramStart::kAnnouncedDisplayTheme));
 
