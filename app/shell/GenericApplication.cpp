@@ -39,7 +39,8 @@ namespace
         loading, which holds the dynamic loader's lock for a tenth of a second or
         more, held up the framework's loading of the display libraries, and its
         set-up competed with the connection and the font list for the processors:
-        the window was built later.
+        the window was built later. For the same lock, the cursor library the X
+        library loads for the window's first cursor is loaded before it starts.
         False when the announced display never answered (nothing was connected). */
     bool openDisplayThenStartGl()
     {
