@@ -153,40 +153,6 @@ TEST (ProgramRunTest, PaintScriptTakesPhotosWithCommasInTheirNames)
     EXPECT_EQ (written->height, 64);
 }
 
-TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToStart)
-{
-    // The script's own display server (the one that names itself on a pipe) dies at
-    // once; the program, already started, hears nothing and says there is no
-    // display. The script then paints through xvfb-run: the same painting, exit
-    // code 0, and none of the failed start's messages.
-    PaintFolders folders;
-    const juce::File bin = folders.root.getChildFile ("bin");
-    ASSERT_TRUE (bin.createDirectory());
-    const juce::File fakeServer = bin.getChildFile ("Xvfb");
-    ASSERT_TRUE (fakeServer.replaceWithText ("#!/bin/sh\n"
-                                             "for a; do [ \"$a\" != -displayfd ] || exit 1; done\n"
-                                             "exec /usr/bin/Xvfb \"$@\"\n"));
-    ASSERT_TRUE (fakeServer.setExecutePermission (true));
-    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
-    writePhoto (photo, 96, 64);
-    const juce::File painting = folders.photos.getChildFile ("painting.png");
-
-    juce::ChildProcess script;
-    const juce::StringArray command { "/usr/bin/env", "-u", "DISPLAY", "-u", "XAUTHORITY",
-                                      "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
-                                      "BUILD_DIR=" + folders.build.getFullPathName(), "JOBS=3", "bash",
-                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
-                                      photo.getFullPathName(), painting.getFullPathName() };
-    ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const juce::String output = script.readAllProcessOutput();
-    ASSERT_TRUE (script.waitForProcessToFinish (120000));
-    ASSERT_EQ (script.getExitCode(), 0u) << output;
-    EXPECT_EQ (output.trimEnd(), painting.getFullPathName());
-    SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
-    ASSERT_NE (written, nullptr) << output;
-    EXPECT_EQ (written->width, 96);
-}
-
 TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
 {
     // A batch run ends as soon as its painting is saved: the painting must be
@@ -240,6 +206,40 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     EXPECT_EQ (run (folders.photos.getChildFile ("missing.jpg"), none, output), GenericAppComponent::batchSourceUnreadable);
     EXPECT_TRUE (output.isEmpty()) << output;
     EXPECT_FALSE (none.exists());
+}
+
+TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToStart)
+{
+    // The script's own display server (the one that names itself on a pipe) dies at
+    // once; the program, already started, hears nothing and says there is no
+    // display. The script then paints through xvfb-run: the same painting, exit
+    // code 0, and none of the failed start's messages.
+    PaintFolders folders;
+    const juce::File bin = folders.root.getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    const juce::File fakeServer = bin.getChildFile ("Xvfb");
+    ASSERT_TRUE (fakeServer.replaceWithText ("#!/bin/sh\n"
+                                             "for a; do [ \"$a\" != -displayfd ] || exit 1; done\n"
+                                             "exec /usr/bin/Xvfb \"$@\"\n"));
+    ASSERT_TRUE (fakeServer.setExecutePermission (true));
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    writePhoto (photo, 96, 64);
+    const juce::File painting = folders.photos.getChildFile ("painting.png");
+
+    juce::ChildProcess script;
+    const juce::StringArray command { "/usr/bin/env", "-u", "DISPLAY", "-u", "XAUTHORITY",
+                                      "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
+                                      "BUILD_DIR=" + folders.build.getFullPathName(), "JOBS=3", "bash",
+                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      photo.getFullPathName(), painting.getFullPathName() };
+    ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const juce::String output = script.readAllProcessOutput();
+    ASSERT_TRUE (script.waitForProcessToFinish (120000));
+    ASSERT_EQ (script.getExitCode(), 0u) << output;
+    EXPECT_EQ (output.trimEnd(), painting.getFullPathName());
+    SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
+    ASSERT_NE (written, nullptr) << output;
+    EXPECT_EQ (written->width, 96);
 }
 
 TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerWrites)
