@@ -240,18 +240,21 @@ photo_link="$appdata/photo${photo_ending//,/}"
 ln -s -- "$photo" "$photo_link"
 
 run=("$program" -r "$photo_link,$painting")
+xvfb_run=(xvfb-run -a -s "-screen 0 1920x1080x24")
 # Started now when Xvfb came with the build's set-up.
 start_display
+# The program starts while the server is still starting: it loads and sets itself
+# up meanwhile, then reads the display's number from the server's pipe itself
+# (the descriptor it inherits, named by VELMORIA_DISPLAY_FD). The cookie's entry
+# holds for any display of this host, so it is written before the number is known.
+announced=0
 if [ -n "$display_fd" ]; then
-  if read -r -t 20 display_number <&"$display_fd" && [[ "$display_number" =~ ^[0-9]+$ ]]; then
-    write_cookie >"$appdata/Xauthority"
-    export DISPLAY=":$display_number" XAUTHORITY="$appdata/Xauthority"
-  else
-    kill "$xvfb_pid" 2>/dev/null
-  fi
-  exec {display_fd}<&-
+  write_cookie >"$appdata/Xauthority"
+  export XAUTHORITY="$appdata/Xauthority" VELMORIA_DISPLAY_FD=$display_fd
+  unset DISPLAY
+  announced=1
 fi
-[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}")
+[ -n "${DISPLAY:-}" ] || [ $announced -eq 1 ] || run=("${xvfb_run[@]}" "${run[@]}")
 # The allocator takes huge pages when told before the program starts, which the
 # program would otherwise arrange by starting itself once more.
 thp=
@@ -260,14 +263,52 @@ if [ -z "${GLIBC_TUNABLES:-}" ] && [[ "$thp" != *"[never]"* ]]; then
   export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 fi
 
-status=0
-written=$(VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "${run[@]}" 2>"$appdata/stderr") || status=$?
+# Runs the program ("$@": itself, or xvfb-run and it) with the private folders;
+# sets status and written (the last line of its output). Started directly, the
+# program tells its exit code on a pipe once it has written everything, and the
+# script goes on without waiting for the process to hand its memory back to the
+# system (the code comes from the process itself when it ends without telling).
+run_program() {
+  local code_fd code program_pid line
+  status=0
+  if [ "$1" = "$program" ]; then
+    exec {code_fd}< <(VELMORIA_EXIT_CODE_FD=3 VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" \
+                      exec "$@" 3>&1 >"$appdata/stdout" 2>"$appdata/stderr")
+    program_pid=$!
+    if read -r code <&"$code_fd" && [[ "$code" =~ ^[0-9]+$ ]]; then
+      status=$code
+    else
+      wait "$program_pid" || status=$?
+    fi
+    exec {code_fd}<&-
+  else
+    VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "$@" >"$appdata/stdout" 2>"$appdata/stderr" || status=$?
+  fi
+  written=
+  while IFS= read -r line || [ -n "$line" ]; do
+    [ -z "$line" ] || written=$line
+  done <"$appdata/stdout"
+}
+run_program "${run[@]}"
+# The server never named its display (it failed to start or hung): the program
+# said so and painted nothing; xvfb-run is the way then.
+if [ $announced -eq 1 ] && [ $status -eq 1 ]; then
+  no_display=0
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ "$line" != "VelmoriaStudio: no display"* ]] || no_display=1
+  done <"$appdata/stderr"
+  if [ $no_display -eq 1 ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    unset VELMORIA_DISPLAY_FD XAUTHORITY
+    run_program "${xvfb_run[@]}" "${run[@]}"
+  fi
+fi
 # The program's messages, less its render timing lines.
 while IFS= read -r line || [ -n "$line" ]; do
   [[ "$line" == "Render Complete"* || "$line" == "FinishedTotal"* ]] || printf '%s\n' "$line"
 done <"$appdata/stderr" >&2
 if [ $status -eq 0 ]; then
-  written=${written##*$'\n'}   # its last line
   [ -f "$written" ] || { echo "paint: the program reported no file" >&2; exit 7; }
   echo "$written"
 fi

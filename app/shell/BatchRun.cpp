@@ -17,8 +17,8 @@ namespace
 void BatchRun::runAndQuit()
 {
     // The window shows its controls while the run paints: its first paint is
-    // done now rather than after the run.
-    if (auto* peer = owner.getPeer())
+    // done now rather than after the run (a window shown to nobody isn't painted).
+    if (auto* peer = owner.getPeer(); peer != nullptr && owner.isShowing())
         peer->performAnyPendingRepaintsNow();
     owner.reloadImageAndApply();
     if (auto* app = GenericApplication::getInstance())

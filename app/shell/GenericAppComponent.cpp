@@ -4,6 +4,7 @@
 #include "app/shell/ShellDocuments.h"
 
 #include "app/host/HostDetection.h"
+#include "app/shell/BatchCommandLine.h"
 #include "app/shell/BatchPhotoPrefetch.h"
 #include "app/shell/BatchRun.h"
 #include "app/shell/HostSession.h"
@@ -187,7 +188,13 @@ void GenericAppComponent::initialiseSettingsAndHost()
     checkHostExchangeFiles();
 
     shellDocuments = ShellDocuments::create (*this);
-    if (shellDocuments != nullptr)
+    // The built-in presets are there for a person choosing one in the window. A
+    // batch run paints with the stack it has and ends: it would write every preset
+    // file (each synced to the disk) into an application-data folder that
+    // scripts/paint.sh deletes right after; the next ordinary start installs them.
+    const bool batch = juce::JUCEApplicationBase::isStandaloneApp()
+                       && BatchCommandLine::isBatchRun (juce::JUCEApplicationBase::getCommandLineParameterArray());
+    if (shellDocuments != nullptr && ! batch)
         shellDocuments->installBuiltinPresets();
 }
 

@@ -3,6 +3,7 @@
 #include "app/host/HostDetection.h"
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/BatchPhotoPrefetch.h"
+#include "app/shell/ExitCodeReport.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/QuorMainWindow.h"
@@ -29,14 +30,19 @@ namespace
         file is opened; both take a good part of a start. The list is made once and
         must not be made by two threads at the same time: nothing on this thread uses
         a font before the other thread has finished.
+        A display announced by the program's starter (a virtual one still starting)
+        is waited for once the font list is under way: the program's loading and
+        the font list take the time the server needs to start.
         Loading and setting up the GL driver takes another good part: it starts on a
         thread of its own once the display is open, and runs while the window is
         built (the first use of the context waits for it). Started any earlier, its
         loading, which holds the dynamic loader's lock for a tenth of a second or
         more, held up the framework's loading of the display libraries, and its
         set-up competed with the connection and the font list for the processors:
-        the window was built later. */
-    void openDisplayThenStartGl()
+        the window was built later. For the same lock, the cursor library the X
+        library loads for the window's first cursor is loaded before it starts.
+        False when the announced display never answered (nothing was connected). */
+    bool openDisplayThenStartGl()
     {
         std::thread fontScan;
         try
@@ -47,10 +53,16 @@ namespace
         {
             // No thread: the fonts are scanned when first used.
         }
-        juce::Desktop::getInstance();
-        GPUImageOpenGLESContext::startCreatingSharedInBackground();
+        const bool displayReady = ProgramStart::awaitAnnouncedDisplay();
+        if (displayReady)
+        {
+            juce::Desktop::getInstance();
+            ProgramStart::loadCursorLibrary();
+            GPUImageOpenGLESContext::startCreatingSharedInBackground();
+        }
         if (fontScan.joinable())
             fontScan.join();
+        return displayReady;
     }
 
     /** Lets the main component finish its set-up once the window is on screen. */
@@ -144,7 +156,13 @@ void GenericApplication::initialise (const juce::String& line)
         HostDetection::detectHostMode (arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ")));
     ProcessTermination::endOnTermination (hosted ? ExchangeFiles::kExitCodeTerminated : 128 + SIGTERM);
 
-    openDisplayThenStartGl();
+    if (! openDisplayThenStartGl())
+    {
+        std::cerr << ProgramStart::noDisplayMessage() << std::endl;
+        setApplicationReturnValue (ProgramStart::kExitCodeNoDisplay);
+        quit();
+        return;
+    }
     mainWindow = std::make_unique<QuorMainWindow>();
     ProgramStart::closeCheckedDisplay();   // the framework has its own connection now
     if (mainComponent != nullptr)
@@ -184,6 +202,7 @@ void GenericApplication::endBatchRun (int exitCode)
     std::cerr.flush();
     std::fflush (nullptr);
     ProcessTermination::fileWriteLock().lock();   // held until the end
+    ExitCodeReport::tell (exitCode);
     ::_exit (exitCode);
 }
 

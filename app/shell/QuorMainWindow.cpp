@@ -4,6 +4,7 @@
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/GenericApplication.h"
+#include "app/shell/ProgramStart.h"
 #include "widgets/lookandfeel/SxMainWindowLookAndFeel.h"
 
 namespace
@@ -55,7 +56,12 @@ QuorMainWindow::QuorMainWindow (GenericAppComponent* component)
         settings->setValue ("freshProject", true);
         windowStateSavingArmed = true;
     }
-    setVisible (true);
+    // A batch run on a display started for that run alone shows its window to
+    // nobody: the window is built but not mapped, so the run's changes to it
+    // neither paint nor ask the display server, for every component, whether the
+    // window is showing.
+    if (! (ProgramStart::runsOnAnnouncedDisplay() && BatchCommandLine::isBatchRun (juce::JUCEApplicationBase::getCommandLineParameterArray())))
+        setVisible (true);
 }
 
 QuorMainWindow::~QuorMainWindow()

@@ -3,6 +3,8 @@
 // program runs, and a host run ended by SIGTERM while it renders.
 
 #include "tests/support/BuildPaths.h"
+#include "tests/app/DesktopSettingsReader.h"
+#include "app/shell/ExitCodeReport.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/StaticImageLayer.h"
@@ -23,7 +25,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <dlfcn.h>
+#include <unistd.h>
 
 #if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_CONTENT_BUNDLE_PATH)
 
@@ -189,12 +198,117 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     };
     EXPECT_EQ (stored ("ImagePath"), photo.getFullPathName());
     EXPECT_TRUE (stored ("windowSavedState").isNotEmpty());
+    // The built-in presets are for the window's person: a batch run writes none.
+    EXPECT_TRUE (settingsFolder.findChildFiles (juce::File::findFiles, true, "*.pre").isEmpty());
 
     // A run that can't read its photo ends with its own code and writes nothing.
     const juce::File none = folders.photos.getChildFile ("none.png");
     EXPECT_EQ (run (folders.photos.getChildFile ("missing.jpg"), none, output), GenericAppComponent::batchSourceUnreadable);
     EXPECT_TRUE (output.isEmpty()) << output;
     EXPECT_FALSE (none.exists());
+}
+
+TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToStart)
+{
+    // The script's own display server (the one that names itself on a pipe) dies at
+    // once; the program, already started, hears nothing and says there is no
+    // display. The script then paints through xvfb-run: the same painting, exit
+    // code 0, and none of the failed start's messages.
+    PaintFolders folders;
+    const juce::File bin = folders.root.getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    const juce::File fakeServer = bin.getChildFile ("Xvfb");
+    ASSERT_TRUE (fakeServer.replaceWithText ("#!/bin/sh\n"
+                                             "for a; do [ \"$a\" != -displayfd ] || exit 1; done\n"
+                                             "exec /usr/bin/Xvfb \"$@\"\n"));
+    ASSERT_TRUE (fakeServer.setExecutePermission (true));
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    writePhoto (photo, 96, 64);
+    const juce::File painting = folders.photos.getChildFile ("painting.png");
+
+    juce::ChildProcess script;
+    const juce::StringArray command { "/usr/bin/env", "-u", "DISPLAY", "-u", "XAUTHORITY",
+                                      "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
+                                      "BUILD_DIR=" + folders.build.getFullPathName(), "JOBS=3", "bash",
+                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      photo.getFullPathName(), painting.getFullPathName() };
+    ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const juce::String output = script.readAllProcessOutput();
+    ASSERT_TRUE (script.waitForProcessToFinish (120000));
+    ASSERT_EQ (script.getExitCode(), 0u) << output;
+    EXPECT_EQ (output.trimEnd(), painting.getFullPathName());
+    SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
+    ASSERT_NE (written, nullptr) << output;
+    EXPECT_EQ (written->width, 96);
+}
+
+TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerWrites)
+{
+    // paint.sh starts the program while its virtual display is still starting and
+    // hands it the server's pipe: the program sets itself up, then waits for the
+    // number. A server that names itself late gets its painting; one that never
+    // names itself ends the run as a start without a display does, with nothing
+    // written. A batch run tells its exit code on the descriptor paint.sh names
+    // before its process ends; a start that never got to its run tells nothing.
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || ! juce::String (display).matchesWildcard (":*", false)
+        || ! juce::String (display).substring (1).containsOnly ("0123456789"))
+        GTEST_SKIP() << "the program needs a local display (run under xvfb-run)";
+    PaintFolders folders;
+    const juce::File appData = folders.root.getChildFile ("appdata");
+    const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
+    ASSERT_TRUE (settingsFolder.createDirectory());
+    writeStackFile (settingsFolder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"));
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    writePhoto (photo, 96, 64);
+
+    struct Case
+    {
+        const char* name;
+        const char* server;   // what the stand-in server does on its pipe (a shell command)
+        bool photoThere;
+        int exitCode;
+        const char* told;     // what the program tells on the exit code's descriptor
+    };
+    const char* namedLate = "sleep 0.5; printf '%s\\n' \"${DISPLAY#:}\"";
+    const Case cases[] = {
+        { "named late", namedLate, true, 0, "0\n" },
+        { "named late, no photo", namedLate, false, GenericAppComponent::batchSourceUnreadable, "3\n" },
+        { "never named", "sleep 0.2", true, ProgramStart::kExitCodeNoDisplay, "" },
+        { "named wrongly", "printf 'x\\n'; sleep 1", true, ProgramStart::kExitCodeNoDisplay, "" },
+    };
+    for (const Case& c : cases)
+    {
+        const juce::File painting = folders.photos.getChildFile (juce::String ("painting ") + c.name + ".png");
+        const juce::File told = folders.root.getChildFile (juce::String ("told ") + c.name);
+        const juce::File source = c.photoThere ? photo : folders.photos.getChildFile ("missing.jpg");
+        const juce::String run = juce::String (VELMORIA_PROGRAM_PATH).quoted ('\'') + " -r "
+                                 + (source.getFullPathName() + "," + painting.getFullPathName()).quoted ('\'');
+        const juce::StringArray command {
+            "/usr/bin/env", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
+            "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName(),
+            juce::String (ExitCodeReport::kVariable) + "=9", "bash", "-c",
+            "exec {fd}< <(" + juce::String (c.server) + "); VELMORIA_DISPLAY_FD=$fd exec env -u DISPLAY " + run
+                + " 2>&1 9>" + told.getFullPathName().quoted ('\'')
+        };
+        juce::ChildProcess program;
+        ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdOut)) << c.name;
+        const juce::String output = program.readAllProcessOutput();
+        ASSERT_TRUE (program.waitForProcessToFinish (120000)) << c.name;
+        EXPECT_EQ ((int) program.getExitCode(), c.exitCode) << c.name << ": " << output;
+        EXPECT_EQ (told.loadFileAsString(), juce::String (c.told)) << c.name;
+        if (c.exitCode == 0)
+        {
+            EXPECT_EQ (juce::StringArray::fromLines (output.trimEnd()).strings.getLast(), painting.getFullPathName()) << c.name;
+            EXPECT_TRUE (painting.existsAsFile()) << c.name;
+        }
+        else
+        {
+            if (c.exitCode == ProgramStart::kExitCodeNoDisplay)
+                EXPECT_TRUE (output.contains ("VelmoriaStudio: no display")) << c.name << ": " << output;
+            EXPECT_FALSE (painting.exists()) << c.name;
+        }
+    }
 }
 
 TEST (ProgramRunTest, HelpAndStartsWithoutADisplayEndCleanlyWithoutTheFramework)
@@ -280,6 +394,102 @@ TEST (ProgramRunTest, ADisplayThatTurnsTheProgramAwayIsAskedAgainAFewTimes)
         EXPECT_EQ (opens, c.opens) << what;
         EXPECT_EQ (pauses, c.pauses) << what;
     }
+}
+
+TEST (ProgramRunTest, AnAnnouncedDisplayIsReadFromItsServersPipe)
+{
+    // The server writes its number once, as "12\n", when it takes connections; the
+    // reader must wait for it however the bytes arrive, and give up on anything
+    // else: a server that died (end of the stream), one that never answers, text
+    // that isn't a display number.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> writes;   // written one by one, a little apart
+        bool closes;                       // the writer ends after its writes
+        std::optional<int> number;
+    };
+    const Case cases[] = {
+        { "number and newline", { "12\n" }, false, 12 },
+        { "number in two parts", { "1", "07\n" }, false, 107 },
+        { "number, then the end", { "3" }, true, 3 },
+        { "zero", { "0\n" }, false, 0 },
+        { "only what comes before the newline", { "5\n9" }, false, 5 },
+        { "end without a number", {}, true, std::nullopt },
+        { "empty line", { "\n" }, false, std::nullopt },
+        { "no answer", {}, false, std::nullopt },
+        { "a display name", { ":4\n" }, false, std::nullopt },
+        { "a sign", { "-1\n" }, false, std::nullopt },
+        { "too long", { "12345678901\n" }, false, std::nullopt },
+    };
+    for (const Case& c : cases)
+    {
+        int ends[2];
+        ASSERT_EQ (pipe (ends), 0);
+        std::thread server ([&]
+        {
+            for (const std::string& w : c.writes)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (30));
+                ASSERT_EQ (write (ends[1], w.data(), w.size()), (ssize_t) w.size());
+            }
+            if (c.closes)
+                close (ends[1]);
+        });
+        const auto started = std::chrono::steady_clock::now();
+        const std::optional<int> number = ProgramStart::readAnnouncedDisplayNumber (ends[0], 400);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        server.join();
+        EXPECT_EQ (number, c.number) << c.name;
+        // Only a server that never answers costs the whole time.
+        if (! c.writes.empty() || c.closes)
+            EXPECT_LT (waited, std::chrono::milliseconds (350)) << c.name;
+        else
+            EXPECT_GE (waited, std::chrono::milliseconds (400)) << c.name;
+        close (ends[0]);
+        if (! c.closes)
+            close (ends[1]);
+    }
+}
+
+TEST (ProgramRunTest, AnAnnouncedDisplayServesTheDefaultThemeWhileTheProgramsCheckIsOpen)
+{
+    // A display started for one batch run has no desktop settings service, and the
+    // framework would start the desktop's settings program to learn the theme. The
+    // program's check of an announced display serves it instead, as long as that
+    // connection is open; on any other display nothing is served.
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || ! juce::String (display).matchesWildcard (":*", false)
+        || ! juce::String (display).substring (1).containsOnly ("0123456789"))
+        GTEST_SKIP() << "needs a local display (run under xvfb-run)";
+    const std::string displayName = display;
+    if (desktopThemeOnDisplay().has_value())
+        GTEST_SKIP() << "the test display has a settings service of its own";
+
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    const std::string line = displayName.substr (1) + "\n";
+    ASSERT_EQ (write (ends[1], line.data(), line.size()), (ssize_t) line.size());
+    close (ends[1]);
+    unsetenv ("DISPLAY");
+    setenv (ProgramStart::kAnnouncedDisplayVariable, std::to_string (ends[0]).c_str(), 1);
+    EXPECT_FALSE (ProgramStart::runsOnAnnouncedDisplay());
+    const bool available = ProgramStart::awaitAnnouncedDisplay();
+    unsetenv (ProgramStart::kAnnouncedDisplayVariable);
+    ASSERT_TRUE (available);
+    EXPECT_TRUE (ProgramStart::runsOnAnnouncedDisplay());   // a batch run's window on it isn't shown
+    EXPECT_EQ (juce::String (std::getenv ("DISPLAY")), juce::String (displayName));
+    EXPECT_EQ (desktopThemeOnDisplay(), std::optional<std::string> (ProgramStart::kAnnouncedDisplayTheme));
+
+    ProgramStart::closeCheckedDisplay();
+    EXPECT_FALSE (desktopThemeOnDisplay().has_value());
+
+    // Nothing announced: the check serves nothing.
+    EXPECT_TRUE (ProgramStart::awaitAnnouncedDisplay());
+    ASSERT_TRUE (ProgramStart::displayAvailable());
+    EXPECT_FALSE (desktopThemeOnDisplay().has_value());
+    ProgramStart::closeCheckedDisplay();
+    setenv ("DISPLAY", displayName.c_str(), 1);
 }
 
 TEST (ProgramRunTest, SigtermEndsASlowHostRunAtOnceAndLeavesNothingHalfWritten)

@@ -131,6 +131,18 @@ private:
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             if (auto* c = juce::Desktop::getInstance().getComponent (i))
                 menuShown = menuShown || (c->getName() == "menu" && c->isShowing());
+        // A window of another program on the same display (a test running beside this
+        // one) can take the focus as the menu opens, and the menu of a window that
+        // isn't active closes: now and then the window is made active again and the
+        // menu asked for once more.
+        if (step == 2 && ! menuShown && ticks % 20 == 0)
+        {
+            if (topLevel != nullptr)
+                topLevel->toFront (true);
+            if (auto* document = dynamic_cast<juce::DocumentWindow*> (window))
+                if (auto* bar = dynamic_cast<juce::MenuBarComponent*> (document->getMenuBarComponent()))
+                    bar->showMenu (0);
+        }
         if (step == 2 && ((menuShown && ticks > 5) || ticks > 600))
         {
             std::cout << "menu open " << (menuShown ? 1 : 0) << "\n";
