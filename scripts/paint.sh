@@ -263,33 +263,8 @@ if [ -z "${GLIBC_TUNABLES:-}" ] && [[ "$thp" != *"[never]"* ]]; then
   export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 fi
 
-# Runs the program ("$@": itself, or xvfb-run and it) with the private folders;
-# sets status and written (the last line of its output). Started directly, the
-# program tells its exit code on a pipe once it has written everything, and the
-# script goes on without waiting for the process to hand its memory back to the
-# system (the code comes from the process itself when it ends without telling).
-run_program() {
-  local code_fd code program_pid line
-  status=0
-  if [ "$1" = "$program" ]; then
-    exec {code_fd}< <(VELMORIA_EXIT_CODE_FD=3 VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" \
-                      exec "$@" 3>&1 >"$appdata/stdout" 2>"$appdata/stderr")
-    program_pid=$!
-    if read -r code <&"$code_fd" && [[ "$code" =~ ^[0-9]+$ ]]; then
-      status=$code
-    else
-      wait "$program_pid" || status=$?
-    fi
-    exec {code_fd}<&-
-  else
-    VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "$@" >"$appdata/stdout" 2>"$appdata/stderr" || status=$?
-  fi
-  written=
-  while IFS= read -r line || [ -n "$line" ]; do
-    [ -z "$line" ] || written=$line
-  done <"$appdata/stdout"
-}
-run_program "${run[@]}"
+status=0
+written=$(VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "${run[@]}" 2>"$appdata/stderr") || status=$?
 # The server never named its display (it failed to start or hung): the program
 # said so and painted nothing; xvfb-run is the way then.
 if [ $announced -eq 1 ] && [ $status -eq 1 ]; then
@@ -301,7 +276,8 @@ if [ $announced -eq 1 ] && [ $status -eq 1 ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
     unset VELMORIA_DISPLAY_FD XAUTHORITY
-    run_program "${xvfb_run[@]}" "${run[@]}"
+    status=0
+    written=$(VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "${xvfb_run[@]}" "${run[@]}" 2>"$appdata/stderr") || status=$?
   fi
 fi
 # The program's messages, less its render timing lines.
@@ -309,6 +285,7 @@ while IFS= read -r line || [ -n "$line" ]; do
   [[ "$line" == "Render Complete"* || "$line" == "FinishedTotal"* ]] || printf '%s\n' "$line"
 done <"$appdata/stderr" >&2
 if [ $status -eq 0 ]; then
+  written=${written##*$'\n'}   # its last line
   [ -f "$written" ] || { echo "paint: the program reported no file" >&2; exit 7; }
   echo "$written"
 fi

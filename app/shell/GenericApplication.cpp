@@ -3,7 +3,6 @@
 #include "app/host/HostDetection.h"
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/BatchPhotoPrefetch.h"
-#include "app/shell/ExitCodeReport.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/QuorMainWindow.h"
@@ -202,7 +201,6 @@ void GenericApplication::endBatchRun (int exitCode)
     std::cerr.flush();
     std::fflush (nullptr);
     ProcessTermination::fileWriteLock().lock();   // held until the end
-    ExitCodeReport::tell (exitCode);
     ::_exit (exitCode);
 }
 

@@ -4,7 +4,6 @@
 
 #include "tests/support/BuildPaths.h"
 #include "tests/app/DesktopSettingsReader.h"
-#include "app/shell/ExitCodeReport.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
 #include "app/shell/StaticImageLayer.h"
@@ -248,8 +247,7 @@ TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerW
     // hands it the server's pipe: the program sets itself up, then waits for the
     // number. A server that names itself late gets its painting; one that never
     // names itself ends the run as a start without a display does, with nothing
-    // written. A batch run tells its exit code on the descriptor paint.sh names
-    // before its process ends; a start that never got to its run tells nothing.
+    // written.
     const char* display = std::getenv ("DISPLAY");
     if (display == nullptr || ! juce::String (display).matchesWildcard (":*", false)
         || ! juce::String (display).substring (1).containsOnly ("0123456789"))
@@ -266,37 +264,29 @@ TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerW
     {
         const char* name;
         const char* server;   // what the stand-in server does on its pipe (a shell command)
-        bool photoThere;
         int exitCode;
-        const char* told;     // what the program tells on the exit code's descriptor
     };
-    const char* namedLate = "sleep 0.5; printf '%s\\n' \"${DISPLAY#:}\"";
     const Case cases[] = {
-        { "named late", namedLate, true, 0, "0\n" },
-        { "named late, no photo", namedLate, false, GenericAppComponent::batchSourceUnreadable, "3\n" },
-        { "never named", "sleep 0.2", true, ProgramStart::kExitCodeNoDisplay, "" },
-        { "named wrongly", "printf 'x\\n'; sleep 1", true, ProgramStart::kExitCodeNoDisplay, "" },
+        { "named late", "sleep 0.5; printf '%s\\n' \"${DISPLAY#:}\"", 0 },
+        { "never named", "sleep 0.2", ProgramStart::kExitCodeNoDisplay },
+        { "named wrongly", "printf 'x\\n'; sleep 1", ProgramStart::kExitCodeNoDisplay },
     };
     for (const Case& c : cases)
     {
         const juce::File painting = folders.photos.getChildFile (juce::String ("painting ") + c.name + ".png");
-        const juce::File told = folders.root.getChildFile (juce::String ("told ") + c.name);
-        const juce::File source = c.photoThere ? photo : folders.photos.getChildFile ("missing.jpg");
         const juce::String run = juce::String (VELMORIA_PROGRAM_PATH).quoted ('\'') + " -r "
-                                 + (source.getFullPathName() + "," + painting.getFullPathName()).quoted ('\'');
+                                 + (photo.getFullPathName() + "," + painting.getFullPathName()).quoted ('\'');
         const juce::StringArray command {
             "/usr/bin/env", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
             "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName(),
-            juce::String (ExitCodeReport::kVariable) + "=9", "bash", "-c",
-            "exec {fd}< <(" + juce::String (c.server) + "); VELMORIA_DISPLAY_FD=$fd exec env -u DISPLAY " + run
-                + " 2>&1 9>" + told.getFullPathName().quoted ('\'')
+            "bash", "-c",
+            "exec {fd}< <(" + juce::String (c.server) + "); VELMORIA_DISPLAY_FD=$fd exec env -u DISPLAY " + run + " 2>&1"
         };
         juce::ChildProcess program;
         ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdOut)) << c.name;
         const juce::String output = program.readAllProcessOutput();
         ASSERT_TRUE (program.waitForProcessToFinish (120000)) << c.name;
         EXPECT_EQ ((int) program.getExitCode(), c.exitCode) << c.name << ": " << output;
-        EXPECT_EQ (told.loadFileAsString(), juce::String (c.told)) << c.name;
         if (c.exitCode == 0)
         {
             EXPECT_EQ (juce::StringArray::fromLines (output.trimEnd()).strings.getLast(), painting.getFullPathName()) << c.name;
@@ -304,8 +294,7 @@ TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerW
         }
         else
         {
-            if (c.exitCode == ProgramStart::kExitCodeNoDisplay)
-                EXPECT_TRUE (output.contains ("VelmoriaStudio: no display")) << c.name << ": " << output;
+            EXPECT_TRUE (output.contains ("VelmoriaStudio: no display")) << c.name << ": " << output;
             EXPECT_FALSE (painting.exists()) << c.name;
         }
     }
