@@ -125,6 +125,16 @@ namespace
             build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
         }
         ~PaintFolders() { root.deleteRecursively(); }
+
+        /** A private application-data folder whose settings hold the test stack. */
+        juce::File appDataWithStack() const
+        {
+            const juce::File appData = root.getChildFile ("appdata");
+            const juce::File settings = appData.getChildFile ("Quor Velmoria Studio");
+            settings.createDirectory();
+            writeStackFile (settings.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"));
+            return appData;
+        }
     };
 }
 
@@ -160,10 +170,9 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
     PaintFolders folders;
-    const juce::File appData = folders.root.getChildFile ("appdata");
+    const juce::File appData = folders.appDataWithStack();
     const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
-    ASSERT_TRUE (settingsFolder.createDirectory());
-    writeStackFile (settingsFolder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"));
+    ASSERT_TRUE (settingsFolder.isDirectory());
     const juce::File photo = folders.photos.getChildFile ("photo.jpg");
     writePhoto (photo, 96, 64);
 
@@ -253,10 +262,9 @@ TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerW
         || ! juce::String (display).substring (1).containsOnly ("0123456789"))
         GTEST_SKIP() << "the program needs a local display (run under xvfb-run)";
     PaintFolders folders;
-    const juce::File appData = folders.root.getChildFile ("appdata");
+    const juce::File appData = folders.appDataWithStack();
     const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
-    ASSERT_TRUE (settingsFolder.createDirectory());
-    writeStackFile (settingsFolder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"));
+    ASSERT_TRUE (settingsFolder.isDirectory());
     const juce::File photo = folders.photos.getChildFile ("photo.jpg");
     writePhoto (photo, 96, 64);
 
