@@ -131,7 +131,6 @@ void GenericApplication::initialise (const juce::String& line)
 
     if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
     {
-        ProgramStart::keepFreedMemoryForOneRun();
         // The run's photo is read, and its stroke fields worked out, while the
         // display is opened, the window built and the GL driver set up.
         if (auto paths = BatchCommandLine::parse (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()))

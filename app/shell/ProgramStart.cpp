@@ -288,4 +288,11 @@ void ProgramStart::keepFreedMemoryForOneRun()
     // held for long.
     mallopt (M_MMAP_MAX, 0);
     mallopt (M_TRIM_THRESHOLD, 1 << 30);
+    // Every thread allocates from the one main heap. A thread of its own would get a
+    // heap of its own, which grows without the huge-page advice the main heap gets:
+    // the photo read ahead on a thread, and the stroke fields worked out there, were
+    // faulted in 4 KB at a time (17,000 faults, 0.1-0.2 s before the render could
+    // start at 12 megapixels). It must be set before a second thread allocates
+    // anything: a thread keeps the heap it was first given.
+    mallopt (M_ARENA_MAX, 1);
 }

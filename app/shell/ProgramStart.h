@@ -85,7 +85,8 @@ namespace ProgramStart
 
     /** Sets the memory allocator up for a run that paints one photo and quits: large
         buffers come from the heap and freed memory is kept for the next buffer
-        instead of being handed back to the system. */
+        instead of being handed back to the system, and all threads share the main
+        heap. Call it before any thread starts. */
     void keepFreedMemoryForOneRun();
 
     /** The exit code of a start that found no display. */

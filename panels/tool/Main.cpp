@@ -3,6 +3,7 @@
 // pages where that helps, then installs the canvas tools, the program's documents
 // and tour, and runs the application through the framework's main loop.
 
+#include "app/shell/BatchCommandLine.h"
 #include "app/shell/GenericApplication.h"
 #include "app/shell/ProgramStart.h"
 #include "panels/layers/MainLayerPanel.h"
@@ -42,6 +43,9 @@ int main (int argc, char* argv[])
         std::cout << ProgramStart::usageText() << std::flush;
         return 0;
     }
+    // First of all: the allocator's settings hold only for threads started after them.
+    if (BatchCommandLine::isBatchRun (arguments))
+        ProgramStart::keepFreedMemoryForOneRun();
     // Without a display the framework's window system has nothing to open and
     // the first window would crash the process.
     if (! ProgramStart::displayAvailable())
