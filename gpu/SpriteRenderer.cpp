@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace
@@ -642,6 +643,28 @@ void SpriteRenderer::renderTile (SxImageRgbaBytes* target, SpriteList* list, boo
              tileOffset, false);
 }
 
+bool SpriteRenderer::renderGreyRows (SpriteList& list, int width, int height, const RowStripSink& sink)
+{
+    const int edge = tileEdge();
+    if (width < 1 || height < 1 || width > edge || height > edge || ! sink || ! GPUImageOpenGLESContext::isGpuAvailable())
+        return false;
+    // Strips of about 4 MB: few enough reads, and each strip has rows enough for the
+    // caller to share out between threads while the strip is still in cache.
+    const size_t rowBytes = (size_t) width * 4;
+    const int stripRows = (int) std::min<size_t> ((size_t) height, std::max<size_t> (1, ((size_t) 4 << 20) / rowBytes));
+    std::unique_ptr<std::uint8_t[]> strip (new (std::nothrow) std::uint8_t[(size_t) stripRows * rowBytes]);
+    if (strip == nullptr)
+        return false;
+    // The pass reads the target's size only: its pixels are never read or written.
+    SxRef<SxImageRgbaBytes> sizeOnly (SxImageRgbaBytes::createWrapping (width, height, nullptr));
+    PixelRect dirty = PixelRect::ofSize (width, height);
+    RowStrips strips { &sink, strip.get(), stripRows, 0 };
+    rowStrips = &strips;
+    runPass (sizeOnly.get(), &list, width, height, false, nullptr, dirty, true, true, false, StrokePoint(), false);
+    rowStrips = nullptr;
+    return strips.rowsDelivered == height;   // none when the pass could not be made
+}
+
 void SpriteRenderer::renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height,
                                              bool colourMode, SxImageRgbaBytes* startImage, PixelRect& dirty,
                                              bool fresh, bool releaseAfter, bool erase)
@@ -662,7 +685,8 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
                               SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase,
                               const StrokePoint& tileOffset, bool withDefaultBrush)
 {
-    if (target->pixels == nullptr || width < 1 || height < 1 || ! GPUImageOpenGLESContext::isGpuAvailable())
+    if ((target->pixels == nullptr && rowStrips == nullptr) || width < 1 || height < 1
+         || ! GPUImageOpenGLESContext::isGpuAvailable())
         return;
 
     const ScopedGLContext gl;
@@ -807,7 +831,10 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     }
     // Without batches nothing but the dabs drew into a framebuffer cleared at the start:
     // outside the dabs' rectangle it still holds 0.
-    readBack (*target, width, height, dirty, colourMode, releaseAfter, clearedStart && batchLength <= 0);
+    if (rowStrips != nullptr)
+        readBackRows (width, height, *rowStrips);
+    else
+        readBack (*target, width, height, dirty, colourMode, releaseAfter, clearedStart && batchLength <= 0);
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (releaseAfter)
@@ -819,6 +846,20 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         releaseFramebuffer();
     }
     releaseTextures (releaseAfter);
+}
+
+void SpriteRenderer::readBackRows (int width, int height, RowStrips& strips)
+{
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    for (int y = 0; y < height; y += strips.rows)
+    {
+        const int rows = std::min (strips.rows, height - y);
+        glReadPixels (0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strips.buffer);
+        (*strips.sink) (strips.buffer, y, y + rows);
+        strips.rowsDelivered = y + rows;
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
 }
 
 void SpriteRenderer::readBack (SxImageRgbaBytes& target, int width, int height, const PixelRect& dirty,

@@ -77,6 +77,17 @@ public:
         the clipped bounds of the dabs. */
     virtual void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
                              PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset);
+    /** Receives rows of a pass's framebuffer: the bytes R, G, B, A of rows firstRow ..
+        endRow - 1, width * 4 bytes a row, row 0 first (what the grey pass's read-back
+        would leave in an image's words). */
+    using RowStripSink = std::function<void (const std::uint8_t* rgba, int firstRow, int endRow)>;
+    /** The grey pass of render (fresh, released after, no start image) into a width x
+        height framebuffer, whose rows go to the sink a strip of a few megabytes at a time,
+        in order, instead of into an image: a caller that keeps less than four bytes a
+        pixel needs no full-size picture. False, with nothing drawn, when a side exceeds
+        the tile edge or there is no GPU. The setupUniforms of a subclass gets an image of
+        the size without pixels. */
+    bool renderGreyRows (SpriteList& list, int width, int height, const RowStripSink& sink);
     /** A pass that draws every dab with frame 0 of the default round brush (the dabs'
         frame indices and texture coordinates are rewritten) into a width x height
         framebuffer. */
@@ -254,6 +265,17 @@ private:
     void runPass (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
                   SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter, bool erase,
                   const StrokePoint& tileOffset, bool withDefaultBrush);
+    /** Where renderGreyRows's pass reads back to: the sink, a buffer of rows rows, and
+        the rows handed on so far. */
+    struct RowStrips
+    {
+        const RowStripSink* sink;
+        std::uint8_t* buffer;
+        int rows;
+        int rowsDelivered;
+    };
+    /** Reads the framebuffer's rows into the strip buffer and hands each strip to the sink. */
+    void readBackRows (int width, int height, RowStrips& strips);
     /** Reads the pass's framebuffer into the target; with clearedOutsideDirty (the
         framebuffer holds 0 outside the dirty rectangle) a read-back after release reads
         the rectangle only. */
@@ -275,6 +297,7 @@ private:
     juce::String programVertexText, programFragmentText;   // the texts of program
     std::vector<BuiltProgram> otherPrograms;               // built for texts of earlier passes
 
+    RowStrips* rowStrips = nullptr;                // set during renderGreyRows: the pass reads back into it
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
     std::vector<int> streamSlotScratch;            // drawing place of each dab when drawn in an order
     unsigned int indexBufferElements = 0;

@@ -4,6 +4,9 @@
 #include "SpriteRendererTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -212,4 +215,58 @@ TEST_F (SpriteRendererTest, OpaqueSingleColourStartGivesTheBytesOfItsUpload)
             EXPECT_TRUE (std::any_of (cleared->pixels, cleared->pixels + 64 * 64,
                                       [&] (uint32_t p) { return p != cleared->pixels[2 * 64 + 40]; }));   // dabs were drawn
         }
+}
+
+// The rows a grey pass hands out strip by strip must be the bytes its read-back into an
+// image gives, row for row, with every row handed out once and in order; sizes of one
+// strip, of several with a short last one, and of a width that is no multiple of four.
+TEST_F (SpriteRendererTest, GreyRowsAreTheBytesOfTheGreyReadBack)
+{
+    struct Case { int w, h; };
+    for (const Case c : { Case { 64, 48 }, Case { 1100, 1000 }, Case { 1023, 1031 }, Case { 5000, 3 } })
+    {
+        SpriteList list;
+        for (int i = 0; i < 40; ++i)
+        {
+            const float x = (float) ((i * 7919) % std::max (c.w, 1)) - 10.0f, y = (float) ((i * 104729) % c.h) - 10.0f;
+            addDab (list, *atlas, i % 2, x, y, 20.0f + (float) (i % 9) * 13.0f,
+                    PackedArgb::fromArgb (255, (uint8_t) (i * 37), 0, 0), (float) i * 0.37f, 0.3f + (float) (i % 5) * 0.15f);
+        }
+        SpriteRenderer renderer (sheetList);
+        auto image = makeImage (c.w, c.h, 0);
+        renderer.render (image.get(), &list, nullptr, SpriteRenderOptions().withColourMode (false).startingFresh().releasingAfter());
+
+        std::vector<uint8_t> rows ((size_t) c.w * (size_t) c.h * 4, 0xab);
+        int nextRow = 0, strips = 0;
+        const bool drawn = renderer.renderGreyRows (list, c.w, c.h, [&] (const uint8_t* rgba, int firstRow, int endRow)
+        {
+            EXPECT_EQ (firstRow, nextRow);
+            EXPECT_GT (endRow, firstRow);
+            std::memcpy (rows.data() + (size_t) firstRow * (size_t) c.w * 4, rgba, (size_t) (endRow - firstRow) * (size_t) c.w * 4);
+            nextRow = endRow;
+            ++strips;
+        });
+        ASSERT_TRUE (drawn) << c.w << " x " << c.h;
+        EXPECT_EQ (nextRow, c.h);
+        EXPECT_EQ (strips > 1, (size_t) c.w * (size_t) c.h * 4 > ((size_t) 4 << 20)) << c.w << " x " << c.h;
+        EXPECT_EQ (std::memcmp (rows.data(), image->pixels, rows.size()), 0) << c.w << " x " << c.h;
+        EXPECT_TRUE (std::any_of (image->pixels, image->pixels + (size_t) c.w * (size_t) c.h, [] (uint32_t p) { return p != 0; }));
+        EXPECT_EQ (renderer.getFramebuffer(), 0u);   // released after, like the read-back pass
+    }
+}
+
+// Beyond one tile the rows are not drawn: the caller falls back to the tiled read-back.
+TEST_F (SpriteRendererTest, GreyRowsDrawNothingBeyondOneTile)
+{
+    ScopedMaxTextureSize limit (96 + 64);
+    SpriteList list;
+    addDab (list, *atlas, 0, 10.0f, 10.0f, 20.0f, PackedArgb::fromArgb (255, 0, 0, 0));
+    SpriteRenderer renderer (sheetList);
+    int strips = 0;
+    const auto count = [&] (const uint8_t*, int, int) { ++strips; };
+    for (const auto& size : { std::pair<int, int> { 65, 64 }, { 64, 65 }, { 0, 10 } })
+        EXPECT_FALSE (renderer.renderGreyRows (list, size.first, size.second, count)) << size.first << " x " << size.second;
+    EXPECT_EQ (strips, 0);
+    EXPECT_TRUE (renderer.renderGreyRows (list, 64, 64, count));
+    EXPECT_EQ (strips, 1);
 }

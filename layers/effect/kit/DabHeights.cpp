@@ -17,6 +17,32 @@ bool drawDabHeights (SxImageAlphaByte& height, SpriteList& dabs, SpriteSheet& sh
     if (dabs.size() == 0)
         return true;
     const int W = height.width, H = height.height;
+    SpriteSheetList sheets;
+    sheets.add (&sheet);
+    if (equalizeSheetSizes)
+        sheets.equalizeSheetSizes();
+
+    // The grey pass's height is the mean of three of the four bytes the framebuffer holds
+    // (the bytes in the red, green and blue places of the picture's words): its rows are
+    // turned into heights strip by strip as they are read, with no full-size picture.
+    if (! options.colourMode && options.freshTarget && options.releaseAfter && ! options.erase)
+    {
+        SpriteRenderer renderer (sheets);
+        const bool drawn = renderer.renderGreyRows (dabs, W, H, [&] (const std::uint8_t* rgba, int firstRow, int endRow)
+        {
+            runRowBands (endRow - firstRow, W, [&] (int y0, int y1)
+            {
+                const std::uint8_t* from = rgba + (size_t) y0 * (size_t) W * 4;
+                std::uint8_t* to = height.pixels + (size_t) (firstRow + y0) * (size_t) W;
+                const size_t count = (size_t) (y1 - y0) * (size_t) W;
+                for (size_t i = 0; i < count; ++i, from += 4)
+                    to[i] = (std::uint8_t) (((unsigned) from[1] + (unsigned) from[2] + (unsigned) from[3]) / 3u);
+            });
+        });
+        if (drawn)
+            return true;
+    }
+
     SxRef<SxImageRgbaBytes> drawn (SxImageRgbaBytes::tryCreateBlank (W, H));
     if (drawn == nullptr)
         return false;
@@ -26,10 +52,6 @@ bool drawDabHeights (SxImageAlphaByte& height, SpriteList& dabs, SpriteSheet& sh
     {
         std::memset (drawn->pixels + (size_t) y0 * (size_t) W, 0, (size_t) (y1 - y0) * (size_t) W * sizeof (*drawn->pixels));
     });
-    SpriteSheetList sheets;
-    sheets.add (&sheet);
-    if (equalizeSheetSizes)
-        sheets.equalizeSheetSizes();
     {
         SpriteRenderer renderer (sheets);
         renderer.render (drawn.get(), &dabs, nullptr, options);
