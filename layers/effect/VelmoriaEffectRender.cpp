@@ -30,6 +30,9 @@
 
 #include <array>
 #include <cmath>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 
 namespace
@@ -422,6 +425,53 @@ void VelmoriaEffect::render (const RenderRequest& request)
 
     sheetPhase.reset();
 
+    // The canvas shade depends on the canvas, its scale, its depth and the size only:
+    // a change to the strokes keeps it. It needs neither the relief nor GL, so it is
+    // worked out on a thread of its own while the relief is drawn: the relief's draw
+    // calls run on this thread alone and its rasterisation leaves processors idle.
+    const CanvasShadeKey shadeKey { canvasStyle == 0 ? 0 : 1, W, H, canvasScale * request.scale, canvasDepth };
+    const bool shadeIsCurrent = canvasTexture != nullptr && canvasShade != nullptr && canvasShadeKey == shadeKey;
+    bool shadeMade = false;
+    std::exception_ptr shadeFailure;
+    const auto makeCanvasShade = [&]
+    {
+        try
+        {
+            if (ensureClearedImage (canvasShade, W, H) && canvasTexture != nullptr)
+            {
+                shadeFromHeight (*canvasShade, *canvasTexture, canvasScale * request.scale, kLightAzimuth, kLightElevation,
+                                 canvasDepth * 2.5f);
+                shadeMade = true;
+            }
+            else if (canvasShade != nullptr)
+                canvasShade->fill (127);
+        }
+        catch (...)
+        {
+            shadeFailure = std::current_exception();
+        }
+    };
+    std::thread shadeThread;
+    if (! shadeIsCurrent)
+    {
+        canvasShadeKey = {};
+        try
+        {
+            shadeThread = std::thread (makeCanvasShade);
+        }
+        catch (const std::system_error&)
+        {
+            makeCanvasShade();   // no thread to be had: made here, before the relief
+        }
+    }
+    // The shade's thread reads this frame's values: it ends before the frame does, whatever
+    // the relief throws.
+    struct JoinOnExit
+    {
+        std::thread& thread;
+        ~JoinOnExit() { if (thread.joinable()) thread.join(); }
+    } shadeJoin { shadeThread };
+
     // Relief. It is drawn before the colour: its pass hands its framebuffer back to the
     // pool, where the colour pass, which keeps its own for the manual dabs, takes it up
     // instead of making a second one of the full size. The relief starts the shared
@@ -438,24 +488,14 @@ void VelmoriaEffect::render (const RenderRequest& request)
     }
     dabPhase.reset();
 
-    // The canvas shade depends on the canvas, its scale, its depth and the size only:
-    // a change to the strokes keeps it. It is made right after the relief, into the
-    // memory the relief's heights have just given back.
+    // What is left of the canvas shade's time once the relief is drawn.
     dabPhase = std::make_unique<ScopedPhase> ("canvas shade");
-    const CanvasShadeKey shadeKey { canvasStyle == 0 ? 0 : 1, W, H, canvasScale * request.scale, canvasDepth };
-    const bool shadeIsCurrent = canvasTexture != nullptr && canvasShade != nullptr && canvasShadeKey == shadeKey;
-    if (! shadeIsCurrent)
-    {
-        canvasShadeKey = {};
-        if (ensureClearedImage (canvasShade, W, H) && canvasTexture != nullptr)
-        {
-            shadeFromHeight (*canvasShade, *canvasTexture, canvasScale * request.scale, kLightAzimuth, kLightElevation,
-                             canvasDepth * 2.5f);
-            canvasShadeKey = shadeKey;
-        }
-        else if (canvasShade != nullptr)
-            canvasShade->fill (127);
-    }
+    if (shadeThread.joinable())
+        shadeThread.join();
+    if (shadeFailure != nullptr)
+        std::rethrow_exception (shadeFailure);
+    if (shadeMade)
+        canvasShadeKey = shadeKey;
     dabPhase.reset();
 
     // The first pass draws nothing: it sets the target and the textures up.
