@@ -29,6 +29,7 @@
 #include "shading/EmbossShading.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <system_error>
@@ -140,28 +141,41 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
     FadeAtlas atlas;
     if (! atlas.isValid())
         return {};
-    SxRef<SxImageRgbaBytes> a (SxImageRgbaBytes::tryCreateBlank (cell, cell));
-    SxRef<SxImageAlphaByte> b (SxImageAlphaByte::tryCreateBlank (cell, cell));
-    SxRef<SxImageAlphaByte> d (SxImageAlphaByte::tryCreateBlank (cell, cell));
-    if (a == nullptr || b == nullptr || d == nullptr)
-        return {};
-
+    // Each cell is drawn from its own three fades alone: the cells are drawn side by side
+    // on every processor, then placed in order.
     const auto cellRect = FadeAtlas::cellRect();
-    for (int m = 0; m < FadeAtlas::kCells; ++m)
+    std::array<SxRef<SxImageRgbaBytes>, FadeAtlas::kCells> cells;
+    std::atomic<bool> outOfMemory { false };
+    runRowBands (FadeAtlas::kCells, cell * cell, [&] (int first, int end)
     {
-        const auto* fa = static_cast<const SxImageRgbaBytes*> (picks[(size_t) m * 3]);
-        const auto* fb = static_cast<const SxImageAlphaByte*> (picks[(size_t) m * 3 + 1]);
-        const auto* fd = static_cast<const SxImageAlphaByte*> (picks[(size_t) m * 3 + 2]);
-        a->drawScaled (*fa, fa->getPixelRect(), cellRect, 1);
-        b->drawScaled (*fb, fb->getPixelRect(), cellRect, 1);
-        d->drawScaled (*fd, fd->getPixelRect(), cellRect, 1);
-        for (int i = 0; i < cell * cell; ++i)
+        SxRef<SxImageAlphaByte> b (SxImageAlphaByte::tryCreateBlank (cell, cell));
+        SxRef<SxImageAlphaByte> d (SxImageAlphaByte::tryCreateBlank (cell, cell));
+        for (int m = first; m < end; ++m)
         {
-            const auto w = a->pixels[i];
-            a->pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (w), PackedArgb::getRed (w), b->pixels[i], d->pixels[i]);
+            SxRef<SxImageRgbaBytes> a (SxImageRgbaBytes::tryCreateBlank (cell, cell));
+            if (a == nullptr || b == nullptr || d == nullptr)
+            {
+                outOfMemory = true;
+                return;
+            }
+            const auto* fa = static_cast<const SxImageRgbaBytes*> (picks[(size_t) m * 3]);
+            const auto* fb = static_cast<const SxImageAlphaByte*> (picks[(size_t) m * 3 + 1]);
+            const auto* fd = static_cast<const SxImageAlphaByte*> (picks[(size_t) m * 3 + 2]);
+            a->drawScaled (*fa, fa->getPixelRect(), cellRect, 1);
+            b->drawScaled (*fb, fb->getPixelRect(), cellRect, 1);
+            d->drawScaled (*fd, fd->getPixelRect(), cellRect, 1);
+            for (int i = 0; i < cell * cell; ++i)
+            {
+                const auto w = a->pixels[i];
+                a->pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (w), PackedArgb::getRed (w), b->pixels[i], d->pixels[i]);
+            }
+            cells[(size_t) m] = std::move (a);
         }
-        atlas.place (*a);
-    }
+    }, 1);
+    if (outOfMemory)
+        return {};
+    for (const auto& c : cells)
+        atlas.place (*c);
     ++fadeAtlasesDrawn;
     if (const auto* filled = atlas.getImage())
     {
