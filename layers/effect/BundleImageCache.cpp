@@ -5,14 +5,19 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/RowBands.h"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <set>
 
 namespace
 {
     struct Cache
     {
-        juce::CriticalSection lock;
-        std::map<juce::String, SxRef<SxImageRgbaBytes>> images;     // missing entries are kept as null
+        std::mutex lock;
+        std::condition_variable decoded;                               // a key left decoding
+        std::set<juce::String> decoding;                               // keys being decoded, without the lock held
+        std::map<juce::String, SxRef<SxImageRgbaBytes>> images;        // missing entries are kept as null
         std::map<juce::String, SxRef<SxImageAlphaByte>> alphaImages;
         std::map<juce::String, std::vector<SxRef<SxImageRgbaBytes>>> groups;
         std::map<juce::String, std::vector<SxRef<SxImageAlphaByte>>> alphaGroups;
@@ -48,39 +53,88 @@ namespace
                 list.emplace_back (image);
         return list;
     }
+
+    /** The held value of the key in the map, decoded by decode() first when missing.
+        The decoding runs without the lock: other pictures can be had meanwhile, and a
+        caller that wants the same key waits for it rather than decoding it again (the
+        map's kind goes into the key of that wait, so a picture and a group of one name
+        do not wait on each other). */
+    template <typename Map, typename Decode>
+    typename Map::mapped_type& heldOrDecoded (Cache& c, std::unique_lock<std::mutex>& hold, Map& map,
+                                              const juce::String& key, const juce::String& waitKey, Decode&& decode)
+    {
+        for (;;)
+        {
+            auto it = map.find (key);
+            if (it != map.end())
+                return it->second;
+            if (c.decoding.count (waitKey) == 0)
+                break;
+            c.decoded.wait (hold);
+        }
+        c.decoding.insert (waitKey);
+        const unsigned int generation = c.generation;
+        hold.unlock();
+        typename Map::mapped_type value;
+        try
+        {
+            value = decode();
+        }
+        catch (...)
+        {
+            hold.lock();
+            c.decoding.erase (waitKey);
+            c.decoded.notify_all();
+            throw;
+        }
+        hold.lock();
+        c.decoding.erase (waitKey);
+        c.decoded.notify_all();
+        // A clear while it was decoding (another bundle) leaves it out of the cache.
+        if (generation != c.generation)
+        {
+            static thread_local typename Map::mapped_type unheld;
+            unheld = std::move (value);
+            return unheld;
+        }
+        return map.emplace (key, std::move (value)).first->second;
+    }
 }
 
 SxImageRgbaBytes* BundleImageCache::copyImage (const juce::String& group, const juce::String& entry)
 {
     auto& c = cache();
-    const juce::ScopedLock sl (c.lock);
+    std::unique_lock<std::mutex> hold (c.lock);
     const auto key = keyOf (group, entry);
-    auto it = c.images.find (key);
-    if (it == c.images.end())
-        it = c.images.emplace (key, SxRef<SxImageRgbaBytes> (ContentBundle::loadBundleImage (group, entry))).first;
-    return it->second != nullptr ? it->second->clone() : nullptr;
+    const auto& image = heldOrDecoded (c, hold, c.images, key, "image:" + key, [&]
+    {
+        return SxRef<SxImageRgbaBytes> (ContentBundle::loadBundleImage (group, entry));
+    });
+    return image != nullptr ? image->clone() : nullptr;
 }
 
 SxImageAlphaByte* BundleImageCache::copyAlphaImage (const juce::String& group, const juce::String& entry)
 {
     auto& c = cache();
-    const juce::ScopedLock sl (c.lock);
+    std::unique_lock<std::mutex> hold (c.lock);
     const auto key = keyOf (group, entry);
-    auto it = c.alphaImages.find (key);
-    if (it == c.alphaImages.end())
-        it = c.alphaImages.emplace (key, SxRef<SxImageAlphaByte> (ContentBundle::loadBundleAlphaImage (group, entry))).first;
-    return it->second != nullptr ? it->second->clone() : nullptr;
+    const auto& image = heldOrDecoded (c, hold, c.alphaImages, key, "alpha:" + key, [&]
+    {
+        return SxRef<SxImageAlphaByte> (ContentBundle::loadBundleAlphaImage (group, entry));
+    });
+    return image != nullptr ? image->clone() : nullptr;
 }
 
 std::vector<const SxImageRgbaBytes*> BundleImageCache::groupImages (const juce::String& group)
 {
     auto& c = cache();
-    const juce::ScopedLock sl (c.lock);
-    auto it = c.groups.find (group);
-    if (it == c.groups.end())
-        it = c.groups.emplace (group, loadGroup (group, &ContentBundle::loadBundleImage)).first;
+    std::unique_lock<std::mutex> hold (c.lock);
+    const auto& list = heldOrDecoded (c, hold, c.groups, group, "group:" + group, [&]
+    {
+        return loadGroup (group, &ContentBundle::loadBundleImage);
+    });
     std::vector<const SxImageRgbaBytes*> result;
-    for (auto& image : it->second)
+    for (auto& image : list)
         result.push_back (image.get());
     return result;
 }
@@ -88,20 +142,41 @@ std::vector<const SxImageRgbaBytes*> BundleImageCache::groupImages (const juce::
 std::vector<const SxImageAlphaByte*> BundleImageCache::groupAlphaImages (const juce::String& group)
 {
     auto& c = cache();
-    const juce::ScopedLock sl (c.lock);
-    auto it = c.alphaGroups.find (group);
-    if (it == c.alphaGroups.end())
-        it = c.alphaGroups.emplace (group, loadGroup (group, &ContentBundle::loadBundleAlphaImage)).first;
+    std::unique_lock<std::mutex> hold (c.lock);
+    const auto& list = heldOrDecoded (c, hold, c.alphaGroups, group, "alphaGroup:" + group, [&]
+    {
+        return loadGroup (group, &ContentBundle::loadBundleAlphaImage);
+    });
     std::vector<const SxImageAlphaByte*> result;
-    for (auto& image : it->second)
+    for (auto& image : list)
         result.push_back (image.get());
     return result;
+}
+
+void BundleImageCache::preload (const Wanted& wanted)
+{
+    auto& c = cache();
+    const auto decode = [&c] (auto& map, const juce::String& key, const juce::String& waitKey, auto&& load)
+    {
+        std::unique_lock<std::mutex> hold (c.lock);
+        heldOrDecoded (c, hold, map, key, waitKey, load);
+    };
+    for (const auto& e : wanted.images)
+        decode (c.images, keyOf (e.group, e.entry), "image:" + keyOf (e.group, e.entry),
+                [&] { return SxRef<SxImageRgbaBytes> (ContentBundle::loadBundleImage (e.group, e.entry)); });
+    for (const auto& e : wanted.alphaImages)
+        decode (c.alphaImages, keyOf (e.group, e.entry), "alpha:" + keyOf (e.group, e.entry),
+                [&] { return SxRef<SxImageAlphaByte> (ContentBundle::loadBundleAlphaImage (e.group, e.entry)); });
+    for (const auto& g : wanted.groups)
+        decode (c.groups, g, "group:" + g, [&] { return loadGroup (g, &ContentBundle::loadBundleImage); });
+    for (const auto& g : wanted.alphaGroups)
+        decode (c.alphaGroups, g, "alphaGroup:" + g, [&] { return loadGroup (g, &ContentBundle::loadBundleAlphaImage); });
 }
 
 void BundleImageCache::clear()
 {
     auto& c = cache();
-    const juce::ScopedLock sl (c.lock);
+    const std::lock_guard<std::mutex> hold (c.lock);
     c.images.clear();
     c.alphaImages.clear();
     c.groups.clear();
@@ -112,6 +187,6 @@ void BundleImageCache::clear()
 unsigned int BundleImageCache::generation()
 {
     auto& c = cache();
-    const juce::ScopedLock sl (c.lock);
+    const std::lock_guard<std::mutex> hold (c.lock);
     return c.generation;
 }

@@ -10,7 +10,9 @@ class SxImageRgbaBytes;
 /** Decoded pictures of the content bundle, kept for the life of the process so
     that every render does not decode the same brush sheets, fades and canvas
     textures again. The bundle does not change while the program runs; a test that
-    installs another bundle calls clear. Guarded by a lock of its own. */
+    installs another bundle calls clear. Guarded by a lock of its own, which is not
+    held while a picture decodes: a caller that wants a picture being decoded on
+    another thread waits for it, one that wants another one does not. */
 namespace BundleImageCache
 {
     /** A new copy (the caller's reference) of the bundle picture; null when missing. */
@@ -26,6 +28,25 @@ namespace BundleImageCache
     /** Every entry of the group that decodes as an alpha picture, in bundle order
         (held by the cache until clear). */
     std::vector<const SxImageAlphaByte*> groupAlphaImages (const juce::String& group);
+
+    /** The bundle entries of a group. */
+    struct Entry
+    {
+        juce::String group, entry;
+    };
+
+    /** What preload decodes: pictures as copyImage and copyAlphaImage give them, and
+        groups as groupImages and groupAlphaImages give them. */
+    struct Wanted
+    {
+        std::vector<Entry> images, alphaImages;
+        std::vector<juce::String> groups, alphaGroups;
+    };
+
+    /** Decodes what is wanted and not yet held (or being decoded), so that the calls
+        above find it decoded; any thread, ahead of the render that needs it. A clear
+        while it decodes leaves what it decoded out of the cache. */
+    void preload (const Wanted& wanted);
 
     /** Forgets every picture. */
     void clear();

@@ -44,6 +44,8 @@ VelmoriaEffect::VelmoriaEffect()
 
 VelmoriaEffect::~VelmoriaEffect()
 {
+    if (bundlePreload.joinable())
+        bundlePreload.join();
     releaseGpuObjects();
 }
 

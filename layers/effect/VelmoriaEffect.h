@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class Sprite;
@@ -343,6 +344,10 @@ protected:
     bool brushOffSelected() const;
     /** Deletes the render objects that hold GL names (context acquired around it). */
     void releaseGpuObjects();
+    /** Starts decoding, on a thread of its own, the bundle pictures the next render of
+        this class reads (its brush and relief sheets, the canvas texture, the fades)
+        that the picture cache does not hold yet. */
+    void startBundlePreload();
     /** Writes the colours and brightness of a Sprite3Color sampled around its centre. */
     void sampleDabColours (Sprite& dab, float cx, float cy, float rotation, float offsetFraction, bool withThirdColour) const;
 
@@ -375,6 +380,7 @@ protected:
     const SxImageAlphaByte* keptBristleShade = nullptr;
     std::uint64_t keptBristleShadeKey = 0;
     std::unique_ptr<SpriteSheet> reliefSheet;                   ///< the relief's depth sheet (frames and sizes)
+    std::thread bundlePreload;                                  ///< decodes the next render's bundle pictures
     int keptReliefSheetKey = -1;                                ///< the style and size class reliefSheet holds
     unsigned int keptReliefSheetGeneration = 0;                 ///< the picture cache's generation of reliefSheet
     int reliefShadesDrawn = 0;                                  ///< relief passes that drew their dabs

@@ -189,6 +189,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     editsNeedRefresh = true;
     updateControls();
     SubLayer::loadSettings (set, options);
+    startBundlePreload();
 }
 
 //==============================================================================

@@ -99,6 +99,50 @@ namespace
 }
 
 //==============================================================================
+void VelmoriaEffect::startBundlePreload()
+{
+    // Only this class's own render is known to read these pictures: a derived effect's
+    // hooks may read others, and decoding those ahead would only cost memory.
+    if (typeid (*this) != typeid (VelmoriaEffect))
+        return;
+    if (bundlePreload.joinable())
+        bundlePreload.join();
+
+    BundleImageCache::Wanted wanted;
+    const auto table = getBrushStyleTable();
+    if (! table.empty())
+    {
+        const auto& entry = table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
+        wanted.images.push_back ({ entry.group, entry.sheetEntry });
+    }
+    const auto depth = depthBrushFor (brushStyle);
+    if (depth.sheet != nullptr)
+        wanted.images.push_back ({ "Brushes_02", depth.sheet });
+    if (manager != nullptr)
+        wanted.alphaImages.push_back ({ "Canvas", manager->documentSettings.getIntValue ("velmoriaCanvasStyle", 0) == 0
+                                                      ? "Canvas_Large_t" : "Canvas_Medium_t" });
+    wanted.groups = { "Brush_Fades" };
+    wanted.alphaGroups = { "Brush_Fades_2", "Canvas_Fades" };
+    try
+    {
+        bundlePreload = std::thread ([wanted]
+        {
+            try
+            {
+                BundleImageCache::preload (wanted);
+            }
+            catch (...)
+            {
+                // What is left undecoded is decoded by the render that needs it.
+            }
+        });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the render decodes the pictures itself.
+    }
+}
+
 std::vector<BrushStyleEntry> VelmoriaEffect::getBrushStyleTable() const
 {
     return allaPrimaBrushStyles();

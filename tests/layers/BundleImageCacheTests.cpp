@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
     /** A bundle of one group "G" whose entries are the given files, stored one after
@@ -84,6 +86,63 @@ TEST (BundleImageCache, GroupsHoldTheirPicturesInBundleOrderWithoutTheUndecodabl
         EXPECT_EQ (BundleImageCache::groupImages ("G"), images);
         EXPECT_EQ (BundleImageCache::groupAlphaImages ("G"), alphaImages);
         EXPECT_TRUE (BundleImageCache::groupImages ("missing").empty());
+        BundleImageCache::clear();
+    }
+    BuiltContentBundle::install();
+}
+
+// Pictures decoded ahead on another thread, while this thread asks for the same ones
+// and for others, are the pictures asked for: those of the bundle, each picture and
+// group held once and handed out again afterwards.
+TEST (BundleImageCache, PreloadOnAnotherThreadGivesThePicturesAskedFor)
+{
+    std::vector<std::vector<std::uint8_t>> files;
+    for (int i = 0; i < 12; ++i)
+    {
+        const int w = 40 + i, h = 30;
+        std::vector<std::uint8_t> rgba ((size_t) w * h * 4, (std::uint8_t) (10 * i));
+        for (size_t p = 3; p < rgba.size(); p += 4)
+            rgba[p] = 255;
+        files.push_back (coretest::pngOf (w, h, rgba));
+    }
+    const auto levelOf = [] (const SxImageRgbaBytes& image) { return (int) PackedArgb::getRed (image.getPixel (0, 0)); };
+
+    struct Case { const char* what; BundleImageCache::Wanted wanted; };
+    const Case cases[] = {
+        { "pictures and groups", { { { "G", "e1" }, { "G", "e7" } }, { { "G", "e2" } }, { "G" }, { "G" } } },
+        { "groups only",         { {}, {}, { "G" }, { "G" } } },
+        { "missing entries",     { { { "G", "nothing" } }, { { "H", "e1" } }, { "H" }, {} } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const coretest::BundleInMemory bundle (bundleOfGroup (files));
+        BundleImageCache::clear();
+
+        std::thread ahead ([&c] { BundleImageCache::preload (c.wanted); });
+        for (int round = 0; round < 3; ++round)
+        {
+            SxRef<SxImageRgbaBytes> e1 (BundleImageCache::copyImage ("G", "e1"));
+            SxRef<SxImageRgbaBytes> e5 (BundleImageCache::copyImage ("G", "e5"));
+            ASSERT_TRUE (e1 != nullptr && e5 != nullptr);
+            EXPECT_EQ (levelOf (*e1), 10);
+            EXPECT_EQ (e5->width, 45);
+            const auto group = BundleImageCache::groupImages ("G");
+            ASSERT_EQ (group.size(), files.size());
+            EXPECT_EQ (levelOf (*group[7]), 70);
+        }
+        ahead.join();
+
+        const auto group = BundleImageCache::groupImages ("G");
+        EXPECT_EQ (BundleImageCache::groupImages ("G"), group);   // held, not decoded again
+        const auto alphaGroup = BundleImageCache::groupAlphaImages ("G");
+        ASSERT_EQ (alphaGroup.size(), files.size());
+        EXPECT_EQ (alphaGroup[3]->width, 43);
+        SxRef<SxImageAlphaByte> e2 (BundleImageCache::copyAlphaImage ("G", "e2"));
+        ASSERT_NE (e2, nullptr);
+        EXPECT_EQ (e2->width, 42);
+        EXPECT_EQ (BundleImageCache::copyImage ("G", "nothing"), nullptr);
+        EXPECT_TRUE (BundleImageCache::groupImages ("H").empty());
         BundleImageCache::clear();
     }
     BuiltContentBundle::install();
