@@ -10,6 +10,7 @@
 #include "layers/LayerTool.h"
 #include "layers/effect/BundleImageCache.h"
 
+#include "core/formats/ContentBundle.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/PackedArgb.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace
 {
@@ -272,6 +274,15 @@ void VelmoriaSignatureLayer::paintSignature (const RenderRequest& request, bool 
     const float s = request.scale;
     lastDabCount = 0;
 
+    // The brush picture comes from the decoded pictures the painting layers share; when
+    // it is not decoded yet, that happens on a thread of its own while the mask and its
+    // tensors are made (the decode costs as much as the tensors).
+    const bool preview = request.preview != 0;
+    auto brushPicture = std::async (std::launch::async, [group = juce::String (preview ? "Brushes_02_Small" : "Brushes_02")]
+    {
+        return sxAdopt (BundleImageCache::copyImage (group, "Brushes_05"));
+    });
+
     if (composeOutput)
         outputImage->copyFrom (*below, below->getPixelRect(), { 0.0f, 0.0f });
     // The photo's colours without alpha (what fading the alpha away and multiplying by the
@@ -332,10 +343,11 @@ void VelmoriaSignatureLayer::paintSignature (const RenderRequest& request, bool 
         computeEdgeTensorsAlpha (tensors, *placedMask, 1.75f, 1.0f, false, false);
     }
 
-    const bool preview = request.preview != 0;
     SpriteSheet sheet;
-    sheet.loadAtlasFromBundle (preview ? "Brushes_02_Small" : "Brushes_02", "Brushes_05", "Brushes_02", "Brushes_05_Atlas",
-                               preview ? 0.25f : 1.0f);
+    if (const auto atlas = ContentBundle::readBundleEntry ("Brushes_02", "Brushes_05_Atlas"))
+        if (SxRef<SxImageRgbaBytes> picture = brushPicture.get())
+            sheet.loadAtlas (picture.release(), juce::String::createStringFromData (atlas->getData(), (int) atlas->getSize()),
+                             preview ? 0.25f : 1.0f);
 
     const float v = look.brushThickness * 0.6f + 0.6f;
     const float z = std::min (std::max (placement.scale.x / (float) W, 0.15f), 1.0f);
