@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 using cimg_library::CImg;
@@ -61,13 +62,13 @@ namespace
         return bytes;
     }
 
-    /** The alpha image in three equal planes, resized as the colour form is. */
+    /** The alpha image as one plane, resized as the colour form is: the edge tensors
+        read it as three equal planes (edgePlaneRepeats). */
     CImg<unsigned char> toByteImage (const SxImageAlphaByte& image, int width, int height)
     {
-        CImg<unsigned char> bytes ((unsigned) width, (unsigned) height, 1, 3);
+        CImg<unsigned char> bytes ((unsigned) width, (unsigned) height, 1, 1);
         const auto columns = nearestSources (image.width, width);
         const auto rows = nearestSources (image.height, height);
-        const std::size_t plane = (std::size_t) width * (std::size_t) height;
         runRowBands (height, width, [&] (int first, int end)
         {
             for (int y = first; y < end; ++y)
@@ -76,12 +77,19 @@ namespace
                 unsigned char* out = bytes.data() + (std::size_t) y * (std::size_t) width;
                 for (int x = 0; x < width; ++x)
                     out[x] = row[columns[(std::size_t) x]];
-                for (int c = 1; c < 3; ++c)
-                    std::copy (out, out + width, out + plane * (std::size_t) c);
             }
         });
         return bytes;
     }
+
+    void diffusionTensorsOfPlanes (CImg<float>& image, float sharpness, float anisotropy, float alpha, float sigma,
+                                   bool isSqrt, int planeRepeats);
+
+    /** How many times the edge tensors count each plane of toByteImage: an alpha image
+        stands for three equal colour planes, which blur and normalise alike, so only one
+        is made and its tensor terms are added three times. */
+    template <typename Image>
+    constexpr int edgePlaneRepeats = std::is_same_v<Image, SxImageAlphaByte> ? 3 : 1;
 
     /** Steps 3 to 6 of the edge tensors, from the image read as bytes at the working
         size (the input's own size when fullSize). */
@@ -98,7 +106,7 @@ namespace
 
         CImg<float> field (toByteImage (image, fw, fh));
 
-        diffusionTensorsInBands (field, 0.0f, 1.0f, preBlur, smoothing + 1.0f);
+        diffusionTensorsOfPlanes (field, 0.0f, 1.0f, preBlur, smoothing + 1.0f, false, edgePlaneRepeats<Image>);
         field *= scale;
 
         if (resizeBack && ! fullSize)
@@ -205,7 +213,8 @@ namespace
 
     /** Rows [first, end) of CImg's 2D structure tensors (both schemes), written into the
         three planes of result: the same sums in the same order, borders repeated. */
-    void structureTensorRows (const CImg<float>& image, bool forwardBackward, CImg<float>& result, int first, int end)
+    void structureTensorRows (const CImg<float>& image, bool forwardBackward, CImg<float>& result, int first, int end,
+                              int planeRepeats = 1)
     {
         const int w = image.width(), h = image.height();
         for (int y = first; y < end; ++y)
@@ -216,11 +225,14 @@ namespace
             std::fill (t0, t0 + w, 0.0f);
             std::fill (t1, t1 + w, 0.0f);
             std::fill (t2, t2 + w, 0.0f);
-            for (int c = 0; c < image.spectrum(); ++c)
+            // Planes counted more than once add their terms again, one after the other,
+            // as a repeated plane would.
+            for (int c = 0; c < image.spectrum() * planeRepeats; ++c)
             {
-                const float* above = image.data (0, std::max (y - 1, 0), 0, c);
-                const float* row = image.data (0, y, 0, c);
-                const float* below = image.data (0, std::min (y + 1, h - 1), 0, c);
+                const int plane = c / planeRepeats;
+                const float* above = image.data (0, std::max (y - 1, 0), 0, plane);
+                const float* row = image.data (0, y, 0, plane);
+                const float* below = image.data (0, std::min (y + 1, h - 1), 0, plane);
                 for (int x = 0; x < w; ++x)
                 {
                     const int xp = x > 0 ? x - 1 : 0, xn = x < w - 1 ? x + 1 : w - 1;
@@ -277,49 +289,62 @@ CImg<float> structureTensorsInBands (const CImg<float>& image, bool forwardBackw
     return result;
 }
 
+namespace
+{
+    void diffusionTensorsOfPlanes (CImg<float>& image, float sharpness, float anisotropy, float alpha, float sigma,
+                                   bool isSqrt, int planeRepeats)
+    {
+        if (image.is_empty() || image.depth() > 1)
+        {
+            image.diffusion_tensors (sharpness, anisotropy, alpha, sigma, isSqrt);
+            return;
+        }
+        const float nsharpness = std::max (sharpness, 1e-5f),
+                    power1 = (isSqrt ? 0.5f : 1) * nsharpness,
+                    power2 = power1 / (1e-7f + 1 - anisotropy);
+        blurInBands (image, alpha);
+        image.normalize (0, 255.0f);
+
+        CImg<float> tensors ((unsigned) image.width(), (unsigned) image.height(), 1, 3);
+        runRowBands (image.height(), image.width() * image.spectrum() * planeRepeats, [&] (int first, int end)
+        {
+            structureTensorRows (image, false, tensors, first, end, planeRepeats);
+        });
+        blurInBands (tensors, sigma);
+
+        // Each tensor becomes its diffusion tensor: the eigenvectors kept, the eigenvalues
+        // replaced by the powers of 1 + l1 + l2.
+        const int w = image.width();
+        runRowBands (image.height(), w * 3, [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+            {
+                float* a = tensors.data (0, y, 0, 0);
+                float* b = tensors.data (0, y, 0, 1);
+                float* c = tensors.data (0, y, 0, 2);
+                for (int x = 0; x < w; ++x)
+                {
+                    const SymmetricEigen2 eigen = symmetricEigen2 (a[x], b[x], c[x]);
+                    const float _l1 = eigen.smaller, _l2 = eigen.larger,
+                                l1 = _l1 > 0 ? _l1 : 0, l2 = _l2 > 0 ? _l2 : 0,
+                                ux = -eigen.vy, uy = eigen.vx,
+                                vx = eigen.vx, vy = eigen.vy,
+                                n1 = (float) std::pow (1 + l1 + l2, -power1),
+                                n2 = (float) std::pow (1 + l1 + l2, -power2);
+                    a[x] = n1 * ux * ux + n2 * vx * vx;
+                    b[x] = n1 * ux * uy + n2 * vx * vy;
+                    c[x] = n1 * uy * uy + n2 * vy * vy;
+                }
+            }
+        });
+        tensors.move_to (image);
+    }
+}
+
 void diffusionTensorsInBands (CImg<float>& image, float sharpness, float anisotropy, float alpha, float sigma,
                               bool isSqrt)
 {
-    if (image.is_empty() || image.depth() > 1)
-    {
-        image.diffusion_tensors (sharpness, anisotropy, alpha, sigma, isSqrt);
-        return;
-    }
-    const float nsharpness = std::max (sharpness, 1e-5f),
-                power1 = (isSqrt ? 0.5f : 1) * nsharpness,
-                power2 = power1 / (1e-7f + 1 - anisotropy);
-    blurInBands (image, alpha);
-    image.normalize (0, 255.0f);
-
-    CImg<float> tensors = structureTensorsInBands (image);
-    blurInBands (tensors, sigma);
-
-    // Each tensor becomes its diffusion tensor: the eigenvectors kept, the eigenvalues
-    // replaced by the powers of 1 + l1 + l2.
-    const int w = image.width();
-    runRowBands (image.height(), w * 3, [&] (int first, int end)
-    {
-        for (int y = first; y < end; ++y)
-        {
-            float* a = tensors.data (0, y, 0, 0);
-            float* b = tensors.data (0, y, 0, 1);
-            float* c = tensors.data (0, y, 0, 2);
-            for (int x = 0; x < w; ++x)
-            {
-                const SymmetricEigen2 eigen = symmetricEigen2 (a[x], b[x], c[x]);
-                const float _l1 = eigen.smaller, _l2 = eigen.larger,
-                            l1 = _l1 > 0 ? _l1 : 0, l2 = _l2 > 0 ? _l2 : 0,
-                            ux = -eigen.vy, uy = eigen.vx,
-                            vx = eigen.vx, vy = eigen.vy,
-                            n1 = (float) std::pow (1 + l1 + l2, -power1),
-                            n2 = (float) std::pow (1 + l1 + l2, -power2);
-                a[x] = n1 * ux * ux + n2 * vx * vx;
-                b[x] = n1 * ux * uy + n2 * vx * vy;
-                c[x] = n1 * uy * uy + n2 * vy * vy;
-            }
-        }
-    });
-    tensors.move_to (image);
+    diffusionTensorsOfPlanes (image, sharpness, anisotropy, alpha, sigma, isSqrt, 1);
 }
 
 void resizeFieldNearest (CImg<float>& field, int width, int height)

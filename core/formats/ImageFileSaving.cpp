@@ -5,7 +5,9 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/AtomicFileSave.h"
+#include "core/system/RowBands.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -57,7 +59,15 @@ namespace
         JpegErrorTrap trap;
         info.err = jpeg_std_error (&trap.manager);
         trap.manager.error_exit = jpegErrorExit;
-        std::vector<uint8_t> row ((size_t) image.width * 3);
+        // Rows go to the encoder a band at a time, each band turned over white on every
+        // processor first: on one thread that turning costs a third of the encode.
+        constexpr int kBandRows = 128;
+        const int bandRows = std::max (1, std::min (kBandRows, image.height));
+        const std::size_t rowBytes = (std::size_t) image.width * 3;
+        std::vector<uint8_t> band (rowBytes * (std::size_t) bandRows);
+        std::vector<JSAMPROW> bandPointers ((std::size_t) bandRows);
+        for (int r = 0; r < bandRows; ++r)
+            bandPointers[(size_t) r] = band.data() + (std::size_t) r * rowBytes;
 
         if (setjmp (trap.jump) != 0)
         {
@@ -80,9 +90,15 @@ namespace
         jpeg_start_compress (&info, TRUE);
         while (info.next_scanline < info.image_height)
         {
-            rowOverWhite (image.pixels + (size_t) info.next_scanline * (size_t) image.width, image.width, row.data());
-            JSAMPROW rows[1] = { row.data() };
-            jpeg_write_scanlines (&info, rows, 1);
+            const int first = (int) info.next_scanline;
+            const int count = std::min (bandRows, image.height - first);
+            runRowBands (count, image.width, [&] (int begin, int end)
+            {
+                for (int r = begin; r < end; ++r)
+                    rowOverWhite (image.pixels + (size_t) (first + r) * (size_t) image.width, image.width,
+                                  bandPointers[(size_t) r]);
+            });
+            jpeg_write_scanlines (&info, bandPointers.data(), (JDIMENSION) count);
         }
         jpeg_finish_compress (&info);
         jpeg_destroy_compress (&info);

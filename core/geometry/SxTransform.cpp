@@ -1,5 +1,7 @@
 #include "core/geometry/SxTransform.h"
 
+#include "core/system/RowBands.h"
+
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/PackedArgb.h"
 #include "core/geometry/PlaneGeometry.h"
@@ -53,7 +55,7 @@ namespace
     */
     template <typename Visit>
     void forEachPixel (SxTransform& t, int targetWidth, int targetHeight, std::optional<PixelRect> clip,
-                       bool insideOnly, Visit&& visit)
+                       bool insideOnly, Visit&& visit, bool rowsInParallel = false)
     {
         t.updateCorners();
 
@@ -78,17 +80,34 @@ namespace
         const float right = std::min (r.right, (float) targetWidth - 1.0f);
         const float bottom = std::min (r.bottom, (float) targetHeight - 1.0f);
 
-        for (int y = y0; (float) y <= bottom; ++y)
+        const auto visitRows = [&] (int first, int end)
         {
-            for (int x = x0; (float) x <= right; ++x)
+            for (int y = first; y < end; ++y)
             {
-                float u = (float) x, v = (float) y;
-                t.canvasToUnit (u, v);
+                for (int x = x0; (float) x <= right; ++x)
+                {
+                    float u = (float) x, v = (float) y;
+                    t.canvasToUnit (u, v);
 
-                if (! insideOnly || (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
-                    visit (x, y, u, v);
+                    if (! insideOnly || (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
+                        visit (x, y, u, v);
+                }
             }
+        };
+        int endRow = y0;
+        while ((float) endRow <= bottom)
+            ++endRow;
+        if (! rowsInParallel)
+        {
+            visitRows (y0, endRow);
+            return;
         }
+        // A visit writing only its own pixel from what no visit writes gives the same
+        // pixels in bands of rows on every processor.
+        runRowBands (endRow - y0, std::max (1, (int) right - x0 + 1), [&] (int first, int end)
+        {
+            visitRows (y0 + first, y0 + end);
+        });
     }
 
     /** The source byte for unit coordinates: bilinear, or the nearest pixel. */
@@ -418,7 +437,7 @@ void SxTransform::drawAlphaImage (SxImageAlphaByte& target, const SxImageAlphaBy
         const int a = scaledCoverage (sampleAlphaSource (source, u, v, bilinear), *this, x, y, softEdges, opacity);
         auto& dst = target.pixels[(size_t) y * (size_t) target.width + (size_t) x];
         dst = (std::uint8_t) (dst + (255 - dst) * a / 255);
-    });
+    }, target.pixels != source.pixels);
 }
 
 void SxTransform::drawRgbaImage (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, std::optional<PixelRect> clip,

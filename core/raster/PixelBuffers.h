@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 /** The buffer handling the three image classes (SxImageAlphaByte, SxImageRgbaBytes,
     SxImageRgbaFloat) share: a pixel buffer is one calloc'd block of width x height
@@ -18,10 +19,11 @@ namespace PixelBuffers
     /** Whole-image copies and fills run in row bands of at least this many pixels. */
     constexpr int kLargeCopyBandPixels = 1 << 18;
 
-    /** A zeroed buffer of w x h pixels, or null for a size that is not positive,
+    /** A buffer of w x h pixels, zeroed when cleared is true (else its bytes are
+        whatever the allocator gives), or null for a size that is not positive,
         overflows or can't be had. */
     template <typename Pixel>
-    Pixel* allocateZeroed (int w, int h) noexcept
+    Pixel* allocate (int w, int h, bool cleared) noexcept
     {
         if (w <= 0 || h <= 0)
             return nullptr;
@@ -31,15 +33,28 @@ namespace PixelBuffers
             return nullptr;
 
         // calloc hands out zero pages lazily, so a blank image costs no clearing pass;
-        // all-zero bytes are zero pixels for every pixel type we use.
+        // all-zero bytes are zero pixels for every pixel type we use. A block the heap
+        // hands out again is cleared in full, on one thread, though: a buffer whose every
+        // pixel is written before it is read is not cleared at all.
+        if (! cleared)
+            return static_cast<Pixel*> (std::malloc (count * sizeof (Pixel)));
         return static_cast<Pixel*> (std::calloc (count, sizeof (Pixel)));
     }
 
-    /** A new image from makeImage() holding a zeroed w x h buffer (no buffer for a
-        zero size), or null for a negative size or when memory runs out. Callers pass
-        a lambda that reaches their protected constructor with new (std::nothrow). */
+    /** A zeroed buffer of w x h pixels, or null for a size that is not positive,
+        overflows or can't be had. */
+    template <typename Pixel>
+    Pixel* allocateZeroed (int w, int h) noexcept
+    {
+        return allocate<Pixel> (w, h, true);
+    }
+
+    /** A new image from makeImage() holding a w x h buffer, zeroed when cleared is
+        true (no buffer for a zero size), or null for a negative size or when memory
+        runs out. Callers pass a lambda that reaches their protected constructor with
+        new (std::nothrow). */
     template <typename Image, typename MakeImage>
-    Image* tryCreateBlank (int w, int h, MakeImage&& makeImage) noexcept
+    Image* tryCreate (int w, int h, bool cleared, MakeImage&& makeImage) noexcept
     {
         using Pixel = std::remove_pointer_t<decltype (Image::pixels)>;
 
@@ -49,7 +64,7 @@ namespace PixelBuffers
         Pixel* buffer = nullptr;
         if (w > 0 && h > 0)
         {
-            buffer = allocateZeroed<Pixel> (w, h);
+            buffer = allocate<Pixel> (w, h, cleared);
             if (buffer == nullptr)
                 return nullptr;
         }
@@ -64,6 +79,13 @@ namespace PixelBuffers
         image->width = w;
         image->height = h;
         return image;
+    }
+
+    /** tryCreate with a zeroed buffer. */
+    template <typename Image, typename MakeImage>
+    Image* tryCreateBlank (int w, int h, MakeImage&& makeImage) noexcept
+    {
+        return tryCreate<Image> (w, h, true, std::forward<MakeImage> (makeImage));
     }
 
     /** Copies source's pixels into dest: one block when the sizes match, else the

@@ -106,7 +106,17 @@ SxImageRgbaBytes* SxImageRgbaBytes::createEmpty()
 
 SxImageRgbaBytes* SxImageRgbaBytes::tryCreateBlank (int w, int h) noexcept
 {
-    auto* image = PixelBuffers::tryCreateBlank<SxImageRgbaBytes> (w, h, [] { return new (std::nothrow) SxImageRgbaBytes(); });
+    return tryCreate (w, h, true);
+}
+
+SxImageRgbaBytes* SxImageRgbaBytes::tryCreateUncleared (int w, int h) noexcept
+{
+    return tryCreate (w, h, false);
+}
+
+SxImageRgbaBytes* SxImageRgbaBytes::tryCreate (int w, int h, bool cleared) noexcept
+{
+    auto* image = PixelBuffers::tryCreate<SxImageRgbaBytes> (w, h, cleared, [] { return new (std::nothrow) SxImageRgbaBytes(); });
     if (image == nullptr)
         return nullptr;
 
@@ -130,6 +140,13 @@ SxImageRgbaBytes* SxImageRgbaBytes::createBlank (int w, int h)
     throw std::bad_alloc();
 }
 
+SxImageRgbaBytes* SxImageRgbaBytes::createUncleared (int w, int h)
+{
+    if (auto* image = tryCreate (w, h, false))
+        return image;
+    throw std::bad_alloc();
+}
+
 SxImageRgbaBytes* SxImageRgbaBytes::createWrapping (int w, int h, std::uint32_t* buffer)
 {
     auto* image = new SxImageRgbaBytes();
@@ -143,14 +160,16 @@ SxImageRgbaBytes* SxImageRgbaBytes::createWrapping (int w, int h, std::uint32_t*
 
 SxImageRgbaBytes* SxImageRgbaBytes::createCopyOf (const SxImageRgbaBytes& other)
 {
-    auto* image = createBlank (other.width, other.height);
+    // Every pixel is copied over, so the buffer needs no clearing (a source without
+    // pixels gives a blank copy).
+    auto* image = other.pixels != nullptr ? createUncleared (other.width, other.height) : createBlank (other.width, other.height);
     image->copyPixelsFrom (other);
     return image;
 }
 
 SxImageRgbaBytes* SxImageRgbaBytes::createBlockCopyOf (const SxImageRgbaBytes& other)
 {
-    auto* image = createBlank (other.width, other.height);
+    auto* image = other.pixels != nullptr ? createUncleared (other.width, other.height) : createBlank (other.width, other.height);
     if (image->pixels != nullptr && other.pixels != nullptr)
         std::memcpy (image->pixels, other.pixels, image->getPixelCount() * sizeof (std::uint32_t));
     return image;

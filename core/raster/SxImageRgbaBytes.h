@@ -69,6 +69,14 @@ public:
     /** As createBlank, but gives null instead of throwing (for sizes read from files). */
     static SxImageRgbaBytes* tryCreateBlank (int width, int height) noexcept;
 
+    /** As createBlank, but the pixels are not cleared: they hold whatever the memory
+        held, for a caller that writes every pixel before it reads any (clearing a
+        large buffer the heap hands out again costs a pass over it on one thread). */
+    static SxImageRgbaBytes* createUncleared (int width, int height);
+
+    /** As createUncleared, but gives null instead of throwing. */
+    static SxImageRgbaBytes* tryCreateUncleared (int width, int height) noexcept;
+
     /** An image over the caller's buffer of width x height words, used in place and
         never freed by the image. */
     static SxImageRgbaBytes* createWrapping (int width, int height, std::uint32_t* buffer);
@@ -350,6 +358,10 @@ protected:
 
     /** Takes the next id from the process-wide counter. */
     void assignFreshId();
+
+private:
+    /** tryCreateBlank, with the buffer cleared only when cleared is true. */
+    static SxImageRgbaBytes* tryCreate (int width, int height, bool cleared) noexcept;
 };
 
 //==============================================================================

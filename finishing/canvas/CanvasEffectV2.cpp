@@ -13,10 +13,13 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/PhaseTimes.h"
+#include "core/system/RowBands.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/tiled/GpuTiledOperations.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 #include <cmath>
 #include <memory>
 
@@ -53,6 +56,46 @@ namespace
     }
 
     int clampIndex (float r, int n) noexcept   { return std::min (n - 1, std::max (0, (int) (r * (float) n))); }
+
+    /** The smallest rectangle holding every pixel of the image that is not fully opaque
+        (one with right below left when there is none). */
+    PixelRect notOpaqueBox (const SxImageRgbaBytes& image)
+    {
+        struct Box { int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1; };
+        std::vector<Box> bands ((size_t) std::max (image.height, 0));
+        runRowBands (image.height, image.width, [&] (int first, int end)
+        {
+            Box& box = bands[(size_t) first];
+            for (int y = first; y < end; ++y)
+            {
+                const std::uint32_t* row = getImageRow (image, y);
+                int x = 0;
+                while (x < image.width && (row[x] & 0xffu) == 0xffu)
+                    ++x;
+                if (x == image.width)
+                    continue;
+                int last = image.width - 1;
+                while ((row[last] & 0xffu) == 0xffu)
+                    --last;
+                box.x0 = std::min (box.x0, x);
+                box.x1 = std::max (box.x1, last);
+                box.y0 = std::min (box.y0, y);
+                box.y1 = y;
+            }
+        });
+        Box all;
+        for (const Box& band : bands)
+            if (band.x1 >= 0)
+            {
+                all.x0 = std::min (all.x0, band.x0);
+                all.x1 = std::max (all.x1, band.x1);
+                all.y0 = std::min (all.y0, band.y0);
+                all.y1 = std::max (all.y1, band.y1);
+            }
+        if (all.x1 < 0)
+            return PixelRect (0.0f, 0.0f, -1.0f, -1.0f);
+        return PixelRect ((float) all.x0, (float) all.y0, (float) all.x1, (float) all.y1);
+    }
 }
 
 //==============================================================================
@@ -283,17 +326,26 @@ void CanvasEffectV2::setCanvasColorFromImage (int choice)
     setNeedsRender (true);
 }
 
-void CanvasEffectV2::fillLitCanvas (SxImageRgbaBytes& image, float textureScale) const
+void CanvasEffectV2::fillLitCanvas (SxImageRgbaBytes& image, float textureScale, const std::optional<PixelRect>& litRegion) const
 {
     const ScopedPhase phase ("canvas relief");
     image.fill (canvasFillColour (settings));
+    if (litRegion.has_value() && (litRegion->right < litRegion->left || litRegion->bottom < litRegion->top))
+        return;   // no pixel of the relief is seen
     SxRef<SxImageAlphaByte> texture (loadCanvasTexture (settings.canvasStyle));
     if (texture == nullptr)   // without the texture the canvas stays flat
         return;
+    const auto light = [&] (const SxImageAlphaByte& heights, float scale)
+    {
+        if (litRegion.has_value())
+            gpuBumpLightRegionDefault (image, heights, *litRegion, scale, textureLightStrength (settings), 1.0f, 1.0f);
+        else
+            gpuBumpLightDefault (image, heights, scale, textureLightStrength (settings), 1.0f, 1.0f);
+    };
     if (SxRef<SxImageAlphaByte> scaled { textureAtScale (*texture, textureScale) })
-        gpuBumpLightDefault (image, *scaled, 1.0f, textureLightStrength (settings), 1.0f, 1.0f);
+        light (*scaled, 1.0f);
     else
-        gpuBumpLightDefault (image, *texture, textureScale, textureLightStrength (settings), 1.0f, 1.0f);
+        light (*texture, textureScale);
 }
 
 void CanvasEffectV2::buildCanvasImage (const SxImageRgbaBytes& size, float requestScale)
@@ -363,7 +415,17 @@ SxImageRgbaBytes* CanvasEffectV2::applyFinalPass (const RenderRequest& request)
         freeAuxImage();
         if (outputImage == nullptr)
             return nullptr;
-        fillLitCanvas (*outputImage, 0.25f * request.scale);
+        // The painting is laid over the whole canvas without the edge: where it is fully
+        // opaque it replaces the canvas pixel, so only the relief under the rest is lit.
+        std::optional<PixelRect> seen;
+        const auto whole = outputImage->getPixelRect();
+        const bool wholeRegion = request.region.isExactlyUnset()
+                              || (request.region.left <= whole.left && request.region.top <= whole.top
+                                  && request.region.right >= whole.right && request.region.bottom >= whole.bottom);
+        if (settings.edgeStyle == 0 && composite != nullptr && wholeRegion
+             && composite->width == outputImage->width && composite->height == outputImage->height)
+            seen = notOpaqueBox (*composite);
+        fillLitCanvas (*outputImage, 0.25f * request.scale, seen);
         finish (*outputImage);
         dirty = true;   // the output no longer holds the transparent stack image
         return outputImage.get();

@@ -8,6 +8,7 @@
 #include "core/system/SxSmartPtr.h"
 
 #include <atomic>
+#include <optional>
 
 /** The canvas layer ("Canvas"): pinned directly above the base layer, it renders a
     fully transparent image so every layer above it paints onto transparency, and
@@ -137,7 +138,10 @@ private:
     void writeDocumentKeys (bool withArtisticEdge);
     void showPlacementToolButton();
     void placeEdgeOverWorkingImage();
-    void fillLitCanvas (SxImageRgbaBytes& image, float textureScale) const;
+    /** Fills the image with the canvas colour and lights the canvas relief on it: all
+        of it, or with litRegion only the relief's tiles that meet that region (none
+        when it is empty), each as lighting all of it lights it. */
+    void fillLitCanvas (SxImageRgbaBytes& image, float textureScale, const std::optional<PixelRect>& litRegion = std::nullopt) const;
     void buildCanvasImage (const SxImageRgbaBytes& size, float requestScale);
     void drawEdgeStrokes (const RenderRequest& request);
 

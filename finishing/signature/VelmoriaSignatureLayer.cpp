@@ -10,6 +10,7 @@
 #include "layers/LayerTool.h"
 #include "layers/effect/BundleImageCache.h"
 
+#include "core/formats/ContentBundle.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/PackedArgb.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace
 {
@@ -256,6 +258,11 @@ void VelmoriaSignatureLayer::placementChanged (LayerTool* tool, const SxTransfor
 //==============================================================================
 void VelmoriaSignatureLayer::render (const RenderRequest& request)
 {
+    paintSignature (request, true);
+}
+
+void VelmoriaSignatureLayer::paintSignature (const RenderRequest& request, bool composeOutput)
+{
     Layer::render (request);
     const ScopedLayerRender renderLock;
 
@@ -267,8 +274,30 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     const float s = request.scale;
     lastDabCount = 0;
 
-    outputImage->copyFrom (*below, below->getPixelRect(), { 0.0f, 0.0f });
-    signatureImage = sxAdopt (below->clone());
+    // The brush picture comes from the decoded pictures the painting layers share; when
+    // it is not decoded yet, that happens on a thread of its own while the mask and its
+    // tensors are made (the decode costs as much as the tensors).
+    const bool preview = request.preview != 0;
+    auto brushPicture = std::async (std::launch::async, [group = juce::String (preview ? "Brushes_02_Small" : "Brushes_02")]
+    {
+        return sxAdopt (BundleImageCache::copyImage (group, "Brushes_05"));
+    });
+
+    if (composeOutput)
+        outputImage->copyFrom (*below, below->getPixelRect(), { 0.0f, 0.0f });
+    // The photo's colours without alpha (what fading the alpha away and multiplying by the
+    // photo's alpha leave), copied in one pass.
+    signatureImage = sxAdopt (SxImageRgbaBytes::createUncleared (W, H));
+    {
+        auto& image = *signatureImage;
+        runRowBands (H, W, [&image, below] (int first, int end)
+        {
+            const std::uint32_t* from = below->pixels + (size_t) first * (size_t) image.width;
+            for (std::uint32_t* p = image.pixels + (size_t) first * (size_t) image.width,
+                              * e = image.pixels + (size_t) end * (size_t) image.width; p != e; ++p, ++from)
+                *p = *from & 0xffffff00u;
+        });
+    }
     paintedRegion = PixelRect::ofSize (W, H);
 
     // The look as the saved settings give it back: a layer loaded from them paints
@@ -314,10 +343,11 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
         computeEdgeTensorsAlpha (tensors, *placedMask, 1.75f, 1.0f, false, false);
     }
 
-    const bool preview = request.preview != 0;
     SpriteSheet sheet;
-    sheet.loadAtlasFromBundle (preview ? "Brushes_02_Small" : "Brushes_02", "Brushes_05", "Brushes_02", "Brushes_05_Atlas",
-                               preview ? 0.25f : 1.0f);
+    if (const auto atlas = ContentBundle::readBundleEntry ("Brushes_02", "Brushes_05_Atlas"))
+        if (SxRef<SxImageRgbaBytes> picture = brushPicture.get())
+            sheet.loadAtlas (picture.release(), juce::String::createStringFromData (atlas->getData(), (int) atlas->getSize()),
+                             preview ? 0.25f : 1.0f);
 
     const float v = look.brushThickness * 0.6f + 0.6f;
     const float z = std::min (std::max (placement.scale.x / (float) W, 0.15f), 1.0f);
@@ -383,17 +413,6 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     SxRef<SxImageAlphaByte> canvas (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle == 0 ? "Canvas_Large_t" : "Canvas_Medium_t"));
     const float t = (canvasScale * 0.25f + 0.125f) * s;
 
-    // The photo's colours without alpha (what fading the alpha away and multiplying by the
-    // photo's alpha leave), in one pass.
-    {
-        auto& image = *signatureImage;
-        runRowBands (image.height, image.width, [&image] (int first, int end)
-        {
-            for (std::uint32_t* p = image.pixels + (size_t) first * (size_t) image.width,
-                              * e = image.pixels + (size_t) end * (size_t) image.width; p != e; ++p)
-                *p &= 0xffffff00u;
-        });
-    }
     // Only the dabs' rectangle can hold paint: every pixel outside it stays fully
     // transparent, which the light leaves so and the composite passes over.
     PixelRect painted = PixelRect::ofSize (W, H);
@@ -419,7 +438,8 @@ void VelmoriaSignatureLayer::render (const RenderRequest& request)
     const ScopedPhase lightPhase ("signature light and composite");
     if (canvas != nullptr)
         gpuBumpLightRegionDefault (*signatureImage, *canvas, painted, t, 0.375f, 1.0f, 1.0f);
-    compositeOver (*outputImage, *signatureImage, painted);
+    if (composeOutput)
+        compositeOver (*outputImage, *signatureImage, painted);
 
     if (request.highResolution != 0)
         placedMask.reset();
@@ -435,7 +455,13 @@ SxImageRgbaBytes* VelmoriaSignatureLayer::getRenderedImage (const RenderRequest&
                          && signatureImage->width == below->width && signatureImage->height == below->height;
     if (needsRender() || ! sizesMatch)
     {
-        render (request);
+        // A region over the whole image is written again below from the image below:
+        // the render need not lay the signature over it first.
+        const PixelRect whole = below->getPixelRect();
+        const bool regionCoversImage = request.region.isExactlyUnset()
+                                    || (request.region.left <= whole.left && request.region.top <= whole.top
+                                        && request.region.right >= whole.right && request.region.bottom >= whole.bottom);
+        paintSignature (request, ! regionCoversImage);
         dirty = false;
     }
     auto* output = outputImage.get();

@@ -129,6 +129,10 @@ public:
     SignatureSettings settings;    ///< the stored look
 
 private:
+    /** render(); without composeOutput the output image is left for the caller to fill
+        (getRenderedImage writes all of it when its region covers the image). */
+    void paintSignature (const RenderRequest& request, bool composeOutput);
+
     bool unappliedEdits = false;
     SxRef<SxImageAlphaByte> drawingMask;
     SxRef<SxImageRgbaBytes> signatureImage;

@@ -402,8 +402,8 @@ void OriginalLayer::render (const RenderRequest& request)
         return;
     }
 
-    // Copy and colour enhance in one pass.
-    softPaintImage = sxAdopt (SxImageRgbaBytes::tryCreateBlank (W, H));
+    // Copy and colour enhance in one pass (which writes every pixel: nothing to clear).
+    softPaintImage = sxAdopt (SxImageRgbaBytes::tryCreateUncleared (W, H));
     if (softPaintImage == nullptr)
         return;
     {

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <vector>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -555,8 +556,18 @@ static void bumpLightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& hei
         return;   // reported by the program; the image stays unlit
     }
 
-    // Later tiles must not see lit pixels in their margins: every tile the call lights
-    // is cut, margins and all, before the first is lit (no copy of the whole image).
+    // Later tiles must not see lit pixels in their margins. A tile's margin lies in its
+    // neighbours' inner parts, so the margins of every tile the call lights are saved
+    // before the first is lit; a tile's inner part is lit by that tile alone, so it is
+    // still unlit when its tile is cut. (Saving the margins, not whole tiles, spares a
+    // copy of the whole image.)
+    struct TileCut
+    {
+        PixelRect rect, marginRecord;
+        int left = 0, top = 0, width = 0, height = 0;          // the rectangle with its margins
+        int marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+        std::vector<std::uint32_t> topRows, bottomRows, leftColumns, rightColumns;
+    };
     const auto isLit = [&] (int column, int row)
     {
         if (! tiled || onlyRegion == nullptr)
@@ -566,43 +577,130 @@ static void bumpLightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& hei
         return ! (inner.right < onlyRegion->left || onlyRegion->right < inner.left
                   || inner.bottom < onlyRegion->top || onlyRegion->bottom < inner.top);
     };
-    std::vector<SxRef<SxImageRgbaBytes>> cutTiles (tiled ? (size_t) columns * (size_t) rows : 0);
+    std::vector<TileCut> cuts (tiled ? (size_t) columns * (size_t) rows : 0);
+    std::size_t largestTile = 0;
     if (tiled)
         for (int column = 0; column < columns; ++column)
             for (int row = 0; row < rows; ++row)
                 if (isLit (column, row))
                 {
-                    PixelRect rect, marginRecord (0.0f, 0.0f, 0.0f, 0.0f);
-                    computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, 20, marginRecord);
-                    cutTiles[(size_t) column * (size_t) rows + (size_t) row] = cutTile (image, rect);
+                    auto& cut = cuts[(size_t) column * (size_t) rows + (size_t) row];
+                    cut.marginRecord = PixelRect (0.0f, 0.0f, 0.0f, 0.0f);
+                    computeTileRectWithMargin (cut.rect, sizeOf (image.width, image.height), edge, column, row, 20, cut.marginRecord);
+                    cut.left = (int) cut.rect.left;
+                    cut.top = (int) cut.rect.top;
+                    cut.width = (int) cut.rect.right - cut.left + 1;
+                    cut.height = (int) cut.rect.bottom - cut.top + 1;
+                    cut.marginLeft = (int) cut.marginRecord.left;
+                    cut.marginTop = (int) cut.marginRecord.top;
+                    cut.marginRight = (int) cut.marginRecord.right;
+                    cut.marginBottom = (int) cut.marginRecord.bottom;
+                    largestTile = std::max (largestTile, (size_t) cut.width * (size_t) cut.height);
+
+                    const auto saveRows = [&] (std::vector<std::uint32_t>& into, int firstRow, int count)
+                    {
+                        into.resize ((size_t) count * (size_t) cut.width);
+                        for (int y = 0; y < count; ++y)
+                            std::memcpy (into.data() + (size_t) y * (size_t) cut.width,
+                                         getImageRow (image, firstRow + y) + cut.left, (size_t) cut.width * 4);
+                    };
+                    const auto saveColumns = [&] (std::vector<std::uint32_t>& into, int firstColumn, int count)
+                    {
+                        const int innerRows = cut.height - cut.marginTop - cut.marginBottom;
+                        into.resize ((size_t) count * (size_t) std::max (innerRows, 0));
+                        for (int y = 0; y < innerRows && count > 0; ++y)
+                            std::memcpy (into.data() + (size_t) y * (size_t) count,
+                                         getImageRow (image, cut.top + cut.marginTop + y) + firstColumn, (size_t) count * 4);
+                    };
+                    saveRows (cut.topRows, cut.top, cut.marginTop);
+                    saveRows (cut.bottomRows, cut.top + cut.height - cut.marginBottom, cut.marginBottom);
+                    saveColumns (cut.leftColumns, cut.left, cut.marginLeft);
+                    saveColumns (cut.rightColumns, cut.left + cut.width - cut.marginRight, cut.marginRight);
                 }
+
+    // One buffer serves every tile: it is filled with the tile to upload, and the lit
+    // tile is read back into it (the upload has been copied by then). Nothing in it
+    // needs clearing: every byte is written before it is read.
+    std::unique_ptr<std::uint32_t[]> tileBuffer (tiled ? new std::uint32_t[largestTile] : nullptr);
+
+    // The height map as opaque grey: a map of another size is laid over every tile
+    // whole, so it is made once; one of the image's size is cut with each tile.
+    std::unique_ptr<std::uint32_t[]> greyBuffer;
+    const auto fillGrey = [&] (std::uint32_t* into, int left, int top, int width, int height)
+    {
+        runRowBands (height, width, [&] (int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+            {
+                const std::uint8_t* values = heightMap.pixels + (size_t) (top + y) * (size_t) heightMap.width + (size_t) left;
+                std::uint32_t* out = into + (size_t) y * (size_t) width;
+                for (int x = 0; x < width; ++x)
+                    out[x] = PackedArgb::allBytes (values[x]) | 0xffu;
+            }
+        });
+    };
+    if (sizesDiffer || ! tiled)
+    {
+        greyBuffer.reset (new std::uint32_t[(size_t) heightMap.width * (size_t) heightMap.height]);
+        fillGrey (greyBuffer.get(), 0, 0, heightMap.width, heightMap.height);
+    }
+    else
+    {
+        greyBuffer.reset (new std::uint32_t[largestTile]);
+    }
 
     for (int column = 0; column < columns; ++column)
         for (int row = 0; row < rows; ++row)
         {
-            PixelRect rect = PixelRect::ofSize (image.width, image.height), marginRecord (0.0f, 0.0f, 0.0f, 0.0f);
-            SxRef<SxImageRgbaBytes> tile;
-            SxRef<SxImageAlphaByte> heightTile;
-            const SxImageRgbaBytes* tileImage = &image;
-            const SxImageAlphaByte* heights = &heightMap;
             if (! isLit (column, row))
                 continue;
+            const TileCut* cut = tiled ? &cuts[(size_t) column * (size_t) rows + (size_t) row] : nullptr;
+            const int tileWidth = tiled ? cut->width : image.width, tileHeight = tiled ? cut->height : image.height;
+            const std::uint32_t* tilePixels = image.pixels;
+            int heightsWidth = heightMap.width, heightsHeight = heightMap.height;
             if (tiled)
             {
-                computeTileRectWithMargin (rect, sizeOf (image.width, image.height), edge, column, row, 20, marginRecord);
-                tile = std::move (cutTiles[(size_t) column * (size_t) rows + (size_t) row]);
-                tileImage = tile.get();
+                // The inner part from the image, the margins as they were before any tile was lit.
+                std::uint32_t* buffer = tileBuffer.get();
+                runRowBands (cut->height, cut->width, [&] (int first, int end)
+                {
+                    const int innerEnd = cut->height - cut->marginBottom;
+                    const int innerWidth = cut->width - cut->marginLeft - cut->marginRight;
+                    for (int y = first; y < end; ++y)
+                    {
+                        std::uint32_t* out = buffer + (size_t) y * (size_t) cut->width;
+                        if (y < cut->marginTop)
+                        {
+                            std::memcpy (out, cut->topRows.data() + (size_t) y * (size_t) cut->width, (size_t) cut->width * 4);
+                            continue;
+                        }
+                        if (y >= innerEnd)
+                        {
+                            std::memcpy (out, cut->bottomRows.data() + (size_t) (y - innerEnd) * (size_t) cut->width,
+                                         (size_t) cut->width * 4);
+                            continue;
+                        }
+                        const size_t innerRow = (size_t) (y - cut->marginTop);
+                        if (cut->marginLeft > 0)
+                            std::memcpy (out, cut->leftColumns.data() + innerRow * (size_t) cut->marginLeft, (size_t) cut->marginLeft * 4);
+                        std::memcpy (out + cut->marginLeft, getImageRow (image, cut->top + y) + cut->left + cut->marginLeft,
+                                     (size_t) innerWidth * 4);
+                        if (cut->marginRight > 0)
+                            std::memcpy (out + cut->marginLeft + innerWidth,
+                                         cut->rightColumns.data() + innerRow * (size_t) cut->marginRight, (size_t) cut->marginRight * 4);
+                    }
+                });
+                tilePixels = buffer;
                 if (! sizesDiffer)
                 {
-                    heightTile = cutAlphaTile (heightMap, rect);
-                    heights = heightTile.get();
+                    fillGrey (greyBuffer.get(), cut->left, cut->top, cut->width, cut->height);
+                    heightsWidth = cut->width;
+                    heightsHeight = cut->height;
                 }
             }
-            SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::createBlank (heights->width, heights->height));
-            grey->setFromAlpha (*heights);
 
             unsigned int framebuffer = 0, target = 0;
-            if (! createFramebufferTexture (framebuffer, target, tileImage->width, tileImage->height))
+            if (! createFramebufferTexture (framebuffer, target, tileWidth, tileHeight))
             {
                 filtertextures::deleteFramebuffer (framebuffer);
                 filtertextures::deleteTexture (target);
@@ -610,22 +708,23 @@ static void bumpLightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& hei
             }
             program.use();
             unsigned int imageTexture = filtertextures::createTexture (1);
-            filtertextures::uploadRgba (tileImage->pixels, tileImage->width, tileImage->height);
+            filtertextures::uploadRgba (tilePixels, tileWidth, tileHeight);
             glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
             unsigned int heightTexture = filtertextures::createTexture (2);
-            filtertextures::uploadRgba (grey->pixels, grey->width, grey->height);
+            filtertextures::uploadRgba (greyBuffer.get(), heightsWidth, heightsHeight);
             glUniform1i (program.uniformIndex ("bumpMapTexture"), 2);
 
             glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-            glViewport (0, 0, tileImage->width, tileImage->height);
+            glViewport (0, 0, tileWidth, tileHeight);
             glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
             glClear (GL_COLOR_BUFFER_BIT);
             glUniform4f (program.uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
             glUniform3f (program.uniformIndex ("lightNormal"), lightNormal[0], lightNormal[1], lightNormal[2]);
             glUniform1f (program.uniformIndex ("normalizedHeight"), normalizedHeight);
-            glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) heights->width, (float) heights->height);
+            glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) heightsWidth, (float) heightsHeight);
             glUniform1f (program.uniformIndex ("bumpMapTextureScale"), bumpScale);
-            glUniform2f (program.uniformIndex ("bumpMapOffset"), sizesDiffer ? rect.left : 0.0f, sizesDiffer ? rect.top : 0.0f);
+            glUniform2f (program.uniformIndex ("bumpMapOffset"), sizesDiffer && tiled ? cut->rect.left : 0.0f,
+                         sizesDiffer && tiled ? cut->rect.top : 0.0f);
             glUniform1f (program.uniformIndex ("lightAdjuster"), lightAdjuster);
             glUniform1f (program.uniformIndex ("shadowAdjuster"), shadowAdjuster);
             setClientQuadArrays (program.attributeIndex ("position"), GPUImageFilter::standardQuadVertices(),
@@ -635,9 +734,17 @@ static void bumpLightTiles (SxImageRgbaBytes& image, const SxImageAlphaByte& hei
             glPixelStorei (GL_PACK_ALIGNMENT, 4);
             if (tiled)
             {
-                std::vector<uint8_t> buffer ((size_t) tileImage->width * (size_t) tileImage->height * 4);
-                glReadPixels (0, 0, tileImage->width, tileImage->height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-                copyTileInteriorIntoImage (image, buffer.data(), tileImage->width * 4, rect, marginRecord);
+                glReadPixels (0, 0, tileWidth, tileHeight, GL_RGBA, GL_UNSIGNED_BYTE, tileBuffer.get());
+                const std::uint32_t* lit = tileBuffer.get();
+                const int innerWidth = cut->width - cut->marginLeft - cut->marginRight;
+                const int innerHeight = cut->height - cut->marginTop - cut->marginBottom;
+                runRowBands (innerHeight, innerWidth, [&] (int first, int end)
+                {
+                    for (int y = first; y < end; ++y)
+                        std::memcpy (getImageRow (image, cut->top + cut->marginTop + y) + cut->left + cut->marginLeft,
+                                     lit + (size_t) (cut->marginTop + y) * (size_t) cut->width + (size_t) cut->marginLeft,
+                                     (size_t) innerWidth * 4);
+                });
             }
             else
             {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
+
 #include <csignal>
 #include <cstdint>
 #include <set>
@@ -196,6 +198,76 @@ TEST_F (ImageFileSavingTest, JpegIsTheImageOverWhiteWithItsResolution)
     EXPECT_EQ (p[13], 1);                      // dots per inch
     EXPECT_EQ (bigEndian16 (p + 14), 240);
     EXPECT_EQ (bigEndian16 (p + 16), 240);
+}
+
+namespace
+{
+    /** The JPEG libjpeg makes of the image over white, one row handed over at a time, with
+        the settings the saver uses (its quality and a JFIF header with dots per inch). */
+    std::vector<uint8_t> jpegRowByRow (const SxImageRgbaBytes& image, const ImageSaveOptions& options)
+    {
+        jpeg_compress_struct info {};
+        jpeg_error_mgr errors {};
+        info.err = jpeg_std_error (&errors);
+        jpeg_create_compress (&info);
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest (&info, &buffer, &size);
+        info.image_width = (JDIMENSION) image.width;
+        info.image_height = (JDIMENSION) image.height;
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults (&info);
+        jpeg_set_quality (&info, juce::roundToInt (options.jpegQuality * 100.0f), TRUE);
+        info.write_JFIF_header = TRUE;
+        info.density_unit = 1;
+        info.X_density = (UINT16) juce::roundToInt (options.dotsPerInchX);
+        info.Y_density = (UINT16) juce::roundToInt (options.dotsPerInchY);
+        jpeg_start_compress (&info, TRUE);
+        std::vector<uint8_t> row ((size_t) image.width * 3);
+        while (info.next_scanline < info.image_height)
+        {
+            const uint32_t* words = image.pixels + (size_t) info.next_scanline * (size_t) image.width;
+            for (int x = 0; x < image.width; ++x)
+            {
+                const int a = PackedArgb::getAlpha (words[x]);
+                const int channel[3] = { PackedArgb::getRed (words[x]), PackedArgb::getGreen (words[x]), PackedArgb::getBlue (words[x]) };
+                for (int c = 0; c < 3; ++c)
+                    row[(size_t) (3 * x + c)] = (uint8_t) ((channel[c] * a + 127) / 255 + 255 - a);
+            }
+            JSAMPROW rows[1] = { row.data() };
+            jpeg_write_scanlines (&info, rows, 1);
+        }
+        jpeg_finish_compress (&info);
+        jpeg_destroy_compress (&info);
+        std::vector<uint8_t> bytes (buffer, buffer + size);
+        std::free (buffer);
+        return bytes;
+    }
+}
+
+TEST_F (ImageFileSavingTest, JpegIsTheSameBytesAsRowByRowEncodingForAnyHeight)
+{
+    // The saver hands rows over in bands: heights below, at and across a band's end,
+    // and a width of one, give the bytes of handing them over one at a time.
+    const std::pair<int, int> sizes[] = { { 37, 1 }, { 1, 40 }, { 37, 127 }, { 37, 128 }, { 29, 129 }, { 53, 300 } };
+    ImageSaveOptions options;
+    options.dotsPerInchX = 300.0f;
+    options.dotsPerInchY = 200.0f;
+    for (const auto& [w, h] : sizes)
+    {
+        SCOPED_TRACE (juce::String (w) + " x " + juce::String (h));
+        const SxRef<SxImageRgbaBytes> image = sampleImage (w, h);
+        for (int i = 0; i < w * h; i += 7)
+            image->pixels[i] = PackedArgb::fromArgb ((uint8_t) (i * 37), (uint8_t) (i * 11), (uint8_t) (i * 3), (uint8_t) (i * 5));
+        const juce::File file = folder.getChildFile ("rows.jpg");
+        file.deleteFile();
+        ASSERT_TRUE (saveImageFile (*image, file, options));
+        const juce::MemoryBlock saved = bytesOf (file);
+        const std::vector<uint8_t> expected = jpegRowByRow (*image, options);
+        ASSERT_EQ (saved.getSize(), expected.size());
+        EXPECT_EQ (std::memcmp (saved.getData(), expected.data(), expected.size()), 0);
+    }
 }
 
 TEST_F (ImageFileSavingTest, RefusalsAndFailedWritesLeaveTheOldFileAlone)

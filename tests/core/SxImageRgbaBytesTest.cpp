@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -136,6 +137,51 @@ TEST (SxImageRgbaBytes, Factories)
         EXPECT_EQ (copy->getReferenceCount(), 1);
         copy->release();
     }
+}
+
+TEST (SxImageRgbaBytes, CopiesInMemoryThatHeldOtherBytesEqualTheirSource)
+{
+    // Copies take buffers that are not cleared first: every pixel must come from the
+    // source, and a source without pixels still gives a blank copy. The heap is handed
+    // a block of the same size full of other bytes first, so a copy is likely to reuse it.
+    const std::pair<int, int> sizes[] = { { 1, 1 }, { 4, 3 }, { 701, 499 }, { 0, 5 } };
+    for (const auto& [w, h] : sizes)
+        for (const bool withPixels : { true, false })
+        {
+            SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + (withPixels ? "" : ", no pixels"));
+            auto source = w > 0 ? pattern (w, h) : blank (w, h);
+            if (! withPixels)
+                source->releasePixels();
+            using Copy = SxImageRgbaBytes* (*) (const SxImageRgbaBytes&);
+            const Copy copies[] = { &SxImageRgbaBytes::createCopyOf, &SxImageRgbaBytes::createBlockCopyOf,
+                                    [] (const SxImageRgbaBytes& image) { return image.clone(); } };
+            for (const Copy make : copies)
+            {
+                const std::size_t bytes = (std::size_t) w * (std::size_t) h * 4;
+                if (void* dirty = bytes > 0 ? std::malloc (bytes) : nullptr)
+                {
+                    std::memset (dirty, 0xa5, bytes);
+                    std::free (dirty);
+                }
+                auto copy = sxAdopt (make (*source));
+                ASSERT_EQ (copy->width, w);
+                ASSERT_EQ (copy->height, h);
+                EXPECT_EQ (copy->pixels == nullptr, w == 0);
+                for (std::size_t i = 0; i < copy->getPixelCount(); ++i)
+                    ASSERT_EQ (copy->pixels[i], withPixels ? source->pixels[i] : 0u) << "pixel " << i;
+            }
+        }
+
+    auto uncleared = sxAdopt (SxImageRgbaBytes::createUncleared (5, 3));
+    ASSERT_NE (uncleared->pixels, nullptr);
+    EXPECT_TRUE (uncleared->ownsPixels);
+    EXPECT_EQ (uncleared->getPixelCount(), 15u);
+    EXPECT_THROW (SxImageRgbaBytes::createUncleared (-1, 5), std::bad_alloc);
+    EXPECT_THROW (SxImageRgbaBytes::createUncleared (INT_MAX, INT_MAX), std::bad_alloc);
+    EXPECT_EQ (SxImageRgbaBytes::tryCreateUncleared (INT_MAX, INT_MAX), nullptr);
+    auto none = sxAdopt (SxImageRgbaBytes::tryCreateUncleared (0, 4));
+    ASSERT_NE (none, nullptr);
+    EXPECT_EQ (none->pixels, nullptr);
 }
 
 TEST (SxImageRgbaBytes, ImpossibleSizesFailCleanly)

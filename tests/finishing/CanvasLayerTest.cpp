@@ -2,7 +2,9 @@
 
 #include "finishing/canvas/CanvasEffectV2.h"
 
+#include "core/raster/ImageCompositing.h"
 #include "core/raster/SxImageAlphaByte.h"
+#include "gpu/tiled/GpuTiledOperations.h"
 
 namespace
 {
@@ -82,6 +84,45 @@ TEST_F (CanvasLayerTest, StackImageIsTransparentAndThePaintingLiesOnTheLitCanvas
             }
         EXPECT_GT (sumRed, sumGreen) << "the red canvas colour";
         EXPECT_GT (maxRed - minRed, 4) << "the canvas texture lights the colour";
+    }
+}
+
+TEST_F (CanvasLayerTest, HighResolutionFinalPassIsThePaintingOverTheWholeLitCanvas)
+{
+    // The relief is lit only under pixels the painting does not cover fully: whatever
+    // the painting, the result is it laid over the canvas lit everywhere (what a fully
+    // transparent painting leaves), in one tile or many.
+    const auto& photo = *scene->photo;
+    const int w = photo.width, h = photo.height;
+    SxRef<SxImageRgbaBytes> clear (SxImageRgbaBytes::createBlank (w, h));
+    SxRef<SxImageRgbaBytes> opaque (photo.clone());
+    SxRef<SxImageRgbaBytes> hole (photo.clone());
+    for (int y = h - h / 5; y < h; ++y)
+        for (int x = w - w / 6; x < w - w / 12; ++x)
+            hole->setPixel (PackedArgb::withAlpha (hole->getPixel (x, y), (std::uint8_t) ((x * 7 + y) % 255)), x, y);
+    const struct { const char* name; const SxImageRgbaBytes* painting; } cases[] = {
+        { "opaque", opaque.get() }, { "half painted", painting.get() }, { "hole in a corner", hole.get() } };
+
+    struct DefaultTilesAfter { ~DefaultTilesAfter() { setTiledOperationTileEdgeForTesting (0); } } defaultTilesAfter;
+    for (const int edge : { 0, 64 })
+    {
+        setTiledOperationTileEdgeForTesting (edge);
+        painting.swap (clear);
+        const auto lit = finish (true);
+        painting.swap (clear);
+        ASSERT_NE (lit, nullptr);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (edge > 0 ? ", tiles of 64" : ", one tile"));
+            SxRef<SxImageRgbaBytes> expected (lit->clone());
+            compositeOver (*expected, *c.painting, std::nullopt);
+            SxRef<SxImageRgbaBytes> saved (painting.release());
+            painting.reset (c.painting->clone());
+            const auto result = finish (true);
+            painting = std::move (saved);
+            ASSERT_NE (result, nullptr);
+            EXPECT_TRUE (sameBytes (*result, *expected));
+        }
     }
 }
 

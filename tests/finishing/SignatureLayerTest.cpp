@@ -332,6 +332,33 @@ TEST_F (SignatureRenderTest, HighResolutionCompositeFreesTheSignatureAndThePrevi
     EXPECT_TRUE (sameBytes (*again, *preview));
 }
 
+TEST_F (SignatureRenderTest, AnyRegionGivesTheWholeImageOfAWholeRender)
+{
+    // A region over the whole image is written from the image below and the signature
+    // alone; a smaller one keeps what the render laid down around it. A render of the
+    // signature elsewhere comes first each time, so nothing left from it may show.
+    const auto expected = renderOnce();
+    ASSERT_NE (expected, nullptr);
+    const float w = (float) photo->width, h = (float) photo->height;
+    const PixelRect regions[] = { PixelRect(), PixelRect::ofSize (photo->width, photo->height),
+                                  PixelRect (-5.0f, -5.0f, w + 5.0f, h + 5.0f), PixelRect (0.0f, 0.0f, w * 0.5f, h - 1.0f),
+                                  PixelRect (0.0f, h * 0.75f, w - 1.0f, h * 0.85f), PixelRect (1.0f, 0.0f, w - 1.0f, h - 1.0f) };
+    for (const auto& region : regions)
+    {
+        SCOPED_TRACE (juce::String (region.left) + "," + juce::String (region.top) + " .. " + juce::String (region.right)
+                      + "," + juce::String (region.bottom));
+        place (w * 0.3f, h * 0.2f);
+        renderOnce();
+        typedLook();
+        layer->markDirty();
+        auto request = requestOver (*scene, photo.get());
+        request.region = region;
+        const auto* result = layer->getRenderedImage (request);
+        ASSERT_NE (result, nullptr);
+        EXPECT_TRUE (sameBytes (*result, *expected));
+    }
+}
+
 TEST_F (SignatureRenderTest, ResetButtonRecentresWithoutARenderAndOtherControlsApply)
 {
     renderOnce();

@@ -261,6 +261,45 @@ TEST_F (TiledOperationsTest, BumpLightLightsTheSideFacingTheLight)
                          [&] (SxImageRgbaBytes& im) { gpuBumpLight (im, *texture, 1.5f, 30.0f, 40.0f, 1.0f, 0.8f, 0.6f); }, 1);
 }
 
+TEST_F (TiledOperationsTest, BumpLightInTilesOfAnyEdgeGivesTheOneTileLight)
+{
+    // Each tile is uploaded with margins as they were before any tile was lit. Edges
+    // below the margin make a tile's margins reach over several neighbours, and one of
+    // 60 leaves a last column one pixel wide; the relief of the image's size is cut with
+    // each tile, the repeated texture laid over every tile at its place.
+    const auto picture = makePicture (61, 47);
+    const auto dome = makeDome (61, 47);
+    const auto texture = makeDome (13, 11);
+    struct Relief
+    {
+        const char* name;
+        const SxImageAlphaByte* heights;
+        float scale;
+        int tolerance;
+    };
+    const Relief reliefs[] = { { "relief of the image's size", dome.get(), 1.0f, 0 },
+                               { "repeated texture", texture.get(), 1.5f, 1 } };
+    for (const auto& relief : reliefs)
+        for (const int edge : { 7, 17, 24, 30, 60 })
+        {
+            SCOPED_TRACE (juce::String (relief.name) + ", tiles of " + juce::String (edge));
+            expectSameWithTiles (*picture, edge, relief.name, [&] (SxImageRgbaBytes& im)
+                                 { gpuBumpLight (im, *relief.heights, relief.scale, 30.0f, 40.0f, 1.5f, 0.8f, 0.6f); },
+                                 relief.tolerance);
+
+            // Lighting only a region lights its tiles as the whole light does.
+            SxRef<SxImageRgbaBytes> whole (picture->clone()), part (picture->clone());
+            setTiledOperationTileEdgeForTesting (edge);
+            gpuBumpLightDefault (*whole, *relief.heights, relief.scale, 1.5f, 0.8f, 0.6f);
+            const PixelRect region (9.0f, 12.0f, 33.0f, 29.0f);
+            gpuBumpLightRegionDefault (*part, *relief.heights, region, relief.scale, 1.5f, 0.8f, 0.6f);
+            setTiledOperationTileEdgeForTesting (0);
+            for (int y = (int) region.top; y <= (int) region.bottom; ++y)
+                for (int x = (int) region.left; x <= (int) region.right; ++x)
+                    ASSERT_EQ (part->getPixel (x, y), whole->getPixel (x, y)) << x << "," << y;
+        }
+}
+
 TEST_F (TiledOperationsTest, RegionBumpLightLightsTheTilesMeetingTheRegionAsTheWholeLightDoes)
 {
     const auto picture = makePicture (61, 47);

@@ -127,6 +127,45 @@ TEST (TensorFields, AlphaEqualsOpaqueGrey)
     EXPECT_EQ (maxDifference (fromAlpha, fromRgba), 0.0f);
 }
 
+TEST (TensorFields, AlphaTensorsAreTheBitsOfOpaqueGreyAtAnySize)
+{
+    // The alpha path blurs and normalises one plane and counts its terms three times;
+    // the colour path does all three grey planes. Every bit agrees, the sign of zeros
+    // too (a dab's rotation is the angle of two of them), at full and working size,
+    // resized back or not, for a flat mask and for one that is empty but for a corner
+    // (as a placed signature is).
+    enum Kind { blocky, flat, corner };
+    struct Case
+    {
+        int w, h;
+        Kind kind;
+        bool resizeBack, fullSize;
+        float smoothing, preBlur;
+    };
+    const Case cases[] = { { 24, 18, blocky, false, true, 1.75f, 1.0f }, { 1203, 301, blocky, false, false, 1.75f, 1.0f },
+                           { 640, 1100, blocky, true, false, 0.5f, 2.0f }, { 50, 40, flat, false, false, 1.75f, 1.0f },
+                           { 1500, 900, corner, false, false, 1.75f, 1.0f }, { 1, 7, blocky, false, true, 1.0f, 0.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + ", kind " + juce::String ((int) c.kind));
+        auto mask = blockyAlpha (c.w, c.h, 5);
+        if (c.kind == flat)
+            mask->fill (90);
+        if (c.kind == corner)
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    if (x < c.w * 3 / 4 || y < c.h * 4 / 5)
+                        mask->pixels[(std::size_t) y * (std::size_t) c.w + (std::size_t) x] = 0;
+        const auto grey = greyOf (*mask);
+        CImg<float> fromAlpha, fromRgba;
+        computeEdgeTensorsAlpha (fromAlpha, *mask, c.smoothing, c.preBlur, c.resizeBack, c.fullSize);
+        computeEdgeTensorsRgba (fromRgba, *grey, c.smoothing, c.preBlur, c.resizeBack, c.fullSize);
+        ASSERT_TRUE (fromAlpha.is_sameXYZC (fromRgba));
+        ASSERT_FALSE (fromAlpha.is_empty());
+        EXPECT_EQ (std::memcmp (fromAlpha.data(), fromRgba.data(), fromAlpha.size() * sizeof (float)), 0);
+    }
+}
+
 TEST (TensorFields, StructureTensorsOfFlatAndEdgedImages)
 {
     auto flat = blankRgba (20, 20);
