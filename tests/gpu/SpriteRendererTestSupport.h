@@ -6,6 +6,7 @@
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
+#include "tests/gpu/TwoFrameSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,7 @@ inline std::unique_ptr<SpriteSheet> makeTestAtlas()
             const uint8_t g = (uint8_t) (x * 255 / 31);
             picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (255, g, g, g);
         }
-    auto sheet = std::make_unique<SpriteSheet>();
-    sheet->setImage (picture, true);
-    sheet->setOwnsImage (true);
-    for (int i = 0; i < 2; ++i)
-    {
-        SpriteFrame f;
-        f.name = "f" + juce::String (i);
-        f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
-        sheet->addFrame (f, i);
-    }
-    return sheet;
+    return makeTwoFrameSheet (picture);
 }
 
 /** Appends a dab of the frame at (x, y) (its top-left), size s, colour and rotation. */

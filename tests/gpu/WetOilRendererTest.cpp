@@ -195,16 +195,7 @@ namespace
                 const auto g = (uint8_t) (y * 255 / 31);
                 picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (255, g, g, g);
             }
-        auto sheet = std::make_unique<SpriteSheet>();
-        sheet->setImage (picture, true);
-        sheet->setOwnsImage (true);
-        for (int i = 0; i < 2; ++i)
-        {
-            SpriteFrame f;
-            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
-            sheet->addFrame (f, i);
-        }
-        return sheet;
+        return makeTwoFrameSheet (picture);
     }
 
     /** Chains of overlapping dabs across one another and far apart, as the stroke chains

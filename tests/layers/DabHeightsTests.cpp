@@ -7,6 +7,7 @@
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
+#include "tests/gpu/TwoFrameSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +45,7 @@ namespace
                 picture->pixels[y * 64 + x] = PackedArgb::fromArgb (a, 255 - g, 200, g);
                 picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (255, g, g, g);
             }
-        auto sheet = std::make_unique<SpriteSheet>();
-        sheet->setImage (picture, true);
-        sheet->setOwnsImage (true);
-        for (int i = 0; i < 2; ++i)
-        {
-            SpriteFrame f;
-            f.name = "f" + juce::String (i);
-            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
-            sheet->addFrame (f, i);
-        }
-        return sheet;
+        return makeTwoFrameSheet (picture);
     }
 
     /** The heights as the full-size picture gives them. */
