@@ -659,9 +659,15 @@ bool SpriteRenderer::renderGreyRows (SpriteList& list, int width, int height, co
     SxRef<SxImageRgbaBytes> sizeOnly (SxImageRgbaBytes::createWrapping (width, height, nullptr));
     PixelRect dirty = PixelRect::ofSize (width, height);
     RowStrips strips { &sink, strip.get(), stripRows, 0 };
+    // The renderer must not keep pointing at this frame's strips after it, even when the
+    // pass or the sink throws.
+    struct ForgetStrips
+    {
+        RowStrips*& held;
+        ~ForgetStrips() { held = nullptr; }
+    } forget { rowStrips };
     rowStrips = &strips;
     runPass (sizeOnly.get(), &list, width, height, false, nullptr, dirty, true, true, false, StrokePoint(), false);
-    rowStrips = nullptr;
     return strips.rowsDelivered == height;   // none when the pass could not be made
 }
 
