@@ -412,6 +412,30 @@ void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout
     if (layout.fade)    p.addAttribute ("a_fade1_coords");
 }
 
+void SpriteRenderer::localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy, std::array<float, 4>& edges,
+                                  std::array<float, 8>* texCoords)
+{
+    float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
+    float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
+    std::array<float, 8> tc = dab.texCoords;
+    const SpriteSheet* sheet = trimmedBy != nullptr ? (*trimmedBy)[dab.sheetIndex] : nullptr;
+    std::array<float, 4> part;
+    if (sheet != nullptr && sheet->drawnPartOf (dab, part) && part[2] > part[0] && part[3] > part[1])
+    {
+        // The quad shrinks to the part where the brush has anything to draw, its texture
+        // coordinates with it (they run along the quad's sides; see drawnPartOf). A side
+        // that stays keeps its own values.
+        const float w = x1 - x0, h = y1 - y0, u0 = tc[0], u1 = tc[2], v0 = tc[1], v1 = tc[5];
+        if (part[0] > 0.0f) { x0 = dab.quadOrigin.x + part[0] * w; tc[0] = tc[6] = u0 + part[0] * (u1 - u0); }
+        if (part[2] < 1.0f) { x1 = dab.quadOrigin.x + part[2] * w; tc[2] = tc[4] = u0 + part[2] * (u1 - u0); }
+        if (part[1] > 0.0f) { y0 = dab.quadOrigin.y + part[1] * h; tc[1] = tc[3] = v0 + part[1] * (v1 - v0); }
+        if (part[3] < 1.0f) { y1 = dab.quadOrigin.y + part[3] * h; tc[5] = tc[7] = v0 + part[3] * (v1 - v0); }
+    }
+    edges = { x0, y0, x1, y1 };
+    if (texCoords != nullptr)
+        *texCoords = tc;
+}
+
 void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& prog, const DabStreamLayout& layout,
                                const StrokePoint& tileOffset, const DabValueSource& values, int batchLength,
                                const std::function<void (int, int)>& batchDrawn, const std::vector<int>* order)
@@ -434,6 +458,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         for (int s = 0; s < count; ++s)
             streamSlotScratch[(size_t) (*order)[(size_t) s]] = s;
     }
+    // Per-corner fade coordinates would have to shrink with the quad: only without them.
+    const bool trimmed = sheetList != nullptr && at.fade < 0 && trimsDabQuads();
     DabValues dabValues;
     for (int d = 0; d < count; ++d)
     {
@@ -447,15 +473,17 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             values (dab, dabValues);
 
         const Matrix4 m = dab.modelMatrix (tileOffset);
-        const float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
-        const float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
+        std::array<float, 4> edges;
+        std::array<float, 8> tc;
+        localQuadOf (dab, trimmed ? sheetList : nullptr, edges, &tc);
+        const float x0 = edges[0], y0 = edges[1], x1 = edges[2], y1 = edges[3];
         const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
         for (int k = 0; k < 4; ++k, v += stride)
         {
             v[StreamOffsets::position] = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
             v[StreamOffsets::position + 1] = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
-            v[StreamOffsets::texCoords] = dab.texCoords[(size_t) (2 * k)];
-            v[StreamOffsets::texCoords + 1] = dab.texCoords[(size_t) (2 * k + 1)];
+            v[StreamOffsets::texCoords] = tc[(size_t) (2 * k)];
+            v[StreamOffsets::texCoords + 1] = tc[(size_t) (2 * k + 1)];
             writeColourBytes (v + StreamOffsets::colour1, dab.colour1);
             v[StreamOffsets::opacity] = dab.opacity;
             if (at.colour2 >= 0)

@@ -236,6 +236,15 @@ protected:
         returns true, or returns false for list order (the default). colourBatchDrawn then
         gets drawing places. */
     virtual bool colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order) { return false; }
+    /** True when every pass of this renderer leaves a pixel alone wherever the brush's
+        texels are 0: its dabs' quads are then cut down to the part of the frame the brush
+        draws in (see SpriteSheet::drawnPartOf), and no fragment is worked out for nothing. */
+    virtual bool trimsDabQuads() const { return false; }
+    /** The dab's quad before placing, as the dab stream draws it: its edges { left, top,
+        right, bottom } and (when asked for) its corners' texture coordinates. Cut down to
+        where the brush draws when trimmedBy (the renderer's sheets) is given. */
+    static void localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy, std::array<float, 4>& edges,
+                             std::array<float, 8>* texCoords = nullptr);
     /** Called by the tiling driver before and after each tile's pass (the tile's rectangle
         in the target); nothing by default. */
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}

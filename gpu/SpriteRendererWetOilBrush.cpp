@@ -461,6 +461,32 @@ void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int fir
         if (! box.isExactlyUnset() && ! allZero)
             box = { box.left + tileOffset.x, box.top + tileOffset.y, box.right + tileOffset.x, box.bottom + tileOffset.y };
         box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
+        if (trimsDabQuads() && ! box.isExactlyUnset())
+        {
+            // A cut quad draws inside its own box: that much, widened by 2, of the box.
+            std::array<float, 4> edges;
+            localQuadOf (dab, &sheets, edges);
+            const Matrix4 m = dab.modelMatrix (tileOffset);
+            const float cornerX[4] = { edges[0], edges[2], edges[2], edges[0] }, cornerY[4] = { edges[1], edges[1], edges[3], edges[3] };
+            float left = cornerX[0], top = cornerY[0], right = left, bottom = top;
+            for (int k = 0; k < 4; ++k)
+            {
+                const float x = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
+                const float y = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
+                if (k == 0)
+                {
+                    left = right = x;
+                    top = bottom = y;
+                }
+                left = std::min (left, x);
+                right = std::max (right, x);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+            if (std::isfinite (left) && std::isfinite (top) && std::isfinite (right) && std::isfinite (bottom))
+                box = { std::max (box.left, std::floor (left) - 2.0f), std::max (box.top, std::floor (top) - 2.0f),
+                        std::min (box.right, std::ceil (right) + 2.0f), std::min (box.bottom, std::ceil (bottom) + 2.0f) };
+        }
         box.clipTo (PixelRect (0.0f, 0.0f, (float) wetCanvasWidth - 1.0f, (float) wetCanvasHeight - 1.0f));
         boxes.push_back (box);
     }
@@ -474,8 +500,9 @@ void SpriteRendererWetOilBrush::collectDabQuads (const SpriteList& list, std::ve
     {
         const Sprite& dab = *list.sprites[(size_t) i];
         const Matrix4 m = dab.modelMatrix (tileOffset);
-        const float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
-        const float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
+        std::array<float, 4> edges;
+        localQuadOf (dab, trimsDabQuads() ? &sheets : nullptr, edges);
+        const float x0 = edges[0], y0 = edges[1], x1 = edges[2], y1 = edges[3];
         const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
         auto& quad = quads[(size_t) i];
         for (int k = 0; k < 4; ++k)

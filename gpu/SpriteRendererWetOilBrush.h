@@ -136,6 +136,9 @@ public:
                            int width, int height, float amount, bool normalMap);
 
 protected:
+    // The colour, height, relief and pattern passes all weigh what they draw by the
+    // brush's alpha and blend it over: where the brush is 0, every buffer keeps its pixel.
+    bool trimsDabQuads() const override { return true; }
     /** The refresh interval (at least 1) while the wet canvas is kept current, else 0. */
     int colourBatchLength() const override;
     /** After a whole refresh interval of dabs, copies the area they touched into the wet

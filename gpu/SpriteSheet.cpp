@@ -432,6 +432,56 @@ void SpriteSheet::setFrameTexCoords (int i, Sprite& dab) const
                       f.x0 / W, f.y1 / H };
 }
 
+bool SpriteSheet::drawnPartOf (const Sprite& dab, std::array<float, 4>& part) const
+{
+    const int i = dab.frameIndex;
+    if (image == nullptr || image->pixels == nullptr || image->width < 1 || image->height < 1
+         || ! juce::isPositiveAndBelow (i, (int) frames.size()))
+        return false;
+    const SpriteFrame& f = frames[(size_t) i];
+    const float W = (float) image->width, H = (float) image->height;
+    // Only the frame as setFrameTexCoords lays it on the quad: left to right, top to bottom.
+    const std::array<float, 8> upright { f.x0 / W, f.y0 / H, f.x1 / W, f.y0 / H, f.x1 / W, f.y1 / H, f.x0 / W, f.y1 / H };
+    if (dab.texCoords != upright || ! (f.x1 > f.x0 && f.y1 > f.y0))
+        return false;
+
+    if (drawnParts.size() != frames.size())
+        drawnParts.assign (frames.size(), DrawnPart());
+    DrawnPart& known = drawnParts[(size_t) i];
+    if (known.image != image || known.x0 != f.x0 || known.y0 != f.y0 || known.x1 != f.x1 || known.y1 != f.y1)
+    {
+        // A fetch at texel coordinate u (texel centres at k + 0.5) blends texels
+        // floor (u - 0.5) and the next one: it reaches texel k only for u in
+        // [k - 0.5, k + 1.5). The columns and rows the frame's coordinates reach:
+        const int cx0 = std::max ((int) std::floor (f.x0 - 0.5f), 0), cx1 = std::min ((int) std::floor (f.x1 - 0.5f) + 1, image->width - 1);
+        const int cy0 = std::max ((int) std::floor (f.y0 - 0.5f), 0), cy1 = std::min ((int) std::floor (f.y1 - 0.5f) + 1, image->height - 1);
+        int bx0 = cx1 + 1, bx1 = cx0 - 1, by0 = cy1 + 1, by1 = cy0 - 1;
+        for (int y = cy0; y <= cy1; ++y)
+        {
+            const uint32_t* row = image->pixels + (size_t) y * (size_t) image->width;
+            for (int x = cx0; x <= cx1; ++x)
+                if (row[x] != 0)
+                {
+                    bx0 = std::min (bx0, x);
+                    bx1 = std::max (bx1, x);
+                    by0 = std::min (by0, y);
+                    by1 = std::max (by1, y);
+                }
+        }
+        known = DrawnPart { image, f.x0, f.y0, f.x1, f.y1, { 0.0f, 0.0f, 1.0f, 1.0f } };
+        if (bx1 >= bx0)
+        {
+            // Half a texel more on each side than the fetches reach: the quad's corners
+            // and the coordinates the GL interpolates between them are rounded.
+            const auto fraction = [] (float u, float from, float to) { return std::clamp ((u - from) / (to - from), 0.0f, 1.0f); };
+            known.part = { fraction ((float) bx0 - 1.0f, f.x0, f.x1), fraction ((float) by0 - 1.0f, f.y0, f.y1),
+                           fraction ((float) bx1 + 2.0f, f.x0, f.x1), fraction ((float) by1 + 2.0f, f.y0, f.y1) };
+        }
+    }
+    part = known.part;
+    return true;
+}
+
 StrokePoint SpriteSheet::dabSizeForFrame (int i, const StrokePoint& requested) const
 {
     const SpriteFrame& f = frame (i);

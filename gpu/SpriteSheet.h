@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <array>
 #include <vector>
 
 class Sprite;
@@ -123,6 +124,13 @@ public:
         newHeight / picture height; the picture is left alone. */
     void scaleFrames (int newWidth, int newHeight);
 
+    /** Where in dab (whose texture coordinates may be anything) the brush can draw: the
+        dab's part, as fractions {left, top, right, bottom} of its quad, outside which every
+        texel a filtered fetch of this atlas reaches is 0 in all four bytes. Returns false
+        (the whole quad) unless the dab shows frame dab.frameIndex of this picture as
+        setFrameTexCoords gives it, upright. Not thread-safe: measures a frame on first use. */
+    bool drawnPartOf (const Sprite& dab, std::array<float, 4>& part) const;
+
     /** The picture; null until set. */
     SxImageRgbaBytes* getImage() const noexcept    { return image; }
 
@@ -156,6 +164,13 @@ private:
     bool ownsImage = true;
     bool convertsImage = true;
     bool imageConverted = false;
+    struct DrawnPart
+    {
+        const SxImageRgbaBytes* image = nullptr;   ///< the picture measured (null: not measured)
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;   ///< the frame rectangle measured
+        std::array<float, 4> part { 0.0f, 0.0f, 1.0f, 1.0f };
+    };
+    mutable std::vector<DrawnPart> drawnParts;
     std::vector<SpriteVertex> vertices;
     std::vector<int32_t> indices;
 

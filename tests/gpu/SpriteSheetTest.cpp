@@ -432,3 +432,48 @@ TEST_F (SpriteDrawTest, DabsLandAtImagePixelsFromTheirSheet)
     EXPECT_TRUE (sheets.getTextures().empty());
     EXPECT_EQ (sheets.getBoundSheet(), -1);
 }
+
+TEST (SpriteSheet, DrawnPartCoversEveryTexelAFilteredFetchCanBlendIn)
+{
+    // A 64 x 32 picture in two 32 x 32 frames side by side. A fetch at texel coordinate u
+    // blends the texels whose centres lie within one texel of u; the part keeps half a
+    // texel more on each side.
+    const struct { const char* what; int frame; std::vector<std::pair<int, int>> texels; std::array<float, 4> part; } cases[] = {
+        { "a block inside frame 1", 1, { { 40, 5 }, { 49, 20 } },
+          { 7.0f / 31.0f, 4.0f / 31.0f, 19.0f / 31.0f, 22.0f / 31.0f } },
+        { "one texel at frame 0's corner", 0, { { 0, 0 } }, { 0.0f, 0.0f, 2.0f / 31.0f, 2.0f / 31.0f } },
+        { "frame 0's last column, fetched from frame 1's edge", 1, { { 31, 10 } },
+          { 0.0f, 9.0f / 31.0f, 1.0f / 31.0f, 12.0f / 31.0f } },
+        { "nothing drawn: the whole quad", 0, {}, { 0.0f, 0.0f, 1.0f, 1.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes* picture = blank (64, 32);
+        picture->fill (0);
+        for (const auto& [x, y] : c.texels)
+            picture->pixels[y * 64 + x] = 0x01000000u;   // one byte of the four
+        SpriteSheet sheet;
+        sheet.setImage (picture, false);
+        sheet.setOwnsImage (true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
+            sheet.addFrame (f, i);
+        }
+        Sprite dab;
+        dab.setSheetFrame (sheet, c.frame);
+        std::array<float, 4> part {};
+        ASSERT_TRUE (sheet.drawnPartOf (dab, part)) << c.what;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR (part[(size_t) k], c.part[(size_t) k], 1.0e-6f) << c.what << ", side " << k;
+
+        // Only the frame laid on the quad upright, as setFrameTexCoords lays it.
+        Sprite mirrored = dab;
+        std::swap (mirrored.texCoords[0], mirrored.texCoords[2]);
+        EXPECT_FALSE (sheet.drawnPartOf (mirrored, part)) << c.what;
+        Sprite elsewhere = dab;
+        elsewhere.frameIndex = 5;
+        EXPECT_FALSE (sheet.drawnPartOf (elsewhere, part)) << c.what;
+    }
+}

@@ -144,7 +144,10 @@ TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshD
         EXPECT_EQ (maxByteDifference (*picked, *reference), 0) << "interval " << interval;
         EXPECT_EQ (maxByteDifference (*wetCanvasOf (*boxes), *wetCanvasOf (whole)), 0)
             << "the canvas as the last whole batch left the framebuffer, interval " << interval;
-        EXPECT_EQ (boxes->getWetCanvasRefreshCount(), whole.getWetCanvasRefreshCount()) << "interval " << interval;
+        // A batch whose brushes draw nowhere on the canvas (the dabs' quads cut down to
+        // where the brush draws lie off it) has no area to refresh; every other one does.
+        EXPECT_LE (boxes->getWetCanvasRefreshCount(), whole.getWetCanvasRefreshCount()) << "interval " << interval;
+        EXPECT_GE (boxes->getWetCanvasRefreshCount(), whole.getWetCanvasRefreshCount() * 9 / 10) << "interval " << interval;
     }
 }
 
@@ -1209,4 +1212,108 @@ TEST_F (WetOilRendererTest, NearestWetCanvasPaintsTheBytesOfAFilteredOne)
     const auto picked = paint (*nearest, 0.6f);
     EXPECT_EQ (maxByteDifference (*picked, *paint (filtered, 0.6f)), 0);
     EXPECT_GT (maxByteDifference (*picked, *paint (*makeRenderer(), 0.0f)), 20) << "the dabs pick up wet paint";
+}
+
+namespace
+{
+    /** The wet-oil renderer drawing every dab's whole quad. */
+    struct WholeQuads : SpriteRendererWetOilBrush
+    {
+        using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
+        bool trimsDabQuads() const override { return false; }
+    };
+
+    /** Laid out like the test atlas, each frame's picture a soft blob in a wide empty
+        margin: frame 0 round in the middle, frame 1 an ellipse near the top left. */
+    std::unique_ptr<SpriteSheet> makeBlobAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+        picture->fill (0);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const auto blob = [&] (float cx, float cy, float rx, float ry)
+                {
+                    const float dx = ((float) x - cx) / rx, dy = ((float) y - cy) / ry;
+                    return (uint8_t) std::clamp ((int) ((1.0f - std::sqrt (dx * dx + dy * dy)) * 400.0f), 0, 255);
+                };
+                if (const uint8_t a = blob (15.5f, 15.5f, 6.0f, 6.0f); a > 0)
+                    picture->pixels[y * 64 + x] = PackedArgb::fromArgb (a, 255, (uint8_t) (x * 8), (uint8_t) (y * 8));
+                if (const uint8_t a = blob (10.0f, 9.0f, 7.0f, 4.0f); a > 0)
+                    picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (a, (uint8_t) (y * 8), 200, (uint8_t) (x * 8));
+            }
+        return makeTwoFrameSheet (picture);
+    }
+}
+
+TEST_F (WetOilRendererTest, DabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuadsPaint)
+{
+    // Brush pictures in wide empty margins, dabs turned and sized every way, canvas grain,
+    // with and without the global wetness: the colour and the height, relief and pattern
+    // buffers come out as with whole quads, but for the odd step where the GL interpolates
+    // the cut quad's texture coordinates a rounding apart. A cut that took away any drawn
+    // texel would lose dabs' edges, where the blobs' alpha climbs by 60 a texel. The
+    // continuing dabs pick up the paint under them (their own wetness), divided by its
+    // alpha: a step in a faint alpha there comes back larger, in a few pixels.
+    const int w = 190, h = 130;
+    auto blobs = makeBlobAtlas();
+    SpriteSheetList blobSheets;
+    blobSheets.add (blobs.get());
+    auto canvas = makeGrainCanvas();
+    struct Painted { SxRef<SxImageRgbaBytes> colour, height, relief, pattern; };
+    const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness)
+    {
+        SpriteList list;
+        addDabChains (list, *blobs, w, h);
+        for (auto& dab : list.sprites)
+            dab->sheetIndex = 0;
+        r.wetness = wetness;
+        r.wetCanvasRefreshInterval = 4;
+        r.patternEnabled = true;
+        r.heightCrown = 0.4f;
+        r.depthFusion = 0.7f;
+        r.setRandomCanvasOffset (true);
+        seedSharedRandom (99);
+        Painted p { makeImage (w, h, 0), makeImage (w, h, 0), makeImage (w, h, 0), makeImage (w, h, 0) };
+        PixelRect dirty = PixelRect::ofSize (w, h);
+        r.renderTile (p.colour.get(), &list, true, nullptr, dirty, true, false, false, StrokePoint());
+        readTextureIntoImageRaw (0, r.getTargetTexture(), *p.colour);
+        readTextureIntoImageRaw (0, r.getHeightTexture(), *p.height);
+        readTextureIntoImageRaw (0, r.getReliefTexture(), *p.relief);
+        readTextureIntoImageRaw (0, r.getPatternTexture(), *p.pattern);
+        SpriteList none;
+        r.render (p.colour.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+        return p;
+    };
+    for (const float wetness : { 0.0f, 0.6f })
+    {
+        SpriteRendererWetOilBrush cut (blobSheets, canvas.get(), 1.0f, nullptr, nullptr, makeBlobAtlas().release(), 0.0f,
+                                       0.1f, 0.3f, 0.0f, kWhiteLight);
+        WholeQuads whole (blobSheets, canvas.get(), 1.0f, nullptr, nullptr, makeBlobAtlas().release(), 0.0f, 0.1f, 0.3f,
+                          0.0f, kWhiteLight);
+        const Painted a = paint (cut, wetness), b = paint (whole, wetness);
+        const auto blank = makeImage (w, h, 0);
+        const std::pair<const char*, const SxImageRgbaBytes*> buffers[][2] = {
+            { { "colour", a.colour.get() }, { "", b.colour.get() } },
+            { { "height", a.height.get() }, { "", b.height.get() } },
+            { { "relief", a.relief.get() }, { "", b.relief.get() } },
+            { { "pattern", a.pattern.get() }, { "", b.pattern.get() } },
+        };
+        for (const auto& pair : buffers)
+        {
+            const auto context = ::testing::Message() << pair[0].first << ", wetness " << wetness;
+            const bool pickedUp = pair == buffers[0];
+            EXPECT_LE (maxByteDifference (*pair[0].second, *pair[1].second), pickedUp ? 16 : 3) << context;
+            int apart = 0;
+            for (int i = 0; i < w * h; ++i)
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs ((int) ((pair[0].second->pixels[i] >> shift) & 0xffu) - (int) ((pair[1].second->pixels[i] >> shift) & 0xffu)) > 1)
+                    {
+                        ++apart;
+                        break;
+                    }
+            EXPECT_LT (apart, w * h / 200) << context;
+            EXPECT_GT (maxByteDifference (*pair[1].second, *blank), 50) << context << ": something was drawn";
+        }
+    }
 }
