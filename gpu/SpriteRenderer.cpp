@@ -412,14 +412,14 @@ void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout
     if (layout.fade)    p.addAttribute ("a_fade1_coords");
 }
 
-void SpriteRenderer::localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy, std::array<float, 4>& edges,
-                                  std::array<float, 8>* texCoords)
+std::array<float, 4> SpriteRenderer::localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy,
+                                                  std::array<float, 4>& edges, std::array<float, 8>* texCoords)
 {
     float x0 = dab.quadOrigin.x, y0 = dab.quadOrigin.y;
     float x1 = x0 + dab.size.x, y1 = y0 + dab.size.y;
     std::array<float, 8> tc = dab.texCoords;
     const SpriteSheet* sheet = trimmedBy != nullptr ? (*trimmedBy)[dab.sheetIndex] : nullptr;
-    std::array<float, 4> part;
+    std::array<float, 4> part { 0.0f, 0.0f, 1.0f, 1.0f };
     if (sheet != nullptr && sheet->drawnPartOf (dab, part) && part[2] > part[0] && part[3] > part[1])
     {
         // The quad shrinks to the part where the brush has anything to draw, its texture
@@ -431,9 +431,12 @@ void SpriteRenderer::localQuadOf (const Sprite& dab, const SpriteSheetList* trim
         if (part[1] > 0.0f) { y0 = dab.quadOrigin.y + part[1] * h; tc[1] = tc[3] = v0 + part[1] * (v1 - v0); }
         if (part[3] < 1.0f) { y1 = dab.quadOrigin.y + part[3] * h; tc[5] = tc[7] = v0 + part[3] * (v1 - v0); }
     }
+    else
+        part = { 0.0f, 0.0f, 1.0f, 1.0f };
     edges = { x0, y0, x1, y1 };
     if (texCoords != nullptr)
         *texCoords = tc;
+    return part;
 }
 
 void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& prog, const DabStreamLayout& layout,
@@ -458,8 +461,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         for (int s = 0; s < count; ++s)
             streamSlotScratch[(size_t) (*order)[(size_t) s]] = s;
     }
-    // Per-corner fade coordinates would have to shrink with the quad: only without them.
-    const bool trimmed = sheetList != nullptr && at.fade < 0 && trimsDabQuads();
+    const bool trimmed = sheetList != nullptr && trimsDabQuads();
     DabValues dabValues;
     for (int d = 0; d < count; ++d)
     {
@@ -475,7 +477,20 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         const Matrix4 m = dab.modelMatrix (tileOffset);
         std::array<float, 4> edges;
         std::array<float, 8> tc;
-        localQuadOf (dab, trimmed ? sheetList : nullptr, edges, &tc);
+        // The fade frame's coordinates shrink with the quad as its texture coordinates
+        // do: only where they too run along its sides.
+        auto& fade = dabValues.fade1;
+        const bool fadeUpright = at.fade < 0
+                              || (fade[1] == fade[3] && fade[5] == fade[7] && fade[0] == fade[6] && fade[2] == fade[4]);
+        const auto part = localQuadOf (dab, trimmed && fadeUpright ? sheetList : nullptr, edges, &tc);
+        if (at.fade >= 0)
+        {
+            const float f0 = fade[0], f1 = fade[2], g0 = fade[1], g1 = fade[5];
+            if (part[0] > 0.0f) fade[0] = fade[6] = f0 + part[0] * (f1 - f0);
+            if (part[2] < 1.0f) fade[2] = fade[4] = f0 + part[2] * (f1 - f0);
+            if (part[1] > 0.0f) fade[1] = fade[3] = g0 + part[1] * (g1 - g0);
+            if (part[3] < 1.0f) fade[5] = fade[7] = g0 + part[3] * (g1 - g0);
+        }
         const float x0 = edges[0], y0 = edges[1], x1 = edges[2], y1 = edges[3];
         const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
         for (int k = 0; k < 4; ++k, v += stride)

@@ -242,8 +242,9 @@ protected:
     virtual bool trimsDabQuads() const { return false; }
     /** The dab's quad before placing, as the dab stream draws it: its edges { left, top,
         right, bottom } and (when asked for) its corners' texture coordinates. Cut down to
-        where the brush draws when trimmedBy (the renderer's sheets) is given. */
-    static void localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy, std::array<float, 4>& edges,
+        where the brush draws when trimmedBy (the renderer's sheets) is given. Returns the
+        part of the whole quad kept, as fractions { left, top, right, bottom }. */
+    static std::array<float, 4> localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy, std::array<float, 4>& edges,
                              std::array<float, 8>* texCoords = nullptr);
     /** Called by the tiling driver before and after each tile's pass (the tile's rectangle
         in the target); nothing by default. */

@@ -103,6 +103,13 @@ void SpriteRenderer2ColorBrush::setupUniforms (SxImageRgbaBytes&, bool fresh, Sp
     setupFade (fresh);
 }
 
+bool SpriteRenderer2ColorBrush::trimsDabQuads() const
+{
+    // Its text drops the fragments where the brush's alpha is 0 (grey and colour alike);
+    // a subclass drawing a text of its own keeps its whole quads.
+    return fragmentShader() == SpriteShaderBlocks::twoColourFragment (paintedSteps());
+}
+
 SpriteRenderer::DabStreamLayout SpriteRenderer2ColorBrush::dabStreamLayout() const
 {
     DabStreamLayout layout;

@@ -23,6 +23,9 @@ public:
     juce::String vertexShader() const override;
     /** The two-colour text. */
     juce::String fragmentShader() const override;
+    /** The two-colour text drops every fragment where the brush has no alpha: its dabs'
+        quads are cut down to where the brush draws. */
+    bool trimsDabQuads() const override;
     /** Adds "a_fade1_coords" and "a_fade2_coords". */
     void bindAttributes (GLProgram& program) override;
     /** The spill set-up, then the fade atlas on unit 3. */

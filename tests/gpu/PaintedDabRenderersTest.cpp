@@ -552,3 +552,63 @@ TEST_F (PaintedDabRenderersTest, PassNeedingMoreBrushChannelsUploadsTheAtlasAgai
                                                                         SpriteSheetList::Channels::redAndAlpha }));
     EXPECT_GT (maxByteDifference (*a, *makeImage (96, 80, 0)), 50);
 }
+
+namespace
+{
+    /** The two-colour renderer drawing every dab's whole quad. */
+    struct WholeQuadsTwoColour : SpriteRenderer2ColorBrush
+    {
+        using SpriteRenderer2ColorBrush::SpriteRenderer2ColorBrush;
+        bool trimsDabQuads() const override { return false; }
+    };
+}
+
+TEST_F (PaintedDabRenderersTest, TwoColourDabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuadsPaint)
+{
+    // Brush pictures in wide empty margins, a fade of noise whose frame coordinates shrink
+    // with the quads, dabs turned and sized every way, canvas grain, colour and grey: the
+    // pixels come out as with whole quads, but for the odd step where the GL interpolates
+    // the cut quad's coordinates a rounding apart. Fade coordinates left whole over a cut
+    // quad would squeeze the noise, and a cut into the drawn texels would lose dabs' edges.
+    auto blobs = makeBlobAtlas();
+    SpriteSheetList blobSheets;
+    blobSheets.add (blobs.get());
+    const auto noise = makePatternPixels (37, 29, 4);
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
+    for (size_t i = 0; i < (size_t) 37 * 29; ++i)
+        canvas->pixels[i] = noise[i * 4];
+    SpriteList list;
+    for (int i = 0; i < 40; ++i)
+    {
+        auto* dab = addDab<Sprite3Color> (list, *blobs, i % 2, (float) ((i * 23) % 110) - 12.3f, (float) ((i * 17) % 90) - 8.6f,
+                                          20.0f + (float) ((i * 7) % 31) + 0.37f * (float) (i % 3),
+                                          PackedArgb::fromArgb (255, (uint8_t) (30 + 5 * i), 200, 90), 0.61f * (float) i,
+                                          0.5f + 0.5f * (float) (i % 2));
+        dab->colour2 = PackedArgb::fromArgb (255, 20, (uint8_t) (6 * i), 220);
+        dab->setCanvasStrength (0.3f + 0.01f * (float) i);
+        dab->setFadeFrame1 (i % 2);
+    }
+    for (const bool colourMode : { true, false })
+    {
+        SpriteRenderer2ColorBrush cut (blobSheets, canvas.get(), 0.37f, nullptr, makeNoiseFadeAtlas(), 0.0f, -45.0f, 55.0f,
+                                       0.0f, kWhiteLight);
+        WholeQuadsTwoColour whole (blobSheets, canvas.get(), 0.37f, nullptr, makeNoiseFadeAtlas(), 0.0f, -45.0f, 55.0f, 0.0f,
+                                   kWhiteLight);
+        ASSERT_TRUE (cut.trimsDabQuads());
+        const auto paint = [&] (SpriteRenderer& r)
+        {
+            auto target = makeImage (120, 100, 0);
+            PixelRect dirty = PixelRect::ofSize (120, 100);
+            r.renderTile (target.get(), &list, colourMode, nullptr, dirty, true, true, false, StrokePoint());
+            return target;
+        };
+        const auto a = paint (cut), b = paint (whole);
+        const auto context = ::testing::Message() << (colourMode ? "colour" : "grey");
+        EXPECT_LE (maxByteDifference (*a, *b), 2) << context;
+        int apart = 0;
+        for (int i = 0; i < 120 * 100; ++i)
+            apart += a->pixels[i] != b->pixels[i] ? 1 : 0;
+        EXPECT_LT (apart, 120 * 100 / 50) << context;
+        EXPECT_GT (maxByteDifference (*b, *makeImage (120, 100, 0)), 50) << context << ": something was drawn";
+    }
+}

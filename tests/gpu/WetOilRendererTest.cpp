@@ -1222,28 +1222,6 @@ namespace
         using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
         bool trimsDabQuads() const override { return false; }
     };
-
-    /** Laid out like the test atlas, each frame's picture a soft blob in a wide empty
-        margin: frame 0 round in the middle, frame 1 an ellipse near the top left. */
-    std::unique_ptr<SpriteSheet> makeBlobAtlas()
-    {
-        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
-        picture->fill (0);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-            {
-                const auto blob = [&] (float cx, float cy, float rx, float ry)
-                {
-                    const float dx = ((float) x - cx) / rx, dy = ((float) y - cy) / ry;
-                    return (uint8_t) std::clamp ((int) ((1.0f - std::sqrt (dx * dx + dy * dy)) * 400.0f), 0, 255);
-                };
-                if (const uint8_t a = blob (15.5f, 15.5f, 6.0f, 6.0f); a > 0)
-                    picture->pixels[y * 64 + x] = PackedArgb::fromArgb (a, 255, (uint8_t) (x * 8), (uint8_t) (y * 8));
-                if (const uint8_t a = blob (10.0f, 9.0f, 7.0f, 4.0f); a > 0)
-                    picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (a, (uint8_t) (y * 8), 200, (uint8_t) (x * 8));
-            }
-        return makeTwoFrameSheet (picture);
-    }
 }
 
 TEST_F (WetOilRendererTest, DabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuadsPaint)
