@@ -347,6 +347,16 @@ namespace
         }
     };
 
+    /** A 37 x 29 canvas grain of noise. */
+    SxRef<SxImageAlphaByte> makeNoiseCanvas()
+    {
+        const auto noise = makePatternPixels (37, 29, 4);
+        SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
+        for (size_t i = 0; i < (size_t) 37 * 29; ++i)
+            canvas->pixels[i] = noise[i * 4];
+        return canvas;
+    }
+
     /** A fade atlas of two 32 x 32 frames of noise. */
     SpriteSheet* makeNoiseFadeAtlas()
     {
@@ -367,10 +377,7 @@ namespace
 
 TEST_F (PaintedDabRenderersTest, LuminanceGrainAndFadePaintAsRgbaTexturesWould)
 {
-    const auto noise = makePatternPixels (37, 29, 4);
-    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
-    for (size_t i = 0; i < (size_t) 37 * 29; ++i)
-        canvas->pixels[i] = noise[i * 4];
+    const auto canvas = makeNoiseCanvas();
     SpriteList list;
     for (int i = 0; i < 9; ++i)
     {
@@ -465,10 +472,7 @@ TEST_F (PaintedDabRenderersTest, BrushAtlasOfTheChannelsReadPaintsAsTheWholeAtla
     brushList.add (brushes.get());
     SpriteList list;
     scatterNoiseDabs (list, *brushes);
-    const auto noise = makePatternPixels (37, 29, 4);
-    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
-    for (size_t i = 0; i < (size_t) 37 * 29; ++i)
-        canvas->pixels[i] = noise[i * 4];
+    const auto canvas = makeNoiseCanvas();
     auto photo = makeNoisePhoto (96, 80);
 
     // Both passes of the base, two-colour (with grain, spill and fade), canvas and spill
@@ -573,10 +577,7 @@ TEST_F (PaintedDabRenderersTest, TwoColourDabsCutToWhereTheBrushDrawsPaintWhatTh
     auto blobs = makeBlobAtlas();
     SpriteSheetList blobSheets;
     blobSheets.add (blobs.get());
-    const auto noise = makePatternPixels (37, 29, 4);
-    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (37, 29));
-    for (size_t i = 0; i < (size_t) 37 * 29; ++i)
-        canvas->pixels[i] = noise[i * 4];
+    const auto canvas = makeNoiseCanvas();
     SpriteList list;
     for (int i = 0; i < 40; ++i)
     {
