@@ -444,6 +444,7 @@ void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, i
 void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const
 {
     boxes.clear();
+    const bool trims = trimsDabQuads();
     for (int i = first; i < std::min (end, list.size()); ++i)
     {
         // The dab's box as the dirty rectangle takes it, moved by the tile offset, widened by 2.
@@ -461,28 +462,12 @@ void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int fir
         if (! box.isExactlyUnset() && ! allZero)
             box = { box.left + tileOffset.x, box.top + tileOffset.y, box.right + tileOffset.x, box.bottom + tileOffset.y };
         box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
-        if (trimsDabQuads() && ! box.isExactlyUnset())
+        if (trims && ! box.isExactlyUnset())
         {
             // A cut quad draws inside its own box: that much, widened by 2, of the box.
-            std::array<float, 4> edges;
-            localQuadOf (dab, &sheets, edges);
-            const Matrix4 m = dab.modelMatrix (tileOffset);
-            const float cornerX[4] = { edges[0], edges[2], edges[2], edges[0] }, cornerY[4] = { edges[1], edges[1], edges[3], edges[3] };
-            float left = cornerX[0], top = cornerY[0], right = left, bottom = top;
-            for (int k = 0; k < 4; ++k)
-            {
-                const float x = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
-                const float y = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
-                if (k == 0)
-                {
-                    left = right = x;
-                    top = bottom = y;
-                }
-                left = std::min (left, x);
-                right = std::max (right, x);
-                top = std::min (top, y);
-                bottom = std::max (bottom, y);
-            }
+            const DabQuad quad = placedQuadOf (dab);
+            const auto [left, right] = std::minmax ({ quad.x[0], quad.x[1], quad.x[2], quad.x[3] });
+            const auto [top, bottom] = std::minmax ({ quad.y[0], quad.y[1], quad.y[2], quad.y[3] });
             if (std::isfinite (left) && std::isfinite (top) && std::isfinite (right) && std::isfinite (bottom))
                 box = { std::max (box.left, std::floor (left) - 2.0f), std::max (box.top, std::floor (top) - 2.0f),
                         std::min (box.right, std::ceil (right) + 2.0f), std::min (box.bottom, std::ceil (bottom) + 2.0f) };
@@ -494,23 +479,25 @@ void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int fir
 
 void SpriteRendererWetOilBrush::collectDabQuads (const SpriteList& list, std::vector<DabQuad>& quads) const
 {
-    // The corners as the dab stream places them (see drawDabs).
     quads.resize ((size_t) list.size());
     for (int i = 0; i < list.size(); ++i)
+        quads[(size_t) i] = placedQuadOf (*list.sprites[(size_t) i]);
+}
+
+SpriteRendererWetOilBrush::DabQuad SpriteRendererWetOilBrush::placedQuadOf (const Sprite& dab) const
+{
+    // The corners as the dab stream places them (see drawDabs).
+    const Matrix4 m = dab.modelMatrix (tileOffset);
+    std::array<float, 4> edges;
+    localQuadOf (dab, trimsDabQuads() ? &sheets : nullptr, edges);
+    const float cornerX[4] = { edges[0], edges[2], edges[2], edges[0] }, cornerY[4] = { edges[1], edges[1], edges[3], edges[3] };
+    DabQuad quad;
+    for (int k = 0; k < 4; ++k)
     {
-        const Sprite& dab = *list.sprites[(size_t) i];
-        const Matrix4 m = dab.modelMatrix (tileOffset);
-        std::array<float, 4> edges;
-        localQuadOf (dab, trimsDabQuads() ? &sheets : nullptr, edges);
-        const float x0 = edges[0], y0 = edges[1], x1 = edges[2], y1 = edges[3];
-        const float cornerX[4] = { x0, x1, x1, x0 }, cornerY[4] = { y0, y0, y1, y1 };
-        auto& quad = quads[(size_t) i];
-        for (int k = 0; k < 4; ++k)
-        {
-            quad.x[k] = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
-            quad.y[k] = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
-        }
+        quad.x[k] = m.m[0] * cornerX[k] + m.m[4] * cornerY[k] + m.m[12];
+        quad.y[k] = m.m[1] * cornerX[k] + m.m[5] * cornerY[k] + m.m[13];
     }
+    return quad;
 }
 
 bool SpriteRendererWetOilBrush::quadsMeet (const DabQuad& a, const DabQuad& b)

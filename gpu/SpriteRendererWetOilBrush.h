@@ -183,6 +183,8 @@ private:
     struct DabQuad { float x[4], y[4]; };
     /** The corners of every dab of the list (see DabQuad). */
     void collectDabQuads (const SpriteList& list, std::vector<DabQuad>& quads) const;
+    /** One dab's corners in the target, as the dab stream places them (cut down where the renderer trims). */
+    DabQuad placedQuadOf (const Sprite& dab) const;
     /** False only when the quads lie more than a few pixels apart (see the text). */
     static bool quadsMeet (const DabQuad& a, const DabQuad& b);
     /** True when a dab of one batch meets a dab of the other: their boxes and their quads meet. */
