@@ -242,6 +242,14 @@ void SpriteRenderer::releaseGLResources()
     releaseFramebuffer();
 }
 
+void SpriteRenderer::releaseDabDrawResources()
+{
+    if (framebuffer != 0)
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    deleteTexture (targetTexture);
+    deleteFramebuffer (framebuffer);
+}
+
 void SpriteRenderer::releaseFramebuffer()
 {
     // A framebuffer of this context goes back to the pool for the next pass of its size.

@@ -120,6 +120,12 @@ public:
     virtual SpriteSheet* defaultBrushSheet() { return defaultSheet.get(); }
     /** Deletes every GL object of the renderer (the caller has acquired the context). */
     virtual void releaseGLResources();
+    /** Deletes what only drawing dabs uses, once the last dab of a render is drawn and read
+        back and only passes that work from what the draw left (a subclass's buffers) are
+        still to come: the framebuffer, not pooled, so that the next full-size texture
+        reuses its memory. A later render makes it again, cleared (the caller has
+        acquired the context). */
+    virtual void releaseDabDrawResources();
     /** Enables blending: erase scales every channel by 1 - source alpha; paint lays
         straight source colour over the premultiplied framebuffer. */
     virtual void setBlendMode (bool erase);

@@ -206,6 +206,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
     if (! hasHeightBuffer)
     {
         createClearedBuffer (heightFramebuffer, heightTextureName, w, h, 0.5f, 0.5f, 1.0f, 0.0f);
+        heightWidth = w;
+        heightHeight = h;
         hasHeightBuffer = heightFramebuffer != 0 && heightTextureName != 0;
     }
     if (! hasReliefBuffer && hasReliefStrength())
@@ -323,7 +325,9 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
     hasShadowAO = false;
     if (hasReliefBuffer && hasReliefStrength())
         runShadowStep();
-    if (hasHeightBuffer && hasColorTexture && image != nullptr && ensureColorTexture())
+    // A subclass's pass may hold the colour the shading reads (getColorTexture), the
+    // colour texture itself gone.
+    if (hasHeightBuffer && hasColorTexture && image != nullptr && (getColorTexture() != 0 || ensureColorTexture()))
         runShadingStep (*image, true);
 }
 
@@ -347,10 +351,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     if (shadowFramebuffer == 0)
     {
         glActiveTexture (GL_TEXTURE0);
-        if (! createFramebufferTexture (shadowFramebuffer, shadowTextureName, reliefWidth, reliefHeight))
+        if (! makePassTarget (shadowFramebuffer, shadowTextureName, reliefWidth, reliefHeight))
         {
-            deleteTextureName (shadowTextureName);
-            deleteFramebufferName (shadowFramebuffer);
             glBindFramebuffer (GL_FRAMEBUFFER, 0);
             return;
         }
@@ -533,6 +535,14 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::updateColorTexture (SxI
     if (! hasColorTexture || image == nullptr || image->pixels == nullptr || image->width < 1 || image->height < 1)
         return;
     const ScopedGLContext gl;
+    const PixelRect whole = rect.isUnset() ? image->getPixelRect() : clipRectToImage (rect, image->width, image->height);
+    if (colorTextureName == 0 && hasColorTexture && image->width == colorWidth && image->height == colorHeight
+         && whole.left <= 0.0f && whole.top <= 0.0f && whole.right >= (float) (colorWidth - 1) && whole.bottom >= (float) (colorHeight - 1))
+    {
+        // Every texel is uploaded below: a spare serves as well as a new, cleared texture.
+        glActiveTexture (GL_TEXTURE0);
+        colorTextureName = takeSpareTexture (colorWidth, colorHeight);
+    }
     if (! ensureColorTexture())
         return;
     glActiveTexture (GL_TEXTURE0);
@@ -577,7 +587,7 @@ bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::ensureFramebuffer (Fram
     if (width <= 0 || height <= 0)
         return false;
     unsigned int fb = 0, tex = 0;
-    const bool complete = createFramebufferTexture (fb, tex, width, height);
+    const bool complete = makePassTarget (fb, tex, width, height);
     glBindTexture (GL_TEXTURE_2D, 0);
     target.framebuffer = (int) fb;
     target.texture = (int) tex;
@@ -591,6 +601,67 @@ bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::ensureFramebuffer (Fram
     return true;
 }
 
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::makePassTarget (unsigned int& fb, unsigned int& tex, int width, int height)
+{
+    tex = takeSpareTexture (width, height);
+    if (tex != 0)
+    {
+        GLuint name = 0;
+        glGenFramebuffers (1, &name);
+        fb = name;
+        glBindFramebuffer (GL_FRAMEBUFFER, fb);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        if (fb != 0 && glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            return true;
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        deleteFramebufferName (fb);
+        deleteTextureName (tex);
+    }
+    if (createFramebufferTexture (fb, tex, width, height))
+        return true;
+    deleteFramebufferName (fb);
+    deleteTextureName (tex);
+    return false;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources()
+{
+    // The framebuffer's texture becomes a target of the shadow and shading steps.
+    if (framebuffer != 0)
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    deleteFramebufferName (framebuffer);
+    spareTexture (targetTexture, framebufferWidth, framebufferHeight);
+    SpriteRendererMultiColorSurfaceNormalBrush::releaseDabDrawResources();
+}
+
+unsigned int SpriteRendererMultiColorDualPassSurfaceNormalBrush::takeSpareTexture (int width, int height)
+{
+    // The GL clears a new texture's memory, and a fresh page costs the system more than
+    // drawing into it: a texture that served before is taken instead.
+    if (spareTextures.empty() || spareWidth != width || spareHeight != height)
+        return 0;
+    const unsigned int texture = spareTextures.back();
+    spareTextures.pop_back();
+    glBindTexture (GL_TEXTURE_2D, texture);
+    setLinearClampSampling();
+    return texture;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::spareTexture (unsigned int& texture, int width, int height)
+{
+    if (texture == 0)
+        return;
+    if (width < 1 || height < 1 || (! spareTextures.empty() && (spareWidth != width || spareHeight != height)))
+    {
+        deleteTextureName (texture);
+        return;
+    }
+    spareTextures.push_back (texture);
+    spareWidth = width;
+    spareHeight = height;
+    texture = 0;
+}
+
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseFramebuffer (FramebufferTarget& target)
 {
     unsigned int fb = (unsigned int) target.framebuffer, tex = (unsigned int) target.texture;
@@ -601,6 +672,9 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseFramebuffer (Fra
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::freeDualPassResources()
 {
+    for (auto& spare : spareTextures)
+        deleteTextureName (spare);
+    spareTextures.clear();
     releaseFramebuffer (shadingTarget);
     releaseFramebuffer (readBackTarget);
     deleteFramebufferName (heightFramebuffer);

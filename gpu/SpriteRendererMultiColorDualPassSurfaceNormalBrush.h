@@ -58,6 +58,8 @@ public:
     void releaseTextures (bool releaseAfter) override;
     /** Frees the extra buffers and targets, then the surface-normal renderer's resources. */
     void releaseGLResources() override;
+    /** The framebuffer's texture is kept as a spare for the steps' targets (see makePassTarget). */
+    void releaseDabDrawResources() override;
 
     /** Draws the dabs' normals into the height buffer (nothing without one or for an empty list). */
     virtual void renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
@@ -135,13 +137,26 @@ protected:
         calling thread: made in the finishing, where the GL's threads still draw the
         height and relief passes, that costs no time of its own. */
     bool ensureColorTexture();
-    /** Makes the target hold a complete framebuffer of the size (bound); false when it cannot. */
-    static bool ensureFramebuffer (FramebufferTarget& target, int width, int height);
+    /** Makes the target hold a complete framebuffer of the size (bound), from makePassTarget; false when it cannot. */
+    bool ensureFramebuffer (FramebufferTarget& target, int width, int height);
+    /** A complete width x height RGBA framebuffer with its texture (linear, clamped), both
+        left bound: a spare texture of that size where one was handed back, else a new
+        one. A spare keeps what it held, so only a pass that draws every pixel of its
+        target may use this. False, with both names 0, when none could be made. */
+    bool makePassTarget (unsigned int& framebuffer, unsigned int& texture, int width, int height);
+    /** Hands a width x height RGBA texture that nothing reads any more (and no framebuffer
+        holds) to the next makePassTarget, so its memory is reused at once; one of a size
+        other than the spares' is deleted. The name is set to 0. */
+    void spareTexture (unsigned int& texture, int width, int height);
+    /** A spare texture of the size, bound on the active unit with linear, clamped
+        sampling (its texels as it was handed back), or 0 when none is kept. */
+    unsigned int takeSpareTexture (int width, int height);
     /** Deletes the target's framebuffer and texture and clears it. */
     static void releaseFramebuffer (FramebufferTarget& target);
 
     unsigned int heightFramebuffer = 0, heightTextureName = 0;   ///< the height buffer
     bool hasHeightBuffer = false;                                ///< it exists
+    int heightWidth = 0, heightHeight = 0;                       ///< its size
     unsigned int colorTextureName = 0;                           ///< the colour texture (0 until first needed)
     bool hasColorTexture = false;                                ///< it is prepared (made when first needed)
     int colorWidth = 0, colorHeight = 0;                         ///< its size
@@ -158,6 +173,8 @@ protected:
     bool hasShadowAO = false;                                    ///< the shadow step ran in this finishPasses
     std::unique_ptr<GLProgram> shadowProgram;                    ///< shadow step
     juce::String shadowProgramText;                              ///< its fragment text
+    std::vector<unsigned int> spareTextures;                     ///< handed back by spareTexture
+    int spareWidth = 0, spareHeight = 0;                         ///< their size
 
 private:
     void freeDualPassResources();

@@ -126,6 +126,12 @@ void SpriteRendererTextured_Spill::releaseTextures (bool releaseAfter)
     }
 }
 
+void SpriteRendererTextured_Spill::releaseDabDrawResources()
+{
+    deleteTextureName (origTexture);
+    SpriteRendererTextured::releaseDabDrawResources();
+}
+
 void SpriteRendererTextured_Spill::releaseGLResources()
 {
     deleteTextureName (origTexture);

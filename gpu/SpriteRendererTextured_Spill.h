@@ -28,6 +28,8 @@ public:
     void releaseTextures (bool releaseAfter) override;
     /** Deletes the photo texture, then the textured resources. */
     void releaseGLResources() override;
+    /** The photo's texture too: a later pass uploads it again. */
+    void releaseDabDrawResources() override;
     /** As SpriteRenderer::render; tiled, each tile compares with its crop of the photo
         scaled to the target's size. */
     void render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,

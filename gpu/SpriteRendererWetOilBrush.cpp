@@ -726,7 +726,8 @@ void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, Spr
 void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect& rect)
 {
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
-    if (tensorImage != nullptr && hasColorTexture && wetCanvasReady && image != nullptr)
+    // The wet canvas's size stays when the draw's resources go: the passes run at it.
+    if (tensorImage != nullptr && hasColorTexture && wetCanvasWidth > 0 && wetCanvasHeight > 0 && image != nullptr)
     {
         const ScopedGLContext gl;
         if (ensureColorTexture())
@@ -735,11 +736,57 @@ void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect
                 runBleedPass();
             if (crossBleed > 0.01f)
                 runCrossBleedPass();
+            if (finishingForGood)
+                releaseColourBeforeBleeding();
             if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
                 runFieldPass();
+            if (finishingForGood)
+                releaseBuffersBeforeFields();
         }
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, rect);
+    if (finishingForGood)
+    {
+        // The lit paint is read back: nothing is left to read the rest.
+        finishingForGood = false;
+        const ScopedGLContext gl;
+        releaseGLResources();
+    }
+}
+
+void SpriteRendererWetOilBrush::releaseColourBeforeBleeding()
+{
+    // Each texture leaves the framebuffers it is attached to first: the next target
+    // draws into it.
+    if (crossBleedDone && crossBleedTexture != 0)
+    {
+        spareTexture (colorTextureName, colorWidth, colorHeight);
+        deleteFramebufferName (bleedFramebuffer);
+        spareTexture (bleedTexture, bleedWidth, bleedHeight);
+        bleedWidth = bleedHeight = 0;
+        bleedDone = false;
+    }
+    else if (bleedDone && bleedTexture != 0)
+        spareTexture (colorTextureName, colorWidth, colorHeight);
+}
+
+void SpriteRendererWetOilBrush::releaseBuffersBeforeFields()
+{
+    // The pattern steers only the bleeding and the fields.
+    releaseThreeTargetFramebuffer();
+    deleteFramebufferName (patternFramebuffer);
+    spareTexture (patternTexture, patternWidthPixels, patternHeightPixels);
+    patternWidthPixels = patternHeightPixels = 0;
+    if (heightFieldDone && heightFieldTexture != 0)
+    {
+        deleteFramebufferName (heightFramebuffer);
+        spareTexture (heightTextureName, heightWidth, heightHeight);
+    }
+    if (reliefFieldDone && reliefFieldTexture != 0)
+    {
+        deleteFramebufferName (reliefFramebuffer);
+        spareTexture (reliefTextureName, reliefWidth, reliefHeight);
+    }
 }
 
 unsigned int SpriteRendererWetOilBrush::getColorTexture() const
@@ -807,6 +854,15 @@ void SpriteRendererWetOilBrush::releaseGLResources()
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
 }
 
+void SpriteRendererWetOilBrush::releaseDabDrawResources()
+{
+    // The wet canvas becomes a post pass's target.
+    spareTexture (wetCanvasTexture, wetCanvasWidth, wetCanvasHeight);
+    wetCanvasReady = false;   // the next colour pass makes it again
+    ditherHash.release();
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources();
+}
+
 //==============================================================================
 // Post passes
 
@@ -865,12 +921,8 @@ bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int
     deleteFramebufferName (fb);
     deleteTextureName (texture);
     width = height = 0;
-    if (! createFramebufferTexture (fb, texture, w, h))
-    {
-        deleteFramebufferName (fb);
-        deleteTextureName (texture);
+    if (! makePassTarget (fb, texture, w, h))
         return false;
-    }
     width = w;
     height = h;
     return true;
@@ -1021,15 +1073,8 @@ bool SpriteRendererWetOilBrush::runFieldPassInto (unsigned int source, unsigned 
 {
     if (fieldProgram == nullptr || width <= 0 || height <= 0)
         return false;
-    if (targetFramebuffer == 0)
-    {
-        if (! createFramebufferTexture (targetFramebuffer, targetTexture, width, height))
-        {
-            deleteFramebufferName (targetFramebuffer);
-            deleteTextureName (targetTexture);
-            return false;
-        }
-    }
+    if (targetFramebuffer == 0 && ! makePassTarget (targetFramebuffer, targetTexture, width, height))
+        return false;
     glBindFramebuffer (GL_FRAMEBUFFER, targetFramebuffer);
     GLProgram& p = *fieldProgram;
     p.use();
@@ -1099,12 +1144,8 @@ bool SpriteRendererWetOilBrush::runBothFieldPasses (int w, int h)
     for (auto* target : { &heightFieldFramebuffer, &reliefFieldFramebuffer })
     {
         unsigned int& texture = target == &heightFieldFramebuffer ? heightFieldTexture : reliefFieldTexture;
-        if (*target == 0 && ! createFramebufferTexture (*target, texture, w, h))
-        {
-            deleteFramebufferName (*target);
-            deleteTextureName (texture);
+        if (*target == 0 && ! makePassTarget (*target, texture, w, h))
             return false;
-        }
     }
     if (twoFieldFramebuffer == 0 || twoFieldTextures[0] != heightFieldTexture || twoFieldTextures[1] != reliefFieldTexture)
     {

@@ -57,6 +57,15 @@ public:
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     void releaseTextures (bool releaseAfter) override;
     void releaseGLResources() override;
+    /** The framebuffer, the wet canvas and the dither hash; the post passes keep the wet
+        canvas's size, at which they work. */
+    void releaseDabDrawResources() override;
+    /** Set for the last finish of a full-size render: finishPasses hands each buffer to
+        the next pass's target once no pass after it reads it (the colour once bled, the
+        height, relief and pattern buffers once melted into their fields), so that no
+        fresh memory is taken, and lets go of every GL resource at its end, as
+        releaseGLResources (the flag is cleared). */
+    bool finishingForGood = false;
     void renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
     void renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
     /** With the height, relief and pattern buffers, painting, and a GL that draws into
@@ -172,6 +181,10 @@ private:
     void preparePatternTarget (bool fresh, const SxImageRgbaBytes& target);
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
     void releasePatternTarget();
+    /** The colour texture, and the bled colour's, once the cross-bleed or the bleed holds what the passes after it read. */
+    void releaseColourBeforeBleeding();
+    /** The pattern, and the height and relief buffers whose fields were drawn. */
+    void releaseBuffersBeforeFields();
     /** Makes the framebuffer with the height, relief and pattern textures as its three
         attachments (again when one of them changed; bound); false when it cannot. */
     bool ensureThreeTargetFramebuffer (const DrawBufferCalls& calls);

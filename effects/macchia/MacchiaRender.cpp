@@ -330,6 +330,14 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
         const ScopedPhase phase ("lit paint");
         const ScopedLayerRender renderLock;
         const ScopedGLContext gl;
+        // The full-size render draws no dab after this: the memory of what only the draw
+        // used goes to the textures of the passes below.
+        if (request.highResolution != 0 && spriteRenderer != nullptr)
+        {
+            spriteRenderer->releaseDabDrawResources();
+            if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
+                wet->finishingForGood = true;
+        }
         output->copyFrom (*below, region, { region.left, region.top });
         if (litPaint == nullptr || litPaint->width != output->width || litPaint->height != output->height)
             litPaint.reset (SxImageRgbaBytes::tryCreateBlank (output->width, output->height));

@@ -566,12 +566,21 @@ namespace
 
     /** The dab pass as the brush effects run it (a fresh empty pass, then the dabs onto
         the kept framebuffer), the colour image handed back and finished. */
-    SxRef<SxImageRgbaBytes> paintAndFinish (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, SpriteList& dabs, int w, int h)
+    SxRef<SxImageRgbaBytes> paintAndFinish (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, SpriteList& dabs, int w, int h,
+                                            std::vector<unsigned int>* drawTextures = nullptr)
     {
         auto strokes = makeImage (w, h, 0);
         SpriteList none;
         r.render (strokes.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
         r.render (strokes.get(), &dabs, nullptr, SpriteRenderOptions());
+        if (drawTextures != nullptr)
+        {
+            // The last finish of a full-size render: what only the draw used is let go first.
+            auto& wet = dynamic_cast<SpriteRendererWetOilBrush&> (r);
+            *drawTextures = { wet.getWetCanvasTexture(), wet.getTargetTexture() };
+            wet.releaseDabDrawResources();
+            wet.finishingForGood = true;
+        }
         PixelRect all;
         r.updateColorTexture (strokes.get(), all);
         auto lit = SxRef<SxImageRgbaBytes> (strokes->clone());
@@ -636,7 +645,8 @@ namespace
     }
 
     /** The field pass at the drag given, over painted dabs with a cast shadow: the lit paint. */
-    SxRef<SxImageRgbaBytes> litWithField (SpriteRendererWetOilBrush& r, const SpriteSheet& atlas, float drag)
+    SxRef<SxImageRgbaBytes> litWithField (SpriteRendererWetOilBrush& r, const SpriteSheet& atlas, float drag,
+                                          std::vector<unsigned int>* drawTextures = nullptr)
     {
         const int w = 64, h = 48;
         r.castShadowStrength = 0.5f;
@@ -650,8 +660,61 @@ namespace
         r.furrow = 0.5f;
         SpriteList dabs;
         addDabField (dabs, atlas, w, h, 24, 16, 12);
-        return paintAndFinish (r, dabs, w, h);
+        return paintAndFinish (r, dabs, w, h, drawTextures);
     }
+}
+
+TEST_F (WetOilRendererTest, LastFinishDrawsIntoTheDrawsTexturesAndLightsTheSameBytes)
+{
+    // The last finish of a full-size render hands the wet canvas, the framebuffer's
+    // texture, the colour and the height, relief and pattern buffers on to the post
+    // passes' targets as each is spent: the lit bytes must be those of a finish that
+    // makes every target new, with the fields melted together and in a run each.
+    for (const float drag : { 0.0f, 1.0f })
+    {
+        SpriteRendererWetOilBrush plain (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                         0.3f, 0.5f, kWhiteLight);
+        SpriteRendererWetOilBrush last (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                        0.3f, 0.5f, kWhiteLight);
+        const auto reference = litWithField (plain, *atlas, drag);
+        std::vector<unsigned int> drawTextures;
+        const auto lit = litWithField (last, *atlas, drag, &drawTextures);
+        EXPECT_EQ (maxByteDifference (*lit, *reference), 0) << "drag " << drag;
+        EXPECT_NE (drawTextures[0], 0u);
+        EXPECT_NE (drawTextures[1], 0u);
+        EXPECT_FALSE (last.finishingForGood) << "the flag holds for one finish";
+    }
+
+    // The textures the draw used are the ones the post passes draw into.
+    SpriteRendererWetOilBrush last (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f,
+                                    0.5f, kWhiteLight);
+    const int w = 64, h = 48;
+    last.setTensorField (makeVariedImage (w, h, 1), 0.0f);
+    last.setCrossBleedAndStreak (0.6f, 0.2f);
+    auto strokes = makeImage (w, h, 0);
+    SpriteList none, dabs;
+    addDabField (dabs, *atlas, w, h, 24, 16, 12);
+    last.render (strokes.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+    last.render (strokes.get(), &dabs, nullptr, SpriteRenderOptions());
+    const unsigned int wetCanvas = last.getWetCanvasTexture(), drawn = last.getTargetTexture();
+    last.releaseDabDrawResources();
+    EXPECT_EQ (last.getWetCanvasTexture(), 0u);
+    EXPECT_EQ (last.getTargetTexture(), 0u);
+    PixelRect all;
+    last.updateColorTexture (strokes.get(), all);
+    EXPECT_EQ (last.SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture(), drawn)
+        << "the colour, uploaded whole, goes into the framebuffer's texture";
+    auto lit = SxRef<SxImageRgbaBytes> (strokes->clone());
+    PixelRect unused;
+    last.finishPasses (lit.get(), unused);
+    EXPECT_EQ (last.getColorTexture(), wetCanvas) << "the cross-bleed draws into the wet canvas";
+
+    // A render after the draw's resources went makes them again.
+    const auto again = makeImage (w, h, 0);
+    last.render (again.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+    last.render (again.get(), &dabs, nullptr, SpriteRenderOptions());
+    EXPECT_EQ (maxByteDifference (*again, *strokes), 0);
+    EXPECT_NE (last.getWetCanvasTexture(), 0u);
 }
 
 TEST_F (WetOilRendererTest, FieldPassWithoutDragLightsTheSameBytesAsTheOneWithThePulls)
