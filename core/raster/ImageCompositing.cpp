@@ -445,18 +445,21 @@ void SxImageRgbaBytes::blendThroughMaskAmount (const SxImageRgbaBytes& source, c
     if (span.isEmpty())
         return;
 
-    for (int y = span.y0; y <= span.y1; ++y)
+    runRowBands (span.y1 - span.y0 + 1, span.x1 - span.x0 + 1, [&] (int first, int end)
     {
-        auto* d = getImageRow (*this, y);
-        const auto* s = getImageRow (source, y);
-        const auto* m = maskRow (mask, y);
-        for (int x = span.x0; x <= span.x1; ++x)
+        for (int y = span.y0 + first; y < span.y0 + end; ++y)
         {
-            const std::uint32_t coverage = clampToByte ((float) m[x] * amount * (float) (s[x] & 0xffu) / 255.0f);
-            if (coverage > 0)
-                d[x] = maskBlend (d[x], s[x], coverage);
+            auto* d = getImageRow (*this, y);
+            const auto* s = getImageRow (source, y);
+            const auto* m = maskRow (mask, y);
+            for (int x = span.x0; x <= span.x1; ++x)
+            {
+                const std::uint32_t coverage = clampToByte ((float) m[x] * amount * (float) (s[x] & 0xffu) / 255.0f);
+                if (coverage > 0)
+                    d[x] = maskBlend (d[x], s[x], coverage);
+            }
         }
-    }
+    });
 }
 
 void SxImageRgbaBytes::fillColourThroughMaskAt (std::uint32_t colour, const SxImageAlphaByte& mask, int offsetX, int offsetY,

@@ -344,6 +344,8 @@ TEST (ImageCompositing, BandedCompositesEqualRowByRowOnes)
         { "compositeUnder", [] (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const PixelRect& r) { d.compositeUnder (s, 0.7f, r); } },
         { "blendThroughMask", [&] (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const PixelRect& r)
           { blendThroughMask (d, s, *mask, r); } },
+        { "blendThroughMaskAmount", [&] (SxImageRgbaBytes& d, const SxImageRgbaBytes& s, const PixelRect& r)
+          { d.blendThroughMaskAmount (s, *mask, 0.8f, r); } },
     };
     for (const auto& [name, operation] : operations)
     {
