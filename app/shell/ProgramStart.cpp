@@ -1,5 +1,7 @@
 #include "app/shell/ProgramStart.h"
 
+#include "core/system/HeapWarmth.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -295,4 +297,5 @@ void ProgramStart::keepFreedMemoryForOneRun()
     // start at 12 megapixels). It must be set before a second thread allocates
     // anything: a thread keeps the heap it was first given.
     mallopt (M_ARENA_MAX, 1);
+    HeapWarmth::enable();
 }

@@ -1,0 +1,54 @@
+#include "core/system/HeapWarmth.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+    /** How many pages of [block, block + bytes) are in memory. */
+    std::size_t residentPages (const void* block, std::size_t bytes)
+    {
+        const auto page = (std::uintptr_t) sysconf (_SC_PAGESIZE);
+        const auto first = (std::uintptr_t) block / page * page;
+        const auto end = ((std::uintptr_t) block + bytes + page - 1) / page * page;
+        std::vector<unsigned char> in ((end - first) / page);
+        if (mincore ((void*) first, end - first, in.data()) != 0)
+            return 0;
+        std::size_t n = 0;
+        for (const auto v : in)
+            n += v & 1u;
+        return n;
+    }
+}
+
+TEST (HeapWarmth, NextAllocationOfItsSizeFindsItsPagesFaultedIn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator holds freed blocks back";
+#else
+    // As a one-photo run sets the allocator up: every block from the heap, none handed back.
+    mallopt (M_MMAP_MAX, 0);
+    mallopt (M_TRIM_THRESHOLD, 1 << 30);
+    HeapWarmth::enable();
+    ASSERT_TRUE (HeapWarmth::isEnabled());
+
+    constexpr std::size_t bytes = 24u << 20;
+    HeapWarmth::warm (bytes);
+    void* block = std::malloc (bytes);
+    ASSERT_NE (block, nullptr);
+    const auto page = (std::size_t) sysconf (_SC_PAGESIZE);
+    EXPECT_GE (residentPages (block, bytes), bytes / page - 2) << "the block's pages were not touched ahead";
+    std::free (block);
+
+    // Nothing to warm, or more than can be had: no harm.
+    HeapWarmth::warm (0);
+    HeapWarmth::warm ((std::size_t) 1 << 62);
+#endif
+}
