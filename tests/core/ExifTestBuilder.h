@@ -160,7 +160,12 @@ private:
 /** A JPEG marker segment: 0xFF, marker, big-endian length (payload + 2), payload. */
 inline Bytes jpegSegment (uint8_t marker, const Bytes& payload)
 {
-    Bytes s { 0xFF, marker, (uint8_t) ((payload.size() + 2) >> 8), (uint8_t) (payload.size() + 2) };
+    Bytes s;
+    s.reserve (payload.size() + 4);
+    s.push_back (0xFF);
+    s.push_back (marker);
+    s.push_back ((uint8_t) ((payload.size() + 2) >> 8));
+    s.push_back ((uint8_t) (payload.size() + 2));
     s.insert (s.end(), payload.begin(), payload.end());
     return s;
 }
