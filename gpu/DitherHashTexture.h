@@ -31,9 +31,6 @@ public:
         buffer, texture unit and blend and scissor state it changes. */
     unsigned int ensure (int width, int height);
 
-    /** Whether a texture of that size is kept. */
-    bool holds (int w, int h) const noexcept        { return name != 0 && width == w && height == h; }
-
     /** The texture (0 when none). */
     unsigned int texture() const noexcept           { return name; }
 

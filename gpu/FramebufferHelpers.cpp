@@ -9,6 +9,7 @@
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/HeapWarmth.h"
 #include "core/system/RowBands.h"
 #include "core/system/SxSmartPtr.h"
 
@@ -188,6 +189,15 @@ const DrawBufferCalls* drawBufferCalls (int targets)
     return available && targets <= drawBuffers ? &calls : nullptr;
 }
 
+void warmForTexture (int width, int height, int bytesPerPixel)
+{
+    // Small textures fault in quickly enough on this thread. The GL asks the allocator
+    // for a few bytes more than the pixels take: the block warmed is the one it gets.
+    const long long pixels = (long long) std::max (width, 0) * (long long) std::max (height, 0);
+    if (pixels >= (1LL << 20))
+        HeapWarmth::warm ((std::size_t) pixels * (std::size_t) std::max (bytesPerPixel, 1));
+}
+
 bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture, int width, int height)
 {
     framebuffer = 0;
@@ -214,6 +224,7 @@ bool createFramebufferTexture (unsigned int& framebuffer, unsigned int& texture,
     }
 
     setLinearClampSampling();
+    warmForTexture (width, height);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
 

@@ -22,6 +22,11 @@ void setClientQuadArrays (int positionAttribute, const float* positions, int tex
     quad on attributes 0 (position) and 1 (texture coordinate), which it disables after. */
 void drawFullTargetQuad (int width, int height);
 
+/** Before a width x height texture without pixels is made: in a one-photo run the
+    memory it will take is faulted in over all processors (see HeapWarmth), for a
+    texture of a megapixel or more. */
+void warmForTexture (int width, int height, int bytesPerPixel = 4);
+
 /** Creates a framebuffer with a width x height RGBA texture (LINEAR, CLAMP_TO_EDGE)
     as colour attachment 0 and leaves it bound. Both outputs start at 0 and stay 0
     when GL hands out no name. Returns true when the framebuffer is complete. */

@@ -97,22 +97,6 @@ bool FramebufferPool::take (unsigned int& framebuffer, unsigned int& texture, in
     return false;
 }
 
-bool FramebufferPool::keeps (int width, int height)
-{
-    const unsigned int generation = currentGeneration();
-    const std::lock_guard<std::mutex> lock (poolLock());
-    auto& kept = keptFramebuffers();
-    forgetStaleNames (kept, generation);
-    return std::any_of (kept.begin(), kept.end(), [=] (const KeptFramebuffer& k) { return k.width == width && k.height == height; });
-}
-
-std::size_t FramebufferPool::textureBytes (int width, int height) noexcept
-{
-    constexpr std::size_t tile = 64;
-    const auto rows = ((std::size_t) std::max (height, 0) + tile - 1) / tile * tile;
-    return ((std::size_t) std::max (width, 0) + tile) * rows * 4u + 65536u;
-}
-
 void FramebufferPool::give (unsigned int& framebuffer, unsigned int& texture, int width, int height)
 {
     const unsigned int generation = currentGeneration();

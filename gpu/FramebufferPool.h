@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 /** Off-screen framebuffers with their RGBA colour texture, kept between passes for the
     next pass of the same size. On software GL, making a framebuffer allocates its
     texture and clears every byte of it on the calling thread, and deleting it gives the
@@ -30,13 +28,6 @@ public:
         this context) back for the next take; both names are set to 0. A pair with a 0
         name is deleted instead. The oldest kept framebuffer beyond kCapacity is deleted. */
     static void give (unsigned int& framebuffer, unsigned int& texture, int width, int height);
-
-    /** Whether a framebuffer of that size is kept (take would not make one). */
-    static bool keeps (int width, int height);
-
-    /** The bytes the GL takes for a width x height RGBA texture it draws into, with room
-        to spare: its rows come in whole tiles. */
-    static std::size_t textureBytes (int width, int height) noexcept;
 
     /** Deletes every kept framebuffer. */
     static void clear();

@@ -1,7 +1,5 @@
 #include "gpu/SpriteRenderer.h"
 
-#include "core/system/HeapWarmth.h"
-
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/SxBrush.h"
 #include "core/raster/SxImageAlphaByte.h"
@@ -355,6 +353,8 @@ namespace
         glGenTextures (1, &tex);
         glBindTexture (GL_TEXTURE_2D, tex);
         setLinearClampSampling();
+        if (bytes == nullptr && format == GL_RGBA)
+            warmForTexture (width, height);
         glPixelStorei (GL_UNPACK_ALIGNMENT, alignment);
         glTexImage2D (GL_TEXTURE_2D, 0, (GLint) format, width, height, 0, format, GL_UNSIGNED_BYTE, bytes);
         glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
@@ -790,11 +790,6 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         glActiveTexture (GL_TEXTURE0);
         if (framebuffer == 0)
         {
-            // The framebuffer, unless the pool keeps one, and the buffers the pass makes
-            // besides are made one after another on this thread, the GL's threads
-            // waiting: their memory is faulted in over all processors first.
-            const int made = (FramebufferPool::keeps (width, height) ? 0 : 1) + std::max (buffersAPassMakes (width, height), 0);
-            HeapWarmth::warm ((size_t) made * FramebufferPool::textureBytes (width, height));
             if (! FramebufferPool::take (framebuffer, targetTexture, width, height))
                 return;   // reported by the pool; the target keeps its pixels
             framebufferWidth = width;

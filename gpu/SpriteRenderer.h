@@ -120,9 +120,6 @@ public:
     virtual SpriteSheet* defaultBrushSheet() { return defaultSheet.get(); }
     /** Deletes every GL object of the renderer (the caller has acquired the context). */
     virtual void releaseGLResources();
-    /** How many buffers of width x height, at four bytes a pixel, the first pass of a
-        render at that size makes besides its framebuffer (none here). */
-    virtual int buffersAPassMakes (int width, int height) const { return 0; }
     /** Deletes what only drawing dabs uses, once the last dab of a render is drawn and read
         back and only passes that work from what the draw left (a subclass's buffers) are
         still to come: the framebuffer, not pooled, so that the next full-size texture

@@ -624,11 +624,6 @@ bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::makePassTarget (unsigne
     return false;
 }
 
-int SpriteRendererMultiColorDualPassSurfaceNormalBrush::buffersAPassMakes (int, int) const
-{
-    return (hasHeightBuffer ? 0 : 1) + (! hasReliefBuffer && hasReliefStrength() ? 1 : 0);
-}
-
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources()
 {
     // The framebuffer's texture becomes a target of the shadow and shading steps.

@@ -58,8 +58,6 @@ public:
     void releaseTextures (bool releaseAfter) override;
     /** Frees the extra buffers and targets, then the surface-normal renderer's resources. */
     void releaseGLResources() override;
-    /** The height and relief buffers not made yet. */
-    int buffersAPassMakes (int width, int height) const override;
     /** The framebuffer's texture is kept as a spare for the steps' targets (see makePassTarget). */
     void releaseDabDrawResources() override;
 

@@ -854,15 +854,6 @@ void SpriteRendererWetOilBrush::releaseGLResources()
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
 }
 
-int SpriteRendererWetOilBrush::buffersAPassMakes (int width, int height) const
-{
-    const bool canvasKept = wetCanvasReady && wetCanvasWidth == width && wetCanvasHeight == height;
-    const bool patternMade = patternEnabled && crossBleed > 0.004f && ! noNormalSheet && normalTexture != 0;
-    const bool patternKept = patternTexture != 0 && patternWidthPixels == width && patternHeightPixels == height;
-    return SpriteRendererMultiColorDualPassSurfaceNormalBrush::buffersAPassMakes (width, height) + (canvasKept ? 0 : 1)
-         + (patternMade && ! patternKept ? 1 : 0) + (ditherHash.holds (width, height) ? 0 : 1);
-}
-
 void SpriteRendererWetOilBrush::releaseDabDrawResources()
 {
     // The wet canvas becomes a post pass's target.

@@ -57,8 +57,6 @@ public:
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     void releaseTextures (bool releaseAfter) override;
     void releaseGLResources() override;
-    /** The wet canvas, the pattern and the dither hash besides, where not made yet at that size. */
-    int buffersAPassMakes (int width, int height) const override;
     /** The framebuffer, the wet canvas and the dither hash; the post passes keep the wet
         canvas's size, at which they work. */
     void releaseDabDrawResources() override;

@@ -119,13 +119,10 @@ TEST_F (FramebufferPoolTest, TakeAndGiveHandOutBoundCompleteFramebuffers)
     EXPECT_NE (fb, 0u);
     EXPECT_NE (texture, 0u);
     const unsigned int first = fb;
-    EXPECT_FALSE (FramebufferPool::keeps (16, 8));
     FramebufferPool::give (fb, texture, 16, 8);
     EXPECT_EQ (fb, 0u);
     EXPECT_EQ (texture, 0u);
     EXPECT_EQ (FramebufferPool::getKeptCount(), 1);
-    EXPECT_TRUE (FramebufferPool::keeps (16, 8));
-    EXPECT_FALSE (FramebufferPool::keeps (8, 16)) << "only that size";
 
     ASSERT_TRUE (FramebufferPool::take (fb, texture, 16, 8));
     EXPECT_EQ (fb, first);
@@ -134,7 +131,6 @@ TEST_F (FramebufferPoolTest, TakeAndGiveHandOutBoundCompleteFramebuffers)
     EXPECT_EQ ((unsigned int) bound, fb);
     EXPECT_EQ (glCheckFramebufferStatus (GL_FRAMEBUFFER), (GLenum) GL_FRAMEBUFFER_COMPLETE);
     EXPECT_EQ (FramebufferPool::getKeptCount(), 0);
-    EXPECT_FALSE (FramebufferPool::keeps (16, 8)) << "taken";
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     FramebufferPool::give (fb, texture, 16, 8);
 
