@@ -636,8 +636,9 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources
 
 unsigned int SpriteRendererMultiColorDualPassSurfaceNormalBrush::takeSpareTexture (int width, int height)
 {
-    // The GL clears a new texture's memory, and a fresh page costs the system more than
-    // drawing into it: a texture that served before is taken instead.
+    // The GL touches all of a new texture's memory on this thread, and a fresh page
+    // costs the system more than drawing into it: a texture that served before is
+    // taken instead.
     if (spareTextures.empty() || spareWidth != width || spareHeight != height)
         return 0;
     const unsigned int texture = spareTextures.back();
