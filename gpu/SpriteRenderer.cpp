@@ -381,20 +381,26 @@ void SpriteRenderer::deleteBufferName (unsigned int& name) { deleteBuffer (name)
 void SpriteRenderer::streamVertices (const std::vector<float>& data)
 {
     if (vertexBuffer == 0)
+        bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+    streamVerticesInto (data, vertexBuffer, vertexBufferBytes);
+}
+
+void SpriteRenderer::streamVerticesInto (const std::vector<float>& data, unsigned int& buffer, size_t& storedBytes)
+{
+    if (buffer == 0)
     {
         GLuint b = 0;
         glGenBuffers (1, &b);
-        vertexBuffer = b;
-        vertexBufferBytes = 0;
-        bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+        buffer = b;
+        storedBytes = 0;
     }
-    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer (GL_ARRAY_BUFFER, buffer);
     // Writing into the storage the last pass used saves mapping fresh memory for every pass.
     const size_t bytes = data.size() * sizeof (float);
-    if (bytes > vertexBufferBytes)
+    if (bytes > storedBytes)
     {
-        vertexBufferBytes = bytes + bytes / 4;
-        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) vertexBufferBytes, nullptr, GL_STREAM_DRAW);
+        storedBytes = bytes + bytes / 4;
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) storedBytes, nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data.data());
 }
@@ -451,11 +457,18 @@ std::array<float, 4> SpriteRenderer::localQuadOf (const Sprite& dab, const Sprit
 
 void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& prog, const DabStreamLayout& layout,
                                const StrokePoint& tileOffset, const DabValueSource& values, int batchLength,
-                               const std::function<void (int, int)>& batchDrawn, const std::vector<int>* order)
+                               const std::function<void (int, int)>& batchDrawn, const std::vector<int>* order,
+                               DabStreamBuffers* buffers)
 {
     const int count = list.size();
     if (count == 0)
         return;
+    // The renderer's own buffers and scratch, or the ones handed over.
+    std::vector<float>& vertexScratch = buffers != nullptr ? buffers->vertices : this->vertexScratch;
+    std::vector<int>& streamSlotScratch = buffers != nullptr ? buffers->slots : this->streamSlotScratch;
+    unsigned int& indexBuffer = buffers != nullptr ? buffers->indexBuffer : this->indexBuffer;
+    unsigned int& indexBufferElements = buffers != nullptr ? buffers->indexBufferElements : this->indexBufferElements;
+    bool& indexBufferWide = buffers != nullptr ? buffers->indexBufferWide : this->indexBufferWide;
 
     // The stream: per corner its place in the target, its brush texture coordinates, colour 1,
     // opacity and the layout's values, the same at all four corners of a dab.
@@ -532,7 +545,10 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             }
         }
     }
-    streamVertices (vertexScratch);
+    if (buffers != nullptr)
+        streamVerticesInto (vertexScratch, buffers->vertexBuffer, buffers->vertexBufferBytes);
+    else
+        streamVertices (vertexScratch);
 
     // Quad indices: 32-bit where the implementation has them, so one call can reach every
     // quad; otherwise 16-bit ones for ranges of 16,384 quads, the attributes pointed at
@@ -548,7 +564,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             GLuint ib = 0;
             glGenBuffers (1, &ib);
             indexBuffer = ib;
-            bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
+            if (buffers == nullptr)
+                bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
         }
         // Room for this pass and some more, so a list that grows a little reuses it.
         const size_t quads = wideIndices ? (size_t) count + (size_t) count / 4 : (size_t) kQuadsPerRange;

@@ -176,6 +176,20 @@ protected:
         std::array<float, 8> fade1 {};        ///< fade-frame coordinates by corner; start at 0
     };
 
+    /** The buffer objects and scratch memory of one dab stream. drawDabs uses the
+        renderer's own unless handed others: a pass drawn on another thread (with a
+        context of its own) while the renderer draws. Their owner deletes the names. */
+    struct DabStreamBuffers
+    {
+        unsigned int vertexBuffer = 0;       ///< the dab stream
+        unsigned int indexBuffer = 0;        ///< quad indices
+        size_t vertexBufferBytes = 0;        ///< the storage of vertexBuffer
+        unsigned int indexBufferElements = 0;
+        bool indexBufferWide = false;        ///< its indices are 32-bit
+        std::vector<float> vertices;         ///< scratch: the stream's floats
+        std::vector<int> slots;              ///< scratch: drawing place of each dab
+    };
+
     /** Fills a dab's renderer-given values; called once per dab in list order. */
     using DabValueSource = std::function<void (Sprite&, DabValues&)>;
 
@@ -200,7 +214,8 @@ protected:
         list order. The stream's attribute arrays are disabled again afterwards. */
     void drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLProgram& program, const DabStreamLayout& layout,
                    const StrokePoint& tileOffset, const DabValueSource& values, int batchLength = 0,
-                   const std::function<void (int, int)>& batchDrawn = {}, const std::vector<int>* order = nullptr);
+                   const std::function<void (int, int)>& batchDrawn = {}, const std::vector<int>* order = nullptr,
+                   DabStreamBuffers* buffers = nullptr);
     /** The tile edge of the tiling driver: maxTextureSize - 96 (read at start-up if unset). */
     static int tileEdge();
     /** Creates a texture (LINEAR, CLAMP_TO_EDGE) on the texture unit from width x height
@@ -220,6 +235,10 @@ protected:
     /** Uploads the floats into vertexBuffer (created when 0) and leaves it bound to
         GL_ARRAY_BUFFER; its storage is only made anew when the floats outgrow it. */
     void streamVertices (const std::vector<float>& data);
+    /** As streamVertices into the buffer named (created when 0) whose storage holds the bytes given. */
+    static void streamVerticesInto (const std::vector<float>& data, unsigned int& buffer, size_t& storedBytes);
+    /** True when the GL draws with 32-bit indices (asked once per context). */
+    static bool hasWideIndices();
     /** Turns off blending and unbinds both buffer targets after a dab loop. */
     static void endDabDraw();
     /** Sets a uniform of the program in use when it exists. */
@@ -302,7 +321,6 @@ private:
     /** Hands the framebuffer and its texture to the pool (deletes them when they are of
         another context); both names end at 0. */
     void releaseFramebuffer();
-    static bool hasWideIndices();
 
     /** A program with the texts it was built from. */
     struct BuiltProgram

@@ -4,6 +4,7 @@
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SecondGLDisplayContext.h"
 #include "gpu/ShaderFiles.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteShaderBlocks.h"
@@ -11,12 +12,15 @@
 
 #include "core/geometry/SxTransform.h"
 #include "core/geometry/VectorMath.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <utility>
 
 SpriteRendererWetOilBrush::SpriteRendererWetOilBrush (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
                                                       float canvasScaleValue, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
@@ -75,10 +79,206 @@ void SpriteRendererWetOilBrush::renderTile (SxImageRgbaBytes* target, SpriteList
 {
     eraseMode = erase;
     tileOffset = offset;
+    // The passes started on the second display are waited for on every way out: they
+    // read the list.
+    struct TileScope
+    {
+        SpriteRendererWetOilBrush& renderer;
+        ~TileScope()
+        {
+            renderer.drawingTile = false;
+            if (renderer.besideWorker.joinable())
+                renderer.besideWorker.join();
+            renderer.besideResult = BesideResult();
+        }
+    } scope { *this };
+    drawingTile = true;
     // The dual-pass colour pass, then (with their buffers) its height and relief passes,
     // which come back here through the overrides below.
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (target, list, colourMode, startImage, dirty, fresh,
                                                                     releaseAfter, erase, offset);
+    if (list != nullptr && list->size() > 0)
+        extraBuffersCleared = false;
+}
+
+void SpriteRendererWetOilBrush::prepareDabBatch (SpriteList& list)
+{
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::prepareDabBatch (list);
+    if (drawingTile)
+        startExtraPassesBeside (list);
+}
+
+void SpriteRendererWetOilBrush::startExtraPassesBeside (SpriteList& list)
+{
+    const int w = (int) targetSize.x, h = (int) targetSize.y;
+    const SxImageRgbaBytes* normals = normalSheet != nullptr ? normalSheet->getImage() : nullptr;
+    if (! extraPassesBesideColour || ! extraBuffersCleared || besideWorker.joinable() || list.size() == 0 || eraseMode
+         || ! hasHeightBuffer || ! hasReliefBuffer || patternFramebuffer == 0 || normalTexture == 0 || noNormalSheet
+         || normals == nullptr || normals->pixels == nullptr || w < 1 || h < 1 || reliefWidth != w || reliefHeight != h
+         || patternWidthPixels != w || patternHeightPixels != h)
+        return;
+    const DrawBufferCalls* calls = drawBufferCalls (3);
+    if (calls == nullptr || ! SecondGLDisplayContext::isAvailable())
+        return;
+
+    // Everything the thread reads is settled here, before it starts: the texts, the
+    // values, the answers the GL gives once per context, the frames' drawn parts.
+    struct Job
+    {
+        int w, h;
+        StrokePoint offset;
+        juce::String vertexText, fragmentText;
+        const SxImageRgbaBytes* normals;
+        const SxImageAlphaByte* canvas;
+        ThreeTargetValues values;
+        std::vector<SpriteSheet*> sheets;
+    };
+    Job job { w, h, tileOffset, threeTargetsVertexShader(), threeTargetsShader(), normals,
+              canvasTexture != 0 ? canvas : nullptr, threeTargetValues(), {} };
+    for (int j = 0; j < sheets.size(); ++j)
+    {
+        job.sheets.push_back (sheets[j]);
+        if (sheets[j] != nullptr)
+            sheets[j]->measureDrawnParts();
+    }
+    hasWideIndices();
+    besideResult = BesideResult();
+
+    const auto work = [this, &list, calls] (const Job& job)
+    {
+        BesideResult result;
+        const SecondGLDisplayContext::Scope context;
+        if (! context.current())
+            return result;
+        // The atlases, the normals and the canvas as the shared context has them.
+        SpriteSheetList ownSheets;
+        ownSheets.tellsSheetsTheirTextures = false;
+        for (auto* sheet : job.sheets)
+            ownSheets.add (sheet);
+        ownSheets.uploadTextures (true);
+        unsigned int normalTex = makeTexture (1, job.normals->width, job.normals->height, job.normals->pixels);
+        unsigned int canvasTex = job.canvas != nullptr
+                                   ? makeLuminanceTexture (2, job.values.canvasWidth, job.values.canvasHeight, job.canvas->pixels)
+                                   : 0u;
+        // The three buffers, cleared as the fresh pass clears them, each with a
+        // framebuffer of its own for the clearing and the reading back.
+        unsigned int textures[3] = { 0, 0, 0 }, single[3] = { 0, 0, 0 }, together = 0;
+        const float clearColours[3][4] = { { 0.5f, 0.5f, 1.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f } };
+        bool complete = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            textures[k] = makeTexture (0, job.w, job.h, nullptr);
+            GLuint fb = 0;
+            glGenFramebuffers (1, &fb);
+            single[k] = fb;
+            glBindFramebuffer (GL_FRAMEBUFFER, fb);
+            glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[k], 0);
+            complete = complete && glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glClearColor (clearColours[k][0], clearColours[k][1], clearColours[k][2], clearColours[k][3]);
+            glClear (GL_COLOR_BUFFER_BIT);
+        }
+        {
+            GLuint fb = 0;
+            glGenFramebuffers (1, &fb);
+            together = fb;
+            glBindFramebuffer (GL_FRAMEBUFFER, fb);
+            const GLenum attachments[3] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2 };
+            for (int k = 0; k < 3; ++k)
+                glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, textures[k], 0);
+            calls->drawBuffers (3, attachments);
+            complete = complete && glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        DabStreamBuffers stream;
+        {
+            GLProgram p (job.vertexText, job.fragmentText);
+            p.addAttribute ("a_position");
+            p.addAttribute ("a_tex_coords");
+            addDabStreamAttributes (p, threeTargetLayout());
+            if (complete && p.link())
+            {
+                drawThreeTargetDabs (p, list, ownSheets, *calls, job.w, job.h, job.offset, normalTex, canvasTex, job.values,
+                                     &stream);
+                glPixelStorei (GL_PACK_ALIGNMENT, 4);
+                // Each buffer goes once read back: its memory serves the next one's bytes.
+                glBindFramebuffer (GL_FRAMEBUFFER, single[0]);
+                deleteFramebufferName (together);
+                std::vector<uint8_t>* outputs[3] = { &result.height, &result.relief, &result.pattern };
+                for (int k = 0; k < 3; ++k)
+                {
+                    outputs[k]->resize ((size_t) job.w * (size_t) job.h * 4);
+                    glBindFramebuffer (GL_FRAMEBUFFER, single[k]);
+                    glReadPixels (0, 0, job.w, job.h, GL_RGBA, GL_UNSIGNED_BYTE, outputs[k]->data());
+                    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+                    deleteFramebufferName (single[k]);
+                    deleteTextureName (textures[k]);
+                }
+                result.drawn = glGetError() == GL_NO_ERROR;
+            }
+            glUseProgram (0);
+        }
+        // Nothing of this context outlives the pass.
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        for (unsigned int& fb : single)
+            deleteFramebufferName (fb);
+        deleteFramebufferName (together);
+        for (unsigned int& t : textures)
+            deleteTextureName (t);
+        deleteTextureName (normalTex);
+        deleteTextureName (canvasTex);
+        deleteBufferName (stream.vertexBuffer);
+        deleteBufferName (stream.indexBuffer);
+        ownSheets.deleteTextures();
+        glDisable (GL_BLEND);
+        glFinish();
+        return result;
+    };
+    try
+    {
+        besideWorker = std::thread ([this, work, job]
+        {
+            // Its binning, too, takes only time the colour pass leaves idle.
+            SecondGLDisplayContext::lowerThisThreadsPriority();
+            try
+            {
+                besideResult = work (job);
+            }
+            catch (...)
+            {
+                besideResult = BesideResult();   // drawn here after the colour pass instead
+            }
+        });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread: the passes are drawn after the colour pass.
+    }
+}
+
+bool SpriteRendererWetOilBrush::finishExtraPassesBeside()
+{
+    if (! besideWorker.joinable())
+        return false;
+    besideWorker.join();
+    const BesideResult result = std::exchange (besideResult, BesideResult());
+    const size_t bytes = (size_t) reliefWidth * (size_t) reliefHeight * 4;
+    if (! result.drawn || result.height.size() != bytes || result.relief.size() != bytes || result.pattern.size() != bytes)
+        return false;
+    const ScopedGLContext gl;
+    glActiveTexture (GL_TEXTURE0);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    const std::pair<unsigned int, const std::vector<uint8_t>*> uploads[3] = {
+        { heightTextureName, &result.height }, { reliefTextureName, &result.relief }, { patternTexture, &result.pattern } };
+    for (const auto& [texture, data] : uploads)
+    {
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, reliefWidth, reliefHeight, GL_RGBA, GL_UNSIGNED_BYTE, data->data());
+    }
+    glBindTexture (GL_TEXTURE_2D, 0);
+    patternDrawnBeside = true;
+    // The blend function the passes drawn here leave (see drawExtraPassesTogether).
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ++secondDisplayPasses;
+    return true;
 }
 
 void SpriteRendererWetOilBrush::renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height,
@@ -120,6 +320,9 @@ juce::String SpriteRendererWetOilBrush::threeTargetsVertexShader()
 
 bool SpriteRendererWetOilBrush::drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint offset)
 {
+    // Drawn already, on the second display, while the colour pass drew.
+    if (finishExtraPassesBeside())
+        return true;
     // The three passes each draw every dab with the same corners and blend it over their
     // own buffer; only the pattern's alpha blends differently (its own blend function).
     if (target == nullptr || list == nullptr || list->size() == 0 || eraseMode || ! hasHeightBuffer || ! hasReliefBuffer
@@ -131,16 +334,12 @@ bool SpriteRendererWetOilBrush::drawExtraPassesTogether (SxImageRgbaBytes* targe
         return false;
     if (threeTargetProgram != nullptr && ! threeTargetProgram->belongsToCurrentContext())
         threeTargetProgram.reset();
-    // The dabs' options (height and relief) and canvas values (height: strength; pattern: position).
-    DabStreamLayout layout;
-    layout.options = true;
-    layout.canvas = true;
     if (threeTargetProgram == nullptr)
     {
         threeTargetProgram = std::make_unique<GLProgram> (threeTargetsVertexShader(), threeTargetsShader());
         threeTargetProgram->addAttribute ("a_position");
         threeTargetProgram->addAttribute ("a_tex_coords");
-        addDabStreamAttributes (*threeTargetProgram, layout);
+        addDabStreamAttributes (*threeTargetProgram, threeTargetLayout());
         if (! threeTargetProgram->link())
         {
             threeTargetProgram.reset();   // reported by the program; the passes are drawn one by one
@@ -156,50 +355,73 @@ bool SpriteRendererWetOilBrush::drawExtraPassesTogether (SxImageRgbaBytes* targe
         return false;
     }
     // The buffers have the target's size and the dabs carry the tile offset, as in the colour pass.
-    glViewport (0, 0, target->width, target->height);
-    glEnable (GL_BLEND);
-    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    calls->blendFuncSeparatei (2, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    GLProgram& p = *threeTargetProgram;
-    p.use();
-    Matrix4 projection;
-    mat4Orthographic (&projection, 0.0f, (float) target->width, 0.0f, (float) target->height, -1024.0f, 1024.0f);
-    glUniformMatrix4fv (p.uniformIndex ("u_projection_mat"), 1, GL_FALSE, projection.m);
     sheets.uploadTextures (false);
-    glActiveTexture (GL_TEXTURE1);
-    glBindTexture (GL_TEXTURE_2D, normalTexture);
-    glUniform1i (p.uniformIndex ("u_normalTexture"), 1);
-    glActiveTexture (GL_TEXTURE3);
-    glBindTexture (GL_TEXTURE_2D, normalTexture);
-    glUniform1i (p.uniformIndex ("u_patternNormalTexture"), 3);
-    const bool withCanvasStrength = canvas != nullptr && canvasTexture != 0;
-    if (withCanvasStrength)
-    {
-        glActiveTexture (GL_TEXTURE2);
-        glBindTexture (GL_TEXTURE_2D, canvasTexture);
-        glUniform1i (p.uniformIndex ("u_canvasTexture"), 2);
-        glUniform2f (p.uniformIndex ("u_canvasTextureResolution"), (float) canvasWidth, (float) canvasHeight);
-        glUniform1f (p.uniformIndex ("u_canvasTextureScale"), canvasScale);
-        glUniform1f (p.uniformIndex ("u_canvasNormalStrength"), canvasNormalStrength);
-    }
-    glActiveTexture (GL_TEXTURE4);
-    glUniform1i (p.uniformIndex ("u_brushTexture"), 4);
-    glUniform1f (p.uniformIndex ("u_heightCrown"), std::clamp (heightCrown, 0.0f, 1.0f));
-    glUniform1f (p.uniformIndex ("u_depthFusion"), depthFusion);
-    glUniform1f (p.uniformIndex ("u_singleDabReliefFusion"), singleDabReliefFusion());
-    glUniform1f (p.uniformIndex ("u_docScale"), std::max (sizeScale, 0.001f));
-
-    drawDabs (*list, &sheets, p, layout, offset, [withCanvasStrength] (Sprite& dab, DabValues& values)
-    {
-        if (withCanvasStrength)
-            values.canvasStrength = dab.canvasStrength();
-    });
-    endDabDraw();
+    drawThreeTargetDabs (*threeTargetProgram, *list, sheets, *calls, target->width, target->height, offset, normalTexture,
+                         canvas != nullptr ? canvasTexture : 0u, threeTargetValues(), nullptr);
     // One blend function for every buffer again, the one the relief pass leaves.
     glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
     return true;
+}
+
+SpriteRendererWetOilBrush::ThreeTargetValues SpriteRendererWetOilBrush::threeTargetValues() const
+{
+    return { canvasWidth, canvasHeight, canvasScale, canvasNormalStrength, std::clamp (heightCrown, 0.0f, 1.0f), depthFusion,
+             singleDabReliefFusion(), std::max (sizeScale, 0.001f) };
+}
+
+void SpriteRendererWetOilBrush::drawThreeTargetDabs (GLProgram& p, SpriteList& list, SpriteSheetList& sheetList,
+                                                     const DrawBufferCalls& calls, int w, int h, const StrokePoint& offset,
+                                                     unsigned int normals, unsigned int canvasGrain,
+                                                     const ThreeTargetValues& values, DabStreamBuffers* buffers)
+{
+    glViewport (0, 0, w, h);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    calls.blendFuncSeparatei (2, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    p.use();
+    Matrix4 projection;
+    mat4Orthographic (&projection, 0.0f, (float) w, 0.0f, (float) h, -1024.0f, 1024.0f);
+    glUniformMatrix4fv (p.uniformIndex ("u_projection_mat"), 1, GL_FALSE, projection.m);
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_2D, normals);
+    glUniform1i (p.uniformIndex ("u_normalTexture"), 1);
+    glActiveTexture (GL_TEXTURE3);
+    glBindTexture (GL_TEXTURE_2D, normals);
+    glUniform1i (p.uniformIndex ("u_patternNormalTexture"), 3);
+    const bool withCanvasStrength = canvasGrain != 0;
+    if (withCanvasStrength)
+    {
+        glActiveTexture (GL_TEXTURE2);
+        glBindTexture (GL_TEXTURE_2D, canvasGrain);
+        glUniform1i (p.uniformIndex ("u_canvasTexture"), 2);
+        glUniform2f (p.uniformIndex ("u_canvasTextureResolution"), (float) values.canvasWidth, (float) values.canvasHeight);
+        glUniform1f (p.uniformIndex ("u_canvasTextureScale"), values.canvasScale);
+        glUniform1f (p.uniformIndex ("u_canvasNormalStrength"), values.canvasNormalStrength);
+    }
+    glActiveTexture (GL_TEXTURE4);
+    glUniform1i (p.uniformIndex ("u_brushTexture"), 4);
+    glUniform1f (p.uniformIndex ("u_heightCrown"), values.heightCrown);
+    glUniform1f (p.uniformIndex ("u_depthFusion"), values.depthFusion);
+    glUniform1f (p.uniformIndex ("u_singleDabReliefFusion"), values.singleDabFusion);
+    glUniform1f (p.uniformIndex ("u_docScale"), values.docScale);
+
+    drawDabs (list, &sheetList, p, threeTargetLayout(), offset, [withCanvasStrength] (Sprite& dab, DabValues& dabValues)
+    {
+        if (withCanvasStrength)
+            dabValues.canvasStrength = dab.canvasStrength();
+    }, 0, {}, nullptr, buffers);
+    endDabDraw();
+}
+
+SpriteRenderer::DabStreamLayout SpriteRendererWetOilBrush::threeTargetLayout()
+{
+    // The dabs' options (height and relief) and canvas values (height: strength; pattern: position).
+    DabStreamLayout layout;
+    layout.options = true;
+    layout.canvas = true;
+    return layout;
 }
 
 bool SpriteRendererWetOilBrush::ensureThreeTargetFramebuffer (const DrawBufferCalls& calls)
@@ -252,6 +474,9 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (target, fresh, uniforms);
     preparePatternTarget (fresh, target);
+    // A fresh pass clears the height, relief and pattern buffers (those it has).
+    if (fresh)
+        extraBuffersCleared = true;
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 
     if (! wetCanvasReady || wetCanvasWidth != target.width || wetCanvasHeight != target.height)
@@ -663,6 +888,7 @@ void SpriteRendererWetOilBrush::releasePatternTarget()
     deleteFramebufferName (patternFramebuffer);
     deleteTextureName (patternTexture);
     patternWidthPixels = patternHeightPixels = 0;
+    patternDrawnBeside = false;
 }
 
 void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset)
@@ -723,6 +949,7 @@ void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, Spr
 }
 
 //==============================================================================
+
 void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect& rect)
 {
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
@@ -930,8 +1157,10 @@ bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int
 
 bool SpriteRendererWetOilBrush::patternPresent() const
 {
-    // The pattern is there once a pass that draws it has its program.
-    return patternEnabled && patternTexture != 0 && (patternProgram != nullptr || threeTargetProgram != nullptr);
+    // The pattern is there once a pass that draws it has its program, or once the second
+    // display drew it.
+    return patternEnabled && patternTexture != 0
+        && (patternProgram != nullptr || threeTargetProgram != nullptr || patternDrawnBeside);
 }
 
 juce::String SpriteRendererWetOilBrush::crossBleedShader (bool withPattern) const

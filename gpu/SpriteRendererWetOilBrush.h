@@ -5,6 +5,7 @@
 
 #include "core/system/SxSmartPtr.h"
 
+#include <thread>
 #include <vector>
 
 struct DrawBufferCalls;
@@ -97,6 +98,14 @@ public:
     int getWetCanvasRefreshCount() const noexcept          { return refreshCount; }
     /** The dither-hash texture the dab text fetches from (0 when it works the hash out). */
     unsigned int getDitherHashTexture() const noexcept     { return ditherHash.texture(); }
+    /** Number of passes whose height, relief and pattern were drawn on the second display
+        (see SecondGLDisplayContext) beside the colour pass (for tests and profiling). */
+    int getSecondDisplayPassCount() const noexcept         { return secondDisplayPasses; }
+    /** True when the height, relief and pattern passes may be drawn on the second display
+        while the colour pass draws; false draws them after it, here. By default true on a
+        machine of four processors or more: with fewer, hardly any is idle beside the
+        colour pass, and the passes would only add their uploads and reading back. */
+    bool extraPassesBesideColour = std::thread::hardware_concurrency() >= 4;
 
     //==============================================================================
     float wetness = 0.0f;                  ///< global pickup strength
@@ -145,6 +154,9 @@ public:
                            int width, int height, float amount, bool normalMap);
 
 protected:
+    /** Starts the height, relief and pattern passes on the second display when they can
+        run there (see startExtraPassesBeside), then the base's. */
+    void prepareDabBatch (SpriteList& list) override;
     // The colour, height, relief and pattern passes all weigh what they draw by the
     // brush's alpha and blend it over: where the brush is 0, every buffer keeps its pixel.
     bool trimsDabQuads() const override { return true; }
@@ -208,6 +220,43 @@ private:
     static void copyFramebufferRect (const PixelRect& rect);
     /** Replaces every two boxes by their bounding box while it is no larger than both together. */
     static void mergeOverlappingBoxes (std::vector<PixelRect>& boxes);
+
+    /** The height, relief and pattern passes of the colour pass about to be drawn, on a
+        thread of their own with the second display's context, beside it: only while the
+        three buffers hold what a fresh pass cleared them to, which the thread's buffers
+        start from; drawExtraPassesTogether then takes their bytes. */
+    void startExtraPassesBeside (SpriteList& list);
+    /** The values the height, relief and pattern text reads besides the dabs'. */
+    struct ThreeTargetValues
+    {
+        int canvasWidth, canvasHeight;
+        float canvasScale, canvasNormalStrength, heightCrown, depthFusion, singleDabFusion, docScale;
+    };
+    ThreeTargetValues threeTargetValues() const;
+    /** The dab stream of the height, relief and pattern text. */
+    static DabStreamLayout threeTargetLayout();
+    /** Draws the dabs into the three buffers of the framebuffer bound (w x h) with the
+        program of the three targets, its units, values and blending set here: the normal
+        frames on units 1 and 3, the canvas grain (when not 0) on unit 2, the atlases of the
+        list given on unit 4. On the shared context or the second display's (with buffers
+        of its own). */
+    void drawThreeTargetDabs (GLProgram& p, SpriteList& list, SpriteSheetList& sheetList, const DrawBufferCalls& calls, int w,
+                              int h, const StrokePoint& offset, unsigned int normals, unsigned int canvasGrain,
+                              const ThreeTargetValues& values, DabStreamBuffers* buffers);
+    /** Waits for those passes; true when they drew, their bytes then in the buffers. */
+    bool finishExtraPassesBeside();
+    /** What the thread read back of its three buffers (bytes R, G, B, A, rows from the bottom). */
+    struct BesideResult
+    {
+        bool drawn = false;
+        std::vector<uint8_t> height, relief, pattern;
+    };
+    std::thread besideWorker;
+    BesideResult besideResult;
+    bool drawingTile = false;           // inside renderTile: the extra passes follow the colour pass
+    bool extraBuffersCleared = false;   // the three buffers hold what the fresh pass cleared them to
+    int secondDisplayPasses = 0;
+    bool patternDrawnBeside = false;    // the second display drew the pattern buffer
 
     SxRef<SxImageRgbaBytes> tensorImage, gatingImage, stripeImage;
     unsigned int tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;

@@ -482,6 +482,17 @@ bool SpriteSheet::drawnPartOf (const Sprite& dab, std::array<float, 4>& part) co
     return true;
 }
 
+void SpriteSheet::measureDrawnParts() const
+{
+    std::array<float, 4> part;
+    for (int i = 0; i < (int) frames.size(); ++i)
+    {
+        Sprite probe;
+        probe.setSheetFrame (*this, i);
+        drawnPartOf (probe, part);
+    }
+}
+
 StrokePoint SpriteSheet::dabSizeForFrame (int i, const StrokePoint& requested) const
 {
     const SpriteFrame& f = frame (i);

@@ -130,6 +130,9 @@ public:
         (the whole quad) unless the dab shows frame dab.frameIndex of this picture as
         setFrameTexCoords gives it, upright. Not thread-safe: measures a frame on first use. */
     bool drawnPartOf (const Sprite& dab, std::array<float, 4>& part) const;
+    /** Measures every frame for drawnPartOf now: later calls only read, from any thread,
+        until the frames or the picture change. */
+    void measureDrawnParts() const;
 
     /** The picture; null until set. */
     SxImageRgbaBytes* getImage() const noexcept    { return image; }

@@ -62,7 +62,7 @@ void SpriteSheetList::uploadTextures (bool recreate, Channels channels)
     if (! recreate && (textures.empty() || holdsChannels (uploadedChannels, channels)))
     {
         for (size_t j = 0; j < sheets.size(); ++j)
-            if (sheets[j] != nullptr && j < textures.size())
+            if (sheets[j] != nullptr && j < textures.size() && tellsSheetsTheirTextures)
                 sheets[j]->textureId = textures[j];
         boundSheet = -1;
         return;
@@ -81,7 +81,8 @@ void SpriteSheetList::uploadTextures (bool recreate, Channels channels)
         textures.push_back (texture);
         if (sheet == nullptr)
             continue;
-        sheet->textureId = texture;
+        if (tellsSheetsTheirTextures)
+            sheet->textureId = texture;
 
         glBindTexture (GL_TEXTURE_2D, texture);
         setLinearClampSampling();

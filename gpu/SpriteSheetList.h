@@ -61,6 +61,10 @@ public:
     /** True after equalizeSheetSizes. */
     bool sizesEqualised = false;
 
+    /** False for a list that uploads the atlases for a context of its own on another
+        thread: its uploads leave the atlases' textureId alone. */
+    bool tellsSheetsTheirTextures = true;
+
     /** The texture names, one per atlas after a recreating upload. */
     const std::vector<unsigned int>& getTextures() const noexcept { return textures; }
 

@@ -4,6 +4,7 @@
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageFilter.h"
 #include "gpu/ShaderText.h"
+#include "gpu/SecondGLDisplayContext.h"
 #include "gpu/SpriteRendererWetOilBrush.h"
 
 #include "GpuTestSupport.h"
@@ -12,6 +13,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -910,13 +912,25 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
         // The normal atlas is laid out like the brush atlas (the renderers take it over).
         PassesTogether together (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
                                  0.0f, kWhiteLight);
+        PassesTogether here (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
+                             0.0f, kWhiteLight);
+        together.extraPassesBesideColour = true;   // whatever the machine's processors
+        here.extraPassesBesideColour = false;
         OnePassEach apart (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
                            0.0f, kWhiteLight);
-        const Buffers one = paint (together, offset), each = paint (apart, offset);
+        const Buffers one = paint (together, offset), each = paint (apart, offset), shared = paint (here, offset);
         EXPECT_EQ (together.drawnTogether, 1);
-        EXPECT_EQ (maxByteDifference (*one.height, *each.height), 0) << "height";
-        EXPECT_EQ (maxByteDifference (*one.relief, *each.relief), 0) << "relief";
-        EXPECT_EQ (maxByteDifference (*one.pattern, *each.pattern), 0) << "pattern";
+        EXPECT_EQ (here.drawnTogether, 1);
+        // Drawn on the second display beside the colour pass where there is one, on the
+        // shared context when told not to.
+        EXPECT_EQ (together.getSecondDisplayPassCount(), SecondGLDisplayContext::isAvailable() ? 1 : 0);
+        EXPECT_EQ (here.getSecondDisplayPassCount(), 0);
+        for (const Buffers* b : { &each, &shared })
+        {
+            EXPECT_EQ (maxByteDifference (*one.height, *b->height), 0) << "height";
+            EXPECT_EQ (maxByteDifference (*one.relief, *b->relief), 0) << "relief";
+            EXPECT_EQ (maxByteDifference (*one.pattern, *b->pattern), 0) << "pattern";
+        }
         // Something was drawn into each of them.
         const auto blank = makeImage (w, h, 0);
         EXPECT_GT (maxByteDifference (*one.relief, *blank), 50);
@@ -929,6 +943,48 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
                           kWhiteLight);
     EXPECT_EQ (maxByteDifference (*litWithField (lit, *atlas, 0.5f), *litWithField (litApart, *atlas, 0.5f)), 0);
     EXPECT_EQ (lit.drawnTogether, 1);
+}
+
+TEST_F (WetOilRendererTest, ExtraPassesDrawnBesideOnlyOverFreshlyClearedBuffers)
+{
+    // The second display's buffers start cleared: a pass that draws over what an earlier
+    // pass left in the height, relief and pattern buffers draws them on the shared
+    // context, and every buffer ends as a renderer that never uses the second display
+    // leaves it.
+    const int w = 120, h = 90;
+    auto canvas = makeGrainCanvas();
+    const auto paintTwice = [&] (SpriteRendererWetOilBrush& r)
+    {
+        r.patternEnabled = true;
+        r.setCrossBleedAndStreak (0.5f, 0.2f);
+        r.castShadowStrength = 0.6f;
+        r.depthFusion = 0.7f;
+        SpriteList first, second;
+        addDabChains (first, *atlas, w, h);
+        addDabField (second, *atlas, w, h, 40, 30, 20);
+        auto target = makeImage (w, h, 0);
+        PixelRect dirty = PixelRect::ofSize (w, h);
+        r.renderTile (target.get(), &first, true, nullptr, dirty, true, false, false, {});
+        const int afterFirst = r.getSecondDisplayPassCount();
+        r.renderTile (target.get(), &second, true, nullptr, dirty, false, false, false, {});
+        EXPECT_EQ (r.getSecondDisplayPassCount(), afterFirst) << "the second pass draws over the first one's buffers";
+        std::array<SxRef<SxImageRgbaBytes>, 4> b { std::move (target), makeImage (w, h, 0), makeImage (w, h, 0), makeImage (w, h, 0) };
+        readTextureIntoImageRaw (0, r.getHeightTexture(), *b[1]);
+        readTextureIntoImageRaw (0, r.getReliefTexture(), *b[2]);
+        readTextureIntoImageRaw (0, r.getPatternTexture(), *b[3]);
+        return b;
+    };
+    SpriteRendererWetOilBrush beside (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                      0.3f, 0.0f, kWhiteLight);
+    SpriteRendererWetOilBrush here (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
+                                    0.3f, 0.0f, kWhiteLight);
+    beside.extraPassesBesideColour = true;
+    here.extraPassesBesideColour = false;
+    const auto drawnBeside = paintTwice (beside), drawnHere = paintTwice (here);
+    EXPECT_EQ (beside.getSecondDisplayPassCount(), SecondGLDisplayContext::isAvailable() ? 1 : 0);
+    const char* names[4] = { "colour", "height", "relief", "pattern" };
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ (maxByteDifference (*drawnBeside[(size_t) k], *drawnHere[(size_t) k]), 0) << names[k];
 }
 
 TEST_F (WetOilRendererTest, WetPaintLandsWhereTheDualPassRendererPutsIt)
