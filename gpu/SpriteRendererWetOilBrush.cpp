@@ -14,6 +14,7 @@
 #include "core/geometry/VectorMath.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/HeapWarmth.h"
 
 #include <GLES2/gl2.h>
 
@@ -236,8 +237,10 @@ void SpriteRendererWetOilBrush::startExtraPassesBeside (SpriteList& list)
     {
         besideWorker = std::thread ([this, work, job]
         {
-            // Its binning, too, takes only time the colour pass leaves idle.
+            // Its binning, too, takes only time the colour pass leaves idle, and so does
+            // the faulting in of its textures' memory.
             SecondGLDisplayContext::lowerThisThreadsPriority();
+            HeapWarmth::setEnabledOnThisThread (false);
             try
             {
                 besideResult = work (job);

@@ -9,6 +9,7 @@
 namespace
 {
     std::atomic<bool> enabled { false };
+    thread_local bool offOnThisThread = false;
     constexpr std::size_t kPage = 4096;
 }
 
@@ -19,12 +20,17 @@ void HeapWarmth::enable() noexcept
 
 bool HeapWarmth::isEnabled() noexcept
 {
-    return enabled;
+    return enabled && ! offOnThisThread;
+}
+
+void HeapWarmth::setEnabledOnThisThread (bool on) noexcept
+{
+    offOnThisThread = ! on;
 }
 
 void HeapWarmth::warm (std::size_t bytes) noexcept
 {
-    if (! enabled || bytes < kPage)
+    if (! isEnabled() || bytes < kPage)
         return;
     auto* block = static_cast<volatile std::uint8_t*> (std::malloc (bytes));
     if (block == nullptr)

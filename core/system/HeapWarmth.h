@@ -16,8 +16,13 @@ namespace HeapWarmth
         hands none back to the system. */
     void enable() noexcept;
 
-    /** Whether warm does anything. */
+    /** Whether warm does anything on the calling thread. */
     bool isEnabled() noexcept;
+
+    /** Turns warm off (or on again) for the calling thread alone. A thread of the lowest
+        priority, drawing in the time other passes leave idle, faults its own pages in
+        that time rather than hand them to every processor ahead of those passes. */
+    void setEnabledOnThisThread (bool on) noexcept;
 
     /** Allocates a block of the bytes, touches each of its pages in row bands over the
         processors and frees it, so that the next allocations of as many bytes find

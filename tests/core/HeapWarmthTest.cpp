@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
@@ -46,6 +47,21 @@ TEST (HeapWarmth, NextAllocationOfItsSizeFindsItsPagesFaultedIn)
     const auto page = (std::size_t) sysconf (_SC_PAGESIZE);
     EXPECT_GE (residentPages (block, bytes), bytes / page - 2) << "the block's pages were not touched ahead";
     std::free (block);
+
+    // Off on one thread: warm leaves the pages of a block larger than any before alone
+    // there, and still works on the others.
+    std::thread ([page]
+    {
+        HeapWarmth::setEnabledOnThisThread (false);
+        EXPECT_FALSE (HeapWarmth::isEnabled());
+        constexpr std::size_t larger = 64u << 20;
+        HeapWarmth::warm (larger);
+        void* fresh = std::malloc (larger);
+        ASSERT_NE (fresh, nullptr);
+        EXPECT_LT (residentPages (fresh, larger), larger / page / 2) << "warmed on a thread where it is off";
+        std::free (fresh);
+    }).join();
+    EXPECT_TRUE (HeapWarmth::isEnabled());
 
     // Nothing to warm, or more than can be had: no harm.
     HeapWarmth::warm (0);
