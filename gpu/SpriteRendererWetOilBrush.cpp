@@ -733,9 +733,11 @@ bool SpriteRendererWetOilBrush::quadsMeet (const DabQuad& a, const DabQuad& b)
     // Separating axes: the quads are apart when, along the normal of an edge of either,
     // they lie further apart than the margin. A dab draws the pixels whose centres its
     // quad holds and picks up at those pixels (the canvas texel of the pixel itself),
-    // so two dabs further apart than that share no pixel. Quads with a corner that is
-    // no finite number always meet.
-    constexpr float margin = 3.0f;
+    // so two dabs that share a pixel overlap; the GL moves a corner by no more than a
+    // 256th of a pixel, and a pixel of margin holds that many times over. (Each pixel
+    // more of margin makes the rounds a few more: three cost 70 rounds in 2,150 of a
+    // 12 MP painting.) Quads with a corner that is no finite number always meet.
+    constexpr float margin = 1.0f;
     for (const DabQuad* quad : { &a, &b })
         for (int k = 0; k < 4; ++k)
             if (! (std::isfinite (quad->x[k]) && std::isfinite (quad->y[k])))
