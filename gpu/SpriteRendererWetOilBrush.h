@@ -4,6 +4,7 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
 #include "core/system/SxSmartPtr.h"
+#include "core/system/SystemHelpers.h"
 
 #include <thread>
 #include <vector>
@@ -102,10 +103,10 @@ public:
         (see SecondGLDisplayContext) beside the colour pass (for tests and profiling). */
     int getSecondDisplayPassCount() const noexcept         { return secondDisplayPasses; }
     /** True when the height, relief and pattern passes may be drawn on the second display
-        while the colour pass draws; false draws them after it, here. By default true on a
-        machine of four processors or more: with fewer, hardly any is idle beside the
-        colour pass, and the passes would only add their uploads and reading back. */
-    bool extraPassesBesideColour = std::thread::hardware_concurrency() >= 4;
+        while the colour pass draws; false draws them after it, here. By default true where
+        the process may run on four processors or more: with fewer, hardly any is idle
+        beside the colour pass, and the passes would only add their uploads and reading back. */
+    bool extraPassesBesideColour = getCachedCpuCount() >= 4;
 
     //==============================================================================
     float wetness = 0.0f;                  ///< global pickup strength
