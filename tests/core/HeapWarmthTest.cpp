@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,9 +32,11 @@ namespace
 
 TEST (HeapWarmth, NextAllocationOfItsSizeFindsItsPagesFaultedIn)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator holds freed blocks back";
-#else
+    // The address sanitizer's allocator holds freed blocks back and hands out blocks of its
+    // own making; its runtime is there even where this file was compiled without it.
+    if (dlsym (RTLD_DEFAULT, "__asan_init") != nullptr)
+        GTEST_SKIP() << "the sanitizer's allocator holds freed blocks back";
+#if ! defined(__SANITIZE_ADDRESS__)
     // As a one-photo run sets the allocator up: every block from the heap, none handed back.
     mallopt (M_MMAP_MAX, 0);
     mallopt (M_TRIM_THRESHOLD, 1 << 30);
