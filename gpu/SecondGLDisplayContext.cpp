@@ -123,9 +123,9 @@ bool SecondGLDisplayContext::makeContext()
 
 void SecondGLDisplayContext::lowerThisThreadsPriority()
 {
-    // The lowest nice value, for this thread alone (and the threads it starts). An idle
-    // scheduling class would serve too in theory, but its threads, starved between the
-    // other display's many small scenes, cost the kernel more than they draw.
+    // The highest nice value (the lowest priority), for this thread alone and the threads
+    // it starts. The idle scheduling class would go further, but its threads, starved
+    // between the other display's many small scenes, cost the kernel more than they draw.
     setpriority (PRIO_PROCESS, 0, 19);
 }
 
