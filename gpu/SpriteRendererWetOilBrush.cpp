@@ -203,12 +203,13 @@ void SpriteRendererWetOilBrush::startExtraPassesBeside (SpriteList& list)
                 // Each buffer goes once read back: its memory serves the next one's bytes.
                 glBindFramebuffer (GL_FRAMEBUFFER, single[0]);
                 deleteFramebufferName (together);
-                std::vector<uint8_t>* outputs[3] = { &result.height, &result.relief, &result.pattern };
+                std::unique_ptr<uint8_t[]>* outputs[3] = { &result.height, &result.relief, &result.pattern };
+                result.bytes = (size_t) job.w * (size_t) job.h * 4;
                 for (int k = 0; k < 3; ++k)
                 {
-                    outputs[k]->resize ((size_t) job.w * (size_t) job.h * 4);
+                    outputs[k]->reset (new uint8_t[result.bytes]);
                     glBindFramebuffer (GL_FRAMEBUFFER, single[k]);
-                    glReadPixels (0, 0, job.w, job.h, GL_RGBA, GL_UNSIGNED_BYTE, outputs[k]->data());
+                    glReadPixels (0, 0, job.w, job.h, GL_RGBA, GL_UNSIGNED_BYTE, outputs[k]->get());
                     glBindFramebuffer (GL_FRAMEBUFFER, 0);
                     deleteFramebufferName (single[k]);
                     deleteTextureName (textures[k]);
@@ -264,17 +265,17 @@ bool SpriteRendererWetOilBrush::finishExtraPassesBeside()
     besideWorker.join();
     const BesideResult result = std::exchange (besideResult, BesideResult());
     const size_t bytes = (size_t) reliefWidth * (size_t) reliefHeight * 4;
-    if (! result.drawn || result.height.size() != bytes || result.relief.size() != bytes || result.pattern.size() != bytes)
+    if (! result.drawn || result.bytes != bytes || result.height == nullptr || result.relief == nullptr || result.pattern == nullptr)
         return false;
     const ScopedGLContext gl;
     glActiveTexture (GL_TEXTURE0);
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-    const std::pair<unsigned int, const std::vector<uint8_t>*> uploads[3] = {
+    const std::pair<unsigned int, const std::unique_ptr<uint8_t[]>*> uploads[3] = {
         { heightTextureName, &result.height }, { reliefTextureName, &result.relief }, { patternTexture, &result.pattern } };
     for (const auto& [texture, data] : uploads)
     {
         glBindTexture (GL_TEXTURE_2D, texture);
-        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, reliefWidth, reliefHeight, GL_RGBA, GL_UNSIGNED_BYTE, data->data());
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, reliefWidth, reliefHeight, GL_RGBA, GL_UNSIGNED_BYTE, data->get());
     }
     glBindTexture (GL_TEXTURE_2D, 0);
     patternDrawnBeside = true;

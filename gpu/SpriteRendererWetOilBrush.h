@@ -6,6 +6,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "core/system/SystemHelpers.h"
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -246,11 +247,13 @@ private:
                               const ThreeTargetValues& values, DabStreamBuffers* buffers);
     /** Waits for those passes; true when they drew, their bytes then in the buffers. */
     bool finishExtraPassesBeside();
-    /** What the thread read back of its three buffers (bytes R, G, B, A, rows from the bottom). */
+    /** What the thread read back of its three buffers (bytes R, G, B, A, rows from the
+        bottom): bytes each, left as the reading back fills them, without clearing first. */
     struct BesideResult
     {
         bool drawn = false;
-        std::vector<uint8_t> height, relief, pattern;
+        size_t bytes = 0;
+        std::unique_ptr<uint8_t[]> height, relief, pattern;
     };
     std::thread besideWorker;
     BesideResult besideResult;
