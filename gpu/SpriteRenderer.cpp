@@ -32,7 +32,7 @@ namespace
     struct StreamOffsets
     {
         static constexpr int position = 0, texCoords = 2, colour1 = 4, opacity = 5;
-        int colour2 = -1, canvas = -1, options = -1, fade = -1, stride = 6;
+        int colour2 = -1, canvas = -1, options = -1, fade = -1, batch = -1, stride = 6;
 
         template <typename Layout>
         explicit StreamOffsets (const Layout& layout)
@@ -41,6 +41,7 @@ namespace
             if (layout.canvas)  { canvas = stride;  stride += 3; }
             if (layout.options) { options = stride; stride += 3; }
             if (layout.fade)    { fade = stride;    stride += 2; }
+            if (layout.batch)   { batch = stride;   stride += 1; }
         }
     };
 
@@ -426,6 +427,7 @@ void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout
     if (layout.canvas)  p.addAttribute ("a_canvas");
     if (layout.options) p.addAttribute ("a_options");
     if (layout.fade)    p.addAttribute ("a_fade1_coords");
+    if (layout.batch)   p.addAttribute ("a_batch");
 }
 
 std::array<float, 4> SpriteRenderer::localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy,
@@ -543,6 +545,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
                 v[at.fade] = dabValues.fade1[(size_t) (2 * k)];
                 v[at.fade + 1] = dabValues.fade1[(size_t) (2 * k + 1)];
             }
+            if (at.batch >= 0)
+                v[at.batch] = (float) (layout.batchLength > 0 ? d / layout.batchLength + 1 : 1);
         }
     }
     if (buffers != nullptr)
@@ -602,6 +606,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         { at.canvas >= 0 ? prog.attributeIndex ("a_canvas") : -1, 3, GL_FLOAT, GL_FALSE, at.canvas },
         { at.options >= 0 ? prog.attributeIndex ("a_options") : -1, 3, GL_FLOAT, GL_FALSE, at.options },
         { at.fade >= 0 ? prog.attributeIndex ("a_fade1_coords") : -1, 2, GL_FLOAT, GL_FALSE, at.fade },
+        { at.batch >= 0 ? prog.attributeIndex ("a_batch") : -1, 1, GL_FLOAT, GL_FALSE, at.batch },
     };
     for (const auto& a : attributes)
         if (a.index >= 0)
@@ -889,6 +894,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     drawDabs (*list, withDefaultBrush ? nullptr : &sheets, *prog, dabStreamLayout(), tileOffset,
               [this] (Sprite& dab, DabValues& values) { writeDabValues (dab, values); }, batchLength,
               [this, list] (int first, int end) { colourBatchDrawn (*list, first, end); }, ordered ? &order : nullptr);
+    dabsDrawn();
     endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 

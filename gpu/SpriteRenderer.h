@@ -165,6 +165,8 @@ protected:
         bool canvas = false;    ///< "a_canvas": canvas strength, canvas offset x, y
         bool options = false;   ///< "a_options": the dab's three options
         bool fade = false;      ///< "a_fade1_coords": the dab's texture coordinates in the fade atlas
+        bool batch = false;     ///< "a_batch": the dab's batch number, 1 + its place in the list / batchLength
+        int batchLength = 0;    ///< with batch: the dabs of a batch (0: the whole list is batch 1)
     };
 
     /** The values of one dab that come from its renderer rather than from the dab's own
@@ -256,6 +258,9 @@ protected:
     /** Called in the colour pass after the dabs first to end - 1 are drawn, for every batch
         of colourBatchLength dabs (the last one may be shorter); nothing by default. */
     virtual void colourBatchDrawn (SpriteList& list, int first, int end) {}
+    /** Called once the pass has drawn its dabs (after the last colourBatchDrawn), before
+        the framebuffer is read; nothing by default. */
+    virtual void dabsDrawn() {}
     /** Asked once per colour pass with batches (after colourBatchLength): fills the order
         in which the pass draws the dabs (every list index once, by drawing place) and
         returns true, or returns false for list order (the default). colourBatchDrawn then

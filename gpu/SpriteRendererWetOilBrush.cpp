@@ -80,6 +80,9 @@ void SpriteRendererWetOilBrush::renderTile (SxImageRgbaBytes* target, SpriteList
 {
     eraseMode = erase;
     tileOffset = offset;
+    // A batch number is a float of the stream and three bytes of the marks: a list with
+    // more dabs than numbers is drawn with the wet canvas.
+    listFitsBatchNumbers = list == nullptr || list->size() < (1 << 24) - 1;
     // The passes started on the second display are waited for on every way out: they
     // read the list.
     struct TileScope
@@ -105,6 +108,26 @@ void SpriteRendererWetOilBrush::renderTile (SxImageRgbaBytes* target, SpriteList
 void SpriteRendererWetOilBrush::prepareDabBatch (SpriteList& list)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::prepareDabBatch (list);
+    // Where the dabs read the framebuffer, the pass's batches (one for a pass without
+    // refreshes) are numbered in the stream.
+    detachFetchedWetPaint();
+    const int interval = refreshInterval();
+    fetchedBatchLength = interval;
+    if (list.size() > 0 && batchMarkTexture != 0 && passFetches)
+    {
+        attachFetchedWetPaint();
+        // The refreshes a wet canvas would have taken: every whole batch with an area.
+        for (int first = 0; interval > 0 && first + interval <= list.size(); first += interval)
+        {
+            collectDabBoxes (list, first, first + interval, batchBoxes);
+            PixelRect touched = PixelRect::unset();
+            for (const auto& box : batchBoxes)
+                touched.unionWith (box);
+            if (! touched.isUnset() && (int) (touched.right - touched.left + 1.0f) >= 1
+                 && (int) (touched.bottom - touched.top + 1.0f) >= 1)
+                ++refreshCount;
+        }
+    }
     if (drawingTile)
         startExtraPassesBeside (list);
 }
@@ -469,7 +492,11 @@ juce::String SpriteRendererWetOilBrush::fragmentShader() const
     // dither hash comes from its texture, drawn here for the pass's size, where the GL
     // can draw one.
     const unsigned int hash = ditherHash.ensure ((int) targetSize.x, (int) targetSize.y);
-    return DitherHashTexture::defineFor (hash) + SpriteShaderBlocks::prelude()
+    const juce::String fetched = fetchesWetPaint() ? "#extension GL_EXT_shader_framebuffer_fetch : require\n"
+                                                     "#extension GL_EXT_draw_buffers : require\n"
+                                                     "#define WET_PAINT_FETCHED\n"
+                                                   : "";
+    return fetched + DitherHashTexture::defineFor (hash) + SpriteShaderBlocks::prelude()
          + SpriteShaderBlocks::spillFunction (paintedSteps().spill) + shaderFile ("Sprite/DitherHash.glsl")
          + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
 }
@@ -483,9 +510,14 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
         extraBuffersCleared = true;
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 
-    if (! wetCanvasReady || wetCanvasWidth != target.width || wetCanvasHeight != target.height)
+    const bool fetched = fetchesWetPaint();
+    if (! wetCanvasReady || wetCanvasWidth != target.width || wetCanvasHeight != target.height
+         || fetched != (batchMarkTexture != 0))
     {
         deleteTextureName (wetCanvasTexture);
+        deleteTextureName (batchMarkTexture);
+        if (fetched)
+            batchMarkTexture = makeTexture (7, target.width, target.height, nullptr);
         wetCanvasTexture = makeTexture (7, target.width, target.height, nullptr);
         // The dabs fetch the canvas at their pixel's centre, where a filtered fetch
         // gives the texel itself: the nearest one gives the same bytes for less work.
@@ -500,25 +532,119 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
         glActiveTexture (GL_TEXTURE7);
         glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
     }
-    // The wet canvas starts as what the framebuffer holds at the start of the pass.
-    glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.width, target.height);
+    // The wet canvas starts as what the framebuffer holds at the start of the pass; where
+    // the dabs read the framebuffer itself, the kept paint is only read where a batch
+    // marked its pixel (see prepareDabBatch).
+    if (! fetched)
+        glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, target.width, target.height);
     pendingBoxes.clear();
     drawnBatches.clear();
     roundEnds.clear();
+    passFetches = fetched && program != nullptr;
     if (program != nullptr)
     {
-        glUniform1i (program->uniformIndex ("u_wetCanvas"), 7);
+        if (fetched)
+        {
+            if (byteValueTexture == 0)
+            {
+                std::vector<uint8_t> bytes (256 * 256 * 4);
+                for (size_t j = 0; j < 256; ++j)
+                    for (size_t i = 0; i < 256; ++i)
+                    {
+                        uint8_t* texel = bytes.data() + (j * 256 + i) * 4;
+                        texel[0] = texel[2] = (uint8_t) i;
+                        texel[1] = texel[3] = (uint8_t) j;
+                    }
+                byteValueTexture = makeTexture (7, 256, 256, bytes.data());
+                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            }
+            glActiveTexture (GL_TEXTURE7);
+            glBindTexture (GL_TEXTURE_2D, byteValueTexture);
+            glUniform1i (program->uniformIndex ("u_byteValues"), 7);
+        }
+        else
+            glUniform1i (program->uniformIndex ("u_wetCanvas"), 7);
         glUniform1f (program->uniformIndex ("u_wetness"), wetness);
         ditherHash.bind (*program);
     }
     glActiveTexture (GL_TEXTURE4);
 }
 
-int SpriteRendererWetOilBrush::colourBatchLength() const
+bool SpriteRendererWetOilBrush::fetchesWetPaint() const
+{
+    return fetchWetPaint && listFitsBatchNumbers && currentContextHasExtension ("GL_EXT_shader_framebuffer_fetch") && drawBufferCalls (3) != nullptr;
+}
+
+void SpriteRendererWetOilBrush::attachFetchedWetPaint()
+{
+    const DrawBufferCalls* calls = drawBufferCalls (3);
+    if (calls == nullptr || wetCanvasTexture == 0 || batchMarkTexture == 0)
+        return;
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 1, GL_TEXTURE_2D, wetCanvasTexture, 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 2, GL_TEXTURE_2D, batchMarkTexture, 0);
+    // No pixel is marked yet: batch numbers start at 1.
+    const unsigned int marksOnly[3] = { GL_NONE, GL_NONE, GL_COLOR_ATTACHMENT0 + 2 };
+    calls->drawBuffers (3, marksOnly);
+    GLfloat clearColour[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    glGetFloatv (GL_COLOR_CLEAR_VALUE, clearColour);
+    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+    glClearColor (clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    const unsigned int all[3] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2 };
+    calls->drawBuffers (3, all);
+    // The kept paint and the marks are written as they are; the painting blends as set.
+    for (unsigned int buffer : { 1u, 2u })
+        calls->blendFuncSeparatei (buffer, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    wetPaintAttached = true;
+}
+
+void SpriteRendererWetOilBrush::dabsDrawn()
+{
+    detachFetchedWetPaint();
+}
+
+void SpriteRendererWetOilBrush::detachFetchedWetPaint()
+{
+    if (! wetPaintAttached)
+        return;
+    wetPaintAttached = false;
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    if (const DrawBufferCalls* calls = drawBufferCalls (3))
+    {
+        const unsigned int first = GL_COLOR_ATTACHMENT0;
+        calls->drawBuffers (1, &first);
+    }
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 1, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 2, GL_TEXTURE_2D, 0, 0);
+}
+
+int SpriteRendererWetOilBrush::refreshInterval() const
 {
     if (! wetCanvasReady || (wetness <= 0.001f && ! alwaysRefreshWetCanvas))
         return 0;
     return std::max (wetCanvasRefreshInterval, 1);
+}
+
+int SpriteRendererWetOilBrush::colourBatchLength() const
+{
+    // Dabs that read the framebuffer carry their batch's number: the list is drawn in one go.
+    return wetPaintAttached ? 0 : refreshInterval();
+}
+
+SpriteRenderer::DabStreamLayout SpriteRendererWetOilBrush::dabStreamLayout() const
+{
+    auto layout = SpriteRendererMultiColorDualPassSurfaceNormalBrush::dabStreamLayout();
+    layout.batch = fetchesWetPaint();
+    layout.batchLength = fetchedBatchLength;
+    return layout;
+}
+
+juce::String SpriteRendererWetOilBrush::vertexShader() const
+{
+    const juce::String text = SpriteRendererMultiColorDualPassSurfaceNormalBrush::vertexShader();
+    return fetchesWetPaint() ? "#define DAB_BATCH\n" + text : text;
 }
 
 bool SpriteRendererWetOilBrush::colourDrawOrder (const SpriteList& list, int batchLength, std::vector<int>& order)
@@ -1065,7 +1191,10 @@ void SpriteRendererWetOilBrush::releaseTextures (bool releaseAfter)
     {
         // The height and relief textures go with the dual-pass resources.
         releaseThreeTargetFramebuffer();
+        detachFetchedWetPaint();
         deleteTextureName (wetCanvasTexture);
+        deleteTextureName (batchMarkTexture);
+        deleteTextureName (byteValueTexture);
         wetCanvasReady = false;
         wetCanvasWidth = wetCanvasHeight = 0;
         releasePostTextures();
@@ -1078,7 +1207,10 @@ void SpriteRendererWetOilBrush::releaseGLResources()
 {
     releasePatternTarget();
     releaseThreeTargetFramebuffer();
+    detachFetchedWetPaint();
     deleteTextureName (wetCanvasTexture);
+    deleteTextureName (batchMarkTexture);
+    deleteTextureName (byteValueTexture);
     wetCanvasReady = false;
     wetCanvasWidth = wetCanvasHeight = 0;
     releasePostTextures();
@@ -1090,7 +1222,9 @@ void SpriteRendererWetOilBrush::releaseGLResources()
 void SpriteRendererWetOilBrush::releaseDabDrawResources()
 {
     // The wet canvas becomes a post pass's target.
+    detachFetchedWetPaint();
     spareTexture (wetCanvasTexture, wetCanvasWidth, wetCanvasHeight);
+    deleteTextureName (batchMarkTexture);
     wetCanvasReady = false;   // the next colour pass makes it again
     ditherHash.release();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources();

@@ -17,7 +17,9 @@ struct DrawBufferCalls;
     every dab picks up the colour it finds there by the wetness; the canvas is
     refreshed from the target every wetCanvasRefreshInterval dabs over the area they
     touched (the batches drawn in rounds of batches that do not meet, one refresh a
-    round, with the bytes of list order). With a normal atlas and a pattern enabled,
+    round, with the bytes of list order). Where the GL lets a fragment read the pixel
+    it draws over, the dabs pick up from the framebuffer itself instead, in list order
+    and the same bytes (see fetchWetPaint). With a normal atlas and a pattern enabled,
     every dab is drawn once more into a brush-pattern buffer (loading, groove, a
     per-area random value, coverage) for the post passes.
 
@@ -56,7 +58,10 @@ public:
         red); the spill step only while spill can change a pixel; the dither hash from
         its texture (drawn here for the pass's size) where the GL can draw one. */
     juce::String fragmentShader() const override;
-    /** The dual-pass uniforms, the pattern target, and the wet canvas copied from the framebuffer. */
+    /** The painted dab's, passing the batch number on where the dabs read the framebuffer. */
+    juce::String vertexShader() const override;
+    /** The dual-pass uniforms, the pattern target, and the wet canvas copied from the
+        framebuffer (or, where the dabs read the framebuffer, the buffers beside it). */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     void releaseTextures (bool releaseAfter) override;
     void releaseGLResources() override;
@@ -89,9 +94,22 @@ public:
     /** The field-pass relief result, else the dual-pass relief buffer. */
     unsigned int getReliefTexture() const override;
 
+    /** True (the default) where the GL lets a fragment read the pixel it draws over
+        (GL_EXT_shader_framebuffer_fetch) and draw into three buffers with a blend
+        function each: the dabs then pick up from the framebuffer itself, and the
+        colour pass is drawn in list order in one go, without a wet canvas to copy into
+        and without rounds. Two buffers beside the framebuffer keep what a wet canvas
+        refreshed after every batch would hold (see WetOilMain.glsl): the same bytes.
+        False keeps the wet canvas. Set before the first pass. */
+    bool fetchWetPaint = true;
+    /** True when the dab text reads the wet paint from the framebuffer: fetchWetPaint,
+        and the current context can. */
+    bool fetchesWetPaint() const;
+
     /** Copies the framebuffer's rectangle into the wet canvas (when it exists). */
     void copyRectToWetCanvas (const PixelRect& rect);
-    /** The wet canvas texture (0 before the first pass). */
+    /** The wet canvas texture (0 before the first pass); where the dabs read the
+        framebuffer, the texture that keeps the paint under each batch instead. */
     unsigned int getWetCanvasTexture() const noexcept      { return wetCanvasTexture; }
     /** The brush-pattern texture (0 when no pattern is drawn). */
     unsigned int getPatternTexture() const noexcept        { return patternTexture; }
@@ -163,10 +181,17 @@ protected:
     // brush's alpha and blend it over: where the brush is 0, every buffer keeps its pixel.
     bool trimsDabQuads() const override { return true; }
     /** The refresh interval (at least 1) while the wet canvas is kept current, else 0. */
+    int refreshInterval() const;
+    /** The refresh interval, or 0 while the dabs read the framebuffer. */
     int colourBatchLength() const override;
+    /** The dual-pass stream, with the batch numbers where the dabs read the framebuffer. */
+    DabStreamLayout dabStreamLayout() const override;
+
     /** After a whole refresh interval of dabs, copies the area they touched into the wet
         canvas: at the end of the batch's round (see colourDrawOrder), or at once in list order. */
     void colourBatchDrawn (SpriteList& list, int first, int end) override;
+    /** Takes the kept paint and the batch marks off the framebuffer (see fetchWetPaint). */
+    void dabsDrawn() override;
     /** The batches in rounds: a batch is drawn one round after the highest round of the
         earlier batches it meets (see batchesMeet), a round's batches in list order, the
         last partial batch last; the wet canvas is refreshed once per round. Every dab
@@ -216,6 +241,11 @@ private:
     static bool quadsMeet (const DabQuad& a, const DabQuad& b);
     /** True when a dab of one batch meets a dab of the other: their boxes and their quads meet. */
     bool batchesMeet (int first, int second, int batchLength) const;
+    /** Where the dabs read the framebuffer: attaches the kept paint and the batch marks
+        as its second and third buffers, clears the marks and numbers the first batch. */
+    void attachFetchedWetPaint();
+    /** Takes the two buffers off the framebuffer again, which then draws into its first only. */
+    void detachFetchedWetPaint();
     /** Copies the pending boxes from the framebuffer into the wet canvas and forgets them. */
     void copyPendingBoxes();
     /** Copies the framebuffer's rectangle into the wet canvas, which is bound on the active unit. */
@@ -293,6 +323,12 @@ private:
     void drawPostQuad (GLProgram& program, int w, int h);
     bool eraseMode = false;
     unsigned int wetCanvasTexture = 0;
+    unsigned int batchMarkTexture = 0;       // the batch marks where the dabs read the framebuffer
+    unsigned int byteValueTexture = 0;       // 256 x 256, texel (i, j) holding i, j, i, j (see WetOilMain.glsl)
+    bool wetPaintAttached = false;           // the framebuffer draws into the kept paint and the marks
+    bool passFetches = false;                // the colour pass's program reads the framebuffer
+    bool listFitsBatchNumbers = true;        // the pass's list has fewer dabs than batch numbers
+    int fetchedBatchLength = 0;              // its batches' length in the dab stream (0: one batch)
     bool wetCanvasReady = false;
     int wetCanvasWidth = 0, wetCanvasHeight = 0;
     StrokePoint tileOffset;

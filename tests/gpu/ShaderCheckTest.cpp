@@ -171,13 +171,20 @@ TEST (ShaderFiles, EverySourceAssembledFromBlocksCompiles)
     // The wet-oil dab text without and with the spill step (a photo and spill 1).
     SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::createBlank (4, 4));
     for (SxImageRgbaBytes* wetPhoto : { (SxImageRgbaBytes*) nullptr, photo.get() })
-    {
-        SpriteRendererWetOilBrush wet (noSheets, nullptr, 1.0f, wetPhoto, nullptr, nullptr, 1.0f, 0.0f, 0.5f, 0.5f, 0xffffffffu);
-        sources.push_back ({ wetPhoto != nullptr ? "wet oil with spill" : "wet oil", "frag", wet.fragmentShader() });
-        // Outside a pass the text works the dither hash out; in one it may fetch it.
-        sources.push_back ({ wetPhoto != nullptr ? "wet oil with spill, hash fetched" : "wet oil, hash fetched", "frag",
-                             DitherHashTexture::defineFor (1) + wet.fragmentShader() });
-    }
+        for (bool fetched : { false, true })
+        {
+            // The text that reads the framebuffer where the GL can, and the wet canvas's.
+            SpriteRendererWetOilBrush wet (noSheets, nullptr, 1.0f, wetPhoto, nullptr, nullptr, 1.0f, 0.0f, 0.5f, 0.5f, 0xffffffffu);
+            wet.fetchWetPaint = fetched;
+            if (fetched && ! wet.fetchesWetPaint())
+                continue;
+            const juce::String name = juce::String (wetPhoto != nullptr ? "wet oil with spill" : "wet oil")
+                                    + (fetched ? ", framebuffer read" : "");
+            sources.push_back ({ name, "frag", wet.fragmentShader() });
+            // Outside a pass the text works the dither hash out; in one it may fetch it.
+            sources.push_back ({ name + ", hash fetched", "frag", DitherHashTexture::defineFor (1) + wet.fragmentShader() });
+            sources.push_back ({ name + " vertex", "vert", wet.vertexShader() });
+        }
     sources.push_back ({ "dither hash texture", "frag", DitherHashTexture::drawingShader() });
     // The height, relief and pattern passes drawn together, without and with canvas grain.
     SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (4, 4));

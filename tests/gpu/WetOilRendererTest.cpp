@@ -120,6 +120,7 @@ TEST_F (WetOilRendererTest, RefreshingTheDabBoxesPicksUpWhatAWholeCanvasRefreshD
     addScatteredDabs (list, *atlas, w, h);   // 90 dabs: a partial last batch for intervals 4 and 16
     const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness, int interval)
     {
+        r.fetchWetPaint = false;   // the wet canvas
         r.wetness = wetness;
         r.wetCanvasRefreshInterval = interval;
         auto target = makeImage (w, h, 0);
@@ -206,9 +207,9 @@ namespace
     /** Chains of overlapping dabs across one another and far apart, as the stroke chains
         lay them: sizes, angles, frames, sheets, canvas strengths and pick-ups change from
         dab to dab; some chains run over the edges. */
-    void addDabChains (SpriteList& list, const SpriteSheet& atlas, int w, int h)
+    void addDabChains (SpriteList& list, const SpriteSheet& atlas, int w, int h, float scale = 1.0f, int chains = 24)
     {
-        for (int chain = 0; chain < 24; ++chain)
+        for (int chain = 0; chain < chains; ++chain)
         {
             const float x0 = (float) ((chain * 71) % (w + 40)) - 30.0f, y0 = (float) ((chain * 43) % (h + 30)) - 20.0f;
             const float angle = 0.7f * (float) chain;
@@ -218,8 +219,8 @@ namespace
             {
                 const uint32_t colour = PackedArgb::fromArgb (255, (uint8_t) (30 + (chain * 53) % 220), (uint8_t) ((chain * 97 + i * 9) % 255),
                                                               (uint8_t) (240 - (chain * 29) % 200));
-                auto* dab = addDab (list, atlas, (chain + i) % 2, x0 + dx * (float) i, y0 + dy * (float) i,
-                                    9.0f + (float) ((chain * 3 + i) % 13) + 0.37f * (float) (i % 3), colour,
+                auto* dab = addDab (list, atlas, (chain + i) % 2, scale * (x0 + dx * (float) i), scale * (y0 + dy * (float) i),
+                                    scale * (9.0f + (float) ((chain * 3 + i) % 13) + 0.37f * (float) (i % 3)), colour,
                                     angle + 0.2f * (float) i, 0.55f + 0.45f * (float) ((chain + i) % 2));
                 dab->sheetIndex = chain % 2;
                 dab->setCanvasStrength (0.3f + 0.1f * (float) (i % 5));
@@ -241,6 +242,7 @@ TEST_F (WetOilRendererTest, BatchesDrawnInRoundsPaintTheBytesOfListOrder)
 
     const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness, int interval)
     {
+        r.fetchWetPaint = false;   // the wet canvas
         r.wetness = wetness;
         r.alwaysRefreshWetCanvas = true;
         r.wetCanvasRefreshInterval = interval;
@@ -297,6 +299,61 @@ TEST_F (WetOilRendererTest, BatchesDrawnInRoundsPaintTheBytesOfListOrder)
     EXPECT_GT (maxByteDifference (*wetPaint.first, *dryPaint), 20);
 }
 
+TEST_F (WetOilRendererTest, DabsReadingTheFramebufferPaintTheBytesOfTheWetCanvas)
+{
+    if (! SpriteRendererWetOilBrush (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f,
+                                     kWhiteLight).fetchesWetPaint())
+        GTEST_SKIP() << "the GL can't read the framebuffer in a fragment";
+    // Dabs twice the chains' size, over 256 of them: batch numbers of two bytes.
+    const float scale = 2.0f;
+    const int w = (int) (190 * scale), h = (int) (130 * scale);
+    auto rings = makeRingAtlas();
+    sheetList.add (rings.get());
+    auto canvas = makeGrainCanvas();
+    SpriteList list;
+    addDabChains (list, *atlas, 190, 130, scale, 48);
+    ASSERT_GT (list.size(), 256);
+    // A start that is not empty: a pass over a painting, and a second pass over the first.
+    auto start = makeImage (w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            start->pixels[y * w + x] = PackedArgb::fromArgb ((uint8_t) (x * 255 / w), (uint8_t) (y * 2), 90, (uint8_t) (x + y));
+
+    struct Case { float wetness; bool always; int interval; bool withStart; };
+    const Case cases[] = { { 0.0f, false, 16, false },   // no refresh: every dab picks up what the pass started on
+                           { 0.0f, false, 4, true },
+                           { 0.0f, true, 4, false },     // the chains' refresh at wetness 0
+                           { 0.6f, false, 1, false },
+                           { 0.6f, false, 7, true },
+                           { 0.6f, false, 16, false } };
+    for (const auto& c : cases)
+    {
+        const auto paint = [&] (bool fetched, int& refreshes)
+        {
+            SpriteRendererWetOilBrush r (sheetList, canvas.get(), 1.0f, nullptr, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+            r.fetchWetPaint = fetched;
+            r.wetness = c.wetness;
+            r.alwaysRefreshWetCanvas = c.always;
+            r.wetCanvasRefreshInterval = c.interval;
+            r.setRandomCanvasOffset (true);
+            seedSharedRandom (99);
+            auto target = makeImage (w, h, 0);
+            r.render (target.get(), &list, c.withStart ? start.get() : nullptr, SpriteRenderOptions().startingFresh());
+            // A second pass over the first, which picks up what the first left.
+            r.render (target.get(), &list, nullptr, SpriteRenderOptions());
+            refreshes = r.getWetCanvasRefreshCount();
+            return target;
+        };
+        int fetchedRefreshes = 0, canvasRefreshes = 0;
+        const auto fetched = paint (true, fetchedRefreshes);
+        const auto reference = paint (false, canvasRefreshes);
+        const auto context = ::testing::Message() << "wetness " << c.wetness << ", always " << c.always << ", interval "
+                                                  << c.interval << ", start " << c.withStart;
+        EXPECT_EQ (maxByteDifference (*fetched, *reference), 0) << context;
+        EXPECT_EQ (fetchedRefreshes, canvasRefreshes) << context;
+    }
+}
+
 TEST_F (WetOilRendererTest, DabsWhoseBoxesMeetButNotTheirQuadsShareARound)
 {
     // Three long, thin dabs on parallel diagonals: the second crosses the first; the third
@@ -315,6 +372,7 @@ TEST_F (WetOilRendererTest, DabsWhoseBoxesMeetButNotTheirQuadsShareARound)
     }
     const auto paint = [&] (SpriteRendererWetOilBrush& r)
     {
+        r.fetchWetPaint = false;   // the wet canvas and its rounds
         r.wetness = 0.7f;
         r.wetCanvasRefreshInterval = 1;
         auto target = makeImage (w, h, 0x80204060u);
@@ -1319,6 +1377,7 @@ TEST_F (WetOilRendererTest, NearestWetCanvasPaintsTheBytesOfAFilteredOne)
     }
     const auto paint = [&] (SpriteRendererWetOilBrush& r, float wetness)
     {
+        r.fetchWetPaint = false;   // the wet canvas
         r.wetness = wetness;
         r.wetCanvasRefreshInterval = 4;
         auto target = makeImage (w, h, 0);

@@ -23,6 +23,10 @@ varying vec4 v_dab;             // canvas offset (x, y), options y and z
 uniform float u_docScale;
 varying float v_character;
 #endif
+#ifdef DAB_BATCH
+attribute float a_batch;        // the number of the dab's batch (see "Sprite/WetOilMain.glsl")
+varying float v_batch;
+#endif
 void main()
 {
     gl_Position = u_projection_mat * a_position;
@@ -33,6 +37,9 @@ void main()
     float s = a_canvas.x;
     v_grain = vec4 (s, min (s / 0.35, 1.0), 2.0 - s * 0.5, a_opacity);
     v_dab = vec4 (a_canvas.yz, a_options.yz);
+#ifdef DAB_BATCH
+    v_batch = a_batch;
+#endif
 #ifdef PATTERN_CHARACTER
     vec2 seed = floor (a_canvas.yz / max (u_docScale, 0.001) * 0.25);
     v_character = fract (sin (dot (mod (seed, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
