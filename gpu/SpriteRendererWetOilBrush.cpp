@@ -136,7 +136,9 @@ void SpriteRendererWetOilBrush::startExtraPassesBeside (SpriteList& list)
 {
     const int w = (int) targetSize.x, h = (int) targetSize.y;
     const SxImageRgbaBytes* normals = normalSheet != nullptr ? normalSheet->getImage() : nullptr;
-    if (! extraPassesBesideColour || ! extraBuffersCleared || besideWorker.joinable() || list.size() == 0 || eraseMode
+    // A colour pass that reads the framebuffer keeps every processor busy itself: passes
+    // beside it would only slow it down, and add their uploads and reading back.
+    if (passFetches || ! extraPassesBesideColour || ! extraBuffersCleared || besideWorker.joinable() || list.size() == 0 || eraseMode
          || ! hasHeightBuffer || ! hasReliefBuffer || patternFramebuffer == 0 || normalTexture == 0 || noNormalSheet
          || normals == nullptr || normals->pixels == nullptr || w < 1 || h < 1 || reliefWidth != w || reliefHeight != h
          || patternWidthPixels != w || patternHeightPixels != h)

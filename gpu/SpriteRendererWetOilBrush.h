@@ -122,9 +122,10 @@ public:
         (see SecondGLDisplayContext) beside the colour pass (for tests and profiling). */
     int getSecondDisplayPassCount() const noexcept         { return secondDisplayPasses; }
     /** True when the height, relief and pattern passes may be drawn on the second display
-        while the colour pass draws; false draws them after it, here. By default true where
-        the process may run on four processors or more: with fewer, hardly any is idle
-        beside the colour pass, and the passes would only add their uploads and reading back. */
+        while a colour pass with the wet canvas draws (one that reads the framebuffer leaves
+        no processor idle); false draws them after it, here. By default true where the
+        process may run on four processors or more: with fewer, hardly any is idle beside
+        the colour pass, and the passes would only add their uploads and reading back. */
     bool extraPassesBesideColour = getCachedCpuCount() >= 4;
 
     //==============================================================================

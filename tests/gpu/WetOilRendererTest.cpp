@@ -973,6 +973,7 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
         PassesTogether here (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
                              0.0f, kWhiteLight);
         together.extraPassesBesideColour = true;   // whatever the machine's processors
+        together.fetchWetPaint = false;            // beside the wet canvas's colour pass
         here.extraPassesBesideColour = false;
         OnePassEach apart (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
                            0.0f, kWhiteLight);
@@ -1037,6 +1038,7 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnBesideOnlyOverFreshlyClearedBuffers)
     SpriteRendererWetOilBrush here (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f,
                                     0.3f, 0.0f, kWhiteLight);
     beside.extraPassesBesideColour = true;
+    beside.fetchWetPaint = false;   // beside the wet canvas's colour pass
     here.extraPassesBesideColour = false;
     const auto drawnBeside = paintTwice (beside), drawnHere = paintTwice (here);
     EXPECT_EQ (beside.getSecondDisplayPassCount(), SecondGLDisplayContext::isAvailable() ? 1 : 0);
