@@ -1223,10 +1223,10 @@ void SpriteRendererWetOilBrush::releaseGLResources()
 
 void SpriteRendererWetOilBrush::releaseDabDrawResources()
 {
-    // The wet canvas becomes a post pass's target.
+    // The wet canvas (and the batch marks) become post passes' targets.
     detachFetchedWetPaint();
-    spareTexture (wetCanvasTexture, wetCanvasWidth, wetCanvasHeight);
-    deleteTextureName (batchMarkTexture);
+    spareTexture (batchMarkTexture, wetCanvasWidth, wetCanvasHeight);
+    spareTexture (wetCanvasTexture, wetCanvasWidth, wetCanvasHeight);   // taken first
     wetCanvasReady = false;   // the next colour pass makes it again
     ditherHash.release();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources();
