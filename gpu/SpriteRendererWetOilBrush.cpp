@@ -117,14 +117,18 @@ void SpriteRendererWetOilBrush::prepareDabBatch (SpriteList& list)
     {
         attachFetchedWetPaint();
         // The refreshes a wet canvas would have taken: every whole batch with an area.
+        // Mostly the batch's first dab tells: one box with an area gives the batch one.
         for (int first = 0; interval > 0 && first + interval <= list.size(); first += interval)
         {
-            collectDabBoxes (list, first, first + interval, batchBoxes);
-            PixelRect touched = PixelRect::unset();
-            for (const auto& box : batchBoxes)
-                touched.unionWith (box);
-            if (! touched.isUnset() && (int) (touched.right - touched.left + 1.0f) >= 1
-                 && (int) (touched.bottom - touched.top + 1.0f) >= 1)
+            bool touches = false;
+            for (int i = first; i < first + interval && ! touches; ++i)
+            {
+                collectDabBoxes (list, i, i + 1, batchBoxes);
+                touches = boxesHaveArea (batchBoxes);
+            }
+            if (! touches)
+                collectDabBoxes (list, first, first + interval, batchBoxes);
+            if (touches || boxesHaveArea (batchBoxes))
                 ++refreshCount;
         }
     }
@@ -547,22 +551,7 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     {
         if (fetched)
         {
-            if (byteValueTexture == 0)
-            {
-                std::vector<uint8_t> bytes (256 * 256 * 4);
-                for (size_t j = 0; j < 256; ++j)
-                    for (size_t i = 0; i < 256; ++i)
-                    {
-                        uint8_t* texel = bytes.data() + (j * 256 + i) * 4;
-                        texel[0] = texel[2] = (uint8_t) i;
-                        texel[1] = texel[3] = (uint8_t) j;
-                    }
-                byteValueTexture = makeTexture (7, 256, 256, bytes.data());
-                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            }
-            glActiveTexture (GL_TEXTURE7);
-            glBindTexture (GL_TEXTURE_2D, byteValueTexture);
+            bindByteValueTexture();
             glUniform1i (program->uniformIndex ("u_byteValues"), 7);
         }
         else
@@ -571,6 +560,26 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
         ditherHash.bind (*program);
     }
     glActiveTexture (GL_TEXTURE4);
+}
+
+void SpriteRendererWetOilBrush::bindByteValueTexture()
+{
+    if (byteValueTexture == 0)
+    {
+        std::vector<uint8_t> bytes (256 * 256 * 4);
+        for (size_t j = 0; j < 256; ++j)
+            for (size_t i = 0; i < 256; ++i)
+            {
+                uint8_t* texel = bytes.data() + (j * 256 + i) * 4;
+                texel[0] = texel[2] = (uint8_t) i;
+                texel[1] = texel[3] = (uint8_t) j;
+            }
+        byteValueTexture = makeTexture (7, 256, 256, bytes.data());
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glActiveTexture (GL_TEXTURE7);
+    glBindTexture (GL_TEXTURE_2D, byteValueTexture);
 }
 
 bool SpriteRendererWetOilBrush::fetchesWetPaint() const
@@ -785,17 +794,22 @@ void SpriteRendererWetOilBrush::colourBatchDrawn (SpriteList& list, int first, i
     }
     else
         collectDabBoxes (list, first, end, batchBoxes);
-    PixelRect touched = PixelRect::unset();
-    for (const auto& box : batchBoxes)
-        touched.unionWith (box);
-    if (! touched.isUnset() && (int) (touched.right - touched.left + 1.0f) >= 1
-         && (int) (touched.bottom - touched.top + 1.0f) >= 1)
+    if (boxesHaveArea (batchBoxes))
     {
         pendingBoxes.insert (pendingBoxes.end(), batchBoxes.begin(), batchBoxes.end());
         ++refreshCount;
     }
     if (! inRounds || roundEnds[(size_t) drawn] != 0)
         copyPendingBoxes();
+}
+
+bool SpriteRendererWetOilBrush::boxesHaveArea (const std::vector<PixelRect>& boxes)
+{
+    PixelRect touched = PixelRect::unset();
+    for (const auto& box : boxes)
+        touched.unionWith (box);
+    return ! touched.isUnset() && (int) (touched.right - touched.left + 1.0f) >= 1
+        && (int) (touched.bottom - touched.top + 1.0f) >= 1;
 }
 
 void SpriteRendererWetOilBrush::collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const

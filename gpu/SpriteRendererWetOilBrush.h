@@ -187,7 +187,6 @@ protected:
     int colourBatchLength() const override;
     /** The dual-pass stream, with the batch numbers where the dabs read the framebuffer. */
     DabStreamLayout dabStreamLayout() const override;
-
     /** After a whole refresh interval of dabs, copies the area they touched into the wet
         canvas: at the end of the batch's round (see colourDrawOrder), or at once in list order. */
     void colourBatchDrawn (SpriteList& list, int first, int end) override;
@@ -230,6 +229,8 @@ private:
     bool ensureThreeTargetFramebuffer (const DrawBufferCalls& calls);
     void releaseThreeTargetFramebuffer();
     void releasePostTextures();
+    /** True when the boxes together cover a pixel at least: a batch whose area a refresh takes. */
+    static bool boxesHaveArea (const std::vector<PixelRect>& boxes);
     /** The boxes of the dabs first to end - 1 (see colourBatchDrawn). */
     void collectDabBoxes (const SpriteList& list, int first, int end, std::vector<PixelRect>& boxes) const;
     /** The four corners of a dab in the target, as the dab stream places them. */
@@ -243,8 +244,10 @@ private:
     /** True when a dab of one batch meets a dab of the other: their boxes and their quads meet. */
     bool batchesMeet (int first, int second, int batchLength) const;
     /** Where the dabs read the framebuffer: attaches the kept paint and the batch marks
-        as its second and third buffers, clears the marks and numbers the first batch. */
+        as its second and third buffers, written as they are, and clears the marks. */
     void attachFetchedWetPaint();
+    /** Makes the byte-value table once (see WetOilMain.glsl) and binds it on unit 7. */
+    void bindByteValueTexture();
     /** Takes the two buffers off the framebuffer again, which then draws into its first only. */
     void detachFetchedWetPaint();
     /** Copies the pending boxes from the framebuffer into the wet canvas and forgets them. */
