@@ -1,4 +1,5 @@
 #include "app/shell/BatchRun.h"
+#include "app/shell/QuitRequest.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/GenericApplication.h"
@@ -26,7 +27,7 @@ void BatchRun::runAndQuit()
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
         app->setApplicationReturnValue (owner.batchExitCode);
-        app->quit();
+        QuitRequest::post();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/QuitRequest.h"
 
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/ShellDocuments.h"
@@ -296,8 +297,7 @@ void GenericAppComponent::requestQuit()
 
 void GenericAppComponent::quitProgram()
 {
-    if (juce::JUCEApplicationBase::getInstance() != nullptr)
-        juce::JUCEApplicationBase::quit();
+    QuitRequest::post();
 }
 
 bool GenericAppComponent::hasUnsavedChanges() const

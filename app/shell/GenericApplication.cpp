@@ -115,10 +115,13 @@ juce::String GenericApplication::handOverText (const juce::StringArray& argument
 
 bool GenericApplication::moreThanOneInstanceAllowed()
 {
-    if (runsAsOwnInstance (getCommandLineParameterArray()))
-        return true;
-    handedOver = InstanceHandover::handOver (handOverText (getCommandLineParameterArray()));
-    return false;
+    // The hand-over to a running copy is ours (per user and application-data
+    // folder): the framework's own check takes a lock in a folder every user of
+    // the machine shares, so a copy of another user or profile would swallow this
+    // start and end it without a word.
+    if (! runsAsOwnInstance (getCommandLineParameterArray()))
+        handedOver = InstanceHandover::handOver (handOverText (getCommandLineParameterArray()));
+    return true;
 }
 
 void GenericApplication::initialise (const juce::String& line)

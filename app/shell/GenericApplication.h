@@ -19,9 +19,11 @@ public:
 
     const juce::String getApplicationName() override          { return "GenericApp"; }
     const juce::String getApplicationVersion() override       { return "1.0.4"; }
-    /** One copy at a time, except for batch and host-mode runs, which must do
-        their own work. An ordinary start first hands its command line to the copy
-        that runs (which opens its photo); the framework then ends it. */
+    /** One copy at a time per user and application-data folder, except for
+        batch and host-mode runs, which must do their own work. An ordinary start
+        first hands its command line to the copy that runs (which opens its
+        photo), then ends in initialise(). Always true: the framework's own
+        machine-wide check is not used. */
     bool moreThanOneInstanceAllowed() override;
 
     /** True when a start with these arguments runs as its own copy whatever else

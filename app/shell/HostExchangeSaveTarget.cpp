@@ -1,4 +1,5 @@
 #include "app/shell/HostExchangeSaveTarget.h"
+#include "app/shell/QuitRequest.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "platform/ProcessTermination.h"
@@ -35,7 +36,6 @@ bool HostExchangeSaveTarget::save()
     written = written && ExchangeFiles::writeMarkerFile (owner.exchangeDataFile.getFullPathName().toStdString());
     if (written)
         owner.lastSavedFile = owner.exchangeImageFile;
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->quit();
+    QuitRequest::post();
     return written;
 }

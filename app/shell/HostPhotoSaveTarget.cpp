@@ -1,4 +1,5 @@
 #include "app/shell/HostPhotoSaveTarget.h"
+#include "app/shell/QuitRequest.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "core/formats/ImageFileSaving.h"
@@ -16,7 +17,6 @@ bool HostPhotoSaveTarget::save()
             owner.lastSavedFile = photo;
     }
     owner.fullResolutionComposite.reset();
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->quit();
+    QuitRequest::post();
     return written;
 }

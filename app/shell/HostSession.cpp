@@ -1,4 +1,5 @@
 #include "app/shell/HostSession.h"
+#include "app/shell/QuitRequest.h"
 
 #include "app/host/HostDetection.h"
 #include "app/host/HostExchangeImage.h"
@@ -156,7 +157,7 @@ void HostSession::endHostRun (int code, const juce::String& message)
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
         app->setApplicationReturnValue (code);
-        app->quit();
+        QuitRequest::post();
     }
 }
 

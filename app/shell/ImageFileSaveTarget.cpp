@@ -6,6 +6,23 @@
 #include "core/raster/ImageCompositing.h"
 #include "core/system/PhaseTimes.h"
 
+#include <sys/stat.h>
+
+namespace
+{
+    /** True when both name one file: the same path, or links to one file. */
+    bool isSameFile (const juce::File& a, const juce::File& b)
+    {
+        if (a == juce::File() || b == juce::File())
+            return false;
+        if (a == b)
+            return true;
+        struct stat sa {}, sb {};
+        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+}
+
 bool ImageFileSaveTarget::save()
 {
     SxImageRgbaBytes* result = owner.renderFullResolution (! owner.nonInteractive);
@@ -28,6 +45,11 @@ bool ImageFileSaveTarget::save()
         const juce::String ext = start.getFileExtension().toLowerCase();
         if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
             start = start.withFileExtension (".png");
+        // The painting is never proposed under the photo's own name: accepting the
+        // chooser as it opens would replace the photo.
+        if (isSameFile (start, owner.getDocumentFile()))
+            start = BatchCommandLine::firstFreeFile (start.getSiblingFile (start.getFileNameWithoutExtension() + " painting"
+                                                                           + start.getFileExtension()));
         juce::FileChooser chooser ("Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", true);
         if (! chooser.browseForFileToSave (true))
         {
@@ -38,6 +60,14 @@ bool ImageFileSaveTarget::save()
     }
     if (! target.getFileName().containsChar ('.') && settings != nullptr)
         target = target.withFileExtension (juce::File (settings->getValue ("ImagePath")).getFileExtension());
+
+    if (! owner.batchRun && isSameFile (target, owner.getDocumentFile()))
+    {
+        owner.fullResolutionComposite.reset();
+        owner.showAlert ("Save Image Location", "\"" + target.getFileName() + "\" is the photo this painting is made from, "
+                                                "and it is kept as it is. Please choose another name for the painting.");
+        return false;
+    }
 
     if (! owner.useImageLocation && ! owner.batchRun && settings != nullptr)
         settings->setValue ("ImagePath", target.getFullPathName());

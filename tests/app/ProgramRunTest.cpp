@@ -537,6 +537,42 @@ TEST (ProgramRunTest, SigtermEndsASlowHostRunAtOnceAndLeavesNothingHalfWritten)
         ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
 }
 
+TEST (ProgramRunTest, CopiesWithOtherApplicationDataFoldersDoNotTakeEachOthersStarts)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
+
+    // Two profiles on one machine (two users, or a test beside a person's own
+    // copy): each copy comes up and listens for the starts of its own profile.
+    auto startAndWaitUntilListening = [] (HostProcess& copy, const std::string& program)
+    {
+        if (! copy.start (program, {}))
+            return false;
+        for (int i = 0; i < 600 && copy.isRunning(); ++i)
+        {
+            if (InstanceHandover::handOver ({}))
+                return true;
+            juce::Thread::sleep (50);
+        }
+        return false;
+    };
+    HostRunFolders first;
+    HostProcess firstCopy;
+    ASSERT_TRUE (startAndWaitUntilListening (firstCopy, first.program + "/VelmoriaStudio")) << "the first copy did not come up";
+    const std::string firstSocket = InstanceHandover::socketName();
+    {
+        HostRunFolders second;   // its own application-data folder from here on
+        EXPECT_NE (InstanceHandover::socketName(), firstSocket);
+        HostProcess secondCopy;
+        EXPECT_TRUE (startAndWaitUntilListening (secondCopy, second.program + "/VelmoriaStudio"))
+            << "a copy with another application-data folder was turned away (exit code "
+            << (secondCopy.isRunning() ? -1 : secondCopy.getExitCode()) << ")";
+        EXPECT_TRUE (firstCopy.isRunning());
+        secondCopy.terminate (30000);
+    }
+    firstCopy.terminate (30000);
+}
+
 #if defined (VELMORIA_PLUGIN_PATH)
 TEST (ProgramRunTest, HostRunsTakePlaceWhileAnOrdinaryCopyRunsWhichTakesPhotosOfLaterStarts)
 {

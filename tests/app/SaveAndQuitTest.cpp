@@ -60,12 +60,19 @@ namespace
 
         void quitProgram() override { ++quits; }
 
+        void showAlert (const juce::String& title, const juce::String& message) override
+        {
+            alerts.add (title + ": " + message);
+            VelmoriaAppComponent::showAlert (title, message);
+        }
+
         /** As a host's start sets it (the exchange files are not needed to ask). */
         void attachHost() { hostMode = 2; }
 
         TintSliderLayer* tintLayer() const { return dynamic_cast<TintSliderLayer*> (layerManager->getLayers().back()); }
 
         int quits = 0;
+        juce::StringArray alerts;   // "title: message" of each alert shown
     };
 
     bool pumpUntil (std::function<bool()> condition, int timeoutMs = 30000)
@@ -118,32 +125,58 @@ namespace
     }
 
     /** Answers the next "Save Image Location" chooser as a person does: types a
-        name in a folder and presses Save, or cancels. */
+        name in a folder and presses Save (confirming "Overwrite" when asked), keeps
+        the name the chooser proposes and presses Save, or cancels. */
     struct ChooserAnswer : juce::Timer
     {
-        explicit ChooserAnswer (juce::File targetToType) : target (std::move (targetToType)) { startTimer (50); }
+        enum class Name { typed, proposed };
+
+        explicit ChooserAnswer (juce::File targetToType, Name nameToUse = Name::typed)
+            : target (std::move (targetToType)), name (nameToUse)
+        {
+            startTimer (50);
+        }
         ~ChooserAnswer() override { stopTimer(); }
 
         void timerCallback() override
         {
+            if (pressedSave)
+            {
+                // The chooser's question when the name is taken.
+                if (auto* alert = findOnDesktop<juce::AlertWindow>())
+                    if (auto* overwrite = findButton (*alert, "Overwrite"))
+                        overwrite->triggerClick();
+                return;
+            }
             auto* box = findOnDesktop<juce::FileChooserDialogBox>();
             if (box == nullptr)
                 return;
-            stopTimer();
             title = box->getName();
-            if (target == juce::File())
+            auto* browser = findChildOfType<juce::FileBrowserComponent> (*box);
+            if (browser != nullptr)
+                proposed = browser->getSelectedFile (0);
+            if (target == juce::File() && name == Name::typed)
+            {
+                stopTimer();
                 return (void) box->exitModalState (0);
-            if (auto* browser = findChildOfType<juce::FileBrowserComponent> (*box))
+            }
+            if (browser != nullptr && name == Name::typed)
             {
                 browser->setRoot (target.getParentDirectory());
                 browser->setFileName (target.getFileName());
             }
             if (auto* save = findButton (*box, "Save"))
+            {
+                pressedSave = true;
                 save->triggerClick();
+            }
         }
 
         juce::File target;
+        Name name;
         juce::String title;
+        juce::File proposed;   // the file the chooser offered as it opened
+        bool pressedSave = false;
     };
 
     class SaveAndQuitTest : public ::testing::Test
@@ -296,6 +329,42 @@ TEST_F (SaveAndQuitTest, SaveWritesThePaintingWhereThePersonChooses)
     EXPECT_EQ (component->getDocumentFile(), photoFile);
     ASSERT_TRUE (settled());
     EXPECT_EQ (shownTint(), 20);
+}
+
+TEST_F (SaveAndQuitTest, ThePhotoIsNeitherProposedForItsPaintingNorReplacedByIt)
+{
+    openPhoto();
+    changeTint (70);
+    juce::MemoryBlock photoBytes;
+    ASSERT_TRUE (photoFile.loadFileAsData (photoBytes));
+
+    // Accepted as it opens, the chooser writes a new file beside the photo.
+    {
+        ChooserAnswer answer ({}, ChooserAnswer::Name::proposed);
+        EXPECT_TRUE (runFromKey (ShellCommands::savePhoto));
+        EXPECT_NE (answer.proposed, photoFile);
+        EXPECT_EQ (answer.proposed.getParentDirectory(), photoFile.getParentDirectory());
+        EXPECT_EQ (component->lastSavedFile, answer.proposed);
+        expectPainting (answer.proposed, 70);
+        ASSERT_TRUE (settled());
+    }
+
+    // The photo's own name, typed and confirmed over the chooser's question: the
+    // painting is not written, and the person is told why.
+    changeTint (30);
+    {
+        ChooserAnswer answer (photoFile);
+        runFromKey (ShellCommands::savePhoto);
+        EXPECT_TRUE (answer.pressedSave);
+    }
+    EXPECT_EQ (component->lastSavedFile, juce::File());
+    EXPECT_TRUE (component->hasUnsavedChanges());
+    ASSERT_EQ (component->alerts.size(), 1);
+    EXPECT_TRUE (component->alerts[0].contains (photoFile.getFileName())) << component->alerts[0];
+    EXPECT_NE (findOnDesktop<juce::AlertWindow>(), nullptr);
+    juce::MemoryBlock after;
+    ASSERT_TRUE (photoFile.loadFileAsData (after));
+    EXPECT_TRUE (after == photoBytes) << "the photo was replaced";
 }
 
 TEST_F (SaveAndQuitTest, QuittingAsksOnlyWhenThePaintingHasUnsavedChanges)
