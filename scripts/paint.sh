@@ -44,6 +44,7 @@ if [ $list -eq 1 ]; then
 else
   [ $# -eq 2 ] || usage
   photo=$1
+  photo_given=$1
   painting=$2
 fi
 # A style name is a plain word: it names a folder of the build.
@@ -386,9 +387,15 @@ if [ $announced -eq 1 ] && [ $status -eq 1 ]; then
     run_program "${xvfb_run[@]}" "${run[@]}" || status=$?
   fi
 fi
-# The program's messages, less its render timing lines.
+# The program's messages, less its render timing lines, with the photo named as
+# the caller named it rather than by its private link.
+link_quoted="\"${photo_link##*/}\""
+given_quoted="\"${photo_given##*/}\""
 while IFS= read -r line || [ -n "$line" ]; do
-  [[ "$line" == "Render Complete"* || "$line" == "FinishedTotal"* ]] || printf '%s\n' "$line"
+  if [[ "$line" != "Render Complete"* && "$line" != "FinishedTotal"* ]]; then
+    line=${line//"$photo_link"/"$photo_given"}
+    printf '%s\n' "${line//"$link_quoted"/"$given_quoted"}"
+  fi
 done <"$appdata/stderr" >&2
 if [ $status -eq 0 ]; then
   reported_painting

@@ -542,6 +542,30 @@ TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNo
     }
 }
 
+TEST (ProgramRunTest, PaintScriptNamesThePhotoItCannotReadAsItsCallerNamedIt)
+{
+    // The program reads the photo through a private link of the script's: its
+    // messages about the photo must name the caller's file, not the link.
+    PaintFolders folders;
+    const juce::File photo = folders.photos.getChildFile ("holiday, day 2 & 3.jpg");
+    ASSERT_TRUE (photo.replaceWithText ("not a photo"));
+    const juce::File painting = folders.photos.getChildFile ("painting.jpg");
+
+    juce::ChildProcess script;
+    const juce::StringArray command { "/usr/bin/env", "BUILD_DIR=" + folders.build.getFullPathName(), "PAINT_BUILT=1", "bash",
+                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      photo.getFullPathName(), painting.getFullPathName() };
+    ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const juce::String output = script.readAllProcessOutput();
+    ASSERT_TRUE (script.waitForProcessToFinish (120000));
+    EXPECT_EQ ((int) script.getExitCode(), GenericAppComponent::batchSourceUnreadable) << output;
+    EXPECT_TRUE (output.contains ("\"" + photo.getFileName() + "\"")) << output;
+    EXPECT_TRUE (output.contains (photo.getFullPathName())) << output;
+    EXPECT_FALSE (output.contains ("velmoria-paint.")) << output;   // the script's private folder
+    EXPECT_FALSE (output.contains ("\"photo.jpg\"")) << output;      // its link's name
+    EXPECT_FALSE (painting.exists());
+}
+
 TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerWrites)
 {
     // paint.sh starts the program while its virtual display is still starting and
