@@ -488,6 +488,16 @@ TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNo
         ASSERT_GE (watch, 0);
         ASSERT_GE (::inotify_add_watch (watch, bundle.getFullPathName().toRawUTF8(), IN_OPEN), 0);
 
+        // Whatever a failed case leaves running is ended before the next one.
+        struct EndLeftovers
+        {
+            std::string marker;
+            ~EndLeftovers()
+            {
+                for (const LiveProcess& p : liveProcessesWith (marker))
+                    ::kill (p.pid, SIGKILL);
+            }
+        } endLeftovers { marker };
         TerminalCommand script;
         ASSERT_TRUE (script.start ({ "/bin/bash", sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName().toStdString(),
                                      photo.getFullPathName().toStdString(), painting.getFullPathName().toStdString() },
@@ -534,11 +544,8 @@ TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNo
                 ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
         for (const auto& entry : juce::RangedDirectoryIterator (temporary, false, "*", juce::File::findFilesAndDirectories))
             ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
-        const std::vector<LiveProcess> left = liveProcessesWith (marker);
-        for (const LiveProcess& p : left)
+        for (const LiveProcess& p : liveProcessesWith (marker))
             ADD_FAILURE() << "still running: " << p.commandLine;
-        for (const LiveProcess& p : left)   // ended here, so the next case starts clean
-            ::kill (p.pid, SIGKILL);
     }
 }
 
