@@ -10,21 +10,30 @@
 
 namespace
 {
-    std::atomic<int> exitCode { 128 + SIGTERM };
+    std::atomic<int> terminationCode { 128 + SIGTERM };
     std::atomic<bool> terminating { false };
     int wakeRead = -1, wakeWrite = -1;
 
-    /** The signal handler: only what is safe there (a flag and one byte). */
-    void onTerminate (int)
+    /** The file an ending removes; read and written only under fileWriteLock. */
+    std::string& unreportedFile()
+    {
+        static std::string path;
+        return path;
+    }
+
+    /** The signal handler: only what is safe there (a flag and one byte, the
+        signal's number). */
+    void onSignal (int signalNumber)
     {
         const int saved = errno;
         terminating.store (true);
-        const char byte = 1;
+        const char byte = (char) signalNumber;
         [[maybe_unused]] const auto written = ::write (wakeWrite, &byte, 1);
         errno = saved;
     }
 
-    /** Waits for the handler's byte, then for any file being written, and ends. */
+    /** Waits for the handler's byte, then for any file being written; removes the
+        unreported file and ends with the first signal's code. */
     void watch()
     {
         char byte = 0;
@@ -37,8 +46,36 @@ namespace
                 continue;
             return;
         }
+        const int code = byte == SIGTERM ? terminationCode.load() : 128 + byte;
         ProcessTermination::fileWriteLock().lock();   // held until the end
-        ::_exit (exitCode.load());
+        if (! unreportedFile().empty())
+            ::unlink (unreportedFile().c_str());
+        ::_exit (code);
+    }
+
+    /** Starts the watcher once; false when it could not be started. */
+    bool startWatching()
+    {
+        static const bool started = []
+        {
+            int ends[2];
+            if (::pipe2 (ends, O_CLOEXEC) != 0)
+                return false;
+            wakeRead = ends[0];
+            wakeWrite = ends[1];
+            std::thread (watch).detach();   // lives until the process ends
+            return true;
+        }();
+        return started;
+    }
+
+    void handle (int signalNumber)
+    {
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction (signalNumber, &action, nullptr);
     }
 }
 
@@ -57,22 +94,31 @@ namespace ProcessTermination
 
     void endOnTermination (int code)
     {
-        exitCode.store (code);
+        terminationCode.store (code);
         static std::once_flag installed;
         std::call_once (installed, []
         {
-            int ends[2];
-            if (::pipe2 (ends, O_CLOEXEC) != 0)
-                return;
-            wakeRead = ends[0];
-            wakeWrite = ends[1];
-            std::thread (watch).detach();   // lives until the process ends
-
-            struct sigaction action {};
-            action.sa_handler = onTerminate;
-            sigemptyset (&action.sa_mask);
-            action.sa_flags = SA_RESTART;
-            ::sigaction (SIGTERM, &action, nullptr);
+            if (startWatching())
+                handle (SIGTERM);
         });
+    }
+
+    void endOnInterruption()
+    {
+        if (! startWatching())
+            return;
+        handle (SIGINT);
+        handle (SIGHUP);
+    }
+
+    void removeOnEnding (const std::string& path)
+    {
+        const ScopedFileWrite writing;
+        unreportedFile() = path;
+    }
+
+    void holdOffEnding()
+    {
+        fileWriteLock().lock();   // never released: the caller ends the process
     }
 }

@@ -11,6 +11,9 @@
 # tif or tiff (any case), or has no ending and then takes the photo's. An existing
 # painting is never replaced: the program writes "name (1).ext" and so on, and this
 # script prints the path actually written. The exit code is the program's.
+# Stopped by Ctrl-C, SIGTERM or SIGHUP (to this script or to its process group),
+# it ends the program and exits with 128 + the signal's number, leaving no
+# painting and nothing of its own behind.
 set -euo pipefail
 
 usage() { echo "usage: $0 [--style NAME | --preset NAME] photo painting | $0 --list | $0 --list-presets" >&2; exit 2; }
@@ -41,6 +44,7 @@ if [ $list -eq 1 ]; then
 else
   [ $# -eq 2 ] || usage
   photo=$1
+  photo_given=$1
   painting=$2
 fi
 # A style name is a plain word: it names a folder of the build.
@@ -124,16 +128,114 @@ start_display() {
   xvfb_pid=$!
   exec {cookie_fd}<&-
 }
-# At the end the server stops, and the private folder is deleted in the
-# background: the caller has the painting and the exit code without waiting for
-# the deletion.
-end_run() {
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  if [ -n "$appdata" ]; then
-    rm -rf -- "$appdata" </dev/null >/dev/null 2>&1 &
+# The program while it runs, in the background: a signal to this script is then
+# heard at once (a trap waits for a program in the foreground to end) and passed
+# on. Under xvfb-run it runs in a session of its own with xvfb-run and the server,
+# all of which a signal ends together.
+program_pid=
+program_session=0
+# True while a process of the process group is alive (a zombie has ended).
+group_alive() {
+  local stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    read -r -a fields <<<"${line##*) }"   # the state, the parent, the group, ...
+    [ "${fields[2]}" != "$1" ] || [ "${fields[0]}" = Z ] || return 0
+  done
+  return 1
+}
+# Waits until every process of the session's group has ended (xvfb-run stops its
+# server without waiting for it); one that is still there after a few seconds is
+# killed.
+await_group_end() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    group_alive "$1" || return 0
+    sleep 0.05
+  done
+  kill -KILL -- "-$1" 2>/dev/null || true
+}
+# Ends the program (SIGTERM; the whole session under xvfb-run) and waits until
+# each of its processes has ended.
+end_program() {
+  [ -n "$program_pid" ] || return 0
+  local pid=$program_pid
+  program_pid=
+  if [ $program_session -eq 0 ]; then
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  else
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    await_group_end "$pid"
   fi
 }
+# Runs the program with its output in the private folder and waits for it (and
+# under xvfb-run for the whole session): its exit code.
+run_program() {
+  local status=0
+  if [ $program_session -eq 1 ]; then
+    VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" \
+      setsid "$@" >"$appdata/stdout" 2>"$appdata/stderr" &
+  else
+    VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" \
+      "$@" >"$appdata/stdout" 2>"$appdata/stderr" &
+  fi
+  program_pid=$!
+  wait "$program_pid" || status=$?
+  [ $program_session -eq 0 ] || await_group_end "$program_pid"
+  program_pid=
+  return $status
+}
+# The painting the program reported on stdout: its last line.
+reported_painting() {
+  local line
+  written=
+  [ -f "$appdata/stdout" ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do written=$line; done <"$appdata/stdout"
+}
+# Removes a painting the program reported (one it made in the painting's folder).
+remove_reported_painting() {
+  reported_painting
+  [ -n "$written" ] && [ "${written%/*}" = "$out_dir" ] && [ -f "$written" ] || return 0
+  rm -f -- "$written"
+}
+# Stops the display server and waits for it to end.
+stop_display() {
+  [ -n "$xvfb_pid" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+}
+# At the end the server stops. After a painting the private folder is deleted in
+# the background: the caller has the painting and the exit code without waiting
+# for the deletion or the server's shutdown. After a failure nothing of the run
+# stays behind when the script has ended.
+end_run() {
+  local code=$?
+  trap '' INT TERM HUP
+  end_program
+  if [ $code -eq 0 ]; then
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$appdata" ] || rm -rf -- "$appdata" </dev/null >/dev/null 2>&1 &
+  else
+    stop_display
+    [ -z "$appdata" ] || rm -rf -- "$appdata"
+  fi
+}
+# Stopped by a signal (Ctrl-C, SIGTERM or SIGHUP, to this script or to its whole
+# process group): the program ends, a painting it reported meanwhile is removed,
+# as the command fails, and the exit code is 128 + the signal's number.
+stop_run() {
+  trap '' INT TERM HUP
+  end_program
+  [ -z "$appdata" ] || remove_reported_painting
+  exit $((128 + $1))
+}
 trap end_run EXIT
+trap 'stop_run 2' INT
+trap 'stop_run 15' TERM
+trap 'stop_run 1' HUP
 start_display
 
 # A private application-data folder: the user's settings stay untouched and
@@ -146,7 +248,8 @@ if [ $list -eq 0 ]; then
   mapfile -t -d '' resolved < <(realpath -z -- "$photo" "$out_dir")
   [ ${#resolved[@]} -eq 2 ] || exit 1
   photo=${resolved[0]}
-  painting="${resolved[1]}/$name"
+  out_dir=${resolved[1]%/}
+  painting="$out_dir/$name"
 fi
 
 split_path "$0"
@@ -240,7 +343,8 @@ photo_link="$appdata/photo${photo_ending//,/}"
 ln -s -- "$photo" "$photo_link"
 
 run=("$program" -r "$photo_link,$painting")
-xvfb_run=(xvfb-run -a -s "-screen 0 1920x1080x24")
+# Its cookie in the private folder, so xvfb-run makes no temporary folder.
+xvfb_run=(xvfb-run -a -f "$appdata/xvfb-run.auth" -s "-screen 0 1920x1080x24")
 # Started now when Xvfb came with the build's set-up.
 start_display
 # The program starts while the server is still starting: it loads and sets itself
@@ -254,7 +358,10 @@ if [ -n "$display_fd" ]; then
   unset DISPLAY
   announced=1
 fi
-[ -n "${DISPLAY:-}" ] || [ $announced -eq 1 ] || run=("${xvfb_run[@]}" "${run[@]}")
+if [ -z "${DISPLAY:-}" ] && [ $announced -eq 0 ]; then
+  run=("${xvfb_run[@]}" "${run[@]}")
+  program_session=1
+fi
 # The allocator takes huge pages when told before the program starts, which the
 # program would otherwise arrange by starting itself once more.
 thp=
@@ -264,7 +371,7 @@ if [ -z "${GLIBC_TUNABLES:-}" ] && [[ "$thp" != *"[never]"* ]]; then
 fi
 
 status=0
-written=$(VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "${run[@]}" 2>"$appdata/stderr") || status=$?
+run_program "${run[@]}" || status=$?
 # The server never named its display (it failed to start or hung): the program
 # said so and painted nothing; xvfb-run is the way then.
 if [ $announced -eq 1 ] && [ $status -eq 1 ]; then
@@ -273,20 +380,28 @@ if [ $announced -eq 1 ] && [ $status -eq 1 ]; then
     [[ "$line" != "VelmoriaStudio: no display"* ]] || no_display=1
   done <"$appdata/stderr"
   if [ $no_display -eq 1 ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
+    stop_display
     unset VELMORIA_DISPLAY_FD XAUTHORITY
     status=0
-    written=$(VELMORIA_APPDATA_DIR="$appdata" VELMORIA_PROGRAM_DIR="$build" "${xvfb_run[@]}" "${run[@]}" 2>"$appdata/stderr") || status=$?
+    program_session=1
+    run_program "${xvfb_run[@]}" "${run[@]}" || status=$?
   fi
 fi
-# The program's messages, less its render timing lines.
+# The program's messages, less its render timing lines, with the photo named as
+# the caller named it rather than by its private link.
+link_quoted="\"${photo_link##*/}\""
+given_quoted="\"${photo_given##*/}\""
 while IFS= read -r line || [ -n "$line" ]; do
-  [[ "$line" == "Render Complete"* || "$line" == "FinishedTotal"* ]] || printf '%s\n' "$line"
+  if [[ "$line" != "Render Complete"* && "$line" != "FinishedTotal"* ]]; then
+    line=${line//"$photo_link"/"$photo_given"}
+    printf '%s\n' "${line//"$link_quoted"/"$given_quoted"}"
+  fi
 done <"$appdata/stderr" >&2
 if [ $status -eq 0 ]; then
-  written=${written##*$'\n'}   # its last line
+  reported_painting
   [ -f "$written" ] || { echo "paint: the program reported no file" >&2; exit 7; }
+  # Reported: a signal from here on no longer fails the command.
+  trap '' INT TERM HUP
   echo "$written"
 fi
 exit $status

@@ -6,8 +6,12 @@
 #include "core/formats/ImageFileSaving.h"
 #include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
+#include "platform/ProcessTermination.h"
 
+#include <csignal>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -21,7 +25,16 @@ void BatchRun::runAndQuit()
     // done now rather than after the run (a window shown to nobody isn't painted).
     if (auto* peer = owner.getPeer(); peer != nullptr && owner.isShowing())
         peer->performAnyPendingRepaintsNow();
+    // A Ctrl-C that came while the framework's own handler of it was installed
+    // (before the program put its own in place) asked the message loop to quit.
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->hasStopMessageBeenSent())
+        ::_exit (128 + SIGINT);
     owner.reloadImageAndApply();
+    // The outcome is decided: from here on a signal no longer ends the run, whose
+    // painting (until now removed by such an ending) stays and is reported.
+    ProcessTermination::holdOffEnding();
+    if (owner.batchExitCode == GenericAppComponent::batchSucceeded)
+        std::cout << owner.lastSavedFile.getFullPathName() << std::endl;
     if (auto* app = GenericApplication::getInstance())
         app->endBatchRun (owner.batchExitCode);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
@@ -74,5 +87,4 @@ void BatchRun::run()
     if (! saved)
         return;   // finishBatch has said why
     owner.finishBatch (GenericAppComponent::batchSucceeded, {});
-    std::cout << owner.lastSavedFile.getFullPathName() << std::endl;
 }

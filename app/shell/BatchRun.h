@@ -15,8 +15,10 @@ public:
     /** Checks the paths, opens the photo, checks the painting stack and saves. */
     void run();
 
-    /** Runs through the component (GenericAppComponent::reloadImageAndApply), then
-        quits the application with the batch exit code. */
+    /** Runs through the component (GenericAppComponent::reloadImageAndApply), puts
+        the written path on stdout, then quits the application with the batch exit
+        code. A signal that ends the process before the path is out removes the
+        painting (see ProcessTermination); after that, none ends it. */
     void runAndQuit();
 
 private:

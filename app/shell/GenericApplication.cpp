@@ -132,11 +132,20 @@ void GenericApplication::initialise (const juce::String& line)
         return;
     }
 
-    if (BatchCommandLine::isBatchRun (getCommandLineParameterArray()))
+    // SIGTERM ends the program at once (once no file is being written): a host
+    // that gives up on a run must not wait for a long render. A batch run ends so
+    // on Ctrl-C and on its terminal's hangup as well, leaving no painting.
+    const juce::StringArray arguments = getCommandLineParameterArray();
+    const bool hosted = HostDetection::usesExchangeFiles (
+        HostDetection::detectHostMode (arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ")));
+    ProcessTermination::endOnTermination (hosted ? ExchangeFiles::kExitCodeTerminated : 128 + SIGTERM);
+    if (BatchCommandLine::isBatchRun (arguments))
     {
+        ProcessTermination::endOnInterruption();
+
         // The run's photo is read, and its stroke fields worked out, while the
         // display is opened, the window built and the GL driver set up.
-        if (auto paths = BatchCommandLine::parse (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()))
+        if (auto paths = BatchCommandLine::parse (arguments, juce::File::getCurrentWorkingDirectory()))
             BatchPhotoPrefetch::start (paths->source);
     }
 
@@ -149,13 +158,6 @@ void GenericApplication::initialise (const juce::String& line)
     juce::ignoreUnused (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
 
     commandLine = line;
-
-    // SIGTERM ends the program at once (once no file is being written): a host
-    // that gives up on a run must not wait for a long render.
-    const juce::StringArray arguments = getCommandLineParameterArray();
-    const bool hosted = HostDetection::usesExchangeFiles (
-        HostDetection::detectHostMode (arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ")));
-    ProcessTermination::endOnTermination (hosted ? ExchangeFiles::kExitCodeTerminated : 128 + SIGTERM);
 
     if (! openDisplayThenStartGl())
     {
@@ -202,7 +204,7 @@ void GenericApplication::endBatchRun (int exitCode)
     std::cout.flush();
     std::cerr.flush();
     std::fflush (nullptr);
-    ProcessTermination::fileWriteLock().lock();   // held until the end
+    ProcessTermination::holdOffEnding();   // a settings file still being written is finished
     ::_exit (exitCode);
 }
 

@@ -5,6 +5,7 @@
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/system/PhaseTimes.h"
+#include "platform/ProcessTermination.h"
 
 #include <sys/stat.h>
 
@@ -80,6 +81,12 @@ bool ImageFileSaveTarget::save()
         const ScopedPhase phase ("photo transparency");
         limitAlphaTo (*result, original);
     }
+
+    // A batch run's painting is its result only once the run reports it: a signal
+    // that ends the run before then removes it (the name is a free one, so nothing
+    // of anyone else's).
+    if (owner.batchRun)
+        ProcessTermination::removeOnEnding (target.getFullPathName().toStdString());
 
     juce::String error;
     bool written = false;

@@ -1,6 +1,7 @@
 // The real program started as people and hosts start it: scripts/paint.sh with a
-// photo whose name holds a comma, a host-mode start while an ordinary copy of the
-// program runs, and a host run ended by SIGTERM while it renders.
+// photo whose name holds a comma, paint.sh stopped by signals while it paints, a
+// host-mode start while an ordinary copy of the program runs, and a host run ended
+// by SIGTERM while it renders.
 
 #include "tests/support/BuildPaths.h"
 #include "tests/app/DesktopSettingsReader.h"
@@ -24,14 +25,29 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_CONTENT_BUNDLE_PATH)
 
@@ -103,6 +119,134 @@ namespace
             for (int x = 0; x < width; ++x)
                 image->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 90), x, y);
         ASSERT_TRUE (saveImageFileAs (ImageFileKind::jpeg, *image, file, ImageSaveOptions()));
+    }
+
+    /** A command started as a terminal starts one: in a process group of its own
+        (the group Ctrl-C reaches), with the default actions of SIGINT, SIGTERM and
+        SIGHUP, exactly the given environment, and its output in files. Killed with
+        its group if it still runs at the end. */
+    class TerminalCommand
+    {
+    public:
+        static constexpr int kRunning = INT_MIN;
+
+        ~TerminalCommand()
+        {
+            if (pid > 0 && exitCode == kRunning)
+            {
+                ::kill (-pid, SIGKILL);
+                ::waitpid (pid, nullptr, 0);
+            }
+        }
+
+        bool start (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                    const juce::File& output, const juce::File& errors)
+        {
+            std::vector<char*> argv, envp;
+            for (const std::string& a : arguments)
+                argv.push_back (const_cast<char*> (a.c_str()));
+            argv.push_back (nullptr);
+            for (const std::string& e : environment)
+                envp.push_back (const_cast<char*> (e.c_str()));
+            envp.push_back (nullptr);
+
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init (&files);
+            posix_spawn_file_actions_addopen (&files, 0, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen (&files, 1, output.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen (&files, 2, errors.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawnattr_t attributes;
+            posix_spawnattr_init (&attributes);
+            sigset_t defaults, none;
+            sigemptyset (&defaults);
+            for (const int s : { SIGINT, SIGTERM, SIGHUP })
+                sigaddset (&defaults, s);
+            sigemptyset (&none);
+            posix_spawnattr_setsigdefault (&attributes, &defaults);
+            posix_spawnattr_setsigmask (&attributes, &none);
+            posix_spawnattr_setpgroup (&attributes, 0);
+            posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+            const int failed = posix_spawn (&pid, argv[0], &files, &attributes, argv.data(), envp.data());
+            posix_spawnattr_destroy (&attributes);
+            posix_spawn_file_actions_destroy (&files);
+            if (failed != 0)
+                pid = -1;
+            return failed == 0;
+        }
+
+        pid_t id() const noexcept { return pid; }
+
+        /** True while it runs; reaps it once it has ended. */
+        bool running()
+        {
+            int status = 0;
+            if (exitCode != kRunning || pid <= 0)
+                return false;
+            if (::waitpid (pid, &status, WNOHANG) != pid)
+                return true;
+            exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            return false;
+        }
+
+        /** Waits up to timeoutMs: the exit code (128 + the signal's number when a
+            signal ended it), or kRunning. */
+        int waitForExit (int timeoutMs)
+        {
+            for (int waited = 0; running() && waited < timeoutMs; waited += 20)
+                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            return running() ? kRunning : exitCode;
+        }
+
+    private:
+        pid_t pid = -1;
+        int exitCode = kRunning;
+    };
+
+    /** A process that has not ended (zombies have), as /proc shows it. */
+    struct LiveProcess
+    {
+        pid_t pid = 0, parent = 0;
+        std::string executable, commandLine;
+    };
+
+    std::string procFile (const std::string& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+    }
+
+    /** The live processes whose environment holds the entry ("NAME=value"). */
+    std::vector<LiveProcess> liveProcessesWith (const std::string& entry)
+    {
+        std::vector<LiveProcess> found;
+        DIR* proc = ::opendir ("/proc");
+        if (proc == nullptr)
+            return found;
+        while (const dirent* d = ::readdir (proc))
+        {
+            const std::string name = d->d_name;
+            if (name.empty() || name.find_first_not_of ("0123456789") != std::string::npos)
+                continue;
+            const std::string folder = "/proc/" + name;
+            const std::string nul (1, '\0');
+            if ((nul + procFile (folder + "/environ")).find (nul + entry + nul) == std::string::npos)
+                continue;
+            const std::string stat = procFile (folder + "/stat");
+            const size_t end = stat.rfind (") ");
+            if (end == std::string::npos || stat.size() < end + 5 || stat[end + 2] == 'Z')
+                continue;
+            LiveProcess p;
+            p.pid = (pid_t) std::atoi (name.c_str());
+            p.parent = (pid_t) std::atoi (stat.c_str() + end + 4);
+            char target[PATH_MAX] = {};
+            if (::readlink ((folder + "/exe").c_str(), target, sizeof (target) - 1) > 0)
+                p.executable = target;
+            p.commandLine = procFile (folder + "/cmdline");
+            std::replace (p.commandLine.begin(), p.commandLine.end(), '\0', ' ');
+            found.push_back (p);
+        }
+        ::closedir (proc);
+        return found;
     }
 
     /** A folder standing for the build folder of scripts/paint.sh: links to the
@@ -248,6 +392,185 @@ TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToSta
     SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
     ASSERT_NE (written, nullptr) << output;
     EXPECT_EQ (written->width, 96);
+}
+
+TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNoProcess)
+{
+    // The command stopped while the photo is being painted: Ctrl-C (SIGINT to its
+    // process group), SIGINT, SIGTERM or SIGHUP to the script alone, or SIGTERM to
+    // the program, on the script's own display and under xvfb-run. Each must end
+    // with the signal's code and leave no painting (whole or in part), no temporary
+    // file or folder (the script's private folder and photo link, xvfb-run's, the
+    // program's save file beside the painting) and no process of the command (the
+    // program, its display server, xvfb-run) running.
+    PaintFolders folders;
+#if defined (VELMORIA_SHIPPED_STACKS_DIR)
+    // The stack the command paints with when it is given no style: a render of
+    // some seconds at this size.
+    const char* stackName = "Quor Velmoria Studio_DefaultLayerSettings.plist";
+    ASSERT_TRUE (juce::File (VELMORIA_SHIPPED_STACKS_DIR).getChildFile (stackName)
+                     .copyFileTo (folders.build.getChildFile ("shipped").getChildFile (stackName)));
+#endif
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    const juce::File mate ("/usr/share/backgrounds/mate/nature/Wood.jpg");
+    if (mate.existsAsFile())
+        ASSERT_TRUE (mate.copyFileTo (photo));
+    else
+        writePhoto (photo, 2560, 1920);
+    const juce::File painting = folders.photos.getChildFile ("painting.jpg");
+    // A copy of the content bundle: only this test's programs open it.
+    const juce::File bundle = folders.build.getChildFile ("VelmoriaStudio.bin");
+    ASSERT_TRUE (bundle.deleteFile());
+    ASSERT_TRUE (juce::File (VELMORIA_CONTENT_BUNDLE_PATH).copyFileTo (bundle));
+
+    // The script's own display server fails for the cases under xvfb-run (as in
+    // PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToStart).
+    const juce::File bin = folders.root.getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    ASSERT_TRUE (bin.getChildFile ("Xvfb").replaceWithText ("#!/bin/sh\n"
+                                                            "for a; do [ \"$a\" != -displayfd ] || exit 1; done\n"
+                                                            "exec /usr/bin/Xvfb \"$@\"\n"));
+    ASSERT_TRUE (bin.getChildFile ("Xvfb").setExecutePermission (true));
+
+    char resolved[PATH_MAX] = {};
+    ASSERT_NE (::realpath (VELMORIA_PROGRAM_PATH, resolved), nullptr);
+    const std::string programFile = resolved;
+
+    enum class Receiver { group, script, program };
+    struct Case
+    {
+        const char* name;
+        Receiver receiver;
+        int signalNumber;
+        bool underXvfbRun;
+    };
+    const Case cases[] = {
+        { "Ctrl-C", Receiver::group, SIGINT, false },
+        { "SIGINT to the script", Receiver::script, SIGINT, false },
+        { "SIGTERM to the script", Receiver::script, SIGTERM, false },
+        { "SIGHUP to the script", Receiver::script, SIGHUP, false },
+        { "SIGTERM to the program", Receiver::program, SIGTERM, false },
+        { "SIGTERM to the script under xvfb-run", Receiver::script, SIGTERM, true },
+        { "SIGTERM to the program under xvfb-run", Receiver::program, SIGTERM, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const auto& entry : juce::RangedDirectoryIterator (folders.photos, false, "*", juce::File::findFilesAndDirectories))
+            if (entry.getFile() != photo)
+                entry.getFile().deleteRecursively();
+        // Every file and process of the command is known by this folder: its
+        // temporary folder, which every process it starts inherits in TMPDIR.
+        const juce::File temporary = folders.root.getChildFile ("tmp");
+        ASSERT_TRUE (temporary.deleteRecursively());
+        ASSERT_TRUE (temporary.createDirectory());
+        const std::string marker = "TMPDIR=" + temporary.getFullPathName().toStdString();
+
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry = *e;
+            const auto replaced = [&] (const char* name) { return entry.rfind (name, 0) == 0; };
+            if (! replaced ("DISPLAY=") && ! replaced ("XAUTHORITY=") && ! replaced ("TMPDIR=") && ! replaced ("PATH=")
+                && ! replaced ("BUILD_DIR=") && ! replaced ("PAINT_BUILT="))
+                environment.push_back (entry);
+        }
+        const std::string path = juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin").toStdString();
+        environment.push_back ("PATH=" + (c.underXvfbRun ? bin.getFullPathName().toStdString() + ":" : std::string()) + path);
+        environment.push_back ("BUILD_DIR=" + folders.build.getFullPathName().toStdString());
+        environment.push_back ("PAINT_BUILT=1");
+        environment.push_back (marker);
+
+        // The sign that the painting is under way: the content bundle opened a
+        // second time (the window's controls open it first, the painting layers
+        // then open it again and again).
+        const int watch = ::inotify_init1 (IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE (watch, 0);
+        ASSERT_GE (::inotify_add_watch (watch, bundle.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+
+        // Whatever a failed case leaves running is ended before the next one.
+        struct EndLeftovers
+        {
+            std::string marker;
+            ~EndLeftovers()
+            {
+                for (const LiveProcess& p : liveProcessesWith (marker))
+                    ::kill (p.pid, SIGKILL);
+            }
+        } endLeftovers { marker };
+        TerminalCommand script;
+        ASSERT_TRUE (script.start ({ "/bin/bash", sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName().toStdString(),
+                                     photo.getFullPathName().toStdString(), painting.getFullPathName().toStdString() },
+                                   environment, folders.root.getChildFile ("stdout"), folders.root.getChildFile ("stderr")));
+        const auto paintingProgram = [&]() -> std::optional<LiveProcess>
+        {
+            for (const LiveProcess& p : liveProcessesWith (marker))
+            {
+                const bool startedByXvfbRun = procFile ("/proc/" + std::to_string (p.parent) + "/cmdline").find ("xvfb-run") != std::string::npos;
+                if (p.executable == programFile && startedByXvfbRun == c.underXvfbRun)
+                    return p;
+            }
+            return std::nullopt;
+        };
+        std::optional<LiveProcess> program;
+        int opens = 0;
+        for (int waited = 0; ! program && script.running() && waited < 120000; waited += 50)
+        {
+            pollfd ready { watch, POLLIN, 0 };
+            if (::poll (&ready, 1, 50) <= 0)
+                continue;
+            alignas (inotify_event) char events[4096];
+            for (ssize_t got; (got = ::read (watch, events, sizeof (events))) > 0;)
+                for (ssize_t at = 0; at < got; at += (ssize_t) sizeof (inotify_event) + reinterpret_cast<inotify_event*> (events + at)->len)
+                    ++opens;
+            if (opens >= 2)
+                program = paintingProgram();
+        }
+        ::close (watch);
+        ASSERT_TRUE (program.has_value()) << "the painting never got under way; "
+                                          << folders.root.getChildFile ("stderr").loadFileAsString();
+
+        const pid_t receiver = c.receiver == Receiver::group    ? -script.id()
+                               : c.receiver == Receiver::script ? script.id()
+                                                                : program->pid;
+        ASSERT_EQ (::kill (receiver, c.signalNumber), 0);
+        const int exitCode = script.waitForExit (120000);
+        ASSERT_NE (exitCode, TerminalCommand::kRunning);
+
+        EXPECT_EQ (exitCode, 128 + c.signalNumber) << folders.root.getChildFile ("stderr").loadFileAsString();
+        EXPECT_TRUE (folders.root.getChildFile ("stdout").loadFileAsString().isEmpty());   // no path reported
+        for (const auto& entry : juce::RangedDirectoryIterator (folders.photos, false, "*", juce::File::findFilesAndDirectories))
+            if (entry.getFile() != photo)
+                ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
+        for (const auto& entry : juce::RangedDirectoryIterator (temporary, false, "*", juce::File::findFilesAndDirectories))
+            ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
+        for (const LiveProcess& p : liveProcessesWith (marker))
+            ADD_FAILURE() << "still running: " << p.commandLine;
+    }
+}
+
+TEST (ProgramRunTest, PaintScriptNamesThePhotoItCannotReadAsItsCallerNamedIt)
+{
+    // The program reads the photo through a private link of the script's: its
+    // messages about the photo must name the caller's file, not the link.
+    PaintFolders folders;
+    const juce::File photo = folders.photos.getChildFile ("holiday, day 2 & 3.jpg");
+    ASSERT_TRUE (photo.replaceWithText ("not a photo"));
+    const juce::File painting = folders.photos.getChildFile ("painting.jpg");
+
+    juce::ChildProcess script;
+    const juce::StringArray command { "/usr/bin/env", "BUILD_DIR=" + folders.build.getFullPathName(), "PAINT_BUILT=1", "bash",
+                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      photo.getFullPathName(), painting.getFullPathName() };
+    ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const juce::String output = script.readAllProcessOutput();
+    ASSERT_TRUE (script.waitForProcessToFinish (120000));
+    EXPECT_EQ ((int) script.getExitCode(), GenericAppComponent::batchSourceUnreadable) << output;
+    EXPECT_TRUE (output.contains ("\"" + photo.getFileName() + "\"")) << output;
+    EXPECT_TRUE (output.contains (photo.getFullPathName())) << output;
+    EXPECT_FALSE (output.contains ("velmoria-paint.")) << output;   // the script's private folder
+    EXPECT_FALSE (output.contains ("\"photo.jpg\"")) << output;      // its link's name
+    EXPECT_FALSE (painting.exists());
 }
 
 TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerWrites)
