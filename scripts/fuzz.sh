@@ -11,6 +11,9 @@
 # realistic size (nested sets, photos) are reachable.
 # Findings (crash-*, leak-*, timeout-*) are written to <build>/findings/. JOBS
 # targets run side by side.
+# A fuzzer whose readers lost the coverage instrumentation still runs, but blind:
+# each target's coverage at the end of its run ("cov:") must reach the floor that
+# fuzz/coverage_floors.txt records for it, else the target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +38,7 @@ for exe in "$BUILD_DIR"/fuzz/*_fuzzer; do
   mkdir -p "fuzz/corpus/${CORPUS[$name]}"
 done
 
+FLOORS=fuzz/coverage_floors.txt
 status=0
 mkdir -p "$BUILD_DIR/findings"
 # JOBS targets run at a time; each one's report prints when it ends.
@@ -52,19 +56,54 @@ fuzz_one() {
     return 1
   fi
 }
+# The target's coverage at the end of its run (its log, the second argument)
+# against its floor.
+check_coverage() {
+  local target=$1 log=$2 name=${CORPUS[$1]} floor cov
+  floor=$(awk -v name="$name" '$1 == name { print $2 }' "$FLOORS")
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  if [ -z "$floor" ]; then
+    echo "fuzz: $target FAILED: $FLOORS records no coverage floor for \"$name\""
+    return 1
+  fi
+  if [ -z "$cov" ]; then
+    echo "fuzz: $target FAILED: its run reported no coverage"
+    return 1
+  fi
+  if [ "$cov" -lt "$floor" ]; then
+    echo "fuzz: $target FAILED: coverage $cov is below its floor of $floor ($FLOORS):" \
+         "the sources it reads through lack the fuzzer's coverage instrumentation" \
+         "(READERS in fuzz/CMakeLists.txt), or its seeds in fuzz/corpus/$name are gone"
+    return 1
+  fi
+  echo "fuzz: $target coverage $cov (floor $floor)"
+}
 logs="$BUILD_DIR/findings/logs"
 mkdir -p "$logs"
+rm -f "$logs"/*.failed
 running=0
 for target in "${!CORPUS[@]}"; do
   if [ "$running" -ge "$JOBS" ]; then
     wait -n || status=1
     running=$((running - 1))
   fi
-  ( rc=0; fuzz_one "$target" >"$logs/$target.txt" || rc=1; cat "$logs/$target.txt"; exit $rc ) &
+  ( rc=0
+    fuzz_one "$target" >"$logs/$target.txt" && check_coverage "$target" "$logs/$target.txt" >>"$logs/$target.txt" || rc=1
+    cat "$logs/$target.txt"
+    [ "$rc" = 0 ] || touch "$logs/$target.failed"
+    exit $rc ) &
   running=$((running + 1))
 done
 while [ "$running" -gt 0 ]; do
   wait -n || status=1
   running=$((running - 1))
+done
+# Every target's verdict once more, after all the logs.
+for target in $(printf '%s\n' "${!CORPUS[@]}" | sort); do
+  if [ -e "$logs/$target.failed" ]; then
+    grep '^fuzz: .*FAILED' "$logs/$target.txt" || echo "fuzz: $target FAILED"
+  else
+    grep "^fuzz: $target coverage" "$logs/$target.txt" || true
+  fi
 done
 exit $status
