@@ -26,6 +26,9 @@ AgedPaint::AgedPaint()
     opacitySliderShown = true;
     dependsOnLowerLayers = false;
     settings = AgedPaintSettings();
+    // The cracks follow the selective mask's outlines; its density bands grade them
+    // only from two bands on, and only once an outline exists.
+    maskEdits.selectionRule = MaskSelectionRule::bandsWithinOutlines;
     maskEdits.initialFill = true;
     setNeedsRender (true);
     randomize();

@@ -104,13 +104,15 @@ public:
     virtual SelectMaskRecipe getSelectMaskRecipe() const      { return maskEdits.recipe; }
     /** Flips the initial fill and every painted stroke. */
     virtual void invertMaskEdits()                            { maskEdits.invertStrokes(); }
-    /** Flips the bands or the outlines of the selective mask. */
+    /** Flips the bands (where they form the base) or the outlines of the selective mask. */
     virtual void invertSelectMask()                           { maskEdits.invertSelectMask(); }
     /** Drops the painted strokes, the live brush and the live stroke image. */
     virtual void clearMaskEdits();
-    /** Whether density bands or selective-mask outlines exist. */
+    /** Whether the selective mask has at least one outline (bands alone do not count). */
     virtual bool hasSelectMask() const                        { return maskEdits.hasSelectMask(); }
-    /** Fills the mask from the edit data. */
+    /** Fills the mask from the edit data: the outlines, or the density bands once an
+        outline exists and there are two or more; without an outline the initial fill;
+        then the painted strokes. */
     virtual void buildEffectMask (SxImageAlphaByte& mask)     { maskEdits.buildMask (mask); }
 
     //==============================================================================

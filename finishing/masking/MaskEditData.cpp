@@ -12,7 +12,16 @@ MaskEditData::MaskEditData()
 
 bool MaskEditData::hasSelectMask() const noexcept
 {
+    if (selectionRule == MaskSelectionRule::bandsWithinOutlines)
+        return ! selectMask.curves.empty();
     return ! densityBands.empty() || ! selectMask.curves.empty();
+}
+
+bool MaskEditData::bandsFormTheBase() const noexcept
+{
+    if (selectionRule == MaskSelectionRule::bandsWithinOutlines)
+        return ! selectMask.curves.empty() && densityBands.size() >= 2;
+    return ! densityBands.empty();
 }
 
 void MaskEditData::buildMask (SxImageAlphaByte& mask) const
@@ -20,7 +29,7 @@ void MaskEditData::buildMask (SxImageAlphaByte& mask) const
     if (mask.pixels == nullptr)
         return;
 
-    if (! densityBands.empty())
+    if (bandsFormTheBase())
     {
         renderDensityBands (densityBands, mask);
         if (densityBandsInverted)
@@ -94,7 +103,7 @@ void MaskEditData::invertStrokes()
 void MaskEditData::invertSelectMask()
 {
     resetSelectMaskRecipe (recipe);
-    if (! densityBands.empty())
+    if (bandsFormTheBase())
         densityBandsInverted = ! densityBandsInverted;
     else
         for (auto& curve : selectMask.curves)

@@ -27,10 +27,18 @@ struct MaskBrushSettings
     bool paintOffSelected = false;   ///< the paint-off tool was selected when the controls went
 };
 
+/** Which part of a selective mask forms the base of a masked layer's mask. */
+enum class MaskSelectionRule
+{
+    bandsFirst,            ///< any density band, else the outlines (pen contours)
+    bandsWithinOutlines    ///< the outlines, or two or more density bands once an outline exists (aged paint)
+};
+
 /** Where a masked finishing layer (pen contours, aged paint, abrasion) may act: an
-    initial fill, the outlines of a selective mask or its density bands as the base,
-    then the hand-painted strokes in painting order. The edit data is a value that
-    the layer saves with its settings; buildMask turns it into pixels.
+    initial fill, the outlines of a selective mask or its density bands as the base
+    (as the layer's selection rule picks them), then the hand-painted strokes in
+    painting order. The edit data is a value that the layer saves with its settings;
+    buildMask turns it into pixels.
 
     Stored keys: "initialFill", "docSize.x", "docSize.y" (the working image's size,
     to rescale on load), "pointMaskListCount" with "pointList<n>", "shouldRemove<n>",
@@ -42,12 +50,18 @@ public:
     /** Full initial fill, no strokes, no selective mask, no bands, a reset recipe. */
     MaskEditData();
 
-    /** True when density bands exist or the selective mask has at least one outline. */
+    /** True when the selective mask has at least one outline, or (bandsFirst only)
+        density bands exist. */
     bool hasSelectMask() const noexcept;
 
-    /** Fills the mask (any size): the bands (inverted when asked), else the outlines
-        of the selective mask (positive paths 255, holes 0, in order), else the
-        initial fill; then every stroke raises or lowers it. */
+    /** True when the density bands form the base of the mask: with bandsFirst when
+        any band exists, with bandsWithinOutlines when the selective mask has an
+        outline and there are two or more bands. */
+    bool bandsFormTheBase() const noexcept;
+
+    /** Fills the mask (any size): the bands (inverted when asked) where they form
+        the base, else the outlines of the selective mask (positive paths 255, holes
+        0, in order), else the initial fill; then every stroke raises or lowers it. */
     void buildMask (SxImageAlphaByte& mask) const;
 
     /** Writes the edit keys; docWidth and docHeight are the working image's size. */
@@ -68,8 +82,8 @@ public:
     /** Flips the initial fill and every stroke between paint-on and paint-off. */
     void invertStrokes();
 
-    /** Resets the recipe, then flips the bands' inversion when bands exist, else
-        flips every outline of the selective mask between area and hole. */
+    /** Resets the recipe, then flips the bands' inversion where the bands form the
+        base, else flips every outline of the selective mask between area and hole. */
     void invertSelectMask();
 
     /** Empties the stroke list. */
@@ -83,7 +97,8 @@ public:
         recipe reset and strokes dropped. */
     void setSelectMask (const SelectMaskData& data);
 
-    bool initialFill = true;                   ///< base when neither bands nor outlines exist
+    MaskSelectionRule selectionRule = MaskSelectionRule::bandsFirst;   ///< which selection forms the base (not saved)
+    bool initialFill = true;                   ///< base when neither bands nor outlines form it
     std::vector<ManualMaskEdit> strokes;       ///< painted strokes, in working-image pixels
     SelectMaskData selectMask;                 ///< the selective mask (its outlines are used)
     DensityBandList densityBands;              ///< generated density bands

@@ -12,7 +12,8 @@
 #include "gpu/SpriteList.h"
 
 #include <cmath>
-#include <tuple>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -561,36 +562,73 @@ TEST_F (PaintingRender, FocusEllipsesAddDetailDabsOnlyAroundThemselves)
 
 TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
 {
-    // Tache and En Plein Air loaded with brush fill and focus ellipses: only the detail dabs
-    // paint, and they must land the same on every run, whatever drew random numbers between.
-    const auto paint = [] (auto effectFactory, int drawsBefore)
+    // Tache and En Plein Air with brush fill and focus ellipses, set on the layer or loaded
+    // from stored settings that also carry mask strokes: only the detail dabs paint, and
+    // they must land the same on every run, whatever drew random numbers between.
+    using Factory = std::function<std::unique_ptr<VelmoriaEffect>()>;
+    const auto lookWithEdits = [] (VelmoriaEffect& effect, bool withMaskStrokes)
     {
-        for (int i = 0; i < drawsBefore; ++i)
-            systemRandomFloat();
-        // Big enough that thousands of detail cells fall on the ellipses' soft ramps, where
-        // a dither that changes from run to run flips some of them.
-        PaintingScene scene (photo (384));
-        auto* effect = scene.add (effectFactory());
-        fixLook (*effect);
-        effect->strokeFillStyle = 1;
+        fixLook (effect);
+        effect.strokeFillStyle = 1;
         for (const auto& [cx, cy] : { std::pair<float, float> { 110.0f, 110.0f }, { 260.0f, 150.0f } })
         {
             SxEllipse e;
             e.center = at (cx, cy);
             e.radii = at (90.0f, 60.0f);
             e.inner = 0.1;
-            effect->focusEllipses.push_back (e);
+            effect.focusEllipses.push_back (e);
         }
+        if (withMaskStrokes)
+            for (const bool remove : { false, true })
+            {
+                ManualMaskStroke stroke;
+                stroke.points = { at (60.0f, 80.0f), at (140.0f, 120.0f), at (240.0f, 160.0f) };
+                stroke.brushSize = remove ? 30.0f : 50.0f;
+                stroke.brushOpacity = 0.75f;
+                stroke.shouldRemove = remove;
+                effect.getManualMaskStrokes().push_back (stroke);
+            }
+    };
+    const auto paint = [&] (const Factory& make, bool loaded, int drawsBefore)
+    {
+        for (int i = 0; i < drawsBefore; ++i)
+        {
+            systemRandomFloat();
+            sharedRandomFloat();
+        }
+        // Big enough that thousands of detail cells fall on the ellipses' soft ramps, where
+        // a dither that changes from run to run flips some of them.
+        PaintingScene scene (photo (384));
+        auto* effect = scene.add (make());
+        if (! loaded)
+        {
+            lookWithEdits (*effect, false);
+            return scene.render();
+        }
+        // Stored by a layer of the same document, loaded into a new one as a document or
+        // preset load does.
+        auto stored = make();
+        stored->visitOwner (&scene);
+        lookWithEdits (*stored, true);
+        SxPropertySet settings;
+        stored->saveSettings (settings, nullptr);
+        effect->loadSettings (settings, nullptr);
+        EXPECT_EQ (effect->getManualMaskStrokes().size(), 2u);
+        EXPECT_EQ (effect->focusEllipses.size(), 2u);
         return scene.render();
     };
-    const auto tache = [] { return std::make_unique<ImpressionEffect>(); };
-    const auto enPleinAir = [] { return std::make_unique<GardenVelmoriaEffect>(); };
-    for (const auto& [name, first, second] : { std::make_tuple ("Tache", paint (tache, 0), paint (tache, 7)),
-                                               std::make_tuple ("En Plein Air", paint (enPleinAir, 0), paint (enPleinAir, 13)) })
+    const Factory tache = [] { return std::make_unique<ImpressionEffect>(); };
+    const Factory enPleinAir = [] { return std::make_unique<GardenVelmoriaEffect>(); };
+    struct Case { const char* name; const Factory& make; bool loaded; int drawsBetween; };
+    for (const auto& c : { Case { "Tache", tache, false, 7 }, Case { "En Plein Air", enPleinAir, false, 13 },
+                           Case { "Tache loaded with mask strokes", tache, true, 5 },
+                           Case { "En Plein Air loaded with mask strokes", enPleinAir, true, 11 } })
     {
-        ASSERT_TRUE (first != nullptr && second != nullptr) << name;
-        EXPECT_TRUE (first->equals (*second)) << name << ": " << countDifferent (*first, *second) << " pixels differ";
-        EXPECT_GT (countDifferent (*first, *photo (384), 12), 1000) << name << ": no detail dabs painted";
+        const auto first = paint (c.make, c.loaded, 0);
+        const auto second = paint (c.make, c.loaded, c.drawsBetween);
+        ASSERT_TRUE (first != nullptr && second != nullptr) << c.name;
+        EXPECT_TRUE (first->equals (*second)) << c.name << ": " << countDifferent (*first, *second) << " pixels differ";
+        EXPECT_GT (countDifferent (*first, *photo (384), 12), 1000) << c.name << ": no detail dabs painted";
     }
 }
 

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -304,6 +306,60 @@ TEST (AgedPaintMaskTest, StrokesRaiseAndLowerTheMaskAndInvertRoundTrips)
     // A new photo drops the strokes, keeps the fill.
     big.sourceChanged (nullptr, false);
     EXPECT_TRUE (big.maskEdits.strokes.empty());
+}
+
+TEST (AgedPaintMaskTest, DensityBandsFormTheBaseOnlyWithinAnOutline)
+{
+    // Density bands shape the cracks only together with the outlines of a selective
+    // mask, and only from two bands on; a lone band, or bands without an outline, leave
+    // the base to the outline or to the initial fill.
+    const auto band = [] (const SxBezierCurve& outline)
+    {
+        SelectMaskData data;
+        data.curves = { outline };
+        return data;
+    };
+    const SelectMaskData bandA = band (square (100, 0, 300, 100, true)), bandB = band (square (200, 0, 300, 200, true));
+    const StrokePoint probes[] = { { 50, 50 }, { 120, 50 }, { 250, 50 }, { 250, 150 }, { 50, 200 } };
+    //                              outline   outline, A   A and B      B only       none
+    struct Case { const char* name; bool outline; int bands; bool fill; std::array<int, 5> expected; };
+    const Case cases[] = {
+        { "neither, fill on", false, 0, true, { 255, 255, 255, 255, 255 } },
+        { "neither, fill off", false, 0, false, { 0, 0, 0, 0, 0 } },
+        { "a band without an outline", false, 1, true, { 255, 255, 255, 255, 255 } },
+        { "two bands without an outline", false, 2, false, { 0, 0, 0, 0, 0 } },
+        { "an outline without a band", true, 0, true, { 255, 255, 0, 0, 0 } },
+        { "an outline and a band", true, 1, true, { 255, 255, 0, 0, 0 } },
+        { "an outline and two bands", true, 2, true, { 0, 127, 254, 127, 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        AgedDocument<> doc;
+        auto& layer = *doc.layer;
+        layer.maskEdits.initialFill = c.fill;
+        if (c.outline)
+            layer.maskEdits.selectMask.curves = { square (20, 20, 140, 140, true) };
+        const SelectMaskData* bands[] = { &bandA, &bandB };
+        for (int b = 0; b < c.bands; ++b)
+            layer.maskEdits.densityBands.push_back (*bands[b]);
+
+        SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (320, 240));
+        mask->fill (77);
+        layer.buildEffectMask (*mask);
+        for (size_t i = 0; i < std::size (probes); ++i)
+            EXPECT_EQ ((int) mask->pixels[(size_t) probes[i].y * 320 + (size_t) probes[i].x], c.expected[i])
+                << "at " << probes[i].x << ", " << probes[i].y;
+        EXPECT_EQ (layer.hasSelectMask(), c.outline);
+
+        // Invert flips what forms the base: the bands where they do, else the outline.
+        if (c.outline)
+        {
+            layer.invertSelectMask();
+            EXPECT_EQ (layer.maskEdits.densityBandsInverted, c.bands >= 2);
+            EXPECT_EQ (layer.maskEdits.selectMask.curves[0].positivePath, c.bands >= 2);
+        }
+    }
 }
 
 //==============================================================================

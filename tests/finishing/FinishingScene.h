@@ -4,6 +4,8 @@
 
 #include "finishing/masking/MaskEditData.h"
 
+#include <utility>
+
 /* Requests over a scene's photo for driving one finishing layer directly. */
 
 /** A whole-image request over the image below, at the photo's render scale. */
@@ -62,6 +64,20 @@ inline ManualMaskEdit strokeAcross (float y, float size, float opacity, bool rem
     edit.brushOpacity = opacity;
     edit.shouldRemove = remove;
     return edit;
+}
+
+/** A closed square outline of a selective mask (an area, or a hole when not positive). */
+inline SxBezierCurve square (float x0, float y0, float x1, float y1, bool positive)
+{
+    SxBezierCurve curve;
+    for (auto [x, y] : { std::pair { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } })
+    {
+        const StrokePoint p { x, y };
+        curve.anchors.push_back ({ p, p, p });
+    }
+    curve.closed = true;
+    curve.positivePath = positive;
+    return curve;
 }
 
 /** The photo with its left half kept opaque and its right half made transparent:

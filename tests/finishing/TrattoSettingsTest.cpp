@@ -19,20 +19,6 @@ namespace
         return edit;
     }
 
-    /** A closed square outline (positive or a hole). */
-    SxBezierCurve square (float x0, float y0, float x1, float y1, bool positive)
-    {
-        SxBezierCurve curve;
-        for (auto [x, y] : { std::pair { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } })
-        {
-            const StrokePoint p { x, y };
-            curve.anchors.push_back ({ p, p, p });
-        }
-        curve.closed = true;
-        curve.positivePath = positive;
-        return curve;
-    }
-
     SxRef<SxImageAlphaByte> built (const MaskEditData& edits, int w, int h)
     {
         SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (w, h));
