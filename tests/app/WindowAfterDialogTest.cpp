@@ -139,9 +139,10 @@ TEST_F (WindowAfterDialogTest, KeysReachTheMainComponentAgainOnceADialogHasClose
         button->triggerClick();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return c.find() == nullptr; }, 10000)) << c.what;
 
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return component->hasKeyboardFocus (true); }, 5000))
-            << "after the " << c.what << " closed, the focus is on "
-            << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+        const bool focusBack = pumpMessagesUntil ([&] { return component->hasKeyboardFocus (true); }, 5000);
+        const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE (focusBack) << "after the " << c.what << " closed, the focus is on "
+                                << (focused != nullptr ? typeid (*focused).name() : "nothing");
         // A key as the display delivers it to the window reaches the main component.
         keys.keys.clear();
         window->getPeer()->handleKeyPress (juce::KeyPress ('1', juce::ModifierKeys::ctrlModifier, 0));
