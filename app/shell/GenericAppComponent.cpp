@@ -27,6 +27,7 @@
 #include "layers/Layer.h"
 #include "layers/LayerTool.h"
 #include "layers/LayerToolFactory.h"
+#include "platform/DesktopOpener.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
@@ -1054,7 +1055,7 @@ bool GenericAppComponent::perform (const InvocationInfo& info)
         {
             const juce::File folder = AppEnvironment::getApplicationDataFile ("EffectPresets");
             folder.createDirectory();
-            folder.revealToUser();
+            DesktopOpener::openFolder (folder);
             break;
         }
         case ShellCommands::defineDefaults:
@@ -1319,7 +1320,7 @@ void GenericAppComponent::removeTooltipWindow()
 
 void GenericAppComponent::openUrl (const juce::String& url)
 {
-    juce::URL (url).launchInDefaultBrowser();
+    DesktopOpener::openPage (url);
 }
 
 void GenericAppComponent::openMakerProductsPage()

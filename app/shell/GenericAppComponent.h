@@ -150,7 +150,7 @@ public:
     void removeTooltipWindow() override;
     bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
 
-    /** Opens the address in the default browser. */
+    /** Opens the address in the desktop's browser (DesktopOpener). */
     virtual void openUrl (const juce::String& url);
     virtual void openMakerProductsPage();
     virtual void openProductInfoPage()                        {}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/shell/KeyboardFocusReturn.h"
+#include "app/shell/QueuedWindowEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class GenericAppComponent;
@@ -52,6 +55,11 @@ private:
     bool stateDirty = false;
     juce::String pendingState;
     std::unique_ptr<juce::LookAndFeel> windowLookAndFeel;
+    /** Repaints and focus changes the display sent while a window was taken down
+        are handled at once, not at the next mouse move. */
+    QueuedWindowEvents queuedWindowEvents;
+    /** The keys reach the main component again once a dialog or chooser closed. */
+    KeyboardFocusReturn keyboardFocusReturn { *this };
 
     JUCE_DECLARE_NON_COPYABLE (QuorMainWindow)
 };

@@ -132,8 +132,8 @@ void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
 void RenderCycle::renderCompleted()
 {
     ++completedRenders;
-    juce::Logger::outputDebugString ("Render Complete "
-                                     + juce::String ((juce::Time::getMillisecondCounterHiRes() - renderStartMs) / 1000.0, 3));
+    juce::Logger::writeToLog ("Render Complete "
+                              + juce::String ((juce::Time::getMillisecondCounterHiRes() - renderStartMs) / 1000.0, 3));
 }
 
 SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)

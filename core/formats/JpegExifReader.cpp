@@ -3,6 +3,8 @@
 #include "core/system/AtomicFileSave.h"
 #include "core/system/NumericConversions.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -117,7 +119,7 @@ void JpegExifReader::writeMessage (const std::string& text)
 {
     messages.push_back (text);
     if (! suppressWarnings)
-        std::fputs (text.c_str(), stderr);
+        juce::Logger::writeToLog (juce::String (text).trimEnd());
 }
 
 void JpegExifReader::reportExifWarning (const char* format, int a, int b)
@@ -126,7 +128,7 @@ void JpegExifReader::reportExifWarning (const char* format, int a, int b)
     std::snprintf (text, sizeof (text), format, a, b);
     messages.emplace_back (text);
     if (! suppressWarnings)
-        std::fprintf (stderr, "\nNonfatal Error : %s\n", text);
+        juce::Logger::writeToLog ("Nonfatal Error : " + juce::String (text));
 }
 
 void JpegExifReader::reportExifFatal (const char* text)

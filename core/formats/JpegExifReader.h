@@ -140,7 +140,8 @@ public:
     /** True when the last read kept the image data after the scan. */
     bool haveAllImageData = false;
 
-    /** When set, warnings are only collected in messages, not written to standard error. */
+    /** When set, warnings are only collected in messages, not written to the
+        framework's log. */
     bool suppressWarnings = false;
 
     /** Every warning and diagnostic of the reads since the last reset, in order. */

@@ -1,13 +1,16 @@
 // The program's entry: answers "--help" and refuses a start without a display
 // before the framework exists, starts itself once more with the allocator on huge
-// pages where that helps, then installs the canvas tools, the program's documents
-// and tour, and runs the application through the framework's main loop.
+// pages where that helps, keeps the log in the program's log file, then installs
+// the canvas tools, the program's documents and tour, and runs the application
+// through the framework's main loop.
 
 #include "app/shell/BatchCommandLine.h"
 #include "app/shell/GenericApplication.h"
 #include "app/shell/ProgramStart.h"
+#include "core/system/ProgramLog.h"
 #include "panels/layers/MainLayerPanel.h"
 #include "panels/shell/ProgramShell.h"
+#include "platform/AppEnvironment.h"
 #include "platform/HugePageMemory.h"
 #include "tools/CanvasToolFactory.h"
 
@@ -56,6 +59,12 @@ int main (int argc, char* argv[])
 
     // Before the framework starts any thread: the images are faster on huge pages.
     HugePageMemory::restartWithHugePagesIfUseful (argv);
+
+    // What the program and the framework log (render timings and the like) is
+    // kept in the program's log file: stderr is for the person's messages.
+    ProgramLog log (AppEnvironment::getApplicationDataFile (juce::String (AppEnvironment::kApplicationFolderName) + ".log"),
+                    "VelmoriaStudio " + arguments.joinIntoString (" "));
+    juce::Logger::setCurrentLogger (&log);
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);

@@ -17,9 +17,11 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerRegistry.h"
 #include "layers/LayerTool.h"
+#include "platform/AppEnvironment.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/panels/SxMainMenuButton.h"
+#include "tests/support/FakeDesktopPrograms.h"
 #include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +295,31 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
     component->endModalOverlay (&overlay);
     EXPECT_TRUE (component->areControlsEnabled());
     EXPECT_TRUE (component->getUserInterface()->undoButton->isEnabled());
+}
+
+// The preset folder and the product's page open through the desktop's opener
+// (a stand-in here), which gets the folder or address as its one argument; once
+// it has ended, no process the command started is left a zombie of the program.
+TEST_F (MainWindowTest, PresetFolderAndProductPageOpenOnTheDesktopAndLeaveNoZombie)
+{
+    struct Case { int command; juce::String argument; };
+    const Case cases[] = {
+        { ShellCommands::revealPresetFolder, AppEnvironment::getApplicationDataFile ("EffectPresets").getFullPathName() },
+        { ShellCommands::productInfo, component->getSettings()->getValue ("productInfoPage", "https://www.quorvan.example/velmoria-studio") },
+    };
+    for (const Case& c : cases)
+    {
+        const juce::String name = ShellCommands::find (c.command)->name;
+        FakeDesktopPrograms desktop;
+        desktop.add ("xdg-open", 0);
+        const std::set<int> zombiesBefore = FakeDesktopPrograms::zombieChildren();
+        ASSERT_TRUE (runFromMenu (c.command)) << name;
+        const auto run = desktop.waitForRun ("xdg-open");
+        ASSERT_TRUE (run.has_value()) << name;
+        EXPECT_EQ (run->arguments, std::vector<std::string> { c.argument.toStdString() }) << name;
+        ASSERT_TRUE (FakeDesktopPrograms::waitUntilEnded (run->parentProcessId)) << name;
+        EXPECT_EQ (FakeDesktopPrograms::zombieChildren(), zombiesBefore) << name << ": a process was left unreaped";
+    }
 }
 
 TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)

@@ -360,6 +360,47 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     EXPECT_FALSE (none.exists());
 }
 
+TEST (ProgramRunTest, ABatchRunThatSucceedsSaysNothingOnStderrAndKeepsItsTimingsInItsLog)
+{
+    // Stderr is for what the person must read: a painting that went well says
+    // nothing there. The render timings go to the program's log; the phase times
+    // asked for by VELMORIA_PHASE_TIMES still come on stderr.
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
+    PaintFolders folders;
+    const juce::File appData = folders.appDataWithStack();
+    const juce::File log = appData.getChildFile ("Quor Velmoria Studio/Quor Velmoria Studio.log");
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    writePhoto (photo, 96, 64);
+
+    struct Case { const char* phaseTimes; const char* painting; };
+    for (const Case c : { Case { nullptr, "quiet.png" }, Case { "VELMORIA_PHASE_TIMES=1", "timed.png" } })
+    {
+        log.deleteFile();
+        const juce::File painting = folders.photos.getChildFile (c.painting);
+        juce::StringArray command { "/usr/bin/env", "-u", "VELMORIA_PHASE_TIMES", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
+                                    "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName() };
+        if (c.phaseTimes != nullptr)
+            command.add (c.phaseTimes);
+        command.addArray ({ VELMORIA_PROGRAM_PATH, "-r", photo.getFullPathName() + "," + painting.getFullPathName() });
+        juce::ChildProcess program;
+        ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdErr));
+        const juce::String errors = program.readAllProcessOutput();
+        ASSERT_TRUE (program.waitForProcessToFinish (120000));
+        ASSERT_EQ (program.getExitCode(), 0u) << errors;
+        ASSERT_TRUE (painting.existsAsFile());
+
+        EXPECT_TRUE (log.loadFileAsString().contains ("Render Complete ")) << log.loadFileAsString();
+        if (c.phaseTimes == nullptr)
+            EXPECT_EQ (errors, juce::String()) << "stderr of a good batch run";
+        else
+        {
+            EXPECT_TRUE (errors.contains ("full-resolution render")) << errors;
+            EXPECT_FALSE (errors.contains ("Render Complete")) << errors;
+        }
+    }
+}
+
 TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToStart)
 {
     // The script's own display server (the one that names itself on a pipe) dies at
