@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Paints a photo with one of the program's shipped painting stacks:
-#   scripts/paint.sh [--style NAME] photo.jpg painting.jpg
-#   scripts/paint.sh --preset NAME photo.jpg painting.jpg
+#   scripts/paint.sh [--style NAME] [--signature TEXT] photo.jpg painting.jpg
+#   scripts/paint.sh --preset NAME [--signature TEXT] photo.jpg painting.jpg
 #   scripts/paint.sh --list      (the styles: the name --style takes, then a description)
 #   scripts/paint.sh --list-presets   (the built-in presets, "Category/Name")
 # Without --style or --preset the default style paints. A preset is a built-in one
 # ("Name" or "Category/Name", any case), one saved in the user's preset folders,
-# or the path of a ".pre" file.
+# or the path of a ".pre" file. A painting is signed only when asked: --signature
+# lays the text over it at the lower right (a preset that signs, signs with it).
 # The photo may be JPEG, PNG or TIFF; the painting's name ends in jpg, jpeg, png,
 # tif or tiff (any case), or has no ending and then takes the photo's. An existing
 # painting is never replaced: the program writes "name (1).ext" and so on, and this
@@ -16,9 +17,11 @@
 # painting and nothing of its own behind.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--style NAME | --preset NAME] photo painting | $0 --list | $0 --list-presets" >&2; exit 2; }
+usage() { echo "usage: $0 [--style NAME | --preset NAME] [--signature TEXT] photo painting | $0 --list | $0 --list-presets" >&2; exit 2; }
 style=
 preset=
+signing=0
+signature=
 list=0
 list_presets=0
 while [ $# -gt 0 ]; do
@@ -29,6 +32,8 @@ while [ $# -gt 0 ]; do
     --preset) [ $# -ge 2 ] || usage; preset=$2; shift 2 ;;
     --preset=*) preset=${1#--preset=}; shift ;;
     --list-presets) list_presets=1; shift ;;
+    --signature) [ $# -ge 2 ] || usage; signing=1; signature=$2; shift 2 ;;
+    --signature=*) signing=1; signature=${1#--signature=}; shift ;;
     --) shift; break ;;
     -?*) echo "paint: unknown option '$1'" >&2; usage ;;
     *) break ;;
@@ -40,7 +45,7 @@ if [ $list_presets -eq 1 ]; then
   list=1
 fi
 if [ $list -eq 1 ]; then
-  [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] || usage
+  [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] && [ $signing -eq 0 ] || usage
 else
   [ $# -eq 2 ] || usage
   photo=$1
@@ -331,6 +336,13 @@ if [ -n "$preset" ]; then
 else
   # Its folder made by the same start of a program.
   install -D -m 644 -- "$stack" "$appdata/Quor Velmoria Studio/${stack##*/}"
+fi
+if [ $signing -eq 1 ]; then
+  # The signature goes over the stack the run paints with, at the lower right of the
+  # photo; the tool checks the text (its own argument, never part of a command line).
+  status=0
+  "$build/velmoria_shipped_stack" --sign "$appdata/Quor Velmoria Studio/${stack##*/}" "$photo" "$signature" || status=$?
+  [ $status -eq 0 ] || exit $status
 fi
 
 # The program splits "photo,painting" at the first comma: the photo goes in

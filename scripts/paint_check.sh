@@ -4,11 +4,12 @@
 # JPEG, PNG and TIFF. Each painting must be upright at full size with the photo's
 # resolution (and alpha in PNG), differ clearly from the photo yet keep its layout
 # at a coarse scale; two runs give identical bytes; a run without the painting
-# stack must fail and write nothing. Then three measured looks of every style on a
-# dark scene and a colourful photo (about a megapixel each): the share of bright
-# specks over the photo's flat dark regions, the mean Lab colour difference at 1/32
-# of the size, and the share of dark holes (ground between strokes) over the
-# photo's bright parts.
+# stack must fail and write nothing. No stack paint.sh paints with signs the
+# painting: only --signature does, at the lower right. Then three measured looks of
+# every style on a dark scene and a colourful photo (about a megapixel each): the
+# share of bright specks over the photo's flat dark regions, the mean Lab colour
+# difference at 1/32 of the size, and the share of dark holes (ground between
+# strokes) over the photo's bright parts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # One X server for every run below (the program needs a display even in batch
@@ -71,6 +72,22 @@ awkward_photo() {
 run_job sideways awkward_photo sideways.jpg painting.JPG
 run_job vignette awkward_photo vignette.png painting.png
 run_job sixteen awkward_photo sixteen.tif painting.tiff
+
+# A signature only when asked: no shipped stack (the default style's, which the window
+# paints with too, and each style's) holds one; --signature signs the painting at its
+# lower right and changes nothing else (a small upright copy of the sideways photo).
+signature_check() {
+  echo "== a signature only when asked"
+  "$build/velmoria_paint_check" unsigned "$build/shipped/Quor Velmoria Studio_DefaultLayerSettings.plist" \
+    "$build"/shipped/*/"Quor Velmoria Studio_DefaultLayerSettings.plist" || return 1
+  "$build/velmoria_paint_check" resize "$work/photos/sideways.jpg" 400 640 "$work/upright.jpg" || { echo "FAIL no small photo"; return 1; }
+  local plain signed
+  plain=$("$root/scripts/paint.sh" "$work/upright.jpg" "$work/unsigned.png") || { echo "FAIL paint.sh exit $?"; return 1; }
+  signed=$("$root/scripts/paint.sh" --signature "Velmoria Check" "$work/upright.jpg" "$work/signed.png") \
+    || { echo "FAIL paint.sh --signature exit $?"; return 1; }
+  "$build/velmoria_paint_check" signed "$plain" "$signed"
+}
+run_job signature signature_check
 
 # Limits chosen from measurements of the shipped stacks and of stacks with the
 # faults put back (see the figures in the closing notes of the changes).

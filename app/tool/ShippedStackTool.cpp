@@ -4,18 +4,28 @@
 // lies over the picture below it, straight over the photo). Styles of broken
 // strokes lay a soft-paint underpainting between the canvas and the strokes, so
 // the gaps between strokes show the photo's own colours softened, not the ground.
+// No shipped stack is signed: a painting carries a signature only when its user asks.
 // Usage: velmoria_shipped_stack <folder>
 //   <folder>/<style>/Quor Velmoria Studio_DefaultLayerSettings.plist  one stack per style
-//   <folder>/Quor Velmoria Studio_DefaultLayerSettings.plist          the default stack: the first
-//                                                                      style's, signed at the lower right
+//   <folder>/Quor Velmoria Studio_DefaultLayerSettings.plist          the default stack: the first style's
 //   <folder>/styles.txt                                                "name<TAB>description" per style
-//
 // Every stack is fixed data: a layer's construction draws a random look, so each
 // stored value is set here, and two runs write the same bytes.
+//
+// Usage: velmoria_shipped_stack --sign <stack file> <photo> <text>
+//   signs the stack a run paints with (a default-layer-settings file, rewritten in
+//   place) with the text: a signature layer laid over the stack at the lower right of
+//   the photo, or, when the stack holds signature layers already (a preset that
+//   signs), the text given to them. The text is one to kMaxSignatureLength characters
+//   of UTF-8, not only spaces. Exit codes as scripts/paint.sh's: 2 a text refused,
+//   3 a photo that can't be read, 5 a stack file that can't be read or loaded whole,
+//   7 one that can't be written.
 
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
+#include "core/formats/ImageFileLoading.h"
+#include "core/raster/SxImageRgbaBytes.h"
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
 #include "effects/macchia/BokehImpastoEffect.h"
@@ -42,6 +52,7 @@
 
 #include <functional>
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -556,27 +567,34 @@ namespace
         styles.push_back (worn);
     }
 
-    /** The frame the signature's place is stored against: a photo of this size. A photo
-        of another shape gets the place scaled by the smaller ratio and centred. */
-    struct SignatureFrame : LayerCallback
+    /** The owner of a stack being signed: its working image is the photo, so the
+        stored places of its layers (the signature's among them) are those of the photo. */
+    struct PhotoFrame : LayerCallback
     {
-        SxRef<SxImageRgbaBytes> image { SxImageRgbaBytes::createBlank (1600, 1000) };
+        SxRef<SxImageRgbaBytes> image;
         SxImageRgbaBytes* getWorkingImage() override   { return image.get(); }
         void repaintCanvas() override                  {}
         void pushUndoState() override                  {}
         void selectTool (LayerTool*) override          {}
     };
 
-    /** The signature of the default stack: the typed default text in white, at the lower right. */
-    std::unique_ptr<Layer> makeSignature (SignatureFrame& frame)
+    /** The longest signature text taken, in characters. */
+    constexpr int kMaxSignatureLength = 100;
+
+    /** A signature as a painter signs: the text in the default font, right-aligned, in a
+        warm white, at the lower right of the photo. */
+    std::unique_ptr<Layer> makeSignature (PhotoFrame& frame, const juce::String& text)
     {
         auto layer = createLayerByClassName ("VelmoriaSignatureLayer");
         if (auto* signature = dynamic_cast<VelmoriaSignatureLayer*> (layer.get()))
         {
             signature->visitOwner (&frame);
             auto& s = signature->settings;
+            s.sigStyle = SignatureSettings::typed;
+            s.text = text;
             s.alignmentMode = 2;
             s.currentSelectedFont = 0;   // the default font: the same on every machine that has it
+            s.textSpacingMode = 0;
             s.mBrushSize = 0.2f;
             s.brushThickness = 0.6f;
             s.overlayStrength = 0.5f;
@@ -584,13 +602,93 @@ namespace
             s.sigColorStrength = 0.85f;
             s.seed = 7.0f;
             s.sizeVariation = 0.4f;
-            s.edgePlacement.createFromCentreScale ({ 1340.0f, 905.0f }, { 380.0f, 136.0f }, 0.0);
+            placeSignatureLowerRight (s.edgePlacement, { (float) frame.image->width, (float) frame.image->height });
+            signature->opacity = 1.0f;
         }
         return layer;
     }
 
+    /** Signs the stack file with the text for the photo (see the usage above); the exit code. */
+    int signStack (const juce::File& stackFile, const juce::File& photo, const char* rawText)
+    {
+        if (! juce::CharPointer_UTF8::isValidString (rawText, std::numeric_limits<int>::max()))
+        {
+            std::cerr << "paint: the signature is not UTF-8 text\n";
+            return 2;
+        }
+        const juce::String text = juce::String (juce::CharPointer_UTF8 (rawText)).trim();
+        if (text.isEmpty())
+        {
+            std::cerr << "paint: the signature is empty\n";
+            return 2;
+        }
+        if (text.length() > kMaxSignatureLength)
+        {
+            std::cerr << "paint: the signature is longer than " << kMaxSignatureLength << " characters\n";
+            return 2;
+        }
+
+        PhotoFrame frame;
+        frame.image = sxAdopt (photo.existsAsFile() ? loadImageFile (photo) : nullptr);
+        if (frame.image == nullptr || frame.image->width < 1 || frame.image->height < 1)
+        {
+            std::cerr << "paint: cannot read the photo '" << photo.getFullPathName() << "'\n";
+            return 3;
+        }
+
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile file (stackFile, options);
+        SxPropertySet stored = GenericAppComponent::readDefaultStack (file);
+        if (! stackFile.existsAsFile() || stored.getAllProperties().size() == 0)
+        {
+            std::cerr << "paint: cannot read the painting stack " << stackFile.getFullPathName() << "\n";
+            return 5;
+        }
+
+        LayerManager stack;
+        auto base = std::make_unique<StaticImageLayer>();
+        base->image = frame.image.get();
+        stack.addLayer (base.release());
+        int status = 0;
+        // A layer left out would be lost from the stack written back.
+        if (stack.loadLayers (stored, &frame, nullptr, false) != 0)
+        {
+            std::cerr << "paint: cannot load every layer of the painting stack " << stackFile.getFullPathName() << "\n";
+            status = 5;
+        }
+        else
+        {
+            bool signedAlready = false;
+            for (Layer* layer : stack.getLayers())
+                if (auto* signature = dynamic_cast<VelmoriaSignatureLayer*> (layer))
+                {
+                    signature->settings.text = text;
+                    signedAlready = true;
+                }
+            if (! signedAlready)
+            {
+                auto signature = makeSignature (frame, text);
+                if (signature == nullptr)
+                {
+                    std::cerr << "velmoria_shipped_stack: VelmoriaSignatureLayer is not built\n";
+                    status = 5;
+                }
+                else
+                    stack.addLayer (signature.release());
+            }
+            if (status == 0 && ! GenericAppComponent::writeDefaultLayerSettings (stack, file))
+            {
+                std::cerr << "paint: cannot write " << stackFile.getFullPathName() << "\n";
+                status = 7;
+            }
+        }
+        stack.clearLayers (true, true);
+        return status;
+    }
+
     /** Builds the style's stack and writes it into the folder; false (with a message) when it fails. */
-    bool writeStack (const ShippedStyle& style, const juce::File& folder, bool signed_ = false)
+    bool writeStack (const ShippedStyle& style, const juce::File& folder)
     {
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());
@@ -638,19 +736,6 @@ namespace
             stack.addLayer (above.release());
         }
 
-        SignatureFrame frame;
-        if (signed_)
-        {
-            auto signature = makeSignature (frame);
-            if (signature == nullptr)
-            {
-                std::cerr << "velmoria_shipped_stack: VelmoriaSignatureLayer is not built\n";
-                stack.clearLayers (true, true);
-                return false;
-            }
-            stack.addLayer (signature.release());
-        }
-
         folder.createDirectory();
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
@@ -661,36 +746,45 @@ namespace
             std::cerr << "velmoria_shipped_stack: could not write " << file.getFile().getFullPathName() << "\n";
         return ok;
     }
+
+    /** Writes every shipped stack and the list of styles into the folder; the exit code. */
+    int writeShippedStacks (const juce::File& folder)
+    {
+        folder.createDirectory();
+        const auto styles = shippedStyles();
+        bool ok = true;
+        juce::String list;
+        for (const auto& style : styles)
+        {
+            ok = writeStack (style, folder.getChildFile (style.name)) && ok;
+            list << style.name << "\t" << style.description << "\n";
+        }
+        // The first style is the default: its stack also lies at the folder's top.
+        ok = ok && writeStack (styles.front(), folder);
+        ok = ok && folder.getChildFile ("styles.txt").replaceWithText (list);
+        if (! ok)
+            return 1;
+        std::cout << folder.getChildFile (kStackFileName).getFullPathName() << "\n";
+        return 0;
+    }
 }
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    const bool signing = argc >= 2 && juce::String (argv[1]) == "--sign";
+    if (signing ? argc != 5 : argc != 2)
     {
-        std::cerr << "usage: velmoria_shipped_stack <folder>\n";
+        std::cerr << "usage: velmoria_shipped_stack <folder> | velmoria_shipped_stack --sign <stack file> <photo> <text>\n";
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI framework;
     registerApplicationPrototypes();
 
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    folder.createDirectory();
-    const auto styles = shippedStyles();
-    bool ok = true;
-    juce::String list;
-    for (const auto& style : styles)
-    {
-        ok = writeStack (style, folder.getChildFile (style.name)) && ok;
-        list << style.name << "\t" << style.description << "\n";
-    }
-    // The first style is the default: its stack, signed, also lies at the folder's top.
-    ok = ok && writeStack (styles.front(), folder, true);
-    ok = ok && folder.getChildFile ("styles.txt").replaceWithText (list);
+    const juce::File cwd = juce::File::getCurrentWorkingDirectory();
+    const auto path = [&cwd] (const char* arg) { return cwd.getChildFile (juce::String (juce::CharPointer_UTF8 (arg))); };
+    const int status = signing ? signStack (path (argv[2]), path (argv[3]), argv[4]) : writeShippedStacks (path (argv[1]));
 
     shutdownFinishingLayers();
     clearLayerPrototypes();
-    if (! ok)
-        return 1;
-    std::cout << folder.getChildFile (kStackFileName).getFullPathName() << "\n";
-    return 0;
+    return status;
 }

@@ -12,6 +12,10 @@ namespace
 {
     constexpr float kStartHeight = 3550.0f;
     constexpr float kMinimumHeight = 7.0f;
+    /** The smallest height the ink of a text too long for its box is set at. */
+    constexpr float kSmallestInkHeight = 1.0f;
+    /** How far the ink of a typed text keeps from the mask's edges. */
+    constexpr float kInkMargin = 1.0f;
     constexpr float kFill = 0.95f;
     constexpr long long kMaxMaskPixels = 64LL << 20;
 
@@ -51,32 +55,138 @@ namespace
         return wrapped;
     }
 
+    /** The lines set in the font: wrapped at the width w, each aligned inside it, line
+        after line from the top. */
+    juce::GlyphArrangement layOutLines (const juce::Font& font, const juce::StringArray& lines, float lineFactor, int w,
+                                        int alignmentMode)
+    {
+        juce::GlyphArrangement glyphs;
+        const auto wrapped = wrapLines (font, lines, (float) w);
+        const float pitch = lineFactor * font.getHeight();
+        for (int i = 0; i < wrapped.size(); ++i)
+        {
+            const float lineWidth = font.getStringWidthFloat (wrapped[i]);
+            float x = 0.0f;
+            if (alignmentMode == 1 || alignmentMode < 0 || alignmentMode > 2)
+                x = ((float) w - lineWidth) / 2.0f;
+            else if (alignmentMode == 2)
+                x = (float) w - lineWidth;
+            glyphs.addLineOfText (font, wrapped[i], x, (float) i * pitch + font.getAscent());
+        }
+        return glyphs;
+    }
+
+    /** Where the glyphs put ink: the bounds of their outlines, not of their advances. */
+    juce::Rectangle<float> inkBounds (const juce::GlyphArrangement& glyphs)
+    {
+        juce::Path outlines;
+        glyphs.createPath (outlines);
+        return outlines.getBounds();
+    }
+
+    /** The shift that brings [from, to] inside [low, high] (when it fits). */
+    float shiftInside (float from, float to, float low, float high)
+    {
+        if (from < low)
+            return low - from;
+        if (to > high)
+            return high - to;
+        return 0.0f;
+    }
+
+    /** The lines set in the font, made smaller (from its height, by the fitting's steps,
+        down to the smallest ink height) and moved until the outlines of their glyphs lie
+        inside w x h with a pixel to spare on every side: the advances fit, but a glyph may
+        put ink past its own (a "j" starting a line, a flourish ending it, an accent over
+        the ascent), and a text too long for the smallest fitted height runs on. */
+    juce::GlyphArrangement fitGlyphs (juce::Font& font, const juce::StringArray& lines, float lineFactor, int w, int h,
+                                      int alignmentMode)
+    {
+        juce::GlyphArrangement glyphs = layOutLines (font, lines, lineFactor, w, alignmentMode);
+        auto ink = inkBounds (glyphs);
+        const float roomX = (float) w - 2.0f * kInkMargin, roomY = (float) h - 2.0f * kInkMargin;
+        while ((ink.getWidth() > roomX || ink.getHeight() > roomY) && kFill * font.getHeight() >= kSmallestInkHeight)
+        {
+            font.setHeight (kFill * font.getHeight());
+            glyphs = layOutLines (font, lines, lineFactor, w, alignmentMode);
+            ink = inkBounds (glyphs);
+        }
+        const float dx = shiftInside (ink.getX(), ink.getRight(), kInkMargin, (float) w - kInkMargin);
+        const float dy = shiftInside (ink.getY(), ink.getBottom(), kInkMargin, (float) h - kInkMargin);
+        if (dx != 0.0f || dy != 0.0f)
+            glyphs.moveRangeOfGlyphs (0, -1, dx, dy);
+        return glyphs;
+    }
+
+    juce::Image drawGlyphs (const juce::GlyphArrangement& glyphs, int w, int h)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (juce::Colour ((juce::uint8) 0, (juce::uint8) 255, (juce::uint8) 255));
+        glyphs.draw (g);
+        return image;
+    }
+
+    /** Which of the image's outermost columns and rows hold ink. */
+    struct EdgeInk
+    {
+        bool left = false, top = false, right = false, bottom = false;
+        bool any() const noexcept { return left || top || right || bottom; }
+    };
+
+    EdgeInk edgeInk (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        const auto inked = [&data] (int x, int y)
+        {
+            return reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() != 0;
+        };
+        const int w = image.getWidth(), h = image.getHeight();
+        EdgeInk edges;
+        for (int x = 0; x < w; ++x)
+        {
+            edges.top = edges.top || inked (x, 0);
+            edges.bottom = edges.bottom || inked (x, h - 1);
+        }
+        for (int y = 0; y < h; ++y)
+        {
+            edges.left = edges.left || inked (0, y);
+            edges.right = edges.right || inked (w - 1, y);
+        }
+        return edges;
+    }
+
     SxRef<SxImageAlphaByte> typedMask (const SignatureSettings& s, int w, int h, juce::String* message)
     {
         const float factor = s.textSpacingMode == 1 ? 1.2f : 0.65f;
         juce::Font font = signatureFontForItem (s.currentSelectedFont, kStartHeight, message);
         const auto lines = splitLines (s.text);
         font.setHeight (fitSignatureFontHeight (font, lines, factor, w, h));
+        juce::GlyphArrangement glyphs = fitGlyphs (font, lines, factor, w, h, s.alignmentMode);
+        juce::Image image = drawGlyphs (glyphs, w, h);
 
-        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        // Small text is drawn hinted, its rows snapped to whole pixels, which can put ink
+        // a pixel past its outline onto the mask's edge, where the rest would be cut:
+        // such text moves a pixel in, or is set a step smaller when it meets both
+        // opposite edges.
+        for (int attempt = 0; attempt < 4; ++attempt)
         {
-            juce::Graphics g (image);
-            g.setColour (juce::Colour ((juce::uint8) 0, (juce::uint8) 255, (juce::uint8) 255));
-            g.setFont (font);
-            const auto wrapped = wrapLines (font, lines, (float) w);
-            const float pitch = factor * font.getHeight();
-            for (int i = 0; i < wrapped.size(); ++i)
+            const EdgeInk edges = edgeInk (image);
+            if (! edges.any())
+                break;
+            if ((edges.left && edges.right) || (edges.top && edges.bottom))
             {
-                const float lineWidth = font.getStringWidthFloat (wrapped[i]);
-                float x = 0.0f;
-                if (s.alignmentMode == 1 || s.alignmentMode < 0 || s.alignmentMode > 2)
-                    x = ((float) w - lineWidth) / 2.0f;
-                else if (s.alignmentMode == 2)
-                    x = (float) w - lineWidth;
-                juce::GlyphArrangement glyphs;
-                glyphs.addLineOfText (font, wrapped[i], x, (float) i * pitch + font.getAscent());
-                glyphs.draw (g);
+                if (kFill * font.getHeight() < kSmallestInkHeight)
+                    break;
+                font.setHeight (kFill * font.getHeight());
+                glyphs = fitGlyphs (font, lines, factor, w, h, s.alignmentMode);
             }
+            else
+            {
+                glyphs.moveRangeOfGlyphs (0, -1, edges.left ? 1.0f : (edges.right ? -1.0f : 0.0f),
+                                          edges.top ? 1.0f : (edges.bottom ? -1.0f : 0.0f));
+            }
+            image = drawGlyphs (glyphs, w, h);
         }
 
         SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::tryCreateBlank (w, h));

@@ -34,7 +34,9 @@ float fitSignatureFontHeight (const juce::Font& font, const juce::StringArray& l
 
 /** The signature mask at width x height (the caller's reference), or null for a size
     below 1 or above 64 megapixels. Typed: the text in the chosen font, fitted to the box,
-    aligned, from the top; solid glyphs give 170. Drawn: the strokes scaled from the
+    aligned, from the top, its ink whole inside the mask (set smaller, down to a pixel's
+    height, and moved inside where glyphs reach past their advances or the text is too
+    long for the fitted height); solid glyphs give 170. Drawn: the strokes scaled from the
     700 x 250 frame, smoothed and stamped at 255. fontMessage receives the font
     fallback message, if any. */
 SxRef<SxImageAlphaByte> makeSignatureMask (const SignatureSettings& settings, int width, int height, juce::String* fontMessage);

@@ -67,6 +67,14 @@ void placeSignatureDefault (SxPlacement& placement, const StrokePoint& imageSize
                                      { SignatureSettings::kDrawFrameWidth, SignatureSettings::kDrawFrameHeight }, 0.0);
 }
 
+void placeSignatureLowerRight (SxPlacement& placement, const StrokePoint& imageSize)
+{
+    const float side = std::min (imageSize.x, imageSize.y);
+    const StrokePoint box { 0.38f * side, 0.1f * side };
+    placement.createFromCentreScale ({ imageSize.x - 0.04f * side - box.x / 2.0f, imageSize.y - 0.03f * side - box.y / 2.0f },
+                                     box, 0.0);
+}
+
 void saveSignatureSettings (SxPropertySet& set, const SignatureSettings& s, const StrokePoint& imageSize)
 {
     signatureKeys().save (s, set);

@@ -46,6 +46,11 @@ juce::String signatureDrawListKey (int index);
 /** Places the signature at the centre of an image of the size, 700 x 250, orientation 0. */
 void placeSignatureDefault (SxPlacement& placement, const StrokePoint& imageSize);
 
+/** Places the signature at the lower right of an image of the size, as an artist signs:
+    a box 0.38 x 0.1 of the image's shorter side, that side's 0.04 from the right edge and
+    0.03 from the bottom, orientation 0. */
+void placeSignatureLowerRight (SxPlacement& placement, const StrokePoint& imageSize);
+
 /** Writes the signature keys in their stored order; the placement in image pixels of
     imageSize. */
 void saveSignatureSettings (SxPropertySet& set, const SignatureSettings& settings, const StrokePoint& imageSize);

@@ -1,5 +1,6 @@
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 
+#include "finishing/signature/SignatureBox.h"
 #include "finishing/signature/SignatureColourSource.h"
 #include "finishing/signature/SignatureMask.h"
 
@@ -61,6 +62,23 @@ namespace
         if (box.x1 < 0)
             return {};
         return box;
+    }
+
+    /** The frames of the signature's brush sheet, without its picture (a null sheet when
+        the bundle lacks them): enough to size the dabs. */
+    juce::String brushAtlasText()
+    {
+        if (const auto atlas = ContentBundle::readBundleEntry ("Brushes_02", "Brushes_05_Atlas"))
+            return juce::String::createStringFromData (atlas->getData(), (int) atlas->getSize());
+        return {};
+    }
+
+    /** The look's placement fitted inside a W x H image so that the paint of the dabs
+        around the box stays off the image's edge. */
+    SxPlacement placeInside (const SignatureSettings& look, int W, int H, float s, const SpriteSheet& frames)
+    {
+        const float D = signatureDabSize (look, look.edgePlacement.scale.x, (float) W, s);
+        return fitPlacementInside (look.edgePlacement, W, H, signatureDabReach (frames, D, look.sizeVariation) + 1.0f);
     }
 }
 
@@ -125,6 +143,13 @@ StrokePoint VelmoriaSignatureLayer::workingImageSize() const
     if (outputImage != nullptr)
         return { (float) outputImage->width, (float) outputImage->height };
     return { 0.0f, 0.0f };
+}
+
+SxPlacement VelmoriaSignatureLayer::paintedPlacement (int width, int height, float scale) const
+{
+    SpriteSheet frames;
+    frames.loadAtlas (nullptr, brushAtlasText(), 1.0f);
+    return placeInside (storedSignatureLook (settings), width, height, scale, frames);
 }
 
 void VelmoriaSignatureLayer::recentre()
@@ -301,9 +326,18 @@ void VelmoriaSignatureLayer::paintSignature (const RenderRequest& request, bool 
     paintedRegion = PixelRect::ofSize (W, H);
 
     // The look as the saved settings give it back: a layer loaded from them paints
-    // these same bytes. The signature mask at the placement's size, placed on the image.
+    // these same bytes. The box is kept inside the image with room for the dabs around
+    // it, whatever the placement and the image's size and shape: a signature cut by
+    // the picture's edge is never what was meant. The signature mask at that box's
+    // size, placed on the image.
     settings.edgePlacement.updateCorners();
     SignatureSettings look = storedSignatureLook (settings);
+    const juce::String atlasText = brushAtlasText();
+    {
+        SpriteSheet frames;
+        frames.loadAtlas (nullptr, atlasText, 1.0f);
+        look.edgePlacement = placeInside (look, W, H, s, frames);
+    }
     auto& placement = look.edgePlacement;
     juce::String message;
     SxRef<SxImageAlphaByte> mask = makeSignatureMask (look, (int) placement.scale.x, (int) placement.scale.y, &message);
@@ -344,14 +378,12 @@ void VelmoriaSignatureLayer::paintSignature (const RenderRequest& request, bool 
     }
 
     SpriteSheet sheet;
-    if (const auto atlas = ContentBundle::readBundleEntry ("Brushes_02", "Brushes_05_Atlas"))
+    if (atlasText.isNotEmpty())
         if (SxRef<SxImageRgbaBytes> picture = brushPicture.get())
-            sheet.loadAtlas (picture.release(), juce::String::createStringFromData (atlas->getData(), (int) atlas->getSize()),
-                             preview ? 0.25f : 1.0f);
+            sheet.loadAtlas (picture.release(), atlasText, preview ? 0.25f : 1.0f);
 
     const float v = look.brushThickness * 0.6f + 0.6f;
-    const float z = std::min (std::max (placement.scale.x / (float) W, 0.15f), 1.0f);
-    const float D = ((look.mBrushSize * 1.5f + 0.125f) * 25.0f + 15.0f) * z * s;
+    const float D = signatureDabSize (look, placement.scale.x, (float) W, s);
     const float m = sheet.smallestFrameExtent ({ D, D });
     const int frames = sheet.getNumFrames();
 

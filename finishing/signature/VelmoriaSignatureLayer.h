@@ -120,6 +120,12 @@ public:
     const SxImageAlphaByte* getPlacedMask() const noexcept    { return placedMask.get(); }
     /** The font fallback message of the last mask, empty when the font was found. */
     juce::String getFontMessage() const                       { return fontMessage; }
+    /** The box the signature is painted in on an image of width x height at the render
+        scale: the placement as the saved settings give it back, moved (and shrunk about
+        its centre where the picture is too small for it) so that the box and the paint of
+        the dabs around it stay inside the image, off its edge. Needs the content bundle's
+        brush frames (without them, a square dab's reach). */
+    SxPlacement paintedPlacement (int width, int height, float scale) const;
     /** How many dabs the last render drew. */
     int getLastDabCount() const noexcept                      { return lastDabCount; }
 

@@ -1,6 +1,7 @@
 #include "FinishingScene.h"
 
 #include "finishing/FinishingRegistration.h"
+#include "finishing/signature/SignatureBox.h"
 #include "finishing/signature/SignatureMask.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 
@@ -9,6 +10,8 @@
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -446,5 +449,237 @@ TEST_F (SignatureRenderTest, ALayerMadeByClassNameFromTheSavedSettingsPaintsTheS
         ASSERT_NE (again, nullptr);
         EXPECT_EQ (copy->getLastDabCount(), layer->getLastDabCount());
         EXPECT_TRUE (sameBytes (*original, *again));
+    }
+}
+
+//==============================================================================
+// The signature kept whole inside the picture
+
+TEST (SignatureMask, TypedInkStaysWholeInsideTheMask)
+{
+    if (testFontId() == 0)
+        GTEST_SKIP() << kTestFont << " is not installed (fonts-dejavu-core)";
+    // Glyphs whose ink reaches past their advance at the start or end of a line, an
+    // accent over the ascent, and a text too long for the smallest fitted height.
+    struct Case
+    {
+        const char* text;
+        int alignment, width, height;
+    };
+    const Case cases[] = {
+        { "jojo", 0, 700, 250 },
+        { "Ann Velmoria", 2, 380, 100 },
+        { "\xc3\x85sa \xc3\x85ngstr\xc3\xb6m", 0, 700, 120 },
+        { "Velmoria", 1, 90, 20 },
+        { "Ann Velmoria, painted in the garden by the sea, in the summer of the year", 2, 60, 14 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::fromUTF8 (c.text) + " in " + juce::String (c.width) + " x " + juce::String (c.height));
+        auto mask = makeSignatureMask (typed (juce::String::fromUTF8 (c.text), c.alignment), c.width, c.height, nullptr);
+        ASSERT_NE (mask, nullptr);
+        const auto ink = inkBox (*mask);
+        ASSERT_FALSE (ink.empty());
+        // Ink cut by the mask's edge runs up to it: whole text keeps off the outermost pixels.
+        EXPECT_GE (ink.left, 1);
+        EXPECT_GE (ink.top, 1);
+        EXPECT_LE (ink.right, c.width - 2);
+        EXPECT_LE (ink.bottom, c.height - 2);
+    }
+}
+
+TEST (SignatureBox, FittingMovesOrShrinksOnlyWhatLeavesTheRoom)
+{
+    struct Case
+    {
+        const char* name;
+        StrokePoint centre, size;
+        double orientation;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        { "inside", { 500.0f, 300.0f }, { 200.0f, 60.0f }, 0.0, true },
+        { "over the lower right corner", { 780.0f, 590.0f }, { 200.0f, 60.0f }, 0.0, false },
+        { "over the top left corner", { 10.0f, 5.0f }, { 200.0f, 60.0f }, 0.0, false },
+        { "wider than the picture", { 400.0f, 300.0f }, { 1200.0f, 300.0f }, 0.0, false },
+        { "turned across the right edge", { 760.0f, 300.0f }, { 200.0f, 60.0f }, 0.6, false },
+    };
+    const int W = 800, H = 600;
+    const float inset = 12.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxPlacement placement;
+        placement.createFromCentreScale (c.centre, c.size, c.orientation);
+        const SxPlacement fitted = fitPlacementInside (placement, W, H, inset);
+        for (const auto* corner : { &fitted.c0, &fitted.c1, &fitted.c2, &fitted.c3 })
+        {
+            EXPECT_GE (corner->x, inset - 1e-3f);
+            EXPECT_GE (corner->y, inset - 1e-3f);
+            EXPECT_LE (corner->x, (float) W - 1.0f - inset + 1e-3f);
+            EXPECT_LE (corner->y, (float) H - 1.0f - inset + 1e-3f);
+        }
+        // The shape and turn are kept; a box that fits keeps its size.
+        EXPECT_NEAR (fitted.scale.x / fitted.scale.y, c.size.x / c.size.y, 1e-3);
+        EXPECT_EQ (fitted.orientation, c.orientation);
+        if (c.unchanged)
+        {
+            EXPECT_EQ (fitted.center.x, c.centre.x);
+            EXPECT_EQ (fitted.center.y, c.centre.y);
+        }
+        if (c.size.x < (float) W - 2.0f * inset && c.orientation == 0.0)
+            EXPECT_FLOAT_EQ (fitted.scale.x, c.size.x);
+    }
+}
+
+namespace
+{
+    /** A picture of the size: a smooth colour ramp, opaque. */
+    SxRef<SxImageRgbaBytes> rampPicture (int w, int h)
+    {
+        SxRef<SxImageRgbaBytes> picture (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                picture->setPixel (PackedArgb::fromArgb (255, (std::uint8_t) (40 + 150 * x / w), (std::uint8_t) (60 + 120 * y / h), 90),
+                                   x, y);
+        return picture;
+    }
+
+    /** A signature as a person types one in: right-aligned, the largest and most varied
+        dabs the look allows (they reach furthest past the text). */
+    void signedLook (VelmoriaSignatureLayer& layer, const juce::String& text)
+    {
+        layer.settings = typed (text, 2);
+        layer.settings.sigColor = PackedArgb::fromArgb (255, 245, 240, 228);
+        layer.settings.sigColorStrength = 1.0f;
+        layer.settings.mBrushSize = 1.0f;
+        layer.settings.brushThickness = 0.6f;
+        layer.settings.sizeVariation = 0.6f;
+        layer.settings.seed = 7.0f;
+    }
+
+    /** The placements that used to cut a signature at the picture's edge: at the lower
+        right as paint.sh's --signature puts it, over the lower right corner (a drag, or a
+        stored placement loaded into a picture of another shape), and larger than the picture. */
+    struct EdgePlacement
+    {
+        const char* name;
+        void (*place) (SxPlacement&, int w, int h);
+    };
+
+    const EdgePlacement edgePlacements[] = {
+        { "at the lower right", [] (SxPlacement& p, int w, int h) { placeSignatureLowerRight (p, { (float) w, (float) h }); } },
+        { "over the lower right corner", [] (SxPlacement& p, int w, int h)
+          { p.createFromCentreScale ({ (float) w * 0.92f, (float) h * 0.97f }, { (float) w * 0.3f, (float) h * 0.1f }, 0.0); } },
+        { "larger than the picture", [] (SxPlacement& p, int w, int h)
+          { p.createFromCentreScale ({ (float) w * 0.5f, (float) h * 0.5f }, { (float) w * 1.3f, (float) h * 0.5f }, 0.0); } },
+    };
+
+    /** Every corner of the box inside the picture, at least margin pixels off the edge. */
+    void expectBoxInside (const SxPlacement& box, int w, int h, float margin)
+    {
+        for (const auto* corner : { &box.c0, &box.c1, &box.c2, &box.c3 })
+        {
+            EXPECT_GE (corner->x, margin);
+            EXPECT_GE (corner->y, margin);
+            EXPECT_LE (corner->x, (float) w - 1.0f - margin);
+            EXPECT_LE (corner->y, (float) h - 1.0f - margin);
+        }
+    }
+}
+
+TEST (SignatureFitting, PaintedSignaturesKeepOffTheEdgeOfSmallAndMidSizePictures)
+{
+    if (testFontId() == 0)
+        GTEST_SKIP() << kTestFont << " is not installed (fonts-dejavu-core)";
+    if (! GPUImageOpenGLESContext::isGpuAvailable())
+        GTEST_SKIP() << "no GL context";
+    BuiltContentBundle::install();
+    const struct { int w, h; } sizes[] = { { 256, 192 }, { 192, 256 }, { 1500, 1000 }, { 1000, 1500 } };
+    for (const auto& size : sizes)
+    {
+        PaintingScene scene (rampPicture (size.w, size.h));
+        auto* layer = scene.add (std::make_unique<VelmoriaSignatureLayer>());
+        for (const auto& where : edgePlacements)
+        {
+            SCOPED_TRACE (juce::String (size.w) + " x " + juce::String (size.h) + ", " + where.name);
+            signedLook (*layer, "Ann Velmoria");
+            where.place (layer->settings.edgePlacement, size.w, size.h);
+            layer->markDirty();
+            ASSERT_NE (layer->getRenderedImage (requestOver (scene, scene.photo.get())), nullptr);
+            const auto* paint = layer->getSignatureImage();
+            const auto* placed = layer->getPlacedMask();
+            ASSERT_NE (paint, nullptr);
+            ASSERT_NE (placed, nullptr);
+            EXPECT_GT (layer->getLastDabCount(), 20);
+
+            // No paint on the picture's outermost pixels: nothing ran into the edge.
+            int edgeInk = 0;
+            for (int x = 0; x < size.w; ++x)
+                for (int y : { 0, size.h - 1 })
+                    edgeInk += PackedArgb::getAlpha (paint->getPixel (x, y)) != 0 ? 1 : 0;
+            for (int y = 0; y < size.h; ++y)
+                for (int x : { 0, size.w - 1 })
+                    edgeInk += PackedArgb::getAlpha (paint->getPixel (x, y)) != 0 ? 1 : 0;
+            EXPECT_EQ (edgeInk, 0);
+
+            // The box painted in lies inside, and the text's ink inside the box.
+            const SxPlacement box = layer->paintedPlacement (size.w, size.h, scene.getRenderScale());
+            expectBoxInside (box, size.w, size.h, 1.0f);
+            const auto ink = inkBox (*placed);
+            ASSERT_FALSE (ink.empty());
+            EXPECT_GE ((float) ink.left, std::floor (std::min (box.c0.x, box.c1.x)));
+            EXPECT_LE ((float) ink.right, std::ceil (std::max (box.c2.x, box.c3.x)));
+            EXPECT_GE ((float) ink.top, std::floor (std::min (box.c0.y, box.c2.y)));
+            EXPECT_LE ((float) ink.bottom, std::ceil (std::max (box.c1.y, box.c3.y)));
+        }
+    }
+}
+
+TEST (SignatureFitting, TheBoxOfATwelveMegapixelPictureKeepsTheTextAndItsDabsInside)
+{
+    if (testFontId() == 0)
+        GTEST_SKIP() << kTestFont << " is not installed (fonts-dejavu-core)";
+    BuiltContentBundle::install();
+    // The reach of the dabs from their definition: half the diagonal of the largest
+    // frame of the brush sheet at the dab size, at the most size jitter.
+    SpriteSheet sheet;
+    const auto atlas = ContentBundle::readBundleEntry ("Brushes_02", "Brushes_05_Atlas");
+    ASSERT_TRUE (atlas.has_value());
+    sheet.loadAtlas (nullptr, juce::String::createStringFromData (atlas->getData(), (int) atlas->getSize()), 1.0f);
+    ASSERT_GT (sheet.getNumFrames(), 0);
+
+    for (const auto& size : { std::pair<int, int> { 4000, 3000 }, std::pair<int, int> { 3000, 4000 } })
+    {
+        const int w = size.first, h = size.second;
+        const float scale = (float) std::max (w, h) / 1024.0f;
+        VelmoriaSignatureLayer layer;
+        for (const auto& where : edgePlacements)
+        {
+            SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + ", " + where.name);
+            signedLook (layer, "Signature");
+            where.place (layer.settings.edgePlacement, w, h);
+            const SxPlacement box = layer.paintedPlacement (w, h, scale);
+            const float z = std::min (std::max (box.scale.x / (float) w, 0.15f), 1.0f);
+            const float dab = ((layer.settings.mBrushSize * 1.5f + 0.125f) * 25.0f + 15.0f) * z * scale
+                            * (1.0f + 0.2f * layer.settings.sizeVariation);
+            float reach = 0.0f;
+            for (int i = 0; i < sheet.getNumFrames(); ++i)
+            {
+                const auto d = sheet.dabSizeForFrame (i, { dab, dab });
+                reach = std::max (reach, 0.5f * std::hypot (d.x, d.y));
+            }
+            expectBoxInside (box, w, h, reach + 1.0f);
+
+            // The whole word in the box: its mask, at the box's size, keeps its ink off its edges.
+            auto mask = makeSignatureMask (storedSignatureLook (layer.settings), (int) box.scale.x, (int) box.scale.y, nullptr);
+            ASSERT_NE (mask, nullptr);
+            const auto ink = inkBox (*mask);
+            ASSERT_FALSE (ink.empty());
+            EXPECT_GE (ink.left, 1);
+            EXPECT_GE (ink.top, 1);
+            EXPECT_LE (ink.right, mask->width - 2);
+            EXPECT_LE (ink.bottom, mask->height - 2);
+        }
     }
 }

@@ -1,7 +1,8 @@
 // The main window as a person paints with it: a photo opened from its file is
-// painted with the shipped stack by the background render, a slider on the chosen
-// layer's "Adjust" page repaints the canvas, and undo and redo by their keys bring
-// back the canvas before and after the change.
+// painted with the shipped stack by the background render (unsigned: a signature
+// comes when the person adds one), a slider on the chosen layer's "Adjust" page
+// repaints the canvas, and undo and redo by their keys bring back the canvas before
+// and after the change.
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/VelmoriaAppComponent.h"
@@ -13,7 +14,9 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
+#include "panels/layers/LayerController.h"
 #include "panels/layers/MainLayerPanel.h"
+#include "widgets/callout/SxPopoverComboBox.h"
 #include "widgets/tabs/SxMainTabController.h"
 
 #include "tests/support/MainWindowSetup.h"
@@ -160,10 +163,6 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
     ASSERT_TRUE (component->getWorkingImage() != nullptr);
     EXPECT_GT (differingPixels (*painted, *component->getWorkingImage()), (int64_t) painted->width * painted->height / 10);
 
-    // Each layer of the shipped stack, chosen as its row chooses it: its pages fill
-    // the ADJUST column, a slider there repaints, undo and redo by key bring back the
-    // canvas before and after the change to the byte. The second row's undo goes back
-    // to a snapshot taken while another layer was chosen: it re-creates the stack.
     auto settingsOf = [] (Layer& layer) { SxPropertySet set; layer.saveSettings (set, nullptr); return set.createXml()->toString(); };
     auto findLayer = [&] (const juce::String& className) -> Layer*
     {
@@ -172,6 +171,30 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
                 return layer;
         return nullptr;
     };
+
+    // The shipped stack signs nothing; the person adds a signature from the add-layer menu.
+    EXPECT_EQ (findLayer ("VelmoriaSignatureLayer"), nullptr) << "the shipped stack signs the painting";
+    {
+        auto* layerPanel = dynamic_cast<MainLayerPanel*> (component->getLayerPanel());
+        ASSERT_NE (layerPanel, nullptr);
+        SxPopoverComboBox menu ("addLayerButtonComboBox", 125, 500, true);
+        layerPanel->fillAddLayerMenu (&menu);
+        int signatureItem = -1;
+        for (int i = 0; i < menu.getNumItems(); ++i)
+            if (menu.getItemText (i) == "Signature")
+                signatureItem = i;
+        ASSERT_GE (signatureItem, 0) << "no Signature in the add-layer menu";
+        const int count = component->getCompletedRenderCount();
+        layerPanel->getController().popoverItemSelected (&menu, signatureItem);
+        ASSERT_NE (findLayer ("VelmoriaSignatureLayer"), nullptr);
+        ASSERT_TRUE (rendersAfter (count)) << "the added signature was never painted";
+    }
+
+    // The stack's painting layer and the added signature, each chosen as its row
+    // chooses it: its pages fill the ADJUST column, a slider there repaints, undo and
+    // redo by key bring back the canvas before and after the change to the byte. The
+    // second row's undo goes back to a snapshot taken while another layer was chosen:
+    // it re-creates the stack.
     const auto commandKey = juce::ModifierKeys::commandModifier;
     const int64_t pixelCount = (int64_t) painted->width * painted->height;
     struct Row
@@ -187,7 +210,7 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
         const juce::String className (row.className);
         SCOPED_TRACE (className.toStdString());
         Layer* painting = findLayer (className);
-        ASSERT_NE (painting, nullptr) << "the shipped stack has changed";
+        ASSERT_NE (painting, nullptr) << "the stack has changed";
         component->getLayerManager()->selectLayer (painting, true);
         component->rebuildLayerPages (painting);
         auto& ui = *component->getUserInterface();

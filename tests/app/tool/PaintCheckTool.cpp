@@ -18,10 +18,17 @@
 //       passes when the painting's specks share, its mean colour difference and its
 //       share of dark holes over bright parts (see PaintMeasures.h) stay within the
 //       limits; prints the figures
+//   velmoria_paint_check unsigned <stack file>...
+//       passes when none of the painting stacks (default-layer-settings files) holds
+//       a signature layer
+//   velmoria_paint_check signed <painting> <signed painting>
+//       passes when the signed painting differs from the other, and only at its lower
+//       right, off the edges (both of one photo and stack, written as PNG)
 
 #include "../../core/ExifTestBuilder.h"
 #include "../PaintMeasures.h"
 
+#include "app/shell/GenericAppComponent.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
 #include "core/formats/ImageFileSaving.h"
@@ -243,6 +250,73 @@ namespace
                   << maxHoles << " %)\n";
         return specksOk && colourOk && holesOk ? 0 : 1;
     }
+
+    /** Whether any stack holds a signature layer; prints a line per failing stack, or one for all. */
+    int checkUnsigned (const juce::StringArray& stackFiles)
+    {
+        bool ok = true;
+        for (const auto& path : stackFiles)
+        {
+            const juce::File stackFile = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsBinary;
+            juce::PropertiesFile file (stackFile, options);
+            const SxPropertySet stack = GenericAppComponent::readDefaultStack (file);
+            const int layers = stack.getIntValue ("LayerCount", 0);
+            if (! stackFile.existsAsFile() || layers < 1)
+            {
+                std::cout << "FAIL no painting stack in " << stackFile.getFullPathName() << "\n";
+                ok = false;
+                continue;
+            }
+            int signatures = 0;
+            for (int i = 1; i <= layers; ++i)
+                signatures += stack.getValue ("ClassName" + juce::String (i)) == "VelmoriaSignatureLayer" ? 1 : 0;
+            const juce::String name = stackFile.getParentDirectory().getFileName() + "/" + stackFile.getFileName();
+            if (signatures > 0)
+                std::cout << "FAIL " << name << " signs every painting (" << signatures << " signature layer(s))\n";
+            ok = ok && signatures == 0;
+        }
+        if (ok)
+            std::cout << "ok   none of the " << stackFiles.size() << " painting stacks signs\n";
+        return ok ? 0 : 1;
+    }
+
+    /** The signed painting against the unsigned one: where they differ. */
+    int checkSigned (const juce::File& plainFile, const juce::File& signedFile)
+    {
+        auto plain = load (plainFile);
+        auto signedPainting = load (signedFile);
+        if (plain == nullptr || signedPainting == nullptr || plain->width != signedPainting->width
+            || plain->height != signedPainting->height)
+        {
+            std::cout << "FAIL cannot compare the signed painting with the unsigned one\n";
+            return 1;
+        }
+        const int w = plain->width, h = plain->height;
+        int left = w, top = h, right = -1, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (plain->getPixel (x, y) != signedPainting->getPixel (x, y))
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+        if (right < 0)
+        {
+            std::cout << "FAIL --signature left the painting as it was\n";
+            return 1;
+        }
+        const juce::String box = juce::String (left) + "," + juce::String (top) + " .. " + juce::String (right) + ","
+                               + juce::String (bottom) + " of " + juce::String (w) + " x " + juce::String (h);
+        const bool lowerRight = left > w / 2 && top > h / 2;
+        const bool offEdges = right < w - 1 && bottom < h - 1;
+        std::cout << (lowerRight ? "ok   " : "FAIL ") << "the signature alone changes the painting, at its lower right (" << box << ")\n";
+        std::cout << (offEdges ? "ok   " : "FAIL ") << "the signature keeps off the painting's edges\n";
+        return lowerRight && offEdges ? 0 : 1;
+    }
 }
 
 int main (int argc, char** argv)
@@ -303,6 +377,16 @@ int main (int argc, char** argv)
     if (command == "compare" && argc == 4)
         return compare (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %>] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting>\n";
+    if (command == "unsigned" && argc >= 3)
+    {
+        juce::StringArray files;
+        for (int i = 2; i < argc; ++i)
+            files.add (juce::String (juce::CharPointer_UTF8 (argv[i])));
+        return checkUnsigned (files);
+    }
+    if (command == "signed" && argc == 4)
+        return checkSigned (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                            juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %>] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting> | unsigned <stack file>... | signed <painting> <signed painting>\n";
     return 2;
 }

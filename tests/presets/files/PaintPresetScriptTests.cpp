@@ -1,5 +1,6 @@
 // scripts/paint.sh --preset run end to end with the real program on a small photo:
-// built-in presets by name, a preset the user saved, and the refusals.
+// built-in presets by name, a preset the user saved, and the refusals; and its
+// --signature, which alone signs a painting.
 
 #include "tests/support/BuildPaths.h"
 #include "core/formats/ContentBundle.h"
@@ -17,7 +18,7 @@
 #include <cstdlib>
 
 #if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_PRESET_STACK_PATH) && defined (VELMORIA_SOURCE_ROOT) \
-    && defined (VELMORIA_TEST_CONTENT_BUNDLE)
+    && defined (VELMORIA_TEST_CONTENT_BUNDLE) && defined (VELMORIA_SHIPPED_STACK_TOOL_PATH)
 
 namespace
 {
@@ -35,8 +36,8 @@ namespace
     }
 
     /** A folder standing for the build folder of scripts/paint.sh: links to the
-        program, its bundle and the preset tool (newer than every source, so the
-        script builds nothing), and the list of styles. */
+        program, its bundle, the preset tool and the stack tool that signs (newer than
+        every source, so the script builds nothing), and the list of styles. */
     struct ScriptFolders
     {
         juce::File root = juce::File::createTempFile ("paintpreset");
@@ -49,6 +50,7 @@ namespace
             paintingProgram().createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
             juce::File (VELMORIA_TEST_CONTENT_BUNDLE).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
             juce::File (VELMORIA_PRESET_STACK_PATH).createSymbolicLink (build.getChildFile ("velmoria_preset_stack"), true);
+            juce::File (VELMORIA_SHIPPED_STACK_TOOL_PATH).createSymbolicLink (build.getChildFile ("velmoria_shipped_stack"), true);
             build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
             setenv ("BUILD_DIR", build.getFullPathName().toRawUTF8(), 1);
             setenv ("VELMORIA_APPDATA_DIR", appdata.getFullPathName().toRawUTF8(), 1);
@@ -154,6 +156,78 @@ TEST (PaintPresetScript, PaintsWithBuiltinAndSavedPresetsAndRefusesTheRest)
         EXPECT_TRUE (r.output.contains (c.says)) << r.output;
     }
     EXPECT_FALSE (juce::File (out ("x.jpg")).existsAsFile());
+}
+
+namespace
+{
+    /** The box holding every pixel in which the two images differ (right < 0: none). */
+    PixelRect differingBox (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        int left = a.width, top = a.height, right = -1, bottom = -1;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (a.getPixel (x, y) != b.getPixel (x, y))
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+        return { (float) left, (float) top, (float) right, (float) bottom };
+    }
+}
+
+TEST (PaintSignatureScript, SignsOnlyWhenAskedAtTheLowerRightWithTheTextAsGiven)
+{
+    if (! GPUImageOpenGLESContext::isGpuAvailable())
+        GTEST_SKIP() << "no GL context";
+    ScriptFolders folders;
+    const juce::File photoFile = folders.root.getChildFile ("photo.jpg");
+    SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (360, 240));
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 0; x < photo->width; ++x)
+            photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x / 2), (uint8_t) (y / 2 + 40), (uint8_t) ((x * y) % 160)), x, y);
+    ASSERT_TRUE (saveImageFileAs (ImageFileKind::jpeg, *photo, photoFile, ImageSaveOptions()));
+    const auto out = [&folders] (const char* name) { return folders.root.getChildFile (name).getFullPathName(); };
+    const auto painted = [] (const juce::String& path) { return sxAdopt (loadImageFile (juce::File (path))); };
+
+    const ScriptRun plain = paint ({ "--preset", "direct oil", photoFile.getFullPathName(), out ("plain.png") });
+    ASSERT_EQ (plain.exitCode, 0) << plain.output;
+    // The text reaches the tool as it was typed: nothing in it is run by a shell.
+    const juce::String text ("Ann $(touch signed-by-shell) `touch signed-by-shell` ; Velmoria");
+    const ScriptRun signedRun = paint ({ "--preset", "direct oil", "--signature", text, photoFile.getFullPathName(), out ("signed.png") });
+    ASSERT_EQ (signedRun.exitCode, 0) << signedRun.output;
+    EXPECT_FALSE (folders.root.getChildFile ("signed-by-shell").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("signed-by-shell").exists());
+
+    // The signature is all that differs, and it lies in the lower right, off the edges.
+    auto unsignedPainting = painted (out ("plain.png")), signedPainting = painted (out ("signed.png"));
+    ASSERT_NE (unsignedPainting, nullptr);
+    ASSERT_NE (signedPainting, nullptr);
+    const PixelRect changed = differingBox (*unsignedPainting, *signedPainting);
+    ASSERT_GE (changed.right, 0.0f) << "--signature changed nothing";
+    EXPECT_GT (changed.left, photo->width * 0.5f);
+    EXPECT_GT (changed.top, photo->height * 0.6f);
+    EXPECT_LT (changed.right, photo->width - 1.0f);
+    EXPECT_LT (changed.bottom, photo->height - 1.0f);
+
+    // A signature the tool refuses stops the run before it paints.
+    struct Case { juce::StringArray arguments; int exitCode; const char* says; };
+    const Case refusals[] = {
+        // (The framework's process start drops empty arguments: the empty text goes in the option's own word.)
+        { { "--preset", "direct oil", "--signature=", photoFile.getFullPathName(), out ("x.png") }, 2, "empty" },
+        { { "--preset", "direct oil", "--signature=   ", photoFile.getFullPathName(), out ("x.png") }, 2, "empty" },
+        { { "--preset", "direct oil", "--signature", juce::String::repeatedString ("A", 101), photoFile.getFullPathName(),
+            out ("x.png") }, 2, "longer" },
+        { { "--list", "--signature", "Ann" }, 2, "usage" },
+    };
+    for (const Case& c : refusals)
+    {
+        const ScriptRun r = paint (c.arguments);
+        EXPECT_EQ (r.exitCode, c.exitCode) << c.arguments.joinIntoString (" ") << "\n" << r.output;
+        EXPECT_TRUE (r.output.contains (c.says)) << r.output;
+    }
+    EXPECT_FALSE (juce::File (out ("x.png")).existsAsFile());
 }
 
 #endif
