@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   juce-modules-source
-  libopencv-dev
+  libopencv-dev opencv-data
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsqlite3-dev libtiff-dev liblcms2-dev cimg-dev libpotrace-dev libimagequant-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev

@@ -6,14 +6,11 @@
 #include <exception>
 #include <vector>
 
-namespace ModelFiles
+namespace
 {
-    juce::String onnxModelPath (const juce::String& modelName)
+    // The full path of a plain file of that name beside the program, or empty text.
+    juce::String fileBesideProgram (const juce::String& fileName)
     {
-        const juce::String fileName = modelName + ".onnx";
-        if (! AppEnvironment::isPlainFileName (fileName) || modelName.isEmpty())
-            return {};
-
         const juce::File folders[] = {
             AppEnvironment::getProgramFolder(),
             juce::File::getSpecialLocation (juce::File::currentApplicationFile).getParentDirectory(),
@@ -30,6 +27,39 @@ namespace ModelFiles
         return {};
     }
 
+    juce::File& systemCascadeFolderOverride()
+    {
+        static juce::File folder;
+        return folder;
+    }
+}
+
+namespace ModelFiles
+{
+    juce::String onnxModelPath (const juce::String& modelName)
+    {
+        const juce::String fileName = modelName + ".onnx";
+        if (! AppEnvironment::isPlainFileName (fileName) || modelName.isEmpty())
+            return {};
+        return fileBesideProgram (fileName);
+    }
+
+    juce::String faceCascadePath()
+    {
+        const juce::String beside = fileBesideProgram (kFaceCascadeFileName);
+        if (beside.isNotEmpty())
+            return beside;
+        const juce::File& overridden = systemCascadeFolderOverride();
+        const juce::File system = overridden != juce::File() ? overridden : juce::File (kSystemCascadeFolder);
+        const juce::File candidate = system.getChildFile (kFaceCascadeFileName);
+        return candidate.existsAsFile() ? candidate.getFullPathName() : juce::String();
+    }
+
+    void setSystemCascadeFolderForTesting (const juce::File& folder)
+    {
+        systemCascadeFolderOverride() = folder;
+    }
+
     std::int64_t sizeLimitFor (const juce::String& modelName)
     {
         if (modelName == kFaceDetectorName)
@@ -39,9 +69,9 @@ namespace ModelFiles
         return kClassifierLimitBytes;
     }
 
-    bool readOnnxNetwork (const juce::String& path, std::int64_t limitBytes, cv::dnn::Net& network)
+    bool readWholeFile (const juce::String& path, std::int64_t limitBytes, std::vector<uchar>& bytes)
     {
-        network = cv::dnn::Net();
+        bytes.clear();
         const juce::File file (path);
         const juce::String shownName = file.getFileName();
 
@@ -59,7 +89,6 @@ namespace ModelFiles
             return false;
         }
 
-        std::vector<uchar> bytes;
         try
         {
             bytes.resize ((size_t) length);
@@ -72,9 +101,20 @@ namespace ModelFiles
         // Read it whole: the checked length is the one parsed.
         if (stream->read (bytes.data(), (int) length) != (int) length)
         {
+            bytes.clear();
             AnalysisFailureLog::report ("model file \"" + shownName + "\" could not be read whole; the analysis falls back");
             return false;
         }
+        return true;
+    }
+
+    bool readOnnxNetwork (const juce::String& path, std::int64_t limitBytes, cv::dnn::Net& network)
+    {
+        network = cv::dnn::Net();
+        const juce::String shownName = juce::File (path).getFileName();
+        std::vector<uchar> bytes;
+        if (! readWholeFile (path, limitBytes, bytes))
+            return false;
 
         try
         {

@@ -3,6 +3,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
+#include "presets/analysis/ModelFiles.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -16,6 +17,8 @@
      damaged/  files of the right names holding no network
      huge/     files of the right names larger than any model may be
      empty/    no model files at all
+   Without a model the face detection takes the system's face cascade; a test
+   that wants no cascade either points its folder at "empty" (SystemCascadeFolder).
    A test points the program folder (VELMORIA_PROGRAM_DIR) at one of them. */
 namespace analysistest
 {
@@ -24,6 +27,16 @@ namespace analysistest
 
     /** Points the program folder at the named set and forgets every cached model. */
     void useModelSet (const char* name);
+
+    /** Points the system folder of the face cascade elsewhere (a folder without one:
+        no cascade at all) while it lives, then back to the system's. */
+    struct SystemCascadeFolder
+    {
+        explicit SystemCascadeFolder (const juce::File& folder) { ModelFiles::setSystemCascadeFolderForTesting (folder); }
+        ~SystemCascadeFolder() { ModelFiles::setSystemCascadeFolderForTesting ({}); }
+        SystemCascadeFolder (const SystemCascadeFolder&) = delete;
+        SystemCascadeFolder& operator= (const SystemCascadeFolder&) = delete;
+    };
 
     /** A blank opaque image of one colour. */
     inline SxRef<SxImageRgbaBytes> makeFilled (int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)

@@ -150,6 +150,8 @@ TEST (FaceDetection, StandInDetectorFindsTheBrightBlockInPhotoPixels)
 
 TEST (FaceDetection, MissingDamagedHugeOrWrongModelsFallBack)
 {
+    // Without the model and without the cascade that stands in for it.
+    const SystemCascadeFolder noCascade (modelRoot().getChildFile ("empty"));
     auto photo = makeFilled (320, 240, 255, 255, 255);
     for (const char* set : { "empty", "damaged", "huge", "wrong" })
     {
