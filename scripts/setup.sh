@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev libtiff-dev liblcms2-dev cimg-dev libpotrace-dev libimagequant-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   glslang-tools
   xvfb xauth

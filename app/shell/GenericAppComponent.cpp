@@ -29,6 +29,7 @@
 #include "layers/LayerToolFactory.h"
 #include "platform/DesktopOpener.h"
 #include "widgets/base/SxColorComponent.h"
+#include "widgets/base/SxComponent.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/bridge/SxWidgetFactory.h"
@@ -104,7 +105,8 @@ GenericAppComponent::~GenericAppComponent()
     layerManager.reset();
     ui.reset();
     document.reset();
-    deleteAllChildren();
+    // Children that others own (a tour's bubble, a picker's panel) are theirs to delete.
+    SxComponent::deleteOwnedChildren (*this);
 
     setApplicationCommandManagerToWatch (nullptr);
     removeKeyListener (commandManager->getKeyMappings());

@@ -143,6 +143,9 @@ void HostSession::replayRecordedAction()
     // its unchanged image was applied.
     SxPropertySet recorded = owner.loadPropertySetFile (owner.exchangeActionDataFile);
     const int skipped = recorded.getAllProperties().size() > 0 ? stack.loadLayers (recorded, &owner, nullptr, false) : 0;
+    // The layer panel's rows showed the layers just deleted; whatever lays the window
+    // out next (its teardown among others) must find rows of the layers there are.
+    owner.refreshLayerPanel();
     if (recorded.getAllProperties().size() == 0 || skipped > 0 || stack.getNumLayers() < 2)
         return endHostRun (GenericAppComponent::batchNoPaintingStack, "the recorded settings are missing, empty or unreadable: "
                                                                           + owner.exchangeActionDataFile.getFullPathName());

@@ -68,6 +68,9 @@ QuorMainWindow::~QuorMainWindow()
 {
     stopTimer();
     storePendingState();
+    // Taking the menu bar and the look away lays the window out again; nothing of a
+    // window being taken apart is laid out (the main component's parts go with it).
+    closing = true;
     setMenuBar (nullptr);
     clearContentComponent();
     setLookAndFeel (nullptr);
@@ -179,6 +182,8 @@ void QuorMainWindow::moved()
 
 void QuorMainWindow::resized()
 {
+    if (closing)
+        return;
     juce::DocumentWindow::resized();
     captureState();
 }

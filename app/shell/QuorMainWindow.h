@@ -53,6 +53,7 @@ private:
 
     GenericAppComponent* mainComponent = nullptr;
     bool stateDirty = false;
+    bool closing = false;   ///< set while the window is destroyed: no more layout
     juce::String pendingState;
     std::unique_ptr<juce::LookAndFeel> windowLookAndFeel;
     /** Repaints and focus changes the display sent while a window was taken down

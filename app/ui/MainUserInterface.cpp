@@ -74,6 +74,8 @@ SxMainMenuButton* MainUserInterface::addMenuButton (const juce::String& name, co
     button->addListener (&owner);
     if (addNow)
         owner.addAndMakeVisible (button);
+    else
+        unshownButtons.emplace_back (button);   // never in the tree: nothing else deletes it
     return button;
 }
 

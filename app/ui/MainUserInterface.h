@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <vector>
+
 class GenericAppComponent;
 class SxColorComponent;
 class SxComponent;
@@ -19,7 +22,8 @@ class SxTabSegmentController;
     splitter and the effect-controls column with its tab bar and page area), the two
     arrows that slide that panel away and back, and the preset bar's slot along the
     bottom. Built once by the main component, which owns every child through the
-    component tree (the pointers here are not owning). The slots of parts that come
+    component tree (the pointers here are not owning; the top-bar buttons a host's
+    start leaves out of the tree are owned here). The slots of parts that come
     with later pieces of the program (the layer list, the preset bar, the tool tab
     strip, news and notifications) are empty components with their IDs, so that
     every layout expression that names them holds. Message thread. */
@@ -95,4 +99,6 @@ private:
 
     bool panelOpen = false;
     bool layingOut = false;
+    /** The top-bar buttons a host's start leaves out of the bar (owned here). */
+    std::vector<std::unique_ptr<juce::Component>> unshownButtons;
 };

@@ -98,6 +98,7 @@ void SxPopupWizardController::showNextStep()
     const auto area = main->getLocalArea (target->getParentComponent() != nullptr ? target->getParentComponent() : main,
                                           target == main ? main->getLocalBounds() : target->getBounds());
     bubble = std::make_unique<SxWizardCallOutBox> (*content, area, main, step.vertical);
+    SxComponent::setOwnedElsewhere (*bubble);   // the controller's, though it hangs in the main component
     bubble->fillAlpha = 1.0f;
     bubble->dismissListener = this;
     bubble->reposition();

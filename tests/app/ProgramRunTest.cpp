@@ -5,17 +5,12 @@
 
 #include "tests/support/BuildPaths.h"
 #include "tests/app/DesktopSettingsReader.h"
+#include "tests/app/ProgramRunFolders.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ProgramStart.h"
-#include "app/shell/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
-#include "core/formats/ImageFileSaving.h"
-#include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
-#include "effects/PaintingEffectRegistration.h"
 #include "platform/InstanceHandover.h"
 #include "platform/host/ExchangeFiles.h"
 #include "platform/host/HostProcess.h"
@@ -53,74 +48,6 @@ extern char** environ;
 
 namespace
 {
-    /** The source tree. */
-    juce::File sourceRoot()
-    {
-        return juce::File (VELMORIA_SOURCE_ROOT);
-    }
-
-    /** A stack of the base and one painting layer as the program stores its defaults. */
-    void writeStackFile (const juce::File& file)
-    {
-        // The settings file's delayed save is a framework timer. Started while the
-        // framework is not running, it makes a timer thread that never starts and
-        // stays the process's own: every later timer in this test program (an
-        // activity window's poll, which ends its modal loop) would never fire.
-        const juce::ScopedJuceInitialiser_GUI framework;
-        registerPaintingEffectPrototypes();
-        LayerManager stack;
-        stack.addLayer (new StaticImageLayer());
-        std::unique_ptr<Layer> effect = createLayerByClassName ("VelmoriaEffect");
-        ASSERT_NE (effect, nullptr);
-        stack.addLayer (effect.release());
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsBinary;
-        juce::PropertiesFile properties (file, options);
-        ASSERT_TRUE (GenericAppComponent::writeDefaultLayerSettings (stack, properties));
-        stack.clearLayers (true, true);
-        clearLayerPrototypes();
-    }
-
-    /** The same stack as the text a host keeps for a replay. */
-    std::string stackSettingsText()
-    {
-        registerPaintingEffectPrototypes();
-        LayerManager stack;
-        stack.addLayer (new StaticImageLayer());
-        std::unique_ptr<Layer> effect = createLayerByClassName ("VelmoriaEffect");
-        EXPECT_NE (effect, nullptr);
-        if (effect != nullptr)
-            stack.addLayer (effect.release());
-        SxPropertySet set;
-        stack.saveLayers (set, nullptr);
-        stack.clearLayers (true, true);
-        clearLayerPrototypes();
-        return set.createXml()->toString().toStdString();
-    }
-
-    /** The program's folders for a host run: fakehost::Folders (profile, program
-        with the program linked in) plus the content bundle and a private
-        application-data folder. */
-    struct HostRunFolders : fakehost::Folders
-    {
-        HostRunFolders() : fakehost::Folders (VELMORIA_PROGRAM_PATH)
-        {
-            juce::File (VELMORIA_CONTENT_BUNDLE_PATH).createSymbolicLink (juce::File (program + "/VelmoriaStudio.bin"), true);
-            juce::File (root + "/appdata").createDirectory();
-            setenv ("VELMORIA_APPDATA_DIR", (root + "/appdata").c_str(), 1);
-        }
-        ~HostRunFolders() { unsetenv ("VELMORIA_APPDATA_DIR"); }
-    };
-
-    void writePhoto (const juce::File& file, int width, int height)
-    {
-        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->setPixel (PackedArgb::fromArgb (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 90), x, y);
-        ASSERT_TRUE (saveImageFileAs (ImageFileKind::jpeg, *image, file, ImageSaveOptions()));
-    }
-
     /** A command started as a terminal starts one: in a process group of its own
         (the group Ctrl-C reaches), with the default actions of SIGINT, SIGTERM and
         SIGHUP, exactly the given environment, and its output in files. Killed with
@@ -248,51 +175,19 @@ namespace
         ::closedir (proc);
         return found;
     }
-
-    /** A folder standing for the build folder of scripts/paint.sh: links to the
-        program and its bundle (newer than every source, so the script builds
-        nothing) and the stack file. */
-    struct PaintFolders
-    {
-        juce::File root = juce::File::createTempFile ("paintscript");
-        juce::File build = root.getChildFile ("build"), photos = root.getChildFile ("photos");
-
-        PaintFolders()
-        {
-            build.getChildFile ("shipped").createDirectory();
-            photos.createDirectory();
-            juce::File (VELMORIA_PROGRAM_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
-            juce::File (VELMORIA_CONTENT_BUNDLE_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
-            writeStackFile (build.getChildFile ("shipped/Quor Velmoria Studio_DefaultLayerSettings.plist"));
-            // The list of styles marks the shipped stacks as built, so the script paints
-            // with what is here instead of building the program in this folder.
-            build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
-        }
-        ~PaintFolders() { root.deleteRecursively(); }
-
-        /** A private application-data folder whose settings hold the test stack. */
-        juce::File appDataWithStack() const
-        {
-            const juce::File appData = root.getChildFile ("appdata");
-            const juce::File settings = appData.getChildFile ("Quor Velmoria Studio");
-            settings.createDirectory();
-            writeStackFile (settings.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"));
-            return appData;
-        }
-    };
 }
 
 TEST (ProgramRunTest, PaintScriptTakesPhotosWithCommasInTheirNames)
 {
-    PaintFolders folders;
+    programrun::PaintFolders folders;
     const juce::File photo = folders.photos.getChildFile ("my photo, final.jpg");
-    writePhoto (photo, 96, 64);
-    writePhoto (folders.photos.getChildFile ("my photo"), 40, 30);   // what the name cut at its comma would read
+    programrun::writePhoto (photo, 96, 64);
+    programrun::writePhoto (folders.photos.getChildFile ("my photo"), 40, 30);   // what the name cut at its comma would read
     const juce::File painting = folders.photos.getChildFile ("painted, at last.png");
 
     juce::ChildProcess script;
     const juce::StringArray command { "/usr/bin/env", "BUILD_DIR=" + folders.build.getFullPathName(), "JOBS=3", "bash",
-                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      programrun::sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
                                       photo.getFullPathName(), painting.getFullPathName() };
     ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const juce::String output = script.readAllProcessOutput();
@@ -313,12 +208,12 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     // ordinary quit stores (the photo opened, the window's place) in their file.
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
-    PaintFolders folders;
+    programrun::PaintFolders folders;
     const juce::File appData = folders.appDataWithStack();
     const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
     ASSERT_TRUE (settingsFolder.isDirectory());
     const juce::File photo = folders.photos.getChildFile ("photo.jpg");
-    writePhoto (photo, 96, 64);
+    programrun::writePhoto (photo, 96, 64);
 
     const auto run = [&] (const juce::File& source, const juce::File& painting, juce::String& output)
     {
@@ -367,11 +262,11 @@ TEST (ProgramRunTest, ABatchRunThatSucceedsSaysNothingOnStderrAndKeepsItsTimings
     // asked for by VELMORIA_PHASE_TIMES still come on stderr.
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
-    PaintFolders folders;
+    programrun::PaintFolders folders;
     const juce::File appData = folders.appDataWithStack();
     const juce::File log = appData.getChildFile ("Quor Velmoria Studio/Quor Velmoria Studio.log");
     const juce::File photo = folders.photos.getChildFile ("photo.jpg");
-    writePhoto (photo, 96, 64);
+    programrun::writePhoto (photo, 96, 64);
 
     struct Case { const char* phaseTimes; const char* painting; };
     for (const Case c : { Case { nullptr, "quiet.png" }, Case { "VELMORIA_PHASE_TIMES=1", "timed.png" } })
@@ -407,7 +302,7 @@ TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToSta
     // once; the program, already started, hears nothing and says there is no
     // display. The script then paints through xvfb-run: the same painting, exit
     // code 0, and none of the failed start's messages.
-    PaintFolders folders;
+    programrun::PaintFolders folders;
     const juce::File bin = folders.root.getChildFile ("bin");
     ASSERT_TRUE (bin.createDirectory());
     const juce::File fakeServer = bin.getChildFile ("Xvfb");
@@ -416,14 +311,14 @@ TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToSta
                                              "exec /usr/bin/Xvfb \"$@\"\n"));
     ASSERT_TRUE (fakeServer.setExecutePermission (true));
     const juce::File photo = folders.photos.getChildFile ("photo.jpg");
-    writePhoto (photo, 96, 64);
+    programrun::writePhoto (photo, 96, 64);
     const juce::File painting = folders.photos.getChildFile ("painting.png");
 
     juce::ChildProcess script;
     const juce::StringArray command { "/usr/bin/env", "-u", "DISPLAY", "-u", "XAUTHORITY",
                                       "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
                                       "BUILD_DIR=" + folders.build.getFullPathName(), "JOBS=3", "bash",
-                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      programrun::sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
                                       photo.getFullPathName(), painting.getFullPathName() };
     ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const juce::String output = script.readAllProcessOutput();
@@ -444,7 +339,7 @@ TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNo
     // file or folder (the script's private folder and photo link, xvfb-run's, the
     // program's save file beside the painting) and no process of the command (the
     // program, its display server, xvfb-run) running.
-    PaintFolders folders;
+    programrun::PaintFolders folders;
 #if defined (VELMORIA_SHIPPED_STACKS_DIR)
     // The stack the command paints with when it is given no style: a render of
     // some seconds at this size.
@@ -457,7 +352,7 @@ TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNo
     if (mate.existsAsFile())
         ASSERT_TRUE (mate.copyFileTo (photo));
     else
-        writePhoto (photo, 2560, 1920);
+        programrun::writePhoto (photo, 2560, 1920);
     const juce::File painting = folders.photos.getChildFile ("painting.jpg");
     // A copy of the content bundle: only this test's programs open it.
     const juce::File bundle = folders.build.getChildFile ("VelmoriaStudio.bin");
@@ -540,7 +435,7 @@ TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNo
             }
         } endLeftovers { marker };
         TerminalCommand script;
-        ASSERT_TRUE (script.start ({ "/bin/bash", sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName().toStdString(),
+        ASSERT_TRUE (script.start ({ "/bin/bash", programrun::sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName().toStdString(),
                                      photo.getFullPathName().toStdString(), painting.getFullPathName().toStdString() },
                                    environment, folders.root.getChildFile ("stdout"), folders.root.getChildFile ("stderr")));
         const auto paintingProgram = [&]() -> std::optional<LiveProcess>
@@ -594,14 +489,14 @@ TEST (ProgramRunTest, PaintScriptNamesThePhotoItCannotReadAsItsCallerNamedIt)
 {
     // The program reads the photo through a private link of the script's: its
     // messages about the photo must name the caller's file, not the link.
-    PaintFolders folders;
+    programrun::PaintFolders folders;
     const juce::File photo = folders.photos.getChildFile ("holiday, day 2 & 3.jpg");
     ASSERT_TRUE (photo.replaceWithText ("not a photo"));
     const juce::File painting = folders.photos.getChildFile ("painting.jpg");
 
     juce::ChildProcess script;
     const juce::StringArray command { "/usr/bin/env", "BUILD_DIR=" + folders.build.getFullPathName(), "PAINT_BUILT=1", "bash",
-                                      sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
+                                      programrun::sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName(),
                                       photo.getFullPathName(), painting.getFullPathName() };
     ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const juce::String output = script.readAllProcessOutput();
@@ -625,12 +520,12 @@ TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerW
     if (display == nullptr || ! juce::String (display).matchesWildcard (":*", false)
         || ! juce::String (display).substring (1).containsOnly ("0123456789"))
         GTEST_SKIP() << "the program needs a local display (run under xvfb-run)";
-    PaintFolders folders;
+    programrun::PaintFolders folders;
     const juce::File appData = folders.appDataWithStack();
     const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
     ASSERT_TRUE (settingsFolder.isDirectory());
     const juce::File photo = folders.photos.getChildFile ("photo.jpg");
-    writePhoto (photo, 96, 64);
+    programrun::writePhoto (photo, 96, 64);
 
     struct Case
     {
@@ -857,10 +752,10 @@ TEST (ProgramRunTest, SigtermEndsASlowHostRunAtOnceAndLeavesNothingHalfWritten)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
-    HostRunFolders folders;
+    programrun::HostRunFolders folders;
 
     // A replay of a painting stack over a large host image: many seconds of rendering.
-    ASSERT_TRUE (ExchangeFiles::writeActionDataFile (folders.inProfile (ExchangeFiles::kActionDataFileName), stackSettingsText()));
+    ASSERT_TRUE (ExchangeFiles::writeActionDataFile (folders.inProfile (ExchangeFiles::kActionDataFileName), programrun::stackSettingsText()));
     ExchangeFiles::OutgoingImage image;
     image.productName = ExchangeFiles::kProductName;
     ExchangeFiles::ImageDescription& d = image.description;
@@ -920,12 +815,12 @@ TEST (ProgramRunTest, CopiesWithOtherApplicationDataFoldersDoNotTakeEachOthersSt
         }
         return false;
     };
-    HostRunFolders first;
+    programrun::HostRunFolders first;
     HostProcess firstCopy;
     ASSERT_TRUE (startAndWaitUntilListening (firstCopy, first.program + "/VelmoriaStudio")) << "the first copy did not come up";
     const std::string firstSocket = InstanceHandover::socketName();
     {
-        HostRunFolders second;   // its own application-data folder from here on
+        programrun::HostRunFolders second;   // its own application-data folder from here on
         EXPECT_NE (InstanceHandover::socketName(), firstSocket);
         HostProcess secondCopy;
         EXPECT_TRUE (startAndWaitUntilListening (secondCopy, second.program + "/VelmoriaStudio"))
@@ -942,7 +837,7 @@ TEST (ProgramRunTest, HostRunsTakePlaceWhileAnOrdinaryCopyRunsWhichTakesPhotosOf
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
-    HostRunFolders folders;
+    programrun::HostRunFolders folders;
     const std::string program = folders.program + "/VelmoriaStudio";
 
     // An ordinary copy, up and listening for later starts.
@@ -962,7 +857,7 @@ TEST (ProgramRunTest, HostRunsTakePlaceWhileAnOrdinaryCopyRunsWhichTakesPhotosOf
     {
         fakehost::FakeHost host (kHostModeRgb, 3, 96, 64);
         host.entry = entry;
-        host.descriptor[kHostActionKey] = stackSettingsText();
+        host.descriptor[kHostActionKey] = programrun::stackSettingsText();
         EXPECT_EQ (host.run(), 0);
         EXPECT_EQ (host.commits, 1);
         EXPECT_NE (host.document, host.original);
@@ -971,7 +866,7 @@ TEST (ProgramRunTest, HostRunsTakePlaceWhileAnOrdinaryCopyRunsWhichTakesPhotosOf
 
     // An ordinary second start hands its photo over and ends; the running copy opens it.
     const juce::File photo (folders.root + "/second start.jpg");
-    writePhoto (photo, 80, 60);
+    programrun::writePhoto (photo, 80, 60);
     HostProcess second;
     ASSERT_TRUE (second.start (program, { photo.getFullPathName().toStdString() }));
     ASSERT_TRUE (second.waitForExit (60000));
