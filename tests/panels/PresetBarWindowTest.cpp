@@ -122,7 +122,7 @@ TEST_F (PresetBarInWindow, FillsTheSlotSlidesInSavesAndApplies)
     auto* list = browser->getStrip();
     ASSERT_FALSE (list->buttons.isEmpty());
     const juce::String before = stackXml (*component->getLayerManager());
-    list->buttonClicked (list->buttons[0]);
+    list->buttonClicked (list->buttons.getLast());   // the first paints as the default stack does
     EXPECT_NE (stackXml (*component->getLayerManager()), before);
 }
 

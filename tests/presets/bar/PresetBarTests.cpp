@@ -243,15 +243,16 @@ TEST_F (PresetBrowser, ClickingAPresetAppliesItAndRenders)
     bar->selectCategory (0, false, false);
     auto* list = bar->getStrip();
     ASSERT_FALSE (list->buttons.isEmpty());
-    auto* first = list->buttons[0];
-    list->buttonClicked (first);
+    // The first preset paints as the default stack does: the last one changes it.
+    auto* chosen = list->buttons.getLast();
+    list->buttonClicked (chosen);
 
-    ASSERT_EQ (owner.applied, juce::StringArray (first->presetFile));
+    ASSERT_EQ (owner.applied, juce::StringArray (chosen->presetFile));
     EXPECT_NE (stackText (*component->getLayerManager()), before);
-    EXPECT_EQ (list->selectedPath, first->presetFile);
+    EXPECT_EQ (list->selectedPath, chosen->presetFile);
     list->finishAnimations();
     EXPECT_TRUE (list->isSelectionShown());
-    EXPECT_EQ (list->getSelectionBorder()->getBounds(), first->getBounds());
+    EXPECT_EQ (list->getSelectionBorder()->getBounds(), chosen->getBounds());
     EXPECT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > renders && ! component->isRendering(); }));
 
 }
