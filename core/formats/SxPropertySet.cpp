@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -399,7 +400,7 @@ void SxPropertySet::setInt (juce::StringRef key, int value)
 
 void SxPropertySet::setFloat (juce::StringRef key, float value)
 {
-    storeText (key, formatFloat (value));
+    storeText (key, formatStoredFloat (value));
 }
 
 void SxPropertySet::setBool (juce::StringRef key, bool value)
@@ -451,6 +452,20 @@ juce::String SxPropertySet::formatFloat (float value)
     char text[64];
     const auto result = std::to_chars (text, text + sizeof (text), (double) value, std::chars_format::general, 6);
     return juce::String (text, (size_t) (result.ptr - text));
+}
+
+juce::String SxPropertySet::formatStoredFloat (float value)
+{
+    // Nine significant digits tell every float apart; the fewest from six on that
+    // read back as the value keep the text a value of six digits always had.
+    char text[64];
+    for (int digits = 6;; ++digits)
+    {
+        const auto result = std::to_chars (text, text + sizeof (text), (double) value, std::chars_format::general, digits);
+        const juce::String written (text, (size_t) (result.ptr - text));
+        if (digits >= 9 || ! std::isfinite (value) || (float) written.getDoubleValue() == value)
+            return written;
+    }
 }
 
 juce::String SxPropertySet::toOneLineDocument (const juce::XmlElement& element)

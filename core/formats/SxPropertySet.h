@@ -60,8 +60,8 @@ public:
     /** Stores decimal digits with a leading minus for negatives. */
     void setInt (juce::StringRef key, int value);
 
-    /** Stores the value in the general notation with six significant digits
-        (formatFloat). */
+    /** Stores the text that reads back as the very value (formatStoredFloat): the
+        six-significant-digit notation where that holds it, more digits where not. */
     void setFloat (juce::StringRef key, float value);
 
     /** Stores "1" or "0". */
@@ -111,6 +111,14 @@ public:
     /** The six-significant-digit general notation of the value widened to double,
         as printf's %g in the C locale: 0.5 gives "0.5", 1234567 "1.23457e+06". */
     static juce::String formatFloat (float value);
+
+    /** The text setFloat stores: the general notation of the value widened to double
+        with the fewest significant digits from six to nine that read back as the
+        same float, in the C locale. A value six digits hold keeps formatFloat's text
+        (0.5 gives "0.5"); others get more (1234567 gives "1234567", 0.1234567
+        "0.1234567"), so a stored value comes back exactly. Any reader of decimal
+        numbers takes either form. */
+    static juce::String formatStoredFloat (float value);
 
     /** The one-line document text of an element: the XML declaration (version 1.0,
         encoding UTF-8), one space, then the element without line breaks. */

@@ -50,14 +50,24 @@ void SxPlacement::saveToPropertySet (SxPropertySet& set, const juce::String& key
     if (mode == 1)
         scratch.mapBetweenSizes (referenceFrame, imageSize, 1);
 
+    // Values mapped to the reference frame come back through the inverse mapping a
+    // float step or so away: six significant digits keep their text the same when a
+    // loaded placement is saved again.
     SxPropertySet nested;
+    const auto store = [&nested, mode] (const char* name, float value)
+    {
+        if (mode == 1)
+            nested.setString (name, SxPropertySet::formatFloat (value));
+        else
+            nested.setFloat (name, value);
+    };
     nested.setFloat ("origImageSize.x", imageSize.x);
     nested.setFloat ("origImageSize.y", imageSize.y);
-    nested.setFloat ("transform.center.x", scratch.center.x);
-    nested.setFloat ("transform.center.y", scratch.center.y);
-    nested.setFloat ("transform.scale.x", scratch.scale.x);
-    nested.setFloat ("transform.scale.y", scratch.scale.y);
-    nested.setFloat ("transform.orientation", (float) scratch.orientation);
+    store ("transform.center.x", scratch.center.x);
+    store ("transform.center.y", scratch.center.y);
+    store ("transform.scale.x", scratch.scale.x);
+    store ("transform.scale.y", scratch.scale.y);
+    store ("transform.orientation", (float) scratch.orientation);
     nested.setInt ("isSelected", isSelected ? 1 : 0);
     set.setChildSetValue (key, nested);
 }

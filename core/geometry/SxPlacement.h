@@ -45,7 +45,7 @@ public:
     virtual void followReference (SxTransform newReference, SxTransform oldReference);
 
     /** Stores the placement under the key of the parent set for an image of imageSize (x = width,
-        y = height); mode 1 stores it relative to 1000 x 1000. */
+        y = height); mode 1 stores it relative to 1000 x 1000, with six significant digits. */
     virtual void saveToPropertySet (SxPropertySet& set, const juce::String& key, const StrokePoint& imageSize, int mode) const;
 
     /** Reads the placement stored under the key into an image of imageSize and updates the

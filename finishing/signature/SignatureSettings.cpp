@@ -46,10 +46,10 @@ namespace
         return table;
     }
 
-    /** The value a float key reads back after a save (six significant digits). */
+    /** The value a float key reads back after a save (the value as a float). */
     double asStored (double value)
     {
-        return SxPropertySet::formatFloat ((float) value).getDoubleValue();
+        return SxPropertySet::formatStoredFloat ((float) value).getDoubleValue();
     }
 }
 

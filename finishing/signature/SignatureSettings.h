@@ -61,8 +61,8 @@ void saveSignatureSettings (SxPropertySet& set, const SignatureSettings& setting
     drawn lists ("numOfDrawLists" read up to 4096; missing lists load empty). */
 void loadSignatureSettings (const SxPropertySet& set, SignatureSettings& settings, const StrokePoint& imageSize);
 
-/** The look as its saved form gives it back: every value kept in the settings with
-    six significant digits (the real keys, the placement's centre, size and
-    orientation) rounded to that text. A render paints this look, so a layer loaded
-    from the saved settings paints the same bytes as the layer that saved them. */
+/** The look as its saved form gives it back: every value the settings keep as a
+    float (the real keys, the placement's centre, size and orientation) rounded to
+    that float. A render paints this look, so a layer loaded from the saved settings
+    paints the same bytes as the layer that saved them. */
 SignatureSettings storedSignatureLook (const SignatureSettings& settings);

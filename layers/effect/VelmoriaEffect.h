@@ -459,10 +459,10 @@ protected:
     /** The reset values of the key table (the shared brush values, the fill flag and the
         bristle strength stay). */
     void resetLookKeys();
-    /** Holds the look numbers as a snapshot or a file keeps them (six significant
-        digits, clamped to their ranges), so that the picture painted now is the one
-        an undo, a redo or a reopened file gives back. Called where a look is drawn
-        or changed by a control. */
+    /** Holds the look numbers as a snapshot or a file keeps them (clamped to their
+        ranges), so that the picture painted now is the one an undo, a redo or a
+        reopened file gives back. Called where a look is drawn or changed by a
+        control. */
     void keepLookAsStored();
 
     /** Replaces every light of the shading by the one default light of a random look. */

@@ -184,7 +184,7 @@ void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
 
 void VelmoriaEffect::finishControlChange()
 {
-    keepLookAsStored();   // a slider gives any number of digits
+    keepLookAsStored();   // a slider may leave a value outside its key's range
     updateControls();
     pushUndoState();
     requestRender (nullptr);

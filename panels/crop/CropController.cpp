@@ -5,6 +5,7 @@
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
+#include "widgets/buttons/SxImageComponent.h"
 #include "widgets/segments/SxScrollingSegmentController.h"
 
 namespace
@@ -53,7 +54,7 @@ void CropController::buildPanel()
     addAndMakeVisible (title);
     setRelativeBounds (*title, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
 
-    applyButton = new juce::ImageButton ("applyButton");
+    applyButton = new SxImageButton ("applyButton");   // deletes its caption with it
     applyButton->setComponentID ("applyButton");
     const auto normal = getLayerPanelPicture ("cropApply"), down = getLayerPanelPicture ("cropApplyDown");
     applyButton->setImages (false, true, true, normal, 1.0f, juce::Colours::transparentBlack,

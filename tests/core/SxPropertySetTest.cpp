@@ -15,6 +15,9 @@
 
 #include <chrono>
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -89,7 +92,7 @@ TEST (SxPropertySet, TypedSettersWriteTheirText)
     set.setBool ("n", false);
     set.setString ("word", "true");
     set.setString ("", "ignored");
-    EXPECT_EQ (describe (set), "f=1.23457e+06;i=-42;t=1;n=0;word=true;");
+    EXPECT_EQ (describe (set), "f=1234567;i=-42;t=1;n=0;word=true;");   // six digits would lose the 7
 
     EXPECT_TRUE (set.getBoolValue ("t"));
     EXPECT_FALSE (set.getBoolValue ("n", true));
@@ -102,6 +105,78 @@ TEST (SxPropertySet, TypedSettersWriteTheirText)
     set.setInt ("f", 3);
     EXPECT_EQ (set.getAllProperties().getAllKeys()[0], "f");
     EXPECT_EQ (set.getValue ("f"), "3");
+}
+
+TEST (SxPropertySet, StoredFloatsReadBackAsTheVeryFloatInEveryForm)
+{
+    // Values a slider, a drag or a random look gives, many of which six significant
+    // digits cannot hold, and the extremes of the float range.
+    const float awkward[] = {
+        1234.567f, 0.1234567f, 1234567.0f, 16777215.0f, 12.3456789f, 99.99999f, 0.1249999f, 0.29f,
+        3.14159274f, -0.000123456789f, 1.0e-7f, 123456.789f, 2.5e-5f, -98765.4321f,
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::denorm_min(),
+    };
+    const auto readsBack = [] (const SxPropertySet& set, const char* key, float value)
+    {
+        return (float) set.getDoubleValue (key, -1.0) == value;
+    };
+
+    for (const float value : awkward)
+    {
+        SCOPED_TRACE (SxPropertySet::formatFloat (value).toStdString());
+        SxPropertySet set;
+        set.setFloat ("v", value);
+        EXPECT_TRUE (readsBack (set, "v", value)) << set.getValue ("v");
+
+        // XML text, the binary form and a nested one-line document keep the text.
+        SxPropertySet viaXml;
+        const auto xml = SafeXml::parse (set.createXml()->toString());
+        ASSERT_NE (xml, nullptr);
+        viaXml.readFromXml (*xml);
+        EXPECT_TRUE (readsBack (viaXml, "v", value)) << viaXml.getValue ("v");
+
+        SxPropertySet viaBinary;
+        ASSERT_TRUE (readBytes (viaBinary, SxPropertySet::exportToMemory (set)));
+        EXPECT_TRUE (readsBack (viaBinary, "v", value));
+
+        SxPropertySet parent;
+        parent.setChildSetValue ("child", set);
+        EXPECT_TRUE (readsBack (parent.getChildSetValue ("child"), "v", value));
+
+        // Stored files stay readable both ways: a value six digits hold keeps the text
+        // it always had, and any text is plain general notation of at most nine
+        // significant digits, which every reader of these files takes.
+        const juce::String six = SxPropertySet::formatFloat (value);
+        if ((float) six.getDoubleValue() == value)
+            EXPECT_EQ (set.getValue ("v"), six);
+        EXPECT_FALSE (set.getValue ("v").containsAnyOf (",; "));
+        EXPECT_LE (set.getValue ("v").removeCharacters ("-.").upToFirstOccurrenceOf ("e", false, false)
+                       .trimCharactersAtStart ("0").length(), 9);
+    }
+
+    // Text of six digits written before reads as the value it names.
+    SxPropertySet older;
+    older.setString ("a", "1.23457e+06");
+    older.setString ("b", "0.123457");
+    EXPECT_EQ ((float) older.getDoubleValue ("a"), 1234570.0f);
+    EXPECT_EQ ((float) older.getDoubleValue ("b"), 0.123457f);
+
+    // Any finite float, not only the table's.
+    juce::Random random (20240611);
+    int lost = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto bits = (std::uint32_t) random.nextInt();
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        if (! std::isfinite (value))
+            continue;
+        SxPropertySet set;
+        set.setFloat ("v", value);
+        lost += readsBack (set, "v", value) ? 0 : 1;
+    }
+    EXPECT_EQ (lost, 0);
 }
 
 TEST (SxPropertySet, ColourValuesUseOneKeyPerChannel)

@@ -37,8 +37,7 @@ TEST (FinishingStack, SavedStackIsRecreatedByClassNameAndRendersTheSamePixels)
     signature->settings.sigColor = PackedArgb::fromArgb (255, 240, 230, 200);
     signature->settings.edgePlacement.createFromCentreScale ({ photo->width * 0.75f, photo->height * 0.85f },
                                                              { photo->width * 0.4f, photo->height * 0.15f }, 0.0);
-    // Floats are stored with six significant digits: values that survive the text
-    // exactly, so that the recreated stack can match to the byte.
+    // Values apart from the defaults, so that the recreated stack shows it read them.
     signature->settings.mBrushSize = 0.25f;
     signature->settings.brushThickness = 0.5f;
     signature->settings.sigColorStrength = 0.875f;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
     class CropPanelTest : public ::testing::Test
@@ -156,6 +159,31 @@ TEST_F (CropPanelTest, SquareModeKeepsTheFrameSquareWithTheSmallerSize)
     const auto& c = view().getCropRect();
     EXPECT_NEAR (c.right - c.left, c.bottom - c.top, 0.01f);
     EXPECT_NEAR (c.bottom - c.top, (c0.bottom - c0.top) + 20.0f, 1.0f);
+}
+
+TEST_F (CropPanelTest, EverythingThePanelMadeGoesWithIt)
+{
+    // The panel's parts and their own parts (the Apply button's caption among them)
+    // are deleted with the panel, whichever component holds them.
+    build (300, 200);
+    std::vector<juce::Component::SafePointer<juce::Component>> made;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            made.emplace_back (child);
+            collect (*child);
+        }
+    };
+    collect (*panel);
+    ASSERT_GT (made.size(), 6u);
+    std::vector<juce::String> names;
+    for (auto& part : made)
+        names.push_back (part->getComponentID() + "/" + part->getName());
+
+    panel.reset();
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ (made[i].getComponent(), nullptr) << names[i] << " outlived the panel";
 }
 
 TEST_F (CropPanelTest, FractionsRoundTrip)

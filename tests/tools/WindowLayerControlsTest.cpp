@@ -8,8 +8,10 @@
 #include "app/ui/MainUserInterface.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/softpaint/OriginalLayer.h"
+#include "layers/effect/VelmoriaEffect.h"
 #include "tools/SxTool.h"
 #include "widgets/base/SxLabel.h"
+#include "widgets/sliders/SxSliderBase.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxToolTabController.h"
@@ -43,6 +45,19 @@ namespace
         ASSERT_NE (button, nullptr);
         button->triggerClick();
         pumpFor (50);
+    }
+
+    /** The toolkit slider of the component ID among the descendants, or null. */
+    SxSliderBase* findSlider (juce::Component& parent, const juce::String& id)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* slider = dynamic_cast<SxSliderBase*> (child); slider != nullptr && slider->getComponentID() == id)
+                return slider;
+            if (auto* found = findSlider (*child, id))
+                return found;
+        }
+        return nullptr;
     }
 
     /** How many pixels of the shown picture differ, and how many of those lie farther
@@ -183,4 +198,82 @@ TEST_F (WindowLayerControlsTest, UndoShowsTheSelectedLayersControlsAgain)
     EXPECT_EQ (ui.mainTabs->currentLayer, restored);
     EXPECT_NE (CanvasDocument::findTool (*restored, "brushOnTool"), nullptr);
     EXPECT_EQ (shownToolNames (*doc.component->getToolStrip()).size(), 1 + (int) restored->getTools().size());
+}
+
+TEST_F (WindowLayerControlsTest, ALayersSliderValueComesBackFromUndoExactly)
+{
+    // Each row is a value the layer holds when the next change is made: moved there
+    // on the slider (its range and step set as a page sets them), or given another
+    // way (a random look, an opened file), on or off the slider's step. The undo of
+    // the next change gives the value back to the last bit, and the rebuilt slider
+    // shows the step it showed; a value kept with fewer digits than a float holds
+    // comes back as another number, a step off on the slider.
+    CanvasDocument doc (320);
+    CanvasDocument::registerClass<VelmoriaEffect>();
+    auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+    doc.renderAndFit();
+    doc.stack().selectLayer (effect, true);
+    doc.component->rebuildLayerPages (effect);
+    doc.component->pushUndoState();
+    auto& controls = *doc.component->getUserInterface()->effectControls;
+
+    struct Row
+    {
+        const char* slider;
+        double minimum, maximum, interval;
+        double value;
+        bool bySlider;
+    };
+    const Row rows[] = {
+        { "seedSlider",         0.0, 100.0,  0.0,    12.3456789, true },    // the page's own continuous slider
+        { "seedSlider",         0.0, 100.0,  0.0,    99.99999,   true },
+        { "seedSlider",         0.0, 5000.0, 0.001,  1234.567,   true },
+        { "colorEnhanceSlider", 0.0, 1.0,    1.0e-7, 0.1234567,  true },
+        { "colorEnhanceSlider", 0.0, 1.0,    0.01,   0.29,       true },    // six digits hold it
+        { "colorEnhanceSlider", 0.0, 1.0,    0.01,   0.1249999,  false },   // just under a half step
+        { "bristleDepthSlider", 0.0, 1.0,    0.01,   0.7350001,  false },
+        { "bristleDepthSlider", 0.0, 1.0,    0.01,   0.66,       false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.slider) + " " + juce::String (row.value, 9) + (row.bySlider ? " by the slider" : " given"));
+        SxSliderBase* slider = findSlider (controls, row.slider);
+        ASSERT_NE (slider, nullptr);
+        ASSERT_NE (slider->valuePointer, nullptr);
+        slider->setRange (row.minimum, row.maximum, row.interval);
+
+        // What the slider gives for the value, and the step it shows for a float.
+        juce::Slider reference;
+        reference.setRange (row.minimum, row.maximum, row.interval);
+        reference.setValue (row.value, juce::dontSendNotification);
+        const float held = row.bySlider ? (float) reference.getValue() : (float) row.value;
+        reference.setValue (held, juce::dontSendNotification);
+        const double shown = reference.getValue();
+
+        if (row.bySlider)
+        {
+            slider->setValue (row.value, juce::sendNotificationSync);   // the change records its undo state
+        }
+        else
+        {
+            *slider->valuePointer = held;
+            slider->refreshFromValuePointer();
+            doc.component->pushUndoState();
+        }
+        EXPECT_EQ (*slider->valuePointer, held) << juce::String (*slider->valuePointer, 9);
+        EXPECT_EQ (slider->getValue(), shown);
+
+        // The next change, undone.
+        slider->setValue (row.minimum + (row.maximum - row.minimum) * 0.75, juce::sendNotificationSync);
+        ASSERT_NE (*slider->valuePointer, held);
+        doc.component->undo();
+        doc.settle();
+
+        slider = findSlider (controls, row.slider);
+        ASSERT_NE (slider, nullptr);
+        slider->setRange (row.minimum, row.maximum, row.interval);
+        slider->refreshFromValuePointer();
+        EXPECT_EQ (*slider->valuePointer, held) << juce::String (*slider->valuePointer, 9);
+        EXPECT_EQ (slider->getValue(), shown);
+    }
 }

@@ -127,8 +127,13 @@ TEST (BubbleMessage, ShowsOnTheMainComponentInWhite)
     target.setBounds (100, 100, 40, 20);
     showBubbleMessage (target, juce::AttributedString ("Saved"), { 5.0f, 0.0f }, 100);
     EXPECT_EQ (host.main.getNumChildComponents(), 2);
-    auto* bubble = host.main.getChildComponent (1);
+    juce::Component::SafePointer<juce::Component> bubble (host.main.getChildComponent (1));
+    ASSERT_NE (bubble.getComponent(), nullptr);
     EXPECT_TRUE (bubble->isVisible());
-    bubble->setVisible (false);
-    pumpMessages();
+
+    // Its time up, the bubble takes itself away: nothing is left on the main component.
+    for (int turns = 0; bubble != nullptr && turns < 6000; ++turns)
+        pumpMessages (10);
+    EXPECT_EQ (bubble.getComponent(), nullptr);
+    EXPECT_EQ (host.main.getNumChildComponents(), 1);
 }

@@ -241,7 +241,63 @@ TEST (SxTabTextAnimationComponent, FadesInWaitsFadesOutAndEnds)
 
     bubble->timerCallback (103);
     pumpMessages();
-    EXPECT_EQ (bubble.getComponent(), nullptr);
-    EXPECT_NE (picture.getComponent(), nullptr);   // left hidden in the main component
-    delete picture.getComponent();
+    ASSERT_NE (bubble.getComponent(), nullptr);   // its owner ends it
+    EXPECT_FALSE (bubble->hiding);
+    EXPECT_FALSE (picture->isVisible());
+    EXPECT_FALSE (bubble->isTimerRunning (101) || bubble->isTimerRunning (103));
+
+    // The picture is the bubble's: it leaves the main component with the bubble.
+    delete bubble.getComponent();
+    EXPECT_EQ (picture.getComponent(), nullptr);
+    EXPECT_EQ (host.main.getNumChildComponents(), 0);
+}
+
+TEST (SxTabSegmentController, TitleBubblesAreTheBarsAndLeaveNothingInTheWindow)
+{
+    // Every click shows the page's title in a bubble whose picture lies on the main
+    // component. A click replaces the bubble before it, and the bar's end takes the
+    // last one with it: no picture stays behind in the window, however many tabs
+    // were clicked, and none is left to the clock (a program may end before it).
+    FakeWidgetHost host;
+    SxMainTabController area;
+    std::vector<std::unique_ptr<SxMainTabComponent>> pages;
+    const auto picturesInWindow = [&host]
+    {
+        std::vector<SxImageComponent*> pictures;
+        for (auto* child : host.main.getChildren())
+            if (auto* picture = dynamic_cast<SxImageComponent*> (child))
+                pictures.push_back (picture);
+        return pictures;
+    };
+    {
+        SxTabSegmentController bar;
+        host.main.addAndMakeVisible (bar);
+        bar.setBounds (0, 10, 256, 40);
+        bar.mainTabController = &area;
+        area.segmentController = &bar;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto page = std::make_unique<SxMainTabComponent> (256, 1);
+            page->setTabImages (square (48, juce::Colours::grey), square (48, juce::Colours::white), square (48, juce::Colours::cyan));
+            page->setName ("Page " + juce::String (i));
+            area.addTab (page.get());
+            pages.push_back (std::move (page));
+        }
+        area.buildSegments();
+
+        for (int index : { 2, 1, 2, 0 })
+            bar.buttonClicked (bar.getSegments()[(size_t) index]);
+        const auto shown = picturesInWindow();
+        ASSERT_EQ (shown.size(), 1u);
+        EXPECT_TRUE (shown[0]->isVisible());
+        auto* title = shown[0]->getNumChildComponents() > 0 ? dynamic_cast<juce::Label*> (shown[0]->getChildComponent (0)) : nullptr;
+        ASSERT_NE (title, nullptr);
+        EXPECT_EQ (title->getText(), "Page 0");
+
+        area.clearTabs();
+        area.segmentController = nullptr;
+    }
+    pumpMessages();
+    EXPECT_TRUE (picturesInWindow().empty());
+    EXPECT_EQ (host.main.getNumChildComponents(), 0);
 }

@@ -12,6 +12,7 @@ SxTabSegmentController::SxTabSegmentController()
 
 SxTabSegmentController::~SxTabSegmentController()
 {
+    titleBubble.reset();
     for (auto* button : segments)
         delete button;   // a deleted child leaves its parent, so each goes once
     mainTabController = nullptr;
@@ -113,10 +114,11 @@ void SxTabSegmentController::buttonClicked (juce::Button* button)
         return;
     const int index = button->getName().getIntValue();
 
-    auto* bubble = new SxTabTextAnimationComponent();   // deletes itself when its message is gone
-    bubble->setText (segment->labelText);
-    bubble->placeAbove (button, -5);
-    bubble->showMessage (300);
+    titleBubble.reset();   // an earlier title and its picture go before the new one shows
+    titleBubble = std::make_unique<SxTabTextAnimationComponent>();
+    titleBubble->setText (segment->labelText);
+    titleBubble->placeAbove (button, -5);
+    titleBubble->showMessage (300);
 
     selectSegment (index, true, true);
 }

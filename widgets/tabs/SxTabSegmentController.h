@@ -2,21 +2,24 @@
 
 #include "widgets/base/SxComponent.h"
 
+#include <memory>
 #include <vector>
 
 class SxMainTabController;
 class SxTabSegmentButton;
+class SxTabTextAnimationComponent;
 
 /** The bar of tab buttons, one per page, with a dark marker behind the selected
     one; a click selects the page and shows its title in a short-lived bubble. The
-    bar owns its buttons from addSegment on. */
+    bar owns its buttons from addSegment on, and the bubble of the last click (a
+    new click's bubble replaces it). */
 class SxTabSegmentController : public SxComponent,
                                public juce::Button::Listener
 {
 public:
     SxTabSegmentController();
 
-    /** Deletes the tab buttons first to last, then the remaining children. */
+    /** Deletes the title bubble, the tab buttons first to last, then the remaining children. */
     ~SxTabSegmentController() override;
 
     /** Listens to the button, names it with its index and appends it. */
@@ -46,4 +49,5 @@ public:
 
 private:
     std::vector<SxTabSegmentButton*> segments;
+    std::unique_ptr<SxTabTextAnimationComponent> titleBubble;
 };

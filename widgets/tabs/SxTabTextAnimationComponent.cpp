@@ -29,7 +29,10 @@ SxTabTextAnimationComponent::SxTabTextAnimationComponent()
     label->setJustificationType (juce::Justification::centred);
 
     if (auto* main = getMainAppComponent())
+    {
+        setOwnedElsewhere (*image);   // the bubble's, whatever the main component does with its children
         main->addAndMakeVisible (image);
+    }
     else
     {
         picture = nullptr;   // nowhere to show it
@@ -42,6 +45,7 @@ SxTabTextAnimationComponent::~SxTabTextAnimationComponent()
     for (int id : { unusedTimer, hideTimer, endTimer })
         stopTimer (id);
     animator.cancelAllAnimations (false);
+    delete picture.getComponent();
     deleteOwnedChildren (*this);
 }
 
@@ -95,8 +99,5 @@ void SxTabTextAnimationComponent::timerCallback (int timerID)
     if (timerID == hideTimer)
         hideMessage (300);
     else if (timerID == endTimer)
-    {
         hiding = false;
-        SxComponent::deleteWhenIdle (this);
-    }
 }

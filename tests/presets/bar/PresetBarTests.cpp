@@ -123,6 +123,8 @@ namespace
         void TearDown() override
         {
             bar.reset();
+            if (host != nullptr)
+                host->deleteAllChildren();   // what a case laid on the host is the host's, as a window's parts are
             host.reset();
             component.reset();
             clearLayerPrototypes();

@@ -112,9 +112,8 @@ namespace
             }
         }
 
-        /** Stores the stack and loads it back: values are kept with six significant
-            digits, so a freshly randomized look paints a little differently once it
-            has been stored. After this the stack holds exactly what a file keeps. */
+        /** Stores the stack and loads it back: after this the stack holds exactly
+            what a file keeps. */
         void settle()
         {
             SxPropertySet set;
