@@ -162,6 +162,32 @@ TEST (BatchCommandLineTest, PathsSplitAtTheFirstCommaAndStayVerbatim)
     cwd.deleteRecursively();
 }
 
+TEST (TestProgramFramework, TimersFireAfterACaseThatStartedOneWithoutAFixture)
+{
+    // A case with no fixture of its own writes a settings file, which starts the
+    // file's delayed-save timer; a later case waits on the framework's timers (an
+    // activity window's poll ends its modal loop, a render's progress is shown by
+    // one). The timer thread the first start made must run for every later case,
+    // whatever ran before: the framework is the test program's for its whole run.
+    const juce::File folder = juce::File::createTempFile ("frameworktimers");
+    folder.createDirectory();
+    {
+        juce::PropertiesFile settings (folder.getChildFile ("case.settings"), juce::PropertiesFile::Options());
+        settings.setValue ("written", 1);
+    }
+
+    const juce::ScopedJuceInitialiser_GUI gui;   // what the later case's fixture does
+    struct Tick : juce::Timer
+    {
+        bool fired = false;
+        void timerCallback() override { fired = true; stopTimer(); }
+    } tick;
+    tick.startTimer (1);
+    EXPECT_TRUE (pumpUntil ([&] { return tick.fired; })) << "the framework's timer thread never started";
+    tick.stopTimer();
+    folder.deleteRecursively();
+}
+
 TEST (GenericAppDocumentTest, ZoomTablesFitAndPanMargin)
 {
     struct Step { float from, in, out; };

@@ -1,5 +1,7 @@
 #include "WindowManagerAtoms.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 void ensureWindowManagerAtoms()
@@ -13,4 +15,18 @@ void ensureWindowManagerAtoms()
                               "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         XInternAtom (display, name, False);
     XSync (display, False);
+}
+
+namespace
+{
+    /** The atoms made before any case runs: the framework runs for the whole test
+        program, and its display, opened by whichever case makes a window first,
+        looks them up only once. */
+    class WindowManagerAtomsFirst : public ::testing::Environment
+    {
+    public:
+        void SetUp() override { ensureWindowManagerAtoms(); }
+    };
+
+    const auto* const windowManagerAtomsFirst = ::testing::AddGlobalTestEnvironment (new WindowManagerAtomsFirst());
 }

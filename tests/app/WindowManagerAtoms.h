@@ -6,5 +6,6 @@
     properties under them; on a bare X server (Xvfb,
     no window manager) the lookup gives no atom and the request fails, which ends a
     test program (a real program of ours keeps the framework's own error handler).
-    Call it before the framework opens its display. Nothing without a display. */
+    Call it before the framework opens its display; this test program calls it
+    before its first case. Nothing without a display. */
 void ensureWindowManagerAtoms();
