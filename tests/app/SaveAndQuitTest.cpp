@@ -5,6 +5,7 @@
 // that serves the File menu's Quit and the window's close button.
 
 #include "TintTestLayer.h"
+#include "DesktopSearch.h"
 #include "WindowManagerAtoms.h"
 
 #include "app/shell/GenericApplication.h"
@@ -24,6 +25,10 @@
 
 namespace
 {
+    using desktopsearch::findButton;
+    using desktopsearch::findChildOfType;
+    using desktopsearch::findOnDesktop;
+
     /** The test layer moved by a slider, as an effect's control moves its setting:
         the value is stored, a render asked for and an undo step recorded. */
     class TintSliderLayer : public TintTestLayer
@@ -85,43 +90,6 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         }
         return true;
-    }
-
-    template <class Type>
-    Type* findOnDesktop()
-    {
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            if (auto* c = dynamic_cast<Type*> (juce::Desktop::getInstance().getComponent (i)))
-                if (c->isShowing())
-                    return c;
-        return nullptr;
-    }
-
-    template <class Type>
-    Type* findChildOfType (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* found = dynamic_cast<Type*> (child))
-                return found;
-            if (auto* deeper = findChildOfType<Type> (*child))
-                return deeper;
-        }
-        return nullptr;
-    }
-
-    /** The text button with this caption inside a window (its own, not a copy). */
-    juce::Button* findButton (juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                if (button->getButtonText() == text)
-                    return button;
-            if (auto* deeper = findButton (*child, text))
-                return deeper;
-        }
-        return nullptr;
     }
 
     /** Answers the next "Save Image Location" chooser as a person does: types a

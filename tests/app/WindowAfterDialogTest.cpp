@@ -4,6 +4,7 @@
 // (the display server as the tests run it has no window manager, which would
 // otherwise give the focus back and send events of its own).
 
+#include "DesktopSearch.h"
 #include "WindowManagerAtoms.h"
 
 #include "app/shell/GenericApplication.h"
@@ -19,6 +20,10 @@
 
 namespace
 {
+    using desktopsearch::findButton;
+    using desktopsearch::findChildOfType;
+    using desktopsearch::findOnDesktop;
+
     /** The product's main component, noting the areas painted over its children
         (every repaint of the window's content passes there). */
     struct PaintNotingComponent : VelmoriaAppComponent
@@ -41,29 +46,6 @@ namespace
         }
         juce::Array<juce::KeyPress> keys;
     };
-
-    template <class Type>
-    Type* findOnDesktop()
-    {
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            if (auto* c = dynamic_cast<Type*> (juce::Desktop::getInstance().getComponent (i)))
-                if (c->isShowing())
-                    return c;
-        return nullptr;
-    }
-
-    juce::Button* findButton (juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* button = dynamic_cast<juce::Button*> (child))
-                if (button->getButtonText() == text)
-                    return button;
-            if (auto* deeper = findButton (*child, text))
-                return deeper;
-        }
-        return nullptr;
-    }
 
     class WindowAfterDialogTest : public ::testing::Test
     {
