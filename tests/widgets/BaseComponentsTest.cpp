@@ -59,6 +59,36 @@ TEST (SxComponent, DeletesItsChildrenLastFirstButDetachesOnesOwnedElsewhere)
     EXPECT_EQ (external.getParentComponent(), nullptr);
 }
 
+TEST (SxComponent, DeleteWhenIdleDeletesOnTheNextTurnOrWithWhatIsStillWaiting)
+{
+    int deletions = 0;
+    juce::Component parent;
+    auto* closed = new Tracked (deletions);
+    parent.addAndMakeVisible (closed);
+    SxComponent::deleteWhenIdle (closed);
+    EXPECT_EQ (closed->getParentComponent(), nullptr);   // off at once
+    EXPECT_FALSE (closed->isVisible());
+    EXPECT_EQ (deletions, 0);                            // a callback of its may be on the stack
+    pumpMessages();
+    EXPECT_EQ (deletions, 1);
+    EXPECT_EQ (SxComponent::deleteComponentsWaitingForIdle(), 0);   // gone once, nothing left waiting
+
+    // The loop ended before their turn (the program quit, a test ended): what waits
+    // goes when the framework shuts down, and what their deletion hands over too.
+    struct HandsOver : Tracked
+    {
+        HandsOver (int& d, juce::Component* c) : Tracked (d), child (c) { addAndMakeVisible (child); }
+        ~HandsOver() override { SxComponent::deleteWhenIdle (child); }
+        juce::Component* child;
+    };
+    SxComponent::deleteWhenIdle (new Tracked (deletions));
+    SxComponent::deleteWhenIdle (new HandsOver (deletions, new Tracked (deletions)));
+    EXPECT_EQ (SxComponent::deleteComponentsWaitingForIdle(), 3);
+    EXPECT_EQ (deletions, 4);
+    pumpMessages();   // the posted deletions find nothing left
+    EXPECT_EQ (deletions, 4);
+}
+
 TEST (SxComponent, ModalHookForwardsToTheListenerOnlyWhenSet)
 {
     SxComponent c ("modal");

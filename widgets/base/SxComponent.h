@@ -65,8 +65,16 @@ public:
 
     /** Takes the component off the screen and out of its parent at once, and deletes
         it on a later turn of the message loop, so that a callback of the component
-        (or of one of its children) still on the stack never runs in a deleted object. */
+        (or of one of its children) still on the stack never runs in a deleted object.
+        A component whose turn has not come when the framework shuts down (the
+        program quit, or a test ended, on the turn that closed it) is deleted then.
+        Message thread only. */
     static void deleteWhenIdle (juce::Component* component);
+
+    /** Deletes now every component handed to deleteWhenIdle and not deleted yet (and
+        those their deletion hands over); the framework's shutdown calls it. Only
+        where no callback of theirs can be on the stack. Returns how many went. */
+    static int deleteComponentsWaitingForIdle();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxComponent)
