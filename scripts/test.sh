@@ -257,10 +257,7 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     begin_phase "tests gui (one Xvfb)"
     # A bare Xvfb now and then drops a client's connection under parallel load
     # (the test dies of SIGPIPE before it runs); such a test gets one more try.
-    # Under the sanitizers the display tests run with the leak check as the others
-    # do, but for the widget demo's screenshot: the demo still ends with a pop-over
-    # and a colour picker's call-out open, which it leaks (a fault to mend), so it
-    # runs without the leak check; every other check stays on for it.
+    # Under the sanitizers the display tests run with the leak check as the others do.
     # The server keeps its state when its last client leaves (-noreset): a reset
     # costs the next test program's connection a tenth of a second.
     # The shipped styles' look test paints every style with the Release program
@@ -268,11 +265,8 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # layers and the instrumented program's batch run have tests of their own.
     look_program=()
     [ "$TEST_DIR" = "$BUILD_DIR" ] || [ ! -x "$BUILD_DIR/VelmoriaStudio" ] || look_program=(VELMORIA_LOOK_PROGRAM="$BUILD_DIR/VelmoriaStudio")
-    without_leak_check='^widgets_demo_screenshot$'
     env "${look_program[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-      ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 -L gui -E "$without_leak_check" 2>&1 | tee -a "$log" || status=1
-    env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-      ctest --output-on-failure --timeout 600 --repeat until-pass:2 -L gui -R "$without_leak_check" 2>&1 | tee -a "$log" || status=1
+      ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2 -L gui 2>&1 | tee -a "$log" || status=1
     end_phase
   fi
 fi
