@@ -6,6 +6,7 @@
 #include "shading/DabPainting.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace
@@ -235,6 +236,30 @@ const juce::StringArray& installedSignatureFonts()
         return all;
     }();
     return names;
+}
+
+int startingSignatureFontItemId (float r)
+{
+    static const std::vector<int> itemIds = []
+    {
+        std::vector<int> ids { 0 };
+        const auto& fonts = installedSignatureFonts();
+        for (int i = 0; i < fonts.size(); ++i)
+        {
+            // Letters a symbol font has no glyphs for come out empty; one that maps
+            // them to its own signs draws those in place of "H" and "e" alike.
+            const juce::Font font (fonts[i], 40.0f, juce::Font::plain);
+            juce::GlyphArrangement capital, small;
+            capital.addLineOfText (font, "H", 0.0f, 0.0f);
+            small.addLineOfText (font, "o", 0.0f, 0.0f);
+            const auto h = inkBounds (capital), o = inkBounds (small);
+            if (! h.isEmpty() && ! o.isEmpty() && h.getHeight() > o.getHeight() * 1.1f)
+                ids.push_back (i + 1);
+        }
+        return ids;
+    }();
+    const int n = (int) itemIds.size();
+    return itemIds[(size_t) juce::jlimit (0, n - 1, (int) (r * (float) n))];
 }
 
 int signatureFontItemId (const juce::String& fontName)

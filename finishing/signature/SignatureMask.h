@@ -18,6 +18,11 @@ constexpr const char* kDefaultSignatureFont = "DejaVu Sans";
     is entry i - 1). */
 const juce::StringArray& installedSignatureFonts();
 
+/** The font item ID a new signature starts with, from r in [0, 1): 0 (the default
+    font) or an installed font that draws Latin letters. A symbol or dingbat font
+    would draw nothing, or signs, for the name. */
+int startingSignatureFontItemId (float r);
+
 /** The font item ID of an installed font name, or 0 when it is not installed. */
 int signatureFontItemId (const juce::String& fontName);
 

@@ -87,8 +87,7 @@ VelmoriaSignatureLayer::VelmoriaSignatureLayer()
 {
     opacitySliderShown = true;
     settings.alignmentMode = (int) (systemRandomFloat() * 3.0f);
-    const int fonts = installedSignatureFonts().size();
-    settings.currentSelectedFont = std::max (0, (int) (systemRandomFloat() * (float) (fonts - 1)));
+    settings.currentSelectedFont = startingSignatureFontItemId (systemRandomFloat());
     settings.edgePlacement.createFromCentreScale ({ 0.0f, 0.0f }, { 1.0f, 1.0f }, 0.0);
     randomize();
 }
@@ -100,9 +99,18 @@ VelmoriaSignatureLayer::~VelmoriaSignatureLayer()
     deleteTools();
 }
 
+std::shared_ptr<const SxImageAlphaByte> VelmoriaSignatureLayer::getSignatureMask() const
+{
+    const std::lock_guard<std::mutex> hold (maskCopyLock);
+    return signatureMaskCopy;
+}
+
 void VelmoriaSignatureLayer::destroyControls()
 {
-    signatureMaskCopy.reset();
+    {
+        const std::lock_guard<std::mutex> hold (maskCopyLock);
+        signatureMaskCopy.reset();
+    }
     dragPreview.reset();
     placementTool = nullptr;
     unappliedEdits = false;
@@ -249,7 +257,10 @@ void VelmoriaSignatureLayer::placementChanged (LayerTool* tool, const SxTransfor
         requestRender (nullptr);
         return;
     }
-    if (signatureMaskCopy == nullptr || tool == nullptr || tool != placementTool || outputImage == nullptr)
+    // The render thread replaces the mask while a drag goes on: the drag keeps the one
+    // it started drawing with.
+    const auto maskInUse = getSignatureMask();
+    if (maskInUse == nullptr || tool == nullptr || tool != placementTool || outputImage == nullptr)
         return;
 
     if (dragPreview == nullptr)
@@ -265,7 +276,7 @@ void VelmoriaSignatureLayer::placementChanged (LayerTool* tool, const SxTransfor
     quarter.updateCorners();
     PixelRect bounds = quarter.getBounds();
     bounds.clipTo (dragPreview->getPixelRect());
-    const auto& mask = *signatureMaskCopy;
+    const auto& mask = *maskInUse;
     for (int y = (int) bounds.top; y <= (int) bounds.bottom; ++y)
         for (int x = (int) bounds.left; x <= (int) bounds.right; ++x)
         {
@@ -344,7 +355,13 @@ void VelmoriaSignatureLayer::paintSignature (const RenderRequest& request, bool 
     if (message.isNotEmpty() && message != fontMessage)
         juce::Logger::writeToLog (message);
     fontMessage = message;
-    signatureMaskCopy = mask != nullptr ? sxAdopt (mask->clone()) : SxRef<SxImageAlphaByte>();
+    {
+        std::shared_ptr<const SxImageAlphaByte> copy;
+        if (mask != nullptr)
+            copy = sxAdopt (mask->clone());
+        const std::lock_guard<std::mutex> hold (maskCopyLock);
+        std::swap (signatureMaskCopy, copy);
+    }
 
     placedMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
     if (placedMask == nullptr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "finishing/signature/SignatureSettings.h"
 
 #include "layers/Layer.h"
@@ -115,7 +117,7 @@ public:
     /** The painted signature dabs of the last render (not owned by the caller). */
     const SxImageRgbaBytes* getSignatureImage() const noexcept { return signatureImage.get(); }
     /** The signature mask of the last render, at the placement size (not owned). */
-    const SxImageAlphaByte* getSignatureMask() const noexcept { return signatureMaskCopy.get(); }
+    std::shared_ptr<const SxImageAlphaByte> getSignatureMask() const;
     /** The placed mask of the last render, at the image size (not owned). */
     const SxImageAlphaByte* getPlacedMask() const noexcept    { return placedMask.get(); }
     /** The font fallback message of the last mask, empty when the font was found. */
@@ -143,7 +145,8 @@ private:
     SxRef<SxImageAlphaByte> drawingMask;
     SxRef<SxImageRgbaBytes> signatureImage;
     PixelRect paintedRegion;   ///< where signatureImage may hold paint (transparent elsewhere)
-    SxRef<SxImageAlphaByte> signatureMaskCopy;
+    std::shared_ptr<const SxImageAlphaByte> signatureMaskCopy;   ///< made by the render thread, read by drags: under maskCopyLock
+    mutable std::mutex maskCopyLock;
     SxRef<SxImageAlphaByte> placedMask;
     SxRef<SxImageRgbaBytes> dragPreview;
     juce::String fontMessage;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -148,6 +149,28 @@ TEST (SignatureMask, MissingFontFallsBackToTheNamedDefaultWithAMessage)
 
     // No size, no mask (never an empty mask reported as made).
     EXPECT_EQ (makeSignatureMask (settings, 0, 250, nullptr), nullptr);
+}
+
+TEST (SignatureMask, ANewSignatureStartsInAFontThatDrawsItsLetters)
+{
+    // Every font a new layer can start with puts the name on the canvas: a symbol or
+    // dingbat font among the installed ones left a new signature blank now and then.
+    std::set<int> seen;
+    for (int step = 0; step < 200; ++step)
+    {
+        const int id = startingSignatureFontItemId ((float) step / 200.0f);
+        ASSERT_GE (id, 0);
+        ASSERT_LE (id, installedSignatureFonts().size());
+        if (! seen.insert (id).second)
+            continue;
+        auto settings = typed ("Ann Velmoria", 0);
+        settings.currentSelectedFont = id;
+        auto mask = makeSignatureMask (settings, 700, 250, nullptr);
+        ASSERT_NE (mask, nullptr);
+        EXPECT_FALSE (inkBox (*mask).empty()) << "font " << installedSignatureFonts()[id - 1];
+    }
+    EXPECT_EQ (startingSignatureFontItemId (0.0f), 0) << "the default font is among them";
+    EXPECT_EQ (startingSignatureFontItemId (0.9999f), *seen.rbegin());
 }
 
 TEST (SignatureMask, DrawnStrokesAreScaledFromTheirFrameAndReachFullInk)
