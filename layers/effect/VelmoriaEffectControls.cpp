@@ -1,5 +1,6 @@
 #include "layers/effect/VelmoriaEffect.h"
 
+#include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
 #include "layers/effect/ClipToMaskCheckbox.h"
@@ -285,6 +286,8 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     }
     else if (id == "bristleStrengthSlider")
     {
+        // The render thread reads these dabs and draws from the shared generator.
+        const juce::ScopedLock randomLock (getGlobalRenderLock());
         for (auto& list : manualDabLists)
             for (auto& dab : list->sprites)
                 dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (bristleStrength * 0.95f + 0.05f));
