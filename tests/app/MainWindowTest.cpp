@@ -3,6 +3,7 @@
 // view, opening photos from the command line and from a second start, a file that
 // can't be opened, and the real program started with a photo and photographed.
 
+#include "WindowCommands.h"
 #include "tests/support/BuildPaths.h"
 #include "app/shell/GenericApplication.h"
 #include "app/shell/GenericAppDocument.h"
@@ -124,30 +125,8 @@ namespace
                                                  && component->areControlsEnabled(); }));
         }
 
-        /** Performs the command the way its menu entry does; false when the menu
-            has no entry for it or shows it greyed out. */
-        bool runFromMenu (int commandID)
-        {
-            for (int menu = 0; menu < component->getMenuBarNames().size(); ++menu)
-            {
-                juce::PopupMenu popup = component->getMenuForIndex (menu, {});
-                for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
-                {
-                    const auto& item = it.getItem();
-                    if (item.itemID == commandID && item.commandManager != nullptr)
-                        return item.isEnabled
-                            && item.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandID), false);
-                }
-            }
-            return false;
-        }
-
-        bool runFromKey (int commandID)
-        {
-            auto& manager = component->getCommandManager();
-            const juce::Array<juce::KeyPress> keys = manager.getKeyMappings()->getKeyPressesAssignedToCommand (commandID);
-            return ! keys.isEmpty() && manager.getKeyMappings()->keyPressed (keys.getFirst(), component);
-        }
+        bool runFromMenu (int commandID) { return windowcommands::runFromMenu (*component, commandID); }
+        bool runFromKey (int commandID)  { return windowcommands::runFromKey (*component, commandID); }
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include "TintTestLayer.h"
 #include "DesktopSearch.h"
+#include "WindowCommands.h"
 #include "WindowManagerAtoms.h"
 
 #include "app/shell/GenericApplication.h"
@@ -226,28 +227,8 @@ namespace
             return PackedArgb::getRed (shown->getPixel (x, y)) - PackedArgb::getRed (photo->getPixel (x, y));
         }
 
-        bool runFromMenu (int commandID)
-        {
-            for (int menu = 0; menu < component->getMenuBarNames().size(); ++menu)
-            {
-                juce::PopupMenu popup = component->getMenuForIndex (menu, {});
-                for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
-                {
-                    const auto& item = it.getItem();
-                    if (item.itemID == commandID && item.commandManager != nullptr)
-                        return item.isEnabled
-                            && item.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandID), false);
-                }
-            }
-            return false;
-        }
-
-        bool runFromKey (int commandID)
-        {
-            auto& manager = component->getCommandManager();
-            const juce::Array<juce::KeyPress> keys = manager.getKeyMappings()->getKeyPressesAssignedToCommand (commandID);
-            return ! keys.isEmpty() && manager.getKeyMappings()->keyPressed (keys.getFirst(), component);
-        }
+        bool runFromMenu (int commandID) { return windowcommands::runFromMenu (*component, commandID); }
+        bool runFromKey (int commandID)  { return windowcommands::runFromKey (*component, commandID); }
 
         /** The painting written by a save: readable, at the photo's size, painted. */
         void expectPainting (const juce::File& file, int tint)

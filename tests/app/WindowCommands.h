@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Running the main window's commands the ways a person does, as the window tests do. */
+namespace windowcommands
+{
+    /** Performs the command the way its menu entry does; false when the menu has no
+        entry for it or shows it greyed out. */
+    template <class MainComponent>
+    bool runFromMenu (MainComponent& component, int commandID)
+    {
+        for (int menu = 0; menu < component.getMenuBarNames().size(); ++menu)
+        {
+            juce::PopupMenu popup = component.getMenuForIndex (menu, {});
+            for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
+            {
+                const auto& item = it.getItem();
+                if (item.itemID == commandID && item.commandManager != nullptr)
+                    return item.isEnabled
+                        && item.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandID), false);
+            }
+        }
+        return false;
+    }
+
+    /** Presses the command's first key; false when it has none or the key does nothing. */
+    template <class MainComponent>
+    bool runFromKey (MainComponent& component, int commandID)
+    {
+        auto& manager = component.getCommandManager();
+        const juce::Array<juce::KeyPress> keys = manager.getKeyMappings()->getKeyPressesAssignedToCommand (commandID);
+        return ! keys.isEmpty() && manager.getKeyMappings()->keyPressed (keys.getFirst(), &component);
+    }
+}
