@@ -2,10 +2,11 @@
 
 // A small window that stands in for the application's main component while the
 // ready pieces are created and driven as their callers would: it is the widget
-// host (modal overlays, user settings in a temporary folder), the layers' owner
-// (the current canvas tool) and the parent of call-outs and overlays. It has the
-// control column ("effectControlComponent") and the preset bar
-// ("presetControlComponent") that slide-in panels are placed against.
+// host (modal overlays, user settings in a temporary folder); its main component
+// keeps the current canvas tool, as the application's does, and is the parent of
+// call-outs and overlays. It has the control column ("effectControlComponent")
+// and the preset bar ("presetControlComponent") that slide-in panels are placed
+// against.
 
 #include "layers/LayerCallback.h"
 #include "tests/support/BuildPaths.h"
@@ -22,14 +23,23 @@
 #include <memory>
 #include <vector>
 
-class OptionalUiHost : public SxWidgetHost,
-                       public LayerCallback
+class OptionalUiHost : public SxWidgetHost
 {
 public:
-    /** The main component; it paints a plain dark ground, as the canvas area would. */
-    struct MainArea : public juce::Component
+    /** The main component: it paints a plain dark ground, as the canvas area would,
+        and keeps the current canvas tool, as the application's main component does. */
+    struct MainArea : public juce::Component,
+                      public LayerCallback
     {
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (58, 62, 68)); }
+
+        void repaintCanvas() override {}
+        void pushUndoState() override {}
+        void selectTool (LayerTool* tool) override            { currentTool = tool; toolChoices.push_back (tool); }
+        LayerTool* getCurrentTool() override                  { return currentTool; }
+
+        LayerTool* currentTool = nullptr;
+        std::vector<LayerTool*> toolChoices;
     };
 
     explicit OptionalUiHost (int width = 1200, int height = 800)
@@ -93,11 +103,6 @@ public:
             c->exitModalState (0);
     }
 
-    void repaintCanvas() override {}
-    void pushUndoState() override {}
-    void selectTool (LayerTool* tool) override                { currentTool = tool; toolChoices.push_back (tool); }
-    LayerTool* getCurrentTool() override                      { return currentTool; }
-
     //==============================================================================
     /** The window's content as the screen shows it, also written as a PNG under
         build/screenshots/optional_ui/ for a person to look at. */
@@ -134,8 +139,6 @@ public:
     juce::File folder;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::vector<juce::String> events;
-    LayerTool* currentTool = nullptr;
-    std::vector<LayerTool*> toolChoices;
 };
 
 /** A help picture of our own: a blue-to-green card with a title and a framed hint. */
