@@ -36,8 +36,8 @@ SelectSourceWizardUI::SelectSourceWizardUI() : SxUIComponent (juce::String())
 
     const auto info = getShellPicture ("tool_info");
     infoButton = new SxImageButton ("infoButton");
-    infoButton->setImages (false, true, false, info, 1.0f, {}, info, 1.0f, {}, info.isValid() ? info : juce::Image(), 1.0f,
-                           juce::Colours::black.withAlpha (0.3f));
+    // The same picture for normal and hover; darkened while pressed.
+    infoButton->setImages (false, true, false, info, 1.0f, {}, info, 1.0f, {}, info, 1.0f, juce::Colours::black.withAlpha (0.3f));
     insideComponent->addAndMakeVisible (infoButton);
     setRelativeBounds (*infoButton, "198, 11, left + 24, top + 24");
     infoButton->addListener (this);
