@@ -49,7 +49,10 @@ public:
 
     /** Escape dismisses the panel and is consumed. */
     bool keyPressed (const juce::KeyPress& key) override;
-    /** The frame in whole source pixels (fractions x size, truncated). */
+    /** The frame in whole source pixels: each edge is its fraction x the source's
+        width or height, truncated; getRight and getBottom carry the right and bottom
+        edges, which reach the width or height for a frame at the photo's edge (Apply
+        clamps them to the last column and row). */
     virtual juce::Rectangle<int> getCropPixels() const;
 
     void buttonClicked (juce::Button* button) override     { controlChanged (button); }
