@@ -1,0 +1,234 @@
+#include "optional/ui/crop/CropWithAspectInsideComponent.h"
+
+#include "core/raster/SxImageRgbaBytes.h"
+#include "optional/ui/crop/CropWithAspectController.h"
+#include "panels/layers/LayerPanelPictures.h"
+
+#include <cmath>
+
+CropWithAspectInsideComponent::CropWithAspectInsideComponent (CropWithAspectController& o)
+    : SxComponent ("cropWithAspectView"), owner (o)
+{
+}
+
+float CropWithAspectInsideComponent::getAspectRatio() const
+{
+    const SxImageRgbaBytes* reference = owner.referenceImage;
+    if (reference == nullptr || reference->width < 1 || reference->height < 1)
+        return 1.0f;
+    return (float) reference->width / (float) reference->height;
+}
+
+juce::Point<float> CropWithAspectInsideComponent::constrainSize (juce::Point<float> size) const
+{
+    const SxImageRgbaBytes* reference = owner.referenceImage;
+    const bool wider = reference != nullptr && reference->width > reference->height;
+    const float r = getAspectRatio();
+    if (wider)
+        size.y = size.x / r;
+    else
+        size.x = size.y * r;
+    return size;
+}
+
+juce::Point<float> CropWithAspectInsideComponent::shrinkToFit (juce::Point<float> size, float maxW, float maxH)
+{
+    float s = 1.0f;
+    if (size.x > maxW && size.x > 0.0f)
+        s = juce::jmin (s, maxW / size.x);
+    if (size.y > maxH && size.y > 0.0f)
+        s = juce::jmin (s, maxH / size.y);
+    return size * s;
+}
+
+void CropWithAspectInsideComponent::layOutImageArea()
+{
+    const SxImageRgbaBytes* image = owner.sourceImage.get();
+    if (! imageArea.isUnset() || image == nullptr || image->width < 1 || image->height < 1 || getWidth() < 1 || getHeight() < 1)
+        return;
+
+    const float iw = (float) image->width, ih = (float) image->height;
+    const float s = juce::jmin ((float) getWidth() / iw, (float) getHeight() / ih);
+    PixelRect fitted = PixelRect::ofSize (image->width, image->height);
+    fitted.fitCenteredInside ({ 0.0f, 0.0f, (float) (int) (iw * s) - 1.0f, (float) (int) (ih * s) - 1.0f });
+
+    const float a = iw / ih;
+    const float mx = a >= 1.0f ? 10.0f : 10.0f * a;
+    const float my = a >= 1.0f ? 10.0f / a : 10.0f;
+    const int W = (int) fitted.getWidth(), H = (int) fitted.getHeight();
+    const float w1 = (float) W - 2.0f * mx, h1 = (float) H - 2.0f * my;
+    PixelRect area;
+    area.left = (float) ((int) ((float) getWidth() - w1) / 2) + mx;
+    area.top = (float) ((int) ((float) getHeight() - h1) / 2) + my;
+    area.right = area.left + w1 - 1.0f - 2.0f * mx;
+    area.bottom = area.top + h1 - 1.0f - 2.0f * my;
+    if (area.right < area.left || area.bottom < area.top)
+    {
+        const float fw = fitted.getWidth() * 0.85f, fh = fitted.getHeight() * 0.85f;
+        area.left = ((float) getWidth() - fw) / 2.0f;
+        area.top = ((float) getHeight() - fh) / 2.0f;
+        area.right = area.left + fw - 1.0f;
+        area.bottom = area.top + fh - 1.0f;
+    }
+    area.left = std::round (area.left);
+    area.top = std::round (area.top);
+    area.right = std::round (area.right);
+    area.bottom = std::round (area.bottom);
+    imageArea = area;
+    cropRect = area;
+}
+
+void CropWithAspectInsideComponent::setCropFractions (const PixelRect& f)
+{
+    layOutImageArea();
+    if (imageArea.isUnset())
+        return;
+    const float W = (float) ((int) imageArea.getWidth() - 1), H = (float) ((int) imageArea.getHeight() - 1);
+    cropRect.left = std::round (imageArea.left + W * f.left);
+    cropRect.right = std::round (imageArea.left + W * f.right);
+    cropRect.top = std::round (imageArea.top + H * f.top);
+    cropRect.bottom = std::round (imageArea.top + H * f.bottom);
+    repaint();
+}
+
+PixelRect CropWithAspectInsideComponent::getCropFractions() const
+{
+    if (imageArea.isUnset())
+        return { 0.0f, 0.0f, 1.0f, 1.0f };
+    const float W = (float) ((int) imageArea.getWidth() - 1), H = (float) ((int) imageArea.getHeight() - 1);
+    if (W <= 0.0f || H <= 0.0f)
+        return { 0.0f, 0.0f, 1.0f, 1.0f };
+    return { (cropRect.left - imageArea.left) / W, (cropRect.top - imageArea.top) / H,
+             1.0f - (imageArea.right - cropRect.right) / W, 1.0f - (imageArea.bottom - cropRect.bottom) / H };
+}
+
+void CropWithAspectInsideComponent::fitFrameToAspect()
+{
+    if (imageArea.isUnset() || cropRect != imageArea)
+        return;
+    const float cx = (cropRect.left + cropRect.right) / 2.0f, cy = (cropRect.top + cropRect.bottom) / 2.0f;
+    const auto size = shrinkToFit (constrainSize ({ cropRect.right - cropRect.left, cropRect.bottom - cropRect.top }),
+                                   imageArea.right - imageArea.left, imageArea.bottom - imageArea.top);
+    cropRect.left = cx - size.x / 2.0f;
+    cropRect.right = cx + size.x / 2.0f;
+    cropRect.top = cy - size.y / 2.0f;
+    cropRect.bottom = cy + size.y / 2.0f;
+    repaint();
+}
+
+void CropWithAspectInsideComponent::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    lastMouse = p;
+    const juce::Point<float> corners[] = { { cropRect.left, cropRect.top }, { cropRect.right, cropRect.top },
+                                           { cropRect.left, cropRect.bottom }, { cropRect.right, cropRect.bottom } };
+    dragHandle = 0;
+    for (int i = 0; i < 4; ++i)
+        if (corners[i].getDistanceFrom (p.toFloat()) <= 20.0f)
+        {
+            dragHandle = i + 1;
+            break;
+        }
+    if (dragHandle == 0 && ! cropRect.isUnset() && (float) p.x >= cropRect.left && (float) p.x <= cropRect.right
+         && (float) p.y >= cropRect.top && (float) p.y <= cropRect.bottom)
+        dragHandle = 5;
+    repaint();
+}
+
+void CropWithAspectInsideComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (imageArea.isUnset() || dragHandle == 0)
+        return;
+    const PixelRect before = cropRect;
+    auto clampX = [this] (float v) { return juce::jlimit (imageArea.left, imageArea.right, v); };
+    auto clampY = [this] (float v) { return juce::jlimit (imageArea.top, imageArea.bottom, v); };
+    float x = (float) (int) clampX ((float) e.x), y = (float) (int) clampY ((float) e.y);
+    auto& c = cropRect;
+    // A corner's size keeps the ratio and stops where the frame would leave the
+    // image area on either axis (from the corner that stays put).
+    auto sized = [this] (float w, float h, float roomW, float roomH)
+    {
+        return shrinkToFit (constrainSize ({ w, h }), roomW, roomH);
+    };
+
+    switch (dragHandle)
+    {
+        case 1:
+        {
+            x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
+            const auto s = sized (c.right - x, c.bottom - y, c.right - imageArea.left, c.bottom - imageArea.top);
+            c.left = c.right - s.x; c.top = c.bottom - s.y;
+            break;
+        }
+        case 2:
+        {
+            x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
+            const auto s = sized (x - c.left, c.bottom - y, imageArea.right - c.left, c.bottom - imageArea.top);
+            c.right = c.left + s.x; c.top = c.bottom - s.y;
+            break;
+        }
+        case 3:
+        {
+            x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
+            const auto s = sized (c.right - x, y - c.top, c.right - imageArea.left, imageArea.bottom - c.top);
+            c.left = c.right - s.x; c.bottom = c.top + s.y;
+            break;
+        }
+        case 4:
+        {
+            x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
+            const auto s = sized (x - c.left, y - c.top, imageArea.right - c.left, imageArea.bottom - c.top);
+            c.right = c.left + s.x; c.bottom = c.top + s.y;
+            break;
+        }
+        case 5:
+        {
+            float dx = (float) lastMouse.x - x, dy = (float) lastMouse.y - y;
+            dx = juce::jlimit (c.right - imageArea.right, c.left - imageArea.left, dx);
+            dy = juce::jlimit (c.bottom - imageArea.bottom, c.top - imageArea.top, dy);
+            c.left -= dx; c.right -= dx; c.top -= dy; c.bottom -= dy;
+            break;
+        }
+        default:
+            return;
+    }
+    lastMouse = { (int) x, (int) y };
+    repaintAround (before, cropRect);
+}
+
+void CropWithAspectInsideComponent::repaintAround (const PixelRect& a, const PixelRect& b)
+{
+    PixelRect u = a;
+    u.unionWith (b);
+    repaint (juce::Rectangle<float> (u.left - 45.0f, u.top - 45.0f, u.getWidth() + 90.0f, u.getHeight() + 90.0f).getSmallestIntegerContainer());
+}
+
+void CropWithAspectInsideComponent::paint (juce::Graphics& g)
+{
+    const juce::Image& displayImage = owner.displayImage;
+    if (imageArea.isUnset() || ! displayImage.isValid())
+        return;
+    const juce::Rectangle<float> area (imageArea.left, imageArea.top, imageArea.getWidth(), imageArea.getHeight());
+    const juce::Rectangle<float> frame (cropRect.left, cropRect.top, cropRect.right - cropRect.left, cropRect.bottom - cropRect.top);
+
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImage (displayImage, area);
+    g.setColour (juce::Colour (15, 15, 15).withAlpha ((juce::uint8) 160).withMultipliedAlpha (0.6f));
+    g.fillRect (area);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (frame.getSmallestIntegerContainer());
+        g.setOpacity (1.0f);
+        g.drawImage (displayImage, area);
+    }
+    g.setColour (juce::Colours::white);
+    g.drawRect (frame, 3.0f);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const char* names[] = { "crop-circle-u.l", "crop-circle-u.r", "crop-circle-l.l", "crop-circle-l.r" };
+    const juce::Point<float> corners[] = { { cropRect.left, cropRect.top }, { cropRect.right, cropRect.top },
+                                           { cropRect.left, cropRect.bottom }, { cropRect.right, cropRect.bottom } };
+    for (int i = 0; i < 4; ++i)
+        g.drawImage (getLayerPanelPicture (names[i]), { corners[i].x - 10.0f, corners[i].y - 10.0f, 20.0f, 20.0f });
+}
