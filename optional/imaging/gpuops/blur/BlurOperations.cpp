@@ -62,7 +62,7 @@ int singlePassBilateralMargin (float radius, float blurFactor, int passes, bool 
 {
     // The two-dimensional kernels take 26 x 26 taps out to 12.5 steps of the blur
     // multiplier, sampled linearly, whatever the radius; every pass reaches as far again.
-    const float perPass = std::isfinite (blurFactor) ? std::ceil (12.5f * std::abs (blurFactor)) + 1.0f : 0.0f;
+    const float perPass = std::isfinite (blurFactor) && blurFactor != 0.0f ? std::ceil (12.5f * std::abs (blurFactor)) + 1.0f : 0.0f;
     const float reach = perPass * (float) std::max (passes, 1);
     const float stated = edgeFilter ? 2.0f * radius * blurFactor : 2.0f * radius;
     return std::max (bluroperations::wholeReach (stated), bluroperations::wholeReach (reach));
