@@ -11,6 +11,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <map>
 #include <vector>
 
 /* Every one-call GPU operation as a row of one table: cut into many tiles (by the tile
@@ -20,12 +21,20 @@ namespace
 {
     using gpuoptest::makePicture;
 
-    /** The flow image of a picture of the size (the same for every run). */
-    SxRef<SxImageRgbaBytes> makeFlowGuide (int w, int h)
+    /** The flow image of a picture of the size (made once per size, the same for every run). */
+    const SxImageRgbaBytes& makeFlowGuide (int w, int h)
     {
-        auto guide = makePicture (w, h, true);
-        gpuStructureTensorAngles (*guide, 1.0f, 4.0f, true);
-        return guide;
+        static std::map<std::pair<int, int>, SxRef<SxImageRgbaBytes>> guides;
+        auto& guide = guides[{ w, h }];
+        if (guide == nullptr)
+        {
+            const int limit = tiledOperationTileEdgeLimit();
+            setTiledOperationTileEdgeForTesting (0);
+            guide = makePicture (w, h, true);
+            gpuStructureTensorAngles (*guide, 1.0f, 4.0f, true);
+            setTiledOperationTileEdgeForTesting (limit);
+        }
+        return *guide;
     }
 
     /** An edge map of the size: a soft diagonal ridge. */
@@ -70,9 +79,9 @@ namespace
     {
         static const auto table = makeInvertingTable();
         return {
-            { "edge flow", [] (SxImageRgbaBytes& im) { gpuEdgeFlow (im, *makeFlowGuide (im.width, im.height), 3.0f, 2, 1.0f); }, 1 },
+            { "edge flow", [] (SxImageRgbaBytes& im) { gpuEdgeFlow (im, makeFlowGuide (im.width, im.height), 3.0f, 2, 1.0f); }, 1 },
             { "edge flow, edge aware", [] (SxImageRgbaBytes& im)
-              { gpuEdgeFlowEdgeAware (im, *makeFlowGuide (im.width, im.height), *makeEdgeMap (im.width, im.height), 3.0f, 0.3f, 1.0f, 1); } },
+              { gpuEdgeFlowEdgeAware (im, makeFlowGuide (im.width, im.height), *makeEdgeMap (im.width, im.height), 3.0f, 0.3f, 1.0f, 1); } },
             { "anisotropic blur", [] (SxImageRgbaBytes& im) { gpuBlurAnisotropic (im, 8.0f, 1.0f, 45.0f, 1.0f, nullptr, nullptr); }, 3 },
             { "anisotropic blur, single pass", [] (SxImageRgbaBytes& im)
               { gpuBlurAnisotropicSinglePass (im, 8.0f, 1.0f, 1.0f, nullptr, nullptr, 30.0f); } },
@@ -84,7 +93,7 @@ namespace
                   s.smoothingLength = 3.0f; s.motionLength = 2.0f; s.motionAngle = 0.5f;
                   s.rgbRadius = 2.0f; s.rgbIntensity = 1.0f; s.lightnessRadius = 3.0f; s.lightnessIntensity = 1.0f;
                   SxRef<SxImageRgbaBytes> source (im.clone());
-                  gpuFlowSmoothSharpen (im, *source, *makeFlowGuide (im.width, im.height), s);
+                  gpuFlowSmoothSharpen (im, *source, makeFlowGuide (im.width, im.height), s);
               }, 1 },
             { "bilateral", [] (SxImageRgbaBytes& im) { gpuBilateral (im, 6.0f, 2.0f, 1.5f); } },
             { "bilateral, reduced radius", [] (SxImageRgbaBytes& im) { gpuBilateral (im, 8.0f, 2.0f, 0.5f); } },

@@ -59,15 +59,12 @@ void resizeOnGpu (SxImageRgbaBytes& image, GPUSize targetSize, int resizeType)
     const float scale = targetSize.width / (float) image.width;
     const int newWidth = (int) targetSize.width, newHeight = (int) targetSize.height;
 
-    // The edge both directions work from (lowered in tests to cut small images into tiles).
-    // A test limit never goes below what leaves an enlarged tile room beside its margins.
     const bool shrinking = scale <= 1.0f;
-    int base = 2000;
+    int sourceEdge = shrinking ? (int) std::min (2000.0f, 2000.0f / scale)
+                               : (int) ((2000.0f - 20.0f * scale) / scale);
+    // Tests cut small images into many tiles by lowering the source tile's edge.
     if (const int limit = tiledOperationTileEdgeLimit(); limit > 0)
-        base = std::min (base, std::max (limit, shrinking ? 1 : (int) std::ceil (21.0f * scale)));
-
-    const int sourceEdge = shrinking ? (int) std::min ((float) base, (float) base / scale)
-                                     : (int) (((float) base - 20.0f * scale) / scale);
+        sourceEdge = std::min (sourceEdge, limit);
     const int resultEdge = (int) ((float) sourceEdge * scale);
     if (sourceEdge < 1 || resultEdge < 1)
         return;

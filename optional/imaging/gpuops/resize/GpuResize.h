@@ -12,5 +12,6 @@ class SxImageRgbaBytes;
     of 20 source pixels so that tiles meet without seams. The image keeps its id and
     takes a new pixel buffer. An image without pixels, a target below one pixel or a
     scale beyond about 95 (where no source tile is left) leaves the image unchanged.
-    Runs under the render lock; releases the shared GL context once at its end. */
+    The tile edge limit of setTiledOperationTileEdgeForTesting caps the source tile's
+    edge. Runs under the render lock; releases the shared GL context once at its end. */
 void resizeOnGpu (SxImageRgbaBytes& image, GPUSize targetSize, int resizeType);
