@@ -206,14 +206,31 @@ TEST_F (GpuOperationTest, TheLibrarysShaderFilesAreItsOwnAndCompile)
     EXPECT_EQ (shaderFileText ("ColorLookup.frag"), nullptr) << "nor these in gpu's";
     EXPECT_EQ (optionalShaderFileText ("NoSuchFile.frag"), nullptr);
 
+    // Each stage with the colour-order prelude: linked by this machine's GL, and checked
+    // by the reference GLSL ES compiler (as gpu/shaders are).
+    juce::TemporaryFile folderName;
+    const juce::File folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    juce::StringArray validator { "glslangValidator" };
     for (const auto& name : names)
     {
         if (! name.endsWith (".frag"))
             continue;
         SCOPED_TRACE (name.toStdString());
+        const juce::String text = filtersources::withSwizzle (optionalShaderFile (name.toRawUTF8()));
         GPUImageFilter filter;
-        filter.initWithShaders (gpuImageVertexShaderText(), filtersources::withSwizzle (optionalShaderFile (name.toRawUTF8())));
+        filter.initWithShaders (gpuImageVertexShaderText(), text);
         EXPECT_TRUE (filter.link() && filter.getProgram() != nullptr) << "links with the swizzle prelude";
         filter.releaseResources();
+
+        const juce::File file = folder.getChildFile (name.replaceCharacters ("/", "_"));
+        ASSERT_TRUE (file.replaceWithText ("#version 100\n" + text, false, false, "\n"));
+        validator.add (file.getFullPathName());
     }
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (validator)) << "glslangValidator could not be started (install glslang-tools)";
+    const juce::String complaints = process.readAllProcessOutput();
+    process.waitForProcessToFinish (20000);
+    EXPECT_EQ (process.getExitCode(), 0u) << complaints;
+    folder.deleteRecursively();
 }
