@@ -73,6 +73,7 @@ namespace
         int tileMultiple = 1;    ///< tile edges are raised to a multiple of this (where result tiles
                                  ///< map to whole pixels of a smaller image only so)
         bool wholeEighthsOnly = false;  ///< tiles map exactly only on sizes of whole eighths (64 x 48 here)
+                                        ///< (a smaller companion image maps onto whole pixels)
     };
 
     std::vector<Operation> everyOperation()
@@ -80,6 +81,10 @@ namespace
         static const auto table = makeInvertingTable();
         return {
             { "edge flow", [] (SxImageRgbaBytes& im) { gpuEdgeFlow (im, makeFlowGuide (im.width, im.height), 3.0f, 2, 1.0f); }, 1 },
+            // A guide at half the resolution: its tiles are cut with half the edge and margin,
+            // which meet the image's tiles exactly where those halves are whole.
+            { "edge flow, half-size guide", [] (SxImageRgbaBytes& im)
+              { gpuEdgeFlow (im, makeFlowGuide (std::max (im.width / 2, 1), std::max (im.height / 2, 1)), 3.0f, 1, 1.0f); }, 1, 2, true },
             { "edge flow, edge aware", [] (SxImageRgbaBytes& im)
               { gpuEdgeFlowEdgeAware (im, makeFlowGuide (im.width, im.height), *makeEdgeMap (im.width, im.height), 3.0f, 0.3f, 1.0f, 1); } },
             { "anisotropic blur", [] (SxImageRgbaBytes& im) { gpuBlurAnisotropic (im, 8.0f, 1.0f, 45.0f, 1.0f, nullptr, nullptr); }, 3 },

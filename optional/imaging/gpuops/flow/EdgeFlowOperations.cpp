@@ -40,8 +40,9 @@ namespace edgeflowoperations
         options.margin = margin;
         runGpuTiledPass (image, options, [&] (GpuTile& tile, GpuTileChain& chain)
         {
+            // One tile covers the whole guide; tiles take the guide's part under them.
             const SxImageRgbaBytes* tileGuide = &guide;
-            if (! tile.isWholeImage || ratio != 1.0f)
+            if (! tile.isWholeImage)
             {
                 guideTile = cutImageRect (guide, companionTileRect (guide.width, guide.height, guideEdge, tile.column, tile.row, guideMargin));
                 tileGuide = guideTile.get();
