@@ -7,6 +7,7 @@
 #include "optional/imaging/gpuops/tone/ToneOperations.h"
 
 #include "gpu/filters/GPUImageBoxBlur.h"
+#include "gpu/tiled/GpuTiledOperations.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaFloat.h"
@@ -215,6 +216,33 @@ TEST_F (GpuOperationTest, ColourLookupMapsThroughTheTableAndMixesByStrength)
     SxRef<SxImageRgbaBytes> wrongSize (SxImageRgbaBytes::createBlank (64, 64));
     applyColorLookupOnGpu (*untouched, *wrongSize, 1.0f);
     EXPECT_TRUE (untouched->equals (*picture)) << "a table of another size is not read";
+}
+
+TEST_F (GpuOperationTest, LocalContrastPushesEveryPixelAwayFromItsBlurredEighth)
+{
+    // The reference made as the operation makes it (an eighth-size copy, blurred); then
+    // c + (c - blurred) x intensity, the copy sampled bilinearly at the pixel's place,
+    // alpha kept.
+    const auto picture = makePicture (64, 48);
+    const float blurSize = 24.0f, intensity = 0.7f;
+    SxRef<SxImageRgbaBytes> small (picture->clone());
+    resizeOnGpu (*small, { 8.0f, 6.0f }, 1);
+    gpuGaussianBlurRgba (*small, blurSize * 0.3125f, false);
+    const auto blurred = FloatImage::of (*small);
+
+    auto reference = FloatImage::of (*picture);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int ch = 1; ch < 4; ++ch)
+            {
+                const float c = reference.at (x, y, ch);
+                const float b = blurred.sample (((float) x + 0.5f) / 8.0f - 0.5f, ((float) y + 0.5f) / 8.0f - 0.5f, ch);
+                reference.at (x, y, ch) = std::clamp (c + (c - b) * intensity, 0.0f, 255.0f);
+            }
+
+    SxRef<SxImageRgbaBytes> image (picture->clone());
+    gpuLocalContrast (*image, blurSize, intensity);
+    EXPECT_LE (largestDifferenceFrom (*image, reference), 2);
 }
 
 TEST_F (GpuOperationTest, OperationsThatMustLeaveTheImageAsItWas)
