@@ -255,7 +255,9 @@ TEST_F (GpuOperationTest, OperationsThatMustLeaveTheImageAsItWas)
         { "anisotropic blur of amplitude 0", [] (SxImageRgbaBytes& im) { gpuBlurAnisotropic (im, 0.0f, 1.0f, 30.0f, 1.0f, nullptr, nullptr); }, 0 },
         { "pass-through copy", [] (SxImageRgbaBytes& im) { gpuPassThroughCopy (im); }, 0 },
     };
-    // The pass-through copy holds the message thread's lock: this thread is that thread.
+    // The pass-through copy holds the message thread's lock: this thread is that thread
+    // (a message manager made here is deleted here; one made before is left as it was).
+    const bool hadMessageManager = juce::MessageManager::getInstanceWithoutCreating() != nullptr;
     juce::MessageManager::getInstance();
     for (const auto& c : cases)
     {
@@ -263,7 +265,8 @@ TEST_F (GpuOperationTest, OperationsThatMustLeaveTheImageAsItWas)
         for (const auto& result : runWholeAndTiled (*picture, 16, c.run))
             EXPECT_LE (gpuoptest::largestDifference (*result, *picture), c.tolerance);
     }
-    juce::MessageManager::deleteInstance();
+    if (! hadMessageManager)
+        juce::MessageManager::deleteInstance();
 
     // A flat image has no local contrast to raise, whatever the intensity.
     const auto flat = makeUniformImage (40, 24, PackedArgb::fromArgb (255, 90, 140, 200));
