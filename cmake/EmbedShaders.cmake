@@ -1,6 +1,18 @@
-# cmake -DSHADER_DIR=<folder> -DOUTPUT=<file.cpp> -P EmbedShaders.cmake
+# cmake -DSHADER_DIR=<folder> -DOUTPUT=<file.cpp> [-DHEADER=<include> -DTABLE=<name>] -P EmbedShaders.cmake
 # Writes a C++ source holding every file under SHADER_DIR as a null-terminated byte
-# array, with a table of names (paths relative to SHADER_DIR) in sorted order.
+# array, with a table of names (paths relative to SHADER_DIR) in sorted order. The
+# table is TABLE (default shaderFileTable) with its count TABLECount (default
+# shaderFileCount), declared beside the header HEADER (default gpu/ShaderFiles.h),
+# so a second library can embed its own folder without clashing names.
+if(NOT HEADER)
+  set(HEADER "gpu/ShaderFiles.h")
+endif()
+if(NOT TABLE)
+  set(TABLE "shaderFileTable")
+  set(_count "shaderFileCount")
+else()
+  set(_count "${TABLE}Count")
+endif()
 file(GLOB_RECURSE _files RELATIVE ${SHADER_DIR} ${SHADER_DIR}/*)
 list(SORT _files)
 
@@ -15,5 +27,5 @@ foreach(_name IN LISTS _files)
   math(EXPR _index "${_index} + 1")
 endforeach()
 
-set(_text "// Generated from the files under gpu/shaders by cmake/EmbedShaders.cmake; do not edit.\n#include \"gpu/ShaderFiles.h\"\n\nextern const ShaderFileEntry shaderFileTable[];\nextern const int shaderFileCount;\n\nnamespace\n{\n${_arrays}}\n\nconst ShaderFileEntry shaderFileTable[] = {\n${_table}    { nullptr, nullptr }\n};\n\nconst int shaderFileCount = ${_index};\n")
+set(_text "// Generated from the embedded shader files by cmake/EmbedShaders.cmake; do not edit.\n#include \"${HEADER}\"\n\nextern const ShaderFileEntry ${TABLE}[];\nextern const int ${_count};\n\nnamespace\n{\n${_arrays}}\n\nconst ShaderFileEntry ${TABLE}[] = {\n${_table}    { nullptr, nullptr }\n};\n\nconst int ${_count} = ${_index};\n")
 file(WRITE ${OUTPUT} "${_text}")

@@ -141,6 +141,11 @@ void setTiledOperationTileEdgeForTesting (int edge)
     tileEdgeLimitForTesting = juce::jmax (0, edge);
 }
 
+int tiledOperationTileEdgeLimit()
+{
+    return tileEdgeLimitForTesting;
+}
+
 //==============================================================================
 void gpuRunTiled (SxImageRgbaBytes& image, GPUImageOutput& first, GPUImageOutput& last, float margin, int requestedTileEdge)
 {

@@ -78,3 +78,7 @@ void gpuRgbToLab (SxImageRgbaBytes& image);
 
 /** The tile edge the tiled operations use is at most this (tests; 0 restores the device's). */
 void setTiledOperationTileEdgeForTesting (int edge);
+
+/** The tile edge limit set for tests; 0 when none is set. Tiled operations built on
+    these honour it too, so one setting tiles a whole chain of them. */
+int tiledOperationTileEdgeLimit();
