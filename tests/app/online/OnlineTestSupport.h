@@ -3,6 +3,7 @@
 #include "LocalHttpServer.h"
 
 #include "app/online/OnlineServiceSettings.h"
+#include "widgets/callout/SxCallOutBox.h"
 #include "core/formats/SxPropertySet.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/pictures/WidgetPictures.h"
@@ -73,6 +74,7 @@ public:
         --openOverlays;
     }
     void controlChanged (juce::Component*) override {}
+    bool isAlertSoundEnabled() override { return false; }
 
     juce::Component main;
     juce::TextButton products, news;
