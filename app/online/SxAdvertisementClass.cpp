@@ -90,7 +90,10 @@ std::unique_ptr<SxQuorNotification> SxAdvertisementClass::makeNotification (cons
 
 juce::Array<juce::File> SxAdvertisementClass::listReminderFiles() const
 {
-    return getReminderFolder().findChildFiles (juce::File::findFiles, true, "*.quorNotification");
+    // In name order, as the system the reminders come from lists them.
+    auto files = getReminderFolder().findChildFiles (juce::File::findFiles, true, "*.quorNotification");
+    files.sort();
+    return files;
 }
 
 void SxAdvertisementClass::loadReminders()
