@@ -49,7 +49,7 @@ bool SxQuorProRecommendedApp::isBlacklisted() const
 
 juce::File SxQuorProRecommendedApp::getIconCacheFile() const
 {
-    if (! AppEnvironment::isPlainFileName (bundleID + ".png"))
+    if (bundleID.isEmpty() || ! AppEnvironment::isPlainFileName (bundleID + ".png"))
         return {};
     return AppEnvironment::getUserApplicationDataFolder().getChildFile ("Application Support")
                                                           .getChildFile (AppEnvironment::getApplicationFolderName())
