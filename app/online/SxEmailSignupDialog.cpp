@@ -95,7 +95,8 @@ SxEmailSignupDialog::SxEmailSignupDialog (juce::Component& ownerComponent) : own
     message->setText ("Fill in email address to sign up for Quorvan Newsletters and new product announcements. "
                       "(You can opt-out at any time)");
     sxAddAndMakeVisible (message);
-    setRelativeBounds (*message, "20, 35, left+245, top+55");
+    // Four lines of this font: the box reaches down to the address field.
+    setRelativeBounds (*message, "20, 35, left+245, top+64");
 
     addressBox = new juce::TextEditor ("presetNameBox");
     sxAddAndMakeVisible (addressBox);
