@@ -99,7 +99,7 @@ void GenericAppComponentLayers::showSharePopover (juce::Component* attachTo)
     juce::Rectangle<int> area;
     if (attachTo != nullptr)
         area = window->getLocalArea (attachTo->getParentComponent(), attachTo->getBounds());
-    shareCallOut = std::make_unique<SxCallOutBox> (*shareList, area, window == this ? nullptr : window, false);
+    shareCallOut = std::make_unique<SxCallOutBox> (*shareList, area, window, false);
     shareCallOut->dismissListener = this;
     beginModalOverlay (*shareCallOut, false);
 }
