@@ -125,6 +125,8 @@ juce::String SxShareMenuAdvertisementClass::getNotificationListUrl() const
 
 void SxAdvertisementClass::showNotifications()
 {
+    if (callOutBox != nullptr)
+        return;   // one notification on screen at a time
     if (loadRemindersFlag)
     {
         loadReminders();

@@ -31,19 +31,17 @@ namespace
 }
 
 juce::String newsletterSignupUrl (const juce::String& signupAddress, const juce::String& email,
-                                  const juce::String& applicationName)
+                                  const juce::String& message)
 {
     if (signupAddress.isEmpty())
         return {};
-    return juce::URL (signupAddress).withParameter ("email", email)
-                                    .withParameter ("message", "InApp Email Signup:" + applicationName)
-                                    .toString (true);
+    return juce::URL (signupAddress).withParameter ("email", email).withParameter ("message", message).toString (true);
 }
 
 bool submitNewsletterSignup (const juce::String& email, const OnlineServiceSettings& settings)
 {
     const juce::String url = newsletterSignupUrl (settings.newsletterSignupAddress, email,
-                                                  AppEnvironment::getApplicationFolderName());
+                                                  "InApp Email Signup:" + AppEnvironment::getApplicationFolderName());
     return url.isNotEmpty() && OnlineRequest::get (url, { settings.timeoutMs, settings.answerLimitBytes }).ok;
 }
 
@@ -65,12 +63,9 @@ SubmitEmailThread::~SubmitEmailThread()
 
 void SubmitEmailThread::run()
 {
-    if (settings.newsletterSignupAddress.isEmpty())
-        return;
-    const juce::String url = juce::URL (settings.newsletterSignupAddress).withParameter ("email", email)
-                                                                         .withParameter ("message", message)
-                                                                         .toString (true);
-    OnlineRequest::get (url, { settings.timeoutMs, settings.answerLimitBytes });
+    const juce::String url = newsletterSignupUrl (settings.newsletterSignupAddress, email, message);
+    if (url.isNotEmpty())
+        OnlineRequest::get (url, { settings.timeoutMs, settings.answerLimitBytes });
 }
 
 //==============================================================================

@@ -7,13 +7,14 @@
 class SxRoundRectangleButton;
 
 /** The newsletter sign-up request's address: the sign-up address with the
-    parameters "email" and "message" ("InApp Email Signup:" and the application
-    name), in that order; empty without a sign-up address. */
+    parameters "email" and "message", in that order, encoded as query
+    parameters; empty without a sign-up address. */
 juce::String newsletterSignupUrl (const juce::String& signupAddress, const juce::String& email,
-                                  const juce::String& applicationName);
+                                  const juce::String& message);
 
-/** Sends the sign-up request on the calling thread and discards the answer;
-    true when the service took it (nobody is told either way). */
+/** Sends the sign-up request ("message" is "InApp Email Signup:" and the
+    application name) on the calling thread and discards the answer; true when
+    the service took it (nobody is told either way). */
 bool submitNewsletterSignup (const juce::String& email, const OnlineServiceSettings& settings);
 /** The same with the main component's user settings. Message thread. */
 bool submitNewsletterSignup (const juce::String& email);
