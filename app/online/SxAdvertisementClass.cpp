@@ -234,9 +234,12 @@ void SxAdvertisementClass::notificationAnswered()
     {
         auto* box = callOutBox.release();
         box->dismissListener = nullptr;
-        box->dismissed = true;
-        if (auto* host = getWidgetHost())
-            host->endModalOverlay (box);
+        if (! box->dismissed)   // a dismissal ended its overlay itself
+        {
+            box->dismissed = true;
+            if (auto* host = getWidgetHost())
+                host->endModalOverlay (box);
+        }
         // The click that answered may still be on the stack.
         SxComponent::deleteWhenIdle (box);
     }

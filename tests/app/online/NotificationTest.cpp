@@ -151,8 +151,10 @@ TEST (ProductNotifications, RemindersFirstThenThePublishedOne)
         if (run.ads.callOutBox != nullptr)
         {
             shown.add (run.ads.current->notificationID);
-            run.ads.controlChanged (run.ads.callOutBox.get());   // dismissed
+            run.ads.callOutBox->dismissBox();   // Escape or a click outside
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            EXPECT_EQ (nullptr, run.ads.callOutBox);
+            EXPECT_EQ (0, host.openOverlays);
         }
     }
     EXPECT_EQ (juce::StringArray ({ "r2", "r1" }), shown);
