@@ -45,7 +45,7 @@ namespace
     {
         const std::string n = std::to_string (id);
         server.set ("/news/000" + n + ".xml", 200, itemDocument (id, server, "/pictures/" + n + ".png"));
-        server.set ("/pictures/" + n + ".png", 200, pngBytes (375, 127, colour));
+        server.set ("/pictures/" + n + ".png", 200, pngBytes (375, 127, colour, "News item " + juce::String (id)));
     }
 }
 

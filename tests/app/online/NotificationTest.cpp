@@ -19,7 +19,7 @@ namespace
                                                 { "imageURL", server.base() + "/notify/picture.png" },
                                                 { "navigateToURL", "https://www.example.com/offer" },
                                                 { "blacklist", blacklist } }));
-        server.set ("/notify/picture.png", 200, pngBytes (w, h, juce::Colours::darkorange));
+        server.set ("/notify/picture.png", 200, pngBytes (w, h, juce::Colours::darkorange, "Product offer " + id));
     }
 
     struct NotificationRun

@@ -106,11 +106,20 @@ inline std::string plistDocument (const std::vector<std::pair<juce::String, juce
     return set.createXml()->toString().toStdString();
 }
 
-/** A w x h PNG of one colour. */
-inline std::string pngBytes (int w, int h, juce::Colour colour)
+/** A w x h PNG of one colour, with a caption when one is given. */
+inline std::string pngBytes (int w, int h, juce::Colour colour, const juce::String& caption = {})
 {
     juce::Image image (juce::Image::ARGB, w, h, true);
-    juce::Graphics (image).fillAll (colour);
+    {
+        juce::Graphics g (image);
+        g.fillAll (colour);
+        if (caption.isNotEmpty())
+        {
+            g.setColour (juce::Colours::white);
+            g.setFont (juce::Font ((float) h * 0.22f, juce::Font::bold));
+            g.drawFittedText (caption, image.getBounds().reduced (w / 12, h / 8), juce::Justification::centred, 2);
+        }
+    }
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream (image, out);
     return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
