@@ -10,11 +10,9 @@ class SxProShareSendToAppController;
     one turn of 100 ms after the window is up (timer 1000; 1 ms for a batch run,
     whose window nobody watches), replaces the first
     tooltips, sends the Info button to the product tips where the product has them,
-    and selects all layers through the layer list. Project files and the share
-    pop-over of the Save button come with their own parts; until then Save saves
-    the painting. Outside host modes the Save button opens the Save/Share list
-    (save, save preset, follow us, send to the maker's other programs). Message
-    thread. */
+    and selects all layers through the layer list. Project files come with their
+    own parts. Outside host modes the Save button opens the Save/Share list (save,
+    save preset, follow us, send to the maker's other programs). Message thread. */
 class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxProShareDialogCallback
 {
