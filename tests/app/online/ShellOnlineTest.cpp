@@ -26,7 +26,10 @@ namespace
             for (const char* name : { "Quorvan Sketch", "Quorvan Watercolor" })
             {
                 const juce::File program = folder.getChildFile (name);
-                program.replaceWithText ("#!/bin/sh\n", false, false, "\n");
+                const juce::File record = folder.getChildFile (juce::String (name) + ".arg");
+                program.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + record.getFullPathName() + ".part'\n"
+                                         "mv '" + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n",
+                                         false, false, "\n");
                 program.setExecutePermission (true);
                 const std::string png = pngBytes (48, 48, colours[i++]);
                 folder.getChildFile (juce::String (name) + ".png").replaceWithData (png.data(), png.size());
@@ -135,4 +138,37 @@ TEST (ShellOnline, SaveButtonOpensTheShareListWithInstalledPrograms)
     EXPECT_TRUE (list->isBuilt());
     shell.shareDialogClosed();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// Sending from the list: the painting is rendered at full size, written as
+// "<photo name>.png" in the pictures folder and the chosen program started; the
+// overlay is over afterwards.
+TEST (ShellOnline, SendToRendersWritesAndStartsTheProgram)
+{
+    TemporaryAppData appData;
+    ProgramsFolder programs;
+    Shell shell;
+    shell.initialiseSettingsAndHost();
+    shell.buildUserInterface();
+    shell.setSize (1280, 800);
+    shell.onInitializeComplete();
+    shell.stopTimer (1000);
+    shell.getSendToController()->waitForSearch();
+    shell.getSendToController()->picturesFolder = appData.folder.getChildFile ("Pictures").getChildFile ("Quorvan");
+
+    const juce::File photo = appData.folder.getChildFile ("Beach.png");
+    const std::string png = pngBytes (64, 48, juce::Colours::steelblue);
+    photo.replaceWithData (png.data(), png.size());
+    ASSERT_TRUE (shell.openImageFile (photo.getFullPathName(), false));
+    pumpMessagesUntil ([&] { return ! shell.isBusy(); }, 10000);
+
+    shell.shareActionChosen (100);
+    const juce::File written = shell.getSendToController()->picturesFolder.getChildFile ("Beach.png");
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_EQ (64, juce::ImageFileFormat::loadFrom (written).getWidth());
+    EXPECT_FALSE (shell.getSendToController()->isCurrentlyModal());
+    const juce::File record = programs.folder.getChildFile ("Quorvan Sketch.arg");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return record.existsAsFile(); }, 5000));
+    EXPECT_EQ (written.getFullPathName(), record.loadFileAsString());
+    shell.shareActionChosen (150);   // no such program: nothing
 }
