@@ -15,6 +15,7 @@
 #include "app/shell/RenderCycle.h"
 #include "app/ui/CanvasViewTool.h"
 #include "app/ui/MainUserInterface.h"
+#include "widgets/panels/SxMainMenuButton.h"
 #include "app/ui/ShellCommands.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
@@ -88,6 +89,9 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
+    // Their download threads end before anything they report to goes.
+    newsController.reset();
+    notificationHost.reset();
     // No render may touch the stack or the view once they start to go.
     shellDocuments.reset();
     layerPanel.reset();
@@ -239,6 +243,22 @@ void GenericAppComponent::buildUserInterface()
     }
     if (document != nullptr && ! isMode (1))
         document->showDropHint();
+
+    // News and product notifications: no face of their own; the news starts now.
+    newsController = std::make_unique<SxNewsController>();
+    addAndMakeVisible (newsController.get());
+    setRelativeBounds (*newsController, "0, 0, 0, 0");
+    newsController->callback = this;
+    newsController->settings = OnlineServiceSettings::read (settings.get());
+    newsController->bundleIdentifier = getBundleIdentifier();
+    notificationHost = std::make_unique<SxAdvertisementClass>();
+    addAndMakeVisible (notificationHost.get());
+    setRelativeBounds (*notificationHost, "0, 0, 0, 0");
+    notificationHost->callback = this;
+    notificationHost->settings = OnlineServiceSettings::read (settings.get());
+    notificationHost->bundleIdentifier = getBundleIdentifier();
+    if (! batchRun)
+        startNews();
 
     disableMainControls();
     grabKeyboardFocus();
@@ -539,6 +559,9 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
         ImagePersistence::saveToAppDataFile (*originalImage, "origBeforeEdit.tmp");
 
     setUpLayersAfterLoad (false);
+
+    if (settings != nullptr && settings->getIntValue ("currentSaveCount_v2", 0) > 5)
+        showProductNotifications();
 
     if (scheduleFit)
         startTimer (8200, 1500);
@@ -1226,6 +1249,11 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     }
     else if (name == "productsButton")
         openMakerProductsPage();
+    else if (name == "newsButton")
+    {
+        if (newsController != nullptr)
+            newsController->controlChanged (control);
+    }
     else if (isMode (1) && name == "pluginQuitAlertApplyButton")
         saveOrApplyImage();
     else if (isMode (1) && name == "pluginQuitAlertQuitButton")
@@ -1323,6 +1351,26 @@ void GenericAppComponent::removeTooltipWindow()
 void GenericAppComponent::openUrl (const juce::String& url)
 {
     DesktopOpener::openPage (url);
+}
+
+void GenericAppComponent::startNews()
+{
+    if (newsController != nullptr)
+        newsController->startNews();
+}
+
+void GenericAppComponent::showProductNotifications()
+{
+    if (notificationHost != nullptr)
+        notificationHost->showNotifications();
+}
+
+void GenericAppComponent::newsCountChanged (int total, int unviewed)
+{
+    if (ui == nullptr || ui->newsButton == nullptr)
+        return;
+    ui->newsButton->setVisible (total != 0);
+    ui->newsButton->setCount (unviewed);
 }
 
 void GenericAppComponent::openMakerProductsPage()

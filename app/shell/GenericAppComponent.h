@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/online/SxAdvertisementClass.h"
+#include "app/online/SxNewsController.h"
 #include "app/shell/GenericAppDocument.h"
 #include "app/shell/StaticImageLayer.h"
 #include "app/shell/SxUndo.h"
@@ -54,7 +56,9 @@ class GenericAppComponent : public juce::Component,
                             public juce::Button::Listener,
                             public juce::MenuBarModel,
                             public juce::ApplicationCommandTarget,
-                            public SxControlChangedCallback
+                            public SxControlChangedCallback,
+                            public SxNewsControllerCallback,
+                            public SxAdvertisementCallback
 {
 public:
     GenericAppComponent();
@@ -151,7 +155,21 @@ public:
     bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
 
     /** Opens the address in the desktop's browser (DesktopOpener). */
-    virtual void openUrl (const juce::String& url);
+    void openUrl (const juce::String& url) override;
+
+    //==============================================================================
+    // Online services
+    /** Starts the news: the controller made by buildUserInterface loads the saved
+        items and fetches the news list (nothing without the controller). */
+    void startNews();
+    /** Shows the next product notification (nothing without the notification object). */
+    void showProductNotifications();
+    /** The news button shows while there are items; its badge counts the unseen ones. */
+    void newsCountChanged (int total, int unviewed) override;
+    /** The product's bundle identifier, which news and notifications are aimed by. */
+    virtual juce::String getBundleIdentifier() const          { return "com.quorvan.genericapp"; }
+    SxNewsController* getNewsController() const noexcept      { return newsController.get(); }
+    SxAdvertisementClass* getNotificationHost() const noexcept { return notificationHost.get(); }
     virtual void openMakerProductsPage();
     virtual void openProductInfoPage()                        {}
     virtual void showProductTips()                            {}
@@ -568,6 +586,8 @@ protected:
     std::unique_ptr<LayerPanelSlot> layerPanel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
+    std::unique_ptr<SxNewsController> newsController;
+    std::unique_ptr<SxAdvertisementClass> notificationHost;
     /** While a project is opened: the stack to load instead of the default layers. */
     const SxPropertySet* documentLayers = nullptr;
 

@@ -23,6 +23,7 @@ public:
     bool hasPresetFolder() const override                     { return true; }
     juce::String getRandomizeButtonText() const override      { return "Randomize Painting"; }
     juce::String getVersionText() const override              { return "1.5.0"; }
+    juce::String getBundleIdentifier() const override         { return "com.quorvan.velmoriastudio"; }
     /** The product's information page (the maker's page for this program). */
     void openProductInfoPage() override;
 

@@ -169,6 +169,36 @@ namespace
             }
             strokeIcon (g, p, w * 0.05f);
         } };
+        // The Save/Share list's row icons.
+        pics["share_save"] = { icon, icon, [] (juce::Graphics& g, float w, float h)
+        {
+            juce::Path p;
+            p.startNewSubPath (w * 0.5f, h * 0.18f); p.lineTo (w * 0.5f, h * 0.6f);
+            p.startNewSubPath (w * 0.34f, h * 0.45f); p.lineTo (w * 0.5f, h * 0.6f); p.lineTo (w * 0.66f, h * 0.45f);
+            p.startNewSubPath (w * 0.2f, h * 0.6f); p.lineTo (w * 0.2f, h * 0.8f); p.lineTo (w * 0.8f, h * 0.8f); p.lineTo (w * 0.8f, h * 0.6f);
+            strokeIcon (g, p, w * 0.06f);
+        } };
+        pics["share_preset"] = { icon, icon, [] (juce::Graphics& g, float w, float h)
+        {
+            juce::Path p;
+            for (float y : { 0.3f, 0.5f, 0.7f })
+            {
+                p.startNewSubPath (w * 0.2f, h * y);
+                p.lineTo (w * 0.8f, h * y);
+            }
+            strokeIcon (g, p, w * 0.05f);
+            g.setColour (iconColour);
+            g.fillEllipse (w * 0.56f, h * 0.24f, w * 0.12f, h * 0.12f);
+            g.fillEllipse (w * 0.3f, h * 0.44f, w * 0.12f, h * 0.12f);
+            g.fillEllipse (w * 0.48f, h * 0.64f, w * 0.12f, h * 0.12f);
+        } };
+        pics["share_fb"] = { icon, icon, [] (juce::Graphics& g, float w, float h)
+        {
+            juce::Path p;
+            p.addRoundedRectangle (w * 0.18f, h * 0.22f, w * 0.64f, h * 0.42f, w * 0.08f);
+            p.startNewSubPath (w * 0.34f, h * 0.64f); p.lineTo (w * 0.3f, h * 0.8f); p.lineTo (w * 0.5f, h * 0.64f);
+            strokeIcon (g, p, w * 0.05f);
+        } };
         pics["tool_move"] = { icon, icon, [] (juce::Graphics& g, float w, float h) { drawMove (g, w, h, iconColour); } };
         pics["tool_move_active"] = { icon, icon, [] (juce::Graphics& g, float w, float h) { drawMove (g, w, h, turquoise); } };
         pics["tool_random-style_light"] = { 88, 88, [] (juce::Graphics& g, float w, float h) { drawDice (g, w, h, iconColour); } };

@@ -1,0 +1,138 @@
+#include "app/online/SxProShareSendToAppController.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "core/raster/JuceImageBridge.h"
+#include "platform/AppEnvironment.h"
+#include "platform/DesktopOpener.h"
+
+FindQuorvanAppsThread::FindQuorvanAppsThread (SxProShareSendToAppController& o) : juce::Thread ({}), owner (o) {}
+
+FindQuorvanAppsThread::~FindQuorvanAppsThread()
+{
+    stopThread (-1);
+}
+
+void FindQuorvanAppsThread::run()
+{
+    owner.findInstalledPrograms();
+}
+
+//==============================================================================
+SaveFileActivityWindow::SaveFileActivityWindow (const juce::String& title, int stopTimeoutMs)
+    : ThreadedActivityWindow (title, stopTimeoutMs)
+{
+}
+
+void SaveFileActivityWindow::run()
+{
+    if (controller != nullptr)
+        controller->saveAndLaunch (pictureName, program, picture);
+}
+
+//==============================================================================
+SxProShareSendToAppController::SxProShareSendToAppController (GenericAppComponent* main, const juce::File& folder)
+    : picturesFolder (juce::File::getSpecialLocation (juce::File::userPicturesDirectory).getChildFile ("Quorvan")),
+      mainComponent (main), programFolder (folder)
+{
+    searchThread = std::make_unique<FindQuorvanAppsThread> (*this);
+    searchThread->startThread();
+}
+
+SxProShareSendToAppController::~SxProShareSendToAppController()
+{
+    searchThread.reset();
+}
+
+void SxProShareSendToAppController::findInstalledPrograms()
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        if (! found.empty())
+            return;
+    }
+    auto programs = MakerPrograms::find (programFolder, juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    std::lock_guard<std::mutex> guard (lock);
+    found = std::move (programs);
+    searched = true;
+}
+
+void SxProShareSendToAppController::waitForSearch()
+{
+    if (searchThread != nullptr)
+        searchThread->waitForThreadToExit (-1);
+}
+
+std::vector<MakerPrograms::Program> SxProShareSendToAppController::getFoundPrograms() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return searched ? found : std::vector<MakerPrograms::Program>();
+}
+
+juce::Image SxProShareSendToAppController::getProgramIcon (const juce::File& program) const
+{
+    for (const auto& p : getFoundPrograms())
+        if (p.program == program)
+            return p.icon;
+    return {};
+}
+
+void SxProShareSendToAppController::sendToProgram (int type)
+{
+    const auto programs = getFoundPrograms();
+    const int index = type - 100;
+    if (mainComponent == nullptr || index < 0 || index >= (int) programs.size())
+        return;
+    startSendTo (mainComponent->getDocumentFile().getFileNameWithoutExtension(), programs[(size_t) index].program);
+}
+
+void SxProShareSendToAppController::startSendTo (const juce::String& name, const juce::File& program)
+{
+    if (mainComponent == nullptr)
+        return;
+    SxImageRgbaBytes* full = mainComponent->renderFullResolution (true);
+    if (full == nullptr)
+        return;
+    const juce::Image picture = toJuceImage (*full);
+    mainComponent->showActivityIndicator ("Saving...", true, true);
+    mainComponent->beginModalOverlay (*this, false);
+    {
+        SaveFileActivityWindow window ("Saving...", 10000);
+        window.controller = this;
+        window.pictureName = name;
+        window.program = program;
+        window.picture = picture;
+        window.runThread (5);
+    }
+    mainComponent->removeActivityIndicator();
+    mainComponent->endModalOverlay (this);
+}
+
+juce::File SxProShareSendToAppController::nextFreePictureFile (const juce::File& folder, const juce::String& name)
+{
+    if (! AppEnvironment::isPlainFileName (name + ".png"))
+        return {};
+    juce::File file = folder.getChildFile (name + ".png");
+    for (int n = 1; file.exists() && n < 100000; ++n)
+        file = folder.getChildFile (name + "(" + juce::String (n) + ").png");
+    return file.exists() ? juce::File() : file;
+}
+
+bool SxProShareSendToAppController::saveAndLaunch (const juce::String& name, const juce::File& program, const juce::Image& picture)
+{
+    if (! picture.isValid() || ! picturesFolder.createDirectory())
+        return false;
+    const juce::File file = nextFreePictureFile (picturesFolder, name);
+    if (file == juce::File())
+        return false;
+    {
+        juce::FileOutputStream out (file, 16384);
+        juce::PNGImageFormat png;
+        if (! out.openedOk() || ! png.writeImageToStream (picture, out))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }   // closed before the program starts
+    lastWrittenFile = file;
+    return DesktopOpener::openWith ({ program.getFullPathName().toStdString() }, file.getFullPathName().toStdString());
+}

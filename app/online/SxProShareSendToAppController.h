@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/MakerPrograms.h"
+#include "widgets/base/SxComponent.h"
+#include "widgets/panels/ThreadedActivityWindow.h"
+
+#include <mutex>
+#include <vector>
+
+class GenericAppComponent;
+class SxProShareSendToAppController;
+
+/** Finds the maker's other installed programs once, at start. */
+class FindQuorvanAppsThread : public juce::Thread
+{
+public:
+    explicit FindQuorvanAppsThread (SxProShareSendToAppController& owner);
+    ~FindQuorvanAppsThread() override;
+    void run() override;
+
+private:
+    SxProShareSendToAppController& owner;
+};
+
+/** Writes the painting as a PNG file and starts the program with it. */
+class SaveFileActivityWindow : public ThreadedActivityWindow
+{
+public:
+    SaveFileActivityWindow (const juce::String& title, int stopTimeoutMs);
+    void run() override;
+
+    SxProShareSendToAppController* controller = nullptr;   ///< not owned
+    juce::String pictureName;
+    juce::File program;
+    juce::Image picture;
+};
+
+/** Sends the painting to one of the maker's other programs: finds them (the
+    descriptor folder of MakerPrograms) on a thread at construction, writes the
+    painting into the Pictures sub-folder "Quorvan" and starts the program with
+    the file's path as its one argument. Never shown. Message thread except
+    where said. */
+class SxProShareSendToAppController : public SxComponent
+{
+public:
+    /** Starts the search at once. */
+    SxProShareSendToAppController (GenericAppComponent* mainComponent, const juce::File& programFolder);
+    ~SxProShareSendToAppController() override;
+
+    /** The search (the search thread). */
+    void findInstalledPrograms();
+    /** Waits for the search to end (tests). */
+    void waitForSearch();
+    /** The programs found (empty until the search has ended). */
+    std::vector<MakerPrograms::Program> getFoundPrograms() const;
+    juce::Image getProgramIcon (const juce::File& program) const;
+
+    /** A row of type 100 + i sends to the program i. */
+    void sendToProgram (int type);
+    void startSendTo (const juce::String& name, const juce::File& program);
+    /** The worker's job: write the picture, start the program. Any thread. */
+    bool saveAndLaunch (const juce::String& name, const juce::File& program, const juce::Image& picture);
+
+    /** The first free "<name>.png", "<name>(1).png", … in the folder (invalid
+        for a name that is not a plain file name). */
+    static juce::File nextFreePictureFile (const juce::File& folder, const juce::String& name);
+
+    /** Where pictures are written: the user's Pictures folder + "Quorvan". */
+    juce::File picturesFolder;
+    /** The file the last send wrote (tests). */
+    juce::File lastWrittenFile;
+
+private:
+    GenericAppComponent* mainComponent;
+    juce::File programFolder;
+    mutable std::mutex lock;
+    std::vector<MakerPrograms::Program> found;
+    bool searched = false;
+    std::unique_ptr<FindQuorvanAppsThread> searchThread;
+};
