@@ -5,6 +5,8 @@
 #include "core/raster/SxImageRgbaBytes.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -38,11 +40,16 @@ namespace analysis_test
     }
 
     /** A nature photo, its long side scaled to longSide (area average); null when the
-        package is missing. */
+        package is missing. Each photo is decoded once per process. */
     inline SxRef<SxImageRgbaBytes> naturePhoto (const char* name, int longSide)
     {
-        const juce::File file (juce::String ("/usr/share/backgrounds/mate/nature/") + name);
-        SxRef<SxImageRgbaBytes> photo (file.existsAsFile() ? loadImageFile (file) : nullptr);
+        static std::map<std::string, SxRef<SxImageRgbaBytes>> decoded;
+        auto& photo = decoded[name];
+        if (photo == nullptr)
+        {
+            const juce::File file (juce::String ("/usr/share/backgrounds/mate/nature/") + name);
+            photo.reset (file.existsAsFile() ? loadImageFile (file) : nullptr);
+        }
         if (photo == nullptr || photo->width < 1 || photo->height < 1)
             return {};
         const float k = (float) longSide / (float) std::max (photo->width, photo->height);
