@@ -185,47 +185,76 @@ void SEEDSRevised::buildHistograms()
 
     if (singleSuperpixel)
     {
-        histograms.emplace_back (h, 0);
-        pixelCounts.emplace_back (1, width * height);
+        superpixelHistogram.assign (h, 0);
         for (const auto b : pixelBins)
-            ++histograms.back()[(std::size_t) b];
+            ++superpixelHistogram[(std::size_t) b];
+        pixelCounts.emplace_back (1, width * height);
         histogramsReady = true;
         return;
     }
 
     // Level 1: the blocks' own pixels (the last block row and column reach to the
-    // image's last row and column).
+    // image's last row and column), one block row per task.
     {
         const int rows = blockRowsAt (1), columns = blockColumnsAt (1);
-        histograms.emplace_back ((std::size_t) rows * (std::size_t) columns * h, 0);
         pixelCounts.emplace_back ((std::size_t) rows * (std::size_t) columns, 0);
-        auto& hist = histograms.back();
         auto& counts = pixelCounts.back();
+        std::vector<BlockHistograms> blockRows ((std::size_t) rows);
         runRowBands (rows, width * blockHeight, [&] (int firstBlockRow, int endBlockRow)
         {
+            std::vector<std::int32_t> dense (h, 0), used;
             for (int j = firstBlockRow; j < endBlockRow; ++j)
             {
+                auto& out = blockRows[(std::size_t) j];
                 const int endY = j == rows - 1 ? height : (j + 1) * blockHeight;
-                for (int y = j * blockHeight; y < endY; ++y)
-                    for (int x = 0; x < width; ++x)
+                for (int i = 0; i < columns; ++i)
+                {
+                    const int endX = i == columns - 1 ? width : (i + 1) * blockWidth;
+                    used.clear();
+                    for (int y = j * blockHeight; y < endY; ++y)
+                        for (int x = i * blockWidth; x < endX; ++x)
+                        {
+                            const auto b = (std::size_t) pixelBins[index (y, x)];
+                            if (dense[b]++ == 0)
+                                used.push_back ((std::int32_t) b);
+                        }
+                    std::sort (used.begin(), used.end());
+                    out.start.push_back (out.entries.size());
+                    std::int32_t n = 0;
+                    for (const auto b : used)
                     {
-                        const int i = std::min (x / blockWidth, columns - 1);
-                        const std::size_t block = (std::size_t) j * (std::size_t) columns + (std::size_t) i;
-                        ++hist[block * h + (std::size_t) pixelBins[index (y, x)]];
-                        ++counts[block];
+                        out.entries.push_back ({ b, dense[(std::size_t) b] });
+                        n += dense[(std::size_t) b];
+                        dense[(std::size_t) b] = 0;
                     }
+                    counts[(std::size_t) j * (std::size_t) columns + (std::size_t) i] = n;
+                }
             }
         }, 1 << 16);
+
+        BlockHistograms level;
+        level.start.reserve ((std::size_t) rows * (std::size_t) columns + 1);
+        for (const auto& row : blockRows)
+        {
+            const std::size_t base = level.entries.size();
+            for (const auto at : row.start)
+                level.start.push_back (base + at);
+            level.entries.insert (level.entries.end(), row.entries.begin(), row.entries.end());
+        }
+        level.start.push_back (level.entries.size());
+        histograms.push_back (std::move (level));
     }
 
     // Levels 2 to L: sums of the children (2 x 2, plus the extra last row and column).
+    std::vector<std::int32_t> dense (h, 0), used;
     for (int k = 2; k <= levels; ++k)
     {
         const int rows = blockRowsAt (k), columns = blockColumnsAt (k);
         const int childRows = blockRowsAt (k - 1), childColumns = blockColumnsAt (k - 1);
-        std::vector<std::int32_t> hist ((std::size_t) rows * (std::size_t) columns * h, 0);
+        BlockHistograms level;
+        level.start.reserve ((std::size_t) rows * (std::size_t) columns + 1);
         std::vector<std::int32_t> counts ((std::size_t) rows * (std::size_t) columns, 0);
-        const auto& childHist = histograms.back();
+        const auto& children = histograms.back();
         const auto& childCounts = pixelCounts.back();
         for (int j = 0; j < rows; ++j)
             for (int i = 0; i < columns; ++i)
@@ -233,18 +262,40 @@ void SEEDSRevised::buildHistograms()
                 const std::size_t block = (std::size_t) j * (std::size_t) columns + (std::size_t) i;
                 const int lastRow = j == rows - 1 ? childRows - 1 : 2 * j + 1;
                 const int lastColumn = i == columns - 1 ? childColumns - 1 : 2 * i + 1;
+                used.clear();
                 for (int r = 2 * j; r <= lastRow; ++r)
                     for (int c = 2 * i; c <= lastColumn; ++c)
                     {
                         const std::size_t child = (std::size_t) r * (std::size_t) childColumns + (std::size_t) c;
                         counts[block] += childCounts[child];
-                        for (std::size_t b = 0; b < h; ++b)
-                            hist[block * h + b] += childHist[child * h + b];
+                        for (std::size_t e = children.start[child]; e < children.start[child + 1]; ++e)
+                        {
+                            const auto& entry = children.entries[e];
+                            if (dense[(std::size_t) entry.bin] == 0)
+                                used.push_back (entry.bin);
+                            dense[(std::size_t) entry.bin] += entry.count;
+                        }
                     }
+                std::sort (used.begin(), used.end());
+                level.start.push_back (level.entries.size());
+                for (const auto b : used)
+                {
+                    level.entries.push_back ({ b, dense[(std::size_t) b] });
+                    dense[(std::size_t) b] = 0;
+                }
             }
-        histograms.push_back (std::move (hist));
+        level.start.push_back (level.entries.size());
+        histograms.push_back (std::move (level));
         pixelCounts.push_back (std::move (counts));
     }
+
+    // The superpixels' running histograms start as those of the level-L blocks.
+    const auto& top = histograms.back();
+    const std::size_t superpixels = top.start.size() - 1;
+    superpixelHistogram.assign (superpixels * h, 0);
+    for (std::size_t sp = 0; sp < superpixels; ++sp)
+        for (std::size_t e = top.start[sp]; e < top.start[sp + 1]; ++e)
+            superpixelHistogram[sp * h + (std::size_t) top.entries[e].bin] = top.entries[e].count;
     histogramsReady = true;
 }
 
@@ -424,32 +475,41 @@ void SEEDSRevised::updatePixel (int row, int col)
 float SEEDSRevised::blockOwnScore (int row, int col, int superRow, int superCol)
 {
     const auto h = (std::size_t) histogramSize;
+    const auto& level = histograms[(std::size_t) currentLevel - 1];
     const std::size_t block = (std::size_t) blockIndexAtCurrentLevel (row, col);
     const std::size_t superpixel = (std::size_t) (superRow * superpixelColumns + superCol);
-    const std::int32_t* hb = histograms[(std::size_t) currentLevel - 1].data() + block * h;
-    const std::int32_t* hs = histograms.back().data() + superpixel * h;
-    const float n = (float) pixelCounts[(std::size_t) currentLevel - 1][block];
-    const float rest = (float) (pixelCounts.back()[superpixel] - pixelCounts[(std::size_t) currentLevel - 1][block]);
+    const std::int32_t* hs = superpixelHistogram.data() + superpixel * h;
+    const std::int32_t blockPixels = pixelCounts[(std::size_t) currentLevel - 1][block];
+    const float n = (float) blockPixels;
+    const float rest = (float) (pixelCounts.back()[superpixel] - blockPixels);
     float score = 0.0f;
-    for (std::size_t i = 0; i < h; ++i)
-        if (hb[i] > 0 && hs[i] > hb[i])
-            score += std::min ((float) hb[i] / n, (float) (hs[i] - hb[i]) / rest);
+    for (std::size_t e = level.start[block]; e < level.start[block + 1]; ++e)
+    {
+        const auto& entry = level.entries[e];
+        const std::int32_t s = hs[entry.bin];
+        if (s > entry.count)
+            score += std::min ((float) entry.count / n, (float) (s - entry.count) / rest);
+    }
     return score;
 }
 
 float SEEDSRevised::blockCandidateScore (int row, int col, int superRow, int superCol)
 {
     const auto h = (std::size_t) histogramSize;
+    const auto& level = histograms[(std::size_t) currentLevel - 1];
     const std::size_t block = (std::size_t) blockIndexAtCurrentLevel (row, col);
     const std::size_t superpixel = (std::size_t) (superRow * superpixelColumns + superCol);
-    const std::int32_t* hb = histograms[(std::size_t) currentLevel - 1].data() + block * h;
-    const std::int32_t* hs = histograms.back().data() + superpixel * h;
+    const std::int32_t* hs = superpixelHistogram.data() + superpixel * h;
     const float n = (float) pixelCounts[(std::size_t) currentLevel - 1][block];
     const float m = (float) pixelCounts.back()[superpixel];
     float score = 0.0f;
-    for (std::size_t i = 0; i < h; ++i)
-        if (hb[i] > 0 && hs[i] > 0)
-            score += std::min ((float) hb[i] / n, (float) hs[i] / m);
+    for (std::size_t e = level.start[block]; e < level.start[block + 1]; ++e)
+    {
+        const auto& entry = level.entries[e];
+        const std::int32_t s = hs[entry.bin];
+        if (s > 0)
+            score += std::min ((float) entry.count / n, (float) s / m);
+    }
     return score;
 }
 
@@ -472,18 +532,18 @@ void SEEDSRevised::moveBlock (int row, int col, int targetRow, int targetCol, in
     labels[index (row, col)] = labels[index (targetRow, targetCol)];
 
     const auto h = (std::size_t) histogramSize;
+    const auto& level = histograms[(std::size_t) currentLevel - 1];
     const std::size_t block = (std::size_t) blockIndexAtCurrentLevel (row, col);
     const std::size_t from = (std::size_t) (oldSuperRow * superpixelColumns + oldSuperCol);
     const std::size_t to = (std::size_t) (newSuperRow * superpixelColumns + newSuperCol);
-    const std::int32_t* hb = histograms[(std::size_t) currentLevel - 1].data() + block * h;
-    auto& top = histograms.back();
     const std::int32_t n = pixelCounts[(std::size_t) currentLevel - 1][block];
     pixelCounts.back()[from] -= n;
     pixelCounts.back()[to] += n;
-    for (std::size_t i = 0; i < h; ++i)
+    for (std::size_t e = level.start[block]; e < level.start[block + 1]; ++e)
     {
-        top[from * h + i] -= hb[i];
-        top[to * h + i] += hb[i];
+        const auto& entry = level.entries[e];
+        superpixelHistogram[from * h + (std::size_t) entry.bin] -= entry.count;
+        superpixelHistogram[to * h + (std::size_t) entry.bin] += entry.count;
     }
     flagAfterMove (row, col, downRow, upRow, rightCol, leftCol);
 }
@@ -491,14 +551,14 @@ void SEEDSRevised::moveBlock (int row, int col, int targetRow, int targetCol, in
 float SEEDSRevised::pixelOwnScore (int row, int col, int superRow, int superCol)
 {
     const std::size_t superpixel = (std::size_t) (superRow * superpixelColumns + superCol);
-    return (float) histograms.back()[superpixel * (std::size_t) histogramSize + (std::size_t) pixelBins[index (row, col)]]
+    return (float) superpixelHistogram[superpixel * (std::size_t) histogramSize + (std::size_t) pixelBins[index (row, col)]]
          / (float) pixelCounts.back()[superpixel];
 }
 
 float SEEDSRevised::pixelCandidateScore (int row, int col, int superRow, int superCol)
 {
     const std::size_t superpixel = (std::size_t) (superRow * superpixelColumns + superCol);
-    return (float) histograms.back()[superpixel * (std::size_t) histogramSize + (std::size_t) pixelBins[index (row, col)]]
+    return (float) superpixelHistogram[superpixel * (std::size_t) histogramSize + (std::size_t) pixelBins[index (row, col)]]
          / (float) pixelCounts.back()[superpixel];
 }
 
@@ -538,8 +598,8 @@ void SEEDSRevised::movePixel (int row, int col, int targetRow, int targetCol, in
     const auto bin = (std::size_t) pixelBins[index (row, col)];
     --pixelCounts.back()[from];
     ++pixelCounts.back()[to];
-    --histograms.back()[from * (std::size_t) histogramSize + bin];
-    ++histograms.back()[to * (std::size_t) histogramSize + bin];
+    --superpixelHistogram[from * (std::size_t) histogramSize + bin];
+    ++superpixelHistogram[to * (std::size_t) histogramSize + bin];
     flagAfterMove (row, col, downRow, upRow, rightCol, leftCol);
 }
 

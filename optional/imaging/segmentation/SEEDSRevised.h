@@ -106,7 +106,7 @@ public:
     int getSuperpixelColumns() const noexcept { return superpixelColumns; }
     /** The level-L pixel count and histogram of superpixel label (for checks). */
     int superpixelPixelCount (int label) const noexcept;
-    const std::vector<std::int32_t>& superpixelHistograms() const noexcept { return histograms.back(); }
+    const std::vector<std::int32_t>& superpixelHistograms() const noexcept { return superpixelHistogram; }
     int getHistogramSize() const noexcept { return histogramSize; }
 
     int blockWidthAt (int k) const noexcept { return blockWidth << (k - 1); }
@@ -154,9 +154,25 @@ protected:
     int superpixelColumns = 0, superpixelRows = 0;
     int superpixelWidth = 0, superpixelHeight = 0;
     bool labelsReady = false;
-    /** Per level 1 .. L (index k - 1): blocks x histogramSize counts, and per block its pixel count. */
-    std::vector<std::vector<std::int32_t>> histograms;
+    /** One bin of a block histogram that holds pixels. */
+    struct BinCount
+    {
+        std::int32_t bin = 0, count = 0;
+    };
+    /** The fixed histograms of one level's blocks: block b's non-empty bins, ascending,
+        are entries[start[b]] up to entries[start[b + 1]]. A block has few pixels next to
+        the bins^3 bins, so the blocks of a large photo keep only the bins they use. */
+    struct BlockHistograms
+    {
+        std::vector<std::size_t> start;
+        std::vector<BinCount> entries;
+    };
+    /** Per level 1 .. L (index k - 1): the blocks' histograms and pixel counts. The
+        level-L entry of pixelCounts is the superpixels' running count. */
+    std::vector<BlockHistograms> histograms;
     std::vector<std::vector<std::int32_t>> pixelCounts;
+    /** The superpixels' running histograms, superpixelRows x superpixelColumns x histogramSize. */
+    std::vector<std::int32_t> superpixelHistogram;
     int channels = 3;
     int histogramSize = 0;
     std::vector<std::int32_t> pixelBins;
