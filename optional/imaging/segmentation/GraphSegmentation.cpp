@@ -8,6 +8,8 @@
 #include "optional/imaging/segmentation/RuntimeRandom.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -43,9 +45,23 @@ namespace
         return std::sqrt (sum);
     }
 
+    /** An edge array made without clearing. */
+    struct EdgeList
+    {
+        std::unique_ptr<GraphEdge[]> edges;
+        std::size_t size = 0;
+        GraphEdge* begin() const noexcept { return edges.get(); }
+        GraphEdge* end() const noexcept { return edges.get() + size; }
+    };
+
+    EdgeList makeEdgeList (std::size_t size)
+    {
+        return { std::unique_ptr<GraphEdge[]> (new GraphEdge[size]), size };
+    }
+
     /** The edges of the smoothed planes: per pixel in row order, to the right, below,
         below-right and above-right neighbours that exist. */
-    std::vector<GraphEdge> buildEdges (const FloatPlane* planes)
+    EdgeList buildEdges (const FloatPlane* planes)
     {
         const int w = planes[0].width, h = planes[0].height;
         // Each row's edges start where the previous rows' end, so bands fill their rows alone.
@@ -60,12 +76,12 @@ namespace
                 n += right;
             rowStart[(std::size_t) y + 1] = rowStart[(std::size_t) y] + n;
         }
-        std::vector<GraphEdge> edges (rowStart.back());
+        EdgeList edges = makeEdgeList (rowStart.back());
         runRowBands (h, w * 4, [&] (int firstRow, int endRow)
         {
             for (int y = firstRow; y < endRow; ++y)
             {
-                GraphEdge* out = edges.data() + rowStart[(std::size_t) y];
+                GraphEdge* out = edges.begin() + rowStart[(std::size_t) y];
                 for (int x = 0; x < w; ++x)
                 {
                     const int v = y * w + x;
@@ -92,7 +108,7 @@ namespace
     std::unique_ptr<SegmentForest> segmentRegions (const RgbPlane& plane, float sigma, float k, int minSize, int& componentCount)
     {
         const int w = plane.width, h = plane.height;
-        std::vector<GraphEdge> edges;
+        EdgeList edges;
         {
             FloatPlane smoothed[3] = { FloatPlane (0, 0), FloatPlane (0, 0), FloatPlane (0, 0) };
             for (int c = 0; c < 3; ++c)
@@ -105,7 +121,7 @@ namespace
             edges = buildEdges (smoothed);
         }
 
-        auto forest = segmentGraph (w * h, (int) edges.size(), edges.data(), k);
+        auto forest = segmentGraph (w * h, (int) edges.size, edges.begin(), k);
         for (const auto& e : edges)
         {
             const int a = forest->find (e.a), b = forest->find (e.b);
@@ -164,6 +180,50 @@ namespace
         return out;
     }
 
+    bool lighter (const GraphEdge& a, const GraphEdge& b) noexcept { return a.weight < b.weight; }
+
+    /** Sorts by weight in a fixed number of chunks on the band workers, then merges
+        them pairwise, so equal weights end in an order that depends only on the input,
+        not on the number of processors. */
+    void sortByWeight (GraphEdge* edges, std::size_t count)
+    {
+        constexpr int kChunks = 8;
+        if (count < ((std::size_t) 1 << 16))
+        {
+            std::sort (edges, edges + count, lighter);
+            return;
+        }
+        std::size_t bounds[kChunks + 1];
+        for (int c = 0; c <= kChunks; ++c)
+            bounds[c] = count * (std::size_t) c / kChunks;
+        const int chunkLength = (int) std::min<std::size_t> (count / kChunks, (std::size_t) INT32_MAX);
+        runRowBands (kChunks, chunkLength, [&] (int first, int end)
+        {
+            for (int c = first; c < end; ++c)
+                std::sort (edges + bounds[c], edges + bounds[c + 1], lighter);
+        }, 1);
+
+        EdgeList spare = makeEdgeList (count);
+        GraphEdge* from = edges;
+        GraphEdge* to = spare.begin();
+        for (int width = 1; width < kChunks; width *= 2)
+        {
+            const int pairs = kChunks / (2 * width);
+            runRowBands (pairs, (int) std::min<std::size_t> (count / (std::size_t) pairs, (std::size_t) INT32_MAX), [&] (int first, int end)
+            {
+                for (int p = first; p < end; ++p)
+                {
+                    const int left = p * 2 * width, middle = left + width, right = std::min (left + 2 * width, kChunks);
+                    std::merge (from + bounds[left], from + bounds[middle], from + bounds[middle], from + bounds[right],
+                                to + bounds[left], lighter);
+                }
+            }, 1);
+            std::swap (from, to);
+        }
+        if (from != edges)
+            std::copy (from, from + count, edges);
+    }
+
     int truncatedSize (float minSize) noexcept
     {
         if (! std::isfinite (minSize))
@@ -209,7 +269,7 @@ void SegmentForest::join (int x, int y) noexcept
 
 std::unique_ptr<SegmentForest> segmentGraph (int vertexCount, int edgeCount, GraphEdge* edges, float k)
 {
-    std::sort (edges, edges + std::max (edgeCount, 0), [] (const GraphEdge& a, const GraphEdge& b) { return a.weight < b.weight; });
+    sortByWeight (edges, (std::size_t) std::max (edgeCount, 0));
     auto forest = std::make_unique<SegmentForest> (vertexCount);
     std::vector<float> threshold ((std::size_t) std::max (vertexCount, 0), k);
     for (int i = 0; i < edgeCount; ++i)

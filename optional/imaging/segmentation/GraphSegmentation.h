@@ -35,11 +35,12 @@ struct FloatPlane
     float at (int x, int y) const noexcept { return values[(std::size_t) y * (std::size_t) width + (std::size_t) x]; }
 };
 
-/** An edge between vertices a and b (numbers y * width + x). */
+/** An edge between vertices a and b (numbers y * width + x). A plain record: arrays
+    of millions of them are made without clearing, each edge written once. */
 struct GraphEdge
 {
-    float weight = 0.0f;
-    int a = 0, b = 0;
+    float weight;
+    int a, b;
 };
 
 /** The disjoint-set forest over the vertices, with a colour word per region (alpha,
@@ -76,7 +77,8 @@ private:
     int sets = 0;
 };
 
-/** Sorts the edges by ascending weight (in place) and merges them into a new forest. */
+/** Sorts the edges by ascending weight (in place; equal weights in an order that
+    depends only on the input) and merges them into a new forest. */
 std::unique_ptr<SegmentForest> segmentGraph (int vertexCount, int edgeCount, GraphEdge* edges, float k);
 
 /** The plane smoothed by a Gaussian of sigma (at least 0.01), edges repeated. */

@@ -254,3 +254,37 @@ TEST (GraphSegmentationTests, ImageEntryPointsKeepAlpha)
     graphSegmentImagePaletteColors (*one, 0.8f, 10.0f, std::nanf (""), {});
     EXPECT_EQ (one->getPixel (0, 0), rgb (90, 91, 92, 8)) << "an empty palette keeps the colours";
 }
+
+TEST (GraphSegmentationTests, LargeEdgeListsAreSortedWhole)
+{
+    // Enough edges for the sort to run in chunks, with many equal weights.
+    const int vertices = 50000;
+    std::vector<GraphEdge> edges;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 200003; ++i)
+    {
+        x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+        edges.push_back (GraphEdge { (float) (x % 97), (int) (x % (std::uint32_t) vertices), (int) ((x >> 8) % (std::uint32_t) vertices) });
+    }
+    const auto key = [] (const GraphEdge& e) { return std::make_tuple (e.weight, e.a, e.b); };
+    std::vector<std::tuple<float, int, int>> before;
+    for (const auto& e : edges)
+        before.push_back (key (e));
+    std::sort (before.begin(), before.end());
+
+    auto copy = edges;
+    auto forest = segmentGraph (vertices, (int) edges.size(), edges.data(), 40.0f);
+    auto again = segmentGraph (vertices, (int) copy.size(), copy.data(), 40.0f);
+    std::vector<std::tuple<float, int, int>> after;
+    for (std::size_t i = 0; i < edges.size(); ++i)
+    {
+        ASSERT_TRUE (i == 0 || edges[i - 1].weight <= edges[i].weight) << i;
+        ASSERT_EQ (key (edges[i]), key (copy[i])) << "same input, same order at " << i;
+        after.push_back (key (edges[i]));
+    }
+    std::sort (after.begin(), after.end());
+    EXPECT_EQ (after, before) << "every edge kept";
+    for (int v = 0; v < vertices; ++v)
+        ASSERT_EQ (forest->find (v) == forest->find (0), again->find (v) == again->find (0));
+    EXPECT_EQ (forest->setCount(), again->setCount());
+}
