@@ -177,7 +177,8 @@ TEST (GraphSegmentationTests, ColouredPlanesPaintWholeRegions)
 {
     for (const char* name : samplePhotoNames())
     {
-        const auto photo = naturePhoto (name, 120);
+        // Storm at 400 pixels is split over the band workers and sorted in chunks.
+        const auto photo = naturePhoto (name, std::string (name) == "Storm.jpg" ? 400 : 120);
         ASSERT_NE (photo, nullptr);
         RgbPlane plane (photo->width, photo->height);
         for (int y = 0; y < photo->height; ++y)

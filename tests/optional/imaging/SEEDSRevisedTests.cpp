@@ -188,7 +188,7 @@ TEST_F (SEEDSRevisedTests, PhotosStayConsistentAndUnchanged)
     for (const char* name : samplePhotoNames())
         for (int wanted : { 1, 30, 200, 100000 })
         {
-            const auto photo = naturePhoto (name, 160);
+            const auto photo = naturePhoto (name, wanted == 200 ? 400 : 160);   // 400: split over the band workers
             ASSERT_NE (photo, nullptr);
             const SxRef<SxImageRgbaBytes> before (photo->clone());
             SEEDSRevisedMeanPixels means (*photo, wanted, 5, 1, 0.1f, 0.25f);

@@ -146,7 +146,8 @@ TEST (SLICTests, PhotosGiveContiguousLabelsAndPaintedSuperpixels)
     for (const char* name : samplePhotoNames())
         for (int count : { 20, 150 })
         {
-            auto photo = naturePhoto (name, 120);
+            // The larger photo is split over the band workers.
+            auto photo = naturePhoto (name, count == 150 ? 400 : 120);
             ASSERT_NE (photo, nullptr);
             const std::string what = std::string (name) + " " + std::to_string (count);
             std::vector<int> labels (photo->getPixelCount());
