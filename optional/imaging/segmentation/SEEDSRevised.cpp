@@ -13,6 +13,8 @@ namespace
 {
     constexpr std::int32_t kNoLabel = INT32_MIN;   // a cell beyond the image: matches nothing
     constexpr int kMaxBins = 16;
+    constexpr int kMaxLevels = 16;          // block sides times 2^(levels - 1) stay within an int
+    constexpr int kMaxBlockSide = 65535;
 
     bool refusesMove (std::int32_t own, std::int32_t p, std::int32_t s1, std::int32_t s2, std::int32_t d1, std::int32_t d2) noexcept
     {
@@ -60,6 +62,17 @@ void SEEDSRevised::takeImage (const SxImageRgbaBytes& image)
 void SEEDSRevised::setBins (int n) noexcept
 {
     bins = std::clamp (n, 1, kMaxBins);
+}
+
+void SEEDSRevised::setLevels (int n) noexcept
+{
+    levels = std::clamp (n, 1, kMaxLevels);
+}
+
+void SEEDSRevised::setBlockSize (int w, int h) noexcept
+{
+    blockWidth = std::clamp (w, 1, kMaxBlockSide);
+    blockHeight = std::clamp (h, 1, kMaxBlockSide);
 }
 
 SEEDSRevised::Grid SEEDSRevised::chooseGrid (int width, int height, int superpixels) noexcept

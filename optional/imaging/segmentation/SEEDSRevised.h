@@ -29,8 +29,8 @@ class SEEDSRevised
 public:
     /** Grid given: levels L, the level-1 block size, bins per colour channel, the
         half size of the pixel updates' label window (0 or less: none) and the margin
-        a block's candidate score must beat its own by. Levels and bins below 1 act
-        as 1; bins above 16 as 16. */
+        a block's candidate score must beat its own by. Levels are kept to 1 .. 16,
+        block sides to 1 .. 65535 and bins to 1 .. 16 (bins^3 counts per superpixel). */
     SEEDSRevised (const SxImageRgbaBytes& image, int levels, int blockWidth, int blockHeight, int bins,
                   int smoothingRadius, float blockMargin);
 
@@ -114,8 +114,8 @@ public:
     int blockColumnsAt (int k) const noexcept { return width / blockWidthAt (k); }
     int blockRowsAt (int k) const noexcept { return height / blockHeightAt (k); }
 
-    void setLevels (int n) noexcept { levels = n < 1 ? 1 : n; }
-    void setBlockSize (int w, int h) noexcept { blockWidth = w < 1 ? 1 : w; blockHeight = h < 1 ? 1 : h; }
+    void setLevels (int n) noexcept;
+    void setBlockSize (int w, int h) noexcept;
     void setBins (int n) noexcept;
     void setSmoothingRadius (int r) noexcept { smoothingRadius = r; }
     void setBlockMargin (float m) noexcept { blockMargin = m; }

@@ -175,6 +175,15 @@ TEST_F (SEEDSRevisedTests, ImagesTooSmallForOneSuperpixelAreOneSuperpixel)
                 ASSERT_EQ (seeds.labelGrid()[i], 0);
         expectConsistent (seeds, std::to_string (c.w) + "x" + std::to_string (c.h));
     }
+    // Grids far too large for the image, or of zero-sized blocks, stay defined too.
+    for (const auto [levels, side] : { std::pair<int, int> { 40, 3 }, std::pair<int, int> { 3, 0 }, std::pair<int, int> { 0, 100000 } })
+    {
+        SEEDSRevised grid (*filledImage (20, 12, rgb (4, 5, 6)), levels, side, side, 0, 1, 0.1f);
+        grid.buildGrid();
+        grid.runIterations (2);
+        expectConsistent (grid, "levels " + std::to_string (levels) + ", side " + std::to_string (side));
+    }
+
     const auto small = filledImage (3, 3, rgb (1, 2, 3));
     SEEDSRevised seeds (*small, 0, 5, 0, 0.1f);
     seeds.buildGrid();
