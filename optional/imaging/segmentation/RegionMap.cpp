@@ -304,6 +304,9 @@ void RegionMap::mergeAndPaint (SxImageRgbaBytes& target, const std::vector<std::
 //==============================================================================
 bool buildRegionMap (SxImageRgbaBytes& labelImage, RegionMap& map)
 {
+    // Runs of one label along a row find their region once.
+    std::int32_t lastKey = 0;
+    ColourRegion* lastRegion = nullptr;
     for (int y = 0; y < labelImage.height; ++y)
     {
         std::uint32_t* row = getImageRow (labelImage, y);
@@ -312,10 +315,15 @@ bool buildRegionMap (SxImageRgbaBytes& labelImage, RegionMap& map)
             const std::int32_t key = regionKeyOf (colourValue (row[x]));
             row[x] = PackedArgb::fromArgb (PackedArgb::getAlpha (row[x]), (std::uint8_t) (key >> 16),
                                            (std::uint8_t) (key >> 8), (std::uint8_t) key);
-            auto& region = map.regions[key];
-            if (region == nullptr)
-                region = std::make_unique<ColourRegion> (key);
-            region->addPixel (x, y);
+            if (lastRegion == nullptr || key != lastKey)
+            {
+                auto& region = map.regions[key];
+                if (region == nullptr)
+                    region = std::make_unique<ColourRegion> (key);
+                lastKey = key;
+                lastRegion = region.get();
+            }
+            lastRegion->addPixel (x, y);
         }
     }
     map.keys.clear();
@@ -329,18 +337,24 @@ bool buildRegionAdjacency (const SxImageRgbaBytes& labelImage, RegionMap& map)
 {
     static constexpr int offsets[8][2] = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { -1, 0 }, { 1, 0 }, { -1, 1 }, { 0, 1 }, { 1, 1 } };
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> lists;
+    std::int32_t lastKey = 0;
+    std::vector<std::int32_t>* list = nullptr;
     for (int y = 0; y < labelImage.height; ++y)
         for (int x = 0; x < labelImage.width; ++x)
         {
             const std::int32_t k = colourValue (labelImage.getPixel (x, y));
-            auto& list = lists[k];
+            if (list == nullptr || k != lastKey)
+            {
+                list = &lists[k];
+                lastKey = k;
+            }
             for (const auto& o : offsets)
             {
                 if (! labelImage.isInside (x + o[0], y + o[1]))
                     continue;
                 const std::int32_t other = colourValue (labelImage.getPixel (x + o[0], y + o[1]));
-                if (other != k && ! contains (list, other))
-                    list.push_back (other);
+                if (other != k && ! contains (*list, other))
+                    list->push_back (other);
             }
         }
     for (const std::int32_t key : map.keys)
