@@ -176,7 +176,8 @@ void SEEDSRevised::buildHistograms()
             channel[v] += channel[v - 1];
     const int step = std::max (1, (int) std::ceil ((float) (samples + 1) / (float) bins));
 
-    pixelBins.assign ((std::size_t) width * (std::size_t) height, 0);
+    const std::size_t pixelTotal = (std::size_t) width * (std::size_t) height;
+    pixelBins.reset (new std::int32_t[pixelTotal]);
     runRowBands (height, width, [&] (int firstRow, int endRow)
     {
         for (int y = firstRow; y < endRow; ++y)
@@ -199,8 +200,8 @@ void SEEDSRevised::buildHistograms()
     if (singleSuperpixel)
     {
         superpixelHistogram.assign (h, 0);
-        for (const auto b : pixelBins)
-            ++superpixelHistogram[(std::size_t) b];
+        for (std::size_t i = 0; i < pixelTotal; ++i)
+            ++superpixelHistogram[(std::size_t) pixelBins[i]];
         pixelCounts.emplace_back (1, width * height);
         histogramsReady = true;
         return;
@@ -690,7 +691,7 @@ void SEEDSRevisedMeanPixels::buildMeanFeatures()
 {
     featureLength = channels + 2;
     const auto f = (std::size_t) featureLength;
-    pixelFeatures.assign ((std::size_t) width * (std::size_t) height * f, 0.0f);
+    pixelFeatures.reset (new float[(std::size_t) width * (std::size_t) height * f]);
     runRowBands (height, width, [&] (int firstRow, int endRow)
     {
         for (int y = firstRow; y < endRow; ++y)
@@ -698,7 +699,7 @@ void SEEDSRevisedMeanPixels::buildMeanFeatures()
             const std::uint32_t* row = getImageRow (*workImage, y);
             for (int x = 0; x < width; ++x)
             {
-                float* features = pixelFeatures.data() + index (y, x) * f;
+                float* features = pixelFeatures.get() + index (y, x) * f;
                 features[0] = (float) (row[x] >> 24);
                 features[1] = (float) ((row[x] >> 16) & 0xffu);
                 features[2] = (float) ((row[x] >> 8) & 0xffu);
@@ -721,7 +722,7 @@ float SEEDSRevisedMeanPixels::meanDistance (int row, int col, int label) const n
     const auto f = (std::size_t) featureLength;
     const float m = (float) pixelCounts.back()[(std::size_t) label];
     const float* sums = superpixelFeatureSums.data() + (std::size_t) label * f;
-    const float* features = pixelFeatures.data() + index (row, col) * f;
+    const float* features = pixelFeatures.get() + index (row, col) * f;
     float colour = 0.0f;
     for (std::size_t c = 0; c < 3; ++c)
     {
@@ -762,7 +763,7 @@ void SEEDSRevisedMeanPixels::movePixel (int row, int col, int targetRow, int tar
     SEEDSRevised::movePixel (row, col, targetRow, targetCol, oldSuperRow, oldSuperCol, newSuperRow, newSuperCol,
                              downRow, upRow, rightCol, leftCol);
     const auto f = (std::size_t) featureLength;
-    const float* features = pixelFeatures.data() + index (row, col) * f;
+    const float* features = pixelFeatures.get() + index (row, col) * f;
     float* from = superpixelFeatureSums.data() + (std::size_t) (oldSuperRow * superpixelColumns + oldSuperCol) * f;
     float* to = superpixelFeatureSums.data() + (std::size_t) (newSuperRow * superpixelColumns + newSuperCol) * f;
     for (std::size_t c = 0; c < f; ++c)

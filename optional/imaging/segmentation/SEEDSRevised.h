@@ -3,6 +3,7 @@
 #include "core/system/SxSmartPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -175,7 +176,8 @@ protected:
     std::vector<std::int32_t> superpixelHistogram;
     int channels = 3;
     int histogramSize = 0;
-    std::vector<std::int32_t> pixelBins;
+    /** width x height bins, written once by the row bands (no clearing first). */
+    std::unique_ptr<std::int32_t[]> pixelBins;
     bool histogramsReady = false;
     std::vector<std::uint8_t> updateFlags;
     /** The image holds no level-L block: one superpixel, label 0 everywhere. */
@@ -222,7 +224,9 @@ private:
     float meanDistance (int row, int col, int label) const noexcept;
 
     int featureLength = 5;
-    std::vector<float> pixelFeatures, superpixelFeatureSums;
+    /** width x height x featureLength floats, written once by the row bands. */
+    std::unique_ptr<float[]> pixelFeatures;
+    std::vector<float> superpixelFeatureSums;
     bool featuresReady = false;
     float colourNormaliser = 3.0f * 65025.0f;
     float spatialWeight = 0.0f;
