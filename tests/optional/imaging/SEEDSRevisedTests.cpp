@@ -211,3 +211,58 @@ TEST_F (SEEDSRevisedTests, PhotosStayConsistentAndUnchanged)
             EXPECT_TRUE (photo->equals (*before));
         }
 }
+
+namespace
+{
+    /** Superpixels of one pixel each, whose labels a test sets at level 0. */
+    struct GridSEEDS : SEEDSRevised
+    {
+        explicit GridSEEDS (const SxImageRgbaBytes& image) : SEEDSRevised (image, 1, 1, 1, 2, 0, 0.0f)
+        {
+            buildGrid();
+        }
+
+        void setLabels (const std::vector<std::int32_t>& grid) { labels = grid; }
+
+        /** The four connectivity tests of the pixel, in the order down, up, right, left. */
+        std::vector<bool> splits (int row, int col) const
+        {
+            const int down = std::min (row + 1, height - 1), up = std::max (row - 1, 0);
+            const int right = std::min (col + 1, width - 1), left = std::max (col - 1, 0);
+            return { splitsLabelDown (row, col, down, up, right, left), splitsLabelUp (row, col, down, up, right, left),
+                     splitsLabelRight (row, col, down, up, right, left), splitsLabelLeft (row, col, down, up, right, left) };
+        }
+    };
+}
+
+TEST_F (SEEDSRevisedTests, ConnectivityTestsRefuseMovesThatSplitALabel)
+{
+    GridSEEDS seeds (*filledImage (5, 5, rgb (30, 30, 30)));
+    ASSERT_EQ (seeds.getCurrentLevel(), 0);
+    struct Case { const char* what; std::vector<std::int32_t> grid; int row, col; std::vector<bool> refused; };
+    const Case cases[] {
+        { "a vertical line may not be cut sideways",
+          { 1, 1, 0, 1, 1,  1, 1, 0, 1, 1,  1, 1, 0, 1, 1,  1, 1, 0, 1, 1,  1, 1, 0, 1, 1 }, 2, 2,
+          { false, false, true, true } },
+        { "a corner without its diagonal holds the L together",
+          { 1, 1, 1, 1, 1,  1, 1, 0, 1, 1,  1, 0, 0, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 }, 2, 2,
+          { true, false, true, false } },
+        { "a full block loses its corner freely",
+          { 0, 0, 0, 1, 1,  0, 0, 0, 1, 1,  0, 0, 0, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 }, 2, 2,
+          { false, false, false, false } },
+        { "beyond the top edge nothing matches, so a pixel joining left and right stays",
+          { 0, 0, 0, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 }, 0, 1,
+          { true, true, false, false } },
+        { "the bottom middle of a 3 x 2 block may leave downwards only (its own row has none below)",
+          { 1, 1, 1, 1, 1,  0, 0, 0, 1, 1,  0, 0, 0, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 }, 2, 1,
+          { false, true, false, false } },
+        { "the centre of a T holds its three arms together",
+          { 1, 0, 1, 1, 1,  0, 0, 0, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 }, 1, 1,
+          { true, true, true, true } },
+    };
+    for (const auto& c : cases)
+    {
+        seeds.setLabels (c.grid);
+        EXPECT_EQ (seeds.splits (c.row, c.col), c.refused) << c.what;
+    }
+}
