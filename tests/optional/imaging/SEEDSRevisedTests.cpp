@@ -253,7 +253,7 @@ TEST_F (SEEDSRevisedTests, ConnectivityTestsRefuseMovesThatSplitALabel)
         { "beyond the top edge nothing matches, so a pixel joining left and right stays",
           { 0, 0, 0, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 }, 0, 1,
           { true, true, false, false } },
-        { "the bottom middle of a 3 x 2 block may leave downwards only (its own row has none below)",
+        { "the bottom middle of a 3 x 2 block: own on both sides and none below refuses the upward test",
           { 1, 1, 1, 1, 1,  0, 0, 0, 1, 1,  0, 0, 0, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 }, 2, 1,
           { false, true, false, false } },
         { "the centre of a T holds its three arms together",
