@@ -266,3 +266,17 @@ TEST_F (SEEDSRevisedTests, ConnectivityTestsRefuseMovesThatSplitALabel)
         EXPECT_EQ (seeds.splits (c.row, c.col), c.refused) << c.what;
     }
 }
+
+TEST_F (SEEDSRevisedTests, ASuperpixelNeverGivesAwayItsLastPixel)
+{
+    // One-pixel superpixels on a varied picture: every pixel would rather join some
+    // neighbour, but none may leave.
+    const auto photo = naturePhoto ("LadyBird.jpg", 9);
+    ASSERT_NE (photo, nullptr);
+    GridSEEDS seeds (*photo);
+    seeds.runIterations (3);
+    for (int y = 0; y < seeds.getHeight(); ++y)
+        for (int x = 0; x < seeds.getWidth(); ++x)
+            ASSERT_EQ (seeds.labelAt (y, x), y * seeds.getWidth() + x);
+    expectConsistent (seeds, "one-pixel superpixels");
+}
