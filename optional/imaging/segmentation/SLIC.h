@@ -70,12 +70,17 @@ public:
     /** The edge map of the current Lab planes. */
     std::vector<double> detectLabEdges() const;
 
+    /** New labels for the current size: each 4-connected segment of one old label, in
+        order of its first pixel; a segment of at most (width x height / k) / 4 pixels
+        takes the label beside its first pixel instead (the last of left, up, right,
+        down that has one, else the one found for the segment before; 0 at first). */
+    void enforceLabelConnectivity (const int* labels, int* newLabels, int& numLabels, int k) const;
+
 private:
     void convertToLab (const std::uint32_t* pixels);
     void addSeed (Seeds& seeds, int x, int y) const;
     void perturbSeeds (Seeds& seeds, const std::vector<double>& edges) const;
     void clusterPixels (Seeds& seeds, int* labels, int step, int iterations) const;
-    void enforceLabelConnectivity (const int* labels, int* newLabels, int& numLabels, int k) const;
     void segment (const std::uint32_t* pixels, int w, int h, int* labels, int& numLabels, bool byCount, int value);
 
     int width = 0, height = 0, depth = 0;

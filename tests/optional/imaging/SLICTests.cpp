@@ -183,3 +183,33 @@ TEST (SLICTests, PhotosGiveContiguousLabelsAndPaintedSuperpixels)
                     ASSERT_EQ (framed[i], 0xFFFFFFu) << what << " at " << i;
         }
 }
+
+TEST (SLICTests, SmallFragmentsTakeTheLabelBesideThem)
+{
+    // 6 x 4 pixels with k 2: fragments of at most (24 / 2) / 4 = 3 pixels are absorbed.
+    struct Case { const char* what; std::vector<int> old, expected; int numLabels; };
+    const Case cases[] {
+        { "an island joins the label around it",
+          { 0, 0, 0, 1, 1, 1,  0, 0, 0, 1, 1, 1,  0, 5, 0, 1, 1, 1,  0, 0, 0, 1, 1, 1 },
+          { 0, 0, 0, 1, 1, 1,  0, 0, 0, 1, 1, 1,  0, 0, 0, 1, 1, 1,  0, 0, 0, 1, 1, 1 }, 2 },
+        { "a fragment at the first pixel takes 0, which the next segment reuses",
+          { 7, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1,  2, 2, 2, 2, 2, 2,  2, 2, 2, 2, 2, 2 },
+          { 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0,  1, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1 }, 2 },
+        { "old labels split in two become two labels",
+          { 3, 3, 3, 4, 3, 3,  3, 3, 3, 4, 3, 3,  3, 3, 3, 4, 3, 3,  3, 3, 3, 4, 3, 3 },
+          { 0, 0, 0, 1, 2, 2,  0, 0, 0, 1, 2, 2,  0, 0, 0, 1, 2, 2,  0, 0, 0, 1, 2, 2 }, 3 },
+        { "every segment small: all take the starting 0",
+          { 0, 1, 2, 3, 4, 5,  6, 7, 8, 9, 10, 11,  0, 1, 2, 3, 4, 5,  6, 7, 8, 9, 10, 11 },
+          std::vector<int> (24, 0), 1 },
+    };
+    SLIC slic;
+    slic.setFrameGeometry (6, 4, 0);
+    for (const auto& c : cases)
+    {
+        std::vector<int> fresh (24, -9);
+        int numLabels = -1;
+        slic.enforceLabelConnectivity (c.old.data(), fresh.data(), numLabels, 2);
+        EXPECT_EQ (fresh, c.expected) << c.what;
+        EXPECT_EQ (numLabels, c.numLabels) << c.what;
+    }
+}
