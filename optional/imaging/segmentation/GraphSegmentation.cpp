@@ -180,7 +180,11 @@ namespace
         return out;
     }
 
-    bool lighter (const GraphEdge& a, const GraphEdge& b) noexcept { return a.weight < b.weight; }
+    /** Orders edges by weight (an object, so that the sort can inline it). */
+    struct Lighter
+    {
+        bool operator() (const GraphEdge& a, const GraphEdge& b) const noexcept { return a.weight < b.weight; }
+    };
 
     /** Sorts by weight in a fixed number of chunks on the band workers, then merges
         them pairwise, so equal weights end in an order that depends only on the input,
@@ -190,7 +194,7 @@ namespace
         constexpr int kChunks = 8;
         if (count < ((std::size_t) 1 << 16))
         {
-            std::sort (edges, edges + count, lighter);
+            std::sort (edges, edges + count, Lighter());
             return;
         }
         std::size_t bounds[kChunks + 1];
@@ -200,7 +204,7 @@ namespace
         runRowBands (kChunks, chunkLength, [&] (int first, int end)
         {
             for (int c = first; c < end; ++c)
-                std::sort (edges + bounds[c], edges + bounds[c + 1], lighter);
+                std::sort (edges + bounds[c], edges + bounds[c + 1], Lighter());
         }, 1);
 
         EdgeList spare = makeEdgeList (count);
@@ -215,7 +219,7 @@ namespace
                 {
                     const int left = p * 2 * width, middle = left + width, right = std::min (left + 2 * width, kChunks);
                     std::merge (from + bounds[left], from + bounds[middle], from + bounds[middle], from + bounds[right],
-                                to + bounds[left], lighter);
+                                to + bounds[left], Lighter());
                 }
             }, 1);
             std::swap (from, to);
