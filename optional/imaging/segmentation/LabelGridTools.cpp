@@ -125,7 +125,7 @@ void fillLabelsWithMeanColours (const std::int32_t* grid, SxImageRgbaBytes& imag
         image.pixels[i] = (image.pixels[i] & 0xffu) | (grid[i] >= 0 ? means[(std::size_t) grid[i]] : 0u);
 }
 
-float perceivedBrightness (float red, float green, float blue) noexcept
+float perceivedColourBrightness (float red, float green, float blue) noexcept
 {
     const float r = red / 255.0f, g = green / 255.0f, b = blue / 255.0f;
     const float r2 = r * r, g2 = g * g, b2 = b * b;
@@ -134,8 +134,8 @@ float perceivedBrightness (float red, float green, float blue) noexcept
 
 bool isBrighterColour (std::uint32_t a, std::uint32_t b) noexcept
 {
-    return perceivedBrightness (PackedArgb::getRed (a), PackedArgb::getGreen (a), PackedArgb::getBlue (a))
-         > perceivedBrightness (PackedArgb::getRed (b), PackedArgb::getGreen (b), PackedArgb::getBlue (b));
+    return perceivedColourBrightness (PackedArgb::getRed (a), PackedArgb::getGreen (a), PackedArgb::getBlue (a))
+         > perceivedColourBrightness (PackedArgb::getRed (b), PackedArgb::getGreen (b), PackedArgb::getBlue (b));
 }
 
 std::vector<float> successiveDifferences (const std::vector<float>& values)

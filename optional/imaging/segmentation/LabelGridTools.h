@@ -40,8 +40,10 @@ void fillLabelsWithRandomColours (const std::int32_t* grid, SxImageRgbaBytes& im
     division); negative labels become black. Alpha kept. */
 void fillLabelsWithMeanColours (const std::int32_t* grid, SxImageRgbaBytes& image);
 
-/** Perceived brightness sqrt(0.241 R'^2 + 0.691 G'^2 + 0.068 B'^2) of channels / 255. */
-float perceivedBrightness (float red, float green, float blue) noexcept;
+/** Perceived brightness sqrt(0.241 R'^2 + 0.691 G'^2 + 0.068 B'^2) of channels / 255:
+    the squares in single precision, sum and root in double, the result as a float
+    (the order palettes and regions are sorted by). */
+float perceivedColourBrightness (float red, float green, float blue) noexcept;
 
 /** True when colour word a is perceived brighter than b. */
 bool isBrighterColour (std::uint32_t a, std::uint32_t b) noexcept;

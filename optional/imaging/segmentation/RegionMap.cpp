@@ -75,7 +75,7 @@ bool isLargerRegion (const ColourRegion& a, const ColourRegion& b) noexcept
 
 bool isBrighterRegion (const ColourRegion& a, const ColourRegion& b) noexcept
 {
-    return perceivedBrightness (a.meanRed, a.meanGreen, a.meanBlue) > perceivedBrightness (b.meanRed, b.meanGreen, b.meanBlue);
+    return perceivedColourBrightness (a.meanRed, a.meanGreen, a.meanBlue) > perceivedColourBrightness (b.meanRed, b.meanGreen, b.meanBlue);
 }
 
 //==============================================================================
