@@ -280,3 +280,47 @@ TEST_F (SEEDSRevisedTests, ASuperpixelNeverGivesAwayItsLastPixel)
             ASSERT_EQ (seeds.labelAt (y, x), y * seeds.getWidth() + x);
     expectConsistent (seeds, "one-pixel superpixels");
 }
+
+namespace
+{
+    /** Superpixels of 2 x 2 pixels whose pixel scores a test chooses: own score 0, a
+        candidate's score its bonus (by superpixel label) or 1. */
+    struct ScoredSEEDS : SEEDSRevised
+    {
+        explicit ScoredSEEDS (const SxImageRgbaBytes& image) : SEEDSRevised (image, 1, 2, 2, 2, 0, 0.0f)
+        {
+            buildGrid();
+            flagAllUnits();
+        }
+
+        std::map<int, float> bonus;
+        float pixelOwnScore (int, int, int, int) override { return 0.0f; }
+        float pixelCandidateScore (int, int, int superRow, int superCol) override
+        {
+            const auto it = bonus.find (superRow * getSuperpixelColumns() + superCol);
+            return it != bonus.end() ? it->second : 1.0f;
+        }
+    };
+}
+
+TEST_F (SEEDSRevisedTests, EqualGainsGoToTheEarlierDirection)
+{
+    // Pixel (1, 1) is the lower-right corner of superpixel 0 in a 3 x 3 grid: below it
+    // is superpixel 3, to its right superpixel 1.
+    struct Case { const char* what; std::map<int, float> bonus; int label; };
+    const Case cases[] {
+        { "a tie goes down", {}, 3 },
+        { "a strictly better right wins", { { 1, 1.5f } }, 1 },
+        { "a worse right loses", { { 1, 0.5f } }, 3 },
+        { "no gain, no move", { { 1, 0.0f }, { 3, -2.0f } }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        ScoredSEEDS seeds (*filledImage (6, 6, rgb (80, 80, 80)));
+        ASSERT_EQ (seeds.labelAt (1, 1), 0);
+        seeds.bonus = c.bonus;
+        seeds.updatePixel (1, 1);
+        EXPECT_EQ (seeds.labelAt (1, 1), c.label) << c.what;
+        EXPECT_EQ (seeds.superpixelPixelCount (0), c.label == 0 ? 4 : 3) << c.what;
+    }
+}
