@@ -324,3 +324,36 @@ TEST_F (SEEDSRevisedTests, EqualGainsGoToTheEarlierDirection)
         EXPECT_EQ (seeds.superpixelPixelCount (0), c.label == 0 ? 4 : 3) << c.what;
     }
 }
+
+namespace
+{
+    /** 12 x 12 pixels in superpixels of 4 x 4 (2 levels of 2 x 2 blocks, margin 0.1),
+        at the level of the blocks, with block scores a test chooses. */
+    struct BlockScoredSEEDS : SEEDSRevised
+    {
+        explicit BlockScoredSEEDS (const SxImageRgbaBytes& image) : SEEDSRevised (image, 2, 2, 2, 2, 0, 0.1f)
+        {
+            buildGrid();
+            flagAllUnits();
+        }
+
+        float candidate = 0.0f;
+        float blockOwnScore (int, int, int, int) override { return 0.5f; }
+        float blockCandidateScore (int, int, int, int) override { return candidate; }
+    };
+}
+
+TEST_F (SEEDSRevisedTests, BlocksMoveOnlyPastTheMargin)
+{
+    struct Case { float candidate; int label; };
+    for (const Case c : { Case { 0.55f, 0 }, Case { 0.6f, 0 }, Case { 0.65f, 3 } })
+    {
+        BlockScoredSEEDS seeds (*filledImage (12, 12, rgb (80, 80, 80)));
+        ASSERT_EQ (seeds.getCurrentLevel(), 1);
+        seeds.candidate = c.candidate;
+        seeds.updateBlock (1, 1);   // the lower-right block of superpixel 0
+        EXPECT_EQ (seeds.labelAt (1, 1), c.label) << c.candidate;
+        EXPECT_EQ (seeds.superpixelPixelCount (0), c.label == 0 ? 16 : 12) << c.candidate;
+        EXPECT_EQ (seeds.superpixelPixelCount (3), c.label == 0 ? 16 : 20) << c.candidate;
+    }
+}
