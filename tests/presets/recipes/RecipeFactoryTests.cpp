@@ -308,3 +308,52 @@ TEST_F (RecipeFactoryTest, RegionalMaskOfAPlannedLayer)
     EXPECT_EQ (scene->manager.getNumLayers(), before);
     EXPECT_EQ (context.maskedLayerCount, 0);
 }
+
+TEST_F (RecipeFactoryTest, AnAgedPaintLayerWithoutRegionBecomesAFinishOfTheHost)
+{
+    RecipeBuildContext context;
+    context.target = recipetest::targetOf (*scene);
+    RecipePlan plan;
+    context.plan = &plan;
+    // A structure whose grids are all 0: no role finds anything.
+    PhotoStructure structure;
+    structure.width = 8;
+    structure.height = 6;
+    for (auto* grid : { &structure.subjectGrid, &structure.faceGrid, &structure.edgeGrid, &structure.fineGrid,
+                        &structure.focusGrid, &structure.subjectEdgeGrid })
+        grid->assign (48, 0.0f);
+    context.structure = &structure;
+    context.source = scene->photo.get();
+    Layer* host = createRecipeLayer (context.target, effectKindMacchia);
+    context.hostLayer = host;
+
+    RecipePlanItem item;
+    item.tier = 2;
+    item.kind = effectKindAgedPaint;
+    item.usesMask = true;
+    item.role = regionalRoleSelectiveEdges;
+    const int before = scene->manager.getNumLayers();
+    EXPECT_EQ (buildFinishingLayer (context, item), nullptr);
+    EXPECT_EQ (scene->manager.getNumLayers(), before);
+    ASSERT_EQ (host->getSubLayers().size(), 1u);
+    auto* finish = dynamic_cast<AgedPaintSubLayer*> (host->getSubLayers().front());
+    ASSERT_NE (finish, nullptr);
+    EXPECT_LE (finish->opacity, 0.45f);
+    EXPECT_EQ (finish->name, finish->getDisplayName());
+    EXPECT_TRUE (host->subLayersShown);
+
+    // Other kinds are only dropped; a host that takes no AFTER sub-layers gets nothing.
+    item.kind = effectKindMacchia;
+    EXPECT_EQ (buildFinishingLayer (context, item), nullptr);
+    EXPECT_EQ (host->getSubLayers().size(), 1u);
+    GlazeEffect glazeHost;
+    EXPECT_EQ (addRecipeFinishSubLayer (glazeHost, recipeFinishGlaze), nullptr);
+    EXPECT_EQ (addRecipeFinishSubLayer (*host, recipeFinishNone), nullptr);
+    auto* relief = dynamic_cast<AbrasionEffect*> (addRecipeFinishSubLayer (*host, recipeFinishTextureRelief));
+    ASSERT_NE (relief, nullptr);
+    EXPECT_EQ (relief->settings.styleMode, 1);
+    EXPECT_GE (relief->settings.textureDepth, 0.2f);
+    EXPECT_LE (relief->settings.textureDepth, 0.55f);
+    EXPECT_EQ (relief->name, "Texture Relief");
+    EXPECT_FLOAT_EQ (relief->opacity, 1.0f);
+}

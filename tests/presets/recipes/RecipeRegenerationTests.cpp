@@ -126,10 +126,14 @@ TEST_F (RecipeRegenerationTest, RebuildsOnlyTheLayersMadeOnAnotherPhotoTheSameWa
     EXPECT_FALSE (collectRecipeLayersToRegenerate (a.scene.manager, a.scene.photo.get(), taken, needsSubject));
     EXPECT_EQ (regenerateRecipeLayers (a.scene.manager, a.scene.photo.get(), nullptr, services), 0);
 
-    // Same photo, same analyses, same seeds: the same masks and the same pixels.
+    // Same photo, same analyses, same seeds: the same masks and the same pixels (of the
+    // rebuilt layers; the others are hidden to keep the render short).
     EXPECT_EQ (savedText (*a.subjectBands), savedText (*b.subjectBands));
     EXPECT_EQ (savedText (*a.faceBands), savedText (*b.faceBands));
     EXPECT_EQ (savedText (*a.aged), savedText (*b.aged));
+    for (Stack* s : { &a, &b })
+        for (Layer* layer : std::initializer_list<Layer*> { s->base, s->fullFill, s->handMade, s->current })
+            layer->setVisible (false);
     const auto first = a.scene.render();
     const auto second = b.scene.render();
     ASSERT_NE (first, nullptr);

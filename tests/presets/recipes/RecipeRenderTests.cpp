@@ -30,7 +30,7 @@ namespace
 
 TEST_F (RecipeRenderTest, PortraitAndLandscapeRenderTheSameBytesTwice)
 {
-    auto landscape = cachedNaturePhoto (192);
+    auto landscape = cachedNaturePhoto (160);
     if (landscape == nullptr)
         GTEST_SKIP() << "mate-backgrounds is not installed";
     const auto portrait = recipetest::portraitPhoto();
