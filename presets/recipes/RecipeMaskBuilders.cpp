@@ -292,7 +292,8 @@ float applySubjectDensityBands (Layer& layer, const SxImageRgbaBytes* source, co
     float result = 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        const int t = std::clamp (options.baseThreshold + (i - middle) * options.bandSpread, 60, 200);
+        const long long step = (long long) (i - middle) * (long long) options.bandSpread;
+        const int t = (int) std::clamp ((long long) options.baseThreshold + step, 60LL, 200LL);
         auto fill = [&] (bool cut)
         {
             for (size_t p = 0; p < n; ++p)
@@ -350,8 +351,12 @@ void applyFaceDensityBands (Layer& layer, const SxImageRgbaBytes* source, const 
         if (! (rx > 0.0f) || ! (ry > 0.0f))
             continue;
         const float cx = (face.left + face.right) * 0.5f, cy = (face.top + face.bottom) * 0.5f;
-        const int x0 = std::max (0, (int) std::floor (cx - rx)), x1 = std::min (w - 1, (int) std::ceil (cx + rx));
-        const int y0 = std::max (0, (int) std::floor (cy - ry)), y1 = std::min (h - 1, (int) std::ceil (cy + ry));
+        if (! std::isfinite (cx) || ! std::isfinite (cy) || ! std::isfinite (rx) || ! std::isfinite (ry))
+            continue;
+        // The box clipped to the image in float first: a rectangle far outside stays convertible.
+        auto clipped = [] (float v, int last) { return (int) std::clamp (v, -1.0f, (float) last + 1.0f); };
+        const int x0 = std::max (0, clipped (std::floor (cx - rx), w)), x1 = std::min (w - 1, clipped (std::ceil (cx + rx), w));
+        const int y0 = std::max (0, clipped (std::floor (cy - ry), h)), y1 = std::min (h - 1, clipped (std::ceil (cy + ry), h));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
             {

@@ -9,6 +9,8 @@
 #include "presets/recipes/RandomPalette.h"
 #include "presets/recipes/RecipeMaskBuilders.h"
 
+#include <limits>
+
 // The mask regeneration: only layers whose mask recipe was made on another photo are
 // rebuilt, the same photo and analyses give the same masks and pixels, a second run
 // finds nothing; and the stylized colour layer's palette generator.
@@ -192,7 +194,10 @@ TEST_F (RecipeRegenerationTest, MaskBuildersMendAwkwardPhotos)
         options.bandCount = 1 << 30;    // bounded
         applySubjectDensityBands (*effect, scene.photo.get(), *subject, options);
         EXPECT_LE (effect->getSelectiveMask().bands.size(), 16u);
-        applyFaceDensityBands (*effect, scene.photo.get(), { PixelRect { -50.0f, -50.0f, 1.0e6f, 1.0e6f }, PixelRect {} }, nullptr);
+        options.bandSpread = std::numeric_limits<int>::max();   // no overflow of the thresholds
+        applySubjectDensityBands (*effect, scene.photo.get(), *subject, options);
+        applyFaceDensityBands (*effect, scene.photo.get(), { PixelRect { -50.0f, -50.0f, 1.0e6f, 1.0e6f }, PixelRect {},
+                                                             PixelRect { -3.0e38f, -3.0e38f, 3.0e38f, 3.0e38f } }, nullptr);
         const PhotoStructure structure = analysePhotoStructure (scene.photo.get(), nullptr, {});
         SelectMaskRecipe recipe = recipeOf (5);
         recipe.regionalRole = 3;
