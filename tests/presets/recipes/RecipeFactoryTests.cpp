@@ -357,3 +357,29 @@ TEST_F (RecipeFactoryTest, AnAgedPaintLayerWithoutRegionBecomesAFinishOfTheHost)
     EXPECT_EQ (relief->name, "Texture Relief");
     EXPECT_FLOAT_EQ (relief->opacity, 1.0f);
 }
+
+TEST_F (RecipeFactoryTest, BrushSizeIsAShareOfThePictureWhateverThePhotoSize)
+{
+    // The kind table's sizes are fractions of the picture: a small, a medium and a
+    // large photo give every kind the same brush size for the same tier and factor.
+    struct Row { int kind, tier; float factor; };
+    const Row rows[] = { { effectKindMacchia, 0, 0.7f }, { effectKindPaletteKnife, 1, 0.4f },
+                         { effectKindPetalStroke, 2, 0.15f }, { effectKindImpression, 1, 0.9f } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.kind);
+        const float expected = recipeBrushSize (row.kind, row.tier, row.factor, false, 0);
+        for (const auto& size : { std::pair<int, int> { 64, 48 }, std::pair<int, int> { 640, 480 }, std::pair<int, int> { 1500, 1000 } })
+        {
+            PaintingScene sized (sxAdopt (SxImageRgbaBytes::createBlank (size.first, size.second)));
+            RecipePlanItem item;
+            item.kind = row.kind;
+            item.tier = row.tier;
+            item.sizeFactor = row.factor;
+            auto* layer = dynamic_cast<VelmoriaEffect*> (createRecipeLayer (recipetest::targetOf (sized), row.kind));
+            ASSERT_NE (layer, nullptr);
+            configureRecipeLayer (RecipePlan(), *layer, item, {});
+            EXPECT_FLOAT_EQ (layer->mBrushSize, expected) << size.first;
+        }
+    }
+}
