@@ -676,6 +676,9 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         defaults = readDefaultStack (*defaultLayerSettings);
     if (! loadDefaultStack (defaults))
         createDefaultLayers();
+    // Masks that came with the layers were made on another photo.
+    if (regenerateRecipeAfterLoad())
+        startBackgroundRender();
     showSelectedLayerPages();
 
     undoHistory.reset();
@@ -690,6 +693,16 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     firstSetUpDone = true;
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
         enableMainControls();
+}
+
+bool GenericAppComponent::regenerateRecipe()
+{
+    return shellDocuments != nullptr && shellDocuments->regenerateRecipeMasks();
+}
+
+bool GenericAppComponent::regenerateRecipeAfterLoad()
+{
+    return recordedActionLength == 0 && regenerateRecipe();
 }
 
 bool GenericAppComponent::loadDefaultStack (SxPropertySet defaults)

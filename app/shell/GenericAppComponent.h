@@ -319,6 +319,15 @@ public:
         With keepLayers the photo was replaced and the document stays fresh. */
     virtual void setUpLayersAfterLoad (bool keepLayers);
 
+    /** Rebuilds the automatic layer masks made on another photo for this one
+        (through the installed documents; nothing without them). True when a layer
+        changed; the caller renders. Called after a preset or project is applied. */
+    virtual bool regenerateRecipe();
+
+    /** regenerateRecipe after the layers were set up for a newly opened photo,
+        except while a host's recorded action is replayed. */
+    virtual bool regenerateRecipeAfterLoad();
+
     /** Loads the stack's layers above the base from a default-layer key set and
         renders; false (nothing changed) for an empty set. */
     bool loadDefaultStack (SxPropertySet defaults);

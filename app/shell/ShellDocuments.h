@@ -48,6 +48,10 @@ public:
     /** Asks for the first-run tour (forced by "Product Tips"); nothing in host modes. */
     virtual void scheduleProductTour (bool force) = 0;
 
+    /** Rebuilds the automatic layer masks that were made on another photo; true
+        when a layer changed (the caller renders). Nothing by default. */
+    virtual bool regenerateRecipeMasks()                      { return false; }
+
     /** Builds the implementation for a main component. */
     using Factory = std::function<std::unique_ptr<ShellDocuments> (GenericAppComponent&)>;
 

@@ -373,16 +373,15 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
 
     const ScopedPhase phase ("paint composite");
     SxImageRgbaBytes* paint = litPaint.get();
-    SxRef<SxImageRgbaBytes> afterCopy;
     if (hasVisibleAfterSubLayer())
     {
-        afterCopy.reset (unpremultipliedCopy (litPaint.get(), region, false));
-        if (afterCopy != nullptr)
+        // The copy is the layer's own (kept for the next render): not ours to free.
+        if (auto* afterImage = unpremultipliedCopy (litPaint.get(), region, false))
         {
             RenderRequest sub = request;
             sub.region = region;
-            applyAfterSubLayers (sub, afterCopy.get());
-            paint = afterCopy.get();
+            applyAfterSubLayers (sub, afterImage);
+            paint = afterImage;
         }
     }
     compositeOver (*output, *paint, region);

@@ -1,7 +1,8 @@
 // The program's entry: answers "--help" and refuses a start without a display
 // before the framework exists, starts itself once more with the allocator on huge
 // pages where that helps, keeps the log in the program's log file, then installs
-// the canvas tools, the program's documents and tour, and runs the application
+// the canvas tools, the program's documents and tour and the stylized colour
+// layer's palette generator, and runs the application
 // through the framework's main loop.
 
 #include "app/shell/BatchCommandLine.h"
@@ -12,6 +13,7 @@
 #include "panels/shell/ProgramShell.h"
 #include "platform/AppEnvironment.h"
 #include "platform/HugePageMemory.h"
+#include "presets/recipes/RandomPalette.h"
 #include "tools/CanvasToolFactory.h"
 
 #include <iostream>
@@ -28,6 +30,7 @@ namespace
         {
             ProgramShell::install();
             MainLayerPanel::install();
+            installStylizedPaletteGenerator();
             VelmoriaApp::initialise (commandLine);
         }
     };

@@ -89,6 +89,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
         tearDownControls();
         stack->loadLayers (contents.settings, &owner, nullptr, false);
     }
+    owner.regenerateRecipe();   // the preset's automatic masks were made on another photo
     owner.pushUndoState();
     owner.refreshLayerPanel();   // its rows showed the layers just replaced
     owner.showSelectedLayerPages();   // the ADJUST column showed the torn-down controls

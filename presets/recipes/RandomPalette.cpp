@@ -2,6 +2,7 @@
 
 #include "core/raster/PackedArgb.h"
 #include "core/system/SharedRandom.h"
+#include "finishing/stylize/StylizedColorEffect.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -85,4 +86,17 @@ std::vector<std::uint32_t> generateRandomPalette (const std::vector<std::uint32_
         palette.push_back (hsbColour (wrap01 (g + 0.5f), saturation, brightness));
     }
     return palette;
+}
+
+std::vector<std::uint32_t> generateRandomPaletteWith (const std::vector<std::uint32_t>& current, juce::Random& random, int limit)
+{
+    SeededRandom draws (random.getSeed());
+    auto palette = generateRandomPalette (current, draws, limit);
+    random.setSeed (draws.getState());
+    return palette;
+}
+
+void installStylizedPaletteGenerator()
+{
+    setStylizedPaletteGenerator (&generateRandomPaletteWith);
 }

@@ -17,3 +17,15 @@ std::vector<std::uint32_t> generateRandomPalette (const std::vector<std::uint32_
 
 /** The framework generator's integer draw in 0..n-1 (0 when n is not positive). */
 int drawBelow (SeededRandom& random, int n) noexcept;
+
+namespace juce { class Random; }
+
+/** generateRandomPalette over the framework's generator: the draws continue the
+    framework generator's sequence (both are the same 48-bit generator), and the
+    framework generator ends in the state the palette's draws left it in. */
+std::vector<std::uint32_t> generateRandomPaletteWith (const std::vector<std::uint32_t>& currentPalette,
+                                                      juce::Random& random, int limit);
+
+/** Makes the stylized colour layer's palette randomisation use generateRandomPalette
+    (called once at start-up, before any layer randomises a palette). */
+void installStylizedPaletteGenerator();

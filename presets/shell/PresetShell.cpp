@@ -1,5 +1,7 @@
 #include "presets/shell/PresetShell.h"
 
+#include "presets/recipes/RecipeMaskRegeneration.h"
+
 #include "app/shell/GenericAppComponent.h"
 #include "app/ui/MainUserInterface.h"
 #include "presets/browser/PresetManagerCategory.h"
@@ -161,6 +163,11 @@ void PresetShell::applyPresetFile (const juce::File& file)
         alert ("ExceededLayers", "Too Many Layers", result.message);
     else
         alert ("PresetUnreadable", "Could Not Apply Preset", result.message);
+}
+
+bool PresetShell::regenerateRecipeMasks()
+{
+    return runRecipeRegeneration (owner) > 0;
 }
 
 void PresetShell::installBuiltinPresets()

@@ -63,6 +63,8 @@ public:
     void installBuiltinPresets() override;
     void startUpCompleted() override;
     void scheduleProductTour (bool force) override;
+    /** The recipe mask regeneration over the main component's stack. */
+    bool regenerateRecipeMasks() override;
 
     /** A naming dialog's answer: saves a preset (a layer preset for the dialog
         "PresetLayersSaveDialog"), asking "Replace Preset?" when the name exists. */
