@@ -385,9 +385,10 @@ namespace
                   look.detailBrushSize = 0.2f;
                   look.brushThickness = 0.85f;
                   look.mVariation = 0.35f;
-                  look.canvasDepth = 0.2f;
+                  // A deeper relief lit its ridges into bright flecks over dark paint.
+                  look.canvasDepth = 0.15f;
                   look.saturation = 0.2f;
-                  look.bristleDepth = 0.65f;
+                  look.bristleDepth = 0.35f;
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
@@ -437,7 +438,9 @@ namespace
                   chooseKnifeLook (e, 0.3f, 0.45f);
                   e.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
               },
-              true, Ground::fromPhoto, true },
+              // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
+              // a pass of fine detail strokes gives them back.
+              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
               [] (Layer& layer)
               {
@@ -445,12 +448,15 @@ namespace
                   chooseKnifeLook (e, 0.35f, 0.3f);
                   e.mBrushSize = 0.3f;   // the doubled width otherwise drags dark marks across bright forms
               },
-              true, Ground::fromPhoto, true },
+              // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
+              // a pass of fine detail strokes gives them back.
+              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "oil-fusion", "OilFusionEffect", "Oil Fusion: wet knife and flat strokes blended into each other along the flow",
               [] (Layer& layer)
               {
                   auto& e = dynamic_cast<OilFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
+                  e.mBrushSize = 0.35f;   // wider strokes carried bright paint out over dark ground
                   e.followContours = 0.325f;
                   e.blendAcross = 0.55f;
                   e.reliefFusion = 0.35f;
@@ -496,7 +502,9 @@ namespace
                   e.paintGloss = 0.3f;
                   e.castShadowStrength = 0.5f;
               },
-              true, Ground::fromPhoto, true },
+              // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
+              // a pass of fine detail strokes gives them back.
+              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "fine-detail", "Macchia", "Fine Detail: Macchia dabs finished with a pass of small detail strokes",
               [] (Layer& layer) { chooseMacchiaLook (dynamic_cast<Macchia&> (layer), 0, 0.0f); },
               true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
@@ -584,13 +592,15 @@ namespace
         s.styleMode = 1;
         s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
         s.textureScale = 0.25f;
-        s.textureDepth = 0.15f;  // a low relief
-        s.threshold = 0.5f;
-        s.wearDepth = 0.7f;
-        s.textureVariation = 0.5f;
+        // A low relief, shallow over most of the picture: at full depth everywhere the
+        // weave lay over the whole painting like a texture overlay, hiding the strokes.
+        s.textureDepth = 0.08f;
+        s.threshold = 0.85f;
+        s.wearDepth = 0.8f;
+        s.textureVariation = 0.85f;
         s.wearSeed = 77;
         s.textureReliefSeed = 11;
-        relief.opacity = 0.7f;
+        relief.opacity = 0.4f;
         relief.maskEdits = MaskEditData();
         // The lit threads add the same light to every colour, however dark the paint
         // under them: at the light's default strength (0.7) the weave's tips came out
