@@ -1,7 +1,7 @@
 // Writes the painting stacks the program ships with, one per painting style, each
 // as the default-layer-settings file exactly as "current settings as defaults"
-// stores it: a canvas layer under the style's painting layer (the glaze, which
-// lies over the picture below it, straight over the photo). Styles of broken
+// stores it: a canvas layer under the style's painting layer, and for some styles a
+// pass laid over it (glaze, contours, fine detail strokes). Styles of broken
 // strokes lay a soft-paint underpainting between the canvas and the strokes, so
 // the gaps between strokes show the photo's own colours softened, not the ground.
 // No shipped stack is signed: a painting carries a signature only when its user asks.
