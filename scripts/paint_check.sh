@@ -5,11 +5,12 @@
 # resolution (and alpha in PNG), differ clearly from the photo yet keep its layout
 # at a coarse scale; two runs give identical bytes; a run without the painting
 # stack must fail and write nothing. No stack paint.sh paints with signs the
-# painting: only --signature does, at the lower right. Then three measured looks of
+# painting: only --signature does, at the lower right. Then four measured looks of
 # every style on a dark scene and a colourful photo (about a megapixel each): the
 # share of bright specks over the photo's flat dark regions, the mean Lab colour
-# difference at 1/32 of the size, and the share of dark holes (ground between
-# strokes) over the photo's bright parts.
+# difference at 1/32 of the size (the photo's colours kept), the share of dark
+# holes (ground between strokes) over the photo's bright parts, and the mean
+# difference from the photo at full scale (a painting, not the photo passed through).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # One X server for every run below (the program needs a display even in batch
@@ -91,26 +92,25 @@ run_job signature signature_check
 
 # Limits chosen from measurements of the shipped stacks and of stacks with the
 # faults put back (see the figures in the closing notes of the changes).
-max_specks=${MAX_SPECKS:-3}        # % of the flat dark pixels
-max_colour=${MAX_COLOUR:-8.5}      # mean Lab difference at 1/32 size
+max_specks=${MAX_SPECKS:-0.2}      # % of the flat dark pixels
+max_colour=${MAX_COLOUR:-7}        # mean Lab difference at 1/32 size: every style keeps the photo's colours
 max_holes=${MAX_HOLES:-0.1}        # % of the bright pixels at 1/4 size
-# The stylized style moves the colours on purpose (expressive flat colours): its
-# colour difference is bounded apart, the rest of its looks as every style's.
-max_colour_stylized=${MAX_COLOUR_STYLIZED:-16}
+# The least mean difference from the photo at full scale (0..255 a channel): a style
+# that leaves the photo nearly as it was is no painting. The dark photo is a fifth
+# of its brightness, and so is every difference on it.
+min_change_colourful=${MIN_CHANGE:-5}
+min_change_dark=${MIN_CHANGE_DARK:-1}
 "$build/velmoria_paint_check" looks "$work/looks"
 look() {
-  local style=$1 photo=$2 colour_limit=$3 painting
+  local style=$1 photo=$2 min_change=$3 painting
   echo "== looks: $style on the $photo photo"
   painting=$("$root/scripts/paint.sh" --style "$style" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
     || { echo "FAIL paint.sh exit $?"; return 1; }
-  "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$colour_limit" "$max_holes"
+  "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" "$max_holes" "$min_change"
 }
 while IFS=$'\t' read -r style description; do
-  colour_limit=$max_colour
-  [ "$style" != stylized ] || colour_limit=$max_colour_stylized
-  for photo in dark colourful; do
-    run_job "look-$style-$photo" look "$style" "$photo" "$colour_limit"
-  done
+  run_job "look-$style-dark" look "$style" dark "$min_change_dark"
+  run_job "look-$style-colourful" look "$style" colourful "$min_change_colourful"
 done <"$build/shipped/styles.txt"
 finish_jobs
 

@@ -1,7 +1,7 @@
 // Writes the painting stacks the program ships with, one per painting style, each
 // as the default-layer-settings file exactly as "current settings as defaults"
-// stores it: a canvas layer under the style's painting layer (the glaze, which
-// lies over the picture below it, straight over the photo). Styles of broken
+// stores it: a canvas layer under the style's painting layer, and for some styles a
+// pass laid over it (glaze, contours, fine detail strokes). Styles of broken
 // strokes lay a soft-paint underpainting between the canvas and the strokes, so
 // the gaps between strokes show the photo's own colours softened, not the ground.
 // No shipped stack is signed: a painting carries a signature only when its user asks.
@@ -220,19 +220,20 @@ namespace
         std::function<void (Layer&)> addSubLayers = {};
         /** A layer laid over the painting layer (made and set here), or nothing. */
         std::function<std::unique_ptr<Layer>()> makeLayerAbove = {};
+        float underpaintSoftness = 0.85f;  ///< how far the underpainting smooths the photo (0..1)
     };
 
     /** The underpainting under broken strokes: the whole photo, softly painted with the
         strokes' colour enhance, fully opaque, so that no gap between strokes shows the
         ground (a dark ground gave holes over bright parts, a light one specks over dark parts). */
-    std::unique_ptr<Layer> makeUnderpainting (float colourEnhance)
+    std::unique_ptr<Layer> makeUnderpainting (float colourEnhance, float softness)
     {
         auto layer = createLayerByClassName ("OriginalLayer");
         if (auto* soft = dynamic_cast<OriginalLayer*> (layer.get()))
         {
             soft->initialFill = true;
             soft->saturation = colourEnhance;
-            soft->softPaintStrength = 0.85f;
+            soft->softPaintStrength = softness;
             soft->opacity = 1.0f;
         }
         return layer;
@@ -318,6 +319,39 @@ namespace
 
     void addAgedStyles (std::vector<ShippedStyle>& styles);
 
+    /** The oil-contour pass over a painting; every value fixed. */
+    std::unique_ptr<Layer> makeOilContours()
+    {
+        auto layer = createLayerByClassName ("OilContoursEffect");
+        if (dynamic_cast<OilContoursEffect*> (layer.get()) == nullptr)
+            return nullptr;
+        chooseOilContoursLook (*layer);
+        return layer;
+    }
+
+    /** The glaze over a painting: translucent glaze dabs shaded into a soft relief;
+        every value fixed. */
+    std::unique_ptr<Layer> makeGlaze()
+    {
+        auto layer = createLayerByClassName ("GlazeEffect");
+        auto* glaze = dynamic_cast<VelmoriaEffect*> (layer.get());
+        if (glaze == nullptr)
+            return nullptr;
+        BrushLook look;
+        look.brushStyle = 1;
+        look.mBrushSize = 0.45f;
+        look.detailBrushSize = 0.15f;
+        look.brushThickness = 0.9f;
+        look.mVariation = 0.35f;
+        look.canvasDepth = 0.35f;
+        look.saturation = 0.15f;
+        look.bristleDepth = 0.45f;
+        look.bristleStrength = 0.5f;
+        look.spill = 0.3f;
+        applyBrushLook (*glaze, look);
+        return layer;
+    }
+
     std::vector<ShippedStyle> shippedStyles()
     {
         std::vector<ShippedStyle> styles {
@@ -351,9 +385,10 @@ namespace
                   look.detailBrushSize = 0.2f;
                   look.brushThickness = 0.85f;
                   look.mVariation = 0.35f;
-                  look.canvasDepth = 0.2f;
+                  // A deeper relief lit its ridges into bright flecks over dark paint.
+                  look.canvasDepth = 0.15f;
                   look.saturation = 0.2f;
-                  look.bristleDepth = 0.65f;
+                  look.bristleDepth = 0.35f;
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
@@ -377,23 +412,25 @@ namespace
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
               },
               true, Ground::darkUmber, true },
-            { "glaze", "GlazeEffect", "Glaze: thin translucent layers of paint with a soft relief",
+            // The glaze relief alone over the photo left the photo with a faint sheen: it
+            // glazes a soft painting of smooth, broad strokes instead.
+            { "glaze", "VelmoriaEffect", "Glaze: thin translucent layers of paint with a soft relief",
               [] (Layer& layer)
               {
                   BrushLook look;
-                  look.brushStyle = 1;
-                  look.mBrushSize = 0.45f;
+                  look.brushStyle = 0;
+                  look.mBrushSize = 0.5f;
                   look.detailBrushSize = 0.15f;
-                  look.brushThickness = 0.9f;
+                  look.brushThickness = 1.0f;
                   look.mVariation = 0.35f;
-                  look.canvasDepth = 0.35f;
+                  look.canvasDepth = 0.1f;
                   look.saturation = 0.15f;
-                  look.bristleDepth = 0.45f;
-                  look.bristleStrength = 0.5f;
-                  look.spill = 0.3f;
+                  look.bristleDepth = 0.2f;
+                  look.bristleStrength = 0.2f;
+                  look.spill = 0.5f;
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
               },
-              false },   // the glaze lies over the picture below it: over a bare canvas it has nothing to glaze
+              true, Ground::fromPhoto, true, {}, makeGlaze, 1.0f },
             { "palette-knife", "PaletteKnifeEffect", "Palette Knife: flat sharp-edged knife strokes that follow the forms, with gloss and shadow",
               [] (Layer& layer)
               {
@@ -401,7 +438,9 @@ namespace
                   chooseKnifeLook (e, 0.3f, 0.45f);
                   e.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
               },
-              true, Ground::fromPhoto, true },
+              // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
+              // a pass of fine detail strokes gives them back.
+              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
               [] (Layer& layer)
               {
@@ -409,12 +448,15 @@ namespace
                   chooseKnifeLook (e, 0.35f, 0.3f);
                   e.mBrushSize = 0.3f;   // the doubled width otherwise drags dark marks across bright forms
               },
-              true, Ground::fromPhoto, true },
+              // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
+              // a pass of fine detail strokes gives them back.
+              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "oil-fusion", "OilFusionEffect", "Oil Fusion: wet knife and flat strokes blended into each other along the flow",
               [] (Layer& layer)
               {
                   auto& e = dynamic_cast<OilFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
+                  e.mBrushSize = 0.35f;   // wider strokes carried bright paint out over dark ground
                   e.followContours = 0.325f;
                   e.blendAcross = 0.55f;
                   e.reliefFusion = 0.35f;
@@ -460,26 +502,55 @@ namespace
                   e.paintGloss = 0.3f;
                   e.castShadowStrength = 0.5f;
               },
-              true, Ground::fromPhoto, true },
+              // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
+              // a pass of fine detail strokes gives them back.
+              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "fine-detail", "Macchia", "Fine Detail: Macchia dabs finished with a pass of small detail strokes",
               [] (Layer& layer) { chooseMacchiaLook (dynamic_cast<Macchia&> (layer), 0, 0.0f); },
               true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
             { "stylized", "Impressionism", "Stylized: the photo simplified to flat expressive colours, painted in broken strokes",
-              chooseImpressionismLook, true, Ground::darkUmber, true,
               [] (Layer& layer)
               {
-                  // The stylized colours come in before the strokes sample the photo.
+                  chooseImpressionismLook (layer);
+                  // The flat colours are strong already: the strokes add no colour of their own.
+                  auto& e = dynamic_cast<Impressionism&> (layer);
+                  e.saturation = 0.05f;
+                  e.strokeColorShift = 0.1f;
+              },
+              true, Ground::darkUmber, true,
+              [] (Layer& layer)
+              {
+                  // The stylized colours come in before the strokes sample the photo: the
+                  // photo's own hues with their chroma stretched (the expressive treatment
+                  // saturated every colour fully and turned the whole picture orange-red).
                   auto stylized = std::make_unique<StylizedColorSubLayer>();
                   auto& s = stylized->settings;
                   s.simplificationEnabled = true;
                   s.colorCount = 24.0f;
-                  s.colorMode = StylizedColorSettings::expressiveOriginal;
+                  s.colorMode = StylizedColorSettings::saturatedOriginal;
                   layer.addSubLayer (stylized.release());
               } },
             { "pen-contours", "Impressionism", "Pen Contours: ink outlines traced from the photo over broken impressionist strokes",
               chooseImpressionismLook, true, Ground::darkUmber, true, {}, makePenContours },
-            { "oil-contours", "OilContoursEffect", "Oil Contours: fine oil strokes along the photo's outlines over a soft underpainting",
-              chooseOilContoursLook, true, Ground::fromPhoto, true },
+            // Over a soft underpainting alone the outline strokes left the photo as it was
+            // wherever it has no outline: they lie over a loose painting instead.
+            { "oil-contours", "VelmoriaEffect", "Oil Contours: fine oil strokes along the photo's outlines over loose broad strokes",
+              [] (Layer& layer)
+              {
+                  BrushLook look;
+                  look.brushStyle = 1;
+                  look.mBrushSize = 0.7f;
+                  look.detailBrushSize = 0.15f;
+                  look.brushThickness = 1.0f;
+                  look.mVariation = 0.35f;
+                  look.canvasDepth = 0.15f;
+                  look.saturation = 0.2f;
+                  look.bristleDepth = 0.6f;
+                  look.bristleStrength = 0.35f;
+                  look.spill = 0.3f;
+                  applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
+              },
+              true, Ground::fromPhoto, true, {}, makeOilContours },
         };
         addAgedStyles (styles);
         return styles;
@@ -521,13 +592,15 @@ namespace
         s.styleMode = 1;
         s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
         s.textureScale = 0.25f;
-        s.textureDepth = 0.15f;  // a low relief
-        s.threshold = 0.5f;
-        s.wearDepth = 0.7f;
-        s.textureVariation = 0.5f;
+        // A low relief, shallow over most of the picture: at full depth everywhere the
+        // weave lay over the whole painting like a texture overlay, hiding the strokes.
+        s.textureDepth = 0.08f;
+        s.threshold = 0.85f;
+        s.wearDepth = 0.8f;
+        s.textureVariation = 0.85f;
         s.wearSeed = 77;
         s.textureReliefSeed = 11;
-        relief.opacity = 0.7f;
+        relief.opacity = 0.4f;
         relief.maskEdits = MaskEditData();
         // The lit threads add the same light to every colour, however dark the paint
         // under them: at the light's default strength (0.7) the weave's tips came out
@@ -713,7 +786,7 @@ namespace
             }
             if (style.underpainted && juce::String (className) != "CanvasEffectV2")
             {
-                auto underpainting = makeUnderpainting (dynamic_cast<VelmoriaEffect&> (*layer).saturation);
+                auto underpainting = makeUnderpainting (dynamic_cast<VelmoriaEffect&> (*layer).saturation, style.underpaintSoftness);
                 if (underpainting == nullptr)
                 {
                     std::cerr << "velmoria_shipped_stack: OriginalLayer is not built\n";

@@ -78,7 +78,7 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
         f = 0.5f, d = 0.5f;
     else if (brushStyle >= 8 && brushStyle <= 10)
         f = 0.2f, d = 0.65f;
-    const float s = request.scale;
+    const float s = strokeScale (request.scale);   // the relief keeps the size of the strokes it lies under
     const float D = (brushStyle == 9 || brushStyle == 10) ? (mBrushSize * 45.0f + 20.0f) * s * f
                                                           : (mBrushSize * 25.0f + 15.0f) * s * f;
     const float m = sheet.smallestFrameExtent ({ D, D });

@@ -329,6 +329,12 @@ protected:
         the brush reference bounds; it stays as it is when that size is its own or memory runs out.
     */
     static void fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request);
+    /** The scale the strokes and their relief are sized by for a render at the given
+        scale: the render's own up to the brush reference size (the working image);
+        beyond it they grow with the square root of the size, so a painting larger than
+        the working image gets more strokes rather than the same strokes magnified into
+        flat blocks. */
+    static float strokeScale (float renderScale);
 
     /** Fills the mask from the selective mask: the density bands when there are two
         or more, else the outlines (PositivePath 255, holes 0). */

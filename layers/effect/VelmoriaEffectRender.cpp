@@ -295,7 +295,7 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
         }
     }
 
-    const float D = (mBrushSize * 20.0f + 35.0f) * request.scale * depth.size;
+    const float D = (mBrushSize * 20.0f + 35.0f) * strokeScale (request.scale) * depth.size;
     const float m = reliefSheet->smallestFrameExtent ({ D, D });
     const float t = thumbnail ? 0.65f : 1.0f;
     const int cols = safeGridCount ((float) W / m * 1.65f * t * depth.count, W);
@@ -697,6 +697,17 @@ void VelmoriaEffect::freeCachedImages()
     reliefSheet.reset();
     keptFadeAtlas.reset();
     keptFadePicks.clear();
+}
+
+float VelmoriaEffect::strokeScale (float renderScale)
+{
+    // The render scale is the long side over 1024; the working image's long side is the
+    // reference bound's span (a 4000 x 3000 photo in the 1500 bound is 1501 wide).
+    const auto bounds = getBrushReferenceBounds();
+    const float reference = (std::max (bounds.right - bounds.left, bounds.bottom - bounds.top) + 1.0f) * 0.0009765625f;
+    if (! (reference > 0.0f) || ! (renderScale > reference))
+        return renderScale;
+    return reference * std::sqrt (renderScale / reference);
 }
 
 void VelmoriaEffect::fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request)

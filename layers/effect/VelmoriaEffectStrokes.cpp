@@ -62,8 +62,9 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
     // Main pass: a jittered grid over the whole image.
     SxRef<SxImageAlphaByte> mask (buildMask (request));
     const float b = mBrushSize;
-    float S = (brushStyle == 9 || brushStyle == 10) ? (b * 45.0f + 20.0f) * request.scale * sizeFactor
-                                                    : (b * 25.0f + 15.0f) * request.scale * sizeFactor;
+    const float scale = strokeScale (request.scale);
+    float S = (brushStyle == 9 || brushStyle == 10) ? (b * 45.0f + 20.0f) * scale * sizeFactor
+                                                    : (b * 25.0f + 15.0f) * scale * sizeFactor;
     S = mapStrokeSize (S);
     const float m = sheet.smallestFrameExtent ({ S, S });
 
@@ -123,7 +124,7 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
     if (focusMask == nullptr)
         return;
 
-    float D = (detailBrushSize * 15.0f + 8.0f) * request.scale;
+    float D = (detailBrushSize * 15.0f + 8.0f) * scale;
     if (brushStyle >= 3)
         D *= sizeFactor;
     const float m2 = sheet.smallestFrameExtent ({ D, D });

@@ -679,3 +679,53 @@ TEST_F (PaintingRender, ThumbnailAndFullSizeRequests)
         EXPECT_EQ (effect->getStrokeImage() == nullptr, c.highResolution) << c.name;
     }
 }
+
+namespace
+{
+    /** A host whose brush reference is a square of the given span. */
+    class ReferenceHost : public FakeHost
+    {
+    public:
+        explicit ReferenceHost (float span) : span (span) {}
+        PixelRect getBrushReferenceBounds() const override { return { 0.0f, 0.0f, span, span }; }
+        float span;
+    };
+
+    struct StrokeScaleProbe : VelmoriaEffect
+    {
+        using VelmoriaEffect::strokeScale;
+    };
+}
+
+TEST (PaintingStrokeScale, StrokesGrowWithTheWorkingImageAndByTheSquareRootBeyondIt)
+{
+    // The render scale is the long side over 1024; the working image's long side is the
+    // reference span plus one (a 4000 x 3000 photo in the 1500 bound works at 1501).
+    for (const float span : { 1500.0f, 300.0f })
+    {
+        ReferenceHost host (span);
+        setLayerHost (&host);
+        const float working = (span + 1.0f) / 1024.0f;
+        struct Case { float longSide; float expected; };
+        const Case cases[] = {
+            { 64.0f, 64.0f / 1024.0f },                        // a thumbnail-sized photo
+            { span * 0.5f, span * 0.5f / 1024.0f },
+            { span + 1.0f, working },                           // the working image itself
+            { (span + 1.0f) * 4.0f, working * 2.0f },           // four times the side: strokes twice the size
+            { (span + 1.0f) * 9.0f, working * 3.0f },
+        };
+        for (const auto& c : cases)
+            EXPECT_NEAR (StrokeScaleProbe::strokeScale (c.longSide / 1024.0f), c.expected, 1.0e-5f)
+                << "reference " << span << ", long side " << c.longSide;
+        // Larger renders never get smaller strokes, and the law meets the working size without a step.
+        float before = 0.0f;
+        for (float side = 16.0f; side < 20000.0f; side *= 1.25f)
+        {
+            const float s = StrokeScaleProbe::strokeScale (side / 1024.0f);
+            EXPECT_GE (s, before) << side;
+            before = s;
+        }
+        EXPECT_NEAR (StrokeScaleProbe::strokeScale (working * 1.0001f), working, 1.0e-3f);
+    }
+    setLayerHost (nullptr);
+}

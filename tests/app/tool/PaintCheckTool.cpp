@@ -14,10 +14,12 @@
 //   velmoria_paint_check looks <folder>
 //       makes the two photos of the look checks, about a megapixel each: a dark scene
 //       and a colourful one with bright parts
-//   velmoria_paint_check measure <photo> <painting> <max specks %> <max colour difference> [<max holes %>]
+//   velmoria_paint_check measure <photo> <painting> <max specks %> <max colour difference> [<max holes %> [<min change>]]
 //       passes when the painting's specks share, its mean colour difference and its
 //       share of dark holes over bright parts (see PaintMeasures.h) stay within the
-//       limits; prints the figures
+//       limits, and its mean difference from the photo at full scale (0..255 a channel)
+//       is at least the least change (a painting, not the photo passed through); prints
+//       the figures
 //   velmoria_paint_check unsigned <stack file>...
 //       passes when none of the painting stacks (default-layer-settings files) holds
 //       a signature layer
@@ -226,7 +228,7 @@ namespace
     }
 
     int measure (const juce::File& photoFile, const juce::File& paintingFile, double maxSpecks, double maxColour,
-                 double maxHoles)
+                 double maxHoles, double minChange)
     {
         auto photo = load (photoFile);
         auto painting = load (paintingFile);
@@ -248,7 +250,11 @@ namespace
         std::cout << (holesOk ? "ok   " : "FAIL ") << "dark holes " << juce::String (holes.share * 100.0, 4) << " % of "
                   << holes.brightPixels << " bright pixels at 1/" << paintmeasures::kHoleReduction << " size (limit "
                   << maxHoles << " %)\n";
-        return specksOk && colourOk && holesOk ? 0 : 1;
+        const double change = blockDifference (*photo, *painting, 1);
+        const bool changeOk = change >= minChange;
+        std::cout << (changeOk ? "ok   " : "FAIL ") << "mean difference from the photo at full scale " << juce::String (change, 2)
+                  << " (at least " << minChange << ")\n";
+        return specksOk && colourOk && holesOk && changeOk ? 0 : 1;
     }
 
     /** Whether any stack holds a signature layer; prints a line per failing stack, or one for all. */
@@ -346,11 +352,12 @@ int main (int argc, char** argv)
             std::cerr << "could not make the photos (is mate-backgrounds installed?)\n";
         return ok ? 0 : 1;
     }
-    if (command == "measure" && (argc == 6 || argc == 7))
+    if (command == "measure" && argc >= 6 && argc <= 8)
         return measure (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]),
                         juce::String (argv[4]).getDoubleValue(), juce::String (argv[5]).getDoubleValue(),
-                        argc == 7 ? juce::String (argv[6]).getDoubleValue() : 100.0);
+                        argc >= 7 ? juce::String (argv[6]).getDoubleValue() : 100.0,
+                        argc == 8 ? juce::String (argv[7]).getDoubleValue() : 0.0);
     if (command == "resize" && argc == 6)
     {
         // A photo of the given size (JPEG), for the benchmarks.
@@ -387,6 +394,6 @@ int main (int argc, char** argv)
     if (command == "signed" && argc == 4)
         return checkSigned (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                             juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %>] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting> | unsigned <stack file>... | signed <painting> <signed painting>\n";
+    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %> [<min change>]] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting> | unsigned <stack file>... | signed <painting> <signed painting>\n";
     return 2;
 }
