@@ -71,7 +71,12 @@ TEST_F (ResetButtonsTest, EachResetButtonPutsItsThingBackToTheDefault)
               const auto& lights = fresh.getShading()->lights;
               return State { (float) lights.size(), lights.front()->azimuth, lights.front()->elevation, lights.front()->shadowHeight };
           } },
-        { "painted edge", [] { return std::unique_ptr<Layer> (std::make_unique<CanvasEffectV2>()); }, "placementTool", "resetImageToolButton",
+        { "painted edge", []
+          {
+              auto edge = std::make_unique<CanvasEffectV2>();
+              edge->settings.edgeStyle = 1;   // the placement tool works only on a painted edge
+              return std::unique_ptr<Layer> (std::move (edge));
+          }, "placementTool", "resetImageToolButton",
           [] (Layer& l)
           {
               auto& p = dynamic_cast<CanvasEffectV2&> (l).settings.edgePlacement;
@@ -114,6 +119,7 @@ TEST_F (ResetButtonsTest, EachResetButtonPutsItsThingBackToTheDefault)
         const auto* working = doc.component->getWorkingImage();
         const State expected = c.defaults (*layer, (float) working->width, (float) working->height);
         ASSERT_NE (c.state (*layer), expected) << "the case must move the thing away first";
+        ASSERT_TRUE (button->isEnabled());
         button->triggerClick();
         pumpFor (30);
         const State got = c.state (*layer);
