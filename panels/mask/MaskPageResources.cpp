@@ -88,8 +88,9 @@ SxImageRgbaBytes* loadMaskPageImage (const juce::String& name)
 
 SxImageAlphaByte* loadMaskPageAlphaImage (const juce::String& name)
 {
-    const auto colour = sxAdopt (loadMaskPageImage (name));
-    return colour != nullptr ? SxImageAlphaByte::createFromRgbaImage (*colour) : nullptr;
+    const void* data = nullptr;
+    int size = 0;
+    return lookupMaskPageResource (name, data, size) ? decodeAlphaImage (data, size, nullptr) : nullptr;
 }
 
 SxImageRgbaBytes* getCachedMaskPageImage (const juce::String& name)

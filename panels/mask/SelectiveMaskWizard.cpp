@@ -1,6 +1,7 @@
 #include "panels/mask/SelectiveMaskWizard.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "core/raster/PackedArgb.h"
 #include "layers/LayerToolFactory.h"
 #include "layers/mask/SelectiveMaskWizardOpener.h"
 #include "panels/mask/SelectiveMaskRenderThread.h"
@@ -238,7 +239,11 @@ void SelectiveMaskWizard::refreshStrokeArea (const PixelRect& area)
     juce::Image::BitmapData out (shownStrokes, x0, y0, x1 - x0 + 1, y1 - y0 + 1, juce::Image::BitmapData::writeOnly);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            out.setPixelColour (x - x0, y - y0, juce::Colour ((juce::uint32) overlay->getPixel (x, y)));
+        {
+            const std::uint32_t w = overlay->getPixel (x, y);
+            out.setPixelColour (x - x0, y - y0, juce::Colour (PackedArgb::getRed (w), PackedArgb::getGreen (w),
+                                                              PackedArgb::getBlue (w), PackedArgb::getAlpha (w)));
+        }
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "../tools/CanvasDocument.h"
 
 #include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
 #include "effects/allaprima/ImpressionEffect.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
@@ -260,7 +261,7 @@ TEST_F (SelectiveMaskWizardTest, GeneratedMasksThatFindNothingLeaveTheMaskAsItWa
         {
             auto flat = sxAdopt (SxImageRgbaBytes::createBlank (c.width, c.height));
             for (size_t i = 0; i < flat->getPixelCount(); ++i)
-                flat->pixels[i] = 0xff507090u;
+                flat->pixels[i] = PackedArgb::fromArgb (255, 0x50, 0x70, 0x90);
             doc.component->setPhoto (std::move (flat));
             pumpFor (30);
         }
