@@ -10,6 +10,47 @@ namespace
 {
     const juce::StringArray reportedButtons { "resetButton", "infoButton", "invertButton", "randomizeButton",
                                               "autoSelectButton" };
+
+    /** A 48 x 48 button picture for a name the picture table lacks: the control's
+        sign in white (normal) or in the accent colour (down). */
+    juce::Image drawnButtonPicture (const juce::String& id, bool down)
+    {
+        juce::Image image (juce::Image::ARGB, 48, 48, true);
+        juce::Graphics g (image);
+        const juce::Colour colour = down ? juce::Colour (0xff51c4d4) : juce::Colour (0xfffafafa);
+        g.setColour (colour);
+        const juce::Rectangle<float> box (6.0f, 6.0f, 36.0f, 36.0f);
+        if (id == "infoButton")
+        {
+            g.drawEllipse (box, 3.0f);
+            g.fillRect (22.0f, 20.0f, 4.0f, 14.0f);
+            g.fillEllipse (21.5f, 12.0f, 5.0f, 5.0f);
+        }
+        else if (id == "invertButton")
+        {
+            g.drawEllipse (box, 3.0f);
+            juce::Path half;
+            half.addPieSegment (box, 0.0f, juce::MathConstants<float>::pi, 0.0f);
+            g.fillPath (half);
+        }
+        else if (id == "randomizeButton")
+        {
+            g.drawRoundedRectangle (box, 6.0f, 3.0f);
+            for (auto p : { juce::Point<float> (16.0f, 16.0f), { 24.0f, 24.0f }, { 32.0f, 32.0f } })
+                g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (p));
+        }
+        else
+        {
+            const float dashes[] { 5.0f, 4.0f };
+            juce::Path frame, dashed;
+            frame.addRectangle (box);
+            juce::PathStrokeType (2.5f).createDashedStroke (dashed, frame, dashes, 2);
+            g.fillPath (dashed);
+            g.fillEllipse (19.0f, 13.0f, 10.0f, 10.0f);
+            g.fillRoundedRectangle (14.0f, 25.0f, 20.0f, 11.0f, 4.0f);
+        }
+        return image;
+    }
 }
 
 SelectiveMaskWizardUI::SelectiveMaskWizardUI() : SxUIComponent (juce::String())
@@ -79,7 +120,12 @@ SxImageButton* SelectiveMaskWizardUI::addButton (const juce::String& id, const j
 {
     auto* button = new SxImageButton (id);
     button->setComponentID (id);
-    const juce::Image up = getWidgetImage (normal), pressed = getWidgetImage (down);
+    juce::Image up = getWidgetImage (normal), pressed = getWidgetImage (down);
+    if (! up.isValid() || ! pressed.isValid())
+    {
+        up = drawnButtonPicture (id, false);
+        pressed = drawnButtonPicture (id, true);
+    }
     button->setImages (false, true, false, up, 1.0f, {}, up, 1.0f, {}, pressed, 1.0f, {}, 0.0f);
     button->setTooltip (tooltip);
     button->addListener (this);

@@ -17,11 +17,44 @@ namespace
         return host != nullptr ? host->getUserSettings() : nullptr;
     }
 
+    /** An arrow picture for a name the picture table lacks. */
+    juce::Image drawnArrow (bool right, bool down)
+    {
+        juce::Image image (juce::Image::ARGB, 41, 30, true);
+        juce::Graphics g (image);
+        g.setColour (down ? juce::Colour (0xff51c4d4) : juce::Colour (0xfffafafa));
+        juce::Path arrow;
+        if (right)
+            arrow.addTriangle (14.0f, 6.0f, 28.0f, 15.0f, 14.0f, 24.0f);
+        else
+            arrow.addTriangle (27.0f, 6.0f, 13.0f, 15.0f, 27.0f, 24.0f);
+        g.fillPath (arrow);
+        return image;
+    }
+
+    /** A page dot, lit or dim, for a name the picture table lacks. */
+    juce::Image dotPicture (bool lit)
+    {
+        juce::Image image = getWidgetImage (lit ? "BlueButton" : "BlueButtonDisabled");
+        if (image.isValid())
+            return image;
+        image = juce::Image (juce::Image::ARGB, 9, 9, true);
+        juce::Graphics g (image);
+        g.setColour (lit ? juce::Colour (0xff51c4d4) : juce::Colour (0xff6a6a6a));
+        g.fillEllipse (0.5f, 0.5f, 8.0f, 8.0f);
+        return image;
+    }
+
     SxImageButton* arrowButton (const juce::String& name, const juce::String& image)
     {
         auto* button = new SxImageButton (name);
         button->setComponentID (name);
-        const juce::Image normal = getWidgetImage (image), down = getWidgetImage (image + "_down");
+        juce::Image normal = getWidgetImage (image), down = getWidgetImage (image + "_down");
+        if (! normal.isValid() || ! down.isValid())
+        {
+            normal = drawnArrow (name == "rightButton", false);
+            down = drawnArrow (name == "rightButton", true);
+        }
         button->setImages (true, true, true, normal, 1.0f, {}, down, 0.8f, {}, down, 1.0f, {}, 0.0f);
         return button;
     }
@@ -76,7 +109,7 @@ SxInfoWizardController::SxInfoWizardController (const juce::Array<juce::Image>& 
         for (int i = 0; i < count; ++i)
         {
             auto* dot = new SxImageComponent (juce::String::formatted ("PageButton%d", i));
-            dot->setImage (getWidgetImage (i == 0 ? "BlueButton" : "BlueButtonDisabled"));
+            dot->setImage (dotPicture (i == 0));
             dot->setInterceptsMouseClicks (false, false);
             dotHolder->addAndMakeVisible (dot);
             setRelativeBounds (*dot, juce::String::formatted ("%d, (parent.height / 2) - (9/2) - 2, left + 9, top + 9", 19 * i));
@@ -142,7 +175,7 @@ void SxInfoWizardController::updateShape()
 void SxInfoWizardController::updatePageDots()
 {
     for (size_t i = 0; i < pageDots.size(); ++i)
-        pageDots[i]->setImage (getWidgetImage ((int) i == currentPage ? "BlueButton" : "BlueButtonDisabled"));
+        pageDots[i]->setImage (dotPicture ((int) i == currentPage));
 }
 
 void SxInfoWizardController::showPage (int page)

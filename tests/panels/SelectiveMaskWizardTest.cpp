@@ -207,6 +207,17 @@ TEST_F (SelectiveMaskWizardTest, KeepAndRemoveStrokesShapeTheMaskAndApplyStoresI
     EXPECT_EQ (wizard->getWorkingMask().strokes[1].strokeStyle, 1);
     EXPECT_LT (insideCount (wizard->getMaskImage()), kept) << "a remove stroke takes from the mask";
 
+    // For a person to look at: the wizard's column and the tinted mask with both strokes.
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                .getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+        folder.createDirectory();
+        const auto file = folder.getChildFile ("selective_mask_wizard.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (doc.component->createComponentSnapshot (doc.component->getLocalBounds()), out);
+    }
+
     const auto curves = wizard->getWorkingMask().curves.size();
     finish (*wizard, true);
     EXPECT_EQ (effect->getSelectiveMask().mask.strokes.size(), 2u);
