@@ -1,5 +1,7 @@
 #include "content/ContentCatalogue.h"
 
+#include "content/TipPageDrawing.h"
+
 namespace
 {
     StrokeLook look (StrokeShape shape, float bristles, float streaks, float dry, float bend,
@@ -262,6 +264,12 @@ namespace
         for (int n = 0; n < 8; ++n)
             list.push_back (colour ("Thumbnail_ScrapbookPapers", "sketch" + two (n), 128, 96, K::colourPicture, 1100 + (std::uint32_t) n,
                                     [n] (int w, int h, std::uint32_t seed) { return T::resampled (T::scrapbookPaper (512, 384, n, seed), w, h); }));
+
+        // The selective-mask wizard's tip pages.
+        for (int n = 1; n <= 3; ++n)
+            list.push_back (colour ("SelectiveMaskTips", "SelectiveMask_WizardPage_" + two (n), 1360, 954, K::colourPicture,
+                                    1200 + (std::uint32_t) n,
+                                    [n] (int w, int h, std::uint32_t seed) { return TipPageDrawing::maskTipPage (w, h, n, seed); }));
         return list;
     }
 }

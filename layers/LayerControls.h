@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace juce { class Component; }
+class BrushPreviewProvider;
 class ColorHistoryAddon;
 class Layer;
 class SxImageAlphaByte;
@@ -87,6 +88,9 @@ struct LayerControlSpec
     ColorHistoryAddon* colourHistory = nullptr; ///< colour history: the remembered colours shown (not owned)
     bool layerResets = false;                   ///< colour history: the reset button reports to the layer as
                                                 ///< "resetToolButton" instead of emptying the history
+    BrushPreviewProvider* brushPreview = nullptr;  ///< brush-size slider: draws its preview (not owned; none: a plain circle)
+    bool previewStrokeSample = false;           ///< brush-size slider: handed to the preview
+    bool previewFineScale = false;              ///< brush-size slider: handed to the preview
     juce::StringArray itemImages;               ///< segment bar: a picture name per segment (empty: none)
     std::vector<float> itemImageCentres;        ///< segment bar: each picture's centre as a fraction of the width
 

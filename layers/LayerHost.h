@@ -26,6 +26,9 @@ public:
     /** The most effect layers a document may hold above the base; -1 = no limit. */
     virtual int getMaxLayerCount()                   { return kDefaultMaxLayerCount; }
 
+    /** The canvas view's zoom (view pixels per image pixel); 1 by default. */
+    virtual float getCanvasZoom() const              { return 1.0f; }
+
     /** The reference canvas that brush sizes are scaled to (inclusive bounds). */
     virtual PixelRect getBrushReferenceBounds() const { return kDefaultBrushReferenceBounds; }
 

@@ -2,6 +2,8 @@
 
 #include "layers/LayerTool.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <memory>
 
 class Layer;
@@ -49,6 +51,11 @@ struct LayerToolSpec
     SxPlacementToolCallback* placementCallback = nullptr;
     bool emptyClickClearsSelection = true;               ///< a press on empty canvas toggles the selection
     bool liveReports = false;                            ///< centre-resize: a report after every drag step and nudge
+
+    /** Light and placement tools: a reset button on the tool's own panel reports its
+        clicks here ("resetLightButton" for a light tool, "resetImageToolButton" for
+        a placement tool); none when null. Not owned. */
+    juce::Button::Listener* resetButtonListener = nullptr;
 };
 
 /** Makes the canvas tools. The layers and the program ask the one installed

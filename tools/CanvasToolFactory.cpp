@@ -5,6 +5,8 @@
 #include "tools/SxPanTool.h"
 #include "tools/brush/SxBrushLineTool.h"
 #include "tools/placement/SxCenterResizePlacementTool.h"
+#include "widgets/base/WidgetImages.h"
+#include "widgets/buttons/SxImageComponent.h"
 
 namespace
 {
@@ -49,6 +51,25 @@ namespace
         }
         return image;
     }
+}
+
+void CanvasToolFactory::addResetButton (SxTool& tool, const LayerToolSpec& spec)
+{
+    auto* panel = tool.getOptionsPanel();
+    const bool light = spec.kind == LayerToolKind::light;
+    if (panel == nullptr || ! (light || spec.kind == LayerToolKind::placement || spec.kind == LayerToolKind::centreResizePlacement))
+        return;
+    const juce::String id = light ? "resetLightButton" : "resetImageToolButton";
+    auto* button = new SxImageButton (id);
+    button->setComponentID (id);
+    const juce::Image normal = getWidgetImage (light ? "tool_reset" : "icon_Mtab_reset");
+    const juce::Image down = getWidgetImage (light ? "tool_reset-hover" : "icon_Mtab_reset_active");
+    button->setImages (false, true, false, normal, 1.0f, {}, normal, 1.0f, {}, down, 1.0f, {}, 0.0f);
+    if (light)
+        button->setTooltip ("Resets the light source to the default settings");
+    button->addListener (spec.resetButtonListener);
+    panel->addAndMakeVisible (button);   // the panel deletes its children with the tool
+    setRelativeBounds (*button, "0, 3, left + 24, top + 24");
 }
 
 std::unique_ptr<LayerTool> CanvasToolFactory::createTool (const LayerToolSpec& spec)
@@ -117,6 +138,8 @@ std::unique_ptr<LayerTool> CanvasToolFactory::createTool (const LayerToolSpec& s
     if (tool->getWidth() == 0)
         tool->setSize (50, 27);
     tool->setTooltip (spec.tooltip);
+    if (spec.resetButtonListener != nullptr)
+        addResetButton (*tool, spec);
     return tool;
 }
 

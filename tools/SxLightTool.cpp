@@ -8,6 +8,7 @@
 #include "widgets/base/SxComponent.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/base/WidgetImages.h"
+#include "widgets/buttons/SxImageComponent.h"
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/sliders/SxColorChipSelectionSlider.h"
 #include "widgets/sliders/SxLabelSlider.h"
@@ -499,6 +500,26 @@ void SxLightTool::refreshControls()
     for (auto* c : controls)
         if (auto* bound = dynamic_cast<SxUpdateComponent*> (c))
             bound->update();
+}
+
+void SxLightTool::addResetButton (juce::Component& container)
+{
+    auto* button = new SxImageButton ("resetLightButton");
+    button->setComponentID ("resetLightButton");
+    const juce::Image normal = getWidgetImage ("tool_reset"), down = getWidgetImage ("tool_reset-hover");
+    button->setImages (false, true, false, normal, 0.9f, {}, normal, 1.0f, {}, down, 1.0f, {}, 0.0f);
+    button->setTooltip ("Add an image from your computer.");
+    button->addListener (this);
+    container.addAndMakeVisible (button);
+    setRelativeBounds (*button, "0, 3, left + 38, top + 21");
+}
+
+void SxLightTool::buttonClicked (juce::Button* button)
+{
+    if (button != nullptr && button != this && button->getComponentID() == "resetLightButton")
+        controlChanged (button);
+    else
+        SxTool::buttonClicked (button);
 }
 
 void SxLightTool::controlChanged (juce::Component* control)

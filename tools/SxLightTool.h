@@ -28,6 +28,9 @@ public:
     /** Closes the call-out and deletes the light controls first. */
     ~SxLightTool() override;
 
+    /** Adds a "resetLightButton" to the container that resets the lights through
+        this tool (the container deletes it). */
+    virtual void addResetButton (juce::Component& container);
     /** The first selected light, or null. */
     virtual SxLight* selectedLight() const;
     /** A copy of the selected light, nudged, appended and selected. */
@@ -61,6 +64,8 @@ public:
         controls; "resetLightButton" resets the lights; every change, the reset too,
         ends with lightChanged for the selected light. */
     void controlChanged (juce::Component* control) override;
+    /** "resetLightButton" goes to controlChanged; the tool's own button (de)selects it. */
+    void buttonClicked (juce::Button* button) override;
     /** A light slider moved: lightChanged for the selected light. */
     void sliderValueChanged (juce::Slider* slider) override;
 

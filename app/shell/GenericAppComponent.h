@@ -260,6 +260,8 @@ public:
     virtual int getMaximumImageSize() const;
     /** The rectangle the working image is fitted into (right and bottom are spans). */
     virtual PixelRect getBrushReferenceBounds() const         { return { 0.0f, 0.0f, 1300.0f, 1300.0f }; }
+    /** The canvas view's zoom; 1 without a view. */
+    float getCanvasZoom() const override                      { return document != nullptr ? document->getScale() : 1.0f; }
     /** Whether the working image is made by area averaging (else bilinear). */
     virtual bool usesAreaAverageScaling() const               { return false; }
 

@@ -22,6 +22,7 @@ juce::Component* AbrasionEffect::createToolStrip()
     light.tooltip = "Drag the light to set the relief light and shadow direction. Only applies to the Texture Relief style.";
     light.lightCallback = this;
     light.shading = shading.get();
+    light.resetButtonListener = this;
     if (auto tool = createLayerTool (light))
     {
         lightTool = tool.get();

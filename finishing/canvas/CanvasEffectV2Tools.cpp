@@ -16,6 +16,7 @@ juce::Component* CanvasEffectV2::createToolStrip()
     spec.tooltip = "Use this to move around your painted edge.";
     spec.placementCallback = this;
     spec.emptyClickClearsSelection = true;
+    spec.resetButtonListener = this;
     if (auto tool = createLayerTool (spec))
     {
         setPlacementTool (tool.get());

@@ -16,6 +16,7 @@ juce::Component* VelmoriaSignatureLayer::createToolStrip()
     spec.placementCallback = this;
     spec.emptyClickClearsSelection = true;
     spec.liveReports = true;
+    spec.resetButtonListener = this;
     if (auto tool = createLayerTool (spec))
     {
         setPlacementTool (tool.get());

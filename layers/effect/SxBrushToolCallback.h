@@ -36,6 +36,9 @@ public:
 class SxBrushLineToolCallback : public SxBrushToolCallback
 {
 public:
+    /** The distance between two dabs of a line stroke: a fifth of the width. */
+    float dabSpacing (float brushWidth) override   { return brushWidth / 5.0f; }
+
     /** Paints one step at point (previous is the step before) with the tool's brush;
         shouldErase is the tool's erase flag. */
     virtual void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,

@@ -1,5 +1,7 @@
 #include "layers/effect/VelmoriaEffect.h"
 
+#include "layers/LayerHost.h"
+
 #include "layers/effect/StrokeSampling.h"
 
 #include "core/raster/JuceImageBridge.h"
@@ -116,7 +118,8 @@ bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height
         return true;
     }
 
-    float t = 1.0f; // the canvas view's zoom comes with the tool strip
+    const LayerHost* host = getLayerHost();
+    const float t = host != nullptr ? host->getCanvasZoom() : 1.0f;   // the dab as the canvas shows it
     float dw = t * w * getDabSizeFactor(), dh = t * h * getDabSizeFactor();
     const float largest = std::max (dw, dh);
     if (largest > (float) width * 0.95f)

@@ -26,6 +26,15 @@ namespace
         return spec;
     }
 
+    /** The slider shows the effect's own brush while it moves. */
+    LayerControlSpec previewedBy (BrushPreviewProvider& effect, bool strokeSample, LayerControlSpec spec)
+    {
+        spec.brushPreview = &effect;
+        spec.previewStrokeSample = strokeSample;
+        spec.previewFineScale = false;
+        return spec;
+    }
+
     LayerControlSpec resetButton (const juce::String& id, const juce::String& text, const juce::String& tooltip)
     {
         return LayerControlSpec::button (id, text, tooltip, resetColours[0], resetColours[1], resetColours[2], resetColours[3]);
@@ -169,7 +178,8 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
                                      "Changes the opacity of the brush", 0.0, 1.0, 0.01);
         opacity.kind = LayerControlKind::plainSlider;
         controls = { Spec::caption ("brushSize", "Brush Size:").at ("0, 4, left + 190, top + 23"),
-                     brushSizeSlider ("manualBrushSizeSlider", {}, shared.manualBrushSize, 250.0).at ("65, 6, left + 150, top + 21"),
+                     previewedBy (*this, true, brushSizeSlider ("manualBrushSizeSlider", {}, shared.manualBrushSize, 250.0))
+                         .at ("65, 6, left + 150, top + 21"),
                      Spec::caption ("brushOpacityLabel" + n, "Opacity:").at ("220, 3, left + 50, top + 23"),
                      opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, left + 150, top + 21"),
                      resetButton ("clearButton" + n, "Clear", "Clears entire image")
@@ -180,13 +190,14 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     const juce::String label = on ? "brushAreaLabel" : "brushOffAreaLabel";
     const juce::String size = "manualBrushSizeSlider" + paint;
     controls.push_back (Spec::caption (label, "Brush Dabs:").at ("5, 4, left + 70, top + 24"));
-    controls.push_back (brushSizeSlider (size, {}, shared.manualBrushSize, on ? 175.0 : 250.0)
-                            .at (label + ".right + 5, 6, left + 110, top + 21"));
+    auto manual = brushSizeSlider (size, {}, shared.manualBrushSize, on ? 175.0 : 250.0);
+    controls.push_back ((on ? previewedBy (*this, true, manual) : manual).at (label + ".right + 5, 6, left + 110, top + 21"));
     juce::String resetAnchor = size;
     if (on)
     {
-        controls.push_back (brushSizeSlider ("multiBrushSizeSliderPaintOn", "Brush Size:", shared.multiBrushSize,
-                                             getMaxStrokeSize(), getMinStrokeSize())
+        controls.push_back (previewedBy (*this, false, brushSizeSlider ("multiBrushSizeSliderPaintOn", "Brush Size:",
+                                                                        shared.multiBrushSize, getMaxStrokeSize(),
+                                                                        getMinStrokeSize()))
                                 .at (size + ".right + 5, -1, left + 160, top + 50"));
         resetAnchor = "multiBrushSizeSliderPaintOn";
     }

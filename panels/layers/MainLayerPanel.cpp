@@ -10,6 +10,7 @@
 #include "layers/LayerToolFactory.h"
 #include "panels/source/SelectSourceWizard.h"
 #include "panels/crop/CropController.h"
+#include "panels/mask/SelectiveMaskWizard.h"
 #include "panels/layers/PanelRowFactory.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
@@ -29,6 +30,8 @@ void MainLayerPanel::install()
         spec.placementCallback = &callback;
         return createLayerTool (spec);
     });
+    // Every layer's "Selective Mask" button opens the selective-mask wizard.
+    SelectiveMaskWizard::installOpener();
     LayerPanelSlot::setFactory ([] (GenericAppComponent& component) -> std::unique_ptr<LayerPanelSlot>
                                 { return std::make_unique<MainLayerPanel> (component); });
 }

@@ -92,6 +92,54 @@ void SelectiveMaskBuilder::ensurePaintImage()
         paintImage = sxAdopt (SxImageAlphaByte::createBlank (photo->width, photo->height));
 }
 
+void SelectiveMaskBuilder::ensureStrokeOverlay()
+{
+    if (strokeOverlay == nullptr || strokeOverlay->width != paintImage->width || strokeOverlay->height != paintImage->height)
+        strokeOverlay = sxAdopt (SxImageRgbaBytes::createBlank (paintImage->width, paintImage->height));
+}
+
+void SelectiveMaskBuilder::ensureBrushes (float diameter)
+{
+    if (softBrush == nullptr || softBrush->getSize() != diameter)
+        softBrush = std::make_unique<SxBrush> (diameter, 0.65f, 1.0f);
+    if (hardBrush == nullptr || hardBrush->getSize() != diameter)
+        hardBrush = std::make_unique<SxBrush> (diameter, 0.05f, 1.0f);
+}
+
+PixelRect SelectiveMaskBuilder::paintStrokeDab (const StrokePoint& point, float diameter, bool shouldErase)
+{
+    if (photo == nullptr || photo->width <= 0 || photo->height <= 0)
+        return {};
+    ensurePaintImage();
+    ensureStrokeOverlay();
+    ensureBrushes (diameter);
+    stampBrushValue (*paintImage, point, shouldErase ? 128 : 255, *hardBrush);
+    paintBrushDabRgba (*strokeOverlay, nullptr, point, shouldErase ? kRemoveColour : kKeepColour, *softBrush, 1.0f);
+
+    const float half = diameter * 0.5f;
+    PixelRect area { point.x - half, point.y - half, point.x + half, point.y + half };
+    area.clipTo (PixelRect::ofSize (photo->width, photo->height));
+    return area;
+}
+
+void SelectiveMaskBuilder::clearMask()
+{
+    workingMask.strokes.clear();
+    workingMask.curves.clear();
+    resetSelectMaskRecipe (recipe);
+    replayPending = randomizePending = autoSelectPending = false;
+    invalidateGrabCut();
+    if (strokeOverlay != nullptr)
+    {
+        clearImage (*strokeOverlay);
+        strokeOverlayImage = toJuceImage (*strokeOverlay);
+    }
+    if (maskImage != nullptr)
+        maskImage->clear();
+    if (photo != nullptr && tintedPreview != nullptr && maskImage != nullptr)
+        updatePreview();
+}
+
 void SelectiveMaskBuilder::traceMaskIntoCurves (const SxImageAlphaByte& image)
 {
     workingMask.curves.clear();
@@ -244,8 +292,7 @@ void SelectiveMaskBuilder::replayStoredStrokes()
         return;
 
     ensurePaintImage();
-    if (strokeOverlay == nullptr || strokeOverlay->width != paintImage->width || strokeOverlay->height != paintImage->height)
-        strokeOverlay = sxAdopt (SxImageRgbaBytes::createBlank (paintImage->width, paintImage->height));
+    ensureStrokeOverlay();
 
     if (workingMask.strokes.empty())
         fillMaskCurves (workingMask.curves, *paintImage);
@@ -269,11 +316,7 @@ void SelectiveMaskBuilder::replayStoredStrokes()
         }
         else
         {
-            const float diameter = stroke.diameter();
-            if (softBrush == nullptr || softBrush->getSize() != diameter)
-                softBrush = std::make_unique<SxBrush> (diameter, 0.65f, 1.0f);
-            if (hardBrush == nullptr || hardBrush->getSize() != diameter)
-                hardBrush = std::make_unique<SxBrush> (diameter, 0.05f, 1.0f);
+            ensureBrushes (stroke.diameter());
             const bool keep = stroke.strokeStyle == 0;
             if (keep)
                 refineWithGrabCut = true;

@@ -54,6 +54,8 @@ public:
     /** Runs the subject model at the next rebuild (drops the GrabCut state and the
         paint image first). */
     void requestAutoSelect() noexcept;
+    /** Refines the mask with GrabCut at the next rebuild (after a new stroke). */
+    void requestRefinement() noexcept { refineWithGrabCut = true; }
     /** Stops refining with GrabCut, drops its models and clears the paint image
         (what Invert and Reset do before their rebuild). */
     void invalidateGrabCut() noexcept;
@@ -64,6 +66,21 @@ public:
 
     /** Repaints the stored strokes into the paint image and the stroke overlay. */
     void replayStoredStrokes();
+
+    /** One dab of a stroke being painted: the hard brush of that diameter marks the
+        paint image (255 keep, 128 remove) where its dab exceeds 24, and the soft
+        brush paints the stroke overlay green or red. Gives the touched square, clipped
+        to the photo (empty without a photo). The overlay's framework image is not
+        refreshed: the caller shows the stroke overlay itself. */
+    PixelRect paintStrokeDab (const StrokePoint& point, float diameter, bool shouldErase);
+
+    /** Drops the strokes, the curves, the pending requests, the GrabCut state, the
+        paint image, the stroke overlay and the mask; the recipe goes back to its
+        defaults and the preview shows the photo untinted. */
+    void clearMask();
+
+    /** The stroke overlay's pixels (null until needed). */
+    const SxImageRgbaBytes* getStrokeOverlay() const noexcept { return strokeOverlay.get(); }
 
     /** The mask of the photo's size (0 outside, 255 inside), or null before a rebuild. */
     const SxImageAlphaByte* getMaskImage() const noexcept { return maskImage.get(); }
@@ -90,6 +107,8 @@ private:
     void traceMaskIntoCurves (const SxImageAlphaByte& image);
     void updatePreview();
     void ensurePaintImage();
+    void ensureStrokeOverlay();
+    void ensureBrushes (float diameter);
 
     RecipeRandom random;
     SxRef<SxImageRgbaBytes> photo;

@@ -95,6 +95,9 @@ juce::Component* SxToolOptionRow::buildControl (const LayerControlSpec& spec, La
             SxBrushSizeSlider* s = spec.label.isNotEmpty()
                                        ? new SxBrushSizeLabelSlider (spec.id, spec.label, true)
                                        : new SxBrushSizeSlider (spec.id);
+            s->brushPreviewProvider = spec.brushPreview;
+            s->previewStrokeSample = spec.previewStrokeSample;
+            s->previewFineScale = spec.previewFineScale;
             bindSlider (*s, spec, owner);
             s->setSize (110, spec.height > 0 ? spec.height : 21);
             return s;
