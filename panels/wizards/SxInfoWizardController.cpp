@@ -1,5 +1,9 @@
 #include "panels/wizards/SxInfoWizardController.h"
 
+#include "app/online/OnlineRequest.h"
+#include "app/online/OnlineServiceSettings.h"
+#include "app/online/SxEmailSignupDialog.h"
+
 #include "app/shell/GenericAppComponent.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/base/WidgetImages.h"
@@ -58,12 +62,6 @@ namespace
         button->setImages (true, true, true, normal, 1.0f, {}, down, 0.8f, {}, down, 1.0f, {}, 0.0f);
         return button;
     }
-}
-
-juce::String getNewsletterSignupEndpoint()
-{
-    auto* settings = userSettings();
-    return settings != nullptr ? settings->getValue (kNewsletterSignupEndpointKey) : juce::String();
 }
 
 //==============================================================================
@@ -295,10 +293,10 @@ SxInfoWizardControllerEmailThread::~SxInfoWizardControllerEmailThread()
 
 void SxInfoWizardControllerEmailThread::sendNow()
 {
-    const juce::String endpoint = getNewsletterSignupEndpoint();
-    if (endpoint.isEmpty())
-        return;
-    const juce::URL url = juce::URL (endpoint).withParameter ("email", email).withParameter ("message", message);
-    if (auto stream = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)))
-        stream->readEntireStreamAsString();
+    // The same request, address, time-out and answer limit as the newsletter
+    // sign-up dialog's.
+    const auto settings = OnlineServiceSettings::read (userSettings());
+    const juce::String url = newsletterSignupUrl (settings.newsletterSignupAddress, email, message);
+    if (url.isNotEmpty())
+        OnlineRequest::get (url, { settings.timeoutMs, settings.answerLimitBytes });
 }

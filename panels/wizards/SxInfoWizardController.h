@@ -97,8 +97,3 @@ public:
     juce::String email, message;
 };
 
-/** The user setting that holds the newsletter sign-up endpoint's address. */
-inline constexpr const char* kNewsletterSignupEndpointKey = "NewsletterSignupEndpoint";
-
-/** The newsletter sign-up endpoint from the user settings (empty when unset). */
-juce::String getNewsletterSignupEndpoint();

@@ -5,6 +5,7 @@
 #include "../tools/CanvasDocument.h"
 
 #include "panels/wizards/SxInfoWizardController.h"
+#include "app/online/OnlineServiceSettings.h"
 #include "widgets/buttons/SxImageComponent.h"
 
 #include "tests/support/SuiteGui.h"
@@ -153,7 +154,7 @@ TEST_F (InfoWizardControllerTest, SignUpReachesTheConfiguredEndpointWithTheAddre
     OneRequestServer server;
     ASSERT_NE (server.port, 0);
     auto* settings = doc.component->getUserSettings();
-    settings->setValue (kNewsletterSignupEndpointKey, "http://127.0.0.1:" + juce::String (server.port) + "/signup");
+    settings->setValue (OnlineServiceSettings::kNewsletterSignupAddress, "http://127.0.0.1:" + juce::String (server.port) + "/signup");
 
     juce::Component::SafePointer<SxInfoWizardController> tips (
         SxInfoWizardController::open (threePages(), "SignUpTips", true, {}, { 680, 477 }, false));
