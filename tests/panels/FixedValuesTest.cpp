@@ -117,7 +117,7 @@ TEST_F (FixedValues, SignaturePanelControlsSitWhereThePanelPlacesThem)
         { "Edit height", [&] { return edit->getHeight(); }, 26 },
         { "Paint Color x", [&] { return paintColour->getX(); }, 0 },
         { "Paint Color y", [&] { return paintColour->getY(); }, 150 },
-        { "Paint Color width", [&] { return paintColour->getWidth(); }, paintPanel->getWidth() - 3 },
+        { "Paint Color width", [&] { return paintColour->getWidth(); }, (double) (paintPanel->getWidth() - 3) },
         { "Paint Color height", [&] { return paintColour->getHeight(); }, 45 },
         { "Text Color y", [&] { return textColour->getY(); }, 175 },
         { "Text Color height", [&] { return textColour->getHeight(); }, 45 },
@@ -175,7 +175,7 @@ TEST_F (FixedValues, ThePreferencesPanelTheProcessLineAndTheThumbnailSwitch)
         { "preferences width", [&] { return panel->getWidth(); }, 450 },
         { "preferences height", [&] { return panel->getHeight(); }, 235 },
         { "preferences resting y", [&] { return panel->getY(); }, -26 },
-        { "preferences centred", [&] { return panel->getBounds().getCentreX(); }, component->getWidth() / 2 },
+        { "preferences centred", [&] { return panel->getBounds().getCentreX(); }, (double) (component->getWidth() / 2) },
         { "product renders preset thumbnails", [&] { return component->rendersPresetThumbnails() ? 1 : 0; }, 0 },
     });
     EXPECT_EQ (panel->getName(), "preferenceDialog");
