@@ -301,6 +301,10 @@ public:
     /** A key press for the layer; false (not used). */
     virtual bool keyPressed (const juce::KeyPress& key)       { return false; }
 
+    /** A key went down or up while the layer is selected (before the current tool
+        hears of it); false (not used). */
+    virtual bool keyStateChanged (bool isKeyDown)             { return false; }
+
     /** Reserved; 0. */
     virtual int reservedHookE()                               { return 0; }
 

@@ -30,6 +30,11 @@ namespace HostDetection
         return standalone;
     }
 
+    juce::String processIdLine (int processId, int parentProcessId)
+    {
+        return "PID: " + juce::String (processId) + "; PPID: " + juce::String (parentProcessId) + "\n";
+    }
+
     int detectHostMode (const juce::String& commandLine)
     {
         return detectHostMode (commandLine, ProcessInfo::getParentProcessProgramPath());

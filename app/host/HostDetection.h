@@ -21,6 +21,10 @@ namespace HostDetection
         host argument, never through text inside a photo's path. */
     int detectHostMode (const juce::String& commandLine, const juce::String& parentProgramPath);
 
+    /** The line naming this process and its parent that the program writes to its
+        standard output when it looks for its host: "PID: 12; PPID: 3" and a newline. */
+    juce::String processIdLine (int processId, int parentProcessId);
+
     /** detectHostMode with this process's parent. */
     int detectHostMode (const juce::String& commandLine);
 

@@ -2,6 +2,7 @@
 #include "app/shell/QuitRequest.h"
 
 #include "app/shell/LayerPanelSlot.h"
+#include "app/shell/PreferencesPanel.h"
 #include "app/shell/ShellDocuments.h"
 
 #include "app/host/HostDetection.h"
@@ -29,6 +30,7 @@
 #include "layers/LayerTool.h"
 #include "layers/LayerToolFactory.h"
 #include "platform/DesktopOpener.h"
+#include "platform/ProcessInfo.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxComponent.h"
 #include "widgets/base/SxLabel.h"
@@ -42,6 +44,8 @@
 #include "widgets/pictures/WidgetPictures.h"
 
 #include <iostream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -63,7 +67,8 @@ GenericAppComponent* getGenericAppComponent()
 
 GenericAppComponent::GenericAppComponent()
     : renderCycle (std::make_unique<RenderCycle> (*this)),
-      hostSession (std::make_unique<HostSession> (*this))
+      hostSession (std::make_unique<HostSession> (*this)),
+      preferencesPanel (std::make_unique<PreferencesPanel> (*this))
 {
     mainComponent = this;
     setWidgetHost (this);
@@ -93,10 +98,11 @@ GenericAppComponent::~GenericAppComponent()
     newsController.reset();
     notificationHost.reset();
     // No render may touch the stack or the view once they start to go.
+    preferencesPanel.reset();
     shellDocuments.reset();
     layerPanel.reset();
     renderCycle->stop();
-    stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (9000);
+    stopTimer (100); stopTimer (101); stopTimer (300); stopTimer (601); stopTimer (3005); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (9000);
     tooltipWindow.reset();
     if (document != nullptr)
         document->setTool (nullptr);
@@ -158,6 +164,12 @@ void GenericAppComponent::initialiseSettingsAndHost()
             commandLine = arguments.size() == 1 ? arguments[0] : arguments.joinIntoString (" ");
         }
         hostMode = HostDetection::detectHostMode (commandLine);
+
+        // Who started the program, on the standard output; a batch run's standard
+        // output carries only the painting's path.
+        if (commandLine != ExchangeFiles::kHostModeArgument && juce::JUCEApplicationBase::isStandaloneApp()
+            && ! BatchCommandLine::isBatchRun (juce::JUCEApplicationBase::getCommandLineParameterArray()))
+            std::cout << HostDetection::processIdLine ((int) ::getpid(), ProcessInfo::getParentProcessId()) << std::flush;
     }
 
     // The settings files live in the application-data folder the environment names,
@@ -183,10 +195,7 @@ void GenericAppComponent::initialiseSettingsAndHost()
 
     document = std::make_unique<GenericAppDocument>();
     document->layerManager = layerManager.get();
-    document->backgroundColour = juce::Colour ((juce::uint8) settings->getIntValue ("backgroundColor.red", 255),
-                                               (juce::uint8) settings->getIntValue ("backgroundColor.green", 255),
-                                               (juce::uint8) settings->getIntValue ("backgroundColor.blue", 255),
-                                               (juce::uint8) settings->getIntValue ("backgroundColor.alpha", 0));
+    document->settings = settings.get();
     addAndMakeVisible (document.get());
 
     ColorHistoryAddon::name = "Color History";
@@ -638,6 +647,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 {
     if (originalImage == nullptr || layerManager == nullptr)
         return;
+    stopPresetPreviewRendering();
     if (keepLayers && settings != nullptr)
         settings->setValue ("freshProject", true);
 
@@ -693,6 +703,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     firstSetUpDone = true;
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
         enableMainControls();
+    startTimer (kPresetThumbnailTimerId, 100);
 }
 
 bool GenericAppComponent::regenerateRecipe()
@@ -751,6 +762,7 @@ void GenericAppComponent::defineCurrentSettingsAsDefaults()
 {
     if (layerManager == nullptr || defaultLayerSettings == nullptr)
         return;
+    stopPresetPreviewRendering();
     writeDefaultLayerSettings (*layerManager, *defaultLayerSettings);
     if (settings != nullptr)
         settings->removeValue ("startupLayerSettings");
@@ -920,6 +932,7 @@ std::unique_ptr<SaveTarget> GenericAppComponent::makeSaveTarget()
 
 bool GenericAppComponent::saveOrApplyImage()
 {
+    stopPresetPreviewRendering();
     lastSavedFile = juce::File();
     const int changesSaved = documentChangeCount;
     const bool written = makeSaveTarget()->save();
@@ -1021,8 +1034,6 @@ bool GenericAppComponent::isCommandBuilt (int commandID) const
         case ShellCommands::saveProject:
         case ShellCommands::productTips:
             return shellDocuments != nullptr;
-        case ShellCommands::preferences:
-            return false;
         default:
             return true;
     }
@@ -1086,6 +1097,7 @@ bool GenericAppComponent::perform (const InvocationInfo& info)
         case ShellCommands::fitInWindow:        if (document != nullptr) document->fitInWindow (false); break;
         case ShellCommands::actualSize:         if (document != nullptr) document->actualSize(); break;
         case ShellCommands::about:              showAboutBox(); break;
+        case ShellCommands::preferences:        showPreferences(); break;
         case ShellCommands::productInfo:        openProductInfoPage(); break;
         case ShellCommands::productTips:        showProductTips(); break;
         case ShellCommands::makerProducts:      openMakerProductsPage(); break;
@@ -1187,6 +1199,8 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
     Layer* selected = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
     if (selected == nullptr)
         return false;
+    if (selected->keyStateChanged (isKeyDown))
+        return true;
     if (currentTool != nullptr && currentTool->isSelected() && ! isBusy())
         if (auto* hooks = dynamic_cast<CanvasViewTool*> (currentTool))
             hooks->keyStateChanged (isKeyDown);
@@ -1233,6 +1247,8 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     {
         if (ui != nullptr) ui->showPanel();
     }
+    else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
+        preferencesPanel->close();
     else if (name == "savePhotoButton")
         saveOrApplyImage();
     else if (name == "originalButton")
@@ -1282,6 +1298,20 @@ void GenericAppComponent::timerCallback (int timerID)
         case 101:
             if (ui != nullptr)
                 ui->finishPanelAnimation (timerID);
+            break;
+        case kApplyPresetTimerId:
+            applyChosenPresetFile();
+            break;
+        case kPresetThumbnailTimerId:
+            if (! rendersPresetThumbnails())
+                break;
+            if (workingImage == nullptr || ! controlsEnabled || isBusy())
+                startTimer (kPresetThumbnailTimerId, 100);   // again once the photo is open and idle
+            else
+                startPresetPreviewRendering();
+            break;
+        case PreferencesPanel::kCloseTimerId:
+            preferencesPanel->finishClosing();
             break;
         case 4001:
             showAlert ("Default Settings", "Your current layers and effects have been saved as a default setting. "
@@ -1344,6 +1374,59 @@ void GenericAppComponent::showAboutBox()
 {
     if (ui != nullptr)
         ui->showAboutBox();
+}
+
+void GenericAppComponent::showPreferences()
+{
+    preferencesPanel->show();
+}
+
+void GenericAppComponent::rebuildDefaultPresets()
+{
+    if (shellDocuments != nullptr)
+        shellDocuments->rebuildDefaultPresets();
+}
+
+void GenericAppComponent::choosePresetFile (const juce::File& file)
+{
+    stopTimer (kApplyPresetTimerId);
+    if (isRendering() || isBusy())
+        return;
+    chosenPresetFile = file;
+    if (workingImage == nullptr)
+        return;
+    if (shouldShowBusyIndicator())
+        showActivityIndicator ("Loading Preset", true, true);
+    startTimer (kApplyPresetTimerId, 100);
+}
+
+void GenericAppComponent::startPresetPreviewRendering()
+{
+    if (shellDocuments != nullptr)
+        shellDocuments->startPresetPreviewRendering();
+}
+
+void GenericAppComponent::stopPresetPreviewRendering()
+{
+    if (shellDocuments != nullptr)
+        shellDocuments->stopPresetPreviewRendering();
+}
+
+void GenericAppComponent::restartPresetThumbnails (int delayMs)
+{
+    stopPresetPreviewRendering();
+    startTimer (kPresetThumbnailTimerId, delayMs);
+}
+
+void GenericAppComponent::applyChosenPresetFile()
+{
+    if (isRendering() || isBusy() || shellDocuments == nullptr)
+        return;
+    shellDocuments->applyPresetFile (chosenPresetFile);
+    // A preset that asked for no render (or could not be read) leaves no render to
+    // take the busy panel away.
+    if (! isRendering())
+        removeActivityIndicator();
 }
 
 void GenericAppComponent::createTooltipWindowIfEnabled()

@@ -25,6 +25,7 @@
 class HostSession;
 class LayerPanelSlot;
 class MainUserInterface;
+class PreferencesPanel;
 class RenderCycle;
 class SxMainLookAndFeel;
 class SxToolTabController;
@@ -111,9 +112,9 @@ public:
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int, int) override {}
 
-    /** Whether a command's feature is part of this program yet: the commands of the
-        preset bar, the preferences panel, projects and the product tour come with
-        their own parts and stay inactive until then. */
+    /** Whether a command's feature is part of this program: the commands of presets,
+        projects and the product tour need the program's documents (ShellDocuments)
+        and stay inactive without them. */
     virtual bool isCommandBuilt (int commandID) const;
 
     /** Whether the command is active now (the command table's rule, and built). */
@@ -148,6 +149,43 @@ public:
 
     /** The About box. */
     virtual void showAboutBox();
+
+    /** The preferences panel ("Preferences"): slides down as the modal overlay;
+        its Done button closes it. */
+    virtual void showPreferences();
+
+    /** The preferences panel's owner (its panel is null while none is shown). */
+    PreferencesPanel& getPreferencesPanel() noexcept          { return *preferencesPanel; }
+
+    /** Writes the built-in presets that are missing or empty again (custom ones are
+        kept) and refreshes the preset bar; nothing without the program's documents. */
+    void rebuildDefaultPresets() override;
+
+    /** A preset the person picked in the preset bar: remembered, then applied 100 ms
+        later (timer 300) behind the "Loading Preset" busy panel. Dropped while a
+        render runs or the component is busy; only remembered while no photo is open. */
+    virtual void choosePresetFile (const juce::File& file);
+
+    /** The preset last chosen (kept after it was applied). */
+    const juce::File& getChosenPresetFile() const noexcept    { return chosenPresetFile; }
+
+    static constexpr int kApplyPresetTimerId = 300;
+
+    /** Whether the preset bar's thumbnails are rendered from the open photo (timer
+        3005 starts the rendering); off in this product, whose bar shows the
+        thumbnails stored in the preset files. */
+    virtual bool rendersPresetThumbnails() const              { return false; }
+
+    /** Starts the thumbnail rendering (a running one is stopped first). */
+    void startPresetPreviewRendering();
+
+    /** Stops the thumbnail rendering, waiting for it without limit. */
+    void stopPresetPreviewRendering();
+
+    /** Stops the thumbnail rendering and asks for it again after the delay (timer 3005). */
+    void restartPresetThumbnails (int delayMs);
+
+    static constexpr int kPresetThumbnailTimerId = 3005;
 
     /** The tooltip window, when "showToolTips" allows it. */
     void createTooltipWindowIfEnabled() override;
@@ -557,6 +595,9 @@ public:
     void removeActivityIndicator() override;
     juce::PropertiesFile* getUserSettings() override          { return settings.get(); }
     void setUseImageLocation (bool shouldUse) override        { useImageLocation = shouldUse; }
+    /** Whether saving starts in the photo's folder ("useImageLocation"), as read at
+        start and set by the preferences since. */
+    bool usesImageLocation() const noexcept                   { return useImageLocation; }
     void setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback* c) override;
     GenericAppDocumentMouseInterceptCallback* getCanvasMouseIntercept() override;
     bool getRenderedPictureSize (int& width, int& height) override;
@@ -628,6 +669,11 @@ private:
 
     std::unique_ptr<RenderCycle> renderCycle;
     std::unique_ptr<HostSession> hostSession;
+    std::unique_ptr<PreferencesPanel> preferencesPanel;
+    juce::File chosenPresetFile;
+
+    /** Timer 300: applies the chosen preset through the program's documents. */
+    void applyChosenPresetFile();
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

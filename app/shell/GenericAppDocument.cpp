@@ -502,6 +502,14 @@ void GenericAppDocument::resized()
 }
 
 //==============================================================================
+juce::Colour GenericAppDocument::backgroundColourFrom (const juce::PropertiesFile& settings)
+{
+    const auto channel = [&settings] (const char* key, int fallback)
+    { return (juce::uint8) juce::jlimit (0, 255, settings.getIntValue (key, fallback)); };
+    return juce::Colour (channel ("backgroundColor.red", 255), channel ("backgroundColor.green", 255),
+                         channel ("backgroundColor.blue", 255), channel ("backgroundColor.alpha", 0));
+}
+
 void GenericAppDocument::paint (juce::Graphics& g)
 {
     if (! displayedCopy.isValid())
@@ -522,7 +530,7 @@ void GenericAppDocument::paint (juce::Graphics& g)
     g.fillCheckerBoard (r.toFloat(), 8.0f, 8.0f, juce::Colour::fromFloatRGBA (0.9f, 0.9f, 0.9f, 0.4f),
                         juce::Colour::fromFloatRGBA (0.5f, 0.5f, 0.5f, 0.4f));
     g.restoreState();
-    g.setColour (backgroundColour);
+    g.setColour (settings != nullptr ? backgroundColourFrom (*settings) : backgroundColour);
     g.fillRect (r);
 
     g.setOpacity (1.0f);   // the background colour's alpha must not fade the picture

@@ -139,8 +139,17 @@ public:
     /** The layer stack whose selected layer paints its overlay (not owned). */
     LayerManager* layerManager = nullptr;
 
-    /** The background colour behind transparent pixels (the settings' colour; alpha 0 shows the checkerboard). */
+    /** The background colour behind transparent pixels, used while no settings are
+        given (alpha 0 shows the checkerboard). */
     juce::Colour backgroundColour { juce::Colour::fromRGBA (255, 255, 255, 0) };
+
+    /** The user settings whose "backgroundColor.*" keys give the background colour
+        at every paint, so that a change of the preference shows at once (not owned;
+        null: backgroundColour). */
+    juce::PropertiesFile* settings = nullptr;
+
+    /** The background colour the settings hold (white with alpha 0 by default). */
+    static juce::Colour backgroundColourFrom (const juce::PropertiesFile& settings);
 
     float getScale() const noexcept            { return scale; }
     juce::Point<float> getOffset() const noexcept { return { offsetX, offsetY }; }

@@ -42,6 +42,18 @@ public:
     /** Copies missing built-in presets into the preset folders. */
     virtual void installBuiltinPresets() = 0;
 
+    /** "Rebuild Default Presets": installs the built-in presets again (only missing
+        or empty files are written, custom presets are kept) and shows the result. */
+    virtual void rebuildDefaultPresets()                      { installBuiltinPresets(); }
+
+    /** Starts rendering the preset bar's thumbnails from the open photo in the
+        background (a thread already running is stopped first); nothing by default. */
+    virtual void startPresetPreviewRendering()                {}
+
+    /** Stops the thumbnail rendering and waits for it without limit; nothing when
+        none runs. */
+    virtual void stopPresetPreviewRendering()                 {}
+
     /** Start-up has completed: the tour may run from now on. */
     virtual void startUpCompleted() = 0;
 

@@ -4,7 +4,8 @@
 
 BokehImpastoEffect::BokehImpastoEffect()
 {
-    BokehImpastoEffect::resetToDefaults();
+    // Macchia's construction gave the look; the gloss and shadow strengths of a reset
+    // are not applied here (a new layer is randomized right after).
     brushName = "CircularDabs-1";
     normalMapName = brushName + "_n";
     brushFolderName = "Velmoria_2_Brushes";

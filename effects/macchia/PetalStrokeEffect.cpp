@@ -23,7 +23,8 @@ namespace
 
 PetalStrokeEffect::PetalStrokeEffect()
 {
-    PetalStrokeEffect::resetToDefaults();
+    // Macchia's construction gave the look; the gloss and shadow strengths of a reset
+    // are not applied here (a new layer is randomized right after).
     bristleStrength = 0.4f;
     strokeDirectionStyle = 0;
     direction = kHalfPi;

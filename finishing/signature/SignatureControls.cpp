@@ -32,17 +32,17 @@ void VelmoriaSignatureLayer::createControls()
                                                  "Manually sign using a paint editor." })), *this);
 
     auto editOverlay = Spec::colourChip ("sigEditColorButton", {}, editOverlayColour, "Select this box to open paint editor");
-    page->addRow (Row::holder ("paintPanel", 200,
+    page->addRow (Row::holder ("paintPanel", 230,
                                { Spec::caption ("paintEditorLabel", "Paint Editor").at ("0, 0, left + 70, top + 17"),
                                  Spec::drawing ("signatureDrawnComponent", s.drawLists, drawingMask.get(), 20.0f, false)
                                      .at ("5, 20, parent.width - 5, top + 90"),
                                  editOverlay.at ("5, 20, parent.width - 5, top + 90"),
                                  FinishingControls::accentButton ("editSigButton", "Edit",
                                                                   "Open paint editor to change or redo signature.")
-                                     .at ("160, 115, left + 72, top + 26"),
+                                     .at ("160, 121, left + 72, top + 26"),
                                  Spec::colourSlider ("colorPicker", "Paint Color", s.sigColor, s.sigColorStrength,
                                                      "Change opacity of signature.", "Select to change paint color.")
-                                     .at ("0, 147, left + parent.width - 3, top + 45") }), *this);
+                                     .at ("0, 150, left + parent.width - 3, top + 45") }), *this);
 
     auto spacing = Spec::segmentBar ("lineSpacingSegmentController", s.textSpacingMode, { "Single", "Double" },
                                      "Switch between single and doubled spacing between lines of text");
@@ -67,7 +67,7 @@ void VelmoriaSignatureLayer::createControls()
                                      .at ("160, 147, left + 72, top + 26"),
                                  Spec::colourSlider ("colorPicker", "Text Color", s.sigColor, s.sigColorStrength,
                                                      "Change opacity of signature.", "Select to change paint color.")
-                                     .at ("0, 178, left + parent.width - 3, top + 45") }), *this);
+                                     .at ("0, 175, left + parent.width - 3, top + 45") }), *this);
 
     page->finishLayout();
     updateControls();

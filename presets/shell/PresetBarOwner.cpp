@@ -1,13 +1,12 @@
 #include "presets/shell/PresetBarOwner.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/ShellDocuments.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "presets/browser/PresetManagerCategory.h"
 #include "widgets/base/WidgetImages.h"
 
-PresetBarOwner::PresetBarOwner (GenericAppComponent& o, ShellDocuments& d) : owner (o), documents (d)
+PresetBarOwner::PresetBarOwner (GenericAppComponent& o) : owner (o)
 {
     const juce::Image icon = getWidgetImage ("icon_png");
     prototypes = LayerPrototypeGroups::buildProductGroups (icon.isValid() ? icon.rescaled (128, 128) : juce::Image());
@@ -48,7 +47,17 @@ bool PresetBarOwner::isBusy()
 
 void PresetBarOwner::applyPresetFile (const juce::String& path)
 {
-    documents.applyPresetFile (juce::File (path));
+    owner.choosePresetFile (juce::File (path));
+}
+
+void PresetBarOwner::presetFileDeleted()
+{
+    owner.restartPresetThumbnails (1000);
+}
+
+void PresetBarOwner::categoryShown()
+{
+    owner.restartPresetThumbnails (500);
 }
 
 void PresetBarOwner::randomizeSettings()
@@ -68,7 +77,11 @@ void PresetBarOwner::selectStyle (int index)
 {
     if (auto* group = prototypes.getCurrentPrototypeGroup())
         if (index >= 0 && index < (int) group->prototypes.size())
+        {
+            owner.stopPresetPreviewRendering();
             PrototypeLayers::addLayerFromPrototype (owner, *group->prototypes[(size_t) index], true);
+            owner.restartPresetThumbnails (2000);
+        }
 }
 
 juce::StringArray PresetBarOwner::getApplicationNames()
@@ -78,7 +91,15 @@ juce::StringArray PresetBarOwner::getApplicationNames()
 
 void PresetBarOwner::selectApplication (int groupIndex, int styleIndex, bool)
 {
-    prototypes.setCurrentGroupIndex (groupIndex);
+    const int count = prototypes.getGroupNames().size();
+    const int index = juce::jlimit (0, juce::jmax (0, count - 1), groupIndex);
+    if (count > 0 && index != prototypes.getCurrentGroupIndex())
+    {
+        prototypes.setCurrentGroupIndex (index);
+        // The group chosen last is kept with the user settings.
+        if (auto* settings = owner.getSettings())
+            settings->setValue ("LastCategory", index);
+    }
     if (bar != nullptr)
         bar->rebuildSegments();
     selectStyle (styleIndex);

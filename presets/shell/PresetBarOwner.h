@@ -7,19 +7,19 @@
 
 class GenericAppComponent;
 class PresetManagerCategory;
-class ShellDocuments;
 
 /** The main component's side of the preset browser: it builds the grouped preset
     browser over the main window's preset slot (the bar lies over the slot,
     follows it and slides it in and out) and answers the browser's requests on the
-    component's behalf: a chosen preset is applied through the documents, a style
-    is added as a layer from the product's prototypes, Randomize varies the
-    selected layer. It also keeps the product's prototype groups (the add-layer
-    menu's). Message thread. */
+    component's behalf: a chosen preset goes to the component, which applies it
+    behind its "Loading Preset" panel; a style is added as a layer from the
+    product's prototypes; Randomize varies the selected layer; a group chosen is
+    kept as "LastCategory". It also keeps the product's prototype groups (the
+    add-layer menu's). Message thread. */
 class PresetBarOwner : public PresetManagerCallback
 {
 public:
-    PresetBarOwner (GenericAppComponent& owner, ShellDocuments& documents);
+    explicit PresetBarOwner (GenericAppComponent& owner);
     ~PresetBarOwner() override;
 
     /** Builds the browser over the slot (once); the bar is a sibling of the slot. */
@@ -35,6 +35,10 @@ public:
     // PresetManagerCallback
     bool isBusy() override;
     void applyPresetFile (const juce::String& path) override;
+    /** The folder's files changed: the thumbnails are rendered again a second later. */
+    void presetFileDeleted() override;
+    /** Another folder shows: its thumbnails are rendered half a second later. */
+    void categoryShown() override;
     void randomizeSettings() override;
     void selectStyle (int index) override;
     juce::StringArray getApplicationNames() override;
@@ -43,7 +47,6 @@ public:
 
 private:
     GenericAppComponent& owner;
-    ShellDocuments& documents;
     LayerPrototypeGroups prototypes;
     std::unique_ptr<PresetManagerCategory> bar;
 };

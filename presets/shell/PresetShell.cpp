@@ -6,6 +6,11 @@
 #include "app/ui/MainUserInterface.h"
 #include "presets/browser/PresetManagerCategory.h"
 #include "presets/shell/DocumentSaveWindows.h"
+
+#include <algorithm>
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
 #include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
@@ -60,6 +65,7 @@ PresetShell::~PresetShell()
 {
     *alive = false;   // answers that arrive later find nothing to act on
     stopTimer();
+    previewThread.reset();
     presetBar.reset();
 }
 
@@ -68,7 +74,7 @@ void PresetShell::installPresetBar()
     auto* ui = owner.getUserInterface();
     if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || owner.batchRun || owner.nonInteractive)
         return;
-    presetBar = std::make_unique<PresetBarOwner> (owner, *this);
+    presetBar = std::make_unique<PresetBarOwner> (owner);
     presetBar->install (*ui->presetSlot);
 }
 
@@ -142,6 +148,7 @@ void PresetShell::namingDialogFinished (const juce::String& name, SxNamingDialog
 
 void PresetShell::savePreset (const juce::String& name, PresetFolders::Kind kind)
 {
+    owner.stopPresetPreviewRendering();
     PresetDocumentController::Result result;
     {
         SavePresetActivityWindow window (documents, name, kind, getCurrentCategoryFolder());
@@ -149,13 +156,27 @@ void PresetShell::savePreset (const juce::String& name, PresetFolders::Kind kind
         result = window.result;
     }
     if (! result.ok)
-        alert ("PresetSaveFailed", "Could Not Save Preset", result.message);
-    else if (presetBar != nullptr && presetBar->getBar() != nullptr)
-        presetBar->getBar()->buildOrRefresh();   // the new preset shows at once
+        return alert ("PresetSaveFailed", "Could Not Save Preset", result.message);
+    if (presetBar != nullptr && presetBar->getBar() != nullptr)
+    {
+        auto* bar = presetBar->getBar();
+        // The written preset's rendered thumbnail is out of date: it is rendered again.
+        if (auto* strip = bar->getStrip())
+        {
+            const juce::String written = PresetFolders::presetFile (getCurrentCategoryFolder(), name, kind).getFullPathName();
+            auto& cache = strip->previewCache;
+            cache.erase (std::remove_if (cache.begin(), cache.end(),
+                                         [&] (const auto& entry) { return entry->path.equalsIgnoreCase (written); }),
+                         cache.end());
+        }
+        bar->buildOrRefresh();   // the new preset shows at once
+    }
+    owner.restartPresetThumbnails (2000);
 }
 
 void PresetShell::applyPresetFile (const juce::File& file)
 {
+    owner.stopPresetPreviewRendering();
     const auto result = documents.applyPresetFile (file);
     if (result.ok || result.message.isEmpty())
         return;
@@ -173,6 +194,43 @@ bool PresetShell::regenerateRecipeMasks()
 void PresetShell::installBuiltinPresets()
 {
     lastInstall = PresetFolders::installBuiltinPresets (PresetFolders::getPresetRoot());
+}
+
+void PresetShell::startPresetPreviewRendering()
+{
+    stopPresetPreviewRendering();
+    auto* bar = presetBar != nullptr ? presetBar->getBar() : nullptr;
+    auto* photo = owner.getWorkingImage();
+    auto* stack = owner.getLayerManager();
+    if (bar == nullptr || bar->getStrip() == nullptr || photo == nullptr || stack == nullptr)
+        return;
+
+    RenderPresetImagePreviewsThread::Job job;
+    job.photo = sxAdopt (photo->clone());
+    job.presetFiles = bar->getStrip()->listAllPresetFiles();
+    for (const auto& cached : bar->getStrip()->previewCache)
+        job.cachedPaths.add (cached->path);
+    const auto& layers = stack->getLayers();
+    if (layers.size() > 1)
+        job.effectLayer = layers[1]->createInstance();
+    job.bar = bar;
+
+    previewThread = std::make_unique<RenderPresetImagePreviewsThread> (std::move (job));
+    // The worker makes the shared GL context current for its renders.
+    GPUImageOpenGLESContext::detachSharedFromThisThread();
+    previewThread->startThread();
+}
+
+void PresetShell::stopPresetPreviewRendering()
+{
+    previewThread.reset();   // stops the thread and waits for it
+}
+
+void PresetShell::rebuildDefaultPresets()
+{
+    installBuiltinPresets();
+    if (presetBar != nullptr && presetBar->getBar() != nullptr)
+        presetBar->getBar()->buildOrRefresh();
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "app/shell/ShellDocuments.h"
 #include "presets/documents/PresetDocumentController.h"
 #include "presets/shell/PresetBarOwner.h"
+#include "presets/shell/RenderPresetImagePreviewsThread.h"
 #include "presets/tour/ProductTour.h"
 #include "widgets/dialogs/SxNamingDialog.h"
 
@@ -61,6 +62,15 @@ public:
     void openProjectFile (const juce::File& file) override;
     void saveProject (bool openAfterwards) override;
     void installBuiltinPresets() override;
+    /** Installs the built-in presets and refreshes the preset bar. */
+    void rebuildDefaultPresets() override;
+    /** A new RenderPresetImagePreviewsThread over the preset bar's folder (nothing
+        without a bar or an open photo). */
+    void startPresetPreviewRendering() override;
+    void stopPresetPreviewRendering() override;
+
+    /** The thumbnail thread (null when none exists). */
+    RenderPresetImagePreviewsThread* getPresetPreviewThread() const noexcept { return previewThread.get(); }
     void startUpCompleted() override;
     void scheduleProductTour (bool force) override;
     /** The recipe mask regeneration over the main component's stack. */
@@ -136,6 +146,7 @@ private:
     juce::String lastAlertTitle, lastAlertMessage;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     std::unique_ptr<PresetBarOwner> presetBar;
+    std::unique_ptr<RenderPresetImagePreviewsThread> previewThread;
 
     void savePreset (const juce::String& name, PresetFolders::Kind kind);
     void saveProjectTo (const juce::File& file, bool openAfterwards);

@@ -7,6 +7,7 @@
 #include "tests/support/BuildPaths.h"
 #include "app/shell/GenericApplication.h"
 #include "app/shell/GenericAppDocument.h"
+#include "app/shell/PreferencesPanel.h"
 #include "app/shell/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/ui/CanvasViewTool.h"
@@ -21,6 +22,8 @@
 #include "platform/AppEnvironment.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
+#include "widgets/buttons/SxThreeImageButton.h"
+#include "widgets/dialogs/SxPreferenceComponent.h"
 #include "widgets/panels/SxMainMenuButton.h"
 #include "tests/support/FakeDesktopPrograms.h"
 #include "tests/support/SuiteGui.h"
@@ -255,13 +258,21 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
     ASSERT_TRUE (settled());
 
     // Edit commands with nothing to act on are taken (Ctrl+C does nothing); the
-    // commands whose panels come later stay inactive rather than doing nothing.
+    // commands whose panels come later stay inactive rather than doing nothing;
+    // Preferences opens its panel as the modal overlay, and its Done closes it.
     EXPECT_TRUE (pumpUntil ([&] { return holder->alerts.contains ("Default Settings: Your current layers and effects have been saved as a "
                                                                    "default setting. The next time you open an image these settings will be "
                                                                    "applied automatically"); }, 3000));
     EXPECT_TRUE (runFromKey (ShellCommands::copy));
     EXPECT_FALSE (runFromKey (ShellCommands::savePreset));
-    EXPECT_FALSE (runFromMenu (ShellCommands::preferences));
+    ASSERT_TRUE (runFromMenu (ShellCommands::preferences));
+    auto* preferences = component->getPreferencesPanel().getPanel();
+    ASSERT_NE (preferences, nullptr);
+    EXPECT_FALSE (component->areControlsEnabled());
+    ASSERT_TRUE (pumpUntil ([&] { return ! component->getPreferencesPanel().isMoving(); }));
+    component->controlChanged (preferences->doneButton);
+    ASSERT_TRUE (pumpUntil ([&] { return component->getPreferencesPanel().getPanel() == nullptr; }));
+    EXPECT_TRUE (component->areControlsEnabled());
 
     // A modal overlay disables the controls and greys the menu out until it ends.
     juce::Component overlay;

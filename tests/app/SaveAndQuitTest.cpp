@@ -11,6 +11,7 @@
 
 #include "app/shell/GenericApplication.h"
 #include "app/shell/GenericAppDocument.h"
+#include "app/shell/PreferencesPanel.h"
 #include "app/shell/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/ui/ShellCommands.h"
@@ -20,7 +21,10 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
+#include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/dialogs/SxAlertComponent.h"
+#include "widgets/dialogs/SxPreferenceComponent.h"
+#include "widgets/panels/SxCheckbox.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +282,57 @@ TEST_F (SaveAndQuitTest, SaveWritesThePaintingWhereThePersonChooses)
     EXPECT_EQ (component->getDocumentFile(), photoFile);
     ASSERT_TRUE (settled());
     EXPECT_EQ (shownTint(), 20);
+}
+
+TEST_F (SaveAndQuitTest, TheSaveLocationPreferenceDecidesWhereTheNextSaveStarts)
+{
+    openPhoto();
+    const juce::File paintings = root.getChildFile ("paintings");
+    ASSERT_TRUE (paintings.createDirectory().wasOk());
+
+    // With "Use Image Location" (the default) every save starts beside the photo.
+    changeTint (40);
+    {
+        ChooserAnswer answer (paintings.getChildFile ("first.png"));
+        runFromKey (ShellCommands::savePhoto);
+        ASSERT_EQ (component->lastSavedFile, paintings.getChildFile ("first.png"));
+    }
+    ASSERT_TRUE (settled());
+    changeTint (50);
+    {
+        ChooserAnswer answer ({}, ChooserAnswer::Name::proposed);
+        runFromKey (ShellCommands::savePhoto);
+        EXPECT_EQ (answer.proposed.getParentDirectory(), photoFile.getParentDirectory());
+    }
+    ASSERT_TRUE (settled());
+
+    // "Last Saved Location" chosen in the preferences: the next save starts where
+    // the painting was saved last.
+    ASSERT_TRUE (runFromMenu (ShellCommands::preferences));
+    auto* preferences = component->getPreferencesPanel().getPanel();
+    ASSERT_NE (preferences, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return ! component->getPreferencesPanel().isMoving(); }));
+    preferences->lastSavedLocationBox->imageButton->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return preferences->lastSavedLocationBox->isChecked(); }));
+    component->controlChanged (preferences->doneButton);
+    ASSERT_TRUE (pumpUntil ([&] { return component->getPreferencesPanel().getPanel() == nullptr; }));
+    ASSERT_TRUE (settled());
+
+    changeTint (60);
+    {
+        ChooserAnswer answer (paintings.getChildFile ("second.png"));
+        runFromKey (ShellCommands::savePhoto);
+        ASSERT_EQ (component->lastSavedFile, paintings.getChildFile ("second.png"));
+    }
+    ASSERT_TRUE (settled());
+    changeTint (70);
+    {
+        ChooserAnswer answer ({}, ChooserAnswer::Name::proposed);
+        runFromKey (ShellCommands::savePhoto);
+        EXPECT_EQ (answer.proposed.getParentDirectory(), paintings);
+        expectPainting (answer.proposed, 70);
+    }
+    EXPECT_FALSE (component->getSettings()->getBoolValue ("useImageLocation", true));
 }
 
 TEST_F (SaveAndQuitTest, ThePhotoIsNeitherProposedForItsPaintingNorReplacedByIt)

@@ -123,7 +123,8 @@ TEST_F (PresetBarInWindow, FillsTheSlotSlidesInSavesAndApplies)
     ASSERT_FALSE (list->buttons.isEmpty());
     const juce::String before = stackXml (*component->getLayerManager());
     list->buttonClicked (list->buttons.getLast());   // the first paints as the default stack does
-    EXPECT_NE (stackXml (*component->getLayerManager()), before);
+    EXPECT_TRUE (pumpUntilTrue ([&] { return stackXml (*component->getLayerManager()) != before; }))
+        << "applied once the Loading Preset panel has shown";
 }
 
 #endif

@@ -1,0 +1,61 @@
+#include "app/shell/PreferencesPanel.h"
+
+#include "app/shell/GenericAppComponent.h"
+#include "widgets/base/WidgetImages.h"
+#include "widgets/dialogs/SxPreferenceComponent.h"
+
+PreferencesPanel::PreferencesPanel (GenericAppComponent& o) : owner (o)
+{
+}
+
+PreferencesPanel::~PreferencesPanel()
+{
+    animator.cancelAllAnimations (false);
+    if (panel != nullptr && panel->isCurrentlyModal())
+        panel->exitModalState (1);
+    panel.reset();
+}
+
+bool PreferencesPanel::isMoving() const noexcept
+{
+    return panel != nullptr && animator.isAnimating (panel.get());
+}
+
+void PreferencesPanel::show()
+{
+    if (panel != nullptr)
+        finishClosing();
+
+    panel = std::make_unique<SxPreferenceComponent>();
+    panel->setName ("preferenceDialog");
+    owner.addAndMakeVisible (panel.get(), -1);
+    setRelativeBounds (*panel, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
+
+    const auto from = panel->getBounds();
+    dropRelativeBounds (*panel);
+    animator.animateComponent (panel.get(), from.withY (from.getY() + from.getHeight() - 25), 1.0f, kSlideMs, false,
+                               0.5, 0.5, 10);
+    owner.beginModalOverlay (*panel, true);
+}
+
+void PreferencesPanel::close()
+{
+    if (panel == nullptr || animator.isAnimating (panel.get()))
+        return;
+    dropRelativeBounds (*panel);
+    const auto from = panel->getBounds();
+    animator.animateComponent (panel.get(), from.withY (from.getY() - from.getHeight() - 47), 1.0f, kSlideMs, false,
+                               0.5, 0.5, 9);
+    owner.startTimer (kCloseTimerId, kSlideMs);
+}
+
+void PreferencesPanel::finishClosing()
+{
+    owner.stopTimer (kCloseTimerId);
+    if (panel == nullptr)
+        return;
+    animator.cancelAnimation (panel.get(), false);
+    owner.endModalOverlay (panel.get());
+    owner.removeChildComponent (panel.get());
+    panel.reset();   // the panel deletes its children with it
+}
