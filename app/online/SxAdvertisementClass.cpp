@@ -1,4 +1,5 @@
 #include "app/online/SxAdvertisementClass.h"
+#include "core/formats/SafeXml.h"
 
 #include "app/online/OnlinePicture.h"
 
@@ -100,7 +101,7 @@ void SxAdvertisementClass::loadReminders()
 {
     for (const auto& file : listReminderFiles())
     {
-        auto xml = juce::parseXML (file);
+        auto xml = SafeXml::parseFile (file);
         if (xml == nullptr)
             continue;
         SxPropertySet set;
@@ -164,7 +165,7 @@ bool SxAdvertisementClass::isNotificationViewed (const SxQuorNotification& n) co
     const juce::File file = getSeenListFile();
     if (! file.existsAsFile() || n.notificationID.isEmpty())
         return false;
-    auto xml = juce::parseXML (file);
+    auto xml = SafeXml::parseFile (file);
     if (xml == nullptr)
         return false;
     SxPropertySet set;
@@ -264,7 +265,7 @@ void SxAdvertisementClass::dismissNotification()
         return;
     SxPropertySet set;
     const juce::File file = getSeenListFile();
-    if (auto xml = juce::parseXML (file))
+    if (auto xml = SafeXml::parseFile (file))
         set.readFromXml (*xml);
     set.setString (current->notificationID, "1");
     if (auto xml = set.createXml())

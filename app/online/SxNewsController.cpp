@@ -1,4 +1,5 @@
 #include "app/online/SxNewsController.h"
+#include "core/formats/SafeXml.h"
 
 #include "platform/AppEnvironment.h"
 #include "widgets/base/SxColorComponent.h"
@@ -21,7 +22,7 @@ namespace
     {
         if (! file.existsAsFile())
             return false;
-        auto xml = juce::parseXML (file);
+        auto xml = SafeXml::parseFile (file);
         if (xml == nullptr)
             return false;
         set.readFromXml (*xml);

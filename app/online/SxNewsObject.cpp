@@ -1,4 +1,5 @@
 #include "app/online/SxNewsObject.h"
+#include "core/formats/SafeXml.h"
 
 #include "app/online/OnlinePicture.h"
 
@@ -17,7 +18,7 @@ namespace
     {
         if (! answer.ok)
             return nullptr;
-        return juce::parseXML (answer.asText());
+        return SafeXml::parse (answer.asText());
     }
 }
 

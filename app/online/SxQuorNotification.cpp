@@ -1,4 +1,5 @@
 #include "app/online/SxQuorNotification.h"
+#include "core/formats/SafeXml.h"
 
 #include "app/online/OnlinePicture.h"
 #include "app/online/SxAdvertisementClass.h"
@@ -16,7 +17,7 @@ void SxQuorNotification::loadFromUrl (const OnlineRequest::Options& options)
     const auto answer = OnlineRequest::get (notificationURL, options);
     if (! answer.ok)
         return;
-    const auto xml = juce::parseXML (answer.asText());
+    const auto xml = SafeXml::parse (answer.asText());
     if (xml == nullptr)
         return;
     SxPropertySet set;

@@ -1,4 +1,5 @@
 #include "app/online/SxQuorProRecommendedApp.h"
+#include "core/formats/SafeXml.h"
 
 #include "app/online/OnlinePicture.h"
 #include "app/online/SxProShareController.h"
@@ -13,7 +14,7 @@ namespace
         const auto answer = OnlineRequest::get (url, options);
         if (! answer.ok)
             return false;
-        auto xml = juce::parseXML (answer.asText());
+        auto xml = SafeXml::parse (answer.asText());
         if (xml == nullptr)
             return false;
         set.readFromXml (*xml);
