@@ -332,7 +332,12 @@ TEST_F (SelectiveMaskWizardTest, ApplyOrCancelDuringARebuildWaitsForIt)
         else
             EXPECT_EQ (storedMask (*effect), storedBefore);
         if (panel != nullptr)
-            panel->closePanel();   // the panel was told by hand: let it go
+        {
+            // The wizard was told by hand and has gone: the panel closes without
+            // telling it again.
+            panel->callback = nullptr;
+            panel->closePanel();
+        }
         pumpFor (700);
     }
 }

@@ -95,7 +95,9 @@ void SxSlideInComponent::timerCallback (int timerID)
         case dismissedTimer:
         case closedTimer:
         {
-            if (timerID == dismissedTimer)
+            if (callback == nullptr)
+                ;   // whoever was to be told has gone
+            else if (timerID == dismissedTimer)
                 callback->slideInComponentDismissed (this);
             else
                 callback->slideInComponentClosed (this);

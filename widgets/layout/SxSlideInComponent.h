@@ -51,7 +51,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void timerCallback (int timerID) override;
 
-    SxSlideInComponentCallback* callback;   ///< not owned
+    SxSlideInComponentCallback* callback;   ///< not owned; null once whoever it was has gone
     EaseComponentAnimator animator;         ///< slides the panel
     SxPanelComponent* panel = nullptr;      ///< the framed chrome (a child)
     SxComponent* inside = nullptr;          ///< "PanelInsideComponent" (a child)
