@@ -2,6 +2,7 @@
 
 #include "core/raster/PackedArgb.h"
 #include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/canvas/CanvasSettings.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
 #include "layers/LayerManager.h"
@@ -63,13 +64,19 @@ namespace
         Layer* canvas = made.release();
         target.stack->addLayer (canvas);
         canvas->randomizeForRecipe();
+        auto* v2 = dynamic_cast<CanvasEffectV2*> (canvas);
+        if (v2 == nullptr)
+            return;
+        // The painting shows through the edge's mask: a square or Oil Study edge
+        // left unplaced would hide all of it.
+        if (target.workingImage != nullptr && target.workingImage->width > 0 && target.workingImage->height > 0)
+            placeOverImage (v2->settings.edgePlacement, target.workingImage->width, target.workingImage->height);
         if (baseFamily == 2)
-            if (auto* v2 = dynamic_cast<CanvasEffectV2*> (canvas))
-            {
-                v2->settings.canvasColor = PackedArgb::fromArgb (255, 255, 255, 255);
-                v2->settings.canvasColorStrength = 1.0f;
-                v2->settings.canvasColorFromImage = false;
-            }
+        {
+            v2->settings.canvasColor = PackedArgb::fromArgb (255, 255, 255, 255);
+            v2->settings.canvasColorStrength = 1.0f;
+            v2->settings.canvasColorFromImage = false;
+        }
     }
 
     /** A detail item painting the whole image: no mask, named for it. */

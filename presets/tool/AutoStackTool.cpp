@@ -20,6 +20,7 @@
 #include "layers/LayerRegistry.h"
 #include "layers/mask/ImageStamp.h"
 #include "presets/analysis/PhotoClassifier.h"
+#include "layers/LayerCallback.h"
 #include "presets/recipes/AutoPaintBuilder.h"
 
 #include <iostream>
@@ -37,6 +38,22 @@ namespace
         seed = text.getLargeIntValue();
         return true;
     }
+
+    /** The document the layers are built for: the photo is its working image, as
+        in the program's batch run (layers size their edits and edges by it). */
+    class PhotoDocument : public LayerCallback
+    {
+    public:
+        explicit PhotoDocument (SxImageRgbaBytes* photoIn) : photo (photoIn) {}
+        SxImageRgbaBytes* getWorkingImage() override    { return photo; }
+        SxImageRgbaBytes* getOriginalImage() override   { return photo; }
+        void repaintCanvas() override {}
+        void pushUndoState() override {}
+        void selectTool (LayerTool*) override {}
+
+    private:
+        SxImageRgbaBytes* photo;
+    };
 }
 
 int main (int argc, char** argv)
@@ -75,11 +92,13 @@ int main (int argc, char** argv)
 
     int status = 0;
     {
+        PhotoDocument document (photo.get());
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());
 
         AutoPaintRequest request;
         request.target.stack = &stack;
+        request.target.owner = &document;
         request.target.workingImage = photo.get();
         request.target.maxLayerCount = 10;
         request.source = photo.get();

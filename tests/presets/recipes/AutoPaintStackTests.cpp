@@ -156,3 +156,28 @@ TEST_F (AutoPaintStackTest, ARunReplacesTheStackAndArtisticColoursStylizeEveryPa
     }
     EXPECT_GT (painting, 0);
 }
+
+TEST_F (AutoPaintStackTest, TheCanvasEdgeFramesTheWorkingImageWithoutAnOwner)
+{
+    // A stack built outside the window (the batch script's tool has no document
+    // behind the layers): a drawn square or Oil Study edge must still frame the
+    // photo, or the canvas shows the painting through an empty edge mask.
+    const auto portrait = recipetest::portraitPhoto();
+    int framed = 0;
+    for (int seed = 1; seed <= 12; ++seed)
+    {
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (portrait->clone()));
+        AutoPaintRequest request = requestFor (scene, nothingFound(), seed);
+        request.target.owner = nullptr;
+        autoPaintStack (request);
+        auto* canvas = dynamic_cast<CanvasEffectV2*> (scene.manager.getLayers().at (1));
+        ASSERT_NE (canvas, nullptr);
+        if (canvas->settings.edgeStyle == 0)
+            continue;
+        ++framed;
+        EXPECT_FLOAT_EQ (canvas->settings.edgePlacement.scale.x, (float) portrait->width);
+        EXPECT_FLOAT_EQ (canvas->settings.edgePlacement.scale.y, (float) portrait->height);
+        EXPECT_FLOAT_EQ (canvas->settings.edgePlacement.center.x, (float) portrait->width / 2.0f);
+    }
+    EXPECT_GT (framed, 0);
+}
