@@ -2,9 +2,13 @@
 # Paints a photo with one of the program's shipped painting stacks:
 #   scripts/paint.sh [--style NAME] [--signature TEXT] photo.jpg painting.jpg
 #   scripts/paint.sh --preset NAME [--signature TEXT] photo.jpg painting.jpg
+#   scripts/paint.sh --auto [--seed N] [--signature TEXT] photo.jpg painting.jpg
 #   scripts/paint.sh --list      (the styles: the name --style takes, then a description)
 #   scripts/paint.sh --list-presets   (the built-in presets, "Category/Name")
-# Without --style or --preset the default style paints. A preset is a built-in one
+# Without --style, --preset or --auto the default style paints. --auto paints the
+# photo's automatic painting (what Randomize Painting builds for it), drawn from a
+# seed: the photo's own by default, so the same photo gives the same painting;
+# --seed N (a whole number) draws another. A preset is a built-in one
 # ("Name" or "Category/Name", any case), one saved in the user's preset folders,
 # or the path of a ".pre" file. A painting is signed only when asked: --signature
 # lays the text over it at the lower right (a preset that signs, signs with it).
@@ -17,9 +21,12 @@
 # painting and nothing of its own behind.
 set -euo pipefail
 
-usage() { echo "usage: $0 [--style NAME | --preset NAME] [--signature TEXT] photo painting | $0 --list | $0 --list-presets" >&2; exit 2; }
+usage() { echo "usage: $0 [--style NAME | --preset NAME | --auto [--seed N]] [--signature TEXT] photo painting | $0 --list | $0 --list-presets" >&2; exit 2; }
 style=
 preset=
+auto=0
+seed=
+seeded=0
 signing=0
 signature=
 list=0
@@ -32,6 +39,9 @@ while [ $# -gt 0 ]; do
     --preset) [ $# -ge 2 ] || usage; preset=$2; shift 2 ;;
     --preset=*) preset=${1#--preset=}; shift ;;
     --list-presets) list_presets=1; shift ;;
+    --auto) auto=1; shift ;;
+    --seed) [ $# -ge 2 ] || usage; seeded=1; seed=$2; shift 2 ;;
+    --seed=*) seeded=1; seed=${1#--seed=}; shift ;;
     --signature) [ $# -ge 2 ] || usage; signing=1; signature=$2; shift 2 ;;
     --signature=*) signing=1; signature=${1#--signature=}; shift ;;
     --) shift; break ;;
@@ -40,12 +50,19 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -z "$style" ] || [ -z "$preset" ] || { echo "paint: --style and --preset can't be given together" >&2; usage; }
+if [ $auto -eq 1 ] && { [ -n "$style" ] || [ -n "$preset" ]; }; then
+  echo "paint: --auto can't be given with --style or --preset" >&2; usage
+fi
+if [ $seeded -eq 1 ]; then
+  [ $auto -eq 1 ] || { echo "paint: --seed goes with --auto" >&2; usage; }
+  [[ "$seed" =~ ^-?[0-9]{1,18}$ ]] || { echo "paint: the seed must be a whole number, not '$seed'" >&2; exit 2; }
+fi
 if [ $list_presets -eq 1 ]; then
-  [ $list -eq 0 ] && [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] || usage
+  [ $list -eq 0 ] && [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] && [ $auto -eq 0 ] || usage
   list=1
 fi
 if [ $list -eq 1 ]; then
-  [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] && [ $signing -eq 0 ] || usage
+  [ $# -eq 0 ] && [ -z "$style" ] && [ -z "$preset" ] && [ $auto -eq 0 ] && [ $signing -eq 0 ] || usage
 else
   [ $# -eq 2 ] || usage
   photo=$1
@@ -273,7 +290,8 @@ needs_build=0
 needs_preset_tool=0
 [ -z "$preset" ] && [ $list_presets -eq 0 ] || needs_preset_tool=1
 if [ ! -x "$program" ] || [ ! -f "$build/VelmoriaStudio.bin" ] || [ ! -f "$shipped/styles.txt" ] \
-   || { [ $needs_preset_tool -eq 1 ] && [ ! -x "$build/velmoria_preset_stack" ]; }; then
+   || { [ $needs_preset_tool -eq 1 ] && [ ! -x "$build/velmoria_preset_stack" ]; } \
+   || { [ $auto -eq 1 ] && [ ! -x "$build/velmoria_auto_stack" ]; }; then
   needs_build=1
   echo "paint: building the program first (the first build takes several minutes)" >&2
   bash "$root/scripts/setup.sh" >&2
@@ -299,6 +317,7 @@ if [ $needs_build -eq 1 ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   targets=(VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file)
   [ $needs_preset_tool -eq 0 ] || targets+=(velmoria_preset_stack)
+  [ $auto -eq 0 ] || targets+=(velmoria_auto_stack)
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >&2
   touch "$stamp"
 fi
@@ -324,9 +343,17 @@ if [ -n "$style" ] && ! is_style "$style"; then
   echo "paint: unknown style '$style'; the styles are: $(cut -f1 "$shipped/styles.txt" | paste -sd ' ')" >&2
   exit 2
 fi
-[ -n "$preset" ] || [ -f "$stack" ] || { echo "paint: the painting stack is missing: $stack" >&2; exit 5; }
+[ -n "$preset" ] || [ $auto -eq 1 ] || [ -f "$stack" ] || { echo "paint: the painting stack is missing: $stack" >&2; exit 5; }
 
-if [ -n "$preset" ]; then
+if [ $auto -eq 1 ]; then
+  # The photo's automatic painting becomes the stack the batch run paints with.
+  mkdir -p "$appdata/Quor Velmoria Studio"
+  status=0
+  auto_run=("$build/velmoria_auto_stack" "$photo" "$appdata/Quor Velmoria Studio")
+  [ $seeded -eq 0 ] || auto_run+=("$seed")
+  VELMORIA_PROGRAM_DIR="$build" "${auto_run[@]}" || status=$?
+  [ $status -eq 0 ] || exit $status
+elif [ -n "$preset" ]; then
   # The preset's stack becomes the stack the batch run paints with (a preset
   # saved by the user is looked up in the user's own preset folders).
   mkdir -p "$appdata/Quor Velmoria Studio"

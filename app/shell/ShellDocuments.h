@@ -64,6 +64,21 @@ public:
         when a layer changed (the caller renders). Nothing by default. */
     virtual bool regenerateRecipeMasks()                      { return false; }
 
+    /** Classifies the component's photo (kept for the next automatic painting)
+        and returns the photo category it suggests, 0 ("General") when unknown.
+        0 by default. */
+    virtual int suggestPhotoCategory()                        { return 0; }
+
+    /** Replaces the layers above the photo with an automatic painting for the
+        photo category (0..5) and painting style (0..6); the caller has ended any
+        render, and takes the undo snapshot and renders. False, changing nothing,
+        by default. */
+    virtual bool autoPaintPhoto (int photoCategory, int paintingStyle)
+    {
+        juce::ignoreUnused (photoCategory, paintingStyle);
+        return false;
+    }
+
     /** Builds the implementation for a main component. */
     using Factory = std::function<std::unique_ptr<ShellDocuments> (GenericAppComponent&)>;
 

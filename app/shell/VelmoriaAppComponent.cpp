@@ -76,7 +76,71 @@ void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
         else
             rebuildStrokeFields (*originalImage);
     }
+    // The classification first: the masks regenerated for the layers take its faces.
+    resetPhotoAnalysis (true);
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);
+}
+
+void VelmoriaAppComponent::resetPhotoAnalysis (bool resetChoices)
+{
+    if (resetChoices)
+    {
+        paintingStyle = 0;
+        if (paintingStyleMenu != nullptr)
+            paintingStyleMenu->comboBox->setSelectedId (1, juce::dontSendNotification);
+    }
+    const int suggested = getShellDocuments() != nullptr && originalImage != nullptr ? getShellDocuments()->suggestPhotoCategory() : 0;
+    if (resetChoices)
+        photoCategory = juce::jlimit (0, 5, suggested);
+    if (photoStyleMenu != nullptr)
+        photoStyleMenu->comboBox->setSelectedId (photoCategory + 1, juce::dontSendNotification);
+}
+
+bool VelmoriaAppComponent::canRandomize() const
+{
+    return workingImage != nullptr && layerManager != nullptr && getShellDocuments() != nullptr;
+}
+
+void VelmoriaAppComponent::randomize()
+{
+    if (! canRandomize())
+        return;
+    if (recordedActionLength != 0 || batchFlag || nonInteractive)
+    {
+        autoPaintFromPhoto();
+        return;
+    }
+    showActivityIndicator ("Rendering...", true, true);
+    startTimer (kAutoPaintTimer, 50);
+}
+
+void VelmoriaAppComponent::timerCallback (int timerID)
+{
+    if (timerID != kAutoPaintTimer)
+    {
+        GenericAppComponentLayers::timerCallback (timerID);
+        return;
+    }
+    stopTimer (timerID);
+    autoPaintFromPhoto();
+}
+
+void VelmoriaAppComponent::autoPaintFromPhoto()
+{
+    ShellDocuments* documents = getShellDocuments();
+    if (documents == nullptr || layerManager == nullptr || workingImage == nullptr)
+        return;
+    // The render thread reads the stack: it ends before the stack is replaced, so
+    // no render ever paints a half-built painting.
+    stackWillChange();
+    const bool painted = documents->autoPaintPhoto (photoCategory, paintingStyle);
+    removeActivityIndicator();
+    if (! painted)
+        return;
+    refreshLayerPanel();
+    showSelectedLayerPages();
+    pushUndoState();
+    startBackgroundRender();
 }
 
 void VelmoriaAppComponent::buildUserInterface()

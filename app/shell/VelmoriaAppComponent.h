@@ -39,6 +39,29 @@ public:
         that the next Randomize Painting reads. */
     void comboBoxChanged (juce::ComboBox* box) override;
 
+    /** "Randomize Painting" works once a photo is loaded and the automatic
+        painting is installed. */
+    bool canRandomize() const override;
+
+    /** "Randomize Painting": the automatic painting of the photo, at once during a
+        batch run or a host's replay, else 50 ms later (timer 91001) so that a
+        burst of presses paints once. */
+    void randomize() override;
+
+    /** Ends any render, replaces the layers above the photo with a new automatic
+        painting (one undo step) and renders it. Needs a loaded photo. */
+    void autoPaintFromPhoto();
+
+    /** For a newly loaded photo: the painting style back to "Standard" (with
+        resetChoices) and the photo category the classifier suggests, shown in
+        the two menus. */
+    void resetPhotoAnalysis (bool resetChoices);
+
+    void timerCallback (int timerID) override;
+
+    /** The timer that runs a pending Randomize Painting. */
+    static constexpr int kAutoPaintTimer = 91001;
+
     int getPhotoCategory() const noexcept                     { return photoCategory; }
     int getPaintingStyle() const noexcept                     { return paintingStyle; }
 

@@ -1,6 +1,9 @@
 #include "presets/shell/PresetShell.h"
 
+#include "presets/recipes/AutoPaintBuilder.h"
 #include "presets/recipes/RecipeMaskRegeneration.h"
+#include "presets/analysis/PhotoClassifier.h"
+#include "core/raster/SxImageRgbaBytes.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/ui/MainUserInterface.h"
@@ -188,7 +191,30 @@ void PresetShell::applyPresetFile (const juce::File& file)
 
 bool PresetShell::regenerateRecipeMasks()
 {
-    return runRecipeRegeneration (owner) > 0;
+    return runRecipeRegeneration (owner, &photoAnalysis) > 0;
+}
+
+int PresetShell::suggestPhotoCategory()
+{
+    photoAnalysis = PhotoAnalysis();
+    const SxImageRgbaBytes* photo = owner.getOriginalImage();
+    if (photo != nullptr && photo->pixels != nullptr && photo->width > 0 && photo->height > 0)
+        analysePhoto (photoAnalysis, reinterpret_cast<const std::uint8_t*> (photo->pixels), photo->width, photo->height,
+                      (std::int64_t) photo->width * 4);
+    return juce::jlimit (0, 5, (int) photoAnalysis.category);
+}
+
+bool PresetShell::autoPaintPhoto (int photoCategory, int paintingStyle)
+{
+    AutoPaintRequest request;
+    request.target = recipeTargetOf (owner);
+    request.source = owner.getWorkingImage() != nullptr ? owner.getWorkingImage() : owner.getOriginalImage();
+    if (request.target.stack == nullptr || request.source == nullptr)
+        return false;
+    request.analysis = photoAnalysis;
+    request.photoCategory = photoCategory;
+    request.paintingStyle = paintingStyle;
+    return autoPaintStack (request) > 0;
 }
 
 void PresetShell::installBuiltinPresets()

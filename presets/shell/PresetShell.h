@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/ShellDocuments.h"
+#include "presets/analysis/PhotoAnalysis.h"
 #include "presets/documents/PresetDocumentController.h"
 #include "presets/shell/PresetBarOwner.h"
 #include "presets/shell/RenderPresetImagePreviewsThread.h"
@@ -75,6 +76,10 @@ public:
     void scheduleProductTour (bool force) override;
     /** The recipe mask regeneration over the main component's stack. */
     bool regenerateRecipeMasks() override;
+    /** The photo classifier over the component's photo. */
+    int suggestPhotoCategory() override;
+    /** The auto-paint engine over the component's stack. */
+    bool autoPaintPhoto (int photoCategory, int paintingStyle) override;
 
     /** A naming dialog's answer: saves a preset (a layer preset for the dialog
         "PresetLayersSaveDialog"), asking "Replace Preset?" when the name exists. */
@@ -147,6 +152,7 @@ private:
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     std::unique_ptr<PresetBarOwner> presetBar;
     std::unique_ptr<RenderPresetImagePreviewsThread> previewThread;
+    PhotoAnalysis photoAnalysis;   ///< the classification of the current photo
 
     void savePreset (const juce::String& name, PresetFolders::Kind kind);
     void saveProjectTo (const juce::File& file, bool openAfterwards);

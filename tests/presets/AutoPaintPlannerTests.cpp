@@ -1,0 +1,253 @@
+#include "presets/recipes/AutoPaintBuilder.h"
+#include "presets/recipes/AutoPaintPlanner.h"
+#include "presets/recipes/EffectKind.h"
+#include "presets/recipes/RecipeEffectFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+// The auto-paint planner over fixed analyses: a grid structure made from a drawn
+// luminance, a square subject and face boxes, planned with many seeds.
+
+namespace
+{
+    constexpr int kGridW = 32, kGridH = 24;
+    constexpr int kPhotoW = 320, kPhotoH = 240;
+
+    struct Scene
+    {
+        int category = 0;
+        int faces = 0;             ///< faces inside the subject
+        float subjectSide = 0.0f;  ///< side of the centred square subject, 0 for none
+        bool pet = false;          ///< the classifier saw a pet over the subject
+    };
+
+    AutoPaintInputs inputsFor (const Scene& s, int style = 0)
+    {
+        std::vector<float> luminance ((size_t) (kGridW * kGridH));
+        for (int y = 0; y < kGridH; ++y)
+            for (int x = 0; x < kGridW; ++x)
+                luminance[(size_t) (y * kGridW + x)] = (float) ((x * 7 + y * 13) % 17) / 16.0f;
+        std::vector<float> subject;
+        if (s.subjectSide > 0.0f)
+        {
+            subject.assign (luminance.size(), 0.0f);
+            for (int y = 0; y < kGridH; ++y)
+                for (int x = 0; x < kGridW; ++x)
+                {
+                    const float u = ((float) x + 0.5f) / kGridW - 0.5f, v = ((float) y + 0.5f) / kGridH - 0.5f;
+                    if (std::abs (u) < s.subjectSide * 0.5f && std::abs (v) < s.subjectSide * 0.5f)
+                        subject[(size_t) (y * kGridW + x)] = 1.0f;
+                }
+        }
+        std::vector<NormalisedFaceBox> boxes;
+        AutoPaintInputs in;
+        for (int i = 0; i < s.faces; ++i)
+        {
+            const float x0 = 0.4f + 0.1f * (float) i - 0.05f * (float) (s.faces - 1);
+            boxes.push_back ({ x0, 0.4f, x0 + 0.1f, 0.55f });
+            in.faces.push_back ({ x0 * kPhotoW, 0.4f * kPhotoH, (x0 + 0.1f) * kPhotoW, 0.55f * kPhotoH });
+        }
+        in.structure = buildPhotoStructureGrids (kGridW, kGridH, luminance, subject, boxes);
+        in.sourceWidth = kPhotoW;
+        in.sourceHeight = kPhotoH;
+        in.photoCategory = s.category;
+        in.paintingStyle = style;
+        in.analysis.hasFace = s.faces > 0;
+        in.analysis.hasPet = s.pet;
+        if (s.pet)
+        {
+            UnitBox box;
+            box.x0 = box.y0 = 0.5f - s.subjectSide * 0.3f;
+            box.x1 = box.y1 = 0.5f + s.subjectSide * 0.3f;
+            box.score = 0.9f;
+            in.analysis.pets.push_back (box);
+        }
+        in.plan = computeRecipePlan (nullptr, paintingStyleTuning (style).forcedDetailLevel, &in.structure, s.category);
+        return in;
+    }
+
+    /** The kind of the finish sub-layer itself. */
+    int finishOwnKind (int finishKind)
+    {
+        return finishKind == recipeFinishAgedPaint ? effectKindAgedPaint
+             : finishKind == recipeFinishGlaze ? effectKindGlaze : effectKindAbrasionRelief;
+    }
+
+    /** What holds for every plan, whatever was drawn. */
+    void expectSoundPlan (const AutoPaintPlan& p)
+    {
+        // The base kind follows its family.
+        switch (p.baseFamily)
+        {
+            case 1: EXPECT_EQ (p.base.kind, 1); break;
+            case 2: EXPECT_EQ (p.base.kind, 2); break;
+            case 3: EXPECT_EQ (p.base.kind, 5); break;
+            case 4: EXPECT_TRUE (std::set<int> ({ 6, 7, 8, 9, 10, 11, 4 }).count (p.base.kind)) << p.base.kind; break;
+            default: EXPECT_TRUE (std::set<int> ({ 0, 1, 3, 4 }).count (p.base.kind)) << p.base.kind; break;
+        }
+        EXPECT_EQ (p.base.tier, 0);
+        EXPECT_LE (p.blocking.size(), 2u);
+        EXPECT_GE (p.detail.size(), 1u);
+        EXPECT_LE (p.detail.size(), 2u);
+        EXPECT_LE (p.finishing.size(), 2u);
+        if (p.blocking.empty() || p.finishKind == recipeFinishNone)
+            EXPECT_FALSE (p.finishOnBlocking);
+        if (p.agedPaintFirst)
+        {
+            ASSERT_FALSE (p.finishing.empty());
+            EXPECT_EQ (p.finishing[0].kind, effectKindAgedPaint);
+        }
+        std::set<int> finishing;
+        for (const auto& item : p.finishing)
+        {
+            EXPECT_TRUE (item.isFinish);
+            EXPECT_TRUE (finishing.insert (item.kind).second) << "kind " << item.kind << " twice";
+            if (p.finishKind != recipeFinishNone)
+                EXPECT_NE (item.kind, finishOwnKind (p.finishKind));
+            if (item.kind == 15 || item.kind == 16 || item.kind == 17)
+                EXPECT_FALSE (item.usesMask);
+        }
+        std::set<int> detail;
+        for (const auto& item : p.detail)
+        {
+            // Drawn kinds come once; the impressionism, pointillism and macchia
+            // families repeat their own kind.
+            const bool familyKind = (p.baseFamily == 1 && item.kind == 1) || (p.baseFamily == 2 && item.kind == 2)
+                                 || (p.baseFamily == 3 && item.kind == 5);
+            if (! familyKind)
+                EXPECT_TRUE (detail.insert (item.kind).second) << "detail kind " << item.kind << " twice";
+            EXPECT_GE (item.coverageBudget, 0.0f);
+            EXPECT_LE (item.coverageBudget, 1.0f);
+            if (item.opacityOverride > 0.0f)
+            {
+                EXPECT_FALSE (item.usesMask);
+                EXPECT_LE (item.opacityOverride, 0.35f);
+            }
+        }
+        for (const auto& item : p.blocking)
+            EXPECT_EQ (item.tier, 1);
+    }
+}
+
+TEST (AutoPaintPlanner, PlansFromFixedAnalysesTable)
+{
+    struct Row
+    {
+        const char* what;
+        Scene scene;
+        bool softPaintFirst, subjectConfirmed, hasSubjectOrFaces, alwaysBlocks;
+    };
+    const Row rows[] = {
+        { "general, nothing found",                 { 0, 0, 0.0f, false }, false, false, false, false },
+        { "portrait without a face",                { 1, 0, 0.0f, false }, true,  false, false, false },
+        { "pets without a pet",                     { 2, 0, 0.0f, false }, true,  false, false, false },
+        { "portrait, one face in a large subject",  { 1, 1, 0.6f, false }, false, true,  true,  true  },
+        { "general, three faces in a subject",      { 0, 3, 0.7f, false }, false, true,  true,  true  },
+        { "landscape, small subject, no face",      { 4, 0, 0.25f, false }, false, false, true, false },
+        { "pets, a pet over the subject",           { 2, 0, 0.6f, true  }, false, true,  true,  false },
+        { "animals, a pet the subject misses",      { 3, 0, 0.0f, true  }, true,  false, false, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const AutoPaintInputs in = inputsFor (row.scene);
+        int twoDetails = 0, withBlocking = 0;
+        for (int seed = 1; seed <= 300; ++seed)
+        {
+            const AutoPaintPlan p = planAutoPaint (in, seededRecipeRandom (seed));
+            SCOPED_TRACE (seed);
+            expectSoundPlan (p);
+            EXPECT_EQ (p.plan.softPaintFirst, row.softPaintFirst);
+            EXPECT_EQ (p.plan.subjectConfirmed, row.subjectConfirmed);
+            EXPECT_EQ (p.plan.hasSubjectOrFaces, row.hasSubjectOrFaces);
+            EXPECT_EQ (p.plan.regionMapsValid, true);
+            if (row.scene.faces > 0)
+                EXPECT_TRUE (p.plan.useSubjectMasks);
+            if (row.alwaysBlocks)
+            {
+                ASSERT_FALSE (p.blocking.empty());
+                EXPECT_EQ (p.blocking[0].role, regionalRoleSubjectForms);
+                EXPECT_TRUE (p.blocking[0].subjectAware);
+            }
+            if (row.softPaintFirst)
+            {
+                // Soft paint leads, over the whole image.
+                EXPECT_EQ (p.detail[0].kind, effectKindSoftPaint);
+                EXPECT_EQ (p.detail[0].role, regionalRoleNone);
+                EXPECT_GT (p.detail[0].opacityOverride, 0.0f);
+            }
+            if (row.hasSubjectOrFaces)
+                for (const auto& item : p.detail)
+                    EXPECT_NE (item.kind, effectKindPetalStroke);
+            if (row.scene.category == 0 && p.plan.detailLevel < 2)
+                EXPECT_EQ (p.detail.size(), 1u);
+            twoDetails += p.detail.size() == 2 ? 1 : 0;
+            withBlocking += p.blocking.empty() ? 0 : 1;
+        }
+        // The draws are live: some plans of a category take a second detail layer,
+        // and some plans block in forms.
+        if (row.scene.category != 0)
+            EXPECT_GT (twoDetails, 0);
+        EXPECT_GT (withBlocking, 0);
+    }
+}
+
+TEST (AutoPaintPlanner, PaintingStylesSteerFinishAndColour)
+{
+    const AutoPaintInputs standard = inputsFor ({ 4, 0, 0.3f, false }, 0);
+    const AutoPaintInputs soft = inputsFor ({ 4, 0, 0.3f, false }, 4);
+    const AutoPaintInputs colourful = inputsFor ({ 4, 0, 0.3f, false }, 1);
+    std::set<int> families;
+    int finishes = 0;
+    for (int seed = 1; seed <= 300; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        const AutoPaintPlan s = planAutoPaint (standard, seededRecipeRandom (seed));
+        EXPECT_FLOAT_EQ (s.plan.strokeScale, standard.plan.strokeScale);
+        families.insert (s.baseFamily);
+        finishes += s.finishKind != recipeFinishNone ? 1 : 0;
+
+        const AutoPaintPlan a = planAutoPaint (soft, seededRecipeRandom (seed));
+        EXPECT_EQ (a.finishKind, recipeFinishNone);
+        EXPECT_FALSE (a.agedPaintFirst);
+        EXPECT_EQ (a.plan.colourMode, 0);
+        EXPECT_GE (a.plan.saturationTarget, 0.08f);
+        EXPECT_LE (a.plan.saturationTarget, 0.18f);
+
+        const AutoPaintPlan c = planAutoPaint (colourful, seededRecipeRandom (seed));
+        EXPECT_EQ (c.plan.colourMode, 2);
+        EXPECT_FLOAT_EQ (c.plan.colourShiftTarget, 0.3f);
+        EXPECT_GE (c.plan.strokeScale, 0.2f);
+        EXPECT_LE (c.plan.strokeScale, 0.95f);
+        EXPECT_GE (c.plan.detailStrength, 0.12f);
+        EXPECT_LE (c.plan.detailStrength, 0.48f);
+    }
+    EXPECT_GE (families.size(), 3u);
+    EXPECT_GT (finishes, 0);
+}
+
+TEST (AutoPaintPlanner, SameSeedSamePlanAndTheFallbackIsNeverEmpty)
+{
+    const AutoPaintInputs in = inputsFor ({ 1, 1, 0.5f, false });
+    const AutoPaintPlan a = planAutoPaint (in, seededRecipeRandom (77));
+    const AutoPaintPlan b = planAutoPaint (in, seededRecipeRandom (77));
+    EXPECT_EQ (a.placed, b.placed);
+    EXPECT_EQ (a.finishKind, b.finishKind);
+    EXPECT_FLOAT_EQ (a.base.sizeFactor, b.base.sizeFactor);
+
+    // Nothing analysed (no models, no photo): a cleared structure still gives a
+    // base and a detail layer, and no regional item.
+    for (int category = 0; category < 6; ++category)
+        for (int seed = 1; seed <= 40; ++seed)
+        {
+            const AutoPaintPlan p = planAutoPaint (fallbackAutoPaintInputs (category, 0), seededRecipeRandom (seed));
+            expectSoundPlan (p);
+            EXPECT_FALSE (p.plan.regionMapsValid);
+            EXPECT_FALSE (p.plan.hasSubjectOrFaces);
+            for (const auto& item : p.blocking)
+                EXPECT_NE (item.role, regionalRoleQuietAreas);
+        }
+}

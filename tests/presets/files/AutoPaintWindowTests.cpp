@@ -1,0 +1,161 @@
+#include "tests/support/BuildPaths.h"
+#include "tests/support/MainWindowSetup.h"
+#include "tests/support/SmallCanvasApp.h"
+#include "tests/support/SuiteGui.h"
+
+#include "app/shell/ShellDocuments.h"
+#include "app/ui/RandomizeStyleMenu.h"
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "finishing/canvas/CanvasEffectV2.h"
+#include "finishing/softpaint/OriginalLayer.h"
+#include "finishing/stylize/StylizedColorEffect.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "layers/effect/VelmoriaEffect.h"
+#include "presets/shell/PresetShell.h"
+#include "widgets/buttons/SxComboBox.h"
+
+#include <gtest/gtest.h>
+
+// Randomize Painting in the main window: a new photo resets the two style menus,
+// the button paints a new stack as one undo step, and the Painting Style menu steers
+// what the next painting is made of.
+
+namespace
+{
+    SxRef<SxImageRgbaBytes> drawnPhoto (int w, int h, int shift)
+    {
+        SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const bool disc = (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < (h / 3) * (h / 3);
+                photo->setPixel (disc ? PackedArgb::fromArgb (255, 200, (x * 3 + shift) % 255, 40)
+                                      : PackedArgb::fromArgb (255, 40, 90 + (y + shift) % 120, 160), x, y);
+            }
+        return photo;
+    }
+
+    class AutoPaintWindow : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()    { SuiteGui::hold(); }
+        static void TearDownTestSuite() { SuiteGui::release(); }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        juce::File root = juce::File::createTempFile ("autopaint");
+        std::unique_ptr<VelmoriaAppComponent> component;
+
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
+            ShellDocuments::setFactory ([] (GenericAppComponent& c) -> std::unique_ptr<ShellDocuments>
+                                        { return std::make_unique<PresetShell> (c); });
+            component = std::make_unique<SmallCanvasAppComponent>();
+            buildMainWindow (*component);
+            component->setPhoto (drawnPhoto (200, 150, 0));
+        }
+
+        void TearDown() override
+        {
+            component.reset();
+            ShellDocuments::setFactory ({});
+            clearLayerPrototypes();
+            leaveProgramFolders (root);
+        }
+
+        LayerManager& stack() { return *component->getLayerManager(); }
+
+        juce::String savedStack()
+        {
+            SxPropertySet set;
+            stack().saveLayers (set, nullptr);
+            const auto xml = set.createXml();
+            return xml != nullptr ? xml->toString() : juce::String();
+        }
+
+        /** Randomize Painting as the button does it, then the message loop until its timer ran. */
+        void pressRandomize()
+        {
+            const juce::String before = savedStack();
+            component->randomize();
+            for (int i = 0; i < 100 && savedStack() == before; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            component->stackWillChange();   // the render it started has ended
+        }
+
+        static void choose (RandomizeStyleMenu* menu, int id)
+        {
+            ASSERT_NE (menu, nullptr);
+            menu->comboBox->setSelectedId (id, juce::sendNotificationSync);
+        }
+    };
+}
+
+TEST_F (AutoPaintWindow, ANewPhotoResetsTheStyleMenusToTheSuggestion)
+{
+    EXPECT_TRUE (component->canRandomize());
+    choose (component->photoStyleMenu, 5);      // Landscape
+    choose (component->paintingStyleMenu, 4);   // Rich Impasto
+    EXPECT_EQ (component->getPhotoCategory(), 4);
+    EXPECT_EQ (component->getPaintingStyle(), 3);
+
+    // Without the models the classifier suggests "General".
+    component->setPhoto (drawnPhoto (180, 120, 40));
+    EXPECT_EQ (component->getPaintingStyle(), 0);
+    EXPECT_EQ (component->paintingStyleMenu->comboBox->getSelectedId(), 1);
+    EXPECT_EQ (component->getPhotoCategory(), 0);
+    EXPECT_EQ (component->photoStyleMenu->comboBox->getSelectedId(), 1);
+}
+
+TEST_F (AutoPaintWindow, RandomizePaintingIsOneUndoStepThatRestoresTheOldStack)
+{
+    component->stackWillChange();
+    const juce::String before = savedStack();
+    pressRandomize();
+    const juce::String painted = savedStack();
+    ASSERT_NE (painted, before);
+    const auto layers = stack().getLayers();
+    ASSERT_GE (layers.size(), 3u);
+    EXPECT_NE (dynamic_cast<CanvasEffectV2*> (layers[1]), nullptr);
+
+    component->undo();
+    component->stackWillChange();
+    EXPECT_EQ (savedStack(), before);
+    component->redo();
+    component->stackWillChange();
+    EXPECT_EQ (savedStack(), painted);
+
+    // A second press while the first painting renders waits for that render.
+    component->randomize();
+    component->autoPaintFromPhoto();
+    component->stackWillChange();
+    EXPECT_GE (stack().getNumLayers(), 3);
+}
+
+TEST_F (AutoPaintWindow, PaintingStyleMenuSteersThePainting)
+{
+    choose (component->paintingStyleMenu, 3);   // Artistic Colors
+    EXPECT_EQ (component->getPaintingStyle(), 2);
+    component->autoPaintFromPhoto();
+    component->stackWillChange();
+
+    int painting = 0;
+    const auto layers = stack().getLayers();
+    for (size_t i = 2; i < layers.size(); ++i)
+    {
+        Layer* layer = layers[i];
+        if (! layer->acceptsBeforeSubLayers()
+            || (dynamic_cast<VelmoriaEffect*> (layer) == nullptr && dynamic_cast<OriginalLayer*> (layer) == nullptr))
+            continue;
+        ++painting;
+        bool stylized = false;
+        for (Layer* sub : layer->getSubLayers())
+            stylized = stylized || dynamic_cast<StylizedColorSubLayer*> (sub) != nullptr;
+        EXPECT_TRUE (stylized) << layer->name;
+    }
+    EXPECT_GT (painting, 0);
+}
