@@ -123,7 +123,7 @@ TEST_F (AutoPaintStackTest, FailedAnalysesGiveTheFallbackPainting)
     }
 
     // No source at all: still the fallback stack.
-    PaintingScene scene (SxRef<SxImageRgbaBytes> (recipetest::portraitPhoto()));
+    PaintingScene scene { SxRef<SxImageRgbaBytes> (recipetest::portraitPhoto()) };
     AutoPaintRequest request = requestFor (scene, nothingFound(), 5);
     request.source = nullptr;
     EXPECT_GE (autoPaintStack (request), 2);
