@@ -2,12 +2,12 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
-#include "optional/imaging/palette/ChannelPosterization.h"
-#include "optional/imaging/palette/PaletteExtraction.h"
-#include "optional/imaging/segmentation/GraphSegmentation.h"
-#include "optional/imaging/segmentation/RegionMap.h"
-#include "optional/imaging/segmentation/SLIC.h"
-#include "optional/imaging/segmentation/SuperpixelDrivers.h"
+#include "optional/imaging/analysis/palette/ChannelPosterization.h"
+#include "optional/imaging/analysis/palette/PaletteExtraction.h"
+#include "optional/imaging/analysis/segmentation/GraphSegmentation.h"
+#include "optional/imaging/analysis/segmentation/RegionMap.h"
+#include "optional/imaging/analysis/segmentation/SLIC.h"
+#include "optional/imaging/analysis/segmentation/SuperpixelDrivers.h"
 
 #include <benchmark/benchmark.h>
 

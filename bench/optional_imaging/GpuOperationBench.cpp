@@ -1,11 +1,11 @@
 #include "bench/BenchSupport.h"
 
-#include "optional/imaging/gpuops/blur/BlurOperations.h"
-#include "optional/imaging/gpuops/flow/AnisotropicBlurOperations.h"
-#include "optional/imaging/gpuops/flow/EdgeFlowOperations.h"
-#include "optional/imaging/gpuops/resize/GpuResize.h"
-#include "optional/imaging/gpuops/sharpen/SharpenOperations.h"
-#include "optional/imaging/gpuops/tone/ToneOperations.h"
+#include "optional/imaging/gpu/blur/BlurOperations.h"
+#include "optional/imaging/gpu/flow/AnisotropicBlurOperations.h"
+#include "optional/imaging/gpu/flow/EdgeFlowOperations.h"
+#include "optional/imaging/gpu/resize/GpuResize.h"
+#include "optional/imaging/gpu/sharpen/SharpenOperations.h"
+#include "optional/imaging/gpu/tone/ToneOperations.h"
 
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/tiled/GpuTiledOperations.h"

@@ -1,6 +1,6 @@
 #include "AnalysisTestImages.h"
 
-#include "optional/imaging/palette/ChannelPosterization.h"
+#include "optional/imaging/analysis/palette/ChannelPosterization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "GpuOperationSupport.h"
 
-#include "optional/imaging/gpuops/GpuOperationHelpers.h"
-#include "optional/imaging/gpuops/OptionalShaderFiles.h"
-#include "optional/imaging/gpuops/blur/BlurOperations.h"
-#include "optional/imaging/gpuops/flow/AnisotropicBlurOperations.h"
-#include "optional/imaging/gpuops/sharpen/SharpenOperations.h"
+#include "optional/imaging/gpu/GpuOperationHelpers.h"
+#include "optional/imaging/gpu/OptionalShaderFiles.h"
+#include "optional/imaging/gpu/blur/BlurOperations.h"
+#include "optional/imaging/gpu/flow/AnisotropicBlurOperations.h"
+#include "optional/imaging/gpu/sharpen/SharpenOperations.h"
 
 #include "gpu/GPUImageFilter.h"
 #include "gpu/ShaderFiles.h"

@@ -2,7 +2,7 @@
 
 #include "tests/gpu/FilterTestSupport.h"
 
-#include "optional/imaging/gpuops/tiling/GpuTileEdgeRules.h"
+#include "optional/imaging/gpu/tiling/GpuTileEdgeRules.h"
 
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/tiled/GpuTiledOperations.h"

@@ -1,7 +1,7 @@
 #include "AnalysisTestImages.h"
 
-#include "optional/imaging/segmentation/GraphSegmentation.h"
-#include "optional/imaging/segmentation/RuntimeRandom.h"
+#include "optional/imaging/analysis/segmentation/GraphSegmentation.h"
+#include "optional/imaging/analysis/segmentation/RuntimeRandom.h"
 #include "core/system/SharedRandom.h"
 
 #include <gtest/gtest.h>

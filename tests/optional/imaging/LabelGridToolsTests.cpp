@@ -1,7 +1,7 @@
 #include "AnalysisTestImages.h"
 
-#include "optional/imaging/segmentation/LabelGridTools.h"
-#include "optional/imaging/segmentation/RuntimeRandom.h"
+#include "optional/imaging/analysis/segmentation/LabelGridTools.h"
+#include "optional/imaging/analysis/segmentation/RuntimeRandom.h"
 
 #include <gtest/gtest.h>
 

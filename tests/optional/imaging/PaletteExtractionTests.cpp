@@ -1,7 +1,7 @@
 #include "AnalysisTestImages.h"
 
 #include "core/raster/SxImageAlphaByte.h"
-#include "optional/imaging/palette/PaletteExtraction.h"
+#include "optional/imaging/analysis/palette/PaletteExtraction.h"
 
 #include <gtest/gtest.h>
 

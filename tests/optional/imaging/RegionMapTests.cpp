@@ -1,7 +1,7 @@
 #include "AnalysisTestImages.h"
 
-#include "optional/imaging/palette/PaletteExtraction.h"
-#include "optional/imaging/segmentation/RegionMap.h"
+#include "optional/imaging/analysis/palette/PaletteExtraction.h"
+#include "optional/imaging/analysis/segmentation/RegionMap.h"
 
 #include <gtest/gtest.h>
 

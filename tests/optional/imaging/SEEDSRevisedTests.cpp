@@ -1,6 +1,6 @@
 #include "AnalysisTestImages.h"
 
-#include "optional/imaging/segmentation/SEEDSRevised.h"
+#include "optional/imaging/analysis/segmentation/SEEDSRevised.h"
 #include "tests/gpu/GpuTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "AnalysisTestImages.h"
 
-#include "optional/imaging/segmentation/SLIC.h"
+#include "optional/imaging/analysis/segmentation/SLIC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "AnalysisTestImages.h"
 
-#include "optional/imaging/segmentation/LabelGridTools.h"
-#include "optional/imaging/segmentation/RuntimeRandom.h"
-#include "optional/imaging/segmentation/SuperpixelDrivers.h"
+#include "optional/imaging/analysis/segmentation/LabelGridTools.h"
+#include "optional/imaging/analysis/segmentation/RuntimeRandom.h"
+#include "optional/imaging/analysis/segmentation/SuperpixelDrivers.h"
 #include "tests/gpu/GpuTestSupport.h"
 
 #include <gtest/gtest.h>

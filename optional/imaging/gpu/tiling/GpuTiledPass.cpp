@@ -1,4 +1,4 @@
-#include "optional/imaging/gpuops/tiling/GpuTiledPass.h"
+#include "optional/imaging/gpu/tiling/GpuTiledPass.h"
 
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GPUImageRawDataInput.h"

@@ -1,4 +1,4 @@
-#include "optional/imaging/gpuops/GpuOperationHelpers.h"
+#include "optional/imaging/gpu/GpuOperationHelpers.h"
 
 #include "gpu/GPUImageOpenGLESContext.h"
 

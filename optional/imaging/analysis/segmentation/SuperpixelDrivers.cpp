@@ -1,10 +1,10 @@
-#include "optional/imaging/segmentation/SuperpixelDrivers.h"
+#include "optional/imaging/analysis/segmentation/SuperpixelDrivers.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
-#include "optional/imaging/palette/PaletteExtraction.h"
-#include "optional/imaging/segmentation/LabelGridTools.h"
-#include "optional/imaging/segmentation/SEEDSRevised.h"
+#include "optional/imaging/analysis/palette/PaletteExtraction.h"
+#include "optional/imaging/analysis/segmentation/LabelGridTools.h"
+#include "optional/imaging/analysis/segmentation/SEEDSRevised.h"
 
 #include <algorithm>
 #include <memory>

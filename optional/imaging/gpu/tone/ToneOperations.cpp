@@ -1,10 +1,10 @@
-#include "optional/imaging/gpuops/tone/ToneOperations.h"
+#include "optional/imaging/gpu/tone/ToneOperations.h"
 
-#include "optional/imaging/gpuops/GpuOperationHelpers.h"
-#include "optional/imaging/gpuops/OptionalShaderFiles.h"
-#include "optional/imaging/gpuops/resize/GpuResize.h"
-#include "optional/imaging/gpuops/tiling/GpuTileEdgeRules.h"
-#include "optional/imaging/gpuops/tiling/GpuTiledPass.h"
+#include "optional/imaging/gpu/GpuOperationHelpers.h"
+#include "optional/imaging/gpu/OptionalShaderFiles.h"
+#include "optional/imaging/gpu/resize/GpuResize.h"
+#include "optional/imaging/gpu/tiling/GpuTileEdgeRules.h"
+#include "optional/imaging/gpu/tiling/GpuTiledPass.h"
 
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GPUImageRawDataInput.h"

@@ -1,9 +1,9 @@
-#include "optional/imaging/segmentation/RegionMap.h"
+#include "optional/imaging/analysis/segmentation/RegionMap.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
-#include "optional/imaging/segmentation/LabelGridTools.h"
-#include "optional/imaging/segmentation/RuntimeRandom.h"
+#include "optional/imaging/analysis/segmentation/LabelGridTools.h"
+#include "optional/imaging/analysis/segmentation/RuntimeRandom.h"
 
 #include <algorithm>
 #include <cmath>

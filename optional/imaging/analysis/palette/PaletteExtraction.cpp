@@ -1,4 +1,4 @@
-#include "optional/imaging/palette/PaletteExtraction.h"
+#include "optional/imaging/analysis/palette/PaletteExtraction.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"

@@ -1,4 +1,4 @@
-#include "optional/imaging/segmentation/SEEDSRevised.h"
+#include "optional/imaging/analysis/segmentation/SEEDSRevised.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/RowBands.h"

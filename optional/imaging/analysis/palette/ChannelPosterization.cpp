@@ -1,4 +1,4 @@
-#include "optional/imaging/palette/ChannelPosterization.h"
+#include "optional/imaging/analysis/palette/ChannelPosterization.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/RowBands.h"

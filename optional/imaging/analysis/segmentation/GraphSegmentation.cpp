@@ -1,11 +1,11 @@
-#include "optional/imaging/segmentation/GraphSegmentation.h"
+#include "optional/imaging/analysis/segmentation/GraphSegmentation.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/RowBands.h"
 #include "core/system/SharedRandom.h"
 #include "imaging/cimg/CImgOperations.h"
-#include "optional/imaging/segmentation/RuntimeRandom.h"
+#include "optional/imaging/analysis/segmentation/RuntimeRandom.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "optional/imaging/gpuops/flow/EdgeFlowOperations.h"
+#include "optional/imaging/gpu/flow/EdgeFlowOperations.h"
 
-#include "optional/imaging/gpuops/tiling/GpuTileEdgeRules.h"
-#include "optional/imaging/gpuops/tiling/GpuTiledPass.h"
+#include "optional/imaging/gpu/tiling/GpuTileEdgeRules.h"
+#include "optional/imaging/gpu/tiling/GpuTiledPass.h"
 
 #include "gpu/filters/GPUImageAnisotropicSmooth.h"
 #include "gpu/filters/GPUImageEdgeFlowEdgeAware.h"

@@ -1,6 +1,6 @@
-#include "optional/imaging/gpuops/resize/GpuResize.h"
+#include "optional/imaging/gpu/resize/GpuResize.h"
 
-#include "optional/imaging/gpuops/tiling/GpuTiledPass.h"
+#include "optional/imaging/gpu/tiling/GpuTiledPass.h"
 
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GPUImageRawDataInput.h"

@@ -1,4 +1,4 @@
-#include "optional/imaging/segmentation/RuntimeRandom.h"
+#include "optional/imaging/analysis/segmentation/RuntimeRandom.h"
 
 #include "core/system/SharedRandom.h"
 

@@ -1,4 +1,4 @@
-#include "optional/imaging/gpuops/tiling/GpuTileEdgeRules.h"
+#include "optional/imaging/gpu/tiling/GpuTileEdgeRules.h"
 
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/tiled/GpuTiledOperations.h"

@@ -1,4 +1,4 @@
-#include "optional/imaging/gpuops/OptionalShaderFiles.h"
+#include "optional/imaging/gpu/OptionalShaderFiles.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "optional/imaging/segmentation/SLIC.h"
+#include "optional/imaging/analysis/segmentation/SLIC.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"

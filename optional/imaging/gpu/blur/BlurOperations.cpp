@@ -1,7 +1,7 @@
-#include "optional/imaging/gpuops/blur/BlurOperations.h"
+#include "optional/imaging/gpu/blur/BlurOperations.h"
 
-#include "optional/imaging/gpuops/tiling/GpuTileEdgeRules.h"
-#include "optional/imaging/gpuops/tiling/GpuTiledPass.h"
+#include "optional/imaging/gpu/tiling/GpuTileEdgeRules.h"
+#include "optional/imaging/gpu/tiling/GpuTiledPass.h"
 
 #include "gpu/filters/GPUImageBilateralFilter.h"
 #include "gpu/filters/GPUImageBoxBlur.h"
