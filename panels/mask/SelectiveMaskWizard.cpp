@@ -4,6 +4,7 @@
 #include "core/raster/PackedArgb.h"
 #include "layers/LayerToolFactory.h"
 #include "layers/mask/SelectiveMaskWizardOpener.h"
+#include "panels/mask/MaskPageResources.h"
 #include "panels/mask/SelectiveMaskRenderThread.h"
 #include "panels/mask/SelectiveMaskWizardUI.h"
 #include "panels/wizards/SxInfoWizardController.h"

@@ -10,7 +10,6 @@
 // Standard. The content bundle is read from the program folder (VELMORIA_PROGRAM_DIR).
 
 #include "app/shell/ApplicationPrototypes.h"
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -22,13 +21,12 @@
 #include "presets/analysis/PhotoClassifier.h"
 #include "layers/LayerCallback.h"
 #include "presets/recipes/AutoPaintBuilder.h"
+#include "presets/tool/DefaultStackFile.h"
 
 #include <iostream>
 
 namespace
 {
-    constexpr const char* kStackFileName = "Quor Velmoria Studio_DefaultLayerSettings.plist";
-
     /** A decimal seed of at most 18 digits, optionally signed; false otherwise. */
     bool parseSeed (const juce::String& text, std::int64_t& seed)
     {
@@ -108,15 +106,7 @@ int main (int argc, char** argv)
         request.random = seededRecipeRandom (seed);
         autoPaintStack (request);
 
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsBinary;
-        juce::PropertiesFile file (folder.getChildFile (kStackFileName), options);
-        if (! GenericAppComponent::writeDefaultLayerSettings (stack, file))
-        {
-            std::cerr << "paint: cannot write " << file.getFile().getFullPathName() << "\n";
-            status = 7;
-        }
+        status = writeDefaultStackFile (stack, folder);
         stack.clearLayers (true, true);
     }
     shutdownFinishingLayers();

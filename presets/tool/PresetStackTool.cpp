@@ -8,7 +8,6 @@
 // folders, or a built-in preset's name ("Name" or "Category/Name", any case).
 // The content bundle is read from the program folder (VELMORIA_PROGRAM_DIR).
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/ContentBundle.h"
@@ -18,14 +17,13 @@
 #include "presets/browser/PresetContainer.h"
 #include "presets/browser/PresetFolders.h"
 #include "presets/documents/PresetDocumentController.h"
+#include "presets/tool/DefaultStackFile.h"
 
 #include <iostream>
 #include <optional>
 
 namespace
 {
-    constexpr const char* kStackFileName = "Quor Velmoria Studio_DefaultLayerSettings.plist";
-
     struct Found
     {
         juce::String description;            ///< where the preset came from
@@ -125,15 +123,7 @@ int main (int argc, char** argv)
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());
         stack.loadLayers (found->contents.settings, nullptr, nullptr, false);
-        folder.createDirectory();
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsBinary;
-        juce::PropertiesFile file (folder.getChildFile (kStackFileName), options);
-        if (! GenericAppComponent::writeDefaultLayerSettings (stack, file))
-        {
-            std::cerr << "paint: cannot write " << file.getFile().getFullPathName() << "\n";
-            status = 7;
-        }
+        status = writeDefaultStackFile (stack, folder);
         stack.clearLayers (true, true);
     }
     shutdownFinishingLayers();

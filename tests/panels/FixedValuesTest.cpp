@@ -3,6 +3,8 @@
 // (and what a reset gives it), where the preferences panel comes to rest, the
 // process line written at start, and the thumbnail switch of the product.
 
+#include "ProgramWindowTest.h"
+
 #include "tests/support/BuildPaths.h"
 #include "app/host/HostDetection.h"
 #include "app/shell/PreferencesPanel.h"
@@ -34,33 +36,22 @@
 
 namespace
 {
-    class FixedValues : public ::testing::Test
+    class FixedValues : public ProgramWindowTest
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-        juce::File root = juce::File::createTempFile ("fixedvalues");
-        std::unique_ptr<VelmoriaAppComponent> component;
+        FixedValues() : ProgramWindowTest ("fixedvalues") {}
 
         static void SetUpTestSuite()    { SuiteGui::hold(); }
         static void TearDownTestSuite() { SuiteGui::release(); }
 
         void SetUp() override
         {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
-            ProgramShell::install();
+            ProgramWindowTest::SetUp();
+            if (IsSkipped())
+                return;
             clearLayerPrototypes();
             component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
-        }
-
-        void TearDown() override
-        {
-            component.reset();
-            ShellDocuments::setFactory ({});
-            clearLayerPrototypes();
-            leaveProgramFolders (root);
         }
 
         /** The signature layer's controls as the window shows them. */

@@ -5,6 +5,8 @@
 // alert, the built-in presets installed at start-up, and the first-run tour's
 // bubbles.
 
+#include "ProgramWindowTest.h"
+
 #include "tests/support/BuildPaths.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
@@ -106,12 +108,11 @@ namespace
 
     /** The product's main component with the program's shell, built as the main
         window builds it, in a private application-data folder. */
-    class MainWindowDocuments : public ::testing::Test
+    class MainWindowDocuments : public ProgramWindowTest
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-        juce::File root = juce::File::createTempFile ("windowdocs");
-        std::unique_ptr<VelmoriaAppComponent> component;
+        MainWindowDocuments() : ProgramWindowTest ("windowdocs") {}
+
         ScriptedDialogs* dialogs = nullptr;
 
         static void SetUpTestSuite()    { SuiteGui::hold(); }
@@ -119,19 +120,10 @@ namespace
 
         void SetUp() override
         {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
-            ProgramShell::install();
+            ProgramWindowTest::SetUp();
+            if (IsSkipped())
+                return;
             start();
-        }
-
-        void TearDown() override
-        {
-            component.reset();
-            ShellDocuments::setFactory ({});
-            clearLayerPrototypes();
-            leaveProgramFolders (root);
         }
 
         /** A start of the program: the component, its settings (which install the

@@ -4,6 +4,8 @@
 // the open photo (only where the switch for it is on): the program's shell in a
 // window component, with the built bundle.
 
+#include "ProgramWindowTest.h"
+
 #include "tests/support/BuildPaths.h"
 #include "tests/app/DesktopSearch.h"
 #include "tests/app/TintTestLayer.h"
@@ -96,31 +98,14 @@ namespace
 
     /** The program's main component with the program's shell, built as the main
         window builds it, in a private application-data folder. */
-    class MainWindowPreferences : public ::testing::Test
+    class MainWindowPreferences : public ProgramWindowTest
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-        juce::File root = juce::File::createTempFile ("windowprefs");
-        std::unique_ptr<VelmoriaAppComponent> component;
+        MainWindowPreferences() : ProgramWindowTest ("windowprefs") {}
 
         static void SetUpTestSuite()    { SuiteGui::hold(); }
         static void TearDownTestSuite() { SuiteGui::release(); }
 
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
-            ProgramShell::install();
-        }
-
-        void TearDown() override
-        {
-            component.reset();
-            ShellDocuments::setFactory ({});
-            clearLayerPrototypes();
-            leaveProgramFolders (root);
-        }
 
         /** A start of the program (the component of the case's kind). */
         template <class Component = SmallCanvasAppComponent, typename... Args>

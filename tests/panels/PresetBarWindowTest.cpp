@@ -3,6 +3,8 @@
 // into the category it shows and lists them at once, and applies a clicked preset
 // to the open photo.
 
+#include "ProgramWindowTest.h"
+
 #include "tests/support/BuildPaths.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
@@ -44,32 +46,21 @@ namespace
         return set.createXml()->toString();
     }
 
-    class PresetBarInWindow : public ::testing::Test
+    class PresetBarInWindow : public ProgramWindowTest
     {
     protected:
-        juce::ScopedJuceInitialiser_GUI gui;
-        juce::File root = juce::File::createTempFile ("windowbar");
-        std::unique_ptr<VelmoriaAppComponent> component;
+        PresetBarInWindow() : ProgramWindowTest ("windowbar") {}
 
         void SetUp() override
         {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
-            ProgramShell::install();
+            ProgramWindowTest::SetUp();
+            if (IsSkipped())
+                return;
             clearLayerPrototypes();
             component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
             component->getSettings()->setValue (ProductTour::getSettingName (ProductTour::Kind::loadPhoto), false);
             component->getSettings()->setValue (ProductTour::getSettingName (ProductTour::Kind::painting), false);
-        }
-
-        void TearDown() override
-        {
-            component.reset();
-            ShellDocuments::setFactory ({});
-            clearLayerPrototypes();
-            leaveProgramFolders (root);
         }
 
         PresetShell* shell() { return dynamic_cast<PresetShell*> (component->getShellDocuments()); }

@@ -2,7 +2,7 @@
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "optional/ui/crop/CropWithAspectController.h"
-#include "panels/layers/LayerPanelPictures.h"
+#include "panels/crop/CropFrameView.h"
 
 #include <cmath>
 
@@ -118,20 +118,8 @@ void CropWithAspectInsideComponent::fitFrameToAspect()
 
 void CropWithAspectInsideComponent::mouseDown (const juce::MouseEvent& e)
 {
-    const auto p = e.getPosition();
-    lastMouse = p;
-    const juce::Point<float> corners[] = { { cropRect.left, cropRect.top }, { cropRect.right, cropRect.top },
-                                           { cropRect.left, cropRect.bottom }, { cropRect.right, cropRect.bottom } };
-    dragHandle = 0;
-    for (int i = 0; i < 4; ++i)
-        if (corners[i].getDistanceFrom (p.toFloat()) <= 20.0f)
-        {
-            dragHandle = i + 1;
-            break;
-        }
-    if (dragHandle == 0 && ! cropRect.isUnset() && (float) p.x >= cropRect.left && (float) p.x <= cropRect.right
-         && (float) p.y >= cropRect.top && (float) p.y <= cropRect.bottom)
-        dragHandle = 5;
+    lastMouse = e.getPosition();
+    dragHandle = CropFrameView::handleAt (cropRect, lastMouse);
     repaint();
 }
 
@@ -198,37 +186,10 @@ void CropWithAspectInsideComponent::mouseDrag (const juce::MouseEvent& e)
 
 void CropWithAspectInsideComponent::repaintAround (const PixelRect& a, const PixelRect& b)
 {
-    PixelRect u = a;
-    u.unionWith (b);
-    repaint (juce::Rectangle<float> (u.left - 45.0f, u.top - 45.0f, u.getWidth() + 90.0f, u.getHeight() + 90.0f).getSmallestIntegerContainer());
+    repaint (CropFrameView::repaintArea (a, b));
 }
 
 void CropWithAspectInsideComponent::paint (juce::Graphics& g)
 {
-    const juce::Image& displayImage = owner.displayImage;
-    if (imageArea.isUnset() || ! displayImage.isValid())
-        return;
-    const juce::Rectangle<float> area (imageArea.left, imageArea.top, imageArea.getWidth(), imageArea.getHeight());
-    const juce::Rectangle<float> frame (cropRect.left, cropRect.top, cropRect.right - cropRect.left, cropRect.bottom - cropRect.top);
-
-    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    g.setOpacity (1.0f);
-    g.drawImage (displayImage, area);
-    g.setColour (juce::Colour (15, 15, 15).withAlpha ((juce::uint8) 160).withMultipliedAlpha (0.6f));
-    g.fillRect (area);
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (frame.getSmallestIntegerContainer());
-        g.setOpacity (1.0f);
-        g.drawImage (displayImage, area);
-    }
-    g.setColour (juce::Colours::white);
-    g.drawRect (frame, 3.0f);
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    const char* names[] = { "crop-circle-u.l", "crop-circle-u.r", "crop-circle-l.l", "crop-circle-l.r" };
-    const juce::Point<float> corners[] = { { cropRect.left, cropRect.top }, { cropRect.right, cropRect.top },
-                                           { cropRect.left, cropRect.bottom }, { cropRect.right, cropRect.bottom } };
-    for (int i = 0; i < 4; ++i)
-        g.drawImage (getLayerPanelPicture (names[i]), { corners[i].x - 10.0f, corners[i].y - 10.0f, 20.0f, 20.0f });
+    CropFrameView::paint (g, owner.displayImage, imageArea, cropRect);
 }

@@ -1,9 +1,7 @@
-#include "tests/support/BuildPaths.h"
-#include "tests/support/MainWindowSetup.h"
-#include "tests/support/SmallCanvasApp.h"
-#include "tests/support/SuiteGui.h"
+#include "PresetShellWindowTest.h"
 
-#include "app/shell/ShellDocuments.h"
+#include "tests/support/MainWindowSetup.h"
+
 #include "app/ui/RandomizeStyleMenu.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
@@ -37,37 +35,12 @@ namespace
         return photo;
     }
 
-    class AutoPaintWindow : public ::testing::Test
+    class AutoPaintWindow : public PresetShellWindowTest
     {
     protected:
-        static void SetUpTestSuite()    { SuiteGui::hold(); }
-        static void TearDownTestSuite() { SuiteGui::release(); }
+        AutoPaintWindow() : PresetShellWindowTest ("autopaint") {}
 
-        juce::ScopedJuceInitialiser_GUI gui;
-        juce::File root = juce::File::createTempFile ("autopaint");
-        std::unique_ptr<VelmoriaAppComponent> component;
-
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
-            ShellDocuments::setFactory ([] (GenericAppComponent& c) -> std::unique_ptr<ShellDocuments>
-                                        { return std::make_unique<PresetShell> (c); });
-            component = std::make_unique<SmallCanvasAppComponent>();
-            buildMainWindow (*component);
-            component->setPhoto (drawnPhoto (200, 150, 0));
-        }
-
-        void TearDown() override
-        {
-            component.reset();
-            ShellDocuments::setFactory ({});
-            clearLayerPrototypes();
-            leaveProgramFolders (root);
-        }
-
-        LayerManager& stack() { return *component->getLayerManager(); }
+        SxRef<SxImageRgbaBytes> firstPhoto() override { return drawnPhoto (200, 150, 0); }
 
         juce::String savedStack()
         {

@@ -2,6 +2,8 @@
 // the photo's automatic painting, the same bytes for the same photo, another
 // painting for another seed, and the refusals.
 
+#include "PaintScriptFolders.h"
+
 #include "tests/support/BuildPaths.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"
@@ -20,43 +22,19 @@
 
 namespace
 {
-    /** A folder standing for the build folder of scripts/paint.sh: links to the
-        program, its bundle and the automatic stack tool (newer than every source,
-        so the script builds nothing), and the list of styles. */
-    struct AutoScriptFolders
+    /** A build folder for scripts/paint.sh with the automatic stack tool. */
+    struct AutoScriptFolders : PaintScriptFolders
     {
-        juce::File root = juce::File::createTempFile ("paintauto");
-        juce::File build = root.getChildFile ("build"), appdata = root.getChildFile ("appdata");
-
         AutoScriptFolders()
+            : PaintScriptFolders ("paintauto", juce::File (VELMORIA_PROGRAM_PATH), juce::File (VELMORIA_TEST_CONTENT_BUNDLE),
+                                  { { juce::File (VELMORIA_AUTO_STACK_PATH), "velmoria_auto_stack" } })
         {
-            build.getChildFile ("shipped").createDirectory();
-            appdata.createDirectory();
-            juce::File (VELMORIA_PROGRAM_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
-            juce::File (VELMORIA_TEST_CONTENT_BUNDLE).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
-            juce::File (VELMORIA_AUTO_STACK_PATH).createSymbolicLink (build.getChildFile ("velmoria_auto_stack"), true);
-            build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
-            setenv ("BUILD_DIR", build.getFullPathName().toRawUTF8(), 1);
-            setenv ("VELMORIA_APPDATA_DIR", appdata.getFullPathName().toRawUTF8(), 1);
-        }
-        ~AutoScriptFolders()
-        {
-            unsetenv ("BUILD_DIR");
-            unsetenv ("VELMORIA_APPDATA_DIR");
-            root.deleteRecursively();
         }
     };
 
-    std::pair<int, juce::String> paintAuto (const juce::StringArray& arguments)
+    PaintScriptRun paintAuto (const juce::StringArray& arguments)
     {
-        juce::StringArray command { "bash", juce::String (VELMORIA_SOURCE_ROOT) + "/scripts/paint.sh" };
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return { -1, {} };
-        const juce::String output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (300000);
-        return { (int) process.getExitCode(), output };
+        return runPaintScript (juce::File (VELMORIA_SOURCE_ROOT), arguments);
     }
 }
 
@@ -80,7 +58,7 @@ TEST (PaintAutoScript, SamePhotoSameBytesAnotherSeedAnotherPaintingAndRefusals)
     };
 
     const auto first = paintAuto ({ "--auto", photoFile.getFullPathName(), out ("a.png") });
-    ASSERT_EQ (first.first, 0) << first.second;
+    ASSERT_EQ (first.exitCode, 0) << first.output;
     SxRef<SxImageRgbaBytes> painted = sxAdopt (loadImageFile (juce::File (out ("a.png"))));
     ASSERT_NE (painted, nullptr);
     EXPECT_EQ (painted->width, 240);
@@ -89,13 +67,13 @@ TEST (PaintAutoScript, SamePhotoSameBytesAnotherSeedAnotherPaintingAndRefusals)
     EXPECT_FALSE (painted->equals (*reread));
 
     const auto second = paintAuto ({ "--auto", photoFile.getFullPathName(), out ("b.png") });
-    ASSERT_EQ (second.first, 0) << second.second;
+    ASSERT_EQ (second.exitCode, 0) << second.output;
     EXPECT_TRUE (bytes (out ("a.png")) == bytes (out ("b.png")));
 
     const auto seeded = paintAuto ({ "--auto", "--seed", "7", photoFile.getFullPathName(), out ("c.png") });
-    ASSERT_EQ (seeded.first, 0) << seeded.second;
+    ASSERT_EQ (seeded.exitCode, 0) << seeded.output;
     const auto seededAgain = paintAuto ({ "--auto", "--seed=7", photoFile.getFullPathName(), out ("d.png") });
-    ASSERT_EQ (seededAgain.first, 0) << seededAgain.second;
+    ASSERT_EQ (seededAgain.exitCode, 0) << seededAgain.output;
     EXPECT_TRUE (bytes (out ("c.png")) == bytes (out ("d.png")));
     EXPECT_FALSE (bytes (out ("a.png")) == bytes (out ("c.png")));
 
@@ -109,8 +87,8 @@ TEST (PaintAutoScript, SamePhotoSameBytesAnotherSeedAnotherPaintingAndRefusals)
     for (const auto& r : refusals)
     {
         const auto run = paintAuto (r.arguments);
-        EXPECT_EQ (run.first, 2) << run.second;
-        EXPECT_TRUE (run.second.contains (r.message)) << run.second;
+        EXPECT_EQ (run.exitCode, 2) << run.output;
+        EXPECT_TRUE (run.output.contains (r.message)) << run.output;
     }
     EXPECT_FALSE (juce::File (out ("e.png")).exists());
 }

@@ -2,6 +2,8 @@
 // built-in presets by name, a preset the user saved, and the refusals; and its
 // --signature, which alone signs a painting.
 
+#include "PaintScriptFolders.h"
+
 #include "tests/support/BuildPaths.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
@@ -35,52 +37,23 @@ namespace
         return juce::File (VELMORIA_PROGRAM_PATH);
     }
 
-    /** A folder standing for the build folder of scripts/paint.sh: links to the
-        program, its bundle, the preset tool and the stack tool that signs (newer than
-        every source, so the script builds nothing), and the list of styles. */
-    struct ScriptFolders
+    /** A build folder for scripts/paint.sh with the preset tool and the stack tool
+        that signs. */
+    struct ScriptFolders : PaintScriptFolders
     {
-        juce::File root = juce::File::createTempFile ("paintpreset");
-        juce::File build = root.getChildFile ("build"), appdata = root.getChildFile ("appdata");
-
         ScriptFolders()
+            : PaintScriptFolders ("paintpreset", paintingProgram(), juce::File (VELMORIA_TEST_CONTENT_BUNDLE),
+                                  { { juce::File (VELMORIA_PRESET_STACK_PATH), "velmoria_preset_stack" },
+                                    { juce::File (VELMORIA_SHIPPED_STACK_TOOL_PATH), "velmoria_shipped_stack" } })
         {
-            build.getChildFile ("shipped").createDirectory();
-            appdata.createDirectory();
-            paintingProgram().createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
-            juce::File (VELMORIA_TEST_CONTENT_BUNDLE).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
-            juce::File (VELMORIA_PRESET_STACK_PATH).createSymbolicLink (build.getChildFile ("velmoria_preset_stack"), true);
-            juce::File (VELMORIA_SHIPPED_STACK_TOOL_PATH).createSymbolicLink (build.getChildFile ("velmoria_shipped_stack"), true);
-            build.getChildFile ("shipped/styles.txt").replaceWithText ("alla-prima\tAlla Prima\n");
-            setenv ("BUILD_DIR", build.getFullPathName().toRawUTF8(), 1);
-            setenv ("VELMORIA_APPDATA_DIR", appdata.getFullPathName().toRawUTF8(), 1);
-        }
-        ~ScriptFolders()
-        {
-            unsetenv ("BUILD_DIR");
-            unsetenv ("VELMORIA_APPDATA_DIR");
-            root.deleteRecursively();
         }
     };
 
-    struct ScriptRun
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
+    using ScriptRun = PaintScriptRun;
 
     ScriptRun paint (const juce::StringArray& arguments)
     {
-        juce::StringArray command { "bash", juce::String (VELMORIA_SOURCE_ROOT) + "/scripts/paint.sh" };
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        ScriptRun run;
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return run;
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (300000);
-        run.exitCode = (int) process.getExitCode();
-        return run;
+        return runPaintScript (juce::File (VELMORIA_SOURCE_ROOT), arguments);
     }
 }
 

@@ -1,7 +1,6 @@
-#include "tests/support/BuildPaths.h"
+#include "PresetShellWindowTest.h"
+
 #include "tests/support/MainWindowSetup.h"
-#include "tests/support/SmallCanvasApp.h"
-#include "tests/support/SuiteGui.h"
 
 #include "app/shell/ShellDocuments.h"
 #include "core/raster/PackedArgb.h"
@@ -32,37 +31,12 @@ namespace
         return photo;
     }
 
-    class RecipeRegenerationHook : public ::testing::Test
+    class RecipeRegenerationHook : public PresetShellWindowTest
     {
     protected:
-        static void SetUpTestSuite()    { SuiteGui::hold(); }
-        static void TearDownTestSuite() { SuiteGui::release(); }
+        RecipeRegenerationHook() : PresetShellWindowTest ("regenhook") {}
 
-        juce::ScopedJuceInitialiser_GUI gui;
-        juce::File root = juce::File::createTempFile ("regenhook");
-        std::unique_ptr<VelmoriaAppComponent> component;
-
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
-            ShellDocuments::setFactory ([] (GenericAppComponent& c) -> std::unique_ptr<ShellDocuments>
-                                        { return std::make_unique<PresetShell> (c); });
-            component = std::make_unique<SmallCanvasAppComponent>();
-            buildMainWindow (*component);
-            component->setPhoto (stripes (200, 150, 10));
-        }
-
-        void TearDown() override
-        {
-            component.reset();
-            ShellDocuments::setFactory ({});
-            clearLayerPrototypes();
-            leaveProgramFolders (root);
-        }
-
-        LayerManager& stack() { return *component->getLayerManager(); }
+        SxRef<SxImageRgbaBytes> firstPhoto() override { return stripes (200, 150, 10); }
 
         /** An edge-masked Macchia made on no photo (stamp 0), and one with a hand-made mask. */
         std::pair<Macchia*, Macchia*> addMaskedLayers()

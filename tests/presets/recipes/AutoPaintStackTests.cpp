@@ -13,17 +13,9 @@
 
 namespace
 {
-    class AutoPaintStackTest : public ::testing::Test
+    class AutoPaintStackTest : public recipetest::RecipeLayerTest
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL";
-            BuiltContentBundle::install();
-            recipetest::registerClasses();
-        }
-
         static AutoPaintRequest requestFor (PaintingScene& scene, RecipeRegenerationServices services, int seed,
                                             int category = 0, int style = 0)
         {

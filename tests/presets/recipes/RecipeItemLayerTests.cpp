@@ -11,15 +11,14 @@
 
 namespace
 {
-    class RecipeItemLayerTest : public ::testing::Test
+    class RecipeItemLayerTest : public recipetest::RecipeLayerTest
     {
     protected:
         void SetUp() override
         {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL";
-            BuiltContentBundle::install();
-            recipetest::registerClasses();
+            recipetest::RecipeLayerTest::SetUp();
+            if (IsSkipped())
+                return;
             scene = std::make_unique<PaintingScene> (sxAdopt (SxImageRgbaBytes::createBlank (1000, 600)));
         }
 

@@ -17,16 +17,8 @@
 
 namespace
 {
-    class RecipeRegenerationTest : public ::testing::Test
+    class RecipeRegenerationTest : public recipetest::RecipeLayerTest
     {
-    protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL";
-            BuiltContentBundle::install();
-            recipetest::registerClasses();
-        }
     };
 
     SelectMaskRecipe recipeOf (int mode, int stamp = 0)

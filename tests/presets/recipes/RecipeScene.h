@@ -30,6 +30,20 @@ namespace recipetest
         (void) done;
     }
 
+    /** A GL test over the program's layer classes and the built content bundle;
+        skipped where there is no GL context. */
+    class RecipeLayerTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL";
+            BuiltContentBundle::install();
+            registerClasses();
+        }
+    };
+
     inline RecipeLayerTarget targetOf (PaintingScene& scene)
     {
         RecipeLayerTarget target;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/geometry/PixelRect.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/** What every crop view shares about its frame: which handle a press takes, the
+    screen area a frame change repaints, and how the photo, its dimmed border, the
+    frame and its corner circles are drawn. Handles 1 to 4 are the corners
+    (upper-left, upper-right, lower-left, lower-right), 5 the frame as a whole,
+    0 none. */
+namespace CropFrameView
+{
+    /** The handle a press at p takes: a corner within 20 pixels, else the frame
+        when p is inside it, else 0. */
+    int handleAt (const PixelRect& cropRect, juce::Point<int> p);
+
+    /** The screen area to repaint when the frame moves from a to b (the corner
+        circles included). */
+    juce::Rectangle<int> repaintArea (const PixelRect& a, const PixelRect& b);
+
+    /** Draws the photo into the image area, dims it outside the frame, and draws
+        the frame with its corner circles. Nothing without an image area or image. */
+    void paint (juce::Graphics& g, const juce::Image& displayImage, const PixelRect& imageArea, const PixelRect& cropRect);
+}
