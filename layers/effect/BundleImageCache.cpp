@@ -54,6 +54,13 @@ namespace
         return list;
     }
 
+    /** Nothing was decoded: an entry or a group the bundle does not hold (yet). */
+    template <typename Image>
+    bool nothingDecoded (const SxRef<Image>& image) { return image == nullptr; }
+
+    template <typename Image>
+    bool nothingDecoded (const std::vector<SxRef<Image>>& images) { return images.empty(); }
+
     /** The held value of the key in the map, decoded by decode() first when missing.
         The decoding runs without the lock: other pictures can be had meanwhile, and a
         caller that wants the same key waits for it rather than decoding it again (the
@@ -90,8 +97,9 @@ namespace
         hold.lock();
         c.decoding.erase (waitKey);
         c.decoded.notify_all();
-        // A clear while it was decoding (another bundle) leaves it out of the cache.
-        if (generation != c.generation)
+        // A clear while it was decoding (another bundle) leaves it out of the cache, and
+        // so does a miss: asked before the bundle was installed, the next caller finds it.
+        if (generation != c.generation || nothingDecoded (value))
         {
             static thread_local typename Map::mapped_type unheld;
             unheld = std::move (value);

@@ -9,7 +9,8 @@ class SxImageRgbaBytes;
 
 /** Decoded pictures of the content bundle, kept for the life of the process so
     that every render does not decode the same brush sheets, fades and canvas
-    textures again. The bundle does not change while the program runs; a test that
+    textures again. A picture or group that gives nothing is not kept: asked again,
+    it is looked up again (a layer may ask before the bundle is installed). The bundle does not change while the program runs; a test that
     installs another bundle calls clear. Guarded by a lock of its own, which is not
     held while a picture decodes: a caller that wants a picture being decoded on
     another thread waits for it, one that wants another one does not. */

@@ -91,6 +91,31 @@ TEST (BundleImageCache, GroupsHoldTheirPicturesInBundleOrderWithoutTheUndecodabl
     BuiltContentBundle::install();
 }
 
+TEST (BundleImageCache, APictureMissingWhenAskedIsFoundOnceTheBundleHoldsIt)
+{
+    // A layer loaded before the bundle was installed asks ahead for its pictures: the
+    // misses are not kept, or every later render would go without them.
+    std::vector<std::uint8_t> rgba ((size_t) 2 * 2 * 4, 200);
+    const auto picture = coretest::pngOf (2, 2, rgba);
+    BundleImageCache::clear();
+    {
+        const coretest::BundleInMemory empty (bundleOfGroup ({}));
+        EXPECT_EQ (SxRef<SxImageRgbaBytes> (BundleImageCache::copyImage ("G", "e0")), nullptr);
+        EXPECT_TRUE (BundleImageCache::groupImages ("G").empty());
+        EXPECT_TRUE (BundleImageCache::groupAlphaImages ("G").empty());
+    }
+    {
+        const coretest::BundleInMemory holding (bundleOfGroup ({ picture }));
+        const SxRef<SxImageRgbaBytes> image (BundleImageCache::copyImage ("G", "e0"));
+        ASSERT_NE (image, nullptr);
+        EXPECT_EQ (image->width, 2);
+        EXPECT_EQ (BundleImageCache::groupImages ("G").size(), 1u);
+        EXPECT_EQ (BundleImageCache::groupAlphaImages ("G").size(), 1u);
+        BundleImageCache::clear();
+    }
+    BuiltContentBundle::install();
+}
+
 // Pictures decoded ahead on another thread, while this thread asks for the same ones
 // and for others, are the pictures asked for: those of the bundle, each picture and
 // group held once and handed out again afterwards.
