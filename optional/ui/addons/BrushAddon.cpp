@@ -85,8 +85,9 @@ void BrushAddon::createTools (Layer* layer)
         return;
     auto makeTool = [&] (const BrushMaskToolRows::ToolLook& look)
     {
-        const auto normal = getWidgetImage (look.image);
-        auto* tool = new SxBrushTool (look.name, normal, normal, getWidgetImage (look.activeImage), look.shouldErase);
+        const auto normal = BrushMaskToolRows::toolPicture (look.image, look.mark, false);
+        auto* tool = new SxBrushTool (look.name, normal, normal, BrushMaskToolRows::toolPicture (look.activeImage, look.mark, true),
+                                      look.shouldErase);
         layer->addTool (tool, true);
         tool->setBrushSoftness (0.2f);
         BrushMaskToolRows::styleTool (*tool, look);

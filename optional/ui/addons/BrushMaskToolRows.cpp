@@ -50,16 +50,43 @@ namespace
     }
 }
 
+juce::Image BrushMaskToolRows::toolPicture (const juce::String& name, Mark mark, bool active)
+{
+    auto named = getWidgetImage (name);
+    if (named.isValid())
+        return named;
+
+    juce::Image image (juce::Image::ARGB, 50, 27, true);
+    juce::Graphics g (image);
+    const juce::Colour ground = active ? juce::Colour (79, 195, 212) : juce::Colour (99, 99, 99);
+    g.setColour (ground);
+    g.fillRoundedRectangle (1.0f, 1.0f, 48.0f, 25.0f, 4.0f);
+    g.setColour (juce::Colours::white);
+    switch (mark)
+    {
+        case Mark::brush:   g.fillEllipse (18.0f, 6.0f, 14.0f, 14.0f); break;
+        case Mark::eraser:
+            g.fillEllipse (18.0f, 6.0f, 14.0f, 14.0f);
+            g.setColour (ground);
+            g.fillRect (20.0f, 12.0f, 10.0f, 2.0f);
+            break;
+        case Mark::ellipse: g.drawEllipse (13.0f, 7.0f, 24.0f, 13.0f, 2.0f); break;
+        case Mark::plus:    g.fillRect (24.0f, 7.0f, 2.0f, 13.0f); g.fillRect (18.5f, 12.5f, 13.0f, 2.0f); break;
+        case Mark::minus:   g.fillRect (18.5f, 12.5f, 13.0f, 2.0f); break;
+    }
+    return image;
+}
+
 BrushMaskToolRows::ToolLook BrushMaskToolRows::brushOnLook()
 {
     return { "brushOnTool", false, "icon_Mtab_brush-on", "icon_Mtab_brush-on_active", "0, 0, left + 50, top + 27",
-             "Remove the effect on specific parts of the image." };
+             "Remove the effect on specific parts of the image.", Mark::brush };
 }
 
 BrushMaskToolRows::ToolLook BrushMaskToolRows::brushOffLook()
 {
     return { "brushOffTool", true, "icon_Mtab_eraser", "icon_Mtab_eraser_active", "48, 0, left + 50, top + 27",
-             "Add back the effect that was removed." };
+             "Add back the effect that was removed.", Mark::eraser };
 }
 
 void BrushMaskToolRows::styleTool (SxBrushTool& tool, const ToolLook& look)

@@ -11,6 +11,9 @@ class SxSlider;
     Clear and Invert buttons), and the "[" / "]" size keys. */
 namespace BrushMaskToolRows
 {
+    /** The mark a drawn tool picture carries. */
+    enum class Mark { brush, eraser, ellipse, plus, minus };
+
     /** How one brush tool is made: its component name, erase flag, button images
         (normal and hover share one), bounds expression and tooltip. */
     struct ToolLook
@@ -20,7 +23,12 @@ namespace BrushMaskToolRows
         juce::String image, activeImage;
         juce::String bounds;
         juce::String tooltip;
+        Mark mark = Mark::brush;
     };
+
+    /** The named picture of the program's table, or, where it carries none, a
+        50 x 27 rounded tile with the mark (lit for the active picture). */
+    juce::Image toolPicture (const juce::String& name, Mark mark, bool active);
 
     /** "brushOnTool" (images "icon_Mtab_brush-on") and "brushOffTool" ("icon_Mtab_eraser"). */
     ToolLook brushOnLook();

@@ -198,8 +198,9 @@ void BrushPointListAddon::createTools (Layer* layer)
     const auto& shared = sharedBrush();
     auto makeTool = [&] (const BrushMaskToolRows::ToolLook& look)
     {
-        const auto normal = getWidgetImage (look.image);
-        auto* tool = new SxBrushLineTool (look.name, normal, normal, getWidgetImage (look.activeImage), look.shouldErase);
+        const auto normal = BrushMaskToolRows::toolPicture (look.image, look.mark, false);
+        auto* tool = new SxBrushLineTool (look.name, normal, normal, BrushMaskToolRows::toolPicture (look.activeImage, look.mark, true),
+                                          look.shouldErase);
         layer->addTool (tool, true);
         tool->setBrushSoftness (shared.lineSoftness);
         BrushMaskToolRows::styleTool (*tool, look);

@@ -1,5 +1,7 @@
 #include "optional/ui/addons/EllipseAddon.h"
 
+#include "optional/ui/addons/BrushMaskToolRows.h"
+
 #include "app/shell/GenericAppComponent.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageAlphaByte.h"
@@ -58,8 +60,11 @@ namespace
     {
         auto* button = new SxImageButton (name);
         button->setComponentID (name);
-        button->setImages (false, true, true, getWidgetImage (image), 1.0f, {}, getWidgetImage (image + "_hover"), 1.0f, {},
-                           getWidgetImage (image + "_active"), 1.0f, {});
+        using Mark = BrushMaskToolRows::Mark;
+        const auto mark = image.contains ("add") ? Mark::plus : Mark::minus;
+        button->setImages (false, true, true, BrushMaskToolRows::toolPicture (image, mark, false), 1.0f, {},
+                           BrushMaskToolRows::toolPicture (image + "_hover", mark, false), 1.0f, {},
+                           BrushMaskToolRows::toolPicture (image + "_active", mark, true), 1.0f, {});
         button->setTooltip (tooltip);
         button->addListener (&layer);
         row.addAndMakeVisible (button);
@@ -207,8 +212,10 @@ void EllipseAddon::createTools (Layer* layer)
     if (layer == nullptr || ! wantsTools (layer))
         return;
 
-    const auto normal = getWidgetImage ("Ellipse_New_Toolbar");
-    ellipseTool = new SxEllipseTool ("ellipseTool", normal, normal, getWidgetImage ("Ellipse_New_Toolbar_Active"));
+    using Mark = BrushMaskToolRows::Mark;
+    const auto normal = BrushMaskToolRows::toolPicture ("Ellipse_New_Toolbar", Mark::ellipse, false);
+    ellipseTool = new SxEllipseTool ("ellipseTool", normal, normal,
+                                     BrushMaskToolRows::toolPicture ("Ellipse_New_Toolbar_Active", Mark::ellipse, true));
     ellipseTool->setComponentID ("ellipseTool");
     layer->addTool (ellipseTool, true);
     ellipseTool->setBounds (115, 0, 50, 27);

@@ -235,3 +235,105 @@ TEST_F (PointListAddon, RescalingUpAndDownReturnsTheSamePoints)
     bench.layer->rescaleEditsTo (nullptr, nullptr);
     EXPECT_EQ (addon->getStrokes().size(), now.size());
 }
+
+//==============================================================================
+// The effect-panel form: its tools handed to the layer or shown in a panel of its
+// own, its saved keys, its tool keys and its reset button.
+
+#include "optional/ui/addons/BrushPointListAddonEffectUI.h"
+#include "optional/ui/sliders/SxProBrushSizeSlider.h"
+#include "core/formats/SxPropertySet.h"
+#include "widgets/base/SxLabel.h"
+#include "widgets/layout/SxLayoutComponent.h"
+
+namespace
+{
+    class PointListEffectPanel : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            BrushPointListAddon::sharedBrush() = {};
+            addon = new BrushPointListAddonEffectUI (*bench.layer, false);
+        }
+
+        AddonTestBench bench;
+        BrushPointListAddonEffectUI* addon = nullptr;
+    };
+}
+
+TEST_F (PointListEffectPanel, SavedKeysRoundTripAndTheChosenToolComesBackCurrent)
+{
+    BrushPointListAddon::sharedBrush().size = 80.0f;
+    BrushPointListAddon::sharedBrush().opacity = 0.4f;
+    addon->selectedTool = 1;
+    SxPropertySet set;
+    bench.layer->saveSettings (set, nullptr);
+    EXPECT_DOUBLE_EQ (set.getDoubleValue ("BrisaneBrushBrushSize"), 80.0);
+    EXPECT_NEAR (set.getDoubleValue ("BrisaneBrushBrushOpacity"), 0.4, 1e-6);
+    EXPECT_EQ (set.getIntValue ("BrisaneBrushSelectedTool"), 1);
+
+    BrushPointListAddon::sharedBrush() = {};
+    addon->selectedTool = 0;
+    bench.layer->loadSettings (set, nullptr);
+    EXPECT_FLOAT_EQ (BrushPointListAddon::sharedBrush().size, 80.0f);
+    EXPECT_NEAR (BrushPointListAddon::sharedBrush().opacity, 0.4f, 1e-6);
+    EXPECT_EQ (addon->selectedTool, 1);
+
+    SxLayoutComponent panel (1, 0);
+    bench.host.controlColumn.addAndMakeVisible (panel);
+    panel.setBounds (0, 0, 256, 300);
+    addon->buildEffectPanel (panel);
+    EXPECT_TRUE (addon->panelReady);
+    EXPECT_EQ (bench.owner.currentTool, static_cast<LayerTool*> (addon->brushOffTool));
+    EXPECT_FLOAT_EQ (addon->brushOnTool->getBrushSize(), 80.0f);
+    EXPECT_NEAR (addon->brushOffTool->getBrushOpacity(), 0.4f, 1e-6);
+    ASSERT_NE (addon->sizeSliderPro, nullptr);
+    EXPECT_EQ (addon->sizeSliderPro->getName(), "manualBrushSizeSlider02");
+    EXPECT_DOUBLE_EQ (addon->sizeSliderPro->slider->getValue(), 80.0);
+    EXPECT_EQ (addon->opacitySliderPro->number->numberLabel->getText(), "40");
+    EXPECT_NE (AddonTestBench::find (panel, "resetToolButton"), nullptr);
+    EXPECT_EQ (addon->brushOnTool->getBounds(), juce::Rectangle<int> (62, 3, 24, 24));
+    panel.layoutNow();
+    bench.host.screenshot ("BrushPointListAddonEffectUI");
+
+    // Missing keys load the defaults.
+    bench.layer->loadSettings (SxPropertySet(), nullptr);
+    EXPECT_FLOAT_EQ (BrushPointListAddon::sharedBrush().size, 120.0f);
+    EXPECT_FLOAT_EQ (BrushPointListAddon::sharedBrush().opacity, 1.0f);
+    EXPECT_EQ (addon->selectedTool, 0);
+
+    addon->destroyControls();
+    EXPECT_EQ (addon->brushOnTool, nullptr);
+    EXPECT_EQ (bench.owner.currentTool, nullptr);
+}
+
+TEST_F (PointListEffectPanel, ToolsGoToTheLayerUnlessToldNotToAndTheKeysStepBy25)
+{
+    addon->noTools = true;
+    bench.layer->createToolStrip();
+    EXPECT_TRUE (bench.layer->getTools().empty());
+    addon->noTools = false;
+    bench.layer->createToolStrip();
+    ASSERT_EQ (bench.layer->getTools().size(), 2u);
+    EXPECT_FLOAT_EQ (addon->brushOnTool->getBrushSoftness(), 0.2f);
+    EXPECT_EQ (addon->brushOnTool->getOptionsPanel()->getNumChildComponents(), 0);
+
+    struct Case { float size; int key; bool used; float after; };
+    const Case cases[] = { { 240.0f, ']', true, 250.0f }, { 250.0f, ']', false, 250.0f }, { 30.0f, '[', true, 5.0f },
+                           { 5.0f, '[', false, 5.0f }, { 100.0f, 'B', false, 100.0f }, { 100.0f, 'E', false, 100.0f } };
+    for (const auto& c : cases)
+    {
+        BrushPointListAddon::sharedBrush().size = c.size;
+        EXPECT_EQ (addon->keyPressed (juce::KeyPress (c.key)), c.used) << (char) c.key;
+        EXPECT_FLOAT_EQ (BrushPointListAddon::sharedBrush().size, c.after);
+    }
+    EXPECT_EQ (bench.owner.currentTool, static_cast<LayerTool*> (addon->brushOffTool));   // "E" came last
+
+    addon->paintSegment (addon->brushOnTool, { 3, 3, 1, 0, 0, 0 }, { 3, 3, 1, 0, 0, 0 }, nullptr, false);
+    addon->strokeFinished (addon->brushOnTool, { { 3, 3, 1, 0, 0, 0 } });
+    juce::Component reset;
+    reset.setName ("resetToolButton");
+    bench.layer->controlChanged (&reset);
+    EXPECT_TRUE (addon->getStrokes().empty());
+}
