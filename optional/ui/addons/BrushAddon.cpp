@@ -17,7 +17,12 @@ BrushAddon::BrushAddon (Layer& owner, bool fill)
 {
 }
 
-BrushAddon::~BrushAddon() = default;
+BrushAddon::~BrushAddon()
+{
+    for (SxBrushTool* tool : { brushOnTool.getComponent(), brushOffTool.getComponent() })
+        if (tool != nullptr && tool->callback == this)
+            tool->callback = nullptr;
+}
 
 float& BrushAddon::sharedBrushSize()
 {
@@ -49,7 +54,7 @@ bool BrushAddon::keyPressed (const juce::KeyPress& key)
 void BrushAddon::applySharedSize()
 {
     const float size = sharedBrushSize();
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushTool* tool : { brushOnTool.getComponent(), brushOffTool.getComponent() })
         if (tool != nullptr)
             tool->setBrushSize (size);
     for (auto* slider : { sizeSlider1, sizeSlider2 })
@@ -121,6 +126,7 @@ void BrushAddon::sourceChanged (SxImageRgbaBytes* image, bool)
 
 void BrushAddon::destroyControls()
 {
-    brushOnTool = brushOffTool = nullptr;
+    brushOnTool = nullptr;
+    brushOffTool = nullptr;
     sizeSlider1 = sizeSlider2 = nullptr;
 }

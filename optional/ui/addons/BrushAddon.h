@@ -27,6 +27,7 @@ public:
     /** Registers with the layer (which owns the add-on from now on). A new mask
         starts at 255 everywhere with initialFill, else at 0. */
     BrushAddon (Layer& layer, bool initialFill);
+    /** Tools that outlive the add-on (the layer's) stop calling it. */
     ~BrushAddon() override;
 
     /** The brush diameter shared by every BrushAddon. */
@@ -64,8 +65,9 @@ public:
     void rescaleEditsTo (SxImageRgbaBytes*, SxImageRgbaBytes*) override {}
 
     const bool initialFill;                    ///< the value a new mask starts at (255 or 0)
-    SxBrushTool* brushOnTool = nullptr;        ///< owned by the layer once handed over
-    SxBrushTool* brushOffTool = nullptr;       ///< owned by the layer once handed over
+    /** The two tools, owned by the layer once handed over; null before createTools,
+        after destroyControls, and once the layer deleted them. */
+    juce::Component::SafePointer<SxBrushTool> brushOnTool, brushOffTool;
     SxSlider* sizeSlider1 = nullptr;           ///< owned by the brush-on tool's row
     SxSlider* sizeSlider2 = nullptr;           ///< owned by the brush-off tool's row
 

@@ -35,7 +35,31 @@ BrushPointListAddon::BrushPointListAddon (Layer& owner, bool initialFill)
 {
 }
 
-BrushPointListAddon::~BrushPointListAddon() = default;
+BrushPointListAddon::~BrushPointListAddon()
+{
+    // Tools the layer still owns outlive the add-on: they must not call back into it.
+    for (auto* tool : existingTools())
+    {
+        if (tool->lineCallback == this)
+            tool->lineCallback = nullptr;
+        if (tool->secondaryListener == dynamic_cast<SxToolCallback*> (this))
+            tool->secondaryListener = nullptr;
+    }
+}
+
+bool BrushPointListAddon::isBrushOff (const LayerTool* tool) const noexcept
+{
+    return tool != nullptr && tool == static_cast<const LayerTool*> (brushOffTool.getComponent());
+}
+
+std::vector<SxBrushLineTool*> BrushPointListAddon::existingTools() const
+{
+    std::vector<SxBrushLineTool*> tools;
+    for (SxBrushLineTool* tool : { brushOnTool.getComponent(), brushOffTool.getComponent() })
+        if (tool != nullptr)
+            tools.push_back (tool);
+    return tools;
+}
 
 //==============================================================================
 void BrushPointListAddon::paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
@@ -45,7 +69,7 @@ void BrushPointListAddon::paintSegment (LayerTool* tool, const StrokePoint& poin
     strokeInProgress = true;
     currentStroke.setOpacity (shared.opacity);
     currentStroke.setDiameter (shared.size);
-    currentStroke.strokeStyle = (tool != nullptr && tool == static_cast<LayerTool*> (brushOffTool)) ? 1 : 0;
+    currentStroke.strokeStyle = isBrushOff (tool) ? 1 : 0;
 
     const float r = shared.size * 0.5f + 1.0f;
     PixelRect dirty { point.x - r, point.y - r, point.x + r, point.y + r };
@@ -73,7 +97,7 @@ void BrushPointListAddon::strokeFinished (LayerTool* tool, const std::vector<Str
     SxStroke stroke (points, shared.strokeColour, shared.opacity);
     stroke.setDiameter (shared.size);
     stroke.setSoftness (1.0f);
-    stroke.strokeStyle = (tool != nullptr && tool == static_cast<LayerTool*> (brushOffTool)) ? 1 : 0;
+    stroke.strokeStyle = isBrushOff (tool) ? 1 : 0;
     strokes.push_back (std::move (stroke));
 
     if (strokeDelegate != nullptr)
@@ -149,9 +173,8 @@ bool BrushPointListAddon::keyPressed (const juce::KeyPress& key)
 void BrushPointListAddon::applySharedSize()
 {
     const float size = sharedBrush().size;
-    for (auto* tool : { brushOnTool, brushOffTool })
-        if (tool != nullptr)
-            tool->setBrushSize (size);
+    for (auto* tool : existingTools())
+        tool->setBrushSize (size);
     for (auto* slider : { sizeSlider1, sizeSlider2 })
         if (slider != nullptr)
             slider->slider->setValue (size, juce::dontSendNotification);
@@ -226,19 +249,18 @@ void BrushPointListAddon::sourceChanged (SxImageRgbaBytes*, bool)
 void BrushPointListAddon::destroyControls()
 {
     auto* layer = getLayer();
-    for (auto** tool : { &brushOnTool, &brushOffTool })
+    for (auto* tool : existingTools())
     {
-        if (*tool == nullptr)
-            continue;
         if (layer != nullptr)
         {
-            layer->removeTool (*tool);
+            layer->removeTool (tool);
             if (auto* owner = layer->getOwner())
                 owner->selectTool (nullptr);
         }
-        delete *tool;
-        *tool = nullptr;
+        delete tool;
     }
+    brushOnTool = nullptr;
+    brushOffTool = nullptr;
     sizeSlider1 = nullptr;   // went with the tools' rows
     sizeSlider2 = nullptr;
 }

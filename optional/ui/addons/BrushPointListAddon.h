@@ -2,6 +2,7 @@
 
 #include "layers/AddonCallback.h"
 #include "layers/effect/SxBrushToolCallback.h"
+#include "layers/SxToolCallback.h"
 #include "shading/SxStroke.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -140,12 +141,17 @@ public:
     struct Cache { virtual ~Cache() = default; };
     std::unique_ptr<Cache> cache;
 
-    SxBrushLineTool* brushOnTool = nullptr;    ///< owned by the layer once handed over
-    SxBrushLineTool* brushOffTool = nullptr;   ///< owned by the layer once handed over
+    /** The two tools, owned by the layer once handed over; null before they are built,
+        after destroyControls, and once whoever owns them deleted them. */
+    juce::Component::SafePointer<SxBrushLineTool> brushOnTool, brushOffTool;
     SxSlider* sizeSlider1 = nullptr;           ///< plain add-on: owned by the brush-on tool's row
     SxSlider* sizeSlider2 = nullptr;           ///< plain add-on: owned by the brush-off tool's row
 
 protected:
+    /** Whether the tool is this add-on's brush-off tool. */
+    bool isBrushOff (const LayerTool* tool) const noexcept;
+    /** Both tools that exist (brush-on first). */
+    std::vector<SxBrushLineTool*> existingTools() const;
     /** Sets the shared size on both tools and, without notification, both sliders. */
     void applySharedSize();
     /** Refreshes the cursor of the selected brush tool (brush-on first). */

@@ -20,10 +20,8 @@ BrushPointListAddonEffectUI::BrushPointListAddonEffectUI (Layer& owner, bool ini
 BrushPointListAddonEffectUI::~BrushPointListAddonEffectUI()
 {
     if (! toolsHandedToLayer)
-    {
-        delete brushOnTool;
-        delete brushOffTool;
-    }
+        for (auto* tool : existingTools())
+            delete tool;
 }
 
 const SettingKeyTable<BrushPointListAddonEffectUI>& BrushPointListAddonEffectUI::keys()
@@ -82,8 +80,8 @@ void BrushPointListAddonEffectUI::createTools (Layer* layer)
     if (noTools || layer == nullptr)
         return;
     prepareTools (layer);
-    layer->addTool (brushOnTool, true);
-    layer->addTool (brushOffTool, true);
+    for (auto* tool : existingTools())
+        layer->addTool (tool, true);
     toolsHandedToLayer = true;
     refreshToolBrushes();
 }
@@ -91,13 +89,12 @@ void BrushPointListAddonEffectUI::createTools (Layer* layer)
 void BrushPointListAddonEffectUI::refreshToolBrushes()
 {
     const auto& shared = sharedBrush();
-    for (auto* tool : { brushOnTool, brushOffTool })
-        if (tool != nullptr)
-        {
-            tool->setBrushSize (shared.size);
-            tool->setBrushOpacity (shared.opacity);
-            tool->updateCursor();
-        }
+    for (auto* tool : existingTools())
+    {
+        tool->setBrushSize (shared.size);
+        tool->setBrushOpacity (shared.opacity);
+        tool->updateCursor();
+    }
 }
 
 void BrushPointListAddonEffectUI::buildEffectPanel (SxLayoutComponent& panel)
@@ -154,7 +151,7 @@ void BrushPointListAddonEffectUI::buildEffectPanel (SxLayoutComponent& panel)
 
     refreshToolBrushes();
 
-    LayerTool* chosen = selectedTool == 1 ? brushOffTool : brushOnTool;
+    LayerTool* chosen = selectedTool == 1 ? brushOffTool.getComponent() : brushOnTool.getComponent();
     if (layer != nullptr)
     {
         if (auto* owner = layer->getOwner())
@@ -199,16 +196,15 @@ bool BrushPointListAddonEffectUI::keyPressed (const juce::KeyPress& key)
         return false;
     };
     if (c == 'B' || c == 'O')
-        return choose (brushOnTool);
+        return choose (brushOnTool.getComponent());
     if (c == 'E')
-        return choose (brushOffTool);
+        return choose (brushOffTool.getComponent());
 
     if (! BrushMaskToolRows::stepSizeByKey (key, sharedBrush().size, BrushMaskToolRows::kMinimumSize,
                                             BrushMaskToolRows::kMaximumSize))
         return false;
-    for (auto* tool : { brushOnTool, brushOffTool })
-        if (tool != nullptr)
-            tool->setBrushSize (sharedBrush().size);
+    for (auto* tool : existingTools())
+        tool->setBrushSize (sharedBrush().size);
     updateControls();
     return true;
 }
@@ -220,11 +216,13 @@ void BrushPointListAddonEffectUI::destroyControls()
         // Tools shown only in the panel: taken out of it and deleted here.
         if (auto* layer = getLayer())
             if (auto* owner = layer->getOwner())
-                if (owner->getCurrentTool() == brushOnTool || owner->getCurrentTool() == brushOffTool)
-                    owner->selectTool (nullptr);
-        delete brushOnTool;
-        delete brushOffTool;
-        brushOnTool = brushOffTool = nullptr;
+                for (auto* tool : existingTools())
+                    if (owner->getCurrentTool() == tool)
+                        owner->selectTool (nullptr);
+        for (auto* tool : existingTools())
+            delete tool;
+        brushOnTool = nullptr;
+        brushOffTool = nullptr;
     }
     BrushPointListAddon::destroyControls();
     toolsHandedToLayer = false;

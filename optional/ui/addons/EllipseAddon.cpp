@@ -81,7 +81,11 @@ namespace
 
 EllipseAddon::EllipseAddon (Layer& owner) : AddonCallback (owner) {}
 
-EllipseAddon::~EllipseAddon() = default;
+EllipseAddon::~EllipseAddon()
+{
+    if (ellipseTool != nullptr && ellipseTool->callback == this)
+        ellipseTool->callback = nullptr;
+}
 
 //==============================================================================
 void EllipseAddon::ellipsesChanged()
@@ -201,7 +205,7 @@ void EllipseAddon::controlChanged (juce::Component* component)
         if (! ellipseTool->isSelected())
         {
             owner->selectTool (nullptr);
-            owner->selectTool (ellipseTool);
+            owner->selectTool (ellipseTool.getComponent());
         }
         owner->repaintCanvas();
     }
@@ -217,7 +221,7 @@ void EllipseAddon::createTools (Layer* layer)
     ellipseTool = new SxEllipseTool ("ellipseTool", normal, normal,
                                      BrushMaskToolRows::toolPicture ("Ellipse_New_Toolbar_Active", Mark::ellipse, true));
     ellipseTool->setComponentID ("ellipseTool");
-    layer->addTool (ellipseTool, true);
+    layer->addTool (ellipseTool.getComponent(), true);
     ellipseTool->setBounds (115, 0, 50, 27);
     ellipseTool->callback = this;
     ellipseTool->setTooltip ("Show or hide the detail tool ellipse. Move and resize the ellipse to an area where fine detail "

@@ -35,6 +35,7 @@ public:
 
     /** Registers with the layer (which owns the add-on from now on); no ellipses. */
     explicit EllipseAddon (Layer& layer);
+    /** A tool that outlives the add-on (the layer's) stops calling it. */
     ~EllipseAddon() override;
 
     //==============================================================================
@@ -94,7 +95,9 @@ public:
 
     /** Set: renderHook builds the mask; true at construction. */
     bool maskEnabled = true;
-    SxEllipseTool* ellipseTool = nullptr;       ///< owned by the layer once handed over
+    /** The canvas tool, owned by the layer once handed over; null before createTools,
+        after destroyControls, and once the layer deleted it. */
+    juce::Component::SafePointer<SxEllipseTool> ellipseTool;
     juce::Button* addButton = nullptr;          ///< "addEllipseTool", in the tool's row
     juce::Button* removeButton = nullptr;       ///< "removeEllipseTool", in the tool's row
 

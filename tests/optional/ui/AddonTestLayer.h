@@ -9,6 +9,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerHost.h"
+#include "tools/SxTool.h"
 
 #include <memory>
 #include <vector>
@@ -23,9 +24,21 @@ public:
         std::vector<PixelRect> regions;
     };
 
-    /** The host's main component with a working image. */
+    /** The host's main component with a working image; like the program's, it
+        deselects the tool it replaces and selects the new one. */
     struct Owner : public OptionalUiHost::MainArea
     {
+        void selectTool (LayerTool* tool) override
+        {
+            auto* old = dynamic_cast<SxTool*> (currentTool);
+            MainArea::selectTool (tool);
+            if (old != nullptr && old != tool)
+                old->setSelected (false);
+            if (auto* now = dynamic_cast<SxTool*> (tool))
+                if (! now->isSelected())
+                    now->setSelected (true);
+        }
+
         SxImageRgbaBytes* getWorkingImage() override { return working.get(); }
         SxRef<SxImageRgbaBytes> working;
         int undoSnapshots = 0;

@@ -337,3 +337,17 @@ TEST_F (PointListEffectPanel, ToolsGoToTheLayerUnlessToldNotToAndTheKeysStepBy25
     bench.layer->controlChanged (&reset);
     EXPECT_TRUE (addon->getStrokes().empty());
 }
+
+TEST_F (PointListEffectPanel, ToolsTheLayerDeletesAfterItsAddonsNoLongerCallThem)
+{
+    bench.layer->createToolStrip();
+    SxLayoutComponent panel (1, 0);
+    addon->buildEffectPanel (panel);
+    ASSERT_TRUE (addon->brushOnTool->isSelected());
+    bench.owner.selectTool (addon->brushOffTool);   // heard by the add-on: the chosen tool
+    EXPECT_EQ (addon->selectedTool, 1);
+
+    // The layer deletes its add-ons first, then its tools, releasing the current one.
+    bench.layer.reset();
+    EXPECT_EQ (bench.owner.currentTool, nullptr);
+}
