@@ -39,12 +39,8 @@ BrushPointListAddon::~BrushPointListAddon()
 {
     // Tools the layer still owns outlive the add-on: they must not call back into it.
     for (auto* tool : existingTools())
-    {
         if (tool->lineCallback == this)
             tool->lineCallback = nullptr;
-        if (tool->secondaryListener == dynamic_cast<SxToolCallback*> (this))
-            tool->secondaryListener = nullptr;
-    }
 }
 
 bool BrushPointListAddon::isBrushOff (const LayerTool* tool) const noexcept

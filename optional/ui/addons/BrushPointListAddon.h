@@ -2,7 +2,6 @@
 
 #include "layers/AddonCallback.h"
 #include "layers/effect/SxBrushToolCallback.h"
-#include "layers/SxToolCallback.h"
 #include "shading/SxStroke.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -19,9 +19,13 @@ BrushPointListAddonEffectUI::BrushPointListAddonEffectUI (Layer& owner, bool ini
 
 BrushPointListAddonEffectUI::~BrushPointListAddonEffectUI()
 {
-    if (! toolsHandedToLayer)
-        for (auto* tool : existingTools())
+    for (auto* tool : existingTools())
+    {
+        if (! toolsHandedToLayer)
             delete tool;
+        else if (tool->secondaryListener == this)
+            tool->secondaryListener = nullptr;   // the layer's tools outlive the add-on
+    }
 }
 
 const SettingKeyTable<BrushPointListAddonEffectUI>& BrushPointListAddonEffectUI::keys()
