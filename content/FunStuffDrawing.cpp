@@ -297,11 +297,9 @@ namespace
         g.fillEllipse (corner.x - 16.0f, corner.y - 16.0f, 32.0f, 32.0f);
         g.setColour (juce::Colours::white);
         g.fillEllipse (corner.x - 13.0f, corner.y - 13.0f, 26.0f, 26.0f);
-        // Two curved arrows around the card: turn either way.
-        const float radius = w * 0.42f;
-        for (const auto& arc : { arcArrow (c, radius, -0.35f, -1.45f, 14.0f, 26.0f), arcArrow (c, radius, 0.35f, 1.45f, 14.0f, 26.0f),
-                                 arcArrow (c, radius, juce::MathConstants<float>::pi - 0.35f, juce::MathConstants<float>::pi - 1.45f, 14.0f, 26.0f),
-                                 arcArrow (c, radius, juce::MathConstants<float>::pi + 0.35f, juce::MathConstants<float>::pi + 1.45f, 14.0f, 26.0f) })
+        // Two curved arrows around the card, over the top and under the bottom: it turns.
+        const float radius = w * 0.42f, pi = juce::MathConstants<float>::pi;
+        for (const auto& arc : { arcArrow (c, radius, -1.1f, 1.1f, 16.0f, 34.0f), arcArrow (c, radius, pi - 1.1f, pi + 1.1f, 16.0f, 34.0f) })
         {
             shadowed (g, arc, 4.0f, 0.55f);
             g.setColour (juce::Colour (250, 250, 250));
@@ -432,7 +430,10 @@ namespace
         g.fillPath (innerTail);
         // A soft sheen on the upper left.
         g.setColour (juce::Colour (225, 235, 250).withAlpha (0.6f));
-        g.fillEllipse (body.getX() + body.getWidth() * 0.12f, body.getY() + body.getHeight() * 0.08f, body.getWidth() * 0.22f, body.getHeight() * 0.12f);
+        g.saveState();
+        g.reduceClipRegion (inner);
+        g.fillEllipse (body.getX() + body.getWidth() * 0.2f, body.getY() + body.getHeight() * 0.12f, body.getWidth() * 0.22f, body.getHeight() * 0.1f);
+        g.restoreState();
     }
 
     /** A five-pointed star sticker with a white die-cut border. */

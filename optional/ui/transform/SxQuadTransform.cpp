@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+namespace
+{
+    // Denominators this close to zero lie on the fold line of a crossed
+    // quadrilateral, where the float cache cannot tell zero from rounding.
+    constexpr double kFoldTolerance = 1e-6;
+}
+
 SxQuadTransform::SxQuadTransform()
 {
     for (auto& c : corners)
@@ -101,7 +108,7 @@ void SxQuadTransform::canvasToUnit (float& x, float& y) const noexcept
     const double t = (dy * ex - dx * ey) * acrossScale;
     const double sShear = s - (double) shear * t;
     const double du = (double) c1 * t + 1.0, dv = (double) c2 * sShear + 1.0;
-    if (du == 0.0 || dv == 0.0)
+    if (std::abs (du) < kFoldTolerance || std::abs (dv) < kFoldTolerance)
     {
         // The fold line of a crossed quadrilateral: no finite unit point.
         x = y = 0.0f;

@@ -18,7 +18,7 @@
     A degenerate quadrilateral (corner 2 on corner 0, corner 1 or corner 3 on the line
     through corners 0 and 2, four collinear corners) has no unit mapping: canvasToUnit
     then gives the unit origin (0, 0). So does a point on the line where the mapping of
-    a crossed quadrilateral folds over (a zero denominator). No division by zero is
+    a crossed quadrilateral folds over (a denominator within 1e-6 of zero). No division by zero is
     ever made.
 */
 class SxQuadTransform
