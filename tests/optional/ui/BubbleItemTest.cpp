@@ -107,8 +107,9 @@ TEST_F (BubbleItem, TextIsDrawnInsideTheTextBoxInTheNamedTypeface)
 TEST_F (BubbleItem, AlignmentAndWhatRedraws)
 {
     auto bubble = makeBubble ("Hi");
-    bubble->buildEditPanel();
+    bubble->buildEditPanel();          // draws a font of its own: take the named one again
     selectTypeface (*bubble);
+    bubble->syncControls();
     std::map<int, juce::Rectangle<int>> ink;
     for (int mode : { 0, 1, 2, 5 })
     {
