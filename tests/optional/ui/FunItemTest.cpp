@@ -194,15 +194,22 @@ TEST_F (FunItem, PicturesAndTheirLookups)
         EXPECT_EQ (loadFunStuffAlphaImage (name), nullptr);
     }
 
-    // Registration appends the table once, in order, pointing at the same bytes.
+    // Registration appends the table once per process (a repeated run of this case
+    // finds it done), pointing at the table's own bytes.
     auto& index = sharedBinaryResourceIndex();
+    int found = 0;
+    const bool registeredBefore = index.find ("align_center", found, false) != nullptr;
     const int before = index.size();
     ASSERT_TRUE (registerFunStuffImages());
+    EXPECT_EQ (index.size(), before + (registeredBefore ? 0 : kFunStuffImageCount));
     ASSERT_TRUE (registerFunStuffImages());
-    EXPECT_EQ (index.size(), before + kFunStuffImageCount);
-    int size = 0, tableSize = 0;
-    EXPECT_EQ (index.find ("funStuffrotate", size, false), findFunStuffImageData ("funStuffrotate", tableSize));
-    EXPECT_EQ (size, tableSize);
+    EXPECT_EQ (index.size(), before + (registeredBefore ? 0 : kFunStuffImageCount));
+    for (int i = 0; i < kFunStuffImageCount; ++i)
+    {
+        int size = 0, tableSize = 0;
+        EXPECT_EQ (index.find (table[i].name, size, false), findFunStuffImageData (table[i].name, tableSize)) << table[i].name;
+        EXPECT_EQ (size, tableSize);
+    }
 
     // A sheet of every picture of the group, for a person to look at.
     const auto names = ContentBundle::listBundleImageNames (kFunStuffGroup, false);
