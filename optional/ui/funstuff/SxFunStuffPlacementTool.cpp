@@ -463,7 +463,10 @@ void SxFunStuffPlacementTool::pointerUp (const juce::MouseEvent& e)
         {
             case Action::close:
                 if (click && funCallback != nullptr)
+                {
+                    currentItem = nullptr;     // the owner may delete the item
                     funCallback->closeRequested (item);
+                }
                 break;
             case Action::edit:
                 if (click)
@@ -543,9 +546,11 @@ void SxFunStuffPlacementTool::pointerMove (const juce::MouseEvent& e)
             found = *it;
     if (found == hoveredItem)
         return;
+    // The last hovered item may have gone from the owner's list (closed): only a
+    // listed one is asked for its bounds.
     PixelRect region;
     for (auto* item : { hoveredItem, found })
-        if (item != nullptr)
+        if (item != nullptr && std::find (list.begin(), list.end(), item) != list.end())
             region.unionWith (item->getBounds());
     hoveredItem = found;
     repaintImageRegion (grown (region, 5.0f * canvasZoom()));
