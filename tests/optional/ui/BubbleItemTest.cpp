@@ -85,8 +85,7 @@ TEST_F (BubbleItem, TextIsDrawnInsideTheTextBoxInTheNamedTypeface)
     // The 90 % area of the box: 20 pixels in from each side here.
     const juce::Rectangle<int> area (120, 70, 360, 180);
     EXPECT_TRUE (area.contains (ink)) << ink.toString();
-    EXPECT_EQ (ink.getY(), 70 + (ink.getY() - 70));   // top-aligned: see the alignment case
-    EXPECT_LT (ink.getY(), 100);
+    EXPECT_LT (ink.getY(), 100);                      // top-aligned: the first line starts at the area's top
     // The text colour is opaque black by default.
     int dark = 0;
     for (int y = ink.getY(); y < ink.getBottom(); ++y)

@@ -252,7 +252,7 @@ TEST_F (LayerFunStuffTool, ShiftLocksAMoveToOneAxis)
     EXPECT_EQ (a->center.x, 230.0f);
     EXPECT_EQ (a->center.y, 200.0f);
     view.mouseUp (eventAt ({ 230, 260 }, { 200, 200 }, true, shift));
-    EXPECT_EQ (tool.axisLock, 2 - 1);
+    EXPECT_EQ (tool.axisLock, 1);                     // horizontal only
 }
 
 TEST_F (LayerFunStuffTool, FreeFormTopEdgeStopsAtFifty)
