@@ -1,5 +1,6 @@
 #include "content/ContentCatalogue.h"
 
+#include "content/FunStuffDrawing.h"
 #include "content/TipPageDrawing.h"
 
 namespace
@@ -270,6 +271,11 @@ namespace
             list.push_back (colour ("SelectiveMaskTips", "SelectiveMask_WizardPage_" + two (n), 1360, 954, K::colourPicture,
                                     1200 + (std::uint32_t) n,
                                     [n] (int w, int h, std::uint32_t seed) { return TipPageDrawing::maskTipPage (w, h, n, seed); }));
+
+        // The placed items' pictures: panel buttons, command buttons and the items.
+        for (const auto& f : FunStuffDrawing::pictures())
+            list.push_back (colour (FunStuffDrawing::kGroup, f.name, f.width, f.height, K::iconPicture, 1300,
+                                    [name = juce::String (f.name)] (int w, int h, std::uint32_t) { return FunStuffDrawing::draw (name, w, h); }));
         return list;
     }
 }

@@ -18,7 +18,8 @@ enum class ContentKind
     greyTexture,    ///< tileable grey texture (loaded as alpha)
     colourFade,     ///< RGB fade (loaded as RGBA; red is the fade)
     greyFade,       ///< grey fade (loaded as alpha)
-    colourPicture   ///< colour picture (overlays, papers, thumbnails)
+    colourPicture,  ///< colour picture (overlays, papers, thumbnails)
+    iconPicture     ///< colour picture with a transparent surround (PNG with alpha)
 };
 
 /** One entry of the bundle with what a reader should find in it. */

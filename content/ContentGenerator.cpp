@@ -133,6 +133,10 @@ namespace
                 bytes = ContentImageEncoding::pngRgba (colour, false);
                 if (withPreviews) preview = previewOf (colour, false);
                 break;
+            case ContentKind::iconPicture:
+                bytes = ContentImageEncoding::pngRgba (colour, true);
+                if (withPreviews) preview = previewOf (colour, false);
+                break;
             default:
                 bytes = ContentImageEncoding::jpeg (colour, 0.92f);
                 if (withPreviews) preview = previewOf (colour, false);

@@ -34,12 +34,15 @@ public:
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (58, 62, 68)); }
 
         void repaintCanvas() override {}
-        void pushUndoState() override {}
+        void pushUndoState() override                         { ++undoSnapshots; }
+        SxImageRgbaBytes* getWorkingImage() override          { return workingImage; }
         void selectTool (LayerTool* tool) override            { currentTool = tool; toolChoices.push_back (tool); }
         LayerTool* getCurrentTool() override                  { return currentTool; }
 
         LayerTool* currentTool = nullptr;
         std::vector<LayerTool*> toolChoices;
+        SxImageRgbaBytes* workingImage = nullptr;   ///< the document's picture (not owned)
+        int undoSnapshots = 0;
     };
 
     explicit OptionalUiHost (int width = 1200, int height = 800)
