@@ -257,6 +257,8 @@ TEST_F (BubbleItem, ScreenshotsOfTheBubbleAndItsPanel)
     OptionalUiHost::pump();
     host.screenshot ("bubble_item_edit_panel");
     bubble->callOut->dismissBox();
+    // The box deletes itself on the next message-loop turn.
+    OptionalUiHost::pump();
     view.setTool (nullptr);
 }
 
