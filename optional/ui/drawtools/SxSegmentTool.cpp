@@ -1,0 +1,281 @@
+#include "optional/ui/drawtools/SxSegmentTool.h"
+
+#include "app/shell/GenericAppDocument.h"
+#include "optional/ui/drawtools/SegmentEditing.h"
+
+using namespace SegmentEditing;
+
+SxSegmentTool::SxSegmentTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
+                              const juce::Image& down, SxSegmentToolCallback* cb)
+    : SxTool (name, normal, over, down), callback (cb), closePicture (buttonPicture ("butn_close"))
+{
+}
+
+std::vector<SxSegment>* SxSegmentTool::segmentList() const
+{
+    return callback != nullptr ? &callback->getSegments() : nullptr;
+}
+
+bool SxSegmentTool::isInList (int index) const
+{
+    auto* list = segmentList();
+    return list != nullptr && index >= 0 && index < (int) list->size();
+}
+
+StrokePoint SxSegmentTool::imagePointOf (const juce::MouseEvent& e) const
+{
+    return viewToImage (eventPoint (e));
+}
+
+juce::Point<float> SxSegmentTool::closeButtonCentre() const
+{
+    if (! isInList (selectedIndex))
+        return {};
+    const auto mid = viewMidpoint (*this, (*segmentList())[(size_t) selectedIndex]);
+    return { mid.x, mid.y - 28.0f };
+}
+
+//==============================================================================
+void SxSegmentTool::selectSegment (int index)
+{
+    selectedIndex = index;
+    if (callback != nullptr)
+        callback->segmentSelected (index);
+}
+
+void SxSegmentTool::reportSegmentChanged()
+{
+    if (callback != nullptr)
+        callback->segmentChanged (selectedIndex);
+}
+
+void SxSegmentTool::addSegment (const StrokePoint& first, const StrokePoint& second)
+{
+    auto* list = segmentList();
+    if (list == nullptr)
+        return;
+    list->emplace_back (first, second);
+    selectedIndex = (int) list->size() - 1;
+    reportSegmentChanged();
+    repaintCanvas();
+}
+
+void SxSegmentTool::deleteSelectedSegment()
+{
+    auto* list = segmentList();
+    if (list == nullptr)
+        return;
+    if (isInList (selectedIndex))
+        list->erase (list->begin() + selectedIndex);
+    selectedIndex = (int) list->size() - 1;
+    reportSegmentChanged();
+    repaintCanvas();
+}
+
+void SxSegmentTool::setSelected (bool shouldBeSelected)
+{
+    SxTool::setSelected (shouldBeSelected);
+    if (! shouldBeSelected)
+        return;
+    if (auto* list = segmentList(); list != nullptr && ! isInList (selectedIndex))
+        selectedIndex = (int) list->size() - 1;
+    overlayHidden = false;
+}
+
+bool SxSegmentTool::toolKeyPressed (const juce::KeyPress& key)
+{
+    const bool deleting = key.getKeyCode() == juce::KeyPress::deleteKey || key.getKeyCode() == juce::KeyPress::backspaceKey;
+    if (deleting && isInList (selectedIndex))
+    {
+        auto* list = segmentList();
+        list->erase (list->begin() + selectedIndex);
+        selectSegment ((int) list->size() - 1);
+        reportSegmentChanged();
+        repaintCanvas();
+    }
+    return false;
+}
+
+//==============================================================================
+// Pointer input
+
+PixelRect SxSegmentTool::selectedRepaintBounds (const StrokePoint& p) const
+{
+    if (isInList (selectedIndex))
+    {
+        const auto& s = (*segmentList())[(size_t) selectedIndex];
+        return repaintBounds (*this, s.mPt1, s.mPt2);
+    }
+    return repaintBounds (*this, downPoint, p);
+}
+
+void SxSegmentTool::pointerDown (const juce::MouseEvent& e)
+{
+    const auto pointers = activePointers().size();
+    if (pointers == 1 && ! pinching)
+    {
+        dragMode = DragMode::none;
+        dragging = false;
+        const StrokePoint p = imagePointOf (e);
+        lastPoint = downPoint = p;
+        if (overlayHidden || callback == nullptr)
+            return;
+
+        auto& list = *segmentList();
+        const float r = kHandlePickRadius / canvasZoom();
+        if (isInList (selectedIndex))
+        {
+            workingSegment = list[(size_t) selectedIndex];
+            const StrokePoint mid { (workingSegment.mPt1.x + workingSegment.mPt2.x) * 0.5f,
+                                    (workingSegment.mPt1.y + workingSegment.mPt2.y) * 0.5f };
+            const float d1 = juce::Point<float> (p.x, p.y).getDistanceFrom ({ workingSegment.mPt1.x, workingSegment.mPt1.y });
+            const float d2 = juce::Point<float> (p.x, p.y).getDistanceFrom ({ workingSegment.mPt2.x, workingSegment.mPt2.y });
+            const float dm = juce::Point<float> (p.x, p.y).getDistanceFrom ({ mid.x, mid.y });
+
+            if (hitsButton (closeButtonCentre(), e.getPosition().toFloat()))
+            {
+                dragMode = DragMode::deleteButton;
+                return;
+            }
+            if (d1 < r)                                             dragMode = DragMode::firstEnd;
+            else if (d2 < r)                                        dragMode = DragMode::secondEnd;
+            else if (dm < r)                                        dragMode = DragMode::wholeSegment;
+            else if (workingSegment.distanceTo (p) < kBodyPickDistance) dragMode = DragMode::wholeSegment;
+        }
+
+        if (dragMode == DragMode::none && ! list.empty())
+        {
+            const int hit = pickSegment (list, p, r);
+            if (hit >= 0)
+            {
+                selectSegment (hit);
+                dragMode = DragMode::picked;
+            }
+        }
+        repaintCanvas();
+    }
+    else if (pointers == 2)
+    {
+        pinching = true;
+        SxTool::pointerDown (e);
+    }
+}
+
+void SxSegmentTool::pointerDrag (const juce::MouseEvent& e)
+{
+    if (dragMode == DragMode::deleteButton)
+        return;
+    dragging = true;
+
+    const auto pointers = activePointers().size();
+    if (pointers == 2)
+        return SxTool::pointerDrag (e);
+    if (pointers != 1 || pinching || callback == nullptr)
+        return;
+
+    const StrokePoint p = imagePointOf (e);
+    const PixelRect before = selectedRepaintBounds (p);
+    if (! (dragMode == DragMode::none || isInList (selectedIndex)) || overlayHidden)
+        return;
+
+    auto& list = *segmentList();
+    switch (dragMode)
+    {
+        case DragMode::none:
+            if (juce::Point<float> (p.x, p.y).getDistanceFrom ({ downPoint.x, downPoint.y }) > kNewSegmentDistance)
+            {
+                list.emplace_back (downPoint, p);
+                list.back().updateMetrics();
+                selectedIndex = (int) list.size() - 1;
+                dragMode = DragMode::secondEnd;
+            }
+            break;
+        case DragMode::firstEnd:
+            list[(size_t) selectedIndex].mPt1 = p;
+            list[(size_t) selectedIndex].updateMetrics();
+            break;
+        case DragMode::secondEnd:
+            list[(size_t) selectedIndex].mPt2 = p;
+            list[(size_t) selectedIndex].updateMetrics();
+            break;
+        case DragMode::wholeSegment:
+        {
+            auto& s = list[(size_t) selectedIndex];
+            s.mPt1.x += p.x - lastPoint.x;  s.mPt1.y += p.y - lastPoint.y;
+            s.mPt2.x += p.x - lastPoint.x;  s.mPt2.y += p.y - lastPoint.y;
+            s.updateMetrics();
+            break;
+        }
+        default:
+            break;
+    }
+
+    if (isInList (selectedIndex))
+    {
+        repaintUnion (*this, before, selectedRepaintBounds (p));
+        lastPoint = p;
+    }
+}
+
+void SxSegmentTool::pointerUp (const juce::MouseEvent& e)
+{
+    const auto pointers = activePointers().size();
+    if (pointers == 0 && ! pinching && callback != nullptr)
+    {
+        const StrokePoint p = imagePointOf (e);
+        switch (dragMode)
+        {
+            case DragMode::none:
+                overlayHidden = ! overlayHidden;
+                repaintCanvas();
+                return;
+            case DragMode::firstEnd:
+            case DragMode::secondEnd:
+                reportSegmentChanged();
+                break;
+            case DragMode::wholeSegment:
+                if (juce::Point<float> (p.x, p.y).getDistanceFrom ({ downPoint.x, downPoint.y }) >= kMoveReportDistance)
+                    reportSegmentChanged();
+                break;
+            case DragMode::deleteButton:
+                if (isInList (selectedIndex))
+                {
+                    auto& list = *segmentList();
+                    list.erase (list.begin() + selectedIndex);
+                    selectSegment ((int) list.size() - 1);
+                    reportSegmentChanged();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    else if (pointers == 1)
+    {
+        SxTool::pointerUp (e);
+    }
+
+    if (pointers == 0)
+        pinching = false;
+    dragMode = DragMode::idle;
+    dragging = false;
+    repaintCanvas();
+}
+
+//==============================================================================
+void SxSegmentTool::paintOverlay (juce::Graphics& g, const PixelRect&)
+{
+    auto* canvas = getCanvas();
+    if (callback == nullptr || canvas == nullptr)
+        return;
+    if (! keepOverlayDuringFullRender && canvas->hidesToolDrawing)
+        return;
+    if (overlayHidden && allowHiding)
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    const auto& list = *segmentList();
+    paintSegments (g, *this, list, selectedIndex);
+    if (isInList (selectedIndex) && ! dragging)
+        paintButtonPicture (g, closePicture, closeButtonCentre());
+}
