@@ -16,6 +16,36 @@ std::vector<SxSegment>* SxSegmentTool::segmentList() const
     return callback != nullptr ? &callback->getSegments() : nullptr;
 }
 
+SxSegmentTool::DragMode SxSegmentTool::buttonAt (juce::Point<float> viewPoint) const
+{
+    return hitsButton (closeButtonCentre(), viewPoint) ? DragMode::deleteButton : DragMode::none;
+}
+
+void SxSegmentTool::eraseSegment (int index)
+{
+    auto* list = segmentList();
+    list->erase (list->begin() + index);
+}
+
+void SxSegmentTool::buttonReleased (DragMode button)
+{
+    if (button != DragMode::deleteButton || ! isInList (selectedIndex))
+        return;
+    eraseSegment (selectedIndex);
+    selectSegment ((int) segmentList()->size() - 1);
+    reportSegmentChanged();
+}
+
+bool SxSegmentTool::overlayShown() const
+{
+    auto* canvas = getCanvas();
+    if (segmentList() == nullptr || canvas == nullptr)
+        return false;
+    if (! keepOverlayDuringFullRender && canvas->hidesToolDrawing)
+        return false;
+    return ! (overlayHidden && allowHiding);
+}
+
 bool SxSegmentTool::isInList (int index) const
 {
     auto* list = segmentList();
@@ -66,7 +96,7 @@ void SxSegmentTool::deleteSelectedSegment()
     if (list == nullptr)
         return;
     if (isInList (selectedIndex))
-        list->erase (list->begin() + selectedIndex);
+        eraseSegment (selectedIndex);
     selectedIndex = (int) list->size() - 1;
     reportSegmentChanged();
     repaintCanvas();
@@ -87,9 +117,8 @@ bool SxSegmentTool::toolKeyPressed (const juce::KeyPress& key)
     const bool deleting = key.getKeyCode() == juce::KeyPress::deleteKey || key.getKeyCode() == juce::KeyPress::backspaceKey;
     if (deleting && isInList (selectedIndex))
     {
-        auto* list = segmentList();
-        list->erase (list->begin() + selectedIndex);
-        selectSegment ((int) list->size() - 1);
+        eraseSegment (selectedIndex);
+        selectSegment ((int) segmentList()->size() - 1);
         reportSegmentChanged();
         repaintCanvas();
     }
@@ -118,7 +147,7 @@ void SxSegmentTool::pointerDown (const juce::MouseEvent& e)
         dragging = false;
         const StrokePoint p = imagePointOf (e);
         lastPoint = downPoint = p;
-        if (overlayHidden || callback == nullptr)
+        if (overlayHidden || segmentList() == nullptr)
             return;
 
         auto& list = *segmentList();
@@ -132,15 +161,20 @@ void SxSegmentTool::pointerDown (const juce::MouseEvent& e)
             const float d2 = juce::Point<float> (p.x, p.y).getDistanceFrom ({ workingSegment.mPt2.x, workingSegment.mPt2.y });
             const float dm = juce::Point<float> (p.x, p.y).getDistanceFrom ({ mid.x, mid.y });
 
-            if (hitsButton (closeButtonCentre(), e.getPosition().toFloat()))
+            const DragMode button = buttonAt (e.getPosition().toFloat());
+            if (button != DragMode::none)
             {
-                dragMode = DragMode::deleteButton;
+                dragMode = button;
                 return;
             }
-            if (d1 < r)                                             dragMode = DragMode::firstEnd;
-            else if (d2 < r)                                        dragMode = DragMode::secondEnd;
-            else if (dm < r)                                        dragMode = DragMode::wholeSegment;
-            else if (workingSegment.distanceTo (p) < kBodyPickDistance) dragMode = DragMode::wholeSegment;
+            if (d1 < r)
+                dragMode = DragMode::firstEnd;
+            else if (d2 < r)
+                dragMode = DragMode::secondEnd;
+            else if (! usesMidpointAndBodyTests())
+                dragMode = workingSegment.distanceTo (p) < r ? DragMode::wholeSegment : DragMode::none;
+            else if (dm < r || workingSegment.distanceTo (p) < kBodyPickDistance)
+                dragMode = DragMode::wholeSegment;
         }
 
         if (dragMode == DragMode::none && ! list.empty())
@@ -163,14 +197,14 @@ void SxSegmentTool::pointerDown (const juce::MouseEvent& e)
 
 void SxSegmentTool::pointerDrag (const juce::MouseEvent& e)
 {
-    if (dragMode == DragMode::deleteButton)
+    if (dragMode == DragMode::deleteButton || dragMode == DragMode::cloneButton || dragMode == DragMode::editButton)
         return;
     dragging = true;
 
     const auto pointers = activePointers().size();
     if (pointers == 2)
         return SxTool::pointerDrag (e);
-    if (pointers != 1 || pinching || callback == nullptr)
+    if (pointers != 1 || pinching || segmentList() == nullptr)
         return;
 
     const StrokePoint p = imagePointOf (e);
@@ -186,6 +220,7 @@ void SxSegmentTool::pointerDrag (const juce::MouseEvent& e)
             {
                 list.emplace_back (downPoint, p);
                 list.back().updateMetrics();
+                segmentAppended();
                 selectedIndex = (int) list.size() - 1;
                 dragMode = DragMode::secondEnd;
             }
@@ -220,7 +255,7 @@ void SxSegmentTool::pointerDrag (const juce::MouseEvent& e)
 void SxSegmentTool::pointerUp (const juce::MouseEvent& e)
 {
     const auto pointers = activePointers().size();
-    if (pointers == 0 && ! pinching && callback != nullptr)
+    if (pointers == 0 && ! pinching && segmentList() != nullptr)
     {
         const StrokePoint p = imagePointOf (e);
         switch (dragMode)
@@ -238,13 +273,9 @@ void SxSegmentTool::pointerUp (const juce::MouseEvent& e)
                     reportSegmentChanged();
                 break;
             case DragMode::deleteButton:
-                if (isInList (selectedIndex))
-                {
-                    auto& list = *segmentList();
-                    list.erase (list.begin() + selectedIndex);
-                    selectSegment ((int) list.size() - 1);
-                    reportSegmentChanged();
-                }
+            case DragMode::cloneButton:
+            case DragMode::editButton:
+                buttonReleased (dragMode);
                 break;
             default:
                 break;
@@ -265,12 +296,7 @@ void SxSegmentTool::pointerUp (const juce::MouseEvent& e)
 //==============================================================================
 void SxSegmentTool::paintOverlay (juce::Graphics& g, const PixelRect&)
 {
-    auto* canvas = getCanvas();
-    if (callback == nullptr || canvas == nullptr)
-        return;
-    if (! keepOverlayDuringFullRender && canvas->hidesToolDrawing)
-        return;
-    if (overlayHidden && allowHiding)
+    if (! overlayShown())
         return;
 
     juce::Graphics::ScopedSaveState state (g);

@@ -36,7 +36,7 @@ class SxSegmentTool : public SxTool
 {
 public:
     /** What the current press does. */
-    enum class DragMode { firstEnd, secondEnd, wholeSegment, deleteButton, none, picked, idle };
+    enum class DragMode { firstEnd, secondEnd, wholeSegment, deleteButton, cloneButton, editButton, none, picked, idle };
 
     /** The tool button with its three pictures, reporting to the callback (not owned). */
     SxSegmentTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
@@ -83,8 +83,26 @@ public:
     bool allowHiding = false;                       ///< overlayHidden hides the overlay only when set
     bool keepOverlayDuringFullRender = false;       ///< draw even while the program renders at full size
 
-private:
-    std::vector<SxSegment>* segmentList() const;
+protected:
+    //==============================================================================
+    // What a tool built on this one (the crease tool) changes of the interaction.
+
+    /** The segment list; null when there is none to edit. */
+    virtual std::vector<SxSegment>* segmentList() const;
+    /** The button of the selected segment under a press (view point), or none. */
+    virtual DragMode buttonAt (juce::Point<float> viewPoint) const;
+    /** Whether the midpoint and the 25-pixel body tests of the selected segment are
+        used (else its body is picked within the handle radius). */
+    virtual bool usesMidpointAndBodyTests() const           { return true; }
+    /** A drag on empty canvas appended a segment to the list. */
+    virtual void segmentAppended()                          {}
+    /** A release on the button the press hit. */
+    virtual void buttonReleased (DragMode button);
+    /** Erases the segment at the index (inside the list). */
+    virtual void eraseSegment (int index);
+    /** Whether the overlay is drawn at all now. */
+    virtual bool overlayShown() const;
+
     StrokePoint imagePointOf (const juce::MouseEvent& e) const;
     PixelRect selectedRepaintBounds (const StrokePoint& p) const;
 
@@ -92,8 +110,10 @@ private:
     DragMode dragMode = DragMode::none;
     StrokePoint lastPoint, downPoint;               ///< image coordinates
     bool pinching = false;
-    bool dragging = false;
+    bool dragging = false;                          ///< hides the buttons
     juce::Image closePicture;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE (SxSegmentTool)
 };
