@@ -12,18 +12,16 @@
 #include "widgets/sliders/SxLabelTwoSliders.h"
 #include "widgets/sliders/SxSliderBase.h"
 
-using namespace SegmentEditing;
-
 namespace
 {
-    const char* const calloutName = "SegmentEditCalloutBox";
+    const char* const kCreaseEditorCalloutName = "SegmentEditCalloutBox";
 }
 
 SxCreaseTool::SxCreaseTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
                             const juce::Image& down, SxCreaseToolCallback& cb)
     : SxSegmentTool (name, normal, over, down, nullptr),
       creaseCallback (cb), segments (&cb.getSegments()), creases (&cb.getCreases()),
-      clonePicture (buttonPicture ("butn_clone")), editPicture (buttonPicture ("butn_edit"))
+      clonePicture (SegmentEditing::buttonPicture ("butn_clone")), editPicture (SegmentEditing::buttonPicture ("butn_edit"))
 {
     selectedIndex = -1;
     keepOverlayDuringFullRender = true;
@@ -86,19 +84,19 @@ void SxCreaseTool::setSelected (bool shouldBeSelected)
 
 juce::Point<float> SxCreaseTool::deleteButtonCentre() const
 {
-    const auto mid = isInList (selectedIndex) ? viewMidpoint (*this, (*segments)[(size_t) selectedIndex]) : juce::Point<float>();
+    const auto mid = isInList (selectedIndex) ? SegmentEditing::viewMidpoint (*this, (*segments)[(size_t) selectedIndex]) : juce::Point<float>();
     return showEditButton ? juce::Point<float> (mid.x, mid.y - 28.0f) : juce::Point<float> (mid.x - 25.0f, mid.y - 12.0f);
 }
 
 juce::Point<float> SxCreaseTool::cloneButtonCentre() const
 {
-    const auto mid = isInList (selectedIndex) ? viewMidpoint (*this, (*segments)[(size_t) selectedIndex]) : juce::Point<float>();
+    const auto mid = isInList (selectedIndex) ? SegmentEditing::viewMidpoint (*this, (*segments)[(size_t) selectedIndex]) : juce::Point<float>();
     return { mid.x + 25.0f, mid.y - 12.0f };
 }
 
 juce::Point<float> SxCreaseTool::editButtonCentre() const
 {
-    const auto mid = isInList (selectedIndex) ? viewMidpoint (*this, (*segments)[(size_t) selectedIndex]) : juce::Point<float>();
+    const auto mid = isInList (selectedIndex) ? SegmentEditing::viewMidpoint (*this, (*segments)[(size_t) selectedIndex]) : juce::Point<float>();
     return { mid.x - 25.0f, mid.y - 12.0f };
 }
 
@@ -106,11 +104,11 @@ SxSegmentTool::DragMode SxCreaseTool::buttonAt (juce::Point<float> p) const
 {
     if (hideButtons)
         return DragMode::none;
-    if (hitsButton (cloneButtonCentre(), p))
+    if (SegmentEditing::hitsButton (cloneButtonCentre(), p))
         return DragMode::cloneButton;
-    if (showEditButton && hitsButton (editButtonCentre(), p))
+    if (showEditButton && SegmentEditing::hitsButton (editButtonCentre(), p))
         return DragMode::editButton;
-    if (hitsButton (deleteButtonCentre(), p))
+    if (SegmentEditing::hitsButton (deleteButtonCentre(), p))
         return DragMode::deleteButton;
     return DragMode::none;
 }
@@ -162,13 +160,13 @@ void SxCreaseTool::paintOverlay (juce::Graphics& g, const PixelRect&)
         return;
 
     juce::Graphics::ScopedSaveState state (g);
-    paintSegments (g, *this, *segments, selectedIndex);
+    SegmentEditing::paintSegments (g, *this, *segments, selectedIndex);
     if (! isInList (selectedIndex) || dragging || hideButtons)
         return;
-    paintButtonPicture (g, closePicture, deleteButtonCentre());
-    paintButtonPicture (g, clonePicture, cloneButtonCentre());
+    SegmentEditing::paintButtonPicture (g, closePicture, deleteButtonCentre());
+    SegmentEditing::paintButtonPicture (g, clonePicture, cloneButtonCentre());
     if (showEditButton)
-        paintButtonPicture (g, editPicture, editButtonCentre());
+        SegmentEditing::paintButtonPicture (g, editPicture, editButtonCentre());
 }
 
 //==============================================================================
@@ -182,7 +180,7 @@ void SxCreaseTool::openSegmentEditor (int index)
         return;
     closeEditor();
 
-    const auto mid = viewMidpoint (*this, (*segments)[(size_t) index]);
+    const auto mid = SegmentEditing::viewMidpoint (*this, (*segments)[(size_t) index]);
     const auto at = main->getLocalPoint (canvas, juce::Point<int> ((int) mid.x, (int) mid.y));
 
     editorPanel = new SxLayoutComponent (0, 0);
@@ -195,7 +193,7 @@ void SxCreaseTool::openSegmentEditor (int index)
     editorCallOut = std::make_unique<SxCallOutBox> (*editorPanel, juce::Rectangle<int> (at.x - 1, top, 5, 5), main, false);
     editorCallOut->backgroundAlpha = 0.75f;
     editorCallOut->dismissListener = this;
-    editorCallOut->setName (calloutName);
+    editorCallOut->setName (kCreaseEditorCalloutName);
     if (auto* host = getWidgetHost())
         host->beginModalOverlay (*editorCallOut, false);
 }
@@ -280,7 +278,7 @@ void SxCreaseTool::refreshEditorControls()
 
 void SxCreaseTool::controlChanged (juce::Component* control)
 {
-    if (control != nullptr && control->getName() == calloutName)
+    if (control != nullptr && control->getName() == kCreaseEditorCalloutName)
         return closeEditor();
     reportCreaseChanged();
 }

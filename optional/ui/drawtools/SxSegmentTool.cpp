@@ -3,11 +3,9 @@
 #include "app/shell/GenericAppDocument.h"
 #include "optional/ui/drawtools/SegmentEditing.h"
 
-using namespace SegmentEditing;
-
 SxSegmentTool::SxSegmentTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
                               const juce::Image& down, SxSegmentToolCallback* cb)
-    : SxTool (name, normal, over, down), callback (cb), closePicture (buttonPicture ("butn_close"))
+    : SxTool (name, normal, over, down), callback (cb), closePicture (SegmentEditing::buttonPicture ("butn_close"))
 {
 }
 
@@ -18,7 +16,7 @@ std::vector<SxSegment>* SxSegmentTool::segmentList() const
 
 SxSegmentTool::DragMode SxSegmentTool::buttonAt (juce::Point<float> viewPoint) const
 {
-    return hitsButton (closeButtonCentre(), viewPoint) ? DragMode::deleteButton : DragMode::none;
+    return SegmentEditing::hitsButton (closeButtonCentre(), viewPoint) ? DragMode::deleteButton : DragMode::none;
 }
 
 void SxSegmentTool::eraseSegment (int index)
@@ -61,7 +59,7 @@ juce::Point<float> SxSegmentTool::closeButtonCentre() const
 {
     if (! isInList (selectedIndex))
         return {};
-    const auto mid = viewMidpoint (*this, (*segmentList())[(size_t) selectedIndex]);
+    const auto mid = SegmentEditing::viewMidpoint (*this, (*segmentList())[(size_t) selectedIndex]);
     return { mid.x, mid.y - 28.0f };
 }
 
@@ -133,9 +131,9 @@ PixelRect SxSegmentTool::selectedRepaintBounds (const StrokePoint& p) const
     if (isInList (selectedIndex))
     {
         const auto& s = (*segmentList())[(size_t) selectedIndex];
-        return repaintBounds (*this, s.mPt1, s.mPt2);
+        return SegmentEditing::repaintBounds (*this, s.mPt1, s.mPt2);
     }
-    return repaintBounds (*this, downPoint, p);
+    return SegmentEditing::repaintBounds (*this, downPoint, p);
 }
 
 void SxSegmentTool::pointerDown (const juce::MouseEvent& e)
@@ -151,7 +149,7 @@ void SxSegmentTool::pointerDown (const juce::MouseEvent& e)
             return;
 
         auto& list = *segmentList();
-        const float r = kHandlePickRadius / canvasZoom();
+        const float r = SegmentEditing::kHandlePickRadius / canvasZoom();
         if (isInList (selectedIndex))
         {
             workingSegment = list[(size_t) selectedIndex];
@@ -173,13 +171,13 @@ void SxSegmentTool::pointerDown (const juce::MouseEvent& e)
                 dragMode = DragMode::secondEnd;
             else if (! usesMidpointAndBodyTests())
                 dragMode = workingSegment.distanceTo (p) < r ? DragMode::wholeSegment : DragMode::none;
-            else if (dm < r || workingSegment.distanceTo (p) < kBodyPickDistance)
+            else if (dm < r || workingSegment.distanceTo (p) < SegmentEditing::kBodyPickDistance)
                 dragMode = DragMode::wholeSegment;
         }
 
         if (dragMode == DragMode::none && ! list.empty())
         {
-            const int hit = pickSegment (list, p, r);
+            const int hit = SegmentEditing::pickSegment (list, p, r);
             if (hit >= 0)
             {
                 selectSegment (hit);
@@ -216,7 +214,7 @@ void SxSegmentTool::pointerDrag (const juce::MouseEvent& e)
     switch (dragMode)
     {
         case DragMode::none:
-            if (juce::Point<float> (p.x, p.y).getDistanceFrom ({ downPoint.x, downPoint.y }) > kNewSegmentDistance)
+            if (juce::Point<float> (p.x, p.y).getDistanceFrom ({ downPoint.x, downPoint.y }) > SegmentEditing::kNewSegmentDistance)
             {
                 list.emplace_back (downPoint, p);
                 list.back().updateMetrics();
@@ -247,7 +245,7 @@ void SxSegmentTool::pointerDrag (const juce::MouseEvent& e)
 
     if (isInList (selectedIndex))
     {
-        repaintUnion (*this, before, selectedRepaintBounds (p));
+        SegmentEditing::repaintUnion (*this, before, selectedRepaintBounds (p));
         lastPoint = p;
     }
 }
@@ -269,7 +267,7 @@ void SxSegmentTool::pointerUp (const juce::MouseEvent& e)
                 reportSegmentChanged();
                 break;
             case DragMode::wholeSegment:
-                if (juce::Point<float> (p.x, p.y).getDistanceFrom ({ downPoint.x, downPoint.y }) >= kMoveReportDistance)
+                if (juce::Point<float> (p.x, p.y).getDistanceFrom ({ downPoint.x, downPoint.y }) >= SegmentEditing::kMoveReportDistance)
                     reportSegmentChanged();
                 break;
             case DragMode::deleteButton:
@@ -301,7 +299,7 @@ void SxSegmentTool::paintOverlay (juce::Graphics& g, const PixelRect&)
 
     juce::Graphics::ScopedSaveState state (g);
     const auto& list = *segmentList();
-    paintSegments (g, *this, list, selectedIndex);
+    SegmentEditing::paintSegments (g, *this, list, selectedIndex);
     if (isInList (selectedIndex) && ! dragging)
-        paintButtonPicture (g, closePicture, closeButtonCentre());
+        SegmentEditing::paintButtonPicture (g, closePicture, closeButtonCentre());
 }
