@@ -600,7 +600,7 @@ void SxNewProjectWizard::customImageRemoved()
         return;
     backgroundMode = NewProjectSettings::colourBackground;
     image = nullptr;
-    segmentControl->setSelectedIndex (NewProjectSettings::colourBackground);
+    segmentControl->update();      // shows "Color"
     controlChanged (segmentControl);
 }
 
@@ -622,9 +622,12 @@ void SxNewProjectWizard::filesDropped (const juce::StringArray& files, int, int)
 {
     if (files.isEmpty() || ! isBuilt())
         return;
+    // A picture the photo loader does not read leaves the choices as they were.
+    const juce::File dropped (files[0]);
+    if (! takePicture (dropped))
+        return;
     backgroundMode = NewProjectSettings::imageBackground;
-    imageFile = juce::File (files[0]);
-    image = nullptr;
+    imageFile = dropped;
     controlChanged (doneButton);
 }
 
