@@ -1,6 +1,7 @@
 #include "optional/ui/newproject/SxNewProjectTextBoxItem.h"
 
 #include "optional/ui/newproject/SxNewProjectWizard.h"
+#include "core/raster/PackedArgb.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
@@ -21,7 +22,7 @@ void SxNewProjectTextBoxItem::buildContents()
     const char* const fill = "0, 0, left + parent.width, top + parent.height";
 
     auto* box = new SxColorComponent();
-    box->colour = 0xff4d4d4du;   // opaque (77, 77, 77)
+    box->colour = PackedArgb::fromArgb (255, 77, 77, 77);
     box->setInterceptsMouseClicks (false, false);
     sxAddAndMakeVisible (box);
     setRelativeBounds (*box, fill);

@@ -198,7 +198,9 @@ TEST_F (NewProjectWizard, EachSizeModeAndBackgroundGivesTheAskedDocument)
             }
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ (w.sizeButtons[i]->isSelected(), i == mode);
-            OptionalUiHost::pump (450);
+            ticksUntilDone (w.animator, w.hintPanel);
+            ticksUntilDone (w.animator, w.customSizePanel);
+            OptionalUiHost::pump (20);
             host.screenshot ("new_project_wizard_" + label);
 
             pressNewProject();
