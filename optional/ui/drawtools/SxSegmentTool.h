@@ -31,6 +31,10 @@ protected:
     on empty canvas toggles the hidden state of the overlay (which hides it only
     when allowHiding is set). The segments live in the callback's list; every change
     is reported through the callback. Message thread.
+
+    The crease tool is this interaction with more buttons and a second list: it
+    replaces the protected operations below (the list, the buttons, the picking
+    rules, what appending and erasing do, when the overlay shows).
 */
 class SxSegmentTool : public SxTool
 {
