@@ -276,7 +276,7 @@ TEST_F (NewProjectWizard, DroppedPicturesGoThroughThePhotoLoader)
     EXPECT_EQ (w.image, nullptr);
     host.screenshot ("new_project_wizard_refused_drop");
 
-    for (int mode : { 0, 3 })
+    for (int mode : { 0, 1, 2, 3 })
     {
         SCOPED_TRACE (mode);
         auto& fresh = open();
