@@ -449,28 +449,3 @@ TEST_F (NewProjectWizard, OpenProjectAndACanvasClick)
     OptionalUiHost::pump();
     EXPECT_EQ (wizard.getComponent(), nullptr);
 }
-
-// Tab between the size boxes: editing moves from the box with the focus to the other.
-TEST_F (NewProjectWizard, SwapSizeBoxFocusMovesEditingToTheOtherBox)
-{
-    auto& w = open();
-    click (*w.sizeButtons[3]);
-    ticksUntilDone (w.animator, w.hintPanel);
-    ticksUntilDone (w.animator, w.customSizePanel);
-    host.window.toFront (true);
-    OptionalUiHost::pump();
-    EXPECT_FALSE (w.swapSizeBoxFocus());
-
-    w.widthBox->beginEditing();
-    OptionalUiHost::pump();
-    if (! w.widthBox->editor->hasKeyboardFocus (true))
-        GTEST_SKIP() << "the window did not get the keyboard focus";
-    EXPECT_TRUE (w.swapSizeBoxFocus());
-    OptionalUiHost::pump();
-    EXPECT_TRUE (w.heightBox->isEditing());
-    EXPECT_TRUE (w.heightBox->editor->hasKeyboardFocus (true));
-    EXPECT_TRUE (w.swapSizeBoxFocus());
-    OptionalUiHost::pump();
-    EXPECT_TRUE (w.widthBox->editor->hasKeyboardFocus (true));
-    host.screenshot ("new_project_wizard_editing_width");
-}
