@@ -24,8 +24,9 @@ public:
     /** A control of the layer changed. */
     virtual void controlChanged (juce::Component* component) = 0;
 
-    /** Not called by the layer. */
-    virtual void unusedHook() {}
+    /** Builds the add-on's tools without handing them to the layer; nothing by
+        default. The layer never calls it: an add-on's own panel builder does. */
+    virtual void prepareTools (Layer* layer) {}
 
     /** Adds the add-on's tools to the layer. */
     virtual void createTools (Layer* layer) = 0;
@@ -53,6 +54,10 @@ public:
 
     /** The layer the add-on belongs to; null once the layer let it go. */
     Layer* getLayer() const noexcept { return layer; }
+
+    /** While set, the add-ons that honour it build no tools in createTools; false
+        at construction. */
+    bool noTools = false;
 
 private:
     friend class Layer;
