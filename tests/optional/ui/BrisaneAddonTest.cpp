@@ -15,6 +15,8 @@
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/colour/SxLabelColorPickerWithColorHistory.h"
 #include "widgets/layout/SxLayoutComponent.h"
+#include "widgets/sliders/SxSlider.h"
+#include "widgets/sliders/SxSliderBase.h"
 
 #include <cstring>
 
@@ -83,6 +85,25 @@ TEST_F (ColourStrokeAddon, ThreeToolsAndTheBrushColourFromTheSettings)
     addon->controlChanged (nullptr);
     auto* second = new BrisaneBrushPointListAddon (*bench.layer, true);
     EXPECT_EQ (second->brushColour, makeColourWord (255, 10, 20, 30));
+}
+
+TEST_F (ColourStrokeAddon, ToolBarLayoutPutsSizeAndOpacityUnderTheBrushTools)
+{
+    addon->usesToolBarLayout = true;
+    BrisaneBrushPointListAddon::shared().size = 64.0f;
+    bench.layer->createToolStrip();
+    for (auto* tool : { addon->brushOnTool, addon->brushOffTool })
+    {
+        ASSERT_NE (tool->getOptionsPanel(), nullptr);
+        EXPECT_EQ (AddonTestBench::childNames (*tool->getOptionsPanel()),
+                   (std::vector<juce::String> { "resetToolButton", "brushSize", "manualBrushSizeSlider", "brushOpacity", "manualBrushOpacitySlider" }));
+        auto* size = AddonTestBench::find<SxSlider> (*tool->getOptionsPanel(), "manualBrushSizeSlider");
+        ASSERT_NE (size, nullptr);
+        EXPECT_EQ (size->getBounds(), juce::Rectangle<int> (95, 5, 120, 21));
+        EXPECT_DOUBLE_EQ (size->slider->getValue(), 64.0);
+        EXPECT_FLOAT_EQ (tool->getBrushSize(), 64.0f);
+    }
+    EXPECT_EQ (AddonTestBench::childNames (*addon->eyeDropperTool->getOptionsPanel()).size(), 0u);
 }
 
 TEST_F (ColourStrokeAddon, StrokesRecordStyleDiametersAndTheListenersHear)
