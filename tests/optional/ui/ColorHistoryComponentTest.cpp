@@ -7,6 +7,7 @@
 #include "optional/ui/colour/ColorHistoryComponent.h"
 #include "tests/core/CoreTestHelpers.h"
 #include "widgets/buttons/SxColorButton.h"
+#include "widgets/buttons/SxRoundRectangleButton.h"
 
 namespace
 {
@@ -155,8 +156,17 @@ TEST_F (HistoryComponent, PaletteMenuOpensTheListOrTheNameDialog)
     const auto before = history.getColours();
     const auto filesBefore = appData.root.findChildFiles (juce::File::findFilesAndDirectories, true).size();
     component->popoverItemSelected (component->paletteMenu.get(), 1);
-    OptionalUiHost::pump();
-    component->namingDialogFinished ("Autumn", nullptr);
+    juce::Component::SafePointer<SxNamingDialog> dialog;
+    for (auto* child : host.main.getChildren())
+        if (child->getName() == "saveDialog")
+            dialog = dynamic_cast<SxNamingDialog*> (child);
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    dialog->animator.processTickAfter (500);
+    dialog->nameBox->setText ("Autumn", false);
+    dialog->buttonClicked (dialog->doneButton);
+    dialog->animator.processTickAfter (500);
+    OptionalUiHost::pump (60);
+    EXPECT_EQ (dialog.getComponent(), nullptr);   // gone, the name handed over
     EXPECT_EQ (history.getColours(), before);
     EXPECT_EQ (appData.root.findChildFiles (juce::File::findFilesAndDirectories, true).size(), filesBefore);
     EXPECT_TRUE (delegate.events.isEmpty());
