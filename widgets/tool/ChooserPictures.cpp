@@ -117,6 +117,43 @@ void drawStrokeSample (juce::Graphics& g, float w, float h)
                                                     juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
+
+/** Two overlapping pages (duplicate a palette, load or save one). */
+void drawDuplicate (juce::Graphics& g, float w, float h, bool down)
+{
+    const float d = juce::jmin (w, h) * 0.42f;
+    const juce::Rectangle<float> back (w * 0.5f - d * 0.75f, h * 0.5f - d * 0.75f, d, d);
+    const auto front = back.translated (d * 0.5f, d * 0.5f);
+    g.setColour (down ? accentDeep : band);
+    g.fillRoundedRectangle (back, d * 0.15f);
+    g.setColour (down ? accentGlow : accent);
+    g.drawRoundedRectangle (back, d * 0.15f, 1.5f);
+    g.setColour (down ? accentDeep : bandLight);
+    g.fillRoundedRectangle (front, d * 0.15f);
+    g.setColour (ink);
+    g.drawRoundedRectangle (front, d * 0.15f, 1.5f);
+}
+
+/** An eye-dropper pointing to the left edge's middle (the cursor's hot spot). */
+void drawEyeDropper (juce::Graphics& g, float w, float h)
+{
+    juce::Path body;
+    body.startNewSubPath (2.0f, h * 0.5f);
+    body.lineTo (w * 0.18f, h * 0.5f - h * 0.06f);
+    body.lineTo (w * 0.62f, h * 0.5f - h * 0.09f);
+    body.lineTo (w * 0.62f, h * 0.5f + h * 0.09f);
+    body.lineTo (w * 0.18f, h * 0.5f + h * 0.06f);
+    body.closeSubPath();
+    g.setColour (ink);
+    g.fillPath (body);
+    g.setColour (juce::Colours::black);
+    g.strokePath (body, juce::PathStrokeType (2.0f));
+    const juce::Rectangle<float> bulb (w * 0.6f, h * 0.5f - h * 0.2f, w * 0.38f, h * 0.4f);
+    g.setColour (accentDeep);
+    g.fillRoundedRectangle (bulb, h * 0.12f);
+    g.setColour (juce::Colours::black);
+    g.drawRoundedRectangle (bulb, h * 0.12f, 2.0f);
+}
 } // namespace
 
 std::vector<ChooserPicture> chooserPictures()
@@ -173,5 +210,12 @@ std::vector<ChooserPicture> chooserPictures()
     pics.push_back ({ "icon_Mtab_reset", 48, 48, [] (juce::Graphics& g, float w, float h) { drawReset (g, w, h, ink); } });
     pics.push_back ({ "icon_Mtab_reset_active", 48, 48, [] (juce::Graphics& g, float w, float h) { drawReset (g, w, h, accent); } });
     pics.push_back ({ "MultiBrush_Preview", 300, 300, drawStrokeSample });
+    pics.push_back ({ "tool_M_add", 70, 88, [] (juce::Graphics& g, float w, float h) { drawRoundTool (g, w, h, true, false); } });
+    pics.push_back ({ "tool_M_add_down", 70, 88, [] (juce::Graphics& g, float w, float h) { drawRoundTool (g, w, h, true, true); } });
+    pics.push_back ({ "tool_M_delete", 70, 88, [] (juce::Graphics& g, float w, float h) { drawRoundTool (g, w, h, false, false); } });
+    pics.push_back ({ "tool_M_delete_down", 70, 88, [] (juce::Graphics& g, float w, float h) { drawRoundTool (g, w, h, false, true); } });
+    pics.push_back ({ "tool_M_layer_duplicate", 70, 88, [] (juce::Graphics& g, float w, float h) { drawDuplicate (g, w, h, false); } });
+    pics.push_back ({ "tool_M_layer_duplicate_down", 70, 88, [] (juce::Graphics& g, float w, float h) { drawDuplicate (g, w, h, true); } });
+    pics.push_back ({ "eyedropper_cursor", 64, 32, drawEyeDropper });
     return pics;
 }
