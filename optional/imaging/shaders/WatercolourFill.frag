@@ -2,7 +2,10 @@
 // tile = colorID) the pigment is glazed over what is on the paper (multiplied, as
 // transparent paint darkens), denser for darker entries (perceivedColor is the
 // darkness) and a little lighter where the second brightness mask left the region
-// out. Outside the region the paper stays.
+// out. Pigment settles unevenly in the paper's grain: the density varies by up to
+// 12 % from pixel to pixel (drawn from the pixel's place in the whole painting and
+// the entry), which the wet passes then draw out along the flow. Outside the region
+// the paper stays.
 precision highp float;
 
 highp vec4 swizzleIn(highp vec4 c);
@@ -15,15 +18,24 @@ uniform highp float texelHeight;
 uniform highp float colorID;
 uniform highp float perceivedColor;
 uniform highp vec4 fillColor;
+uniform highp vec2 tileOffset;
 
 varying highp vec2 textureCoordinate;
+
+highp float grain(highp vec2 p, highp float salt)
+{
+    highp vec3 q = fract(vec3(p.xyx) * vec3(0.1031, 0.1030, 0.0973) + salt * 0.6180339);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 
 void main()
 {
     highp vec4 region = swizzleIn(texture2D(inputImageTexture, textureCoordinate));
     highp vec4 paper = swizzleIn(texture2D(accumulateWetTexture, textureCoordinate));
     highp float inside = abs(region.g - colorID) < 0.0025 ? 1.0 : 0.0;
-    highp float density = (0.8 + 0.2 * perceivedColor) * (region.b > 0.0 ? 1.0 : 0.85);
+    highp float settled = 0.88 + 0.24 * grain(tileOffset + floor(gl_FragCoord.xy), colorID * 255.0);
+    highp float density = clamp((0.8 + 0.2 * perceivedColor) * (region.b > 0.0 ? 1.0 : 0.85) * settled, 0.0, 1.0);
     highp vec3 glazed = paper.rgb * mix(vec3(1.0), fillColor.rgb, density);
     gl_FragColor = swizzleOut(vec4(mix(paper.rgb, glazed, inside), 1.0));
 }

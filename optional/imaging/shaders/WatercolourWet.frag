@@ -19,17 +19,9 @@ uniform int filterPass;
 
 varying highp vec2 textureCoordinate;
 
-// Walks read whole texels (the centre of the texel under the point), so that a walk
-// reads the same pixels in any tile.
-highp vec2 texelCentre(highp vec2 p)
-{
-    highp vec2 texel = vec2(texelWidth, texelHeight);
-    return (floor(p / texel) + 0.5) * texel;
-}
-
 highp vec2 flowAt(highp vec2 p)
 {
-    highp vec4 t = swizzleIn(texture2D(tensorImageTexture, texelCentre(p)));
+    highp vec4 t = swizzleIn(texture2D(tensorImageTexture, p));
     return vec2(t.r - t.b, t.g - t.a);
 }
 
@@ -45,20 +37,24 @@ void main()
     highp float range = max(SIGMA, 1.0 / 255.0);
     highp vec3 sum = centre.rgb;
     highp float total = 1.0;
+    // The walk reads whole texels: it keeps its way from the start pixel apart and
+    // reads the texel that way rounds to, so it reads the same pixels in any tile.
+    highp vec2 startPixel = floor(gl_FragCoord.xy);
     for (int side = 0; side < 2; side++)
     {
-        highp vec2 p = textureCoordinate;
+        highp vec2 way = vec2(0.0);
+        highp vec2 q = textureCoordinate;
         highp vec2 heading = side == 0 ? start : -start;
         for (float i = 1.0; i <= steps; i += 1.0)
         {
-            highp vec2 f = flowAt(p);
+            highp vec2 f = flowAt(q);
             highp float len = length(f);
             f = len < 0.004 ? heading : f / len;
             if (dot(f, heading) < 0.0)
                 f = -f;
             heading = f;
-            p += f * texel * DOC_SCALE;
-            highp vec2 q = texelCentre(p);
+            way += f * DOC_SCALE;
+            q = (startPixel + floor(way + 0.5) + 0.5) * texel;
             if (abs(swizzleIn(texture2D(regionTexture, q)).g - ownRegion) >= 0.0025)
                 break;
             highp vec3 c = swizzleIn(texture2D(inputImageTexture, q)).rgb;

@@ -63,6 +63,7 @@ namespace watercolourpaint
     {
         WatercolourTargets& targets;
         unsigned int regionTexture, tensorTexture;
+        PixelRect tile;   ///< the tile's place in the whole painting
         int pass = 0;
 
         int drawTarget() const { return pass % 2 == 0 ? 0 : 1; }
@@ -90,6 +91,7 @@ namespace watercolourpaint
             glUniform1f (fill.uniformIndex ("colorID"), colourId);
             glUniform1f (fill.uniformIndex ("perceivedColor"), darkness);
             setColour (fill, "fillColor", colour, 1.0f);
+            glUniform2f (fill.uniformIndex ("tileOffset"), tile.left, tile.top);
             draw (drawTarget());
 
             // The outline reads what the fill wrote.
@@ -173,7 +175,7 @@ void gpuWatercolorPaint (SxImageRgbaBytes& destination, const SxImageRgbaBytes& 
             unsigned int tensorTexture = watercolourpaint::uploadTexture (*tensorTile);
 
             WatercolourTargets targets (w, h, { 1.0f, 1.0f, 1.0f, 1.0f });
-            watercolourpaint::Painter painter { targets, regionTexture, tensorTexture };
+            watercolourpaint::Painter painter { targets, regionTexture, tensorTexture, outer };
             for (size_t j = 0; j < palette.size(); ++j)
             {
                 const float darkness = (float) (1.0 - perceivedBrightness (palette[j]));

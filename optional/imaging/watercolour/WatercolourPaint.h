@@ -22,7 +22,7 @@ struct WatercolourPaintSettings
     brightness, as gpuWatercolorInfuse makes them), a tensor image of any size (its
     flow guides the wet passes; scaled to the destination) and the palette (words A, R,
     G, B; only the colour is read). From white paper, every palette entry lays a fill
-    pass over its region, an outline pass along the region's rim and its share of the
+    pass over its region (a glaze whose density varies with the paper's grain), an outline pass along the region's rim and its share of the
     wet passes (255 / palette length x 0.7 x (a x 0.75 + 0.25) of them, a the half pass
     amount, plus 0.5 with the boost), which run the paint along the flow within its
     region. An empty palette leaves white paper. Tiles of watercolourTileEdge() carry

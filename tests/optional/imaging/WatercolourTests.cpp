@@ -3,6 +3,8 @@
 #include "optional/imaging/watercolour/WatercolourInfuse.h"
 #include "optional/imaging/watercolour/WatercolourPaint.h"
 
+#include <map>
+
 /* The watercolour pair: region maps that stay inside the colour-ID map they come
    from, and paint that starts from white paper and glazes each region in its colour;
    both the same twice and the same in tiles as in one piece. */
@@ -140,10 +142,11 @@ TEST_F (GpuOperationTest, WatercolourGlazesEachRegionInItsColourOnWhitePaper)
     const auto painted = paint (*tensorsOf (*gpuoptest::makePicture (200, 150, true)), maps, palette);
 
     // Deep inside a region one glaze lies on white: 1 - density x (1 - colour), density
-    // 0.8 + 0.2 x darkness; nothing runs in from other regions.
-    int checked = 0;
-    for (int y = 0; y < 150; y += 3)
-        for (int x = 0; x < 200; x += 3)
+    // 0.8 + 0.2 x darkness on average, varying by up to 12 % with the paper's grain;
+    // nothing runs in from other regions.
+    std::map<int, std::array<double, 4>> sums;   // per ID: red, green, blue, count
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
         {
             const uint8_t id = maps.colourIds->pixels[(size_t) y * 200 + (size_t) x];
             bool deep = true;
@@ -152,19 +155,39 @@ TEST_F (GpuOperationTest, WatercolourGlazesEachRegionInItsColourOnWhitePaper)
                     deep = maps.colourIds->pixels[(size_t) yy * 200 + (size_t) xx] == id;
             if (! deep)
                 continue;
-            uint32_t expected = PackedArgb::fromArgb (255, 255, 255, 255);
-            if (id != 0)
+            const auto p = painted->getPixel (x, y);
+            ASSERT_EQ (PackedArgb::getAlpha (p), 255);
+            auto& sum = sums[id];
+            sum[0] += PackedArgb::getRed (p);
+            sum[1] += PackedArgb::getGreen (p);
+            sum[2] += PackedArgb::getBlue (p);
+            sum[3] += 1.0;
+            if (id == 0)
+                ASSERT_EQ (p, PackedArgb::fromArgb (255, 255, 255, 255)) << "paper outside every region at " << x << "," << y;
+            else
             {
                 const auto colour = palette[id - 1u];
                 const double density = 0.8 + 0.2 * (1.0 - perceivedBrightness (colour));
-                const auto glaze = [density] (int c) { return (uint8_t) std::lround (255.0 * (1.0 - density * (1.0 - c / 255.0))); };
-                expected = PackedArgb::fromArgb (255, glaze (PackedArgb::getRed (colour)), glaze (PackedArgb::getGreen (colour)),
-                                                 glaze (PackedArgb::getBlue (colour)));
+                const int channels[] = { PackedArgb::getRed (colour), PackedArgb::getGreen (colour), PackedArgb::getBlue (colour) };
+                const int got[] = { PackedArgb::getRed (p), PackedArgb::getGreen (p), PackedArgb::getBlue (p) };
+                for (int c = 0; c < 3; ++c)
+                {
+                    const double expected = 255.0 * (1.0 - density * (1.0 - channels[c] / 255.0));
+                    ASSERT_LE (std::abs (got[c] - expected), 0.12 * (255.0 - channels[c]) + 3.0) << x << "," << y << " ID " << (int) id;
+                }
             }
-            ASSERT_LE (maxByteDifference (painted->getPixel (x, y), expected), 3) << "at " << x << "," << y << " ID " << (int) id;
-            ++checked;
         }
-    EXPECT_GT (checked, 1000);
+    ASSERT_EQ (sums.size(), 5u) << "not every region had a deep inside";
+    for (const auto& [id, sum] : sums)
+    {
+        if (id == 0)
+            continue;
+        const auto colour = palette[(size_t) id - 1];
+        const double density = 0.8 + 0.2 * (1.0 - perceivedBrightness (colour));
+        const int channels[] = { PackedArgb::getRed (colour), PackedArgb::getGreen (colour), PackedArgb::getBlue (colour) };
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR (sum[(size_t) c] / sum[3], 255.0 * (1.0 - density * (1.0 - channels[c] / 255.0)), 3.0) << "ID " << id << " channel " << c;
+    }
 }
 
 TEST_F (GpuOperationTest, WatercolourGivesTheSameBytesTwiceAndInTiles)
@@ -180,8 +203,6 @@ TEST_F (GpuOperationTest, WatercolourGivesTheSameBytesTwiceAndInTiles)
     const auto painted = paint (*tensors, whole, palette);
     EXPECT_TRUE (painted->equals (*paint (*tensors, whole, palette))) << "paint differs between two runs";
     int x = 0, y = 0;
-    // The wet walks read whole texels; their positions are floats in a tile's own
-    // coordinates, so a rare step rounds to the next texel and a level differs.
-    EXPECT_LE (gpuoptest::largestDifference (*painted, *paint (*tensors, whole, palette, 170), &x, &y), 1)
+    EXPECT_LE (gpuoptest::largestDifference (*painted, *paint (*tensors, whole, palette, 170), &x, &y), 0)
         << "paint in tiles of 170, worst at " << x << "," << y;
 }
