@@ -4,8 +4,8 @@ precision highp float;
 
 highp vec4 swizzleIn(highp vec4 c);
 highp vec4 swizzleOut(highp vec4 c);
-highp float fractalNoise(highp vec2 pixel);
-highp vec2 imagePixel();
+
+#include "NoiseFunctions.glsl"
 
 varying highp vec2 textureCoordinate;
 

@@ -6,8 +6,8 @@ precision highp float;
 
 highp vec4 swizzleIn(highp vec4 c);
 highp vec4 swizzleOut(highp vec4 c);
-highp vec2 imagePixel();
-highp float hash12(highp vec2 p, highp float salt);
+
+#include "RandomHash.glsl"
 
 uniform sampler2D inputImageTexture;
 uniform sampler2D tensors;

@@ -11,6 +11,8 @@ precision highp float;
 highp vec4 swizzleIn(highp vec4 c);
 highp vec4 swizzleOut(highp vec4 c);
 
+#include "RandomHash.glsl"
+
 uniform sampler2D inputImageTexture;
 uniform sampler2D accumulateWetTexture;
 uniform highp float texelWidth;
@@ -18,23 +20,15 @@ uniform highp float texelHeight;
 uniform highp float colorID;
 uniform highp float perceivedColor;
 uniform highp vec4 fillColor;
-uniform highp vec2 tileOffset;
 
 varying highp vec2 textureCoordinate;
-
-highp float grain(highp vec2 p, highp float salt)
-{
-    highp vec3 q = fract(vec3(p.xyx) * vec3(0.1031, 0.1030, 0.0973) + salt * 0.6180339);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
 
 void main()
 {
     highp vec4 region = swizzleIn(texture2D(inputImageTexture, textureCoordinate));
     highp vec4 paper = swizzleIn(texture2D(accumulateWetTexture, textureCoordinate));
     highp float inside = abs(region.g - colorID) < 0.0025 ? 1.0 : 0.0;
-    highp float settled = 0.88 + 0.24 * grain(tileOffset + floor(gl_FragCoord.xy), colorID * 255.0);
+    highp float settled = 0.88 + 0.24 * hash12(imagePixel(), colorID * 255.0);
     highp float density = clamp((0.8 + 0.2 * perceivedColor) * (region.b > 0.0 ? 1.0 : 0.85) * settled, 0.0, 1.0);
     highp vec3 glazed = paper.rgb * mix(vec3(1.0), fillColor.rgb, density);
     gl_FragColor = swizzleOut(vec4(mix(paper.rgb, glazed, inside), 1.0));

@@ -71,8 +71,7 @@ namespace watercolourinfuse
         static unsigned int generations[3] = { 0, 0, 0 };
         const auto i = (size_t) mode;
         return watercolourProgram (programs[i], generations[i],
-                                   juce::String (swizzlePreludeText())
-                                       + optionalShaderFile ("WatercolourAccumulate.frag").replace ("WRITE_MODE", juce::String ((int) mode)));
+                                   optionalFragmentSource ("WatercolourAccumulate.frag").replace ("WRITE_MODE", juce::String ((int) mode)));
     }
 
     std::unique_ptr<GuideTexturePassFilter> makeRoughen (const char* file, const char* name, unsigned int noiseTexture,
@@ -81,7 +80,7 @@ namespace watercolourinfuse
         auto filter = std::make_unique<GuideTexturePassFilter>();
         filter->setUseProgramCache (true);
         filter->setFilterName (name);
-        filter->build (gpuImageVertexShaderText(), juce::String (swizzlePreludeText()) + optionalShaderFile (file), 1);
+        filter->build (gpuImageVertexShaderText(), optionalFragmentSource (file), 1);
         filter->addGuideTexture (4, "noiseMapSource", noiseTexture);
         filter->setFloat (seed + 1.0f, "seed");
         filter->setFloat (1.0f, "scale");
@@ -176,7 +175,7 @@ WatercolourRegionMaps gpuWatercolorInfuse (const SxImageRgbaBytes& colourIds, co
             maskNode->setUseProgramCache (true);
             maskNode->setFilterName ("kGPUImageWatercolorInfuseFragmentShaderString");
             maskNode->initWithShaders (gpuImageVertexShaderText(),
-                                       juce::String (swizzlePreludeText()) + optionalShaderFile ("WatercolourRegionMask.frag"));
+                                       optionalFragmentSource ("WatercolourRegionMask.frag"));
             auto& mask = chain.append (std::move (maskNode));
             chain.append (watercolourinfuse::makeBlur ("GaussianBlurFilter2", settings.edgeBlurRadius));
             chain.append (watercolourinfuse::makeRoughen ("WatercolourRoughenEdge.frag", "kGPUImageWatercolorRoughenEdgeFragmentShaderString",

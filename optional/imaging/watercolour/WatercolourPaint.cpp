@@ -36,9 +36,9 @@ namespace watercolourpaint
         juce::String source;
         switch (pass)
         {
-            case Pass::fill:    source = juce::String (swizzlePreludeText()) + optionalShaderFile ("WatercolourFill.frag"); break;
-            case Pass::outline: source = juce::String (swizzlePreludeText()) + optionalShaderFile ("WatercolourOutline.frag"); break;
-            case Pass::wet:     source = filtersources::withColourSpace (optionalShaderFile ("WatercolourWet.frag").replace ("HARD_CODED_LENGTH", "7")); break;
+            case Pass::fill:    source = optionalFragmentSource ("WatercolourFill.frag"); break;
+            case Pass::outline: source = optionalFragmentSource ("WatercolourOutline.frag"); break;
+            case Pass::wet:     source = optionalFragmentSource ("WatercolourWet.frag").replace ("HARD_CODED_LENGTH", "7"); break;
         }
         return watercolourProgram (programs[i], generations[i], source);
     }

@@ -35,7 +35,7 @@ namespace guidetileoperations
 
     juce::String fragmentWithHash (const char* file)
     {
-        return juce::String (swizzlePreludeText()) + optionalShaderFile ("RandomHash.glsl") + optionalShaderFile (file);
+        return optionalFragmentSource (file);
     }
 
     /** An edge-map program over the edge map's grey tiles. */

@@ -39,7 +39,7 @@ namespace noisemapoperations
     std::unique_ptr<GuideTexturePassFilter> makeProgram (const char* file, const SxImageRgbaBytes& guide, float seed, GPUSize mapSize)
     {
         auto program = std::make_unique<GuideTexturePassFilter>();
-        program->build (gpuImageVertexShaderText(), juce::String (swizzlePreludeText()) + optionalShaderFile (file), 1);
+        program->build (gpuImageVertexShaderText(), optionalFragmentSource (file), 1);
         program->addGuideImage (4, "noiseMapSource", guide);
         program->setFloat (seed + 1.0f, "seed");
         program->setFloat (1.0f, "scale");

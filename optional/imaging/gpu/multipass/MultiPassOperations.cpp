@@ -50,8 +50,7 @@ namespace multipassoperations
 
         const juce::String vertex = juce::String (program.vertexFile).isEmpty() ? juce::String (gpuImageVertexShaderText())
                                                                                : optionalShaderFile (program.vertexFile);
-        const juce::String fragment = juce::String (swizzlePreludeText()) + (isDiffuse ? optionalShaderFile ("RandomHash.glsl") : juce::String())
-                                      + optionalShaderFile (program.fragmentFile);
+        const juce::String fragment = optionalFragmentSource (program.fragmentFile);
 
         GpuTiledPassOptions options;
         options.margin = margin;

@@ -62,8 +62,7 @@ namespace noiseoperations
         if (image.pixels == nullptr || image.width < 1 || image.height < 1)
             return;
         const auto weights = noiseWeights (roughness);
-        const juce::String fragment = juce::String (swizzlePreludeText()) + optionalShaderFile ("NoiseFunctions.glsl")
-                                      + optionalShaderFile (fileOf (program));
+        const juce::String fragment = optionalFragmentSource (fileOf (program));
         unsigned int permutationTexture = 0;
         {
             const ScopedGLContext gl;

@@ -13,7 +13,7 @@ void ShadowMaskFilter::setup (const SxImageAlphaFloat& tile, float lowest, float
     displacement = displacementPixels;
     setUseProgramCache (true);
     setFilterName ("ShadowMaskFilter");
-    initWithShaders (gpuImageVertexShaderText(), juce::String (swizzlePreludeText()) + optionalShaderFile ("ShadowMask.frag"));
+    initWithShaders (gpuImageVertexShaderText(), optionalFragmentSource ("ShadowMask.frag"));
     setFloat (0.01f, "depthScaler");
     setFloat (displacement[0], "shadowDisplaceX");
     setFloat (displacement[1], "shadowDisplaceY");
