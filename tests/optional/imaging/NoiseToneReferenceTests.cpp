@@ -229,3 +229,41 @@ TEST_F (GpuOperationTest, CompositesFollowTheirFormulas)
         }
     }
 }
+
+TEST_F (GpuOperationTest, NoiseIsATextureThatTheSeedMovesAndStrengthZeroLeavesOut)
+{
+    const auto noiseOf = [] (float seed, float roughness)
+    {
+        SxRef<SxImageAlphaByte> noise (SxImageAlphaByte::createBlank (96, 64));
+        gpuNoiseAlphaImage (*noise, 2.0f, roughness, seed);
+        return noise;
+    };
+    const auto equal = [] (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+    {
+        return std::equal (a.pixels, a.pixels + a.getPixelCount(), b.pixels);
+    };
+    const auto noise = noiseOf (1.0f, 0.5f);
+    const std::set<uint8_t> levels (noise->pixels, noise->pixels + noise->getPixelCount());
+    EXPECT_GT (levels.size(), 40u) << "a flat fill is no noise";
+    double mean = 0.0;
+    for (size_t i = 0; i < noise->getPixelCount(); ++i)
+        mean += noise->pixels[i];
+    EXPECT_NEAR (mean / (double) noise->getPixelCount(), 128.0, 30.0) << "noise lies around the middle";
+    EXPECT_TRUE (equal (*noise, *noiseOf (1.0f, 0.5f)));
+    EXPECT_FALSE (equal (*noise, *noiseOf (2.0f, 0.5f))) << "another seed, the same noise";
+    EXPECT_FALSE (equal (*noise, *noiseOf (1.0f, 1.0f))) << "another roughness, the same noise";
+
+    const auto picture = gpuoptest::makePicture (40, 30);
+    for (const auto& pattern : { gpuApplyNoisePattern1, gpuApplyNoisePattern2 })
+    {
+        SxRef<SxImageRgbaBytes> image (picture->clone());
+        pattern (*image, 2.0f, 0.0f, 0.5f, 1.0f);
+        EXPECT_TRUE (image->equals (*picture)) << "strength 0 changed the image";
+        pattern (*image, 2.0f, 0.8f, 0.5f, 1.0f);
+        int alphaChanges = 0;
+        for (size_t i = 0; i < image->getPixelCount(); ++i)
+            alphaChanges += PackedArgb::getAlpha (image->pixels[i]) != PackedArgb::getAlpha (picture->pixels[i]);
+        EXPECT_EQ (alphaChanges, 0) << "the pattern touched alpha";
+        EXPECT_FALSE (image->equals (*picture));
+    }
+}
