@@ -5,7 +5,8 @@
 // out. Pigment settles unevenly in the paper's grain: the density varies by up to
 // 12 % from pixel to pixel (drawn from the pixel's place in the whole painting and
 // the entry), which the wet passes then draw out along the flow. Outside the region
-// the paper stays.
+// the paper stays. Alpha carries the pixel's region ID, which the wet passes read
+// beside the paint (the painting is made opaque when it is read back).
 precision highp float;
 
 highp vec4 swizzleIn(highp vec4 c);
@@ -31,5 +32,5 @@ void main()
     highp float settled = 0.88 + 0.24 * hash12(imagePixel(), colorID * 255.0);
     highp float density = clamp((0.8 + 0.2 * perceivedColor) * (region.b > 0.0 ? 1.0 : 0.85) * settled, 0.0, 1.0);
     highp vec3 glazed = paper.rgb * mix(vec3(1.0), fillColor.rgb, density);
-    gl_FragColor = swizzleOut(vec4(mix(paper.rgb, glazed, inside), 1.0));
+    gl_FragColor = swizzleOut(vec4(mix(paper.rgb, glazed, inside), region.g));
 }

@@ -28,7 +28,7 @@ void main()
     highp float id = swizzleIn(texture2D(inputImageTexture, textureCoordinate)).g;
     if (abs(id - colorID) >= 0.0025)
     {
-        gl_FragColor = swizzleOut(paint);
+        gl_FragColor = swizzleOut(vec4(paint.rgb, id));
         return;
     }
     highp float rim = 0.0;
@@ -38,5 +38,5 @@ void main()
     rim += 0.5 * (otherRegionAt(vec2(0.0, 2.0)) + otherRegionAt(vec2(0.0, -2.0)));
     highp float amount = clamp(rim / 4.0, 0.0, 1.0) * clamp(perceivedColor, 0.0, 1.0) * outlineColor.a;
     highp vec3 darkened = paint.rgb * mix(vec3(1.0), outlineColor.rgb, 0.6);
-    gl_FragColor = swizzleOut(vec4(mix(paint.rgb, darkened, amount), 1.0));
+    gl_FragColor = swizzleOut(vec4(mix(paint.rgb, darkened, amount), id));
 }

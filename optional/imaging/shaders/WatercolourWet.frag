@@ -1,6 +1,7 @@
 // Wet pass: the paint runs along the flow of the tensor image ((r - b, g - a) of
 // unit 3), HARD_CODED_LENGTH steps of DOC_SCALE pixels each way, but only within its
-// own region (green of the region tile on unit 4) and only between similar colours
+// own region (green of the region tile on unit 4, which the paint carries in its
+// alpha since the first fill pass) and only between similar colours
 // (a range weight of width SIGMA), so washes soften and granulate while region
 // rims stay put.
 precision highp float;
@@ -55,14 +56,15 @@ void main()
             heading = f;
             way += f * DOC_SCALE;
             q = (startPixel + floor(way + 0.5) + 0.5) * texel;
-            if (abs(swizzleIn(texture2D(regionTexture, q)).g - ownRegion) >= 0.0025)
+            highp vec4 there = swizzleIn(texture2D(inputImageTexture, q));
+            if (abs(there.a - ownRegion) >= 0.0025)
                 break;
-            highp vec3 c = swizzleIn(texture2D(inputImageTexture, q)).rgb;
+            highp vec3 c = there.rgb;
             highp vec3 d = c - centre.rgb;
             highp float w = exp(-dot(d, d) / (2.0 * range * range)) * (1.0 - i / (steps + 1.0));
             sum += c * w;
             total += w;
         }
     }
-    gl_FragColor = swizzleOut(vec4(sum / total, 1.0));
+    gl_FragColor = swizzleOut(vec4(sum / total, ownRegion));
 }

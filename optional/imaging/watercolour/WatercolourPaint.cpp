@@ -191,6 +191,9 @@ void gpuWatercolorPaint (SxImageRgbaBytes& destination, const SxImageRgbaBytes& 
 
             SxRef<SxImageRgbaBytes> result (SxImageRgbaBytes::createBlank (w, h));
             targets.readInto (painter.lastWritten(), result->pixels);
+            // The passes carry the region ID in alpha; the painting is opaque.
+            for (std::size_t i = 0, n = result->getPixelCount(); i < n; ++i)
+                result->pixels[i] = PackedArgb::withAlpha (result->pixels[i], 255);
             copyTileInteriorIntoImage (destination, reinterpret_cast<const uint8_t*> (result->pixels), w * 4, outer, margins);
             filtertextures::deleteTexture (regionTexture);
             filtertextures::deleteTexture (tensorTexture);
