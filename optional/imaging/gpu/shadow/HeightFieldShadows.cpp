@@ -1,6 +1,7 @@
 #include "optional/imaging/gpu/shadow/HeightFieldShadows.h"
 
 #include "optional/imaging/gpu/resize/GpuResize.h"
+#include "optional/imaging/gpu/shadow/DualDepthShadowMaskFilter.h"
 #include "optional/imaging/gpu/shadow/ShadowMaskFilter.h"
 #include "optional/imaging/gpu/tiling/GpuTileEdgeRules.h"
 #include "optional/imaging/gpu/tiling/GpuTiledPass.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace heightfieldshadows
@@ -33,26 +35,33 @@ namespace heightfieldshadows
         return tile;
     }
 
-    /** The shade mask of the field for one displacement (byte R, the field's size). */
-    SxRef<SxImageRgbaBytes> renderMask (const SxImageAlphaFloat& field, std::array<float, 2> displacement, bool groundOnly,
-                                        float blurRadius, int leastMargin)
+    /** The field's values over the rectangle; where the field is smaller the tile holds 0. */
+    SxImageAlphaFloat cutFieldOrZero (const SxImageAlphaFloat& field, const PixelRect& rect)
     {
-        SxRef<SxImageRgbaBytes> mask (SxImageRgbaBytes::createBlank (field.width, field.height));
-        const auto range = field.valueRange();
-        const float lowest = range[0], span = std::abs (range[1] - range[0]);
-        const double reach = std::max (std::abs ((double) displacement[0]), std::abs ((double) displacement[1])) + 2.0
-                             + 2.0 * std::max ((double) blurRadius, 0.0) + 2.0;
+        const int x0 = (int) rect.left, y0 = (int) rect.top;
+        SxImageAlphaFloat tile ((int) rect.right - x0 + 1, (int) rect.bottom - y0 + 1);
+        const int columns = std::clamp (field.width - x0, 0, tile.width);
+        for (int y = 0; y < tile.height && y0 + y < field.height; ++y)
+            std::copy_n (field.getRow (y0 + y) + x0, columns, tile.getRow (y));
+        return tile;
+    }
 
+    /** Makes the set-up shadow filter of one tile (the tile rectangle with its margins). */
+    using ShadowFilterMaker = std::function<std::unique_ptr<GPUImageOutput> (const PixelRect& outer)>;
+
+    /** The shade mask (byte R) of a field of the size, tile by tile: each tile's shadow
+        filter, then the blur when it has a radius. */
+    SxRef<SxImageRgbaBytes> renderMask (int width, int height, double reach, float blurRadius, int leastMargin,
+                                        const ShadowFilterMaker& makeShadowFilter)
+    {
+        SxRef<SxImageRgbaBytes> mask (SxImageRgbaBytes::createBlank (width, height));
         GpuTiledPassOptions options;
         options.source = GpuTileSource::imageItself;   // the mask starts blank; only the field is read
-        options.margin = std::max (leastMargin, wholeReach (reach));
+        options.margin = std::max (leastMargin, wholeReach (reach + 2.0 + 2.0 * std::max ((double) blurRadius, 0.0) + 2.0));
         options.tileEdge = gpuOperationTileEdge (GpuTileEdgeRule::t1, options.margin);
         runGpuTiledPass (*mask, options, [&] (GpuTile& tile, GpuTileChain& chain)
         {
-            const auto fieldTile = cutField (field, tile.outer);
-            auto shadow = std::make_unique<ShadowMaskFilter>();
-            shadow->setup (fieldTile, lowest, span, displacement, groundOnly);
-            chain.append (std::move (shadow));
+            chain.append (makeShadowFilter (tile.outer));
             if (blurRadius > 0.0f)
             {
                 auto blur = std::make_unique<GPUImageGaussianBlur>();
@@ -61,6 +70,21 @@ namespace heightfieldshadows
             }
         });
         return mask;
+    }
+
+    /** The shade mask of the field for one displacement (byte R, the field's size). */
+    SxRef<SxImageRgbaBytes> renderMask (const SxImageAlphaFloat& field, std::array<float, 2> displacement, bool groundOnly,
+                                        float blurRadius, int leastMargin)
+    {
+        const auto range = field.valueRange();
+        const float lowest = range[0], span = std::abs (range[1] - range[0]);
+        const double reach = std::max (std::abs ((double) displacement[0]), std::abs ((double) displacement[1]));
+        return renderMask (field.width, field.height, reach, blurRadius, leastMargin, [&] (const PixelRect& outer)
+        {
+            auto shadow = std::make_unique<ShadowMaskFilter>();
+            shadow->setup (cutField (field, outer), lowest, span, displacement, groundOnly);
+            return std::unique_ptr<GPUImageOutput> (std::move (shadow));
+        });
     }
 
     std::uint32_t withAlpha (std::uint32_t colour, int alpha)
@@ -151,6 +175,44 @@ void gpuRenderPaperShadow (SxImageRgbaBytes& destination, const SxImageAlphaFloa
     shading.shadowOffset ((float) index, displacement, std::abs (range[1] - range[0]) * 0.1f * displacementScale);
     auto mask = heightfieldshadows::renderMask (heightMap, displacement, false, light.shadowRadius * 0.25f * docScale,
                                                 (int) (docScale * 40.0f));
+    heightfieldshadows::fitMask (*mask, destination.width, destination.height);
+    layPaperShadow (destination, *mask, SxShading::shadowColourOf (light));
+    GPUImageOpenGLESContext::release();
+}
+
+void gpuRenderPaperShadowDualDepth (SxImageRgbaBytes& destination, const SxImageAlphaFloat& heightMapA,
+                                     const SxImageAlphaFloat& heightMapB, const SxShading& shading, int lightIndex,
+                                     float displacementScale)
+{
+    if (destination.pixels == nullptr || heightMapA.getValueCount() == 0 || shading.lights.empty())
+        return;
+    const int index = std::clamp (lightIndex, 0, (int) shading.lights.size() - 1);
+    const SxLight& light = *shading.lights[(size_t) index];
+    const float docScale = (float) std::max (heightMapA.width, heightMapA.height) / 1024.0f;
+    const auto range = heightMapA.valueRange();
+    const float lowest = range[0], span = std::abs (range[1] - range[0]);
+
+    // The ray rises one depth step (1 / 255 of the range) for every step of this
+    // displacement, so a point of full height reaches 255 of them: the margin's reach.
+    std::array<float, 2> perStep { 0.0f, 0.0f };
+    shading.shadowOffset ((float) index, perStep, span * 0.021568628f * displacementScale * docScale);
+    std::array<float, 2> fullReach { 0.0f, 0.0f };
+    shading.shadowOffset ((float) index, fullReach, span * 0.055f * displacementScale * docScale);
+    const double partMargin = std::max (std::abs ((double) fullReach[0]), std::abs ((double) fullReach[1])) * 100.0 + 5.0;
+    const double reach = std::max (std::abs ((double) perStep[0]), std::abs ((double) perStep[1]))
+                         * (double) DualDepthShadowMaskFilter::stepCountFor (span);
+    if (! (reach > 0.0))
+        return;   // a shadow of no length (a flat casting relief, no displacement) shades nothing
+
+    auto mask = heightfieldshadows::renderMask (heightMapA.width, heightMapA.height, reach, 0.0f,
+                                                std::isfinite (partMargin) ? (int) std::min (partMargin, 1.0e5) : 0,
+                                                [&] (const PixelRect& outer)
+    {
+        auto shadow = std::make_unique<DualDepthShadowMaskFilter>();
+        shadow->setup (heightfieldshadows::cutField (heightMapA, outer), heightfieldshadows::cutFieldOrZero (heightMapB, outer),
+                       lowest, span, perStep);
+        return std::unique_ptr<GPUImageOutput> (std::move (shadow));
+    });
     heightfieldshadows::fitMask (*mask, destination.width, destination.height);
     layPaperShadow (destination, *mask, SxShading::shadowColourOf (light));
     GPUImageOpenGLESContext::release();

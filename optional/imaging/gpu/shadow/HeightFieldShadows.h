@@ -9,9 +9,9 @@ class SxShading;
 /* Shadows a float height field casts onto an image for the lights of a shading. The
    shade is rendered on the GPU as a mask of the field's size (tiles of rule t1 with
    a margin that covers the shadow's reach and its blur; the field is quantised by its
-   whole range, so the tiling does not show), softened, brought to the destination's
-   size and laid on the destination on the CPU with 8-bit straight alpha in the light's
-   shadow colour. Both run on the rendering thread under the render lock and end with
+   whole range, so the tiling does not show), softened (all but the two-map shadow),
+   brought to the destination's size and laid on the destination on the CPU with
+   8-bit straight alpha in the light's shadow colour. All run on the rendering thread under the render lock and end with
    one release of the shared context. */
 
 /** The rounded 8-bit product: t = x y, (t + 128 + ((t + 128) >> 8)) >> 8. */
@@ -27,6 +27,19 @@ constexpr int mul255 (int x, int y) noexcept
     without lights leaves the destination. */
 void gpuRenderPaperShadow (SxImageRgbaBytes& destination, const SxImageAlphaFloat& heightMap, const SxShading& shading,
                            int lightIndex, float displacementScale);
+
+/** The shadow a casting relief (map A) throws onto a receiving one (map B, read at
+    A's columns and rows, 0 where it is smaller) for one light, unblurred: both are
+    measured in steps of 1 / 255 of A's range, and the ray towards the light rises one
+    step for every displacement of A's range x 5.5 / 255 x displacementScale x A's
+    document scale, so a point of full height throws its shadow 255 of them. Laid over
+    the destination as the one-map shadow is. With B equal to A it is much that
+    shadow, unblurred, at displacementScale x 5.5 x document scale / 0.1. Where A
+    stands above B, B lies under it and is in its shade; a flat A or no displacement
+    leaves the destination. */
+void gpuRenderPaperShadowDualDepth (SxImageRgbaBytes& destination, const SxImageAlphaFloat& heightMapA,
+                                    const SxImageAlphaFloat& heightMapB, const SxShading& shading, int lightIndex,
+                                    float displacementScale);
 
 /** The drop shadow of the destination's own opaque pixels, for every light: the
     height map is raised under them (alpha x (shadow height / 15 x 3.5) + alpha x
