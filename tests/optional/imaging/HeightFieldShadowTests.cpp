@@ -47,6 +47,34 @@ namespace shadowtest
         return image;
     }
 
+    SxRef<SxImageRgbaBytes> dualShadow (const SxImageRgbaBytes& picture, const SxImageAlphaFloat& caster,
+                                        const SxImageAlphaFloat& receiver, const SxShading& shading, float displacement,
+                                        int tileEdgeLimit = 0)
+    {
+        setTiledOperationTileEdgeForTesting (tileEdgeLimit);
+        SxRef<SxImageRgbaBytes> image (picture.clone());
+        gpuRenderPaperShadowDualDepth (*image, caster, receiver, shading, 0, displacement);
+        setTiledOperationTileEdgeForTesting (0);
+        return image;
+    }
+
+    /** The two-map displacement whose shadow is as long as the one-map shadow's at
+        paperDisplacement: range x 5.5 x doc scale x d = range x 0.1 x paperDisplacement. */
+    float dualDisplacementMatching (float paperDisplacement, const SxImageAlphaFloat& field)
+    {
+        const float docScale = (float) std::max (field.width, field.height) / 1024.0f;
+        return paperDisplacement * 0.1f / (5.5f * docScale);
+    }
+
+    /** Pixels where the two images differ. */
+    std::vector<bool> changedPixels (const SxImageRgbaBytes& image, const SxImageRgbaBytes& original)
+    {
+        std::vector<bool> changed (image.getPixelCount());
+        for (size_t i = 0; i < changed.size(); ++i)
+            changed[i] = image.pixels[i] != original.pixels[i];
+        return changed;
+    }
+
     /** A cut-out: an opaque disc on a transparent ground. */
     SxRef<SxImageRgbaBytes> makeCutOut (int w, int h)
     {
@@ -186,4 +214,115 @@ TEST_F (GpuOperationTest, ShadowsGiveTheSameBytesTwiceAndInTiles)
     const auto drop = dropShadow (*cutOut, shading);
     EXPECT_TRUE (drop->equals (*dropShadow (*cutOut, shading)));
     EXPECT_TRUE (drop->equals (*dropShadow (*cutOut, shading, 40))) << "drop shadow in tiles of 40";
+}
+
+TEST_F (GpuOperationTest, DualDepthShadowFallsAwayFromTheLightOntoTheReceivingRelief)
+{
+    using namespace shadowtest;
+    const auto picture = gpuoptest::makePicture (96, 72, true);
+    const auto plateau = makePlateau (96, 72);
+    const SxImageAlphaFloat ground (96, 72);
+    const auto shading = makeShading ({ 0.0f }, 0.8f);
+    const float displacement = dualDisplacementMatching (3.0f, plateau);
+    const auto shaded = dualShadow (*picture, plateau, ground, shading, displacement);
+
+    std::array<float, 2> away { 0.0f, 0.0f };
+    shading.shadowOffset (0.0f, away, 40.0f * 0.1f * 3.0f);
+    const float length = std::hypot (away[0], away[1]);
+    ASSERT_GT (length, 3.0f) << "the test light casts no usable shadow";
+    const float ux = away[0] / length, uy = away[1] / length;
+    // Walks from the plateau's centre out past its rim, then on by the steps.
+    const auto beyondRim = [&] (float direction, float steps)
+    {
+        float x = 48.0f, y = 36.0f;
+        while (x >= 32.0f && x < 64.0f && y >= 24.0f && y < 48.0f)
+            x += direction * ux, y += direction * uy;
+        return std::pair<int, int> ((int) (x + direction * ux * steps), (int) (y + direction * uy * steps));
+    };
+    const auto [fx, fy] = beyondRim (1.0f, 2.0f);
+    const auto [nx, ny] = beyondRim (-1.0f, 2.0f);
+    const auto [ex, ey] = beyondRim (1.0f, length + 3.0f);
+    EXPECT_GT (maxByteDifference (shaded->getPixel (fx, fy), picture->getPixel (fx, fy)), 20) << "no shadow at " << fx << "," << fy;
+    EXPECT_EQ (shaded->getPixel (nx, ny), picture->getPixel (nx, ny)) << "shadow towards the light at " << nx << "," << ny;
+    EXPECT_EQ (shaded->getPixel (ex, ey), picture->getPixel (ex, ey)) << "shadow longer than the light casts at " << ex << "," << ey;
+    EXPECT_EQ (shaded->getPixel (2, 2), picture->getPixel (2, 2)) << "shadow far from the plateau";
+
+    // A receiving relief as high as the plateau everywhere is above the whole shadow.
+    SxImageAlphaFloat high (96, 72);
+    std::fill_n (high.data, high.getValueCount(), 40.0f);
+    EXPECT_TRUE (dualShadow (*picture, plateau, high, shading, displacement)->equals (*picture)) << "shade above the caster";
+
+    // Nothing to cast, or nothing to show: the picture stays.
+    struct Case { const char* name; float strength; float displacement; bool flatCaster; };
+    const Case unchanged[] = {
+        { "strength 0", 0.0f, displacement, false },
+        { "displacement 0", 0.8f, 0.0f, false },
+        { "flat casting relief", 0.8f, displacement, true },
+    };
+    for (const auto& c : unchanged)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (dualShadow (*picture, c.flatCaster ? ground : plateau, ground, makeShading ({ 0.0f }, c.strength), c.displacement)
+                         ->equals (*picture));
+    }
+}
+
+TEST_F (GpuOperationTest, DualDepthShadowWithOneMapTwiceCastsTheOneMapShadowUnblurred)
+{
+    // With B = A the two-map shadow is the one-map shadow of the same length without
+    // its blur (a light of shadow radius 0 has none). The one-map ray takes 32 steps
+    // and fades its shade in over 4 % of the range, the two-map ray one step per depth
+    // step over 4 / 255, so their rims and tails differ a little: the shaded areas must
+    // overlap by 90 % of their union, at most 15 % of them may differ by more than 24
+    // levels (measured: 0 to 9 %), and the plateau's top stays unshaded.
+    using namespace shadowtest;
+    const auto picture = gpuoptest::makePicture (96, 72, true);
+    const auto plateau = makePlateau (96, 72);
+    for (float azimuth : { 0.0f, 0.3f, 0.7f })
+    {
+        SCOPED_TRACE ("azimuth " + std::to_string (azimuth));
+        auto shading = makeShading ({ azimuth }, 0.8f);
+        shading.lights[0]->shadowRadius = 0.0f;
+        SxRef<SxImageRgbaBytes> one (picture->clone());
+        gpuRenderPaperShadow (*one, plateau, shading, 0, 3.0f);
+        const auto two = dualShadow (*picture, plateau, plateau, shading, dualDisplacementMatching (3.0f, plateau));
+
+        const auto inOne = changedPixels (*one, *picture), inTwo = changedPixels (*two, *picture);
+        int both = 0, either = 0, farApart = 0;
+        for (size_t i = 0; i < inOne.size(); ++i)
+        {
+            both += inOne[i] && inTwo[i];
+            either += inOne[i] || inTwo[i];
+            farApart += maxByteDifference (one->pixels[i], two->pixels[i]) > 24;
+        }
+        ASSERT_GT (either, 60) << "no shadow to compare";
+        EXPECT_GE (both * 10, either * 9) << both << " shaded by both of " << either;
+        EXPECT_LE (farApart * 100, either * 15) << farApart << " pixels shaded differently";
+        EXPECT_EQ (two->getPixel (48, 36), picture->getPixel (48, 36)) << "the plateau shades its own top";
+    }
+}
+
+TEST_F (GpuOperationTest, DualDepthShadowGivesTheSameBytesTwiceAndInTiles)
+{
+    using namespace shadowtest;
+    const auto picture = gpuoptest::makePicture (96, 72, true);
+    // A plateau on a hillside: every tile sees another range of heights, so a tile
+    // measured by its own range would cast other shadows.
+    auto plateau = makePlateau (96, 72);
+    for (int y = 0; y < plateau.height; ++y)
+        for (int x = 0; x < plateau.width; ++x)
+            plateau.getRow (y)[x] += (float) y * 0.3f;
+    // A receiving relief that slopes up to the right and is smaller than the caster:
+    // both bytes of the depth image vary, and the part beyond it reads as 0.
+    SxImageAlphaFloat slope (90, 70);
+    for (int y = 0; y < slope.height; ++y)
+        for (int x = 0; x < slope.width; ++x)
+            slope.getRow (y)[x] = (float) x * 0.2f;
+    const auto shading = makeShading ({ 0.1f, 0.6f }, 0.8f);
+    const float displacement = dualDisplacementMatching (3.0f, plateau);
+    const auto whole = dualShadow (*picture, plateau, slope, shading, displacement);
+    EXPECT_FALSE (whole->equals (*picture));
+    EXPECT_TRUE (whole->equals (*dualShadow (*picture, plateau, slope, shading, displacement)));
+    for (int edge : { 40, 23 })
+        EXPECT_TRUE (whole->equals (*dualShadow (*picture, plateau, slope, shading, displacement, edge))) << "in tiles of " << edge;
 }
