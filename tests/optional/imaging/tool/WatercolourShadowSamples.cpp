@@ -5,7 +5,8 @@
 //   watercolour_shadow_samples [photo] [output folder]
 //
 // Writes photo.png, region-ids.png, region-brightness.png, watercolour.png,
-// paper-shadow.png and drop-shadow.png into the folder (default
+// paper-shadow.png, paper-shadow-dual-depth.png,
+// paper-shadow-dual-depth-smooth-receiver.png and drop-shadow.png into the folder (default
 // "watercolour-shadow-samples"). The photo defaults to one of the nature backgrounds
 // installed with the desktop.
 
@@ -39,6 +40,19 @@ namespace
         SxRef<SxImageRgbaBytes> scaled (SxImageRgbaBytes::createBlank (w, h));
         scaled->drawScaled (*full, PixelRect (0.0f, 0.0f, (float) full->width, (float) full->height), PixelRect (0.0f, 0.0f, (float) w, (float) h), 1);
         return scaled;
+    }
+
+    /** The brightness of the picture as relief, 0 .. 30. */
+    SxImageAlphaFloat reliefOf (const SxImageRgbaBytes& picture)
+    {
+        SxImageAlphaFloat relief (picture.width, picture.height);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const auto p = picture.getPixel (x, y);
+                relief.getRow (y)[x] = (float) (PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 765.0f * 30.0f;
+            }
+        return relief;
     }
 
     bool write (const SxImageRgbaBytes& image, const juce::File& folder, const char* name)
@@ -103,16 +117,23 @@ int main (int argc, char** argv)
     light->shadowRadius = 6.0f;
     light->shadowHeight = 40.0f;
     shading.lights.push_back (std::move (light));
-    SxImageAlphaFloat relief (photo->width, photo->height);
-    for (int y = 0; y < photo->height; ++y)
-        for (int x = 0; x < photo->width; ++x)
-        {
-            const auto p = softened->getPixel (x, y);
-            relief.getRow (y)[x] = (float) (PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 765.0f * 30.0f;
-        }
+    const SxImageAlphaFloat relief = reliefOf (*softened);
     SxRef<SxImageRgbaBytes> paper (painting->clone());
     gpuRenderPaperShadow (*paper, relief, shading, 0, 10.0f);
     ok = write (*paper, folder, "paper-shadow.png") && ok;
+
+    // Two-map paper shadows, as long as the shadow above (0.1 x 10 = 5.5 x document
+    // scale x d) and unblurred: the terraces cast onto themselves, then onto a much
+    // smoother copy of themselves (which lies under them wherever they stand above it).
+    const float dualDisplacement = 1.0f / (5.5f * (float) std::max (photo->width, photo->height) / 1024.0f);
+    SxRef<SxImageRgbaBytes> dual (painting->clone());
+    gpuRenderPaperShadowDualDepth (*dual, relief, relief, shading, 0, dualDisplacement);
+    ok = write (*dual, folder, "paper-shadow-dual-depth.png") && ok;
+    SxRef<SxImageRgbaBytes> smoother (photo->clone());
+    gpuGaussianBlurRgba (*smoother, 24.0f, false);
+    SxRef<SxImageRgbaBytes> ontoSmoother (painting->clone());
+    gpuRenderPaperShadowDualDepth (*ontoSmoother, relief, reliefOf (*smoother), shading, 0, dualDisplacement);
+    ok = write (*ontoSmoother, folder, "paper-shadow-dual-depth-smooth-receiver.png") && ok;
 
     // Drop shadow: the painting as a card with rounded corners on a transparent ground, two lights.
     auto second = std::make_unique<SxLight> (0.125f, 0.1f, PackedArgb::fromArgb (255, 255, 255, 255));
