@@ -197,6 +197,9 @@ namespace dormantbench
             { "WatercolorInfuse8Colours", [] (SxImageRgbaBytes&) { benchmark::DoNotOptimize (gpuWatercolorInfuse (colourIds(), palette(), WatercolourInfuseSettings())); }, false },
             { "WatercolorPaint8Colours", [] (SxImageRgbaBytes& im) { gpuWatercolorPaint (im, tensors(), regionMaps(), palette(), WatercolourPaintSettings()); }, false },
             { "RenderPaperShadow", [] (SxImageRgbaBytes& im) { gpuRenderPaperShadow (im, relief(), shading(), 0, 4.0f); }, false },
+            // The relief casting onto itself, as long as the one-map shadow above (4 x 0.1 = 5.5 x 3.90625 x d).
+            { "RenderPaperShadowDualDepth", [] (SxImageRgbaBytes& im)
+              { gpuRenderPaperShadowDualDepth (im, relief(), relief(), shading(), 0, 0.4f / (5.5f * 3.90625f)); }, false },
             { "RenderDropShadowTwoLights", [] (SxImageRgbaBytes& im) { gpuRenderDropShadow (im, relief(), shading(), 4.0f, 3.9f); }, false },
         };
         for (const auto& e : entries)
