@@ -85,3 +85,13 @@ bool gpuSupportsTextureSize (int edge)
     }
     return std::max (limit, 2048) >= edge;
 }
+
+void runOnGreyCopy (SxImageAlphaByte& image, const std::function<void (SxImageRgbaBytes&)>& operation)
+{
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+        return;
+    SxRef<SxImageRgbaBytes> grey (SxImageRgbaBytes::createBlank (image.width, image.height));
+    grey->setFromAlpha (image);
+    operation (*grey);
+    image.assignFromRgbaImage (*grey);
+}

@@ -3,6 +3,7 @@
 #include "core/geometry/PixelRect.h"
 
 #include <cstdint>
+#include <functional>
 
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
@@ -44,3 +45,8 @@ void copyTileInteriorRedToAlpha (SxImageAlphaByte& alpha, const std::uint8_t* bu
 /** True when a texture of the edge fits the GPU: GL_MAX_TEXTURE_SIZE, raised to at
     least 2048, is at least the edge. */
 bool gpuSupportsTextureSize (int edge);
+
+/** The alpha form of a one-call operation: runs the RGBA operation on an opaque grey
+    copy of the alpha image (A 255, R = G = B = the byte) and writes the integer mean
+    of red, green and blue back. An image without pixels is left as it is. */
+void runOnGreyCopy (SxImageAlphaByte& image, const std::function<void (SxImageRgbaBytes&)>& operation);

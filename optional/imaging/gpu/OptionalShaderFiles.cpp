@@ -1,5 +1,7 @@
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
 
+#include "gpu/ShaderText.h"
+
 #include <cstring>
 
 // Generated at build time from the files under optional/imaging/shaders.
@@ -29,4 +31,17 @@ juce::StringArray optionalShaderFileNames()
     for (int i = 0; i < optionalShaderFileTableCount; ++i)
         names.add (optionalShaderFileTable[i].name);
     return names;
+}
+
+juce::String optionalFragmentSource (const char* name)
+{
+    juce::StringArray lines;
+    lines.addLines (optionalShaderFile (name));
+    for (auto& line : lines)
+    {
+        const auto trimmed = line.trim();
+        if (trimmed.startsWith ("#include \"") && trimmed.endsWith ("\""))
+            line = optionalShaderFile (trimmed.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false).toRawUTF8());
+    }
+    return juce::String (swizzlePreludeText()) + lines.joinIntoString ("\n") + "\n";
 }

@@ -15,5 +15,10 @@ const char* optionalShaderFileText (const char* name);
     there is no such file. */
 juce::String optionalShaderFile (const char* name);
 
+/** The fragment text programs are built from: the colour-order prelude, then the
+    named file with every line #include "Other.glsl" replaced by that file's text
+    (the shared pieces of several programs live in .glsl files of their own). */
+juce::String optionalFragmentSource (const char* name);
+
 /** The names of every embedded file, sorted. */
 juce::StringArray optionalShaderFileNames();

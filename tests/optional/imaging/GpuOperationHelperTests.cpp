@@ -212,18 +212,28 @@ TEST_F (GpuOperationTest, TheLibrarysShaderFilesAreItsOwnAndCompile)
     const juce::File folder = folderName.getFile();
     ASSERT_TRUE (folder.createDirectory());
     juce::StringArray validator { "glslangValidator" };
+    // A fragment file is drawn with the vertex file of its name when there is one; the
+    // placeholders that programs fill before compiling get a value here.
     for (const auto& name : names)
     {
+        SCOPED_TRACE (name.toStdString());
+        const juce::File file = folder.getChildFile (name.replaceCharacters ("/", "_"));
+        if (name.endsWith (".vert"))
+        {
+            ASSERT_TRUE (file.replaceWithText ("#version 100\n" + optionalShaderFile (name.toRawUTF8()), false, false, "\n"));
+            validator.add (file.getFullPathName());
+            continue;
+        }
         if (! name.endsWith (".frag"))
             continue;
-        SCOPED_TRACE (name.toStdString());
-        const juce::String text = filtersources::withSwizzle (optionalShaderFile (name.toRawUTF8()));
+        const juce::String text = optionalFragmentSource (name.toRawUTF8()).replace ("HARD_CODED_LENGTH", "7").replace ("WRITE_MODE", "2");
+        const juce::String vertexName = name.upToLastOccurrenceOf (".", false, false) + ".vert";
+        const juce::String vertex = names.contains (vertexName) ? optionalShaderFile (vertexName.toRawUTF8()) : juce::String (gpuImageVertexShaderText());
         GPUImageFilter filter;
-        filter.initWithShaders (gpuImageVertexShaderText(), text);
+        filter.initWithShaders (vertex, text);
         EXPECT_TRUE (filter.link() && filter.getProgram() != nullptr) << "links with the swizzle prelude";
         filter.releaseResources();
 
-        const juce::File file = folder.getChildFile (name.replaceCharacters ("/", "_"));
         ASSERT_TRUE (file.replaceWithText ("#version 100\n" + text, false, false, "\n"));
         validator.add (file.getFullPathName());
     }
