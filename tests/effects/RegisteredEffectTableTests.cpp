@@ -201,3 +201,57 @@ TEST_F (RegisteredEffectTable, EveryEffectPaintsThePhotosMarkerWhereThePhotoHasI
         EXPECT_LT (painted.area, truth.area * 20 / 10);
     }
 }
+
+TEST (RegisteredStoredNames, EveryClassIsStoredUnderTheNameFilesAlreadyHold)
+{
+    // The names saved stacks and presets hold: each class's run-time name as earlier
+    // builds wrote it. Registration names them explicitly; a renamed class keeps its name.
+    const juce::StringArray storedLayers { "CanvasEffectV2", "StylizedColorEffect", "VelmoriaSignatureLayer",
+                                           "OriginalLayer", "AgedPaint", "AbrasionEffect", "Tratto",
+                                           "OilContoursEffect", "VelmoriaEffect", "GardenVelmoriaEffect",
+                                           "ImpressionEffect", "GlazeEffect", "Impressionism", "PointillismD",
+                                           "Macchia", "PetalStrokeEffect", "BokehImpastoEffect", "PaletteKnifeEffect",
+                                           "FlatImpastoEffect", "OilFusionEffect", "MacchiaFusionEffect",
+                                           "MacchiaDetailEffect", "OilDetailEffect" };
+    const juce::StringArray storedSubLayers { "StylizedColorSubLayer", "TextureReliefSubLayer", "AgedPaintSubLayer",
+                                              "GlazeSubLayer" };
+
+    std::vector<LayerPrototypeMaker> layers;
+    for (const auto& list : { finishingLayerPrototypeMakers(), paintingEffectPrototypeMakers(), brushEffectPrototypeMakers() })
+        layers.insert (layers.end(), list.begin(), list.end());
+    std::vector<SubLayerPrototypeMaker> subLayers;
+    for (const auto& list : { finishingSubLayerPrototypeMakers(), paintingEffectSubLayerMakers() })
+        subLayers.insert (subLayers.end(), list.begin(), list.end());
+
+    juce::StringArray offered;
+    for (const auto& maker : layers)
+        offered.add (maker.className);
+    EXPECT_EQ (offered, storedLayers);
+    offered.clear();
+    for (const auto& maker : subLayers)
+        offered.add (maker.className);
+    EXPECT_EQ (offered, storedSubLayers);
+
+    clearLayerPrototypes();
+    registerLayerPrototypesInOrder (layers);
+    registerSubLayerPrototypesInOrder (subLayers);
+    ASSERT_EQ (getLayerPrototypes().size(), layers.size());
+    ASSERT_EQ (getSubLayerPrototypes().size(), subLayers.size());
+
+    const auto check = [] (const juce::String& storedName, const Layer& made, bool isSubLayer)
+    {
+        SCOPED_TRACE (storedName.toStdString());
+        EXPECT_EQ (getRunTimeClassName (made), storedName) << "files written before hold the run-time name";
+        EXPECT_EQ (getLayerClassName (made), storedName);
+        auto created = isSubLayer ? std::unique_ptr<Layer> (createSubLayerByClassName (storedName))
+                                  : createLayerByClassName (storedName);
+        ASSERT_NE (created, nullptr);
+        EXPECT_TRUE (typeid (*created) == typeid (made));
+        EXPECT_EQ (getLayerClassName (*created), storedName);
+    };
+    for (const auto& maker : layers)
+        check (maker.className, *maker.make(), false);
+    for (const auto& maker : subLayers)
+        check (maker.className, *maker.make(), true);
+    clearLayerPrototypes();
+}
