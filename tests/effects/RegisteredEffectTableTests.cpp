@@ -10,6 +10,7 @@
 #include "core/system/SharedRandom.h"
 
 #include <cmath>
+#include <map>
 #include <typeinfo>
 
 /* One table over every painting effect the application registers: a new effect is
@@ -238,10 +239,14 @@ TEST (RegisteredStoredNames, EveryClassIsStoredUnderTheNameFilesAlreadyHold)
     ASSERT_EQ (getLayerPrototypes().size(), layers.size());
     ASSERT_EQ (getSubLayerPrototypes().size(), subLayers.size());
 
-    const auto check = [] (const juce::String& storedName, const Layer& made, bool isSubLayer)
+    // Classes whose C++ name is not their stored name (the stored name is what files hold).
+    const std::map<juce::String, juce::String> renamed { { "VelmoriaEffect", "AllaPrimaEffect" } };
+
+    const auto check = [&renamed] (const juce::String& storedName, const Layer& made, bool isSubLayer)
     {
         SCOPED_TRACE (storedName.toStdString());
-        EXPECT_EQ (getRunTimeClassName (made), storedName) << "files written before hold the run-time name";
+        const auto found = renamed.find (storedName);
+        EXPECT_EQ (getRunTimeClassName (made), found != renamed.end() ? found->second : storedName);
         EXPECT_EQ (getLayerClassName (made), storedName);
         auto created = isSubLayer ? std::unique_ptr<Layer> (createSubLayerByClassName (storedName))
                                   : createLayerByClassName (storedName);
