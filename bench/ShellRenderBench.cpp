@@ -4,6 +4,7 @@
 #include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "imaging/fields/StrokeFields.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 #include "layers/effect/VelmoriaEffect.h"
 
 #include <benchmark/benchmark.h>
@@ -75,7 +76,7 @@ namespace
             }
             else
             {
-                effect = new VelmoriaEffect();
+                effect = new AllaPrimaEffect();
                 effect->visitOwner (&component);
                 effect->seed = 42.0f;
                 component.getLayerManager()->addLayer (effect);

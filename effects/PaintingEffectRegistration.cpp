@@ -1,5 +1,6 @@
 #include "effects/PaintingEffectRegistration.h"
 
+#include "effects/allaprima/AllaPrimaEffect.h"
 #include "effects/allaprima/GardenVelmoriaEffect.h"
 #include "effects/allaprima/ImpressionEffect.h"
 #include "effects/glaze/GlazeEffect.h"
@@ -8,7 +9,7 @@
 std::vector<LayerPrototypeMaker> paintingEffectPrototypeMakers()
 {
     return {
-        prototypeMaker<VelmoriaEffect> ("VelmoriaEffect"),
+        prototypeMaker<AllaPrimaEffect> ("VelmoriaEffect"),
         prototypeMaker<GardenVelmoriaEffect> ("GardenVelmoriaEffect"),
         prototypeMaker<ImpressionEffect> ("ImpressionEffect"),
         prototypeMaker<GlazeEffect> ("GlazeEffect"),

@@ -2,8 +2,9 @@
 
 #include "layers/LayerPrototypeOrder.h"
 
-/** The prototypes of the painting-effect base family (VelmoriaEffect,
-    GardenVelmoriaEffect, ImpressionEffect, GlazeEffect), each with its class name. */
+/** The prototypes of the painting-effect base family (AllaPrimaEffect stored as
+    "VelmoriaEffect", GardenVelmoriaEffect, ImpressionEffect, GlazeEffect), each with
+    its stored class name. */
 std::vector<LayerPrototypeMaker> paintingEffectPrototypeMakers();
 
 /** The finish sub-layers of the painting effects (GlazeSubLayer). */

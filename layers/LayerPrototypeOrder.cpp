@@ -14,7 +14,7 @@ namespace
             if (maker.make == nullptr || isRegistered (maker.className))
                 return;
             if (auto prototype = maker.make())
-                registerOne (std::move (prototype));
+                registerOne (std::move (prototype), maker.className);
         };
 
         for (const auto& name : order)
@@ -71,13 +71,15 @@ const juce::StringArray& subLayerPrototypeOrder()
 void registerLayerPrototypesInOrder (const std::vector<LayerPrototypeMaker>& offered)
 {
     registerInOrder (layerPrototypeOrder(), offered,
-                     [] (std::unique_ptr<Layer> prototype) { registerLayerPrototype (std::move (prototype)); },
+                     [] (std::unique_ptr<Layer> prototype, const juce::String& storedName)
+                     { registerLayerPrototype (std::move (prototype), storedName); },
                      [] (const juce::String& name) { return isRegisteredLayerClassName (name); });
 }
 
 void registerSubLayerPrototypesInOrder (const std::vector<SubLayerPrototypeMaker>& offered)
 {
     registerInOrder (subLayerPrototypeOrder(), offered,
-                     [] (std::unique_ptr<SubLayer> prototype) { registerSubLayerPrototype (std::move (prototype)); },
+                     [] (std::unique_ptr<SubLayer> prototype, const juce::String& storedName)
+                     { registerSubLayerPrototype (std::move (prototype), storedName); },
                      [] (const juce::String& name) { return createSubLayerByClassName (name) != nullptr; });
 }

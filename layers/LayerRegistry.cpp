@@ -46,28 +46,59 @@ namespace
                 return entry.prototype.get();
         return nullptr;
     }
+
+    /** The stored name of the entry whose prototype is of the layer's class, or null. */
+    template <typename T>
+    const juce::String* findStoredName (const std::vector<Entry<T>>& registry, const Layer& layer)
+    {
+        for (auto& entry : registry)
+            if (typeid (*entry.prototype) == typeid (layer))
+                return &entry.className;
+        return nullptr;
+    }
 }
 
 juce::String getLayerClassName (const Layer& layer)
 {
+    if (auto* name = findStoredName (layerRegistry(), layer))
+        return *name;
+    if (auto* name = findStoredName (subLayerRegistry(), layer))
+        return *name;
+    return getRunTimeClassName (layer);
+}
+
+juce::String getRunTimeClassName (const Layer& layer)
+{
     return stripClassPrefix (demangle (typeid (layer).name()));
+}
+
+void registerLayerPrototype (std::unique_ptr<Layer> prototype, const juce::String& storedName)
+{
+    if (prototype != nullptr && storedName.isNotEmpty())
+        layerRegistry().push_back ({ storedName, std::move (prototype) });
 }
 
 void registerLayerPrototype (std::unique_ptr<Layer> prototype)
 {
     if (prototype != nullptr)
     {
-        auto className = getLayerClassName (*prototype);
-        layerRegistry().push_back ({ className, std::move (prototype) });
+        auto className = getRunTimeClassName (*prototype);
+        registerLayerPrototype (std::move (prototype), className);
     }
+}
+
+void registerSubLayerPrototype (std::unique_ptr<SubLayer> prototype, const juce::String& storedName)
+{
+    if (prototype != nullptr && storedName.isNotEmpty())
+        subLayerRegistry().push_back ({ storedName, std::move (prototype) });
 }
 
 void registerSubLayerPrototype (std::unique_ptr<SubLayer> prototype)
 {
     if (prototype != nullptr)
     {
-        auto className = getLayerClassName (*prototype);
-        subLayerRegistry().push_back ({ className, std::move (prototype) });
+        auto className = getRunTimeClassName (*prototype);
+        registerSubLayerPrototype (std::move (prototype), className);
     }
 }
 

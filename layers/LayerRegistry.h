@@ -14,14 +14,26 @@ class SubLayer;
    fresh instance of a prototype's class (createInstance). The registries take no
    lock: they are filled before any document opens and only read afterwards. */
 
-/** The class name stored for a layer: its run-time type name, demangled, without
-    a leading "class " (e.g. "VelmoriaEffect", "OilContoursEffect::TrattoMask"). */
+/** The class name stored for a layer: the stored name its class was registered
+    under, or for a class no registry holds its run-time class name. */
 juce::String getLayerClassName (const Layer& layer);
 
-/** Appends a prototype to the layer registry (owned by the registry). */
+/** The layer's run-time type name, demangled, without a leading "class " (e.g.
+    "VelmoriaEffect", "OilContoursEffect::TrattoMask"). */
+juce::String getRunTimeClassName (const Layer& layer);
+
+/** Appends a prototype to the layer registry (owned by the registry) under the stored
+    name its instances are saved and found by. */
+void registerLayerPrototype (std::unique_ptr<Layer> prototype, const juce::String& storedName);
+
+/** As above, stored under the prototype's run-time class name. */
 void registerLayerPrototype (std::unique_ptr<Layer> prototype);
 
-/** Appends a prototype to the sub-layer registry (owned by the registry). */
+/** Appends a prototype to the sub-layer registry (owned by the registry) under the
+    stored name its instances are saved and found by. */
+void registerSubLayerPrototype (std::unique_ptr<SubLayer> prototype, const juce::String& storedName);
+
+/** As above, stored under the prototype's run-time class name. */
 void registerSubLayerPrototype (std::unique_ptr<SubLayer> prototype);
 
 /** The layer prototypes in registration order (owned by the registry). */

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "layers/effect/VelmoriaEffect.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
-/** "En Plein Air": the painting-effect base under its own name and type key, so
-    that it keeps its own presets and prototype. */
-class GardenVelmoriaEffect : public VelmoriaEffect
+/** "En Plein Air": the Alla Prima effect under its own name and type key, so that
+    it keeps its own presets and prototype. */
+class GardenVelmoriaEffect : public AllaPrimaEffect
 {
 public:
-    /** The base effect's construction. */
+    /** The Alla Prima construction. */
     GardenVelmoriaEffect() = default;
 
     /** A new default GardenVelmoriaEffect. */

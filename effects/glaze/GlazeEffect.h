@@ -93,6 +93,8 @@ public:
     /** The relief of the last render (128 flat); null before the first. */
     SxImageAlphaByte* getReliefImage() const noexcept         { return reliefImage.get(); }
 
+    int glazeStyle = 0;                   ///< the glaze brush set 0..4
+
 private:
     /** The shared reset values with the glaze's bristle strength and brush set. */
     void resetGlazeLook();

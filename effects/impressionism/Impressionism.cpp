@@ -62,7 +62,6 @@ void Impressionism::resetToDefaults()
 {
     resetCommonLook();
     specialRecipeBlend = 0.0f;
-    glazeStyle = 0;
     familyKeys().reset (*this);
     bristleStrength = 0.5f;
     randomize();

@@ -71,7 +71,6 @@ void VelmoriaEffect::resetToDefaults()
     focusEllipses.clear();
     detailBrushSize = 0.15f;
     bristleStrength = 0.35f;
-    glazeStyle = 2;
     randomize();
 }
 

@@ -45,13 +45,14 @@ ManualBrushSettings& sharedManualBrush();
     at a time; message thread, read by the live composite). */
 SxRef<SxImageAlphaByte>& liveBrushMask();
 
-/** The painting-effect base, itself the "Alla Prima" effect: it turns the photo into
-    a jittered grid of brush dabs that follow the photo's stroke directions, draws them
-    on the GPU with the chosen brush style, adds a relief pass, the manual dab lists and
-    the canvas shading, and composites the result over the layers below.
+/** The painting-effect base: it turns the photo into a jittered grid of brush dabs
+    that follow the photo's stroke directions, draws them on the GPU with the chosen
+    brush style, adds a relief pass, the manual dab lists and the canvas shading, and
+    composites the result over the layers below. Each painting style is a class of its
+    own over it (the "Alla Prima" style is AllaPrimaEffect).
 
     Settings live in plain fields (construction values, reset values and random looks
-    below); one key table serves save and load. Subclasses override the virtual hooks
+    below); one key table serves save and load. Styles override the virtual hooks
     (sizes, brush style table, stroke generation, relief pass) and reuse the rest.
     Everything except render, getRenderedImage and compositeWithMask runs on the
     message thread. */
@@ -63,25 +64,16 @@ class VelmoriaEffect : public SubLayer,
                        public BrushPreviewProvider
 {
 public:
-    /** The construction values, one default light, then a random look. */
-    VelmoriaEffect();
-
     /** Frees the GPU objects with the shared context current, then everything else. */
     ~VelmoriaEffect() override;
 
     //==============================================================================
     // Layer
 
-    /** A new default VelmoriaEffect. */
-    std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<VelmoriaEffect>(); }
     /** The reset values (ellipses emptied, no recipe blend), then randomize. */
     void resetToDefaults() override;
     /** A random look from the framework's generator (never seeded here). */
     void randomize() override;
-    /** "Alla Prima". */
-    juce::String getDisplayName() const override             { return "Alla Prima"; }
-    /** "Alla Prima". */
-    juce::String getTypeKey() const override                 { return "Alla Prima"; }
     /** 0 (one page). */
     int getTabPageCount() const override                     { return 0; }
     /** 1. */
@@ -314,7 +306,6 @@ public:
     float hueShift = 0.0f;                ///< stored; read by subclasses
     float bristleStrength = 0.35f;        ///< canvas strength of the dabs
     float bristleDepth = 0.35f;           ///< depth of the bristle relief
-    int glazeStyle = 2;                   ///< brush set of the glaze effect; not stored
     float spill = 0.0f;                   ///< paint spill of the sprite renderer
 
     std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
@@ -325,6 +316,16 @@ public:
     SelectiveMaskState& getSelectiveMask() noexcept           { return *selective; }
 
 protected:
+    /** The construction values, one default light, then a random look (a style's
+        constructor adds its own). */
+    VelmoriaEffect();
+
+    /** Whether the render reads nothing beyond the base's own hooks and pictures: then
+        render decodes the next render's bundle pictures ahead and keeps the colour
+        source while the photo, base, saturation and sizes stay. False: a style whose
+        hooks read more says nothing about those pictures and inputs. */
+    virtual bool rendersWithTheBaseHooksOnly() const          { return false; }
+
     /** For a full render (not a preview), scales the colour source to fit centred inside
         the brush reference bounds; it stays as it is when that size is its own or memory runs out.
     */

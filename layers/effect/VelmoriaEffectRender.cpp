@@ -101,9 +101,9 @@ namespace
 //==============================================================================
 void VelmoriaEffect::startBundlePreload()
 {
-    // Only this class's own render is known to read these pictures: a derived effect's
-    // hooks may read others, and decoding those ahead would only cost memory.
-    if (typeid (*this) != typeid (VelmoriaEffect))
+    // Only the base's own hooks are known to read these pictures: a style's hooks may
+    // read others, and decoding those ahead would only cost memory.
+    if (! rendersWithTheBaseHooksOnly())
         return;
     if (bundlePreload.joinable())
         bundlePreload.join();
@@ -396,10 +396,10 @@ void VelmoriaEffect::render (const RenderRequest& request)
         source = below;
     const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
 
-    // This class's own colour source is made from the photo, the base, the saturation and
-    // the sizes alone (a derived effect's hooks may read more): while they stay (a change
-    // to the strokes) the colour source of the render before is kept.
-    const bool keepable = typeid (*this) == typeid (VelmoriaEffect);
+    // The base's own colour source is made from the photo, the base, the saturation and
+    // the sizes alone (a style's hooks may read more): while they stay (a change to the
+    // strokes) the colour source of the render before is kept.
+    const bool keepable = rendersWithTheBaseHooksOnly();
     std::uint64_t sourceKey = 0;
     if (keepable)
     {

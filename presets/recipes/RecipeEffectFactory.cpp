@@ -41,7 +41,7 @@ namespace
     {
         switch (normalisedEffectKind (kind))
         {
-            case effectKindVelmoria:        return std::make_unique<VelmoriaEffect>();
+            case effectKindVelmoria:        return std::make_unique<AllaPrimaEffect>();
             case effectKindImpressionism:   return std::make_unique<Impressionism>();
             case effectKindPointillismD:    return std::make_unique<PointillismD>();
             case effectKindGardenVelmoria:  return std::make_unique<GardenVelmoriaEffect>();

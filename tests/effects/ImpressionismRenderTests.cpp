@@ -1,4 +1,5 @@
 #include "../layers/PaintingScene.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
@@ -102,7 +103,7 @@ TEST_F (ImpressionismRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePix
     {
         PaintingScene scene (cachedNaturePhoto (256));
         // Stored numbers keep six digits: the layer below gets a look that survives them.
-        auto* underpaint = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* underpaint = scene.add (std::make_unique<AllaPrimaEffect>());
         underpaint->seed = 3.0f;
         underpaint->mBrushSize = 0.5f;
         underpaint->brushThickness = 0.6f;

@@ -121,7 +121,6 @@ TEST (ImpressionismSettings, ResetAndRandomLooksStayInTheirRanges)
         ASSERT_LE (e.paintDetail, 1.0f);
         ASSERT_GE (e.mBrushSize, 0.25f);
         ASSERT_LE (e.mBrushSize, 0.9f);
-        ASSERT_EQ (e.glazeStyle, 0);
         ASSERT_EQ (e.strokeFillStyle, 0);
         ASSERT_EQ (e.getShading().lights.size(), 1u);
     }

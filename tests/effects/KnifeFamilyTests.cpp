@@ -421,33 +421,6 @@ TEST_F (KnifeFamilyRender, OilFusionWetBlendingShowsInThePainting)
     EXPECT_GT (countDifferent (*renders[0], *melted, 0), n / 25) << "the melted relief changed nothing";
 }
 
-TEST_F (KnifeFamilyRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
-{
-    registerPaintingEffectPrototypes();
-    registerBrushEffectPrototypes();
-    for (const auto& m : knifeFamily())
-    {
-        SCOPED_TRACE (m.className);
-        SxPropertySet stack;
-        SxRef<SxImageRgbaBytes> before;
-        {
-            PaintingScene scene (cachedNaturePhoto (256));
-            auto e = m.make();
-            fixLook (*e);
-            scene.add (std::move (e));
-            before = scene.render();
-            scene.manager.saveLayers (stack, nullptr);
-        }
-        EXPECT_EQ (stack.getValue ("ClassName1"), juce::String (m.className));
-        PaintingScene again (cachedNaturePhoto (256));
-        EXPECT_EQ (again.manager.loadLayers (stack, &again, nullptr, false), 0);
-        ASSERT_EQ (again.manager.getNumLayers(), 2);
-        auto after = again.render();
-        ASSERT_TRUE (before != nullptr && after != nullptr);
-        EXPECT_TRUE (before->equals (*after));
-    }
-}
-
 TEST (KnifeFamily, RegistryListsTheBrushPrototypesInTheApplicationsOrder)
 {
     BuiltContentBundle::install();

@@ -1,4 +1,5 @@
 #include "../layers/PaintingScene.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "effects/allaprima/GardenVelmoriaEffect.h"
@@ -102,8 +103,8 @@ namespace
 TEST_F (PaintingRender, EveryStylePaintsThePhotoAndRepeatsItsBytes)
 {
     const auto original = photo();
-    auto allaPrima = renderOnce<VelmoriaEffect>();
-    auto again = renderOnce<VelmoriaEffect>();
+    auto allaPrima = renderOnce<AllaPrimaEffect>();
+    auto again = renderOnce<AllaPrimaEffect>();
     auto tache = renderOnce<ImpressionEffect> (8);
     auto enPleinAir = renderOnce<GardenVelmoriaEffect>();
     ASSERT_TRUE (allaPrima != nullptr && again != nullptr && tache != nullptr && enPleinAir != nullptr);
@@ -130,7 +131,7 @@ TEST_F (PaintingRender, TheDabPassesReportAsSiblingPhases)
     // its time counted, inside it.
     PhaseTimes::reset();
     PhaseTimes::setEnabled (true);
-    ASSERT_NE (renderOnce<VelmoriaEffect>(), nullptr);
+    ASSERT_NE (renderOnce<AllaPrimaEffect>(), nullptr);
     PhaseTimes::setEnabled (false);
     const auto phases = PhaseTimes::snapshot();
     PhaseTimes::reset();
@@ -156,7 +157,7 @@ TEST_F (PaintingRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
     {
         // Saved without a document, as a tool would: the stack must still load and render.
         PaintingScene scene (photo());
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         auto* tache = scene.add (std::make_unique<ImpressionEffect>());
         fixLook (*tache);
@@ -180,7 +181,7 @@ TEST_F (PaintingRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
 TEST_F (PaintingRender, BrushFillWithoutEditsPaintsNoStrokes)
 {
     PaintingScene scene (photo());
-    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     fixLook (*effect);
     effect->strokeFillStyle = 1;
     auto result = scene.render();
@@ -206,7 +207,7 @@ TEST_F (PaintingRender, AwkwardSettingsAndMissingInputsRenderWithoutFailing)
     for (const auto& c : cases)
     {
         PaintingScene scene (photo (64));
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         c.set (*effect);
         auto result = scene.render();
@@ -218,7 +219,7 @@ TEST_F (PaintingRender, AwkwardSettingsAndMissingInputsRenderWithoutFailing)
     {
         PaintingScene scene (photo (64));
         clearStrokeFields();
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         EXPECT_NE (scene.render(), nullptr);
     }
@@ -290,7 +291,7 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
     for (const bool erase : { false, true })
     {
         PaintingScene scene (photo());
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         if (! erase)
             effect->strokeFillStyle = 1; // brush-on paints onto the unpainted photo
@@ -320,7 +321,7 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
         // The manual dabs survive a save and load.
         SxPropertySet saved;
         effect->saveSettings (saved, nullptr);
-        VelmoriaEffect loaded;
+        AllaPrimaEffect loaded;
         loaded.visitOwner (&scene);
         loaded.loadSettings (saved, nullptr);
         ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
@@ -354,7 +355,7 @@ TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
         registerPaintingEffectPrototypes();
         PaintingScene scene (photo());
         seedSystemRandom (1234);
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         scene.manager.selectLayer (effect, true);
         effect->saturation = 0.31415927f;
         juce::Component slider;
@@ -441,7 +442,7 @@ TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
 TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
 {
     PaintingScene scene (photo (128));
-    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     fixLook (*effect);
     effect->strokeFillStyle = 2;
     effect->conformToMask = true;
@@ -461,7 +462,7 @@ TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
 
 TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
 {
-    VelmoriaEffect effect;
+    AllaPrimaEffect effect;
     juce::Image none;
     EXPECT_FALSE (effect.renderBrushPreview (none, 0, 40, false, false));
 
@@ -494,10 +495,10 @@ TEST_F (PaintingRender, RecipeLayersAboveShareThePictureWithTheLayersBelow)
     // lower is hidden by the full recipe layer above it; middle's walk ends at the
     // layer of another kind, so middle paints at its share; top has nothing above.
     PaintingScene scene (photo (128));
-    auto* lower = scene.add (std::make_unique<VelmoriaEffect>());
-    auto* middle = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* lower = scene.add (std::make_unique<AllaPrimaEffect>());
+    auto* middle = scene.add (std::make_unique<AllaPrimaEffect>());
     scene.add (std::make_unique<PaintLayer>())->setVisible (false);
-    auto* top = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* top = scene.add (std::make_unique<AllaPrimaEffect>());
     float seed = 1.0f;
     for (auto* e : { lower, middle, top })
     {
@@ -519,7 +520,7 @@ TEST_F (PaintingRender, FocusEllipsesAddDetailDabsOnlyAroundThemselves)
     for (int pass = 0; pass < 3; ++pass)
     {
         PaintingScene scene (photo (128));
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         if (pass > 0)
         {
@@ -635,9 +636,9 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
 TEST_F (PaintingRender, RecipeDabsBecomeAManualDabList)
 {
     PaintingScene scene (photo());
-    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     EXPECT_FALSE (effect->addRecipeDabs ({}, 20.0f));
-    VelmoriaEffect orphan;
+    AllaPrimaEffect orphan;
     EXPECT_FALSE (orphan.addRecipeDabs ({ { 0.5f, 0.5f, 0.5f, 0.0f } }, 20.0f));
     EXPECT_EQ (orphan.estimateStrokeSize(), 0.0f);
 
@@ -661,7 +662,7 @@ TEST_F (PaintingRender, ThumbnailAndFullSizeRequests)
     for (const auto& c : { Case { "preset thumbnail", true, false }, Case { "full size for saving", false, true } })
     {
         PaintingScene scene (photo (64));
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         SxEllipse e;
         e.center = at (32.0f, 20.0f);

@@ -1,4 +1,5 @@
 #include "../layers/LayerFakes.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "layers/effect/ClipToMaskCheckbox.h"
 #include "effects/allaprima/GardenVelmoriaEffect.h"
@@ -70,7 +71,7 @@ namespace
 
 TEST (PaintingEffectSettings, EveryKeyRoundTripsAndWritesTheSameSetAgain)
 {
-    VelmoriaEffect source;
+    AllaPrimaEffect source;
     setDistinctLook (source);
     sharedManualBrush() = ManualBrushSettings();
     sharedManualBrush().manualBrushSize = 77.0f;
@@ -82,7 +83,7 @@ TEST (PaintingEffectSettings, EveryKeyRoundTripsAndWritesTheSameSetAgain)
     EXPECT_EQ (entriesOf (first).front().first, "specialRecipeBlend");
 
     sharedManualBrush() = ManualBrushSettings();
-    VelmoriaEffect loaded;
+    AllaPrimaEffect loaded;
     loaded.loadSettings (first, nullptr);
 
     struct Case { const char* key; float a, b; };
@@ -132,7 +133,7 @@ TEST (PaintingEffectSettings, MissingDamagedAndOldValuesLoadSensibly)
     set.setString ("seed", "inf");
     set.setString ("specialRecipeBlend", "5");
     set.setString ("manualBrushSize", "-inf");
-    VelmoriaEffect e;
+    AllaPrimaEffect e;
     e.loadSettings (set, nullptr);
     EXPECT_EQ (e.mBrushSize, 0.0f);
     EXPECT_EQ (e.seed, 0.0f);
@@ -157,7 +158,7 @@ TEST (PaintingEffectSettings, MissingDamagedAndOldValuesLoadSensibly)
 TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
 {
     SizedOwner small (200, 100), large (400, 300);
-    VelmoriaEffect e;
+    AllaPrimaEffect e;
     e.visitOwner (&small);
 
     auto list = std::make_unique<SpriteList>();
@@ -179,7 +180,7 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
     EXPECT_EQ (set.getDoubleValue ("ellipseRadiusYValue", 0), 100.0);
     EXPECT_EQ (e.focusEllipses.front().center.x, 100.0f);       // mapped back after saving
 
-    VelmoriaEffect loaded;
+    AllaPrimaEffect loaded;
     loaded.visitOwner (&large);
     loaded.loadSettings (set, nullptr);
     ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
@@ -210,7 +211,7 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
 
 TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
 {
-    VelmoriaEffect e;
+    AllaPrimaEffect e;
     auto list = std::make_unique<SpriteList>();
     auto dab = std::make_unique<Sprite3Color>();
     dab->setPosition (20.0f, 10.0f);
@@ -222,7 +223,7 @@ TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
     EXPECT_EQ (set.getDoubleValue ("docSize.x", -1), 0.0);
 
     SizedOwner owner (400, 300);
-    VelmoriaEffect loaded;
+    AllaPrimaEffect loaded;
     loaded.visitOwner (&owner);
     loaded.loadSettings (set, nullptr);
     ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
@@ -235,7 +236,7 @@ TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
 TEST (PaintingEffectSettings, FocusEllipseKeys)
 {
     SizedOwner owner (1000, 1000);
-    VelmoriaEffect none;
+    AllaPrimaEffect none;
     none.visitOwner (&owner);
     SxPropertySet empty;
     none.saveSettings (empty, nullptr);
@@ -250,7 +251,7 @@ TEST (PaintingEffectSettings, FocusEllipseKeys)
         set.setFloat ("ellipseXValue" + juce::String (i), 100.0f * (float) i);
         set.setFloat ("ellipseRadiusXValue" + juce::String (i), 10.0f);
     }
-    VelmoriaEffect e;
+    AllaPrimaEffect e;
     e.visitOwner (&owner);
     e.loadSettings (set, nullptr);
     ASSERT_EQ (e.focusEllipses.size(), 2u);
@@ -261,7 +262,7 @@ TEST (PaintingEffectSettings, FocusEllipseKeys)
 
 TEST (PaintingEffectSettings, LooksAreRandomAndResetRestoresTheDefaults)
 {
-    VelmoriaEffect a, b;
+    AllaPrimaEffect a, b;
     EXPECT_NE (a.seed, b.seed);
     for (auto* e : { &a, &b })
     {
@@ -281,7 +282,6 @@ TEST (PaintingEffectSettings, LooksAreRandomAndResetRestoresTheDefaults)
     EXPECT_EQ (a.specialRecipeBlend, 0.0f);
     EXPECT_TRUE (a.focusEllipses.empty());
     EXPECT_EQ (a.brushStyle, 1);
-    EXPECT_EQ (a.glazeStyle, 2);
 
     struct Mix { float fallback, target, weight, start, expected; };
     for (const auto& m : std::vector<Mix> { { 0.5f, 0.8f, 0.5f, 0.2f, 0.5f }, { 0.25f, 2.0f, -1.0f, 0.2f, 0.4f },
@@ -320,7 +320,7 @@ TEST (PaintingEffectSettings, TacheAndEnPleinAirIdentitiesAndKeys)
     GardenVelmoriaEffect garden;
     EXPECT_EQ (garden.getDisplayName(), "En Plein Air");
     EXPECT_EQ (garden.getTypeKey(), "En Plein Air");
-    EXPECT_EQ (VelmoriaEffect().getTypeKey(), "Alla Prima");
+    EXPECT_EQ (AllaPrimaEffect().getTypeKey(), "Alla Prima");
 
     registerPaintingEffectPrototypes();
     registerPaintingEffectPrototypes();
@@ -394,7 +394,7 @@ TEST (PaintingEffectSettings, AMaskStrokeCountLargerThanTheStoredStrokesAddsNoth
 {
     // The effects and soft paint share one loader: it stops at the first stroke whose
     // point list and brush size are both missing (no empty strokes, no unbounded loop).
-    VelmoriaEffect e;
+    AllaPrimaEffect e;
     e.getManualMaskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
     e.getManualMaskStrokes().push_back ({ { at (7.0f, 8.0f) }, 30.0f, 0.25f, true });
     SxPropertySet set;
@@ -403,7 +403,7 @@ TEST (PaintingEffectSettings, AMaskStrokeCountLargerThanTheStoredStrokesAddsNoth
     for (const int count : { 2, 3, 1000000000 })
     {
         set.setInt ("pointMaskListCount", count);
-        VelmoriaEffect loaded;
+        AllaPrimaEffect loaded;
         loaded.loadSettings (set, nullptr);
         ASSERT_EQ (loaded.getManualMaskStrokes().size(), 2u) << count;
         EXPECT_FLOAT_EQ (loaded.getManualMaskStrokes()[1].brushSize, 30.0f);

@@ -66,6 +66,25 @@ TEST (LayerClassName, RunTimeNameDemangledWithoutPrefix)
     EXPECT_EQ (finish.getDisplayName(), "Layer");
 }
 
+TEST (LayerClassName, ARegisteredClassIsStoredUnderItsRegisteredName)
+{
+    clearLayerPrototypes();
+    registerLayerPrototype (std::make_unique<Outer::Inner>(), "Inner");
+    Outer::Inner inner;
+    EXPECT_EQ (getLayerClassName (inner), "Inner");
+    EXPECT_EQ (getRunTimeClassName (inner), "Outer::Inner");
+    auto made = createLayerByClassName ("Inner");
+    ASSERT_NE (made, nullptr);
+    EXPECT_TRUE (typeid (*made) == typeid (inner));
+    EXPECT_EQ (createLayerByClassName ("Outer::Inner"), nullptr) << "only the registered name finds the class";
+    EXPECT_EQ (getLayerClassName (Layer()), "Layer") << "an unregistered class keeps its run-time name";
+
+    registerLayerPrototype (std::make_unique<Outer::Inner>(), "");
+    EXPECT_EQ (getLayerPrototypes().size(), 1u) << "no prototype without a name";
+    clearLayerPrototypes();
+    EXPECT_EQ (getLayerClassName (inner), "Outer::Inner");
+}
+
 TEST (BoxMeanGrid, ClippedWindowMeansLimitedToUnitRange)
 {
     EXPECT_EQ (boxMeanGrid ({ 3.0f }, 1, 1, 5), (std::vector<float> { 1.0f }));

@@ -3,6 +3,7 @@
 // open preview is written to build/screenshots/brush_size_preview.png.
 
 #include "CanvasDocument.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "effects/allaprima/ImpressionEffect.h"
 #include "effects/glaze/GlazeEffect.h"

@@ -4,6 +4,7 @@
 // tool turns the light the render uses, and undo takes each edit back.
 
 #include "CanvasDocument.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "tools/SxEllipseTool.h"
 #include "tools/SxLightTool.h"
@@ -210,8 +211,8 @@ TEST_F (CanvasToolsTest, BrushStrokeChangesOnlyUnderTheStrokeAndUndoTakesItBack)
 TEST_F (CanvasToolsTest, EllipseHandlesResizeTurnAndMoveTheFocusEllipseAndUndoRevertsThem)
 {
     CanvasDocument doc;
-    CanvasDocument::registerClass<VelmoriaEffect>();
-    auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+    CanvasDocument::registerClass<AllaPrimaEffect>();
+    auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
     doc.renderAndFit();
     const SxImageRgbaBytes* shown = doc.view().getDisplayedImage();
     ASSERT_NE (shown, nullptr);
@@ -403,7 +404,7 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         std::function<VelmoriaEffect* (CanvasDocument&)> add;
     };
     const Case cases[] = {
-        { "Alla Prima", [] (CanvasDocument& d) { CanvasDocument::registerClass<VelmoriaEffect>(); return d.add (std::make_unique<VelmoriaEffect>()); } },
+        { "Alla Prima", [] (CanvasDocument& d) { CanvasDocument::registerClass<AllaPrimaEffect>(); return d.add (std::make_unique<AllaPrimaEffect>()); } },
         { "En Plein Air", [] (CanvasDocument& d) { CanvasDocument::registerClass<GardenVelmoriaEffect>(); return d.add (std::make_unique<GardenVelmoriaEffect>()); } },
         { "Tache", [] (CanvasDocument& d) { CanvasDocument::registerClass<ImpressionEffect>(); return d.add (std::make_unique<ImpressionEffect>()); } },
     };

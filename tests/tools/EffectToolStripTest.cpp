@@ -3,6 +3,7 @@
 // Detail and Detail Size controls, which the render and a photo change toggle.
 
 #include "CanvasDocument.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "app/ui/MainUserInterface.h"
 #include "core/system/SharedRandom.h"
@@ -84,7 +85,7 @@ namespace
     const std::vector<StripCase>& stripCases()
     {
         static const std::vector<StripCase> cases {
-            { "Alla Prima", maker<VelmoriaEffect>(), withEllipse, false, 10, 85 },
+            { "Alla Prima", maker<AllaPrimaEffect>(), withEllipse, false, 10, 85 },
             { "En Plein Air", maker<GardenVelmoriaEffect>(), withEllipse, false, 10, 85 },
             { "Tache", maker<ImpressionEffect>(), brushesAndLight, false, 10, 85 },
             { "Glaze", maker<GlazeEffect>(), brushesAndLight, true, 0, 0 },
@@ -191,8 +192,8 @@ TEST_F (EffectToolStripTest, EveryPaintingEffectShowsItsPageAndItsToolsInTheWind
 TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRenderUses)
 {
     CanvasDocument doc (240);
-    CanvasDocument::registerClass<VelmoriaEffect>();
-    auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+    CanvasDocument::registerClass<AllaPrimaEffect>();
+    auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
     effect->seed = 7.0f;
     doc.renderAndFit();
     chooseInWindow (doc, *effect);

@@ -4,6 +4,7 @@
 // light tool's call-out.
 
 #include "CanvasDocument.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "app/ui/MainUserInterface.h"
 #include "effects/glaze/GlazeEffect.h"
@@ -88,7 +89,7 @@ TEST_F (ToolOptionsTest, EachToolShowsItsControlsInOrder)
         SCOPED_TRACE (juce::String (c.layer) + " " + c.tool);
         CanvasDocument doc;
         Layer* layer = juce::String (c.layer) == "Glaze" ? (Layer*) showInWindow<GlazeEffect> (doc)
-                                                          : (Layer*) showInWindow<VelmoriaEffect> (doc);
+                                                          : (Layer*) showInWindow<AllaPrimaEffect> (doc);
         LayerTool* tool = CanvasDocument::findTool (*layer, c.tool);
         ASSERT_NE (tool, nullptr);
         doc.component->selectTool (tool);
@@ -108,7 +109,7 @@ TEST_F (ToolOptionsTest, EachToolShowsItsControlsInOrder)
 TEST_F (ToolOptionsTest, BrushSizeSliderAndBracketKeysSizeBothBrushes)
 {
     CanvasDocument doc;
-    auto* effect = showInWindow<VelmoriaEffect> (doc);
+    auto* effect = showInWindow<AllaPrimaEffect> (doc);
     auto* on = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOnTool"));
     auto* off = dynamic_cast<SxBrushLineTool*> (CanvasDocument::findTool (*effect, "brushOffTool"));
     ASSERT_NE (on, nullptr);
@@ -154,7 +155,7 @@ TEST_F (ToolOptionsTest, BrushSizeSliderAndBracketKeysSizeBothBrushes)
 TEST_F (ToolOptionsTest, AddAndDeleteDetailButtonsEditTheFocusEllipses)
 {
     CanvasDocument doc;
-    auto* effect = showInWindow<VelmoriaEffect> (doc);
+    auto* effect = showInWindow<AllaPrimaEffect> (doc);
     auto* ellipse = dynamic_cast<SxEllipseTool*> (CanvasDocument::findTool (*effect, "ellipseTool"));
     ASSERT_NE (ellipse, nullptr);
     auto* add = toolOption (*ellipse, "addEllipseTool");
@@ -270,7 +271,7 @@ TEST_F (ToolOptionsTest, LightEditHandleOpensTheCallOutWhoseSlidersEditTheLight)
 TEST_F (ToolOptionsTest, HiddenHandlesNeverOpenTheCallOut)
 {
     CanvasDocument doc;
-    auto* effect = showInWindow<VelmoriaEffect> (doc);
+    auto* effect = showInWindow<AllaPrimaEffect> (doc);
     auto* tool = dynamic_cast<SxLightTool*> (CanvasDocument::findTool (*effect, "lightTool"));
     ASSERT_NE (tool, nullptr);
     ASSERT_TRUE (tool->hideHandles);

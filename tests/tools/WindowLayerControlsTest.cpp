@@ -8,6 +8,7 @@
 #include "app/ui/MainUserInterface.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/softpaint/OriginalLayer.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 #include "layers/effect/VelmoriaEffect.h"
 #include "tools/SxTool.h"
 #include "widgets/base/SxLabel.h"
@@ -209,8 +210,8 @@ TEST_F (WindowLayerControlsTest, ALayersSliderValueComesBackFromUndoExactly)
     // shows the step it showed; a value kept with fewer digits than a float holds
     // comes back as another number, a step off on the slider.
     CanvasDocument doc (320);
-    CanvasDocument::registerClass<VelmoriaEffect>();
-    auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+    CanvasDocument::registerClass<AllaPrimaEffect>();
+    auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
     doc.renderAndFit();
     doc.stack().selectLayer (effect, true);
     doc.component->rebuildLayerPages (effect);

@@ -2,6 +2,7 @@
 // Usage: velmoria_effect_renders [output folder] [long side] [photo name]
 
 #include "../../layers/PaintingScene.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 #include "tests/support/PictureFiles.h"
 
 #include "finishing/canvas/CanvasEffectV2.h"
@@ -76,7 +77,7 @@ namespace
         canvas->markEdgeDirty();
         if (withPainting)
         {
-            auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+            auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
             effect->randomize();
             effect->seed = 7.0f;
         }
@@ -101,7 +102,7 @@ int main (int argc, char** argv)
     }
     writePng (*photo(), folder.getChildFile ("photo.png"));
     rebuildStrokeFields (*photo());
-    bool ok = renderStyle<VelmoriaEffect> ("AllaPrima", photo(), folder);
+    bool ok = renderStyle<AllaPrimaEffect> ("AllaPrima", photo(), folder);
     ok = renderStyle<ImpressionEffect> ("Tache", photo(), folder) && ok;
     ok = renderStyle<GardenVelmoriaEffect> ("EnPleinAir", photo(), folder) && ok;
     ok = renderStyle<GlazeEffect> ("Glaze", photo(), folder) && ok;

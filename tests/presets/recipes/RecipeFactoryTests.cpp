@@ -1,5 +1,6 @@
 #include "RecipeScene.h"
 
+#include "effects/PaintingEffectRegistration.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "effects/glaze/GlazeSubLayer.h"
 #include "effects/macchia/Macchia.h"
@@ -31,6 +32,8 @@ namespace
             seedSystemRandom (4242);
         }
 
+        void TearDown() override   { clearLayerPrototypes(); }
+
         std::unique_ptr<PaintingScene> scene;
     };
 
@@ -46,6 +49,8 @@ namespace
 
 TEST_F (RecipeFactoryTest, EveryKindBuildsItsClassInTheStack)
 {
+    // Stored names are the registered ones, as the program registers them at start.
+    registerPaintingEffectPrototypes();
     const auto target = recipetest::targetOf (*scene);
     target.stack->clearLayers (false, true);
     for (int kind = -1; kind <= 21; ++kind)

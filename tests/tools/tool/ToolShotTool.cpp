@@ -2,6 +2,7 @@
 // Usage: velmoria_tool_shots [output folder]   (default: ./tool-shots)
 
 #include "../CanvasDocument.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 #include "tests/support/PictureFiles.h"
 
 #include "tools/SxEllipseTool.h"
@@ -81,7 +82,7 @@ namespace
     bool brushShots()
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
-        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
         effect->seed = 7.0f;
         doc.renderAndFit();
         doc.showTools (*effect);
@@ -140,7 +141,7 @@ namespace
     bool ellipseShot()
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
-        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
         effect->seed = 7.0f;
         doc.renderAndFit();
         const juce::Point<float> size = doc.view().getImageSize();
@@ -167,7 +168,7 @@ namespace
     bool lightShots()
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
-        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
         effect->seed = 7.0f;
         auto* relief = doc.add (std::make_unique<AbrasionEffect>());
         doc.renderAndFit();
@@ -200,7 +201,7 @@ namespace
     bool panShot()
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
-        auto* effect = doc.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
         effect->seed = 7.0f;
         doc.renderAndFit();
         GenericAppDocument& view = doc.view();
@@ -245,7 +246,7 @@ namespace
         {
             // Alla Prima: its Adjust page, the strip with the brush-dab bar, a brush-on stroke.
             CanvasDocument doc (900, "Garden.jpg", 0);
-            auto effect = std::make_unique<VelmoriaEffect>();
+            auto effect = std::make_unique<AllaPrimaEffect>();
             effect->seed = 7.0f;
             auto* layer = selectInWindow (doc, std::move (effect));
             GenericAppDocument& view = doc.view();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../WidgetTestSupport.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 #include "../../layers/PaintingScene.h"
 
 #include "effects/allaprima/GardenVelmoriaEffect.h"
@@ -31,7 +32,7 @@
 inline std::unique_ptr<Layer> makePaintingEffect (const juce::String& name)
 {
     static const std::map<juce::String, std::function<std::unique_ptr<Layer>()>> makers {
-        { "Alla Prima", [] { return std::make_unique<VelmoriaEffect>(); } },
+        { "Alla Prima", [] { return std::make_unique<AllaPrimaEffect>(); } },
         { "En Plein Air", [] { return std::make_unique<GardenVelmoriaEffect>(); } },
         { "Tache", [] { return std::make_unique<ImpressionEffect>(); } },
         { "Glaze", [] { return std::make_unique<GlazeEffect>(); } },

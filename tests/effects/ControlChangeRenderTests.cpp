@@ -1,4 +1,5 @@
-#include "PaintingScene.h"
+#include "../layers/PaintingScene.h"
+#include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "core/formats/SxPropertySet.h"
 
@@ -40,7 +41,7 @@ namespace
     SxRef<SxImageRgbaBytes> freshLookRender (const LookSettings& s)
     {
         PaintingScene scene (cachedNaturePhoto (200));
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         applyLook (s, *effect, scene.manager);
         return scene.render();
     }
@@ -76,7 +77,7 @@ TEST (ControlChangeRender, ARenderAfterAChangeEqualsAFreshRenderWithTheSameSetti
         c.change (changed);
 
         PaintingScene scene (cachedNaturePhoto (200));
-        auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+        auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         applyLook (start, *effect, scene.manager);
         const auto first = scene.render();
         ASSERT_NE (first, nullptr);
@@ -108,7 +109,7 @@ TEST (ControlChangeRender, ColourSourceReliefShadeAndFadeAtlasAreKeptOnlyWhileTh
         GTEST_SKIP() << "mate-backgrounds is not installed";
 
     PaintingScene scene (cachedNaturePhoto (200));
-    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     LookSettings look;
     applyLook (look, *effect, scene.manager);
     ASSERT_NE (scene.render(), nullptr);
@@ -161,7 +162,7 @@ TEST (ControlChangeRender, APictureBelowThatChangesInPlaceGivesANewColourSource)
     // The layer below hands out the same image object, its pixels changed between renders.
     SxRef<SxImageRgbaBytes> below (photo->clone());
     PaintingScene scene (sxRetain (below.get()));
-    auto* effect = scene.add (std::make_unique<VelmoriaEffect>());
+    auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     const LookSettings look;
     applyLook (look, *effect, scene.manager);
     const auto first = scene.render();
@@ -178,7 +179,7 @@ TEST (ControlChangeRender, APictureBelowThatChangesInPlaceGivesANewColourSource)
     EXPECT_FALSE (changed->equals (*first));
 
     PaintingScene freshScene (SxRef<SxImageRgbaBytes> (below->clone()));
-    auto* fresh = freshScene.add (std::make_unique<VelmoriaEffect>());
+    auto* fresh = freshScene.add (std::make_unique<AllaPrimaEffect>());
     applyLook (look, *fresh, freshScene.manager);
     const auto expected = freshScene.render();
     ASSERT_NE (expected, nullptr);
