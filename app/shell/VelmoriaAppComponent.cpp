@@ -77,7 +77,8 @@ void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
             rebuildStrokeFields (*originalImage);
     }
     // The classification first: the masks regenerated for the layers take its faces.
-    resetPhotoAnalysis (true);
+    // A photo replaced under the kept layers (a crop) keeps the user's two choices.
+    resetPhotoAnalysis (! keepLayers);
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);
 }
 

@@ -82,6 +82,16 @@ TEST_F (AutoPaintWindow, ANewPhotoResetsTheStyleMenusToTheSuggestion)
     EXPECT_EQ (component->paintingStyleMenu->comboBox->getSelectedId(), 1);
     EXPECT_EQ (component->getPhotoCategory(), 0);
     EXPECT_EQ (component->photoStyleMenu->comboBox->getSelectedId(), 1);
+
+    // The photo replaced under the kept layers (a crop) keeps both choices.
+    choose (component->photoStyleMenu, 6);      // Still Life
+    choose (component->paintingStyleMenu, 7);   // Fine Detail
+    component->setUpLayersAfterLoad (true);
+    component->stackWillChange();
+    EXPECT_EQ (component->getPhotoCategory(), 5);
+    EXPECT_EQ (component->photoStyleMenu->comboBox->getSelectedId(), 6);
+    EXPECT_EQ (component->getPaintingStyle(), 6);
+    EXPECT_EQ (component->paintingStyleMenu->comboBox->getSelectedId(), 7);
 }
 
 TEST_F (AutoPaintWindow, RandomizePaintingIsOneUndoStepThatRestoresTheOldStack)
