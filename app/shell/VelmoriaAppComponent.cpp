@@ -39,9 +39,11 @@ void VelmoriaAppComponent::createDefaultLayers()
 {
     if (layerManager == nullptr)
         return;
-    // Until the recipes paint each new photo, the painting stack shipped beside the
-    // program (the one the batch script paints with) stands in for them, so that an
-    // opened photo shows painted rather than as a bare canvas.
+    // A new photo without stored default layers: the painting stack shipped beside
+    // the program (the one the batch script paints with) stands in for stored
+    // defaults, so that an opened photo shows painted. A canvas layer alone shows
+    // the bare canvas and none of the photo (the photo is painted by the layers
+    // above it); Randomize Painting paints the photo automatically on request.
     const juce::File shipped = AppEnvironment::getProgramFolder().getChildFile ("shipped")
                                    .getChildFile (getApplicationFolderName() + "_DefaultLayerSettings.plist");
     if (shipped.existsAsFile())
