@@ -79,6 +79,26 @@ public:
         return false;
     }
 
+    /** What a recipe mix did (see mixRecipes). */
+    struct RecipeMix
+    {
+        enum class Outcome { nothingToPaint, noBaseRecipes, loadFailed, mixed };
+        Outcome outcome = Outcome::nothingToPaint;
+        int index = -1;               ///< the combination mixed
+        juce::String description;     ///< "Base + Overlay (42%)"
+    };
+
+    /** Replaces the layers above the photo with a mix of a built-in base and overlay
+        recipe (fresh: new stroke seeds), never the combination lastIndex, drawing
+        from the component's generator; a failure changes nothing. The caller has
+        ended any render; it rebuilds the masks, records undo and renders. Nothing
+        by default. */
+    virtual RecipeMix mixRecipes (bool fresh, int lastIndex, juce::Random& random)
+    {
+        juce::ignoreUnused (fresh, lastIndex, random);
+        return {};
+    }
+
     /** Builds the implementation for a main component. */
     using Factory = std::function<std::unique_ptr<ShellDocuments> (GenericAppComponent&)>;
 

@@ -145,6 +145,25 @@ void MainUserInterface::build()
     randomizeButton->addListener (&owner);
     owner.addAndMakeVisible (randomizeButton);
 
+    // Recipe mixing's two buttons, left of Randomize, only where the component asks.
+    if (owner.showsRecipeButtons())
+    {
+        newRecipeButton = new SxRoundRectangleButton ("newRecipeButton", "New",
+                                                      "Mixes a base and an overlay with fresh stroke seeds, keeping the overlay's assigned blend amount.",
+                                                      8, rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
+        randomizeSpecialButton = new SxRoundRectangleButton ("randomizeSpecialButton", "Mix",
+                                                             "Randomly combines bottom and top recipes using their saved stroke seeds.",
+                                                             8, rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
+        for (auto* button : { newRecipeButton, randomizeSpecialButton })
+        {
+            button->setComponentID (button->getName());
+            button->addListener (&owner);
+            owner.addAndMakeVisible (button);
+        }
+        setRelativeBounds (*newRecipeButton, "parent.width - 766, 5, left + 60, top + 24");
+        setRelativeBounds (*randomizeSpecialButton, "parent.width - 702, 5, left + 60, top + 24");
+    }
+
     // Places: the left block, the centred block of six, the right-hand block.
     if (getPhotoButton->getParentComponent() != nullptr)
         setRelativeBounds (*getPhotoButton, "16, 1, left + 50, top + 30");

@@ -80,6 +80,8 @@ public:
     int suggestPhotoCategory() override;
     /** The auto-paint engine over the component's stack. */
     bool autoPaintPhoto (int photoCategory, int paintingStyle) override;
+    /** A mix of the built-in recipe tables into the component's stack. */
+    RecipeMix mixRecipes (bool fresh, int lastIndex, juce::Random& random) override;
 
     /** A naming dialog's answer: saves a preset (a layer preset for the dialog
         "PresetLayersSaveDialog"), asking "Replace Preset?" when the name exists. */

@@ -142,3 +142,41 @@ TEST_F (AutoPaintWindow, PaintingStyleMenuSteersThePainting)
     }
     EXPECT_GT (painting, 0);
 }
+
+TEST_F (AutoPaintWindow, RecipeMixingIsSwitchedOffYetMixesAsOneUndoStepWhenStarted)
+{
+    // No control of the product starts recipe mixing.
+    EXPECT_FALSE (component->showsRecipeButtons());
+    EXPECT_EQ (component->findChildWithID ("newRecipeButton"), nullptr);
+    EXPECT_EQ (component->findChildWithID ("randomizeSpecialButton"), nullptr);
+
+    // Started as the buttons would (timers 91003 and 91002): a mix of a base and an
+    // overlay recipe replaces the stack as one undo step.
+    component->stackWillChange();
+    const juce::String before = savedStack();
+    const auto runUntilChanged = [this] (const juce::String& from)
+    {
+        for (int i = 0; i < 200 && savedStack() == from; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        component->stackWillChange();
+    };
+    component->createNewPainting();
+    runUntilChanged (before);
+    const juce::String fresh = savedStack();
+    ASSERT_NE (fresh, before);
+    EXPECT_GE (component->lastVariationIndex, 0);
+    EXPECT_EQ (component->lastCombinationIndex, -1);
+    const auto layers = stack().getLayers();
+    ASSERT_GE (layers.size(), 3u);
+    EXPECT_NE (dynamic_cast<CanvasEffectV2*> (layers[1]), nullptr);
+    EXPECT_TRUE (layers.back()->isSelected());
+
+    component->undo();
+    component->stackWillChange();
+    EXPECT_EQ (savedStack(), before);
+
+    component->renderRecipe();
+    runUntilChanged (before);
+    EXPECT_NE (savedStack(), before);
+    EXPECT_GE (component->lastCombinationIndex, 0);
+}
