@@ -39,6 +39,9 @@ public:
         opened once the save has been written. */
     virtual void saveProject (bool openAfterwards) = 0;
 
+    /** Writes the project into that file (the preset browser's Projects group);
+        false, writing nothing, by default. */
+    virtual bool saveProjectFile (const juce::File& file)     { juce::ignoreUnused (file); return false; }
     /** Copies missing built-in presets into the preset folders. */
     virtual void installBuiltinPresets() = 0;
 

@@ -93,7 +93,7 @@ public:
 
     /** Writes the project behind the "Saving Project..." activity window; a failure
         is told in an alert and leaves the old file. */
-    bool saveProjectFile (const juce::File& file);
+    bool saveProjectFile (const juce::File& file) override;
 
     /** The category folder new presets are written to: the folder the preset bar
         shows; without a bar, the last category ("LastPresetCategory" as a name),
