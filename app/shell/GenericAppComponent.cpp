@@ -1260,6 +1260,11 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     }
     else if (name == "randomizeButton")
         randomize();
+    else if (name == "randomizeEffectButton")
+    {
+        if (shellDocuments != nullptr)
+            shellDocuments->randomizeSelectedLayer();
+    }
     else if (name == "newRecipeButton")
         createNewPainting();
     else if (name == "randomizeSpecialButton")

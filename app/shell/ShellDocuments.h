@@ -102,6 +102,15 @@ public:
         return {};
     }
 
+    /** How many prototypes the current prototype group holds (its sub-groups'
+        too); 0 by default. */
+    virtual int prototypesInCurrentGroup()                    { return 0; }
+
+    /** The effect panel's dice ("randomizeEffectButton"), as the preset bar's own
+        randomize: varies the settings of the single selected layer or sub-layer,
+        keeping its style, and records undo; false when nothing was varied. */
+    virtual bool randomizeSelectedLayer()                     { return false; }
+
     /** Builds the implementation for a main component. */
     using Factory = std::function<std::unique_ptr<ShellDocuments> (GenericAppComponent&)>;
 

@@ -244,9 +244,8 @@ void MainUserInterface::build()
         randomizeEffectButton->setAlwaysOnTop (true);
         effectControls->addAndMakeVisible (randomizeEffectButton);
         setRelativeBounds (*randomizeEffectButton, "parent.width - 50, -7, left + 44, top + 44");
-        // Randomizing one effect's settings needs the preset bar; until it is there
-        // the button has nothing to act on.
-        randomizeEffectButton->setVisible (owner.getPrototypeGroupCount() > 0);
+        // Shown once the controls know the prototype groups (setControlsEnabled).
+        randomizeEffectButton->setVisible (false);
 
         mainTabs = new SxMainTabController();
         effectControls->addAndMakeVisible (mainTabs);
@@ -363,8 +362,15 @@ void MainUserInterface::setControlsEnabled (bool enabled)
     }
     if (randomizeButton != nullptr && enabled)
         randomizeButton->setEnabled (owner.canRandomize());
-    if (randomizeEffectButton != nullptr && enabled)
-        randomizeEffectButton->setEnabled (owner.canRandomize());
+    if (randomizeEffectButton != nullptr)
+    {
+        // Hidden where the current prototype group holds exactly one prototype (a
+        // random style would always be that one) and where nothing can vary a layer.
+        auto* documents = owner.getShellDocuments();
+        randomizeEffectButton->setVisible (documents != nullptr && documents->prototypesInCurrentGroup() != 1);
+        if (enabled)
+            randomizeEffectButton->setEnabled (owner.canRandomize());
+    }
     if (subToolStrip != nullptr)
         subToolStrip->setEnabled (enabled);
 }

@@ -239,6 +239,24 @@ ShellDocuments::RecipeMix PresetShell::mixRecipes (bool fresh, int lastIndex, ju
     return result;
 }
 
+int PresetShell::prototypesInCurrentGroup()
+{
+    if (presetBar == nullptr)
+        return 0;
+    const auto* group = presetBar->getPrototypes().getCurrentPrototypeGroup();
+    if (group == nullptr)
+        return 0;
+    int count = (int) group->prototypes.size();
+    for (const auto& sub : group->subGroups)
+        count += (int) sub.prototypes.size();
+    return count;
+}
+
+bool PresetShell::randomizeSelectedLayer()
+{
+    return PresetBarOwner::varySelectedLayer (owner);
+}
+
 void PresetShell::installBuiltinPresets()
 {
     lastInstall = PresetFolders::installBuiltinPresets (PresetFolders::getPresetRoot());

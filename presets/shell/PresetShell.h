@@ -82,6 +82,8 @@ public:
     bool autoPaintPhoto (int photoCategory, int paintingStyle) override;
     /** A mix of the built-in recipe tables into the component's stack. */
     RecipeMix mixRecipes (bool fresh, int lastIndex, juce::Random& random) override;
+    int prototypesInCurrentGroup() override;
+    bool randomizeSelectedLayer() override;
 
     /** A naming dialog's answer: saves a preset (a layer preset for the dialog
         "PresetLayersSaveDialog"), asking "Replace Preset?" when the name exists. */

@@ -180,3 +180,38 @@ TEST_F (AutoPaintWindow, RecipeMixingIsSwitchedOffYetMixesAsOneUndoStepWhenStart
     EXPECT_NE (savedStack(), before);
     EXPECT_GE (component->lastCombinationIndex, 0);
 }
+
+TEST_F (AutoPaintWindow, TheDiceBesideAdjustVariesTheSelectedLayerAsOneUndoStep)
+{
+    // The product's prototype group holds many prototypes: the dice shows (the
+    // tour's sixth bubble points at it).
+    juce::Button* dice = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (child->getName() == "randomizeEffectButton")
+                dice = dynamic_cast<juce::Button*> (child);
+            find (*child);
+        }
+    };
+    find (*component);
+    ASSERT_NE (dice, nullptr);
+    component->enableMainControls();
+    EXPECT_TRUE (dice->isVisible());
+    EXPECT_TRUE (dice->isEnabled());
+
+    component->stackWillChange();
+    const auto layers = stack().getLayers();
+    ASSERT_GE (layers.size(), 2u);
+    stack().selectLayer (layers.back(), true);
+    const juce::String before = savedStack();
+    component->controlChanged (dice);
+    component->stackWillChange();
+    const juce::String varied = savedStack();
+    EXPECT_NE (varied, before);
+    EXPECT_EQ (stack().getLayers().size(), layers.size());   // the same layers, other settings
+    component->undo();
+    component->stackWillChange();
+    EXPECT_EQ (savedStack(), before);
+}
