@@ -1260,6 +1260,15 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     }
     else if (name == "randomizeButton")
         randomize();
+    else if (name == "randomizeEffectButton")
+    {
+        if (shellDocuments != nullptr)
+            shellDocuments->randomizeSelectedLayer();
+    }
+    else if (name == "newRecipeButton")
+        createNewPainting();
+    else if (name == "randomizeSpecialButton")
+        renderRecipe();
     else if (name == "cropButton")
     {
         if (layerPanel != nullptr && layerPanel->opensCropPanel())

@@ -219,6 +219,13 @@ public:
     virtual void randomize()                                  {}
     virtual bool canRandomize() const                         { return false; }
     virtual juce::String getRandomizeButtonText() const       { return {}; }
+    /** Whether the top bar carries the recipe-mixing buttons "newRecipeButton" and
+        "randomizeSpecialButton"; off in every component of this program. */
+    virtual bool showsRecipeButtons() const                   { return false; }
+    /** "randomizeSpecialButton": mixes recipes with their saved stroke seeds; nothing here. */
+    virtual void renderRecipe()                               {}
+    /** "newRecipeButton": mixes recipes with fresh stroke seeds; nothing here. */
+    virtual void createNewPainting()                          {}
 
     /** The layer-prototype groups the preset bar shows (none yet). */
     virtual int getPrototypeGroupCount() const                { return 0; }

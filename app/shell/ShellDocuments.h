@@ -39,6 +39,9 @@ public:
         opened once the save has been written. */
     virtual void saveProject (bool openAfterwards) = 0;
 
+    /** Writes the project into that file (the preset browser's Projects group);
+        false, writing nothing, by default. */
+    virtual bool saveProjectFile (const juce::File& file)     { juce::ignoreUnused (file); return false; }
     /** Copies missing built-in presets into the preset folders. */
     virtual void installBuiltinPresets() = 0;
 
@@ -78,6 +81,35 @@ public:
         juce::ignoreUnused (photoCategory, paintingStyle);
         return false;
     }
+
+    /** What a recipe mix did (see mixRecipes). */
+    struct RecipeMix
+    {
+        enum class Outcome { nothingToPaint, noBaseRecipes, loadFailed, mixed };
+        Outcome outcome = Outcome::nothingToPaint;
+        int index = -1;               ///< the combination mixed
+        juce::String description;     ///< "Base + Overlay (42%)"
+    };
+
+    /** Replaces the layers above the photo with a mix of a built-in base and overlay
+        recipe (fresh: new stroke seeds), never the combination lastIndex, drawing
+        from the component's generator; a failure changes nothing. The caller has
+        ended any render; it rebuilds the masks, records undo and renders. Nothing
+        by default. */
+    virtual RecipeMix mixRecipes (bool fresh, int lastIndex, juce::Random& random)
+    {
+        juce::ignoreUnused (fresh, lastIndex, random);
+        return {};
+    }
+
+    /** How many prototypes the current prototype group holds (its sub-groups'
+        too); 0 by default. */
+    virtual int prototypesInCurrentGroup()                    { return 0; }
+
+    /** The effect panel's dice ("randomizeEffectButton"), as the preset bar's own
+        randomize: varies the settings of the single selected layer or sub-layer,
+        keeping its style, and records undo; false when nothing was varied. */
+    virtual bool randomizeSelectedLayer()                     { return false; }
 
     /** Builds the implementation for a main component. */
     using Factory = std::function<std::unique_ptr<ShellDocuments> (GenericAppComponent&)>;

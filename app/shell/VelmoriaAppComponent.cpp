@@ -39,9 +39,11 @@ void VelmoriaAppComponent::createDefaultLayers()
 {
     if (layerManager == nullptr)
         return;
-    // Until the recipes paint each new photo, the painting stack shipped beside the
-    // program (the one the batch script paints with) stands in for them, so that an
-    // opened photo shows painted rather than as a bare canvas.
+    // A new photo without stored default layers: the painting stack shipped beside
+    // the program (the one the batch script paints with) stands in for stored
+    // defaults, so that an opened photo shows painted. A canvas layer alone shows
+    // the bare canvas and none of the photo (the photo is painted by the layers
+    // above it); Randomize Painting paints the photo automatically on request.
     const juce::File shipped = AppEnvironment::getProgramFolder().getChildFile ("shipped")
                                    .getChildFile (getApplicationFolderName() + "_DefaultLayerSettings.plist");
     if (shipped.existsAsFile())
@@ -77,7 +79,8 @@ void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
             rebuildStrokeFields (*originalImage);
     }
     // The classification first: the masks regenerated for the layers take its faces.
-    resetPhotoAnalysis (true);
+    // A photo replaced under the kept layers (a crop) keeps the user's two choices.
+    resetPhotoAnalysis (! keepLayers);
     GenericAppComponent::setUpLayersAfterLoad (keepLayers);
 }
 
@@ -103,6 +106,7 @@ bool VelmoriaAppComponent::canRandomize() const
 
 void VelmoriaAppComponent::randomize()
 {
+    stopTimer (kNewPaintingTimer);
     if (! canRandomize())
         return;
     if (recordedActionLength != 0 || batchFlag || nonInteractive)
@@ -110,19 +114,96 @@ void VelmoriaAppComponent::randomize()
         autoPaintFromPhoto();
         return;
     }
+    stopTimer (kMixRecipeTimer);
     showActivityIndicator ("Rendering...", true, true);
     startTimer (kAutoPaintTimer, 50);
 }
 
+void VelmoriaAppComponent::renderRecipe()
+{
+    stopTimer (kNewPaintingTimer);
+    if (originalImage == nullptr || layerManager == nullptr || workingImage == nullptr)
+        return;
+    stopTimer (kAutoPaintTimer);
+    stopTimer (kMixRecipeTimer);
+    showActivityIndicator ("Rendering recipe...", true, true);
+    startTimer (kMixRecipeTimer, 50);
+}
+
+void VelmoriaAppComponent::createNewPainting()
+{
+    if (originalImage == nullptr || layerManager == nullptr || workingImage == nullptr)
+        return;
+    for (int id : { kAutoPaintTimer, kMixRecipeTimer, kNewPaintingTimer })
+        stopTimer (id);
+    showActivityIndicator ("Creating new painting...", true, true);
+    startTimer (kNewPaintingTimer, 50);
+}
+
+void VelmoriaAppComponent::mixRecipes (bool fresh)
+{
+    ShellDocuments* documents = getShellDocuments();
+    if (documents == nullptr || originalImage == nullptr || layerManager == nullptr || workingImage == nullptr)
+    {
+        removeActivityIndicator();
+        return;
+    }
+    // The render thread reads the stack: it ends before the stack is replaced.
+    stackWillChange();
+    const ShellDocuments::RecipeMix mixed = documents->mixRecipes (fresh, fresh ? lastVariationIndex : lastCombinationIndex, recipeRandom);
+    switch (mixed.outcome)
+    {
+        case ShellDocuments::RecipeMix::Outcome::nothingToPaint:
+            removeActivityIndicator();
+            return;
+        case ShellDocuments::RecipeMix::Outcome::noBaseRecipes:
+            showActivityIndicator ("No bottom recipes yet", false, true);
+            return;
+        case ShellDocuments::RecipeMix::Outcome::loadFailed:
+            showActivityIndicator ("Unable to load the painting recipe", false, true);
+            return;
+        case ShellDocuments::RecipeMix::Outcome::mixed:
+            break;
+    }
+    showActivityIndicator ((fresh ? "New painting: " : "Rendering: ") + mixed.description, true, true);
+    MainUserInterface* interface = getUserInterface();
+    if (fresh)
+    {
+        lastVariationIndex = mixed.index;
+        if (interface != nullptr && interface->newRecipeButton != nullptr)
+            interface->newRecipeButton->setTooltip ("Last variation: " + mixed.description
+                                                    + ". Click to mix another base and overlay with fresh stroke seeds.");
+    }
+    else
+    {
+        lastCombinationIndex = mixed.index;
+        if (interface != nullptr && interface->randomizeSpecialButton != nullptr)
+            interface->randomizeSpecialButton->setTooltip ("Last combination: " + mixed.description
+                                                           + ". Click to mix another base and overlay using their saved stroke seeds.");
+    }
+    // The recipes' masks were made on other photos.
+    documents->regenerateRecipeMasks();
+    const auto layers = layerManager->getLayers();
+    if (layers.size() > 1)
+        layerManager->selectLayer (layers.back(), true);
+    refreshLayerPanel();
+    showSelectedLayerPages();
+    pushUndoState();
+    startBackgroundRender();
+}
+
 void VelmoriaAppComponent::timerCallback (int timerID)
 {
-    if (timerID != kAutoPaintTimer)
+    if (timerID != kAutoPaintTimer && timerID != kMixRecipeTimer && timerID != kNewPaintingTimer)
     {
         GenericAppComponentLayers::timerCallback (timerID);
         return;
     }
     stopTimer (timerID);
-    autoPaintFromPhoto();
+    if (timerID == kAutoPaintTimer)
+        autoPaintFromPhoto();
+    else
+        mixRecipes (timerID == kNewPaintingTimer);
 }
 
 void VelmoriaAppComponent::autoPaintFromPhoto()

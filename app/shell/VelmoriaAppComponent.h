@@ -57,10 +57,30 @@ public:
         the two menus. */
     void resetPhotoAnalysis (bool resetChoices);
 
+    /** Recipe mixing with the recipes' saved stroke seeds, 50 ms later (timer 91002);
+        nothing without a photo, a stack and a working image. No control of this
+        program starts it (showsRecipeButtons is off). */
+    void renderRecipe() override;
+
+    /** Recipe mixing with fresh stroke seeds, 50 ms later (timer 91003). */
+    void createNewPainting() override;
+
+    /** Ends any render and replaces the layers above the photo with a mix of a base
+        and an overlay recipe (one undo step), never the last combination of the same
+        kind; the masks follow the photo. A failure shows its message and changes nothing. */
+    void mixRecipes (bool fresh);
+
     void timerCallback (int timerID) override;
 
     /** The timer that runs a pending Randomize Painting. */
     static constexpr int kAutoPaintTimer = 91001;
+    /** The timers of a pending recipe mix with saved and with fresh seeds. */
+    static constexpr int kMixRecipeTimer = 91002, kNewPaintingTimer = 91003;
+
+    /** The combination of the last mix with fresh seeds (-1: none yet). */
+    int lastVariationIndex = -1;
+    /** The combination of the last mix with saved seeds (-1: none yet). */
+    int lastCombinationIndex = -1;
 
     int getPhotoCategory() const noexcept                     { return photoCategory; }
     int getPaintingStyle() const noexcept                     { return paintingStyle; }
@@ -92,5 +112,6 @@ public:
 
 private:
     int photoCategory = 0, paintingStyle = 0;
+    juce::Random recipeRandom;   ///< the component's own generator: recipe mixing draws from it
     void setStyleMenusEnabled (bool enabled);
 };

@@ -145,6 +145,25 @@ void MainUserInterface::build()
     randomizeButton->addListener (&owner);
     owner.addAndMakeVisible (randomizeButton);
 
+    // Recipe mixing's two buttons, left of Randomize, only where the component asks.
+    if (owner.showsRecipeButtons())
+    {
+        newRecipeButton = new SxRoundRectangleButton ("newRecipeButton", "New",
+                                                      "Mixes a base and an overlay with fresh stroke seeds, keeping the overlay's assigned blend amount.",
+                                                      8, rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
+        randomizeSpecialButton = new SxRoundRectangleButton ("randomizeSpecialButton", "Mix",
+                                                             "Randomly combines bottom and top recipes using their saved stroke seeds.",
+                                                             8, rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
+        for (auto* button : { newRecipeButton, randomizeSpecialButton })
+        {
+            button->setComponentID (button->getName());
+            button->addListener (&owner);
+            owner.addAndMakeVisible (button);
+        }
+        setRelativeBounds (*newRecipeButton, "parent.width - 766, 5, left + 60, top + 24");
+        setRelativeBounds (*randomizeSpecialButton, "parent.width - 702, 5, left + 60, top + 24");
+    }
+
     // Places: the left block, the centred block of six, the right-hand block.
     if (getPhotoButton->getParentComponent() != nullptr)
         setRelativeBounds (*getPhotoButton, "16, 1, left + 50, top + 30");
@@ -225,9 +244,8 @@ void MainUserInterface::build()
         randomizeEffectButton->setAlwaysOnTop (true);
         effectControls->addAndMakeVisible (randomizeEffectButton);
         setRelativeBounds (*randomizeEffectButton, "parent.width - 50, -7, left + 44, top + 44");
-        // Randomizing one effect's settings needs the preset bar; until it is there
-        // the button has nothing to act on.
-        randomizeEffectButton->setVisible (owner.getPrototypeGroupCount() > 0);
+        // Shown once the controls know the prototype groups (setControlsEnabled).
+        randomizeEffectButton->setVisible (false);
 
         mainTabs = new SxMainTabController();
         effectControls->addAndMakeVisible (mainTabs);
@@ -344,8 +362,15 @@ void MainUserInterface::setControlsEnabled (bool enabled)
     }
     if (randomizeButton != nullptr && enabled)
         randomizeButton->setEnabled (owner.canRandomize());
-    if (randomizeEffectButton != nullptr && enabled)
-        randomizeEffectButton->setEnabled (owner.canRandomize());
+    if (randomizeEffectButton != nullptr)
+    {
+        // Hidden where the current prototype group holds exactly one prototype (a
+        // random style would always be that one) and where nothing can vary a layer.
+        auto* documents = owner.getShellDocuments();
+        randomizeEffectButton->setVisible (documents != nullptr && documents->prototypesInCurrentGroup() != 1);
+        if (enabled)
+            randomizeEffectButton->setEnabled (owner.canRandomize());
+    }
     if (subToolStrip != nullptr)
         subToolStrip->setEnabled (enabled);
 }

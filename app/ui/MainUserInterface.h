@@ -74,6 +74,8 @@ public:
     SxMainMenuButton* productsButton = nullptr;
     SxNotifyButton* newsButton = nullptr;
     SxRoundRectangleButton* randomizeButton = nullptr;
+    SxRoundRectangleButton* newRecipeButton = nullptr;          ///< only with showsRecipeButtons
+    SxRoundRectangleButton* randomizeSpecialButton = nullptr;   ///< only with showsRecipeButtons
 
     juce::Component* presetSlot = nullptr;        ///< ID "presetControlComponent" (the preset bar's place)
     SxColorComponent* panel = nullptr;            ///< ID "effectControlComponent"

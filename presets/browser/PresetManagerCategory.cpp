@@ -1,4 +1,5 @@
 #include "presets/browser/PresetManagerCategory.h"
+#include "app/shell/ShellDocuments.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "presets/browser/NaturalOrder.h"
@@ -23,6 +24,15 @@ juce::String PresetManagerCategory::scanFolders()
 {
     const juce::File root = getPresetRootFolder();
     topFolders = NaturalOrder::listFolders (root);
+    if (projectsEnabled)
+    {
+        // The Projects group is always there, and first.
+        const juce::File projects = root.getChildFile ("Projects");
+        topFolders.removeAllInstancesOf (projects);
+        if (! projects.isDirectory())
+            projects.createDirectory();
+        topFolders.insert (0, projects);
+    }
     juce::String signature = "|";
     bool groups = false;
     for (const auto& top : topFolders)
@@ -480,7 +490,101 @@ void PresetManagerCategory::buttonClicked (juce::Button* button)
 {
     if (button == groupButton)
         return showGroupList();
+    if (button != nullptr && button->getName() == "addPresetButton")
+    {
+        if (isTimerRunning (kSaveProjectTimer))
+            return;   // a project save is pending
+        if (projectsEnabled && presetStrip != nullptr && presetStrip->getPresetFolder ({}).getFileName() == "Projects")
+        {
+            projectDialog = new SxNamingDialog ("PresetSaveDialog", this, "Save Project");
+            return;
+        }
+    }
     PresetManager::buttonClicked (button);
+}
+
+//==============================================================================
+namespace
+{
+    juce::File& pendingProject()
+    {
+        static juce::File file;
+        return file;
+    }
+}
+
+juce::File PresetManagerCategory::getPendingProjectFile()
+{
+    return pendingProject();
+}
+
+void PresetManagerCategory::setProjectsEnabled (bool on)
+{
+    projectsEnabled = on;
+    folderSignature.clear();
+}
+
+void PresetManagerCategory::namingDialogFinished (const juce::String& name, SxNamingDialog* dialog)
+{
+    if (dialog == nullptr || dialog != projectDialog.getComponent() || name.trim().isEmpty() || presetStrip == nullptr)
+        return;
+    const juce::String extension = owner != nullptr ? owner->getProjectExtension() : juce::String ("qvpp");
+    pendingProject() = presetStrip->getPresetFolder ({}).getChildFile (juce::File::createLegalFileName (name.trim()) + "." + extension);
+    if (! pendingProject().existsAsFile())
+        return startProjectSave();
+
+    if (owner != nullptr)
+        if (auto* view = owner->getCanvasView())
+            view->setMouseCursor (juce::MouseCursor::NormalCursor);
+    std::weak_ptr<bool> watch = alive;
+    juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "Replace Project?",
+                                             "You already have a project named \"" + name.trim() + "\". Would you like to replace it?",
+                                             nullptr,
+                                             juce::ModalCallbackFunction::create ([this, watch] (int result)
+                                             {
+                                                 if (watch.expired())
+                                                     return;
+                                                 if (result != 0)
+                                                     startProjectSave();
+                                             }));
+}
+
+void PresetManagerCategory::startProjectSave()
+{
+    if (owner != nullptr)
+        owner->showActivityIndicator ("Saving Project...", true, true);
+    startTimer (kSaveProjectTimer, 100);
+}
+
+void PresetManagerCategory::applyPresetFile (const juce::String& path)
+{
+    const juce::File file (path);
+    if (! projectsEnabled || file.getParentDirectory().getFileName() != "Projects")
+        return PresetManager::applyPresetFile (path);
+    pendingProject() = file;
+    if (isTimerRunning (kOpenProjectTimer))
+        return;   // the pending open takes the new path
+    if (owner != nullptr)
+        owner->showActivityIndicator ("Laoding Project...", true, true);
+    startTimer (kOpenProjectTimer, 100);
+}
+
+void PresetManagerCategory::timerCallback (int timerID)
+{
+    if (timerID != kSaveProjectTimer && timerID != kOpenProjectTimer)
+        return PresetManager::timerCallback (timerID);
+    stopTimer (timerID);
+    ShellDocuments* documents = owner != nullptr ? owner->getShellDocuments() : nullptr;
+    if (timerID == kSaveProjectTimer)
+    {
+        if (documents != nullptr)
+            documents->saveProjectFile (pendingProject());
+        buildOrRefresh();   // the new project is listed
+        if (owner != nullptr)
+            owner->removeActivityIndicator();
+    }
+    else if (documents != nullptr)
+        documents->openProjectFile (pendingProject());
 }
 
 void PresetManagerCategory::setBarEnabled (bool on)

@@ -2,6 +2,9 @@
 
 #include "presets/browser/PresetManager.h"
 #include "widgets/callout/SxPopoverComboBox.h"
+#include "widgets/dialogs/SxNamingDialog.h"
+
+#include <memory>
 
 class PresetGroupButton;
 
@@ -13,7 +16,8 @@ class PresetGroupButton;
     category are remembered in "LastPresetFolder" and "LastPresetCategory", and a
     changed folder tree is picked up by every refresh. Message thread. */
 class PresetManagerCategory : public PresetManager,
-                              public SxPopoverComboBoxCallback
+                              public SxPopoverComboBoxCallback,
+                              public SxNamingDialogCallback
 {
 public:
     explicit PresetManagerCategory (GenericAppComponent* owner = nullptr);
@@ -22,6 +26,20 @@ public:
     /** Shows the category of that name (a path relative to the root, or a folder
         name found among the groups); a name that matches nothing changes nothing. */
     virtual void showCategoryNamed (const juce::String& name);
+
+    /** Switches the "Projects" group on or off (the owner calls it right after
+        construction; this program leaves it off). On, a top folder "Projects" is
+        always there and first, the add button of that folder saves the document as
+        a project ("Save Project", "Replace Project?") and a click on one of its
+        files opens the project instead of applying a preset. */
+    virtual void setProjectsEnabled (bool on);
+    bool areProjectsEnabled() const noexcept                           { return projectsEnabled; }
+
+    /** The project file that waits for timer 1000 (save) or 1001 (open). */
+    static juce::File getPendingProjectFile();
+
+    /** Timers of a pending project save and open. */
+    static constexpr int kSaveProjectTimer = 1000, kOpenProjectTimer = 1001;
 
     juce::File getPresetFolder() const override;
     juce::StringArray getSegmentNames() override;
@@ -50,6 +68,12 @@ public:
     void segmentChosen (int index, PresetSegmentController* source, juce::Button* segment) override;
     void buttonClicked (juce::Button* button) override;
     void popoverItemSelected (SxPopoverComboBox* box, int index) override;
+    /** The Save Project dialog's name: saves the project there, asking first when
+        a project of that name exists. */
+    void namingDialogFinished (const juce::String& name, SxNamingDialog* dialog) override;
+    /** A project of the Projects group opens (timer 1001); anything else applies as a preset. */
+    void applyPresetFile (const juce::String& path) override;
+    void timerCallback (int timerID) override;
     void resized() override;
 
     const juce::Array<juce::File>& getTopFolders() const noexcept      { return topFolders; }
@@ -68,6 +92,10 @@ protected:
 private:
     juce::Array<juce::File> topFolders, groupFolders, categoryFolders;
     int currentGroup = -1;
+    bool projectsEnabled = false;
+    juce::Component::SafePointer<SxNamingDialog> projectDialog;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    void startProjectSave();
     juce::String folderSignature;
     PresetGroupButton* groupButton = nullptr;
     std::unique_ptr<SxPopoverComboBox> groupList;

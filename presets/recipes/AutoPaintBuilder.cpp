@@ -1,6 +1,7 @@
 #include "presets/recipes/AutoPaintBuilder.h"
 
 #include "core/raster/PackedArgb.h"
+#include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/canvas/CanvasSettings.h"
 #include "finishing/softpaint/OriginalLayer.h"
@@ -52,6 +53,9 @@ namespace
         return layers.size() > 1 ? layers.back() : nullptr;
     }
 
+    /** How far the underpainting smooths the photo (0..1). */
+    constexpr float kUnderpaintingSoftness = 0.85f;
+
     void addCanvas (const RecipeLayerTarget& target, int baseFamily)
     {
         std::unique_ptr<Layer> made = createLayerByClassName ("CanvasEffectV2");
@@ -67,8 +71,12 @@ namespace
         auto* v2 = dynamic_cast<CanvasEffectV2*> (canvas);
         if (v2 == nullptr)
             return;
-        // The painting shows through the edge's mask: a square or Oil Study edge
-        // left unplaced would hide all of it.
+        // The painting keeps the whole picture: a drawn square or Oil Study edge cut a
+        // frame of bare canvas out of its border (light specks along every dark
+        // border, the layout lost at the sides), and no shipped stack frames one.
+        v2->settings.edgeStyle = 0;
+        // Placed over the working image all the same (the canvas cannot place it
+        // without a document), so that choosing an edge later frames the picture.
         if (target.workingImage != nullptr && target.workingImage->width > 0 && target.workingImage->height > 0)
             placeOverImage (v2->settings.edgePlacement, target.workingImage->width, target.workingImage->height);
         if (baseFamily == 2)
@@ -77,6 +85,47 @@ namespace
             v2->settings.canvasColorStrength = 1.0f;
             v2->settings.canvasColorFromImage = false;
         }
+    }
+
+    /** The ground under the painting: the whole photo softly painted and fully
+        opaque, so that the gaps between broken strokes show the photo's own colours
+        softened instead of bare canvas (white canvas flecked every painting of broken
+        strokes, and a toned one specked the dark parts). */
+    OriginalLayer* addUnderpainting (const RecipeLayerTarget& target)
+    {
+        std::unique_ptr<Layer> made = createLayerByClassName ("OriginalLayer");
+        auto* soft = dynamic_cast<OriginalLayer*> (made.get());
+        if (soft == nullptr || target.stack->getNumLayers() >= target.maxLayerCount + 1)
+            return nullptr;
+        made->visitManager (target.stack);
+        made->visitOwner (target.owner);
+        made->sourceChanged (target.workingImage, false);
+        soft->resetMaskToFull();
+        soft->softPaintStrength = kUnderpaintingSoftness;
+        soft->opacity = 1.0f;
+        soft->name = soft->getDisplayName() + " / Underpainting";
+        soft->setNeedsRender (true);
+        target.stack->addLayer (made.release());
+        return soft;
+    }
+
+    /** The deepest and the coarsest texture relief of an automatic painting: a fine,
+        shallow weave under the strokes. The drawn relief (depth up to 0.55, scale up
+        to 0.85) laid a coarse weave over the whole picture that hid the strokes. */
+    constexpr float kMaxReliefDepth = 0.1f;
+    constexpr float kMaxReliefScale = 0.35f;
+
+    void calmTextureRelief (Layer& layer)
+    {
+        if (auto* relief = dynamic_cast<AbrasionEffect*> (&layer); relief != nullptr && relief->settings.styleMode == 1)
+        {
+            relief->settings.textureDepth = std::min (relief->settings.textureDepth, kMaxReliefDepth);
+            relief->settings.textureScale = std::min (relief->settings.textureScale, kMaxReliefScale);
+            relief->setNeedsRender (true);
+        }
+        for (Layer* sub : layer.getSubLayers())
+            if (sub != nullptr)
+                calmTextureRelief (*sub);
     }
 
     /** A detail item painting the whole image: no mask, named for it. */
@@ -203,6 +252,7 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
     SxRef<SxImageAlphaByte> accumulated;
 
     addCanvas (target, plan.baseFamily);
+    OriginalLayer* underpainting = addUnderpainting (target);
 
     Layer* base = createRecipeLayer (target, plan.base.kind);
     if (base != nullptr)
@@ -210,6 +260,10 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
         configureRecipeLayer (recipePlan, *base, plan.base, RegionalMaskResult());
         tuneRecipeLayerColour (recipePlan, context.overlayInUse, *base, RegionalMaskResult());
     }
+    // The ground takes the strokes' colour enhance, so the gaps match the paint.
+    if (underpainting != nullptr)
+        if (auto* effect = dynamic_cast<VelmoriaEffect*> (base))
+            underpainting->saturation = juce::jlimit (0.0f, 1.0f, effect->saturation);
     Layer* anchor = base;
     context.hostLayer = base;
 
@@ -287,6 +341,10 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
         for (Layer* folded : createFinishSubLayers (layers))
             stack.deleteLayer (folded);
     }
+
+    for (Layer* layer : stack.getLayers())
+        if (layer != nullptr)
+            calmTextureRelief (*layer);
 
     addStylizedColour (target, recipePlan, request.random);
 

@@ -62,15 +62,20 @@ void PresetBarOwner::categoryShown()
 
 void PresetBarOwner::randomizeSettings()
 {
+    varySelectedLayer (owner);
+}
+
+bool PresetBarOwner::varySelectedLayer (GenericAppComponent& owner)
+{
     auto* stack = owner.getLayerManager();
-    if (stack == nullptr)
-        return;
-    if (auto* layer = stack->getSelectedLayer())
-    {
-        layer->randomize();
-        layer->setNeedsRender (true);
-        stack->invalidateFrom (layer, true);
-    }
+    if (stack == nullptr || owner.getWorkingImage() == nullptr)
+        return false;
+    // The render thread reads the layer: it ends before the settings change.
+    owner.stackWillChange();
+    if (! stack->randomizeSingleSelection())
+        return false;
+    owner.pushUndoState();   // the manager asked for the render
+    return true;
 }
 
 void PresetBarOwner::selectStyle (int index)

@@ -40,6 +40,9 @@ public:
     /** Another folder shows: its thumbnails are rendered half a second later. */
     void categoryShown() override;
     void randomizeSettings() override;
+    /** The single selected layer or sub-layer varied (keeping its style), rendered
+        and recorded for undo; false when not exactly one is selected. */
+    static bool varySelectedLayer (GenericAppComponent& owner);
     void selectStyle (int index) override;
     juce::StringArray getApplicationNames() override;
     void selectApplication (int groupIndex, int styleIndex, bool flag) override;

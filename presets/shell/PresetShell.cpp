@@ -1,4 +1,5 @@
 #include "presets/shell/PresetShell.h"
+#include "presets/recipes/RecipeMixing.h"
 
 #include "presets/recipes/AutoPaintBuilder.h"
 #include "presets/recipes/RecipeMaskRegeneration.h"
@@ -215,6 +216,45 @@ bool PresetShell::autoPaintPhoto (int photoCategory, int paintingStyle)
     request.photoCategory = photoCategory;
     request.paintingStyle = paintingStyle;
     return autoPaintStack (request) > 0;
+}
+
+ShellDocuments::RecipeMix PresetShell::mixRecipes (bool fresh, int lastIndex, juce::Random& random)
+{
+    RecipeMixRequest request;
+    request.target = recipeTargetOf (owner);
+    request.random = &random;
+    request.fresh = fresh;
+    request.lastIndex = lastIndex;
+    const RecipeMixResult mixed = mixRecipesInto (request);
+    RecipeMix result;
+    result.index = mixed.index;
+    result.description = mixed.description;
+    switch (mixed.outcome)
+    {
+        case RecipeMixResult::Outcome::nothingToPaint: result.outcome = RecipeMix::Outcome::nothingToPaint; break;
+        case RecipeMixResult::Outcome::noBaseRecipes:  result.outcome = RecipeMix::Outcome::noBaseRecipes; break;
+        case RecipeMixResult::Outcome::loadFailed:     result.outcome = RecipeMix::Outcome::loadFailed; break;
+        case RecipeMixResult::Outcome::mixed:          result.outcome = RecipeMix::Outcome::mixed; break;
+    }
+    return result;
+}
+
+int PresetShell::prototypesInCurrentGroup()
+{
+    if (presetBar == nullptr)
+        return 0;
+    const auto* group = presetBar->getPrototypes().getCurrentPrototypeGroup();
+    if (group == nullptr)
+        return 0;
+    int count = (int) group->prototypes.size();
+    for (const auto& sub : group->subGroups)
+        count += (int) sub.prototypes.size();
+    return count;
+}
+
+bool PresetShell::randomizeSelectedLayer()
+{
+    return PresetBarOwner::varySelectedLayer (owner);
 }
 
 void PresetShell::installBuiltinPresets()

@@ -80,6 +80,10 @@ public:
     int suggestPhotoCategory() override;
     /** The auto-paint engine over the component's stack. */
     bool autoPaintPhoto (int photoCategory, int paintingStyle) override;
+    /** A mix of the built-in recipe tables into the component's stack. */
+    RecipeMix mixRecipes (bool fresh, int lastIndex, juce::Random& random) override;
+    int prototypesInCurrentGroup() override;
+    bool randomizeSelectedLayer() override;
 
     /** A naming dialog's answer: saves a preset (a layer preset for the dialog
         "PresetLayersSaveDialog"), asking "Replace Preset?" when the name exists. */
@@ -91,7 +95,7 @@ public:
 
     /** Writes the project behind the "Saving Project..." activity window; a failure
         is told in an alert and leaves the old file. */
-    bool saveProjectFile (const juce::File& file);
+    bool saveProjectFile (const juce::File& file) override;
 
     /** The category folder new presets are written to: the folder the preset bar
         shows; without a bar, the last category ("LastPresetCategory" as a name),

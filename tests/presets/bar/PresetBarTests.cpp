@@ -23,6 +23,7 @@
 #include "presets/imagelists/CategoryImageList.h"
 #include "presets/prototypes/LayerPrototypeGroups.h"
 #include "presets/shell/PresetBarOwner.h"
+#include "widgets/dialogs/SxNamingDialog.h"
 
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/SmallCanvasApp.h"
@@ -391,6 +392,64 @@ TEST_F (PresetBrowser, NestedFoldersBecomeGroupsWithAGroupList)
     EXPECT_EQ (stripNames(), "Deep");
     bar->showCategoryNamed ("nothing like it");
     EXPECT_EQ (stripNames(), "Deep");
+}
+
+TEST_F (PresetBrowser, TheProjectsGroupSavesAndOpensProjectsOnlyWhenSwitchedOn)
+{
+    root().getChildFile ("A").getChildFile ("x").createDirectory();
+    writePresetFixture (root().getChildFile ("B").getChildFile ("Direct.pre"), juce::Colours::green);
+    const juce::File projects = root().getChildFile ("Projects");
+    openPhoto();
+
+    // Off (as in this program): no Projects group, and a file of a folder named
+    // Projects is applied as a preset.
+    makeBar();
+    EXPECT_FALSE (bar->areProjectsEnabled());
+    EXPECT_EQ (namesOf (bar->getTopFolders()), juce::StringArray ({ "A", "B" }));
+    EXPECT_FALSE (projects.exists());
+    bar->applyPresetFile (root().getChildFile ("B").getChildFile ("Direct.pre").getFullPathName());
+    EXPECT_EQ (owner.applied.size(), 1);
+    host->removeChildComponent (bar.get());
+    bar.reset();
+
+    // On: Projects is made and comes first, before the groups found on disk.
+    bar = std::make_unique<PresetManagerCategory> (component.get());
+    bar->ownerCallback = &owner;
+    bar->setProjectsEnabled (true);
+    host->addAndMakeVisible (bar.get());
+    bar->setBounds (0, host->getHeight() - 155, host->getWidth(), 155);
+    bar->buildOrRefresh();
+    EXPECT_TRUE (projects.isDirectory());
+    EXPECT_EQ (namesOf (bar->getTopFolders()), juce::StringArray ({ "Projects", "A", "B" }));
+    bar->selectGroup (0, false, {}, false);
+    EXPECT_EQ (bar->getShownFolder(), projects);
+
+    // The add button of the Projects folder asks for a project's name; a new name
+    // saves at once (timer 1000), into the folder, with the project extension.
+    bar->buttonClicked (bar->getAddButton());
+    SxNamingDialog* dialog = nullptr;
+    for (auto* child : component->getChildren())
+        if (child->getName() == "PresetSaveDialog")
+            dialog = dynamic_cast<SxNamingDialog*> (child);
+    ASSERT_NE (dialog, nullptr);
+    bar->namingDialogFinished ("Harbour at Dusk", dialog);
+    EXPECT_EQ (PresetManagerCategory::getPendingProjectFile(), projects.getChildFile ("Harbour at Dusk.qvpp"));
+    EXPECT_TRUE (bar->isTimerRunning (PresetManagerCategory::kSaveProjectTimer));
+    bar->buttonClicked (bar->getAddButton());   // ignored while the save is pending
+    EXPECT_TRUE (pumpUntil ([&] { return ! bar->isTimerRunning (PresetManagerCategory::kSaveProjectTimer); }));
+    delete dialog;
+
+    // A project of the group opens (timer 1001) instead of applying as a preset; a
+    // second click while it waits only replaces the file.
+    const int appliedBefore = owner.applied.size();
+    bar->applyPresetFile (projects.getChildFile ("One.qvpp").getFullPathName());
+    EXPECT_TRUE (bar->isTimerRunning (PresetManagerCategory::kOpenProjectTimer));
+    bar->applyPresetFile (projects.getChildFile ("Two.qvpp").getFullPathName());
+    EXPECT_EQ (PresetManagerCategory::getPendingProjectFile(), projects.getChildFile ("Two.qvpp"));
+    EXPECT_EQ (owner.applied.size(), appliedBefore);
+    bar->applyPresetFile (root().getChildFile ("B").getChildFile ("Direct.pre").getFullPathName());
+    EXPECT_EQ (owner.applied.size(), appliedBefore + 1);
+    EXPECT_TRUE (pumpUntil ([&] { return ! bar->isTimerRunning (PresetManagerCategory::kOpenProjectTimer); }));
 }
 
 TEST_F (PresetBrowser, SegmentsAnswerOnlyNewClicksWhileEnabled)

@@ -82,6 +82,16 @@ TEST_F (AutoPaintWindow, ANewPhotoResetsTheStyleMenusToTheSuggestion)
     EXPECT_EQ (component->paintingStyleMenu->comboBox->getSelectedId(), 1);
     EXPECT_EQ (component->getPhotoCategory(), 0);
     EXPECT_EQ (component->photoStyleMenu->comboBox->getSelectedId(), 1);
+
+    // The photo replaced under the kept layers (a crop) keeps both choices.
+    choose (component->photoStyleMenu, 6);      // Still Life
+    choose (component->paintingStyleMenu, 7);   // Fine Detail
+    component->setUpLayersAfterLoad (true);
+    component->stackWillChange();
+    EXPECT_EQ (component->getPhotoCategory(), 5);
+    EXPECT_EQ (component->photoStyleMenu->comboBox->getSelectedId(), 6);
+    EXPECT_EQ (component->getPaintingStyle(), 6);
+    EXPECT_EQ (component->paintingStyleMenu->comboBox->getSelectedId(), 7);
 }
 
 TEST_F (AutoPaintWindow, RandomizePaintingIsOneUndoStepThatRestoresTheOldStack)
@@ -131,4 +141,77 @@ TEST_F (AutoPaintWindow, PaintingStyleMenuSteersThePainting)
         EXPECT_TRUE (stylized) << layer->name;
     }
     EXPECT_GT (painting, 0);
+}
+
+TEST_F (AutoPaintWindow, RecipeMixingIsSwitchedOffYetMixesAsOneUndoStepWhenStarted)
+{
+    // No control of the product starts recipe mixing.
+    EXPECT_FALSE (component->showsRecipeButtons());
+    EXPECT_EQ (component->findChildWithID ("newRecipeButton"), nullptr);
+    EXPECT_EQ (component->findChildWithID ("randomizeSpecialButton"), nullptr);
+
+    // Started as the buttons would (timers 91003 and 91002): a mix of a base and an
+    // overlay recipe replaces the stack as one undo step.
+    component->stackWillChange();
+    const juce::String before = savedStack();
+    const auto runUntilChanged = [this] (const juce::String& from)
+    {
+        for (int i = 0; i < 200 && savedStack() == from; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        component->stackWillChange();
+    };
+    component->createNewPainting();
+    runUntilChanged (before);
+    const juce::String fresh = savedStack();
+    ASSERT_NE (fresh, before);
+    EXPECT_GE (component->lastVariationIndex, 0);
+    EXPECT_EQ (component->lastCombinationIndex, -1);
+    const auto layers = stack().getLayers();
+    ASSERT_GE (layers.size(), 3u);
+    EXPECT_NE (dynamic_cast<CanvasEffectV2*> (layers[1]), nullptr);
+    EXPECT_TRUE (layers.back()->isSelected());
+
+    component->undo();
+    component->stackWillChange();
+    EXPECT_EQ (savedStack(), before);
+
+    component->renderRecipe();
+    runUntilChanged (before);
+    EXPECT_NE (savedStack(), before);
+    EXPECT_GE (component->lastCombinationIndex, 0);
+}
+
+TEST_F (AutoPaintWindow, TheDiceBesideAdjustVariesTheSelectedLayerAsOneUndoStep)
+{
+    // The product's prototype group holds many prototypes: the dice shows (the
+    // tour's sixth bubble points at it).
+    juce::Button* dice = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (child->getName() == "randomizeEffectButton")
+                dice = dynamic_cast<juce::Button*> (child);
+            find (*child);
+        }
+    };
+    find (*component);
+    ASSERT_NE (dice, nullptr);
+    component->enableMainControls();
+    EXPECT_TRUE (dice->isVisible());
+    EXPECT_TRUE (dice->isEnabled());
+
+    component->stackWillChange();
+    const auto layers = stack().getLayers();
+    ASSERT_GE (layers.size(), 2u);
+    stack().selectLayer (layers.back(), true);
+    const juce::String before = savedStack();
+    component->controlChanged (dice);
+    component->stackWillChange();
+    const juce::String varied = savedStack();
+    EXPECT_NE (varied, before);
+    EXPECT_EQ (stack().getLayers().size(), layers.size());   // the same layers, other settings
+    component->undo();
+    component->stackWillChange();
+    EXPECT_EQ (savedStack(), before);
 }

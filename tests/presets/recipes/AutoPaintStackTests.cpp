@@ -149,27 +149,48 @@ TEST_F (AutoPaintStackTest, ARunReplacesTheStackAndArtisticColoursStylizeEveryPa
     EXPECT_GT (painting, 0);
 }
 
-TEST_F (AutoPaintStackTest, TheCanvasEdgeFramesTheWorkingImageWithoutAnOwner)
+TEST_F (AutoPaintStackTest, TheBareCanvasShowsNowhereAndItsPlacementFramesTheWorkingImage)
 {
-    // A stack built outside the window (the batch script's tool has no document
-    // behind the layers): a drawn square or Oil Study edge must still frame the
-    // photo, or the canvas shows the painting through an empty edge mask.
+    // Broken strokes leave gaps: over a bare canvas they flecked every painting with
+    // canvas colour, and a drawn edge cut a frame of canvas out of the border. The
+    // painting lies on a full, opaque soft-paint underpainting and draws no edge, so
+    // a canvas of a marker colour shows in no pixel. Built outside the window (the
+    // batch script's tool has no document behind the layers), the canvas's edge
+    // placement still covers the working image, ready for an edge chosen later.
     const auto portrait = recipetest::portraitPhoto();
-    int framed = 0;
-    for (int seed = 1; seed <= 12; ++seed)
+    const auto isMarker = [] (std::uint32_t p)
     {
+        return PackedArgb::getRed (p) > 225 && PackedArgb::getGreen (p) < 45 && PackedArgb::getBlue (p) > 225;
+    };
+    for (int seed = 1; seed <= 4; ++seed)
+    {
+        SCOPED_TRACE (seed);
         PaintingScene scene (SxRef<SxImageRgbaBytes> (portrait->clone()));
-        AutoPaintRequest request = requestFor (scene, nothingFound(), seed);
+        AutoPaintRequest request = requestFor (scene, recipetest::fixedServices (seed % 2 == 0), seed, seed % 2);
         request.target.owner = nullptr;
         autoPaintStack (request);
-        auto* canvas = dynamic_cast<CanvasEffectV2*> (scene.manager.getLayers().at (1));
+        const auto layers = scene.manager.getLayers();
+        ASSERT_GE (layers.size(), 4u);
+        auto* canvas = dynamic_cast<CanvasEffectV2*> (layers[1]);
         ASSERT_NE (canvas, nullptr);
-        if (canvas->settings.edgeStyle == 0)
-            continue;
-        ++framed;
+        EXPECT_EQ (canvas->settings.edgeStyle, 0);
         EXPECT_FLOAT_EQ (canvas->settings.edgePlacement.scale.x, (float) portrait->width);
         EXPECT_FLOAT_EQ (canvas->settings.edgePlacement.scale.y, (float) portrait->height);
         EXPECT_FLOAT_EQ (canvas->settings.edgePlacement.center.x, (float) portrait->width / 2.0f);
+        auto* ground = dynamic_cast<OriginalLayer*> (layers[2]);
+        ASSERT_NE (ground, nullptr);
+        EXPECT_TRUE (ground->initialFill);
+        EXPECT_FLOAT_EQ (ground->opacity, 1.0f);
+
+        canvas->settings.canvasColorFromImage = false;
+        canvas->settings.canvasColor = PackedArgb::fromArgb (255, 255, 0, 255);
+        canvas->settings.canvasColorStrength = 1.0f;
+        scene.manager.invalidateAll();
+        const auto painting = scene.render();
+        ASSERT_NE (painting, nullptr);
+        int bare = 0;
+        for (size_t i = 0; i < painting->getPixelCount(); ++i)
+            bare += isMarker (painting->pixels[i]) ? 1 : 0;
+        EXPECT_EQ (bare, 0);
     }
-    EXPECT_GT (framed, 0);
 }
