@@ -3,6 +3,7 @@
 #include "finishing/signature/SignatureMask.h"
 
 #include "widgets/base/SxColorComponent.h"
+#include "widgets/drawing/SxDrawCanvasDialogComponent.h"
 #include "widgets/layout/SxLayoutController.h"
 #include "widgets/segments/SxLabelSegmentController.h"
 #include "widgets/sliders/SxSlider.h"
@@ -114,6 +115,17 @@ const std::vector<PanelCase>& panelCases()
             { "lostEdgesSlider", 0, 1, setting (&T::settings, &TS::lostEdges) } } },
     };
     return cases;
+}
+
+/** Whether the component and every parent up to the page are visible (the page
+    itself is on no screen in these tests). */
+bool visibleOnPage (LayerTabPage& page, const juce::String& id)
+{
+    auto* c = page.findControl (id);
+    for (; c != nullptr && c != page.asComponent(); c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return c != nullptr;
 }
 
 /** The rows of the page that are shown, top to bottom. */
@@ -319,15 +331,15 @@ TEST_F (FinishingPanelTest, SignatureStyleShowsOnePanel)
     EXPECT_EQ (signature->settings.sigStyle, 1);
     EXPECT_TRUE (page->isRowShown ("paintPanel"));
     EXPECT_FALSE (page->isRowShown ("typePanel"));
-    EXPECT_TRUE (page->findControl ("editSigButton")->isShowing());
-    EXPECT_FALSE (page->findControl ("sigTextEditor")->isShowing());
+    EXPECT_TRUE (visibleOnPage (*page, "editSigButton"));
+    EXPECT_FALSE (visibleOnPage (*page, "sigTextEditor"));
 
     style->segmentChanged (0, nullptr);
     pumpMessages (800);
     EXPECT_TRUE (page->isRowShown ("typePanel"));
     EXPECT_FALSE (page->isRowShown ("paintPanel"));
-    EXPECT_TRUE (page->findControl ("sigTextEditor")->isShowing());
-    EXPECT_FALSE (page->findControl ("editSigButton")->isShowing());
+    EXPECT_TRUE (visibleOnPage (*page, "sigTextEditor"));
+    EXPECT_FALSE (visibleOnPage (*page, "editSigButton"));
 
     // Typing waits for Apply; Apply renders.
     auto* editor = dynamic_cast<juce::TextEditor*> (page->findControl ("sigTextEditor"));
@@ -356,7 +368,7 @@ TEST_F (FinishingPanelTest, SignatureColumnHoldsTheStyleSwitchOverBothPanels)
     ASSERT_NE (page, nullptr);
     pumpMessages (800);
 
-    // One column row, 227 x 300, drawn 4 px up into the row spacing (-2) below the sliders.
+    // One column row, 227 x 300, moved 4 px up into the row spacing below the sliders.
     auto* column = dynamic_cast<SxLayoutComponent*> (page->findControl ("funStuffUIContainer"));
     ASSERT_NE (column, nullptr);
     ASSERT_EQ (page->controller->getRows().size(), 2u);
@@ -364,7 +376,7 @@ TEST_F (FinishingPanelTest, SignatureColumnHoldsTheStyleSwitchOverBothPanels)
     EXPECT_EQ (column->getWidth(), 227);
     EXPECT_EQ (column->getHeight(), 300);
     EXPECT_EQ (column->getX(), 0);
-    EXPECT_EQ (column->getY(), page->controller->getRows().front()->getBottom() - 2 - 4);
+    EXPECT_EQ (column->getY(), page->controller->getRows().front()->getBottom() + page->controller->rowGap - 4);
 
     struct Placed { const char* id; juce::Rectangle<int> bounds; };
     for (const Placed& p : { Placed { "sigStyleSegmentController", { 0, 0, 227, 53 } },
@@ -417,13 +429,13 @@ TEST_F (FinishingPanelTest, SignatureColumnHoldsTheStyleSwitchOverBothPanels)
         EXPECT_EQ (page->findControl ("typePanel")->isVisible(), chosen == 0);
         EXPECT_EQ (page->isRowShown ("paintPanel"), chosen == 1);
         EXPECT_EQ (page->isRowShown ("typePanel"), chosen == 0);
-        EXPECT_TRUE (column->isShowing());
+        EXPECT_TRUE (visibleOnPage (*page, "funStuffUIContainer"));
     }
 
     // Edit, inside the column, opens the paint editor.
     auto* edit = dynamic_cast<juce::Button*> (page->findControl ("editSigButton"));
     ASSERT_NE (edit, nullptr);
-    ASSERT_TRUE (edit->isShowing());
+    ASSERT_TRUE (visibleOnPage (*page, "editSigButton"));
     edit->triggerClick();
     pumpMessages();
     ASSERT_NE (page->getDrawDialog(), nullptr);
