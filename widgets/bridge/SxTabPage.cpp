@@ -566,11 +566,11 @@ bool SxTabPage::openDrawingEditor (const juce::String& id, const juce::String& t
     return drawDialog->getOverlay() != nullptr;
 }
 
-juce::Component* SxTabPage::buildHolder (const LayerControlRow& row, Layer& owner, int width, bool inner,
-                                         juce::StringArray& ids)
+SxComponent* SxTabPage::buildHolder (const LayerControlRow& row, Layer& owner, int width, bool inner,
+                                     juce::StringArray& ids)
 {
-    // A column keeps its own bounds; a holder inside one is a transparent panel that
-    // the page shows and hides by itself.
+    // A column keeps its own bounds; a holder inside another is a transparent panel
+    // that the page shows and hides by itself.
     SxComponent* holder = nullptr;
     if (row.column)
         holder = new SxLayoutComponent (1, 0);
@@ -632,7 +632,7 @@ juce::Component* SxTabPage::addRow (const LayerControlRow& row, Layer& owner)
         if (row.first)
             insertRowFirst (holder, row.column);
         else
-            addSxRow (static_cast<SxComponent*> (holder), row.column);
+            addSxRow (holder, row.column);
     }
     else
     {

@@ -58,7 +58,7 @@ public:
 
 private:
     juce::Component* buildControl (const LayerControlSpec& spec, Layer& owner);
-    juce::Component* buildHolder (const LayerControlRow& row, Layer& owner, int width, bool inner, juce::StringArray& ids);
+    SxComponent* buildHolder (const LayerControlRow& row, Layer& owner, int width, bool inner, juce::StringArray& ids);
     juce::Component* addControlRow (const LayerControlRow& row, const std::vector<juce::Component*>& made);
     void registerControl (const juce::String& id, juce::Component* control);
     juce::Component* rowOf (const juce::String& id) const;
