@@ -218,3 +218,15 @@ LayerTabPage* asLayerTabPage (juce::Component* component)
 {
     return dynamic_cast<LayerTabPage*> (component);
 }
+
+LayerControlRow LayerControlRow::columnOf (const juce::String& id, const juce::String& bounds,
+                                           std::vector<LayerControlSpec> controls, std::vector<LayerControlRow> holders)
+{
+    LayerControlRow r;
+    r.holderId = id;
+    r.bounds = bounds;
+    r.column = true;
+    r.controls = std::move (controls);
+    r.holders = std::move (holders);
+    return r;
+}

@@ -158,13 +158,18 @@ struct LayerControlSpec
     LayerControlSpec withHeight (int h) const                  { auto c = *this; c.height = h; return c; }
 };
 
-/** One row of a layer's page: one control, two side by side, or a holder (a plain
-    component of its own ID and height) with controls placed inside it. */
+/** One row of a layer's page: one control, two side by side, a holder (a plain
+    component of its own ID and height) with controls placed inside it, or a column
+    (a holder of its own bounds) that can hold further holders. */
 struct LayerControlRow
 {
     std::vector<LayerControlSpec> controls;   ///< the row's controls, left to right
     juce::String holderId;                    ///< non-empty: the controls sit in a holder of this ID
     int holderHeight = 0;                     ///< the holder's height
+    juce::String bounds;                      ///< a column's or an inner holder's relative bounds
+    std::vector<LayerControlRow> holders;     ///< holders inside this one (each placed by its bounds and
+                                              ///< shown or hidden on its own)
+    bool column = false;                      ///< the holder is a column that keeps its own bounds
     int offsetBefore = 0;                     ///< pixels this row (and so every row below) moves down
     int spaceAfter = 0;                       ///< extra pixels below this row
     bool first = false;                       ///< inserted as the page's first row instead of appended
@@ -176,6 +181,13 @@ struct LayerControlRow
     /** A holder row of the ID and height with its controls. */
     static LayerControlRow holder (const juce::String& id, int height, std::vector<LayerControlSpec> controls);
 
+    /** A column of the ID and relative bounds (the page sets only its top) holding
+        the controls and the holders, each placed by its bounds. */
+    static LayerControlRow columnOf (const juce::String& id, const juce::String& bounds,
+                                     std::vector<LayerControlSpec> controls, std::vector<LayerControlRow> holders);
+
+    /** The same holder placed by a relative-bounds expression inside its column. */
+    LayerControlRow at (const juce::String& expression) const  { auto r = *this; r.bounds = expression; return r; }
     /** The same row inserted first. */
     LayerControlRow atTop() const                              { auto r = *this; r.first = true; return r; }
     /** The same row with extra space below it. */
@@ -219,8 +231,8 @@ public:
     /** Forgets queued show and hide requests. */
     virtual void clearPendingVisibility() {}
 
-    /** Queues showing or hiding the row holding the control of the ID (ignored when
-        the page has no such control). */
+    /** Queues showing or hiding the row holding the control of the ID, or the holder
+        of the ID inside a column (ignored when the page has no such control). */
     virtual void setRowShown (const juce::String& id, bool shown) {}
 
     /** Whether the row of the control is shown (false without such a control). */

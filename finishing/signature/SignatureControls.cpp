@@ -1,6 +1,6 @@
-// The signature layer's "Adjust" page: the stroke sliders, the style switch and the
-// Type and Paint panels (one shown at a time), described as rows that the widget
-// toolkit builds; the paint editor opens over the drawn preview.
+// The signature layer's "Adjust" page: the stroke sliders, then a column with the
+// style switch over the Type and Paint panels (one shown at a time), described as
+// rows that the widget toolkit builds; the paint editor opens over the drawn preview.
 
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 
@@ -27,22 +27,22 @@ void VelmoriaSignatureLayer::createControls()
                                            "smaller the strokes the more accurate the drawing."),
                              Spec::slider ("brushThicknessSlider", "Stroke Volume", s.brushThickness,
                                            "Adjusts the overall thickness of the strokes.")), *this);
-    page->addRow (Row::single (Spec::segments ("sigStyleSegmentController", "Signature Style", s.sigStyle, { "Type", "Paint" },
-                                               { "Sign using keyboard and fonts installed on your device.",
-                                                 "Manually sign using a paint editor." })), *this);
+    auto style = Spec::segments ("sigStyleSegmentController", "Signature Style", s.sigStyle, { "Type", "Paint" },
+                                 { "Sign using keyboard and fonts installed on your device.",
+                                   "Manually sign using a paint editor." });
 
     auto editOverlay = Spec::colourChip ("sigEditColorButton", {}, editOverlayColour, "Select this box to open paint editor");
-    page->addRow (Row::holder ("paintPanel", 230,
-                               { Spec::caption ("paintEditorLabel", "Paint Editor").at ("0, 0, left + 70, top + 17"),
-                                 Spec::drawing ("signatureDrawnComponent", s.drawLists, drawingMask.get(), 20.0f, false)
-                                     .at ("5, 20, parent.width - 5, top + 90"),
-                                 editOverlay.at ("5, 20, parent.width - 5, top + 90"),
-                                 FinishingControls::accentButton ("editSigButton", "Edit",
-                                                                  "Open paint editor to change or redo signature.")
-                                     .at ("160, 121, left + 72, top + 26"),
-                                 Spec::colourSlider ("colorPicker", "Paint Color", s.sigColor, s.sigColorStrength,
-                                                     "Change opacity of signature.", "Select to change paint color.")
-                                     .at ("0, 150, left + parent.width - 3, top + 45") }), *this);
+    auto paintPanel = Row::holder ("paintPanel", 230,
+                                    { Spec::caption ("paintEditorLabel", "Paint Editor").at ("0, 0, left + 70, top + 17"),
+                                      Spec::drawing ("signatureDrawnComponent", s.drawLists, drawingMask.get(), 20.0f, false)
+                                          .at ("5, 20, parent.width - 5, top + 90"),
+                                      editOverlay.at ("5, 20, parent.width - 5, top + 90"),
+                                      FinishingControls::accentButton ("editSigButton", "Edit",
+                                                                       "Open paint editor to change or redo signature.")
+                                          .at ("160, 121, left + 72, top + 26"),
+                                      Spec::colourSlider ("colorPicker", "Paint Color", s.sigColor, s.sigColorStrength,
+                                                          "Change opacity of signature.", "Select to change paint color.")
+                                          .at ("0, 150, left + parent.width - 3, top + 45") });
 
     auto spacing = Spec::segmentBar ("lineSpacingSegmentController", s.textSpacingMode, { "Single", "Double" },
                                      "Switch between single and doubled spacing between lines of text");
@@ -56,18 +56,26 @@ void VelmoriaSignatureLayer::createControls()
                                    installedSignatureFonts(), {}, 0, 250,
                                    "Browse through the font styles installed on your computer.");
     fontBox.secondTooltip = signatureFontForItem (0, 16.0f, nullptr).getTypefaceName();
-    page->addRow (Row::holder ("typePanel", 230,
-                               { Spec::caption ("lineSpacingLabel", "Line Spacing").at ("0, 0, left + 70, top + 17"),
-                                 spacing.at ("2, 18, left + 90, top + 27"),
-                                 Spec::caption ("textAlignLabel", "Text Align").at ("105, 0, left + 70, top + 17"),
-                                 align.at ("parent.width - 126, 18, left + 122, top + 27"),
-                                 editor.at ("5, 53, parent.width - 5, top + 86"),
-                                 fontBox.at ("4, 147, left + 146, top + 26"),
-                                 FinishingControls::accentButton ("applyTextButton", "Apply", "Use this to update signature changes.")
-                                     .at ("160, 147, left + 72, top + 26"),
-                                 Spec::colourSlider ("colorPicker", "Text Color", s.sigColor, s.sigColorStrength,
-                                                     "Change opacity of signature.", "Select to change paint color.")
-                                     .at ("0, 175, left + parent.width - 3, top + 45") }), *this);
+    auto typePanel = Row::holder ("typePanel", 230,
+                                   { Spec::caption ("lineSpacingLabel", "Line Spacing").at ("0, 0, left + 70, top + 17"),
+                                     spacing.at ("2, 18, left + 90, top + 27"),
+                                     Spec::caption ("textAlignLabel", "Text Align").at ("105, 0, left + 70, top + 17"),
+                                     align.at ("parent.width - 126, 18, left + 122, top + 27"),
+                                     editor.at ("5, 53, parent.width - 5, top + 86"),
+                                     fontBox.at ("4, 147, left + 146, top + 26"),
+                                     FinishingControls::accentButton ("applyTextButton", "Apply", "Use this to update signature changes.")
+                                         .at ("160, 147, left + 72, top + 26"),
+                                     Spec::colourSlider ("colorPicker", "Text Color", s.sigColor, s.sigColorStrength,
+                                                         "Change opacity of signature.", "Select to change paint color.")
+                                         .at ("0, 175, left + parent.width - 3, top + 45") });
+
+    // The style switch over the two panels, in one column; the panels share a place
+    // below the switch and updateControls shows one of them.
+    const juce::String panelBounds ("0, 55, left + parent.width, top + 230");
+    page->addRow (Row::columnOf ("funStuffUIContainer", "0, 0, left + 227, top + 300",
+                                 { style.at ("0, 0, left + parent.width, top + 53") },
+                                 { paintPanel.at (panelBounds), typePanel.at (panelBounds) })
+                      .withOffsetBefore (-4), *this);
 
     page->finishLayout();
     updateControls();

@@ -8,6 +8,7 @@
 #include "widgets/base/SxUIComponent.h"
 #include "widgets/buttons/SxComboBox.h"
 #include "widgets/buttons/SxLabelComboBox.h"
+#include "widgets/layout/SxLayoutController.h"
 #include "widgets/panels/SxCheckbox.h"
 #include "widgets/sliders/SxSlider.h"
 
@@ -120,4 +121,74 @@ TEST_F (LayerBridgeTest, APageInAToolkitParentIsDeletedOnceByTheLayer)
     layer.destroyControls();                             // deleted by its owner, and detached
     EXPECT_EQ (page.getComponent(), nullptr);
     EXPECT_EQ (second.getNumChildComponents(), 0);
+}
+
+TEST_F (LayerBridgeTest, AColumnRowKeepsItsBoundsAndShowsItsHoldersInPlace)
+{
+    layer.createControls();
+    auto& page = firstPage();
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+    page.addRow (Row::single (Spec::slider ("above", "Above", layer.depth)), layer);
+    // A column holding two holders, the first holding a third.
+    auto first = Row::holder ("first", 0, { Spec::caption ("firstCaption", "First").at ("0, 0, left + 50, top + 20") });
+    first.holders.push_back (Row::holder ("inner", 0, { Spec::caption ("innerCaption", "Inner").at ("2, 3, left + 40, top + 12") })
+                                 .at ("5, 30, parent.width - 5, top + 40"));
+    auto* column = page.addRow (Row::columnOf ("column", "0, 0, left + 150, top + 120",
+                                               { Spec::caption ("columnCaption", "Column").at ("0, 0, left + parent.width, top + 20") },
+                                               { first.at ("0, 25, left + parent.width, top + 80"),
+                                                 Row::holder ("second", 0, {}).at ("10, 25, left + 100, top + 90") }),
+                                layer);
+    page.addRow (Row::single (Spec::slider ("below", "Below", layer.depth)), layer);
+    ASSERT_NE (column, nullptr);
+    page.finishLayout();
+
+    // The column keeps its size; the page sets only its top, and the next row follows it.
+    auto* below = page.findControl ("below");
+    ASSERT_NE (below, nullptr);
+    EXPECT_EQ (column->getWidth(), 150);
+    EXPECT_EQ (column->getHeight(), 120);
+    EXPECT_EQ (below->getY(), column->getBottom() + page.controller->rowGap);
+    EXPECT_EQ (page.getRowIds(), juce::StringArray ({ "above", "column", "below" }));
+
+    // Holders inside it are placed by their bounds and found by ID with their controls.
+    auto* firstHolder = page.findControl ("first");
+    auto* second = page.findControl ("second");
+    auto* inner = page.findControl ("inner");
+    ASSERT_TRUE (firstHolder != nullptr && second != nullptr && inner != nullptr);
+    EXPECT_EQ (firstHolder->getParentComponent(), column);
+    EXPECT_EQ (firstHolder->getBounds(), juce::Rectangle<int> (0, 25, 150, 80));
+    EXPECT_EQ (second->getBounds(), juce::Rectangle<int> (10, 25, 100, 90));
+    EXPECT_EQ (inner->getParentComponent(), firstHolder);
+    EXPECT_EQ (inner->getBounds(), juce::Rectangle<int> (5, 30, 140, 40));
+    for (auto [id, parent] : { std::pair<const char*, juce::Component*> { "firstCaption", firstHolder },
+                               { "innerCaption", inner }, { "columnCaption", column } })
+    {
+        SCOPED_TRACE (id);
+        ASSERT_NE (page.findControl (id), nullptr);
+        EXPECT_EQ (page.findControl (id)->getParentComponent(), parent);
+    }
+
+    // Hiding a holder is queued like a row's; it vanishes in place at the next layout.
+    page.setRowShown ("first", false);
+    EXPECT_FALSE (page.isRowShown ("first"));
+    EXPECT_TRUE (firstHolder->isVisible());
+    page.clearPendingVisibility();
+    EXPECT_TRUE (page.isRowShown ("first"));
+
+    const auto columnBounds = column->getBounds();
+    const auto belowBounds = below->getBounds();
+    page.setRowShown ("first", false);
+    page.layoutRows (true);
+    EXPECT_FALSE (firstHolder->isVisible());
+    EXPECT_FALSE (page.isRowShown ("first"));
+    EXPECT_TRUE (page.isRowShown ("second"));
+    EXPECT_TRUE (page.isRowShown ("column"));
+    EXPECT_EQ (column->getBounds(), columnBounds);
+    EXPECT_EQ (below->getBounds(), belowBounds);
+
+    page.setRowShown ("first", true);
+    page.layoutRows (true);
+    EXPECT_TRUE (firstHolder->isVisible());
+    EXPECT_TRUE (page.isRowShown ("first"));
 }

@@ -2,6 +2,7 @@
 
 #include "layers/Layer.h"
 #include "widgets/base/ColourWords.h"
+#include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/SxUIComponent.h"
 #include "widgets/base/WidgetImages.h"
@@ -304,6 +305,8 @@ void SxTabPage::deleteAllControls()
     controls.clear();
     rowsById.clear();
     rowIds.clear();
+    innerHolders.clear();
+    pendingInnerShown.clear();
     updateList.clear();
     deleteOwnedChildren (*this);
     scroller = nullptr;
@@ -563,52 +566,105 @@ bool SxTabPage::openDrawingEditor (const juce::String& id, const juce::String& t
     return drawDialog->getOverlay() != nullptr;
 }
 
+SxComponent* SxTabPage::buildHolder (const LayerControlRow& row, Layer& owner, int width, bool inner,
+                                     juce::StringArray& ids)
+{
+    // A column keeps its own bounds; a holder inside another is a transparent panel
+    // that the page shows and hides by itself.
+    SxComponent* holder = nullptr;
+    if (row.column)
+        holder = new SxLayoutComponent (1, 0);
+    else if (inner)
+        holder = new ColorComponent();
+    else
+        holder = new SxUIComponent (row.holderId);
+    tagComponent (*holder, row.holderId);
+    holder->setSize (width, row.holderHeight);
+    if (row.column && row.bounds.isNotEmpty())
+        setRelativeBounds (*holder, row.bounds);
+    controls[row.holderId] = holder;
+    ids.add (row.holderId);
+
+    for (auto& spec : row.controls)
+        if (auto* c = buildControl (spec, owner))
+        {
+            holder->juce::Component::addAndMakeVisible (c);
+            if (spec.bounds.isNotEmpty())
+                setRelativeBounds (*c, spec.bounds);
+            registerControl (spec.id, c);
+            ids.add (spec.id);
+        }
+
+    for (auto& innerRow : row.holders)
+    {
+        auto* panel = buildHolder (innerRow, owner, holder->getWidth(), true, ids);
+        holder->juce::Component::addAndMakeVisible (panel);
+        if (innerRow.bounds.isNotEmpty())
+            setRelativeBounds (*panel, innerRow.bounds);
+        innerHolders[innerRow.holderId] = panel;
+    }
+    return holder;
+}
+
+void SxTabPage::registerControl (const juce::String& id, juce::Component* c)
+{
+    // A captioned picture list is found by its chooser, which reports the choice.
+    auto* labelled = dynamic_cast<SxLabelImageList*> (c);
+    auto* combo = dynamic_cast<SxLabelComboBox*> (c);
+    controls[id] = labelled != nullptr ? labelled->imageList
+                 : combo != nullptr ? static_cast<juce::Component*> (combo->comboBox) : c;
+}
+
 juce::Component* SxTabPage::addRow (const LayerControlRow& row, Layer& owner)
 {
-    if (controller == nullptr || row.controls.empty())
+    if (controller == nullptr || (row.controls.empty() && row.holders.empty()))
         return nullptr;
     if (bridge == nullptr || &bridge->layer != &owner)
         bridge = std::make_unique<SxLayerControlBridge> (owner);
 
-    std::vector<juce::Component*> made;
-    for (auto& spec : row.controls)
-        if (auto* c = buildControl (spec, owner))
-        {
-            made.push_back (c);
-            // A captioned picture list is found by its chooser, which reports the choice.
-            auto* labelled = dynamic_cast<SxLabelImageList*> (c);
-            auto* combo = dynamic_cast<SxLabelComboBox*> (c);
-            controls[spec.id] = labelled != nullptr ? labelled->imageList
-                              : combo != nullptr ? static_cast<juce::Component*> (combo->comboBox) : c;
-        }
-    if (made.empty())
-        return nullptr;
-
     juce::Component* rowComponent = nullptr;
     juce::StringArray ids;
-    for (auto& spec : row.controls)
-        ids.add (spec.id);
 
     if (row.holderId.isNotEmpty())
     {
-        auto* holder = new SxUIComponent (row.holderId);
-        holder->setComponentID (row.holderId);
-        holder->setSize (juce::jmax (100, getWidth() - 21), row.holderHeight);
-        for (size_t i = 0; i < made.size(); ++i)
-        {
-            holder->addAndMakeVisible (made[i]);
-            if (row.controls[i].bounds.isNotEmpty())
-                setRelativeBounds (*made[i], row.controls[i].bounds);
-        }
-        controls[row.holderId] = holder;
-        ids.insert (0, row.holderId);
+        auto* holder = buildHolder (row, owner, juce::jmax (100, getWidth() - 21), false, ids);
         rowComponent = holder;
         if (row.first)
-            insertRowFirst (holder, false);
+            insertRowFirst (holder, row.column);
         else
-            addSxRow (holder, false);
+            addSxRow (holder, row.column);
     }
-    else if (made.size() >= 2)
+    else
+    {
+        std::vector<juce::Component*> made;
+        for (auto& spec : row.controls)
+            if (auto* c = buildControl (spec, owner))
+            {
+                made.push_back (c);
+                registerControl (spec.id, c);
+                ids.add (spec.id);
+            }
+        if (made.empty())
+            return nullptr;
+        rowComponent = addControlRow (row, made);
+    }
+
+    if (rowComponent == nullptr)
+        return nullptr;
+    if (row.offsetBefore != 0)
+        setSpaceAbove (rowComponent, row.offsetBefore);
+    if (row.spaceAfter != 0)
+        setSpaceBelow (rowComponent, row.spaceAfter);
+    for (auto& id : ids)
+        rowsById[id] = rowComponent;
+    rowIds[rowComponent] = row.holderId.isNotEmpty() ? row.holderId : ids.joinIntoString ("+");
+    return rowComponent;
+}
+
+juce::Component* SxTabPage::addControlRow (const LayerControlRow& row, const std::vector<juce::Component*>& made)
+{
+    juce::Component* rowComponent = nullptr;
+    if (made.size() >= 2)
     {
         addRowPair (made[0], made[1], false);
         const auto& rows = controller->getRows();
@@ -629,16 +685,6 @@ juce::Component* SxTabPage::addRow (const LayerControlRow& row, Layer& owner)
             SxLayoutComponent::addRow (made[0], false);
         rowComponent = made[0];
     }
-
-    if (rowComponent == nullptr)
-        return nullptr;
-    if (row.offsetBefore != 0)
-        setSpaceAbove (rowComponent, row.offsetBefore);
-    if (row.spaceAfter != 0)
-        setSpaceBelow (rowComponent, row.spaceAfter);
-    for (auto& id : ids)
-        rowsById[id] = rowComponent;
-    rowIds[rowComponent] = row.holderId.isNotEmpty() ? row.holderId : ids.joinIntoString ("+");
     return rowComponent;
 }
 
@@ -667,15 +713,24 @@ juce::StringArray SxTabPage::getRowIds() const
     return ids;
 }
 
+juce::Component* SxTabPage::innerHolderOf (const juce::String& id) const
+{
+    auto it = innerHolders.find (id);
+    return it != innerHolders.end() ? it->second : nullptr;
+}
+
 void SxTabPage::clearPendingVisibility()
 {
+    pendingInnerShown.clear();
     if (controller != nullptr)
         controller->clearPendingVisibility();
 }
 
 void SxTabPage::setRowShown (const juce::String& id, bool shown)
 {
-    if (controller != nullptr)
+    if (auto* holder = innerHolderOf (id))
+        pendingInnerShown[holder] = shown;
+    else if (controller != nullptr)
         if (auto* row = rowOf (id))
             controller->setItemShown (row, shown);
 }
@@ -683,12 +738,22 @@ void SxTabPage::setRowShown (const juce::String& id, bool shown)
 bool SxTabPage::isRowShown (const juce::String& id)
 {
     auto* row = rowOf (id);
-    return row != nullptr && row->isVisible() && row->getAlpha() > 0.0f
-            && (controller == nullptr || ! controller->isBeingHidden (row));
+    const bool rowShown = row != nullptr && row->isVisible() && row->getAlpha() > 0.0f
+                           && (controller == nullptr || ! controller->isBeingHidden (row));
+    if (auto* holder = innerHolderOf (id))
+    {
+        auto pending = pendingInnerShown.find (holder);
+        return rowShown && (pending != pendingInnerShown.end() ? pending->second : holder->isVisible());
+    }
+    return rowShown;
 }
 
 void SxTabPage::layoutRows (bool immediately)
 {
+    // Holders inside a column keep their place in it: they only appear or vanish.
+    for (auto& [holder, shown] : pendingInnerShown)
+        holder->setVisible (shown);
+    pendingInnerShown.clear();
     if (controller == nullptr)
         return;
     relayout (immediately ? 0 : 400, immediately);

@@ -58,13 +58,19 @@ public:
 
 private:
     juce::Component* buildControl (const LayerControlSpec& spec, Layer& owner);
+    SxComponent* buildHolder (const LayerControlRow& row, Layer& owner, int width, bool inner, juce::StringArray& ids);
+    juce::Component* addControlRow (const LayerControlRow& row, const std::vector<juce::Component*>& made);
+    void registerControl (const juce::String& id, juce::Component* control);
     juce::Component* rowOf (const juce::String& id) const;
+    juce::Component* innerHolderOf (const juce::String& id) const;
 
     std::unique_ptr<SxLayerControlBridge> bridge;            // reports of the layer's widgets
     juce::OwnedArray<SxLayerRowRelay> relays;                // write a bound value, then report
     std::map<juce::String, juce::Component*> controls;       // by ID (children of rows; not owned here)
     std::map<juce::String, juce::Component*> rowsById;       // the row component of each ID
     std::map<juce::Component*, juce::String> rowIds;         // the IDs of each row
+    std::map<juce::String, juce::Component*> innerHolders;   // holders inside columns, by ID
+    std::map<juce::Component*, bool> pendingInnerShown;      // their queued show and hide requests
     std::unique_ptr<SxTabPageDrawingRelay> drawingRelay;     // the paint editor's Apply
     std::unique_ptr<SxDrawCanvasDialogComponent> drawDialog; // the paint editor (reused)
 };

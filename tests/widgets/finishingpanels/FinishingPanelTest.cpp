@@ -2,6 +2,9 @@
 
 #include "finishing/signature/SignatureMask.h"
 
+#include "widgets/base/SxColorComponent.h"
+#include "widgets/drawing/SxDrawCanvasDialogComponent.h"
+#include "widgets/layout/SxLayoutController.h"
 #include "widgets/segments/SxLabelSegmentController.h"
 #include "widgets/sliders/SxSlider.h"
 
@@ -92,7 +95,7 @@ const std::vector<PanelCase>& panelCases()
           { { "stylizedColors", 8, 65, setting (&Y::settings, &YS::colorCount) },
             { "strengthControl", 0, 1, setting (&Y::settings, &YS::strength) } } },
         { "Signature",
-          { "brushSizeSlider+brushThicknessSlider", "sigStyleSegmentController", "paintPanel", "typePanel" },
+          { "brushSizeSlider+brushThicknessSlider", "funStuffUIContainer" },
           { { "brushSizeSlider", 0, 1, setting (&G::settings, &GS::mBrushSize) },
             { "brushThicknessSlider", 0, 1, setting (&G::settings, &GS::brushThickness) },
             { "colorPicker", 0, 1, setting (&G::settings, &GS::sigColorStrength) } } },
@@ -112,6 +115,17 @@ const std::vector<PanelCase>& panelCases()
             { "lostEdgesSlider", 0, 1, setting (&T::settings, &TS::lostEdges) } } },
     };
     return cases;
+}
+
+/** Whether the component and every parent up to the page are visible (the page
+    itself is on no screen in these tests). */
+bool visibleOnPage (LayerTabPage& page, const juce::String& id)
+{
+    auto* c = page.findControl (id);
+    for (; c != nullptr && c != page.asComponent(); c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return c != nullptr;
 }
 
 /** The rows of the page that are shown, top to bottom. */
@@ -317,11 +331,15 @@ TEST_F (FinishingPanelTest, SignatureStyleShowsOnePanel)
     EXPECT_EQ (signature->settings.sigStyle, 1);
     EXPECT_TRUE (page->isRowShown ("paintPanel"));
     EXPECT_FALSE (page->isRowShown ("typePanel"));
+    EXPECT_TRUE (visibleOnPage (*page, "editSigButton"));
+    EXPECT_FALSE (visibleOnPage (*page, "sigTextEditor"));
 
     style->segmentChanged (0, nullptr);
     pumpMessages (800);
     EXPECT_TRUE (page->isRowShown ("typePanel"));
     EXPECT_FALSE (page->isRowShown ("paintPanel"));
+    EXPECT_TRUE (visibleOnPage (*page, "sigTextEditor"));
+    EXPECT_FALSE (visibleOnPage (*page, "editSigButton"));
 
     // Typing waits for Apply; Apply renders.
     auto* editor = dynamic_cast<juce::TextEditor*> (page->findControl ("sigTextEditor"));
@@ -340,6 +358,88 @@ TEST_F (FinishingPanelTest, SignatureStyleShowsOnePanel)
     EXPECT_FALSE (signature->hasUnappliedEdits());
     EXPECT_FALSE (apply->isEnabled());
     EXPECT_GT (scene->renders, renders);
+}
+
+TEST_F (FinishingPanelTest, SignatureColumnHoldsTheStyleSwitchOverBothPanels)
+{
+    auto* signature = dynamic_cast<VelmoriaSignatureLayer*> (open ("Signature"));
+    ASSERT_NE (signature, nullptr);
+    auto* page = dynamic_cast<SxTabPage*> (pageOf (*signature));
+    ASSERT_NE (page, nullptr);
+    pumpMessages (800);
+
+    // One column row, 227 x 300, moved 4 px up into the row spacing below the sliders.
+    auto* column = dynamic_cast<SxLayoutComponent*> (page->findControl ("funStuffUIContainer"));
+    ASSERT_NE (column, nullptr);
+    ASSERT_EQ (page->controller->getRows().size(), 2u);
+    EXPECT_EQ (page->controller->getRows().back(), column);
+    EXPECT_EQ (column->getWidth(), 227);
+    EXPECT_EQ (column->getHeight(), 300);
+    EXPECT_EQ (column->getX(), 0);
+    EXPECT_EQ (column->getY(), page->controller->getRows().front()->getBottom() + page->controller->rowGap - 4);
+
+    struct Placed { const char* id; juce::Rectangle<int> bounds; };
+    for (const Placed& p : { Placed { "sigStyleSegmentController", { 0, 0, 227, 53 } },
+                             Placed { "paintPanel", { 0, 55, 227, 230 } },
+                             Placed { "typePanel", { 0, 55, 227, 230 } } })
+    {
+        SCOPED_TRACE (p.id);
+        auto* c = page->findControl (p.id);
+        ASSERT_NE (c, nullptr);
+        EXPECT_EQ (c->getParentComponent(), column);
+        EXPECT_EQ (c->getBounds(), p.bounds);
+    }
+    EXPECT_NE (dynamic_cast<ColorComponent*> (page->findControl ("paintPanel")), nullptr);
+    EXPECT_NE (dynamic_cast<ColorComponent*> (page->findControl ("typePanel")), nullptr);
+
+    // The controls sit inside their panel where the panel places them.
+    struct Inside { const char* panel; const char* id; juce::Rectangle<int> bounds; };
+    for (const Inside& p : { Inside { "paintPanel", "paintEditorLabel", { 0, 0, 70, 17 } },
+                             Inside { "paintPanel", "signatureDrawnComponent", { 5, 20, 217, 90 } },
+                             Inside { "paintPanel", "sigEditColorButton", { 5, 20, 217, 90 } },
+                             Inside { "paintPanel", "editSigButton", { 160, 121, 72, 26 } },
+                             Inside { "typePanel", "lineSpacingLabel", { 0, 0, 70, 17 } },
+                             Inside { "typePanel", "lineSpacingSegmentController", { 2, 18, 90, 27 } },
+                             Inside { "typePanel", "textAlignLabel", { 105, 0, 70, 17 } },
+                             Inside { "typePanel", "componentSegController", { 227 - 126, 18, 122, 27 } },
+                             Inside { "typePanel", "sigTextEditor", { 5, 53, 217, 86 } },
+                             Inside { "typePanel", "applyTextButton", { 160, 147, 72, 26 } } })
+    {
+        SCOPED_TRACE (p.id);
+        auto* c = page->findControl (p.id);
+        ASSERT_NE (c, nullptr);
+        EXPECT_EQ (c->getParentComponent(), page->findControl (p.panel));
+        EXPECT_EQ (c->getBounds(), p.bounds);
+    }
+    auto* font = page->findControl ("VelmoriaSignatureLayerTextFontComboBox");
+    ASSERT_NE (font, nullptr);
+    EXPECT_EQ (font->getParentComponent()->getParentComponent(), page->findControl ("typePanel"));
+    EXPECT_EQ (font->getParentComponent()->getBounds(), juce::Rectangle<int> (4, 147, 146, 26));
+
+    // Each style shows its own panel only, in the column's shared place.
+    auto* style = dynamic_cast<SxLabelSegmentController*> (page->findControl ("sigStyleSegmentController"));
+    ASSERT_NE (style, nullptr);
+    for (int chosen : { 1, 0, 1 })
+    {
+        SCOPED_TRACE (chosen);
+        style->segmentChanged (chosen, nullptr);
+        pumpMessages (800);
+        EXPECT_EQ (signature->settings.sigStyle, chosen);
+        EXPECT_EQ (page->findControl ("paintPanel")->isVisible(), chosen == 1);
+        EXPECT_EQ (page->findControl ("typePanel")->isVisible(), chosen == 0);
+        EXPECT_EQ (page->isRowShown ("paintPanel"), chosen == 1);
+        EXPECT_EQ (page->isRowShown ("typePanel"), chosen == 0);
+        EXPECT_TRUE (visibleOnPage (*page, "funStuffUIContainer"));
+    }
+
+    // Edit, inside the column, opens the paint editor.
+    auto* edit = dynamic_cast<juce::Button*> (page->findControl ("editSigButton"));
+    ASSERT_NE (edit, nullptr);
+    ASSERT_TRUE (visibleOnPage (*page, "editSigButton"));
+    edit->triggerClick();
+    pumpMessages();
+    ASSERT_NE (page->getDrawDialog(), nullptr);
+    EXPECT_NE (page->getDrawDialog()->getOverlay(), nullptr);
 }
 
 TEST_F (FinishingPanelTest, SignatureFontBoxNamesTheFontInUse)
