@@ -17,6 +17,24 @@ namespace
 {
     constexpr const char* kStackFileName = "Quor Velmoria Studio_DefaultLayerSettings.plist";
 
+    /** The thumbnail is painted with the strokes of a 1024-pixel painting (render
+        scale 1) rather than those of a 400-pixel one (0.39): at the preset bar's
+        size, about 80 pixels, smaller strokes blur into the picture and every
+        preset shows the same landscape. */
+    constexpr float kThumbnailRenderScale = 1.0f;
+
+    /** The layers' owner for a thumbnail: the picture, with strokes sized by the
+        given render scale instead of the picture's own. */
+    class ThumbnailOwner : public PresetRenderingLayerCallback
+    {
+    public:
+        ThumbnailOwner (SxImageRgbaBytes* picture, float scale) : PresetRenderingLayerCallback (picture), scale (scale) {}
+        float getRenderScale() override    { return scale; }
+
+    private:
+        float scale;
+    };
+
     /** The shipped stack's key set, or an empty set. */
     SxPropertySet readShippedStack (const juce::File& file)
     {
@@ -54,7 +72,7 @@ BuiltinPresetPainter::Preset BuiltinPresetPainter::paint (const BuiltinPresetSpe
     // the picture they are given.
     SxRef<SxImageRgbaBytes> picture = sxAdopt (sample->clone());
     rebuildStrokeFields (*picture);
-    PresetRenderingLayerCallback owner (picture.get());
+    ThumbnailOwner owner (picture.get(), kThumbnailRenderScale);
     LayerManager stack;
     stack.setCallback (&owner);
     auto base = std::make_unique<StaticImageLayer>();

@@ -9,7 +9,8 @@ class SxImageRgbaBytes;
 
 /** Makes a built-in preset: the shipped stack it starts from with its own
     changes, and its thumbnail, the sample picture painted through that stack at
-    thumbnail size. The layer prototypes must be registered and the content
+    thumbnail size with strokes large enough to read at the preset bar's size.
+    The layer prototypes must be registered and the content
     bundle (its brushes) loaded. Painting is seeded, so the same preset gives the
     same bytes every time. Message thread, one painter at a time (the stroke
     fields are the process's). */
