@@ -19,8 +19,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #ifndef VELMORIA_TEST_CONTENT_BUNDLE
  #error "the build passes the generated bundle's path"
@@ -103,8 +104,9 @@ namespace
 // Each thumbnail is its own preset's painting, told apart at the size the preset
 // bar shows it (about 80 pixels, where fine grain no longer shows): from every
 // other preset's, and from the unpainted sample. The build's closest pair
-// differs by 5.7 levels and the least painted thumbnail by 11.4; thumbnails
-// left unpainted, or a preset whose own changes were lost, differ by 0 to 1.
+// differs by about 5.7 levels and the least painted thumbnail by 11.4;
+// thumbnails left unpainted (no GL while building), or presets whose own changes
+// were lost on the way to their shared style, differ by 0.
 TEST_F (BuiltinPresetThumbnails, EveryPresetsThumbnailDiffersFromTheOthersAndFromTheSample)
 {
     constexpr int kBarSize = 80;
@@ -136,8 +138,9 @@ TEST_F (BuiltinPresetThumbnails, EveryPresetsThumbnailDiffersFromTheOthersAndFro
 }
 
 // The same preset painted twice gives the same bytes, and the bundle holds what
-// the painter paints (a small tolerance: the bundle may come from another
-// compiler's build of the same sources).
+// the painter paints (with a tolerance well below the closest pair of presets:
+// the sanitizer build reads the bundle its Release build drew with another
+// compiler).
 TEST_F (BuiltinPresetThumbnails, APresetPaintsTheSameBytesEveryTimeAndAsTheBundleHoldsIt)
 {
     if (! GPUImageOpenGLESContext::isGpuAvailable())
@@ -157,7 +160,7 @@ TEST_F (BuiltinPresetThumbnails, APresetPaintsTheSameBytesEveryTimeAndAsTheBundl
     EXPECT_EQ (first.container, second.container);
 
     const juce::Image painted = PresetContainer::readThumbnail (first.container.getData(), first.container.getSize());
-    EXPECT_LT (meanDifference (painted, storedThumbnail (*spec)), 1.5);
+    EXPECT_LT (meanDifference (painted, storedThumbnail (*spec)), 3.0);
 
     // Unpainted, the thumbnail is the sample picture itself.
     const BuiltinPresetPainter::Preset plain = painter.paint (*spec, false);
