@@ -1,4 +1,4 @@
-#include "BuiltinPresetCatalogue.h"
+#include "content/BuiltinPresetCatalogue.h"
 
 #include "layers/effect/VelmoriaEffect.h"
 
