@@ -92,8 +92,16 @@ BrisaneBrushPointListAddon::~BrisaneBrushPointListAddon()
     clearSelectionButton = nullptr;
     if (colourPicker != nullptr)
         sharedHistory()->setListener (nullptr);
+    // Tools the layer still owns outlive the add-on (the layer deletes its add-ons
+    // first): they must not call back into it.
+    for (SxTool* tool : { static_cast<SxTool*> (brushOnTool.getComponent()), static_cast<SxTool*> (brushOffTool.getComponent()),
+                          static_cast<SxTool*> (eyeDropperTool.getComponent()) })
+        if (tool != nullptr && tool->primaryListener == static_cast<SxToolCallback*> (this))
+            tool->primaryListener = nullptr;
+    if (eyeDropperTool != nullptr && eyeDropperTool->callback == this)
+        eyeDropperTool->callback = nullptr;
     if (! toolsHandedToLayer)
-        delete eyeDropperTool;   // never handed over: the layer does not own it
+        delete eyeDropperTool.getComponent();   // never handed over: the layer does not own it
 }
 
 //==============================================================================
@@ -229,7 +237,7 @@ bool BrisaneBrushPointListAddon::keyPressed (const juce::KeyPress& key)
     else
         return false;
 
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
         if (tool != nullptr)
             tool->setBrushSize (size);
     updateControls();
@@ -272,7 +280,7 @@ void BrisaneBrushPointListAddon::controlChanged (juce::Component* component)
             settings->setValue (kColourKeys[i], channel[i]);
         settings->saveIfNeeded();
     }
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
         if (tool != nullptr)
         {
             tool->setBrushSize (shared().size);
@@ -400,7 +408,7 @@ void BrisaneBrushPointListAddon::createTools (Layer* layer)
         addToolStrip (*brushOnTool, *layer);
         addToolStrip (*brushOffTool, *layer);
     }
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
     {
         tool->setBrushSize (shared().size);
         tool->updateCursor();
@@ -621,7 +629,7 @@ void BrisaneBrushPointListAddon::buildEffectPanel (SxLayoutComponent& target)
     dropperPage.layoutNow();
 
     tabController->update();
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
     {
         tool->setBrushSize (shared().size);
         tool->updateCursor();

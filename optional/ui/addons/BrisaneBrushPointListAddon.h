@@ -127,7 +127,8 @@ public:
     const SxBrisaneStroke& getWorkingStroke() const noexcept             { return workingStroke; }
 
     SxColourWord brushColour = 0;
-    SxEyeDropperTool* eyeDropperTool = nullptr;              ///< owned by the layer once handed over
+    /** Owned by the layer once handed over; null once whoever owns it deleted it. */
+    juce::Component::SafePointer<SxEyeDropperTool> eyeDropperTool;
     SxThreeImageButton* clearSelectionButton = nullptr;      ///< in the panel
     SxLabelColorPickerWithColorHistory* colourPicker = nullptr;  ///< in the panel (plain add-on)
     SxLayoutComponent* panel = nullptr;                      ///< the panel last built into
