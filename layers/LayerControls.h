@@ -228,6 +228,11 @@ public:
     /** The page's title. */
     virtual void setTitle (const juce::String& title) {}
 
+    /** Rebuilds the page's empty row container with rows spaced rowSpacing apart
+        (negative overlaps them) and the first row topMargin from the top; any rows
+        already on the page are deleted. Call it before the first row is added. */
+    virtual void setRowLayout (int rowSpacing, int topMargin) {}
+
     /** Forgets queued show and hide requests. */
     virtual void clearPendingVisibility() {}
 

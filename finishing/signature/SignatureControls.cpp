@@ -17,6 +17,7 @@ void VelmoriaSignatureLayer::createControls()
     auto* page = FinishingControls::beginAdjustPage (*this);
     if (page == nullptr)
         return;
+    page->setRowLayout (-2, 3);   // tighter rows: the style column sits close under the sliders
 
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;

@@ -315,6 +315,20 @@ void SxTabPage::deleteAllControls()
     relays.clear();
 }
 
+void SxTabPage::setRowLayout (int rowSpacing, int topMargin)
+{
+    drawDialog.reset();
+    if (controller != nullptr)
+        controller->finishAnimations();
+    controls.clear();
+    rowsById.clear();
+    rowIds.clear();
+    innerHolders.clear();
+    pendingInnerShown.clear();
+    setupRows (rowSpacing, topMargin);   // the old scroller goes with its rows
+    relays.clear();
+}
+
 //==============================================================================
 juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& owner)
 {

@@ -36,6 +36,7 @@ public:
     juce::Component* findControl (const juce::String& id) override;
     juce::StringArray getRowIds() const override;
     void setTitle (const juce::String& newTitle) override         { setName (newTitle); }
+    void setRowLayout (int rowSpacing, int topMargin) override;
     void clearPendingVisibility() override;
     void setRowShown (const juce::String& id, bool shown) override;
     bool isRowShown (const juce::String& id) override;

@@ -152,6 +152,14 @@ TEST_F (FinishingPanelTest, EveryFinishingPageHoldsItsRowsInOrder)
         const auto ids = page->getRowIds();
         EXPECT_EQ (std::vector<juce::String> (ids.begin(), ids.end()), c.rows);
         EXPECT_EQ (dynamic_cast<SxTabPage*> (page)->title, "Adjust");
+        if (juce::String (c.layer) != "Signature")
+        {
+            // Only the signature page tightens its rows.
+            auto* controller = dynamic_cast<SxTabPage*> (page)->controller;
+            ASSERT_NE (controller, nullptr);
+            EXPECT_EQ (controller->rowGap, 10);
+            EXPECT_EQ (controller->topMargin, 10);
+        }
         close();
     }
 }
@@ -368,7 +376,13 @@ TEST_F (FinishingPanelTest, SignatureColumnHoldsTheStyleSwitchOverBothPanels)
     ASSERT_NE (page, nullptr);
     pumpMessages (800);
 
-    // One column row, 227 x 300, moved 4 px up into the row spacing below the sliders.
+    // The page's rows overlap by 2 below a 3 px margin; the other finishing pages keep
+    // the usual 10 and 10.
+    EXPECT_EQ (page->controller->rowGap, -2);
+    EXPECT_EQ (page->controller->topMargin, 3);
+    EXPECT_EQ (page->controller->getRows().front()->getY(), 3);
+
+    // One column row, 227 x 300, 4 px further up than the -2 spacing below the sliders.
     auto* column = dynamic_cast<SxLayoutComponent*> (page->findControl ("funStuffUIContainer"));
     ASSERT_NE (column, nullptr);
     ASSERT_EQ (page->controller->getRows().size(), 2u);
@@ -376,7 +390,8 @@ TEST_F (FinishingPanelTest, SignatureColumnHoldsTheStyleSwitchOverBothPanels)
     EXPECT_EQ (column->getWidth(), 227);
     EXPECT_EQ (column->getHeight(), 300);
     EXPECT_EQ (column->getX(), 0);
-    EXPECT_EQ (column->getY(), page->controller->getRows().front()->getBottom() + page->controller->rowGap - 4);
+    EXPECT_EQ (column->getY(), page->controller->getRows().front()->getBottom() - 2 - 4);
+    EXPECT_EQ (column->getParentComponent(), page->controller);
 
     struct Placed { const char* id; juce::Rectangle<int> bounds; };
     for (const Placed& p : { Placed { "sigStyleSegmentController", { 0, 0, 227, 53 } },
