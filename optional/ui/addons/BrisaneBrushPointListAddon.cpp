@@ -229,7 +229,7 @@ bool BrisaneBrushPointListAddon::keyPressed (const juce::KeyPress& key)
     else
         return false;
 
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
         if (tool != nullptr)
             tool->setBrushSize (size);
     updateControls();
@@ -272,7 +272,7 @@ void BrisaneBrushPointListAddon::controlChanged (juce::Component* component)
             settings->setValue (kColourKeys[i], channel[i]);
         settings->saveIfNeeded();
     }
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
         if (tool != nullptr)
         {
             tool->setBrushSize (shared().size);
@@ -400,7 +400,7 @@ void BrisaneBrushPointListAddon::createTools (Layer* layer)
         addToolStrip (*brushOnTool, *layer);
         addToolStrip (*brushOffTool, *layer);
     }
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
     {
         tool->setBrushSize (shared().size);
         tool->updateCursor();
@@ -621,7 +621,7 @@ void BrisaneBrushPointListAddon::buildEffectPanel (SxLayoutComponent& target)
     dropperPage.layoutNow();
 
     tabController->update();
-    for (auto* tool : { brushOnTool, brushOffTool })
+    for (SxBrushLineTool* tool : { brushOnTool, brushOffTool })
     {
         tool->setBrushSize (shared().size);
         tool->updateCursor();

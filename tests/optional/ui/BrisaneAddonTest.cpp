@@ -92,7 +92,7 @@ TEST_F (ColourStrokeAddon, ToolBarLayoutPutsSizeAndOpacityUnderTheBrushTools)
     addon->usesToolBarLayout = true;
     BrisaneBrushPointListAddon::shared().size = 64.0f;
     bench.layer->createToolStrip();
-    for (auto* tool : { addon->brushOnTool, addon->brushOffTool })
+    for (SxBrushLineTool* tool : { addon->brushOnTool, addon->brushOffTool })
     {
         ASSERT_NE (tool->getOptionsPanel(), nullptr);
         EXPECT_EQ (AddonTestBench::childNames (*tool->getOptionsPanel()),
