@@ -89,6 +89,18 @@ protected:
     static juce::Image buttonPicture (const juce::String& name);
     /** Draws the enabled buttons of the item at their positions. */
     void paintButtons (juce::Graphics& g, SxFunItem* item);
+    /** The view position of a button in the row centred on middle along the unit
+        direction: kind 1 (edit or lock) before, 2 (clone) after, and 0 (close) in the
+        middle, or half a spacing aside when it has one neighbour and room. */
+    juce::Point<float> buttonInRow (SxFunItem* item, juce::Point<float> middle, juce::Point<float> along,
+                                    float spacing, int kind);
+    /** The last item under the canvas point, unlocked items before locked ones; none
+        when no item is there. */
+    SxFunItem* itemAt (const StrokePoint& p);
+    /** A second pointer down starts a pinch (handed to the tool's own handling).
+        True when the press is that pinch's or comes while one is on: the item
+        handling leaves it alone. */
+    bool pressBelongsToPinch (const juce::MouseEvent& e);
 
 private:
     void pick (const StrokePoint& p);
