@@ -253,22 +253,37 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const PixelRect&)
 //==============================================================================
 // Pointer
 
-SxFunItem* SxFunStuffPlacementTool::itemAt (const StrokePoint& p)
+SxFunItem* SxFunStuffPlacementTool::itemAt (const std::vector<SxFunItem*>& list, const StrokePoint& p,
+                                             const std::function<bool (SxFunItem*)>& isEligible)
 {
-    auto& list = items();
+    const auto counts = [&] (SxFunItem* item) { return ! isEligible || isEligible (item); };
     SxFunItem* found = nullptr;
     for (auto it = list.rbegin(); it != list.rend() && found == nullptr; ++it)
-        if (! (*it)->locked && transformContainsPoint (**it, p))
+        if (! (*it)->locked && counts (*it) && transformContainsPoint (**it, p))
             found = *it;
     for (auto it = list.rbegin(); it != list.rend() && found == nullptr; ++it)
-        if ((*it)->locked && transformContainsPoint (**it, p))
+        if ((*it)->locked && counts (*it) && transformContainsPoint (**it, p))
             found = *it;
     return found;
 }
 
+void SxFunStuffPlacementTool::setHoveredItem (const std::vector<SxFunItem*>& list, SxFunItem* found)
+{
+    if (found == hoveredItem)
+        return;
+    // The last hovered item may have gone from the list (closed): only a listed one
+    // is asked for its bounds.
+    PixelRect region;
+    for (auto* item : { hoveredItem, found })
+        if (item != nullptr && std::find (list.begin(), list.end(), item) != list.end())
+            region.unionWith (item->getBounds());
+    hoveredItem = found;
+    repaintImageRegion (grown (region, 5.0f * canvasZoom()));
+}
+
 void SxFunStuffPlacementTool::pick (const StrokePoint& p)
 {
-    SxFunItem* found = itemAt (p);
+    SxFunItem* found = itemAt (items(), p);
     currentItem = found;
     selectItem (found);
     repaintCanvas();
@@ -553,15 +568,5 @@ void SxFunStuffPlacementTool::pointerMove (const juce::MouseEvent& e)
     pointerView = point (viewPoint.x, viewPoint.y);
     const StrokePoint p = imagePointOf (e);
     auto& list = items();
-    SxFunItem* found = itemAt (p);
-    if (found == hoveredItem)
-        return;
-    // The last hovered item may have gone from the owner's list (closed): only a
-    // listed one is asked for its bounds.
-    PixelRect region;
-    for (auto* item : { hoveredItem, found })
-        if (item != nullptr && std::find (list.begin(), list.end(), item) != list.end())
-            region.unionWith (item->getBounds());
-    hoveredItem = found;
-    repaintImageRegion (grown (region, 5.0f * canvasZoom()));
+    setHoveredItem (list, itemAt (list, p));
 }

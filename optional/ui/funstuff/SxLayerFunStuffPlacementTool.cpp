@@ -808,21 +808,7 @@ void SxLayerFunStuffPlacementTool::pointerMove (const juce::MouseEvent& e)
     const StrokePoint p = imagePointOf (e);
     const auto all = getAllItems();
     const auto visible = [this] (SxFunItem* item) { auto* l = ownerLayerOf (item); return l != nullptr && l->isVisible(); };
-    SxFunItem* found = nullptr;
-    for (auto it = all.rbegin(); it != all.rend() && found == nullptr; ++it)
-        if (! (*it)->locked && visible (*it) && transformContainsPoint (**it, p))
-            found = *it;
-    for (auto it = all.rbegin(); it != all.rend() && found == nullptr; ++it)
-        if ((*it)->locked && visible (*it) && transformContainsPoint (**it, p))
-            found = *it;
-    if (found == hoveredItem)
-        return;
-    PixelRect region;
-    for (auto* item : { hoveredItem, found })
-        if (item != nullptr && std::find (all.begin(), all.end(), item) != all.end())
-            region.unionWith (item->getBounds());
-    hoveredItem = found;
-    repaintImageRegion (grown (region, 5.0f * canvasZoom()));
+    setHoveredItem (all, itemAt (all, p, visible));
 }
 
 //==============================================================================
