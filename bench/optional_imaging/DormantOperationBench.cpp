@@ -1,4 +1,4 @@
-#include "bench/BenchSupport.h"
+#include "GpuOperationRuns.h"
 
 #include "optional/imaging/gpu/composite/CompositeOperations.h"
 #include "optional/imaging/gpu/guide/GuideTileOperations.h"
@@ -28,13 +28,9 @@
    their first run. */
 namespace dormantbench
 {
-    using Operation = std::function<void (SxImageRgbaBytes&)>;
-
-    const SxImageRgbaBytes& photo()
-    {
-        static const auto image = benchsupport::makePhoto();
-        return *image;
-    }
+    using gpuoperationruns::Operation;
+    using gpuoperationruns::photo;
+    using gpuoperationruns::greyMap;
 
     /** The photo's flow image at its own size (the tensor image of the guided filters). */
     const SxImageRgbaBytes& tensors()
@@ -46,13 +42,6 @@ namespace dormantbench
             return image;
         }();
         return *field;
-    }
-
-    /** The photo's grey values: an edge map and noise map of its size. */
-    const SxImageAlphaByte& greyMap()
-    {
-        static const SxRef<SxImageAlphaByte> map (SxImageAlphaByte::createFromRgbaImage (photo()));
-        return *map;
     }
 
     /** The photo with its colours reversed, the source of the composites. */
@@ -142,27 +131,14 @@ namespace dormantbench
 
     void runOperation (benchmark::State& state, const Operation& operation, bool warmUp)
     {
-        SxRef<SxImageRgbaBytes> image (photo().clone());
-        if (warmUp)
-            operation (*image);
-        else
+        if (! warmUp)
         {
             // The inputs of the long renders are made before timing.
             benchmark::DoNotOptimize (tensors().pixels);
             benchmark::DoNotOptimize (regionMaps().colourIds.get());
             benchmark::DoNotOptimize (relief().data);
         }
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            image = sxAdopt (photo().clone());
-            state.ResumeTiming();
-            operation (*image);
-            benchmark::DoNotOptimize (image->pixels);
-        }
-        GPUImageOpenGLESContext::acquire();
-        GPUImageOpenGLESContext::forceRelease();
-        benchsupport::reportMegapixelsPerSecond (state);
+        gpuoperationruns::runOperation (state, operation, warmUp);
     }
 
     void throughAlpha (SxImageRgbaBytes& image, const std::function<void (SxImageAlphaByte&)>& operation)

@@ -1,4 +1,4 @@
-#include "bench/BenchSupport.h"
+#include "GpuOperationRuns.h"
 
 #include "optional/imaging/gpu/blur/BlurOperations.h"
 #include "optional/imaging/gpu/flow/AnisotropicBlurOperations.h"
@@ -22,13 +22,10 @@
    first call before timing. */
 namespace
 {
-    using Operation = std::function<void (SxImageRgbaBytes&)>;
-
-    const SxImageRgbaBytes& photo()
-    {
-        static const auto image = benchsupport::makePhoto();
-        return *image;
-    }
+    using gpuoperationruns::Operation;
+    using gpuoperationruns::photo;
+    /** The photo's grey values, the edge map of the edge-aware flow. */
+    using gpuoperationruns::greyMap;
 
     /** The photo's flow image at 1000 pixels across, the guide of the flow operations. */
     const SxImageRgbaBytes& flowGuide()
@@ -40,13 +37,6 @@ namespace
             return image;
         }();
         return *guide;
-    }
-
-    /** The photo's grey values, an edge map of its size. */
-    const SxImageAlphaByte& edgeMap()
-    {
-        static const SxRef<SxImageAlphaByte> map (SxImageAlphaByte::createFromRgbaImage (photo()));
-        return *map;
     }
 
     /** A 512 x 512 lookup table that warms every colour a little. */
@@ -66,23 +56,6 @@ namespace
         return *table;
     }
 
-    void runOperation (benchmark::State& state, const Operation& operation)
-    {
-        SxRef<SxImageRgbaBytes> image (photo().clone());
-        operation (*image);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            image = sxAdopt (photo().clone());
-            state.ResumeTiming();
-            operation (*image);
-            benchmark::DoNotOptimize (image->pixels);
-        }
-        GPUImageOpenGLESContext::acquire();
-        GPUImageOpenGLESContext::forceRelease();
-        benchsupport::reportMegapixelsPerSecond (state);
-    }
-
     const float docScale = 4000.0f / 1024.0f;
 
     void registerAll()
@@ -94,7 +67,7 @@ namespace
         struct Entry { const char* name; Operation run; };
         static const Entry entries[] = {
             { "EdgeFlow", [] (SxImageRgbaBytes& im) { gpuEdgeFlow (im, flowGuide(), 5.0f, 2, docScale); } },
-            { "EdgeFlowEdgeAware", [] (SxImageRgbaBytes& im) { gpuEdgeFlowEdgeAware (im, flowGuide(), edgeMap(), 5.0f, 0.3f, docScale, 1); } },
+            { "EdgeFlowEdgeAware", [] (SxImageRgbaBytes& im) { gpuEdgeFlowEdgeAware (im, flowGuide(), greyMap(), 5.0f, 0.3f, docScale, 1); } },
             { "BlurAnisotropic", [] (SxImageRgbaBytes& im) { gpuBlurAnisotropic (im, 30.0f, 0.8f, 45.0f, 1.0f, nullptr, nullptr); } },
             { "BlurAnisotropicSinglePass", [] (SxImageRgbaBytes& im) { gpuBlurAnisotropicSinglePass (im, 30.0f, 0.8f, 1.0f, nullptr, nullptr, 0.0f); } },
             { "UnsharpMask", [] (SxImageRgbaBytes& im) { gpuUnsharpMask (im, 4.0f, 1.0f); } },
@@ -120,7 +93,7 @@ namespace
         };
         for (const auto& e : entries)
             benchmark::RegisterBenchmark ((juce::String ("BM_Gpu") + e.name + "12MP").toRawUTF8(),
-                                          [&e] (benchmark::State& state) { runOperation (state, e.run); })
+                                          [&e] (benchmark::State& state) { gpuoperationruns::runOperation (state, e.run, true); })
                 ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
     }
 

@@ -1,4 +1,4 @@
-#include "../layers/PaintingScene.h"
+#include "NaturePhotoRender.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "effects/BrushEffectRegistration.h"
@@ -17,24 +17,9 @@
 
 namespace
 {
-    /** Renders of a 256 px nature photo with the built bundle; skipped without GL or photo. */
-    class ImpressionismRender : public ::testing::Test
+    class ImpressionismRender : public NaturePhotoRender
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (256) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-
-        void TearDown() override
-        {
-            clearLayerPrototypes();
-        }
-
         static void fixLook (Impressionism& e)
         {
             e.seed = 42.0f;
@@ -60,19 +45,6 @@ namespace
             if (change)
                 change (*effect);
             return scene.render();
-        }
-
-        static int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
-        {
-            int n = 0;
-            for (size_t i = 0; i < a.getPixelCount(); ++i)
-                for (int shift = 0; shift < 32; shift += 8)
-                    if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
-                    {
-                        ++n;
-                        break;
-                    }
-            return n;
         }
     };
 }

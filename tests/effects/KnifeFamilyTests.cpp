@@ -1,4 +1,4 @@
-#include "../layers/PaintingScene.h"
+#include "NaturePhotoRender.h"
 
 #include "effects/BrushEffectRegistration.h"
 #include "effects/finedetail/MacchiaDetailEffect.h"
@@ -285,20 +285,9 @@ TEST (KnifeFamily, KnifeBrushIsTheCombinedAtlasWithItsNormalMapHandedOverOnce)
 //==============================================================================
 namespace
 {
-    class KnifeFamilyRender : public ::testing::Test
+    class KnifeFamilyRender : public NaturePhotoRender
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (256) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-
-        void TearDown() override   { clearLayerPrototypes(); }
-
         static void fixLook (Macchia& e)
         {
             e.seed = 42.0f;
@@ -320,19 +309,6 @@ namespace
             e.overlayStrength = 0.0f;
             if (e.followsContours())
                 e.followContours = 0.35f;
-        }
-
-        static int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
-        {
-            int n = 0;
-            for (size_t i = 0; i < a.getPixelCount(); ++i)
-                for (int shift = 0; shift < 32; shift += 8)
-                    if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
-                    {
-                        ++n;
-                        break;
-                    }
-            return n;
         }
     };
 }

@@ -1,4 +1,4 @@
-#include "../layers/PaintingScene.h"
+#include "NaturePhotoRender.h"
 
 #include "effects/BrushEffectRegistration.h"
 #include "effects/PaintingEffectRegistration.h"
@@ -71,34 +71,9 @@ namespace
         };
     }
 
-    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
-    {
-        int n = 0;
-        for (size_t i = 0; i < a.getPixelCount(); ++i)
-            for (int shift = 0; shift < 32; shift += 8)
-                if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
-                {
-                    ++n;
-                    break;
-                }
-        return n;
-    }
-
-    /** Renders of a 256 px nature photo with the built bundle; skipped without GL or photo. */
-    class MacchiaFamilyRender : public ::testing::Test
+    class MacchiaFamilyRender : public NaturePhotoRender
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (256) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-
-        void TearDown() override   { clearLayerPrototypes(); }
-
         static SxRef<SxImageRgbaBytes> renderOnce (const FamilyCase& c)
         {
             PaintingScene scene (cachedNaturePhoto (256));

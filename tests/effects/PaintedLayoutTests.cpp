@@ -1,4 +1,4 @@
-#include "../layers/PaintingScene.h"
+#include "NaturePhotoRender.h"
 
 #include "effects/finedetail/MacchiaDetailEffect.h"
 #include "effects/macchia/Macchia.h"
@@ -19,60 +19,6 @@
 
 namespace
 {
-    /** A dark green-grey photo with a soft diagonal shading and one bright square. */
-    struct MarkerPhoto
-    {
-        int width, height;
-        int left, top, side;
-
-        SxRef<SxImageRgbaBytes> make() const
-        {
-            SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::createBlank (width, height));
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                {
-                    const int shade = (x + 2 * y) * 30 / (width + 2 * height);
-                    uint32_t p = PackedArgb::fromArgb (255, (uint8_t) (55 + shade), (uint8_t) (75 + shade), (uint8_t) (65 + shade));
-                    if (x >= left && x < left + side && y >= top && y < top + side)
-                        p = PackedArgb::fromArgb (255, 250, 240, 205);
-                    photo->setPixel (p, x, y);
-                }
-            return photo;
-        }
-    };
-
-    float luminance (uint32_t p)
-    {
-        return 0.299f * (float) PackedArgb::getRed (p) + 0.587f * (float) PackedArgb::getGreen (p)
-             + 0.114f * (float) PackedArgb::getBlue (p);
-    }
-
-    /** Centre and area of the bright pixels (luminance above 160). */
-    struct BrightBlob
-    {
-        double x = 0.0, y = 0.0;
-        int area = 0;
-    };
-
-    BrightBlob brightBlob (const SxImageRgbaBytes& image)
-    {
-        BrightBlob b;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-                if (luminance (image.getPixel (x, y)) > 160.0f)
-                {
-                    b.x += x;
-                    b.y += y;
-                    ++b.area;
-                }
-        if (b.area > 0)
-        {
-            b.x /= b.area;
-            b.y /= b.area;
-        }
-        return b;
-    }
-
     /** The largest share of near-black pixels (luminance below 25) in any of the four
         bands of the given width along the border. */
     double darkestBorderBand (const SxImageRgbaBytes& image, int band)
@@ -122,15 +68,9 @@ namespace
         };
     }
 
-    class PaintedLayout : public ::testing::Test
+    class PaintedLayout : public BundleRender
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-        }
 
         // The stroke fields are the process's: the next test builds its own from its photo.
         void TearDown() override   { clearStrokeFields(); }

@@ -1,4 +1,4 @@
-#include "../layers/PaintingScene.h"
+#include "NaturePhotoRender.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "layers/effect/BundleImageCache.h"
@@ -18,23 +18,13 @@
 
 namespace
 {
-    /** Renders of a 256 px nature photo with the built bundle; skipped without GL or photo. */
-    class PaintingRender : public ::testing::Test
+    class PaintingRender : public NaturePhotoRender
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (256) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-
         void TearDown() override
         {
             setLayerHost (nullptr);
-            clearLayerPrototypes();
+            NaturePhotoRender::TearDown();
         }
 
         static SxRef<SxImageRgbaBytes> photo (int longSide = 256) { return cachedNaturePhoto (longSide); }
@@ -64,23 +54,6 @@ namespace
             if (style >= 0)
                 effect->brushStyle = style;
             return scene.render();
-        }
-
-        /** The number of pixels whose colour differs by more than the tolerance. */
-        static int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance = 0)
-        {
-            int n = 0;
-            for (size_t i = 0; i < a.getPixelCount(); ++i)
-            {
-                const auto p = a.pixels[i], q = b.pixels[i];
-                for (int shift = 0; shift < 32; shift += 8)
-                    if (std::abs ((int) ((p >> shift) & 0xffu) - (int) ((q >> shift) & 0xffu)) > tolerance)
-                    {
-                        ++n;
-                        break;
-                    }
-            }
-            return n;
         }
 
         /** The bounds of the pixels that differ by more than the tolerance in a channel. */

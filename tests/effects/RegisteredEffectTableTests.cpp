@@ -1,4 +1,4 @@
-#include "../layers/PaintingScene.h"
+#include "NaturePhotoRender.h"
 
 #include "effects/BrushEffectRegistration.h"
 #include "effects/PaintingEffectRegistration.h"
@@ -57,85 +57,14 @@ namespace
         return effect;
     }
 
-    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
-    {
-        int n = 0;
-        for (size_t i = 0; i < a.getPixelCount(); ++i)
-            for (int shift = 0; shift < 32; shift += 8)
-                if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
-                {
-                    ++n;
-                    break;
-                }
-        return n;
-    }
-
-    float luminance (uint32_t p)
-    {
-        return 0.299f * (float) PackedArgb::getRed (p) + 0.587f * (float) PackedArgb::getGreen (p)
-             + 0.114f * (float) PackedArgb::getBlue (p);
-    }
-
-    /** Centre and area of the bright pixels (luminance above 160). */
-    struct BrightBlob
-    {
-        double x = 0.0, y = 0.0;
-        int area = 0;
-    };
-
-    BrightBlob brightBlob (const SxImageRgbaBytes& image)
-    {
-        BrightBlob b;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-                if (luminance (image.getPixel (x, y)) > 160.0f)
-                {
-                    b.x += x;
-                    b.y += y;
-                    ++b.area;
-                }
-        if (b.area > 0)
-        {
-            b.x /= b.area;
-            b.y /= b.area;
-        }
-        return b;
-    }
-
-    /** A dark green-grey photo with a soft diagonal shading and one bright square. */
-    SxRef<SxImageRgbaBytes> markerPhoto (int width, int height, int left, int top, int side)
-    {
-        SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::createBlank (width, height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const int shade = (x + 2 * y) * 30 / (width + 2 * height);
-                uint32_t p = PackedArgb::fromArgb (255, (uint8_t) (55 + shade), (uint8_t) (75 + shade), (uint8_t) (65 + shade));
-                if (x >= left && x < left + side && y >= top && y < top + side)
-                    p = PackedArgb::fromArgb (255, 250, 240, 205);
-                photo->setPixel (p, x, y);
-            }
-        return photo;
-    }
-
     constexpr int kSide = 256;
 
-    /** Renders of a nature photo with the built bundle; skipped without GL or photo. */
-    class RegisteredEffectTable : public ::testing::Test
+    class RegisteredEffectTable : public NaturePhotoRender
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (kSide) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-
         void TearDown() override
         {
-            clearLayerPrototypes();
+            NaturePhotoRender::TearDown();
             clearStrokeFields();
         }
     };
@@ -184,7 +113,7 @@ TEST_F (RegisteredEffectTable, EveryEffectRepeatsItsBytesComesBackByItsStoredNam
 TEST_F (RegisteredEffectTable, EveryEffectPaintsThePhotosMarkerWhereThePhotoHasIt)
 {
     const auto effects = registeredPaintingEffects();
-    const auto photo = markerPhoto (320, 200, 150, 70, 48);
+    const auto photo = MarkerPhoto { 320, 200, 150, 70, 48 }.make();
     rebuildStrokeFields (*photo);
     const BrightBlob truth = brightBlob (*photo);
     for (const auto& registered : effects)

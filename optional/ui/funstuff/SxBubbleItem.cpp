@@ -282,12 +282,7 @@ void SxBubbleItem::itemClicked (const juce::MouseEvent&)
         renderBubble();
     if (editPanel == nullptr)
         return;
-    auto* parent = canvas != nullptr ? canvas : getMainAppComponent();
-    callOut.reset();
-    callOut = std::make_unique<SxCallOutBox> (*editPanel, getViewBounds(), parent, false);
-    callOut->dismissListener = this;
-    if (auto* host = getWidgetHost())
-        host->beginModalOverlay (*callOut, false);
+    openEditCallOut();
 }
 
 //==============================================================================

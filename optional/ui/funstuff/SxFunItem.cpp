@@ -175,6 +175,11 @@ void SxFunItem::showEditPanel()
     if (! hasEditPanel || editPanel == nullptr)
         return;
     refreshControls();
+    openEditCallOut();
+}
+
+void SxFunItem::openEditCallOut()
+{
     auto* parent = canvas != nullptr ? canvas : getMainAppComponent();
     callOut.reset();
     callOut = std::make_unique<SxCallOutBox> (*editPanel, getViewBounds(), parent, false);

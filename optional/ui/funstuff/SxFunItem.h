@@ -65,6 +65,9 @@ public:
     /** Opens the edit panel in a call-out box pointing at the item (when the panel
         was built). */
     virtual void showEditPanel();
+    /** Opens the edit panel (set) in a call-out beside the item, over the canvas or
+        the main window, as the host's modal overlay. */
+    void openEditCallOut();
     /** Inverts the lock; the new value. */
     virtual bool toggleLocked();
     /** Whether the main component is at least the panel's height + 150 high. */

@@ -94,17 +94,22 @@ juce::Point<float> SxFunStuffPlacementTool::buttonPosition (SxFunItem* item, flo
     const auto v0 = toView (item->c0), v1 = toView (item->c1), v2 = toView (item->c2), v3 = toView (item->c3);
     if (kind == 4)
         return (v1 + v3) / 2.0f;
-    const auto m = (v0 + v2) / 2.0f, d = unit (v2 - v0);
+    return buttonInRow (item, (v0 + v2) / 2.0f, unit (v2 - v0), spacing, kind);
+}
+
+juce::Point<float> SxFunStuffPlacementTool::buttonInRow (SxFunItem* item, juce::Point<float> middle,
+                                                         juce::Point<float> along, float spacing, int kind)
+{
     const int n = 1 + ((item->showEditButton || item->showLockButton) ? 1 : 0) + (item->showCloneButton ? 1 : 0);
     const float half = spacing / 2.0f;
     switch (kind)
     {
-        case 1:  return n == 3 ? m - d * spacing : m - d * half;
-        case 2:  return n == 3 ? m + d * spacing : m + d * half;
+        case 1:  return n == 3 ? middle - along * spacing : middle - along * half;
+        case 2:  return n == 3 ? middle + along * spacing : middle + along * half;
         default:
             if (n == 2 && hasRoomForButtons (item))
-                return item->showCloneButton ? m - d * half : m + d * half;
-            return m;
+                return item->showCloneButton ? middle - along * half : middle + along * half;
+            return middle;
     }
 }
 
@@ -248,31 +253,57 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const PixelRect&)
 //==============================================================================
 // Pointer
 
-void SxFunStuffPlacementTool::pick (const StrokePoint& p)
+SxFunItem* SxFunStuffPlacementTool::itemAt (const std::vector<SxFunItem*>& list, const StrokePoint& p,
+                                             const std::function<bool (SxFunItem*)>& isEligible)
 {
-    auto& list = items();
+    const auto counts = [&] (SxFunItem* item) { return ! isEligible || isEligible (item); };
     SxFunItem* found = nullptr;
     for (auto it = list.rbegin(); it != list.rend() && found == nullptr; ++it)
-        if (! (*it)->locked && transformContainsPoint (**it, p))
+        if (! (*it)->locked && counts (*it) && transformContainsPoint (**it, p))
             found = *it;
     for (auto it = list.rbegin(); it != list.rend() && found == nullptr; ++it)
-        if ((*it)->locked && transformContainsPoint (**it, p))
+        if ((*it)->locked && counts (*it) && transformContainsPoint (**it, p))
             found = *it;
+    return found;
+}
+
+void SxFunStuffPlacementTool::setHoveredItem (const std::vector<SxFunItem*>& list, SxFunItem* found)
+{
+    if (found == hoveredItem)
+        return;
+    // The last hovered item may have gone from the list (closed): only a listed one
+    // is asked for its bounds.
+    PixelRect region;
+    for (auto* item : { hoveredItem, found })
+        if (item != nullptr && std::find (list.begin(), list.end(), item) != list.end())
+            region.unionWith (item->getBounds());
+    hoveredItem = found;
+    repaintImageRegion (grown (region, 5.0f * canvasZoom()));
+}
+
+void SxFunStuffPlacementTool::pick (const StrokePoint& p)
+{
+    SxFunItem* found = itemAt (items(), p);
     currentItem = found;
     selectItem (found);
     repaintCanvas();
 }
 
-void SxFunStuffPlacementTool::pointerDown (const juce::MouseEvent& e)
+bool SxFunStuffPlacementTool::pressBelongsToPinch (const juce::MouseEvent& e)
 {
     const size_t pointers = activePointers().size();
     if (pointers == 2)
     {
         pinching = true;
         SxTool::pointerDown (e);
-        return;
+        return true;
     }
-    if (pointers > 2 || pinching)
+    return pointers > 2 || pinching;
+}
+
+void SxFunStuffPlacementTool::pointerDown (const juce::MouseEvent& e)
+{
+    if (pressBelongsToPinch (e))
         return;
 
     activeAction = Action::none;
@@ -537,21 +568,5 @@ void SxFunStuffPlacementTool::pointerMove (const juce::MouseEvent& e)
     pointerView = point (viewPoint.x, viewPoint.y);
     const StrokePoint p = imagePointOf (e);
     auto& list = items();
-    SxFunItem* found = nullptr;
-    for (auto it = list.rbegin(); it != list.rend() && found == nullptr; ++it)
-        if (! (*it)->locked && transformContainsPoint (**it, p))
-            found = *it;
-    for (auto it = list.rbegin(); it != list.rend() && found == nullptr; ++it)
-        if ((*it)->locked && transformContainsPoint (**it, p))
-            found = *it;
-    if (found == hoveredItem)
-        return;
-    // The last hovered item may have gone from the owner's list (closed): only a
-    // listed one is asked for its bounds.
-    PixelRect region;
-    for (auto* item : { hoveredItem, found })
-        if (item != nullptr && std::find (list.begin(), list.end(), item) != list.end())
-            region.unionWith (item->getBounds());
-    hoveredItem = found;
-    repaintImageRegion (grown (region, 5.0f * canvasZoom()));
+    setHoveredItem (list, itemAt (list, p));
 }

@@ -3,6 +3,8 @@
 #include "optional/ui/funstuff/SxFunStuffPlacementToolCallback.h"
 #include "tools/placement/SxPlacementTool.h"
 
+#include <functional>
+
 class SxFunItem;
 
 /**
@@ -89,6 +91,23 @@ protected:
     static juce::Image buttonPicture (const juce::String& name);
     /** Draws the enabled buttons of the item at their positions. */
     void paintButtons (juce::Graphics& g, SxFunItem* item);
+    /** The view position of a button in the row centred on middle along the unit
+        direction: kind 1 (edit or lock) before, 2 (clone) after, and 0 (close) in the
+        middle, or half a spacing aside when it has one neighbour and room. */
+    juce::Point<float> buttonInRow (SxFunItem* item, juce::Point<float> middle, juce::Point<float> along,
+                                    float spacing, int kind);
+    /** The last item of the list under the canvas point, unlocked items before locked
+        ones, among those isEligible accepts (all when it is empty); none when no item
+        is there. */
+    SxFunItem* itemAt (const std::vector<SxFunItem*>& list, const StrokePoint& p,
+                       const std::function<bool (SxFunItem*)>& isEligible = nullptr);
+    /** Makes the item (or none) the hovered one and repaints around the old and new
+        one, where they are still in the list; nothing when it already is. */
+    void setHoveredItem (const std::vector<SxFunItem*>& list, SxFunItem* found);
+    /** A second pointer down starts a pinch (handed to the tool's own handling).
+        True when the press is that pinch's or comes while one is on: the item
+        handling leaves it alone. */
+    bool pressBelongsToPinch (const juce::MouseEvent& e);
 
 private:
     void pick (const StrokePoint& p);

@@ -279,18 +279,7 @@ juce::Point<float> SxLayerFunStuffPlacementTool::buttonPosition (SxFunItem* item
         return (v1 + v3) / 2.0f;
     const float s = (float) std::sin (item->orientation), c = (float) std::cos (item->orientation);
     const auto base = (v0 + v2) / 2.0f + juce::Point<float> (s, c) * 34.0f;
-    const juce::Point<float> d (c, -s);
-    const int n = 1 + ((item->showEditButton || item->showLockButton) ? 1 : 0) + (item->showCloneButton ? 1 : 0);
-    const float half = spacing / 2.0f;
-    switch (kind)
-    {
-        case 1:  return n == 3 ? base - d * spacing : base - d * half;
-        case 2:  return n == 3 ? base + d * spacing : base + d * half;
-        default:
-            if (n == 2 && hasRoomForButtons (item))
-                return item->showCloneButton ? base - d * half : base + d * half;
-            return base;
-    }
+    return buttonInRow (item, base, { c, -s }, spacing, kind);
 }
 
 //==============================================================================
@@ -518,14 +507,7 @@ void SxLayerFunStuffPlacementTool::pointerDown (const juce::MouseEvent& e)
         layerAction = LayerAction::none;
         return;
     }
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-    {
-        pinching = true;
-        SxTool::pointerDown (e);
-        return;
-    }
-    if (pointers > 2 || pinching)
+    if (pressBelongsToPinch (e))
         return;
 
     layerAction = LayerAction::none;
@@ -826,21 +808,7 @@ void SxLayerFunStuffPlacementTool::pointerMove (const juce::MouseEvent& e)
     const StrokePoint p = imagePointOf (e);
     const auto all = getAllItems();
     const auto visible = [this] (SxFunItem* item) { auto* l = ownerLayerOf (item); return l != nullptr && l->isVisible(); };
-    SxFunItem* found = nullptr;
-    for (auto it = all.rbegin(); it != all.rend() && found == nullptr; ++it)
-        if (! (*it)->locked && visible (*it) && transformContainsPoint (**it, p))
-            found = *it;
-    for (auto it = all.rbegin(); it != all.rend() && found == nullptr; ++it)
-        if ((*it)->locked && visible (*it) && transformContainsPoint (**it, p))
-            found = *it;
-    if (found == hoveredItem)
-        return;
-    PixelRect region;
-    for (auto* item : { hoveredItem, found })
-        if (item != nullptr && std::find (all.begin(), all.end(), item) != all.end())
-            region.unionWith (item->getBounds());
-    hoveredItem = found;
-    repaintImageRegion (grown (region, 5.0f * canvasZoom()));
+    setHoveredItem (all, itemAt (all, p, visible));
 }
 
 //==============================================================================
