@@ -111,8 +111,10 @@ namespace
 
     /** The deepest and the coarsest texture relief of an automatic painting: a fine,
         shallow weave under the strokes. The drawn relief (depth up to 0.55, scale up
-        to 0.85) laid a coarse weave over the whole picture that hid the strokes. */
-    constexpr float kMaxReliefDepth = 0.1f;
+        to 0.85) laid a coarse weave over the whole picture that hid the strokes, and
+        even at a depth of 0.1 the weave covered smooth photos (sky, water) like a
+        sack; at 0.02 it reads as the canvas under the paint. */
+    constexpr float kMaxReliefDepth = 0.02f;
     constexpr float kMaxReliefScale = 0.35f;
 
     void calmTextureRelief (Layer& layer)

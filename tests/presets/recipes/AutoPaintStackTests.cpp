@@ -1,10 +1,12 @@
 #include "RecipeScene.h"
 
+#include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
 #include "presets/recipes/AutoPaintBuilder.h"
 
+#include <functional>
 #include <stdexcept>
 
 // A whole auto-paint run on a stack: analysis (fixed by the test), plan and layers.
@@ -181,6 +183,20 @@ TEST_F (AutoPaintStackTest, TheBareCanvasShowsNowhereAndItsPlacementFramesTheWor
         ASSERT_NE (ground, nullptr);
         EXPECT_TRUE (ground->initialFill);
         EXPECT_FLOAT_EQ (ground->opacity, 1.0f);
+
+        // Any texture relief is a shallow weave under the paint: a deeper one covered
+        // smooth skies and water like sacking.
+        std::function<void (Layer&)> checkRelief = [&checkRelief] (Layer& layer)
+        {
+            if (auto* relief = dynamic_cast<AbrasionEffect*> (&layer); relief != nullptr && relief->settings.styleMode == 1)
+                EXPECT_LE (relief->settings.textureDepth, 0.02f) << layer.name;
+            for (Layer* sub : layer.getSubLayers())
+                if (sub != nullptr)
+                    checkRelief (*sub);
+        };
+        for (Layer* layer : layers)
+            if (layer != nullptr)
+                checkRelief (*layer);
 
         canvas->settings.canvasColorFromImage = false;
         canvas->settings.canvasColor = PackedArgb::fromArgb (255, 255, 0, 255);
