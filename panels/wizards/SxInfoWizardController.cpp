@@ -1,4 +1,5 @@
 #include "panels/wizards/SxInfoWizardController.h"
+#include "panels/wizards/WizardPictures.h"
 
 #include "app/online/OnlineRequest.h"
 #include "app/online/OnlineServiceSettings.h"
@@ -21,32 +22,11 @@ namespace
         return host != nullptr ? host->getUserSettings() : nullptr;
     }
 
-    /** An arrow picture for a name the picture table lacks. */
-    juce::Image drawnArrow (bool right, bool down)
-    {
-        juce::Image image (juce::Image::ARGB, 41, 30, true);
-        juce::Graphics g (image);
-        g.setColour (down ? juce::Colour (0xff51c4d4) : juce::Colour (0xfffafafa));
-        juce::Path arrow;
-        if (right)
-            arrow.addTriangle (14.0f, 6.0f, 28.0f, 15.0f, 14.0f, 24.0f);
-        else
-            arrow.addTriangle (27.0f, 6.0f, 13.0f, 15.0f, 27.0f, 24.0f);
-        g.fillPath (arrow);
-        return image;
-    }
-
-    /** A page dot, lit or dim, for a name the picture table lacks. */
+    /** A page dot, lit or dim: the table's picture, else a drawn one. */
     juce::Image dotPicture (bool lit)
     {
         juce::Image image = getWidgetImage (lit ? "BlueButton" : "BlueButtonDisabled");
-        if (image.isValid())
-            return image;
-        image = juce::Image (juce::Image::ARGB, 9, 9, true);
-        juce::Graphics g (image);
-        g.setColour (lit ? juce::Colour (0xff51c4d4) : juce::Colour (0xff6a6a6a));
-        g.fillEllipse (0.5f, 0.5f, 8.0f, 8.0f);
-        return image;
+        return image.isValid() ? image : WizardPictures::drawPageDot (lit);
     }
 
     SxImageButton* arrowButton (const juce::String& name, const juce::String& image)
@@ -56,8 +36,8 @@ namespace
         juce::Image normal = getWidgetImage (image), down = getWidgetImage (image + "_down");
         if (! normal.isValid() || ! down.isValid())
         {
-            normal = drawnArrow (name == "rightButton", false);
-            down = drawnArrow (name == "rightButton", true);
+            normal = WizardPictures::drawArrow (name == "rightButton", false);
+            down = WizardPictures::drawArrow (name == "rightButton", true);
         }
         button->setImages (true, true, true, normal, 1.0f, {}, down, 0.8f, {}, down, 1.0f, {}, 0.0f);
         return button;

@@ -7,6 +7,7 @@
 #include "core/store/ImagePersistence.h"
 #include "optional/ui/newproject/SxNewProjectImageSizeButton.h"
 #include "optional/ui/newproject/SxNewProjectTextBoxItem.h"
+#include "panels/wizards/WizardPictures.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/SxRoundedComponent.h"
 #include "widgets/base/SxUIComponent.h"
@@ -31,8 +32,8 @@ namespace
 
     const char* const sizeButtonNames[4] = { "squareImageSizeButton", "tallImageSizeButton",
                                              "wideImageSizeButton", "customImageSizeButton" };
-    const juce::Colour wizardText (250, 250, 250);
-    const juce::Colour wizardCyan (81, 196, 212);
+    const juce::Colour wizardText = WizardPictures::text;
+    const juce::Colour wizardCyan = WizardPictures::cyan;
 
     juce::PropertiesFile* wizardSettings()
     {
@@ -60,24 +61,8 @@ namespace
             return picture;
         }
         if (name.startsWith ("BlueButton"))
-        {
-            picture = juce::Image (juce::Image::ARGB, 9, 9, true);
-            juce::Graphics g (picture);
-            g.setColour (name == "BlueButton" ? wizardCyan : juce::Colour (0xff6a6a6a));
-            g.fillEllipse (0.5f, 0.5f, 8.0f, 8.0f);
-            return picture;
-        }
-        const bool right = name.contains ("right"), down = name.endsWith ("_down");
-        picture = juce::Image (juce::Image::ARGB, 41, 30, true);
-        juce::Graphics g (picture);
-        g.setColour (down ? wizardCyan : wizardText);
-        juce::Path arrow;
-        if (right)
-            arrow.addTriangle (14.0f, 6.0f, 28.0f, 15.0f, 14.0f, 24.0f);
-        else
-            arrow.addTriangle (27.0f, 6.0f, 13.0f, 15.0f, 27.0f, 24.0f);
-        g.fillPath (arrow);
-        return picture;
+            return WizardPictures::drawPageDot (name == "BlueButton");
+        return WizardPictures::drawArrow (name.contains ("right"), name.endsWith ("_down"));
     }
 
     SxLabel* wizardLabel (juce::Component& parent, const juce::String& name, const juce::String& text, float fontHeight,
