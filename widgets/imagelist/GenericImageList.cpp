@@ -635,6 +635,18 @@ void GenericImageList::selectIndex (int index)
         placeViewAround (button);
 }
 
+bool GenericImageList::chooseItem (juce::Button* button)
+{
+    if (button == nullptr || std::find (itemButtons.begin(), itemButtons.end(), button) == itemButtons.end())
+        return false;
+    if (scroller != nullptr)
+        savedViewPosition = scroller->getViewPosition();
+    selectedIndex = button->getName().getIntValue();
+    if (selectionBorder != nullptr)
+        moveSelectionBorderTo (button);
+    return true;
+}
+
 //==============================================================================
 void GenericImageList::buttonClicked (juce::Button* button)
 {
@@ -663,18 +675,8 @@ void GenericImageList::buttonClicked (juce::Button* button)
         return;
     }
 
-    const auto found = std::find (itemButtons.begin(), itemButtons.end(), button);
-    if (found == itemButtons.end())
+    if (! chooseItem (button))
         return;
-
-    if (scroller != nullptr)
-        savedViewPosition = scroller->getViewPosition();
-    selectedIndex = name.getIntValue();
-    if (selectionBorder != nullptr)
-    {
-        selectionBorder->setTopLeftPosition (button->getX() - 3, button->getY() - 3);
-        selectionBorder->toFront (false);
-    }
 
     if (thumbnailButton == nullptr)
     {

@@ -152,6 +152,11 @@ public:
     /** The user setting that keeps the panel open after a choice when false. */
     static constexpr const char* kShouldCloseSetting = "shouldCloseImageList";
 
+    /** Takes a click on one of the grid's items as the choice: keeps the grid's scroll
+        position for the next opening, selects the item's entry and frames it. False,
+        and nothing changes, when the button is not an item. */
+    bool chooseItem (juce::Button* button);
+
 private:
     void showOnThumbnail (const juce::Image& picture);
     void moveSelectionBorderTo (juce::Button* button);

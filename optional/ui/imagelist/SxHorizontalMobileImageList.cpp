@@ -265,17 +265,8 @@ void SxHorizontalMobileImageList::buttonClicked (juce::Button* button)
     if (name == "ImageListCancel")
         return closeList();
 
-    if (std::find (itemButtons.begin(), itemButtons.end(), button) == itemButtons.end())
+    if (! chooseItem (button))
         return;
-
-    if (scroller != nullptr)
-        savedViewPosition = scroller->getViewPosition();
-    selectedIndex = name.getIntValue();
-    if (selectionBorder != nullptr)
-    {
-        selectionBorder->setTopLeftPosition (button->getX() - 3, button->getY() - 3);
-        selectionBorder->toFront (false);
-    }
 
     if (thumbnailButton == nullptr)
         return triggerAsyncUpdate();
