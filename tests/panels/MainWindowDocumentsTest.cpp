@@ -34,6 +34,7 @@
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/SmallCanvasApp.h"
 #include "tests/support/MessagePump.h"
+#include "tests/app/WindowCommands.h"
 #include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
@@ -155,17 +156,8 @@ namespace
             key or the command manager does. */
         bool run (int commandID)
         {
-            for (int menu = 0; menu < component->getMenuBarNames().size(); ++menu)
-            {
-                juce::PopupMenu popup = component->getMenuForIndex (menu, {});
-                for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
-                {
-                    const auto& item = it.getItem();
-                    if (item.commandManager != nullptr && item.itemID == commandID)
-                        return item.isEnabled
-                            && item.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandID), false);
-                }
-            }
+            if (windowcommands::hasMenuEntry (*component, commandID))
+                return windowcommands::runFromMenu (*component, commandID);
             juce::ApplicationCommandInfo info (commandID);
             component->getCommandInfo (commandID, info);
             if ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0)

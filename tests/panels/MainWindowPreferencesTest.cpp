@@ -32,6 +32,7 @@
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SmallCanvasApp.h"
+#include "tests/app/WindowCommands.h"
 #include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
@@ -129,18 +130,7 @@ namespace
         /** Performs the command through its entry in the menu bar. */
         bool runFromMenu (int commandID)
         {
-            for (int menu = 0; menu < component->getMenuBarNames().size(); ++menu)
-            {
-                juce::PopupMenu popup = component->getMenuForIndex (menu, {});
-                for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
-                {
-                    const auto& item = it.getItem();
-                    if (item.commandManager != nullptr && item.itemID == commandID)
-                        return item.isEnabled
-                            && item.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandID), false);
-                }
-            }
-            return false;
+            return windowcommands::runFromMenu (*component, commandID);
         }
 
         SxPreferenceComponent* preferences() { return component->getPreferencesPanel().getPanel(); }
