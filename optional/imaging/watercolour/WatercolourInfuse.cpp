@@ -117,7 +117,7 @@ namespace watercolourinfuse
     }
 }
 
-double perceivedBrightness (std::uint32_t colour) noexcept
+double perceivedColourBrightness (std::uint32_t colour) noexcept
 {
     const double r = PackedArgb::getRed (colour) / 255.0, g = PackedArgb::getGreen (colour) / 255.0, b = PackedArgb::getBlue (colour) / 255.0;
     return std::sqrt (0.241 * r * r + 0.691 * g * g + 0.068 * b * b);
@@ -190,7 +190,7 @@ WatercolourRegionMaps gpuWatercolorInfuse (const SxImageRgbaBytes& colourIds, co
             WatercolourTargets targets (w, h, { 0.0f, 1.0f, 0.0f, 0.0f });
             for (size_t j = 0; j < palette.size(); ++j)
             {
-                const double brightness = perceivedBrightness (palette[j]);
+                const double brightness = perceivedColourBrightness (palette[j]);
                 const double darkness = 1.0 - brightness;
                 const float colourId = (float) (j + 1) / 255.0f;
                 mask.setFloat (colourId, "colorID");

@@ -47,4 +47,4 @@ int watercolourTileEdge();
 
 /** The perceived brightness of a colour word: sqrt(0.241 r^2 + 0.691 g^2 + 0.068 b^2)
     of its colour bytes / 255, in double precision. */
-double perceivedBrightness (std::uint32_t colour) noexcept;
+double perceivedColourBrightness (std::uint32_t colour) noexcept;

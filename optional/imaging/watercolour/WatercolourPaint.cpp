@@ -178,7 +178,7 @@ void gpuWatercolorPaint (SxImageRgbaBytes& destination, const SxImageRgbaBytes& 
             watercolourpaint::Painter painter { targets, regionTexture, tensorTexture, outer };
             for (size_t j = 0; j < palette.size(); ++j)
             {
-                const float darkness = (float) (1.0 - perceivedBrightness (palette[j]));
+                const float darkness = (float) (1.0 - perceivedColourBrightness (palette[j]));
                 const float colourId = (float) (j + 1) / 255.0f;
                 painter.fillAndOutline (palette[j], darkness, colourId, settings.outlineGain);
 

@@ -101,7 +101,7 @@ TEST_F (GpuOperationTest, WatercolourRegionsStayInsideTheirRegionMap)
             if (id != 0)
             {
                 ASSERT_TRUE (idAround (*ids, x, y, reach, id, false)) << "ID " << (int) id << " claimed " << x << "," << y << " far from its region";
-                ASSERT_EQ (maps.brightness->pixels[i], (uint8_t) std::lround (perceivedBrightness (palette[id - 1u]) * 255.0)) << x << "," << y;
+                ASSERT_EQ (maps.brightness->pixels[i], (uint8_t) std::lround (perceivedColourBrightness (palette[id - 1u]) * 255.0)) << x << "," << y;
             }
             const uint8_t own = idAt (*ids, x, y);
             if (idAround (*ids, x, y, reach, own, true))
@@ -167,7 +167,7 @@ TEST_F (GpuOperationTest, WatercolourGlazesEachRegionInItsColourOnWhitePaper)
             else
             {
                 const auto colour = palette[id - 1u];
-                const double density = 0.8 + 0.2 * (1.0 - perceivedBrightness (colour));
+                const double density = 0.8 + 0.2 * (1.0 - perceivedColourBrightness (colour));
                 const int channels[] = { PackedArgb::getRed (colour), PackedArgb::getGreen (colour), PackedArgb::getBlue (colour) };
                 const int got[] = { PackedArgb::getRed (p), PackedArgb::getGreen (p), PackedArgb::getBlue (p) };
                 for (int c = 0; c < 3; ++c)
@@ -183,7 +183,7 @@ TEST_F (GpuOperationTest, WatercolourGlazesEachRegionInItsColourOnWhitePaper)
         if (id == 0)
             continue;
         const auto colour = palette[(size_t) id - 1];
-        const double density = 0.8 + 0.2 * (1.0 - perceivedBrightness (colour));
+        const double density = 0.8 + 0.2 * (1.0 - perceivedColourBrightness (colour));
         const int channels[] = { PackedArgb::getRed (colour), PackedArgb::getGreen (colour), PackedArgb::getBlue (colour) };
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR (sum[(size_t) c] / sum[3], 255.0 * (1.0 - density * (1.0 - channels[c] / 255.0)), 3.0) << "ID " << id << " channel " << c;
