@@ -125,6 +125,12 @@ TEST (TaperedSegment, DegenerateSegmentsAndBorders)
     EXPECT_EQ (alphaAt (*thin, 5, 3), 1);   // trunc(255 x 0.005)
     EXPECT_EQ (alphaAt (*thin, 5, 4), 0);
     EXPECT_EQ (alphaAt (*thin, 10, 3), 0);
+
+    // An opacity above 1 strengthens the stroke up to full coverage (not round past 255).
+    RgbaRef strong = filledRgba (12, 10, 0);
+    drawTaperedSegment (*strong, argb (255, 0, 0, 0), segment (2, 5, 4, 1.5f, 9, 5, 4, 1.5f), 0.0f);
+    EXPECT_EQ (alphaAt (*strong, 5, 5), 255);   // 382 held at 255
+    EXPECT_EQ (alphaAt (*strong, 5, 7), 191);   // trunc(0.5 x 255 x 1.5)
 }
 
 namespace taperedtest
