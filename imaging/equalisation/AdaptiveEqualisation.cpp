@@ -3,6 +3,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/equalisation/EqualisationColourOutput.h"
+#include "imaging/SxImageGray16.h"
 #include "imaging/parallel/RowBands.h"
 
 #include <algorithm>
@@ -98,20 +99,79 @@ namespace
     }
 
     //==============================================================================
-    /** The integer set-up of one component (cosine or sine) of a term. */
+    /** The integer set-up of one component (cosine or sine) of a term: window,
+        shifts and the field and mapping of every input grey. Standard precision
+        reads 256-entry tables; wide precision (grey h + l / 256) builds each value
+        from the angle tables of the high and the low byte by the angle-sum identity. */
     struct Component
     {
+        bool isSine = false;
+        bool wide = false;
         int halfWidth = 0, halfHeight = 0;
         int rowShift = 0;             // right shift of the row sums
         int shift = 0;                // right shift of each contribution
         std::array<std::int32_t, 256> field {};
         std::array<std::int32_t, 256> mapping {};
+
+        // Wide precision: cos and sin of w (h - o) and of w l / 256, and the scales.
+        std::array<double, 256> highCos {}, highSin {}, lowCos {}, lowSin {};
+        double fieldScale = 0.0, mapCoefficient = 0.0, mapAddback = 0.0;
+
+        std::int32_t fieldAt (int high, int low) const noexcept
+        {
+            if (! wide)
+                return field[(std::size_t) high];
+            const double trig = isSine ? highSin[(std::size_t) high] * lowCos[(std::size_t) low] + highCos[(std::size_t) high] * lowSin[(std::size_t) low]
+                                       : highCos[(std::size_t) high] * lowCos[(std::size_t) low] - highSin[(std::size_t) high] * lowSin[(std::size_t) low];
+            return (std::int32_t) (fieldScale * trig + 0.5);
+        }
+
+        std::int32_t mappingAt (int high, int low) const noexcept
+        {
+            if (! wide)
+                return mapping[(std::size_t) high];
+            const double sine = highSin[(std::size_t) high] * lowCos[(std::size_t) low] + highCos[(std::size_t) high] * lowSin[(std::size_t) low];
+            const double cosine = highCos[(std::size_t) high] * lowCos[(std::size_t) low] - highSin[(std::size_t) high] * lowSin[(std::size_t) low];
+            if (isSine)
+                return (std::int32_t) (0.5 - (mapCoefficient * cosine - mapAddback));
+            return (std::int32_t) (mapCoefficient * sine + 0.5);
+        }
     };
 
-    /** Builds the tables of the cosine (isSine false) or sine component of term k;
-        false when the component is skipped (its shift reaches 32). */
+    float termFrequency (const EqualisationSettings& s, int k)
+    {
+        return (float) (2 * k - 1) * (float) piSingle / 255.0f * s.prescale * 0.5f;
+    }
+
+    /** Fills the field and mapping tables of a component for the frequency. */
+    void buildTables (const EqualisationSettings& s, float omega, double fieldScale, double m2, double m3, Component& c)
+    {
+        c.wide = s.wideInput;
+        c.fieldScale = fieldScale;
+        c.mapCoefficient = m2 * 16320.0;
+        c.mapAddback = m3 * 16320.0;
+        for (int v = 0; v < 256; ++v)
+        {
+            const double angle = (double) omega * ((double) v - (double) s.inputOffset);
+            const double lowAngle = (double) omega * (double) v / 256.0;
+            c.highCos[(std::size_t) v] = std::cos (angle);
+            c.highSin[(std::size_t) v] = std::sin (angle);
+            c.lowCos[(std::size_t) v] = std::cos (lowAngle);
+            c.lowSin[(std::size_t) v] = std::sin (lowAngle);
+            const double trig = c.isSine ? std::sin (angle) : std::cos (angle);
+            c.field[(std::size_t) v] = (std::int32_t) (fieldScale * trig + 0.5);
+            if (c.isSine)
+                c.mapping[(std::size_t) v] = (std::int32_t) (0.5 - (c.mapCoefficient * std::cos (angle) - c.mapAddback));
+            else
+                c.mapping[(std::size_t) v] = (std::int32_t) (c.mapCoefficient * std::sin (angle) + 0.5);
+        }
+    }
+
+    /** Builds the tables of the cosine (isSine false) or sine component of term k for
+        window filtering; false when the component is skipped (its shift reaches 32). */
     bool setUpComponent (const EqualisationSettings& s, int k, bool isSine, Component& c)
     {
+        c.isSine = isSine;
         c.halfWidth = isSine ? s.sineHalfWidth[(std::size_t) k] : s.cosineHalfWidth[(std::size_t) k];
         c.halfHeight = isSine ? s.sineHalfHeight[(std::size_t) k] : s.cosineHalfHeight[(std::size_t) k];
 
@@ -136,38 +196,43 @@ namespace
                 m3 = std::ldexp (m3, e3 - e2);
         }
         c.shift = -22 - e;
-        if (c.shift >= 32)
-            return false;
 
         int g = 0;
         std::frexp ((2.0 * c.halfWidth + 1.0) * s1 / (255.0 * 8388608.0), &g);
         c.rowShift = std::max (-e1 - g, 0);
-        const double fieldScale = std::ldexp (s1, -g);
-
-        const float omega = (float) (2 * k - 1) * (float) piSingle / 255.0f * s.prescale * 0.5f;
-        for (int v = 0; v < 256; ++v)
-        {
-            const double angle = (double) omega * ((double) v - (double) s.inputOffset);
-            const double trig = isSine ? std::sin (angle) : std::cos (angle);
-            c.field[(std::size_t) v] = (std::int32_t) (fieldScale * trig + 0.5);
-            if (isSine)
-                c.mapping[(std::size_t) v] = (std::int32_t) (0.5 - (m2 * 16320.0 * std::cos (angle) - m3 * 16320.0));
-            else
-                c.mapping[(std::size_t) v] = (std::int32_t) (m2 * 16320.0 * std::sin (angle) + 0.5);
-        }
-        return true;
+        buildTables (s, termFrequency (s, k), std::ldexp (s1, -g), m2, m3, c);
+        return c.shift < 32;
     }
+
+    /** What a band pass does with the filtered field of its components. */
+    enum class BandOutput
+    {
+        accumulate,   // add each component's contribution to the output
+        fieldMean     // store the (one) component's window mean >> 17: the filtered-field diagnostic
+    };
 
     /** Box-filters the fields of one or two components that share a window (the
         cosine and sine halves of a term) over the rows firstRow .. endRow - 1 and adds
-        each pixel's contributions to the accumulator. The row sums of the rows the
+        each pixel's contributions to the output. The row sums of the rows the
         band's column windows reach (its rows and up to the half-height around them)
         go into the band's own scratch, so bands need no other band's rows. */
-    void accumulateComponentsInBand (const Component* const* parts, int partCount, const std::uint8_t* luminance,
-                                     int width, int height, int firstRow, int endRow,
-                                     std::vector<std::int32_t>& scratch, std::vector<std::int64_t>& columns,
-                                     std::int32_t* accumulator)
+    template <bool wide>
+    void accumulateComponentsInBand (const Component* const* parts, int partCount, const EqualisationInput& input,
+                                     int firstRow, int endRow, std::vector<std::int32_t>& scratch,
+                                     std::vector<std::int64_t>& columns, std::int32_t* output, BandOutput mode)
     {
+        const int width = input.width, height = input.height;
+        const std::uint8_t* high = input.high;
+        const std::uint8_t* low = input.low;
+        auto fieldOf = [&] (const Component& c, std::size_t i)
+        {
+            return wide ? c.fieldAt (high[i], low[i]) : c.field[high[i]];
+        };
+        auto mappingOf = [&] (const Component& c, std::size_t i)
+        {
+            return wide ? c.mappingAt (high[i], low[i]) : c.mapping[high[i]];
+        };
+
         const int h = parts[0]->halfWidth, v = parts[0]->halfHeight;
         const int lowRow = std::clamp (firstRow, v, height - 1 - v) - v;
         const int highRow = std::clamp (endRow - 1, v, height - 1 - v) + v;   // inclusive
@@ -181,15 +246,15 @@ namespace
             std::int32_t* rows = scratch.data() + (std::size_t) p * bandRows * (std::size_t) width;
             for (int y = lowRow; y <= highRow; ++y)
             {
-                const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
+                const std::size_t in = (std::size_t) y * (std::size_t) width;
                 std::int32_t* out = rows + (std::size_t) (y - lowRow) * (std::size_t) width;
                 std::int64_t running = 0;
                 for (int x = 0; x <= 2 * h; ++x)
-                    running += c.field[in[x]];
+                    running += fieldOf (c, in + (std::size_t) x);
                 out[h] = (std::int32_t) (running >> c.rowShift);
                 for (int centre = h + 1; centre <= width - 1 - h; ++centre)
                 {
-                    running += c.field[in[centre + h]] - c.field[in[centre - h - 1]];
+                    running += fieldOf (c, in + (std::size_t) (centre + h)) - fieldOf (c, in + (std::size_t) (centre - h - 1));
                     out[centre] = (std::int32_t) (running >> c.rowShift);
                 }
                 for (int x = 0; x < h; ++x)
@@ -227,8 +292,14 @@ namespace
             }
             current = centre;
 
-            const std::uint8_t* in = luminance + (std::size_t) y * (std::size_t) width;
-            std::int32_t* acc = accumulator + (std::size_t) y * (std::size_t) width;
+            const std::size_t in = (std::size_t) y * (std::size_t) width;
+            std::int32_t* acc = output + in;
+            if (mode == BandOutput::fieldMean)
+            {
+                for (int x = 0; x < width; ++x)
+                    acc[x] = (std::int32_t) (columns[(std::size_t) x] >> 17);
+                continue;
+            }
             for (int p = 0; p < partCount; ++p)
             {
                 const Component& c = *parts[p];
@@ -237,13 +308,23 @@ namespace
                 {
                     const std::int64_t rounding = (std::int64_t) 1 << (c.shift - 1);
                     for (int x = 0; x < width; ++x)
-                        acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]] + rounding) >> c.shift);
+                        acc[x] += (std::int32_t) (((column[x] >> 16) * mappingOf (c, in + (std::size_t) x) + rounding) >> c.shift);
                 }
                 else
                     for (int x = 0; x < width; ++x)
-                        acc[x] += (std::int32_t) (((column[x] >> 16) * c.mapping[in[x]]) * ((std::int64_t) 1 << -c.shift));
+                        acc[x] += (std::int32_t) (((column[x] >> 16) * mappingOf (c, in + (std::size_t) x)) * ((std::int64_t) 1 << -c.shift));
             }
         }
+    }
+
+    void filterBand (const Component* const* parts, int partCount, const EqualisationInput& input, int firstRow,
+                     int endRow, std::vector<std::int32_t>& scratch, std::vector<std::int64_t>& columns,
+                     std::int32_t* output, BandOutput mode)
+    {
+        if (input.low != nullptr)
+            accumulateComponentsInBand<true> (parts, partCount, input, firstRow, endRow, scratch, columns, output, mode);
+        else
+            accumulateComponentsInBand<false> (parts, partCount, input, firstRow, endRow, scratch, columns, output, mode);
     }
 
     /** The components of one term, grouped into passes of components that share a window. */
@@ -274,6 +355,7 @@ void computeSeriesCoefficients (EqualisationSettings& s)
 
     if (s.seriesKind != 2)
         s.heFactor = 0.0f;
+    s.firstTerm = s.diagnosticOutput != 0 ? N : 1;
 
     for (int k = 1; k <= N; ++k)
     {
@@ -299,7 +381,7 @@ void computeSeriesCoefficients (EqualisationSettings& s)
     }
 
     if (s.coefficientTolerance == 0.0f)
-        s.coefficientTolerance = 0.0025f;
+        s.coefficientTolerance = s.wideInput ? 0.00001f : 0.0025f;
 }
 
 void applyAddbackAndWindows (EqualisationSettings& s)
@@ -323,6 +405,8 @@ void applyAddbackAndWindows (EqualisationSettings& s)
 void finaliseSeries (EqualisationSettings& s)
 {
     const int N = std::max (s.termCount, 0);
+    if ((s.diagnosticOutput != 0 || s.clippingDiagnostic) && s.greyInputOutput == 0)
+        s.greyInputOutput = 1;
     for (int k = 1; k <= N; ++k)
     {
         const auto i = (std::size_t) k;
@@ -332,12 +416,7 @@ void finaliseSeries (EqualisationSettings& s)
         s.addbackCoefficients[i] = quantised (s.addbackCoefficients[i]);
     }
 
-    if (N == 0)
-    {
-        s.activeTerms = 0;
-        return;
-    }
-    s.activeTerms = 1;
+    s.activeTerms = N == 0 ? 0 : 1;
     double tail = 0.0;
     for (int k = N; k >= 1; --k)
     {
@@ -349,6 +428,90 @@ void finaliseSeries (EqualisationSettings& s)
             break;
         }
     }
+
+    if (s.reportSettings)
+    {
+        const std::string text = equalisationSettingsReport (s) + equalisationTermListing (s);
+        std::fputs (text.c_str(), stderr);
+    }
+}
+
+std::string equalisationSettingsReport (const EqualisationSettings& s)
+{
+    std::string text;
+    char line[160];
+    auto add = [&] (const char* format, auto... values)
+    {
+        std::snprintf (line, sizeof (line), format, values...);
+        text += line;
+    };
+
+    if (s.seriesKind == 2)
+        add ("HE factor: %f.\n", (double) s.heFactor);
+    text += s.greyInputOutput != 2 ? "Colour input; " : (s.wideInput ? "Two-byte gray input; " : "Gray input; ");
+    text += s.wideOutput ? "two-byte gray output.\n" : (s.greyInputOutput != 0 ? "gray output.\n" : "colour output.\n");
+    text += s.wideInput ? "Two-byte precision process.\n" : "Standard precision process.\n";
+    if (s.gaussianWindow)
+        add ("Gaussian smoother width: %f.\n", (double) s.smootherWidth);
+    if (s.hammingWindow)
+        text += "Hamming windowing of HE series.\n";
+    if (s.seriesKind == 1)
+        text += "HE series coefficients from listfile.\n";
+    add ("Prescale: %f\tInput offset: %f.\n", (double) s.prescale, (double) s.inputOffset);
+    if (s.passThrough > 0.0f)
+        add ("Pass-thru, factor %f.\n", (double) s.passThrough);
+    if (s.addbackMode == 1 || s.addbackMode == 2)
+    {
+        add (s.addbackMode == 1 ? "Addback: zero-input, factor %f, " : "Addback: local-mean, factor %f, ", (double) s.addbackFactor);
+        text += s.windowAddback ? "coefficients windowed/blurred.\n" : "coefficients NOT windowed/blurred.\n";
+    }
+    add ("Coefficient tolerance %f; active terms %d.\n", (double) s.coefficientTolerance, s.activeTerms);
+    switch (s.diagnosticOutput)
+    {
+        case 3: text += "DIAGNOSTIC OUTPUT: Raw sine field.\n"; break;
+        case 1: text += "DIAGNOSTIC OUTPUT: Raw cosine field.\n"; break;
+        case 4: text += "DIAGNOSTIC OUTPUT: Filtered sine field.\n"; break;
+        case 2: text += "DIAGNOSTIC OUTPUT: Filtered cosine field.\n"; break;
+        default:
+            if (s.clippingDiagnostic)
+                text += "DIAGNOSTIC OUTPUT: Clipping field.\n";
+    }
+    text += "Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n";
+    return text;
+}
+
+std::string equalisationTermListing (const EqualisationSettings& s)
+{
+    std::string text;
+    char line[128];
+    for (int k = 1; k <= s.termCount && (std::size_t) k < s.seriesCoefficients.size(); ++k)
+    {
+        const auto i = (std::size_t) k;
+        std::snprintf (line, sizeof (line), "%5u: %5d %5d %5d %5d  %12.6g %12.6g\n", (unsigned) k, s.cosineHalfWidth[i],
+                       s.cosineHalfHeight[i], s.sineHalfWidth[i], s.sineHalfHeight[i], s.seriesCoefficients[i],
+                       s.addbackCoefficients[i]);
+        text += line;
+    }
+    return text;
+}
+
+int listEqualisationSeries (const EqualisationSettings& s, float from, float to, int samples, std::string& out)
+{
+    const std::size_t sized = (std::size_t) (10 * (std::max (s.termCount, 0) / 10) + 10);
+    if (s.seriesCoefficients.size() != sized)
+        return 99;
+    char line[96];
+    for (int i = 0; i < samples; ++i)
+    {
+        const float x = samples > 1 ? from + (to - from) * (float) i / (float) (samples - 1) : from;
+        std::snprintf (line, sizeof (line), "%4g", (double) x);
+        out += line;
+        std::snprintf (line, sizeof (line), " %6g", (double) evaluateEqualisationSeries (s, x));
+        out += line;
+        std::snprintf (line, sizeof (line), " %6g\n", (double) evaluateEqualisationTarget (s, x));
+        out += line;
+    }
+    return 0;
 }
 
 float evaluateEqualisationSeries (const EqualisationSettings& s, float x)
@@ -370,7 +533,7 @@ float evaluateEqualisationTarget (const EqualisationSettings& s, float x)
 std::string checkTermWindows (const EqualisationSettings& s, int width, int height)
 {
     char text[96];
-    for (int k = 1; k <= s.termCount && (std::size_t) k < s.cosineHalfWidth.size(); ++k)
+    for (int k = std::max (s.firstTerm, 1); k <= s.termCount && (std::size_t) k < s.cosineHalfWidth.size(); ++k)
     {
         const auto i = (std::size_t) k;
         const struct { bool failed; const char* format; int size; } tests[] = {
@@ -405,20 +568,119 @@ std::vector<std::uint8_t> prepareLuminancePlane (const SxImageRgbaBytes& image)
     return plane;
 }
 
+EqualisationPlanes prepareInputPlanes (const EqualisationSettings& s, const SxImageRgbaBytes& image)
+{
+    EqualisationPlanes planes;
+    planes.width = image.width;
+    planes.height = image.height;
+    const std::size_t count = image.getPixelCount();
+    planes.high.resize (count);
+    if (s.wideInput)
+        planes.low.resize (count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uint32_t w = image.pixels[i];
+        if (s.greyInputOutput == 2)
+        {
+            planes.high[i] = PackedArgb::getRed (w);
+            continue;
+        }
+        const double Y = 0.212671 * PackedArgb::getRed (w) + 0.71516 * PackedArgb::getGreen (w)
+                       + 0.072169 * PackedArgb::getBlue (w);
+        if (s.wideInput)
+        {
+            const int wideGrey = std::min ((int) (256.0 * Y), 65535);
+            planes.high[i] = (std::uint8_t) (wideGrey >> 8);
+            planes.low[i] = (std::uint8_t) (wideGrey & 255);
+        }
+        else
+            planes.high[i] = (std::uint8_t) (int) Y;
+    }
+    return planes;
+}
+
+EqualisationPlanes splitGray16Planes (const SxImageGray16& image)
+{
+    EqualisationPlanes planes;
+    const std::size_t count = image.getValueCount();
+    planes.width = count > 0 ? image.width : 0;
+    planes.height = count > 0 ? image.height : 0;
+    planes.high.resize (count);
+    planes.low.resize (count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        planes.high[i] = (std::uint8_t) (image.data[i] >> 8);
+        planes.low[i] = (std::uint8_t) (image.data[i] & 255);
+    }
+    return planes;
+}
+
 bool runEqualisation (const EqualisationSettings& s, const std::uint8_t* luminance, int width, int height,
                       std::vector<std::int32_t>& accumulator)
 {
+    EqualisationSettings standard = s;
+    standard.wideInput = false;
+    return runEqualisation (standard, EqualisationInput { luminance, nullptr, width, height }, accumulator);
+}
+
+namespace
+{
+    /** The diagnostic run: term N's raw or window-filtered cosine or sine field. */
+    void runDiagnosticTerm (const EqualisationSettings& s, const EqualisationInput& input, std::vector<std::int32_t>& output)
+    {
+        const int N = s.termCount;
+        if (N < 1 || (std::size_t) N >= s.seriesCoefficients.size())
+            return;
+        const bool isSine = s.diagnosticOutput >= 3;
+        const bool filtered = s.diagnosticOutput == 2 || s.diagnosticOutput == 4;
+        Component c;
+        setUpComponent (s, N, isSine, c);
+
+        if (! filtered)
+        {
+            // The 16-bit field: scale 32640 without an area factor, shown as value >> 1.
+            buildTables (s, termFrequency (s, N), 32640.0, 0.0, 0.0, c);
+            for (std::size_t i = 0; i < output.size(); ++i)
+                output[i] = c.fieldAt (input.high[i], input.low != nullptr ? input.low[i] : 0) >> 1;
+            return;
+        }
+
+        const Component* parts[] = { &c };
+        runRowBands (input.height, input.width, [&] (int firstRow, int endRow)
+        {
+            std::vector<std::int32_t> scratch;
+            std::vector<std::int64_t> columns;
+            filterBand (parts, 1, input, firstRow, endRow, scratch, columns, output.data(), BandOutput::fieldMean);
+        });
+    }
+}
+
+bool runEqualisation (const EqualisationSettings& s, const EqualisationInput& input, std::vector<std::int32_t>& accumulator)
+{
     accumulator.clear();
-    if (width < 1 || height < 1 || ! checkTermWindows (s, width, height).empty())
+    const int width = input.width, height = input.height;
+    if (width < 1 || height < 1 || input.high == nullptr || (s.wideInput && input.low == nullptr)
+        || ! checkTermWindows (s, width, height).empty())
         return false;
+    const EqualisationInput in { input.high, s.wideInput ? input.low : nullptr, width, height };
 
     const std::size_t count = (std::size_t) width * (std::size_t) height;
     accumulator.assign (count, 0);
 
+    if (s.diagnosticOutput >= 1 && s.diagnosticOutput <= 4)
+    {
+        runDiagnosticTerm (s, in, accumulator);
+        return true;
+    }
+
+    // The pass-through, with u on the 256-times scale (wide: high x 256 + low).
     const float beta = s.passThrough, gamma = s.addbackFactor, offset = s.inputOffset;
     const float C = (float) (int) (64.0f * (-(255.0f - 2.0f * offset) * gamma - 255.0f * beta));
     for (std::size_t i = 0; i < count; ++i)
-        accumulator[i] = (std::int32_t) (256.0f * (float) luminance[i] * beta / 2.0f + C + (float) accumulator[i]);
+    {
+        const float u = (float) (in.high[i] * 256 + (in.low != nullptr ? in.low[i] : 0));
+        accumulator[i] = (std::int32_t) (u * beta / 2.0f + C + (float) accumulator[i]);
+    }
 
     const int N = std::min (s.termCount, s.activeTerms);
     std::vector<TermPasses> terms ((std::size_t) std::max (N, 0));
@@ -445,10 +707,20 @@ bool runEqualisation (const EqualisationSettings& s, const std::uint8_t* luminan
         std::vector<std::int64_t> columns;
         for (const TermPasses& t : terms)
             for (const auto& pass : t.passes)
-                accumulateComponentsInBand (pass.data(), (int) pass.size(), luminance, width, height, firstRow, endRow,
-                                            scratch, columns, accumulator.data());
+                filterBand (pass.data(), (int) pass.size(), in, firstRow, endRow, scratch, columns, accumulator.data(),
+                            BandOutput::accumulate);
     });
     return true;
+}
+
+EqualisationOutputOptions equalisationOutputOptions (const EqualisationSettings& s)
+{
+    EqualisationOutputOptions options;
+    options.greyInputOutput = s.greyInputOutput;
+    options.wideOutput = s.wideOutput;
+    options.clippingDiagnostic = s.clippingDiagnostic;
+    options.colourMode = s.colourMode;
+    return options;
 }
 
 void equalizeHistogramAdaptive (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, float windowFactor,

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "imaging/equalisation/EqualisationColourOutput.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class SxImageAlphaByte;
+class SxImageGray16;
 class SxImageRgbaBytes;
 
 /* Adaptive (local) histogram equalisation of a photo's luminance without
@@ -16,8 +19,9 @@ class SxImageRgbaBytes;
    own grey u times the window mean of a function of the neighbours' greys v, and
    the window means are running-sum box filters in integer arithmetic. The result
    lands in an accumulator of 1/128 grey levels about 127.5, which the colour output
-   turns back into the destination's colours. Only window filtering in standard
-   (8-bit) precision is built. */
+   turns back into the destination's colours (or writes as grey). Window filtering
+   runs in standard (8-bit) or wide (16-bit) precision; a diagnostic run shows the
+   cosine or sine field of the last term instead. */
 
 /** The options, the series arrays (index 1..termCount; entry 0 unused) and the
     per-term windows of one run. */
@@ -39,6 +43,13 @@ struct EqualisationSettings
     int windowWidth = 25;            /**< Uniform window width in pixels. */
     int windowHeight = 25;           /**< Uniform window height in pixels. */
     int colourMode = 0;              /**< Colour restoration mode of the output. */
+    int diagnosticOutput = 0;        /**< 0 normal; the last term's 1 raw cosine, 2 filtered cosine, 3 raw sine, 4 filtered sine field. */
+    bool clippingDiagnostic = false; /**< The output shows where the equalised grey clips (see the colour output). */
+    bool wideInput = false;          /**< Two-byte precision: the input grey is high + low / 256. */
+    bool wideOutput = false;         /**< Two-byte grey output. */
+    int greyInputOutput = 0;         /**< 0 colour input and output, 1 colour input and grey output, 2 grey input and output. */
+    bool reportSettings = false;     /**< finaliseSeries writes the settings report and the term listing to stderr. */
+    int firstTerm = 1;               /**< The first term a run processes: 1, or N in a diagnostic run (derived). */
 
     std::vector<double> seriesCoefficients;   /**< c_k. */
     std::vector<double> termWindows;          /**< w_k. */
@@ -52,17 +63,58 @@ struct EqualisationSettings
     be above -1. A k below 1 gives -1000000. */
 double powerLawCoefficient (double alpha, int k);
 
+/** The input grey of a run, row-major width x height: one byte per pixel, or in wide
+    precision a high and a low byte plane (grey = high + low / 256). The planes are
+    both the image that is mapped and the one whose local histograms are taken. */
+struct EqualisationInput
+{
+    const std::uint8_t* high = nullptr;
+    const std::uint8_t* low = nullptr;   /**< Wide precision only. */
+    int width = 0, height = 0;
+};
+
+/** Input planes owned by the caller of a run. */
+struct EqualisationPlanes
+{
+    std::vector<std::uint8_t> high, low;   /**< low is empty in standard precision. */
+    int width = 0, height = 0;
+
+    EqualisationInput input() const noexcept
+    {
+        return { high.data(), low.empty() ? nullptr : low.data(), width, height };
+    }
+};
+
 /** Fills the series arrays: coefficients by kind less the pass-through line's series,
     uniform half-sizes windowWidth / 2 and windowHeight / 2, Hamming and Gaussian
-    term windows; a tolerance of 0 becomes 0.0025. */
+    term windows; a tolerance of 0 becomes 0.0025 (0.00001 with wideInput). The first
+    term becomes N in a diagnostic run. */
 void computeSeriesCoefficients (EqualisationSettings& settings);
 
 /** Add-back coefficients by mode, then c_k *= w_k. */
 void applyAddbackAndWindows (EqualisationSettings& settings);
 
 /** Windows the add-back, quantises c_k and a_k to 1 - fl(1 - value) and finds the
-    active term count K from the tail tolerance. */
+    active term count K from the tail tolerance. A diagnostic selector or the clipping
+    diagnostic turns colour output into grey output. With reportSettings the settings
+    report and the term listing go to the standard error stream. */
 void finaliseSeries (EqualisationSettings& settings);
+
+/** The report of a run's settings, one statement a line in a fixed order (precision,
+    input and output, windows, prescale and offset, pass-through and add-back,
+    tolerance and active terms, diagnostics), ending with the heading of the term
+    listing. */
+std::string equalisationSettingsReport (const EqualisationSettings& settings);
+
+/** One line per term 1..N: "%5u: %5d %5d %5d %5d  %12.6g %12.6g" (term, cosine
+    half-width and half-height, sine half-width and half-height, c_k, a_k). */
+std::string equalisationTermListing (const EqualisationSettings& settings);
+
+/** Appends the series against its target curve at the samples evenly spaced over
+    from..to (both ends included; one sample lists from): "%4g" x, " %6g" series,
+    " %6g\n" target. Returns 99, appending nothing, when the series arrays were
+    sized for another term count; 0 otherwise. */
+int listEqualisationSeries (const EqualisationSettings& settings, float from, float to, int samples, std::string& out);
 
 /** 2 beta x + sum c_k sin((k - 1/2) pi x s), x a grey difference / 255. */
 float evaluateEqualisationSeries (const EqualisationSettings& settings, float x);
@@ -78,12 +130,33 @@ std::string checkTermWindows (const EqualisationSettings& settings, int width, i
 /** The luminance plane trunc(0.212671 R + 0.71516 G + 0.072169 B) of the stored bytes. */
 std::vector<std::uint8_t> prepareLuminancePlane (const SxImageRgbaBytes& image);
 
+/** The input planes of an image by the settings: with grey input (greyInputOutput 2)
+    the red byte, else the luminance; in wide precision the luminance as
+    trunc(256 x (0.212671 R + 0.71516 G + 0.072169 B)) split into high and low bytes
+    (grey input: the red byte and a low byte of 0). */
+EqualisationPlanes prepareInputPlanes (const EqualisationSettings& settings, const SxImageRgbaBytes& image);
+
+/** Wide input planes of a 16-bit grey image: the high and the low byte of each value. */
+EqualisationPlanes splitGray16Planes (const SxImageGray16& image);
+
 /** Runs the finalised series over a luminance plane (which is both the input and
     the histogram reference) into the accumulator (one value per pixel). Returns
     false, leaving the accumulator empty, when a term window does not fit. Rows are
     split over worker threads; the result equals the one-thread result. */
 bool runEqualisation (const EqualisationSettings& settings, const std::uint8_t* luminance, int width, int height,
                       std::vector<std::int32_t>& accumulator);
+
+/** The run over an input in standard or wide precision (wideInput needs the low
+    plane; without it the run fails). In a diagnostic run the output holds, in the
+    accumulator's units, the cosine (selectors 1, 2) or sine (3, 4) of term N's
+    frequency at each pixel's grey, raw (1, 3: trunc(32640 trig + 0.5) >> 1) or as
+    its window mean (2, 4: the box-filtered field >> 17); no pass-through is added.
+    With N = 0 the diagnostic output is 0 everywhere. */
+bool runEqualisation (const EqualisationSettings& settings, const EqualisationInput& input,
+                      std::vector<std::int32_t>& output);
+
+/** The writer's options of a run's settings (after finaliseSeries). */
+EqualisationOutputOptions equalisationOutputOptions (const EqualisationSettings& settings);
 
 /** Equalises the source's luminance into R, G and B of the destination (colour mode
     1), alpha untouched. The window is trunc((100 windowFactor + 10) max(W, H) / 1024)

@@ -1,6 +1,7 @@
 #include "imaging/equalisation/EqualisationColourOutput.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "imaging/SxImageGray16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,5 +178,49 @@ void writeEqualisedImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes&
         destination.pixels[i] = equalisedColour (PackedArgb::getRed (s), PackedArgb::getGreen (s), PackedArgb::getBlue (s),
                                                  accumulator[i], colourMode,
                                                  PackedArgb::getAlpha (destination.pixels[i]));
+    }
+}
+
+int equalisedGrey (int a) noexcept
+{
+    return a < -16320 ? 0 : (a >= 16448 ? 255 : (a + 16320) >> 7);
+}
+
+int equalisedWideGrey (int a) noexcept
+{
+    return a < -16320 ? 0 : (a >= 16448 ? 65535 : 2 * a + 32640);
+}
+
+int equalisationClipping (int a) noexcept
+{
+    return a < -16320 ? 0 : (a >= 16448 ? 255 : 128);
+}
+
+void writeEqualisedImage (SxImageRgbaBytes& destination, const SxImageRgbaBytes& source, const std::int32_t* accumulator,
+                          const EqualisationOutputOptions& options, SxImageGray16* wideGrey) noexcept
+{
+    if (options.greyInputOutput == 0)
+    {
+        writeEqualisedImage (destination, source, accumulator, options.colourMode);
+        return;
+    }
+
+    const std::size_t count = destination.getPixelCount();
+    const bool fillWide = options.wideOutput && wideGrey != nullptr && wideGrey->data != nullptr
+                          && wideGrey->width == destination.width && wideGrey->height == destination.height;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        int grey = 0;
+        if (options.wideOutput)
+        {
+            const int wide = equalisedWideGrey (accumulator[i]);
+            if (fillWide)
+                wideGrey->data[i] = (std::uint16_t) wide;
+            grey = wide >> 8;
+        }
+        else
+            grey = options.clippingDiagnostic ? equalisationClipping (accumulator[i]) : equalisedGrey (accumulator[i]);
+        destination.pixels[i] = PackedArgb::fromArgb (PackedArgb::getAlpha (destination.pixels[i]), (std::uint8_t) grey,
+                                                      (std::uint8_t) grey, (std::uint8_t) grey);
     }
 }
