@@ -712,7 +712,7 @@ void GenericImageList::timerCallback (int timerID)
         case 100:
             if (slidePanel != nullptr)
             {
-                if (auto* main = slidePanel->getParentComponent())
+                if (slidePanel->getParentComponent() != nullptr)
                 {
                     if (fullWindow)
                         setRelativeBounds (*slidePanel, "0, 0, left + parent.width, top + parent.height");
@@ -725,7 +725,7 @@ void GenericImageList::timerCallback (int timerID)
         case 101:
             if (slidePanel != nullptr)
             {
-                if (auto* main = slidePanel->getParentComponent())
+                if (slidePanel->getParentComponent() != nullptr)
                 {
                     dropRelativeBounds (*slidePanel);
                     slidePanel->setBounds (main->getWidth() + 1, fullWindow ? 0 : kSlideTop, slidePanel->getWidth(), slidePanel->getHeight());

@@ -11,7 +11,7 @@
 
 #include "optional/imaging/bevel/MaskBevel.h"
 #include "optional/imaging/strokes/TaperedStrokes.h"
-#include "tests/support/PictureFiles.h"
+#include "tests/optional/imaging/tool/SampleTool.h"
 
 #include "core/raster/JuceImageBridge.h"
 #include "core/raster/PackedArgb.h"
@@ -25,25 +25,11 @@
 
 namespace
 {
-    SxRef<SxImageRgbaBytes> scaledPhoto (const juce::Image& photo, int edge)
-    {
-        SxRef<SxImageRgbaBytes> full (SxImageRgbaBytes::createFromJuceImage (photo));
-        const float factor = std::min (1.0f, (float) edge / (float) std::max (full->width, full->height));
-        const int w = std::max ((int) ((float) full->width * factor), 1), h = std::max ((int) ((float) full->height * factor), 1);
-        SxRef<SxImageRgbaBytes> scaled (SxImageRgbaBytes::createBlank (w, h));
-        scaled->drawScaled (*full, full->getPixelRect(), scaled->getPixelRect(), 3);
-        return scaled;
-    }
-
     /** The image and a 400 x 300 part of it at (x, y), the part at full size. */
     bool write (const SxImageRgbaBytes& image, const juce::File& folder, const juce::String& name, int x, int y)
     {
-        SxRef<SxImageRgbaBytes> crop (SxImageRgbaBytes::createBlank (400, 300));
-        for (int j = 0; j < 300; ++j)
-            for (int i = 0; i < 400; ++i)
-                crop->setPixel (image.getPixel (std::min (x + i, image.width - 1), std::min (y + j, image.height - 1)), i, j);
-        return writePngFile (toJuceImage (image), folder.getChildFile (name + ".png"))
-               && writePngFile (toJuceImage (*crop), folder.getChildFile (name + "-crop.png"));
+        return sampletool::write (image, folder, name + ".png")
+               && sampletool::write (*sampletool::crop (image, x, y, 400, 300), folder, name + "-crop.png");
     }
 
     /** 255 inside an oval inset by an eighth of the image, 0 outside. */
@@ -63,17 +49,10 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const juce::File photoFile (argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String ("/usr/share/backgrounds/mate/nature/Garden.jpg"));
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 2 ? juce::String::fromUTF8 (argv[2])
-                                                                                               : juce::String ("bevel-stroke-samples"));
-    const juce::Image loaded = juce::ImageFileFormat::loadFrom (photoFile);
-    if (! loaded.isValid())
-    {
-        std::fprintf (stderr, "bevel_stroke_samples: cannot read %s\n", photoFile.getFullPathName().toRawUTF8());
+    const juce::File folder = sampletool::outputFolder (argc, argv, "bevel-stroke-samples");
+    const auto photo = sampletool::loadScaledPhoto (sampletool::photoFile (argc, argv), 1200, "bevel_stroke_samples");
+    if (photo == nullptr)
         return 1;
-    }
-    folder.createDirectory();
-    const auto photo = scaledPhoto (loaded, 1200);
     const int W = photo->width, H = photo->height;
     const float scale = (float) std::max (W, H) / 1024.0f;
     const std::uint32_t paper = PackedArgb::fromArgb (255, 236, 232, 222);

@@ -14,7 +14,7 @@
 #include "optional/imaging/grain/GrainTextureFill.h"
 #include "optional/imaging/pencil/PencilSketch.h"
 #include "optional/ui/creases/SxCreaseData.h"
-#include "tests/support/PictureFiles.h"
+#include "tests/optional/imaging/tool/SampleTool.h"
 
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
@@ -32,21 +32,6 @@
 namespace
 {
     using PackedArgb::fromArgb;
-
-    bool write (const SxImageRgbaBytes& image, const juce::File& folder, const char* name)
-    {
-        return writePngFile (toJuceImage (image), folder.getChildFile (name));
-    }
-
-    /** The part of the image at (x, y) of the size, at full size. */
-    SxRef<SxImageRgbaBytes> crop (const SxImageRgbaBytes& image, int x, int y, int w, int h)
-    {
-        auto part = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                part->setPixel (image.getPixel (std::min (x + i, image.width - 1), std::min (y + j, image.height - 1)), i, j);
-        return part;
-    }
 
     /** Paper grain (the bundle's, else flat). */
     SxRef<SxImageAlphaByte> paperGrain (int w, int h)
@@ -96,15 +81,6 @@ namespace
     }
 
     /** The photo scaled so its longer side is the edge. */
-    SxRef<SxImageRgbaBytes> scaledPhoto (const SxImageRgbaBytes& full, int edge)
-    {
-        const float factor = (float) edge / (float) std::max (full.width, full.height);
-        const int w = std::max ((int) ((float) full.width * factor), 1), h = std::max ((int) ((float) full.height * factor), 1);
-        auto scaled = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
-        scaled->drawScaled (full, full.getPixelRect(), scaled->getPixelRect(), 3);
-        return scaled;
-    }
-
     /** The photo as graphite: grey, darkened, opaque. */
     SxRef<SxImageRgbaBytes> graphiteOf (const SxImageRgbaBytes& photo)
     {
@@ -122,9 +98,7 @@ namespace
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const juce::File photoFile (argc > 1 ? juce::String (argv[1]) : juce::String ("/usr/share/backgrounds/mate/nature/Garden.jpg"));
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 2 ? argv[2] : "crease-pencil-samples");
-    folder.createDirectory();
+    const juce::File folder = sampletool::outputFolder (argc, argv, "crease-pencil-samples");
     ContentBundle::loadBundleIndex();
 
     // Creased paper: a sheet folded three times and smoothed out, with a pressed step
@@ -141,20 +115,16 @@ int main (int argc, char** argv)
         renderPaperCreases (relief, nullptr, segments, creases, nullptr);
         const auto grain = paperGrain (w, h);
         const auto sheet = litPaper (relief, *grain);
-        write (*sheet, folder, "creased-paper.png");
-        write (*crop (*sheet, 420, 250, 600, 400), folder, "creased-paper-100.png");
+        sampletool::write (*sheet, folder, "creased-paper.png");
+        sampletool::write (*sampletool::crop (*sheet, 420, 250, 600, 400), folder, "creased-paper-100.png");
     }
 
     // Pencil sketch of the photo on white paper: tone strokes with white hatching,
     // then its outlines in dark graphite.
     {
-        auto loaded = sxAdopt (loadImageFile (photoFile));
-        if (loaded == nullptr)
-        {
-            std::fprintf (stderr, "cannot read %s\n", photoFile.getFullPathName().toRawUTF8());
+        const auto photo = sampletool::loadScaledPhoto (sampletool::photoFile (argc, argv), 1200, "crease_pencil_samples");
+        if (photo == nullptr)
             return 1;
-        }
-        const auto photo = scaledPhoto (*loaded, 1200);
         const auto graphite = graphiteOf (*photo);
         auto page = sxAdopt (SxImageRgbaBytes::createBlank (photo->width, photo->height));
         page->fill (fromArgb (255, 250, 249, 246));
@@ -169,8 +139,8 @@ int main (int argc, char** argv)
         settings.size = 2.0f;
         drawPencilOutlineSketch (*graphite, *page, settings, fromArgb (255, 60, 60, 64), 0.5f);
 
-        write (*page, folder, "pencil-sketch.png");
-        write (*crop (*page, page->width / 3, page->height / 4, 600, 400), folder, "pencil-sketch-100.png");
+        sampletool::write (*page, folder, "pencil-sketch.png");
+        sampletool::write (*sampletool::crop (*page, page->width / 3, page->height / 4, 600, 400), folder, "pencil-sketch-100.png");
     }
 
     std::printf ("written to %s\n", folder.getFullPathName().toRawUTF8());

@@ -14,7 +14,7 @@
 #include "optional/imaging/gpu/shadow/HeightFieldShadows.h"
 #include "optional/imaging/watercolour/WatercolourInfuse.h"
 #include "optional/imaging/watercolour/WatercolourPaint.h"
-#include "tests/support/PictureFiles.h"
+#include "tests/optional/imaging/tool/SampleTool.h"
 
 #include "gpu/tiled/GpuTiledOperations.h"
 
@@ -31,17 +31,6 @@
 
 namespace
 {
-    /** The photo scaled so its longer side is at most the edge. */
-    SxRef<SxImageRgbaBytes> scaledPhoto (const juce::Image& photo, int edge)
-    {
-        SxRef<SxImageRgbaBytes> full (SxImageRgbaBytes::createFromJuceImage (photo));
-        const float factor = std::min (1.0f, (float) edge / (float) std::max (full->width, full->height));
-        const int w = std::max ((int) ((float) full->width * factor), 1), h = std::max ((int) ((float) full->height * factor), 1);
-        SxRef<SxImageRgbaBytes> scaled (SxImageRgbaBytes::createBlank (w, h));
-        scaled->drawScaled (*full, PixelRect (0.0f, 0.0f, (float) full->width, (float) full->height), PixelRect (0.0f, 0.0f, (float) w, (float) h), 1);
-        return scaled;
-    }
-
     /** The brightness of the picture as relief, 0 .. 30. */
     SxImageAlphaFloat reliefOf (const SxImageRgbaBytes& picture)
     {
@@ -55,10 +44,7 @@ namespace
         return relief;
     }
 
-    bool write (const SxImageRgbaBytes& image, const juce::File& folder, const char* name)
-    {
-        return writePngFile (toJuceImage (image), folder.getChildFile (name));
-    }
+    using sampletool::write;
 
     bool writeGrey (const SxImageAlphaByte& image, const juce::File& folder, const char* name)
     {
@@ -68,17 +54,10 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const juce::File photoFile (argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String ("/usr/share/backgrounds/mate/nature/Garden.jpg"));
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 2 ? juce::String::fromUTF8 (argv[2])
-                                                                                               : juce::String ("watercolour-shadow-samples"));
-    const juce::Image loaded = juce::ImageFileFormat::loadFrom (photoFile);
-    if (! loaded.isValid())
-    {
-        std::fprintf (stderr, "watercolour_shadow_samples: cannot read %s\n", photoFile.getFullPathName().toRawUTF8());
+    const juce::File folder = sampletool::outputFolder (argc, argv, "watercolour-shadow-samples");
+    const auto photo = sampletool::loadScaledPhoto (sampletool::photoFile (argc, argv), 1200, "watercolour_shadow_samples", 1);
+    if (photo == nullptr)
         return 1;
-    }
-    folder.createDirectory();
-    const auto photo = scaledPhoto (loaded, 1200);
     bool ok = write (*photo, folder, "photo.png");
 
     // Regions: a softened copy quantised to a few colours; each pixel's ID is its entry + 1.
