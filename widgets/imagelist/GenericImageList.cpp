@@ -725,7 +725,7 @@ void GenericImageList::timerCallback (int timerID)
         case 101:
             if (slidePanel != nullptr)
             {
-                if (slidePanel->getParentComponent() != nullptr)
+                if (auto* main = slidePanel->getParentComponent())
                 {
                     dropRelativeBounds (*slidePanel);
                     slidePanel->setBounds (main->getWidth() + 1, fullWindow ? 0 : kSlideTop, slidePanel->getWidth(), slidePanel->getHeight());
