@@ -22,6 +22,7 @@
 //   7 one that can't be written.
 
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/shell/FaceDetailPass.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
@@ -46,7 +47,6 @@
 #include "shading/SxLight.h"
 #include "shading/SxShading.h"
 #include "effects/allaprima/ImpressionEffect.h"
-#include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/VelmoriaEffect.h"
 #include "layers/LayerRegistry.h"
 #include "effects/PaintingEffectRegistration.h"
@@ -223,38 +223,10 @@ namespace
         /** A layer laid over the painting layer (made and set here), or nothing. */
         std::function<std::unique_ptr<Layer>()> makeLayerAbove = {};
         float underpaintSoftness = 0.85f;  ///< how far the underpainting smooths the photo (0..1)
-        /** Faces get a pass of fine detail dabs over them (makeFacePass). */
+        /** Faces get a pass of fine detail dabs over them (FaceDetailPass). */
         bool paintsFacesFinely = false;
     };
 
-    /** The face-band mask's recipe: the program builds the mask from the faces it
-        finds in each new photo (soft ellipses over the face boxes, in density bands);
-        until then, and on a photo without faces, the mask is empty and the pass
-        paints nothing. */
-    constexpr std::int32_t kFaceBandsRecipe = 4;
-
-    /** The fine pass over the faces: small detail dabs that keep eyes, lids and the
-        mouth's line, painted only inside the face bands, opaque there, with a
-        flat relief (a face is not modelled in thick paint) and the photo's colours. Detail dabs light
-        their own paint: where they paint nothing the painting stays as it is. */
-    std::unique_ptr<Layer> makeFacePass()
-    {
-        auto layer = createLayerByClassName ("MacchiaDetailEffect");
-        auto* detail = dynamic_cast<MacchiaDetailEffect*> (layer.get());
-        if (detail == nullptr)
-            return nullptr;
-        chooseMacchiaLook (*detail, 0, 0.0f);
-        detail->name = "Face Detail";
-        detail->mBrushSize = 0.03f;
-        detail->bristleDepth = 0.18f * 0.55f;
-        detail->opacity = 1.0f;
-        detail->enforceDetailSettings();   // the detail pass's own low gloss and shadow
-        detail->strokeFillStyle = 2;
-        SelectMaskRecipe& recipe = detail->getSelectiveMask().recipe;
-        resetSelectMaskRecipe (recipe);
-        recipe.mode = kFaceBandsRecipe;
-        return layer;
-    }
 
     /** The underpainting under broken strokes: the whole photo, softly painted with the
         strokes' colour enhance, fully opaque, so that no gap between strokes shows the
@@ -832,7 +804,7 @@ namespace
         }
         if (style.paintsFacesFinely)
         {
-            auto faces = makeFacePass();
+            auto faces = FaceDetailPass::create();
             if (faces == nullptr)
             {
                 std::cerr << "velmoria_shipped_stack: the face pass of " << style.name << " is not built\n";

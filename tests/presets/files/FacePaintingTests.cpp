@@ -8,17 +8,16 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/shell/FaceDetailPass.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
-#include "effects/finedetail/MacchiaDetailEffect.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
-#include "layers/effect/SelectiveMaskState.h"
 #include "presets/analysis/ModelFiles.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +46,6 @@ namespace
         return juce::File (VELMORIA_PROGRAM_PATH);
     }
 
-    bool isFacePass (Layer* layer)
-    {
-        auto* detail = dynamic_cast<MacchiaDetailEffect*> (layer);
-        return detail != nullptr && detail->getSelectiveMask().recipe.mode == 4;
-    }
-
     /** The shipped default stack written to the file with its face pass left out;
         false when the stack holds no face pass or can't be rewritten. */
     bool writeStackWithoutFacePass (const juce::File& target)
@@ -66,7 +59,7 @@ namespace
         bool ok = stack.loadLayers (GenericAppComponent::readDefaultStack (shipped), nullptr, nullptr, false) == 0;
         int passes = 0;
         for (Layer* layer : stack.getLayers())
-            if (isFacePass (layer))
+            if (layer != nullptr && FaceDetailPass::isFaceDetailPass (*layer))
             {
                 stack.deleteLayer (layer);
                 ++passes;
