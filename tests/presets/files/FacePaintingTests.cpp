@@ -1,9 +1,11 @@
-// The default style on faces, through scripts/paint.sh and the real program: the
-// faces the program finds in a photo get a pass of fine detail dabs, which keeps
-// the eyes and the mouth close to the photo and leaves the rest of the painting as
-// it was; a photo without a face paints the same bytes as without the pass.
+// The default style on faces, in the window and through scripts/paint.sh with the
+// real program: the faces the program finds in a new photo get a pass of fine
+// detail dabs, which keeps the eyes and the mouth close to the photo and leaves the
+// rest of the painting as it was; a photo without a face paints the same bytes as
+// without the pass.
 
 #include "PaintScriptFolders.h"
+#include "PresetShellWindowTest.h"
 #include "tests/presets/FaceFixture.h"
 
 #include "tests/support/BuildPaths.h"
@@ -18,6 +20,9 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
+#include "layers/effect/SelectiveMaskState.h"
+#include "layers/mask/DensityBandList.h"
+#include "layers/mask/ImageStamp.h"
 #include "presets/analysis/ModelFiles.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +135,50 @@ namespace
                 GTEST_SKIP() << "opencv-data is not installed";
         }
     };
+}
+
+namespace
+{
+    /** The window opening the drawn face with no stored default layers: the shipped
+        default stack comes in, and its masks are made for the photo. */
+    class FaceWindow : public PresetShellWindowTest
+    {
+    protected:
+        FaceWindow() : PresetShellWindowTest ("facewindow") {}
+        static constexpr FacePlacement face { 300, 230, 160 };
+        SxRef<SxImageRgbaBytes> firstPhoto() override { return drawFacePhoto (600, 450, face); }
+    };
+}
+
+TEST_F (FaceWindow, ANewPhotoGetsTheDefaultStylesFacePassOverItsFace)
+{
+    if (! juce::File (ModelFiles::kSystemCascadeFolder).getChildFile (ModelFiles::kFaceCascadeFileName).existsAsFile())
+        GTEST_SKIP() << "opencv-data is not installed";
+    Layer* pass = nullptr;
+    for (Layer* layer : stack().getLayers())
+        if (layer != nullptr && FaceDetailPass::isFaceDetailPass (*layer))
+            pass = layer;
+    ASSERT_NE (pass, nullptr) << "the shipped default stack has no face pass";
+    auto& selective = dynamic_cast<VelmoriaEffect&> (*pass).getSelectiveMask();
+    EXPECT_EQ (selective.recipe.sourceStamp, computeImageStamp (component->getWorkingImage()));
+    ASSERT_GE (selective.bands.size(), 2u);
+
+    // The pass paints over the face's middle (eyes, nose, mouth) and nowhere far from it.
+    // (The window's working image is the photo scaled to its canvas.)
+    const auto* working = component->getWorkingImage();
+    ASSERT_NE (working, nullptr);
+    auto mask = sxAdopt (SxImageAlphaByte::createBlank (working->width, working->height));
+    renderDensityBands (selective.bands, *mask);
+    const auto at = [&] (cv::Point p)
+    {
+        const int x = std::min (working->width - 1, p.x * working->width / 600);
+        const int y = std::min (working->height - 1, p.y * working->height / 450);
+        return (int) mask->pixels[(size_t) y * (size_t) mask->width + (size_t) x];
+    };
+    for (const cv::Point p : { leftEye (face), rightEye (face), mouth (face), cv::Point (face.centreX, face.centreY) })
+        EXPECT_GE (at (p), 200) << p.x << ", " << p.y;
+    for (const cv::Point p : { cv::Point (20, 20), cv::Point (580, 430), cv::Point (face.centreX + face.width, face.centreY) })
+        EXPECT_EQ (at (p), 0) << p.x << ", " << p.y;
 }
 
 TEST_F (FacePainting, TheDefaultStyleKeepsEyesAndMouthAndLeavesTheRestAsItWas)
