@@ -51,7 +51,6 @@
 #include "layers/LayerRegistry.h"
 #include "effects/PaintingEffectRegistration.h"
 
-#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -226,7 +225,6 @@ namespace
         /** Faces get a pass of fine detail dabs over them (FaceDetailPass). */
         bool paintsFacesFinely = false;
     };
-
 
     /** The underpainting under broken strokes: the whole photo, softly painted with the
         strokes' colour enhance, fully opaque, so that no gap between strokes shows the
