@@ -22,6 +22,7 @@
 //   7 one that can't be written.
 
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/shell/FaceDetailPass.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
@@ -221,6 +222,8 @@ namespace
         /** A layer laid over the painting layer (made and set here), or nothing. */
         std::function<std::unique_ptr<Layer>()> makeLayerAbove = {};
         float underpaintSoftness = 0.85f;  ///< how far the underpainting smooths the photo (0..1)
+        /** Faces get a pass of fine detail dabs over them (FaceDetailPass). */
+        bool paintsFacesFinely = false;
     };
 
     /** The underpainting under broken strokes: the whole photo, softly painted with the
@@ -372,7 +375,7 @@ namespace
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
               },
               // The star-shaped gaps where dabs meet showed the ground as dark specks on light paint.
-              true, Ground::fromPhoto, true },
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "impressionism", "Impressionism", "Impressionism: short broken strokes along the forms, lively colour",
               chooseImpressionismLook, true, Ground::darkUmber, true },
             { "tache", "ImpressionEffect", "Tache: broad flat patches of paint with an abstract brush",
@@ -796,6 +799,17 @@ namespace
                 stack.addLayer (underpainting.release());
             }
             stack.addLayer (layer.release());
+        }
+        if (style.paintsFacesFinely)
+        {
+            auto faces = FaceDetailPass::create();
+            if (faces == nullptr)
+            {
+                std::cerr << "velmoria_shipped_stack: the face pass of " << style.name << " is not built\n";
+                stack.clearLayers (true, true);
+                return false;
+            }
+            stack.addLayer (faces.release());
         }
         if (style.makeLayerAbove)
         {

@@ -1,5 +1,6 @@
 #include "presets/recipes/AutoPaintBuilder.h"
 
+#include "app/shell/FaceDetailPass.h"
 #include "core/raster/PackedArgb.h"
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/canvas/CanvasEffectV2.h"
@@ -51,6 +52,31 @@ namespace
     {
         const auto layers = stack.getLayers();
         return layers.size() > 1 ? layers.back() : nullptr;
+    }
+
+    /** The fine pass over the faces found (FaceDetailPass), its face bands made from
+        them for this source: the plan's focal detail lies over the faces at part
+        opacity over broad strokes, which left eyes and mouth smeared. Nothing when
+        no face was found or the stack is full. */
+    void addFaceDetailPass (const RecipeLayerTarget& target, const SxImageRgbaBytes* source,
+                            const std::vector<PixelRect>& faces, std::int32_t imageStamp)
+    {
+        if (faces.empty() || target.stack == nullptr || target.stack->getNumLayers() >= target.maxLayerCount + 1)
+            return;
+        std::unique_ptr<Layer> made = FaceDetailPass::create();
+        if (made == nullptr)
+            return;
+        made->visitManager (target.stack);
+        made->visitOwner (target.owner);
+        made->sourceChanged (target.workingImage, false);
+        made->setNeedsRender (true);
+        Layer* layer = made.release();
+        target.stack->addLayer (layer);
+        applyFaceDensityBands (*layer, source, faces, nullptr);
+        SelectMaskRecipe recipe = getLayerSelectMaskRecipe (*layer);
+        recipe.sourceStamp = imageStamp;
+        setLayerSelectMaskRecipe (*layer, recipe);
+        target.stack->invalidateFrom (layer, false);
     }
 
     /** How far the underpainting smooths the photo (0..1). */
@@ -348,6 +374,7 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
         if (layer != nullptr)
             calmTextureRelief (*layer);
 
+    addFaceDetailPass (target, request.source, inputs.faces, context.imageStamp);
     addStylizedColour (target, recipePlan, request.random);
 
     if (stack.getNumLayers() >= 3)

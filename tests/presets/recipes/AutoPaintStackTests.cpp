@@ -1,17 +1,20 @@
 #include "RecipeScene.h"
 
+#include "app/shell/FaceDetailPass.h"
+
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
 #include "presets/recipes/AutoPaintBuilder.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
 // A whole auto-paint run on a stack: analysis (fixed by the test), plan and layers.
 // The same seed gives the same stack and the same pixels; analyses that fail give
-// the fallback painting, never a bare photo.
+// the fallback painting, never a bare photo; faces found get a fine pass over them.
 
 namespace
 {
@@ -208,5 +211,86 @@ TEST_F (AutoPaintStackTest, TheBareCanvasShowsNowhereAndItsPlacementFramesTheWor
         for (size_t i = 0; i < painting->getPixelCount(); ++i)
             bare += isMarker (painting->pixels[i]) ? 1 : 0;
         EXPECT_EQ (bare, 0);
+    }
+}
+
+TEST_F (AutoPaintStackTest, FacesFoundGetTheFineFacePassAndTheRestOfThePaintingStays)
+{
+    // The plan's focal detail lies over a face at part opacity over broad strokes,
+    // which left the eyes and the mouth smeared: a found face gets the fine pass over
+    // it, on face bands made for this photo; a photo without a face gets none.
+    const auto portrait = recipetest::portraitPhoto();
+    struct Case { const char* what; bool faceFound; int seed; int style; };
+    const Case cases[] = { { "a face, standard", true, 11, 0 }, { "a face, artistic colours", true, 3, 2 },
+                           { "no face", false, 11, 0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (portrait->clone()));
+        autoPaintStack (requestFor (scene, recipetest::fixedServices (c.faceFound), c.seed, 1, c.style));
+        const auto layers = scene.manager.getLayers();
+        Layer* pass = nullptr;
+        size_t passIndex = 0;
+        for (size_t i = 1; i < layers.size(); ++i)
+            if (FaceDetailPass::isFaceDetailPass (*layers[i]))
+            {
+                EXPECT_EQ (pass, nullptr) << "a second face pass";
+                pass = layers[i];
+                passIndex = i;
+            }
+        if (! c.faceFound)
+        {
+            EXPECT_EQ (pass, nullptr);
+            continue;
+        }
+        ASSERT_NE (pass, nullptr);
+        // The stylized colours stay over it: the face is stylized with the rest.
+        for (size_t i = 1; i < passIndex; ++i)
+            EXPECT_EQ (dynamic_cast<StylizedColorEffect*> (layers[i]), nullptr) << layers[i]->name;
+        auto& effect = dynamic_cast<VelmoriaEffect&> (*pass);
+        EXPECT_EQ (effect.strokeFillStyle, 2);
+        EXPECT_GE (effect.getSelectiveMask().bands.size(), 2u);
+        // Made for this photo: opening it again regenerates nothing.
+        std::vector<Layer*> stale;
+        bool needsSubject = false;
+        collectRecipeLayersToRegenerate (scene.manager, scene.photo.get(), stale, needsSubject);
+        EXPECT_EQ (std::count (stale.begin(), stale.end(), pass), 0);
+
+        // Painted, the pass changes the face alone: beyond the face box the painting
+        // is the one without it, and over the eyes it is nearer the photo. (Stylized
+        // colours are drawn from the whole picture: the standard style is painted.)
+        if (c.style != 0)
+            continue;
+        const auto withPass = scene.render();
+        ASSERT_NE (withPass, nullptr);
+        pass->setVisible (false);
+        scene.manager.invalidateFrom (pass, false);
+        const auto without = scene.render();
+        ASSERT_NE (without, nullptr);
+        const PixelRect box = recipetest::portraitFaceBox();
+        const float reach = 0.2f * (box.right - box.left);
+        double nearWith = 0.0, nearWithout = 0.0;
+        long long changedAway = 0;
+        const auto f = recipetest::portraitFace();
+        const cv::Point eyes[] = { facefixture::leftEye (f), facefixture::rightEye (f) };
+        for (int y = 0; y < portrait->height; ++y)
+            for (int x = 0; x < portrait->width; ++x)
+            {
+                const size_t i = (size_t) y * (size_t) portrait->width + (size_t) x;
+                const bool away = (float) x < box.left - reach || (float) x > box.right + reach
+                               || (float) y < box.top - reach || (float) y > box.bottom + reach;
+                if (away)
+                    changedAway += withPass->pixels[i] != without->pixels[i] ? 1 : 0;
+                for (const auto& eye : eyes)
+                    if (std::abs (x - eye.x) <= f.width / 8 && std::abs (y - eye.y) <= f.width / 12)
+                        for (int shift = 0; shift < 24; shift += 8)
+                        {
+                            const int p = (int) ((portrait->pixels[i] >> shift) & 0xffu);
+                            nearWith += std::abs ((int) ((withPass->pixels[i] >> shift) & 0xffu) - p);
+                            nearWithout += std::abs ((int) ((without->pixels[i] >> shift) & 0xffu) - p);
+                        }
+            }
+        EXPECT_EQ (changedAway, 0);
+        EXPECT_LT (nearWith, nearWithout * 0.85);
     }
 }
