@@ -36,6 +36,7 @@
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/bridge/SxWidgetFactory.h"
+#include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/tabs/SxMainTabComponent.h"
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxToolTabController.h"
@@ -102,7 +103,8 @@ GenericAppComponent::~GenericAppComponent()
     shellDocuments.reset();
     layerPanel.reset();
     renderCycle->stop();
-    stopTimer (100); stopTimer (101); stopTimer (300); stopTimer (601); stopTimer (3005); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (9000);
+    stopTimer (100); stopTimer (101); stopTimer (300); stopTimer (601); stopTimer (3005); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (kRandomizeHintTimerId); stopTimer (9000);
+    randomizeHintGlow.reset();
     tooltipWindow.reset();
     if (document != nullptr)
         document->setTool (nullptr);
@@ -279,6 +281,8 @@ void GenericAppComponent::resized()
     juce::Component::resized();
     if (ui != nullptr)
         ui->layOutPanel (true);
+    if (randomizeHintGlow != nullptr && randomizeHintGlow->isVisible() && randomizeHintGlow->getAlpha() > 0.0f)
+        positionHintGlows();
 }
 
 void GenericAppComponent::paint (juce::Graphics& g)
@@ -647,6 +651,8 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 {
     if (originalImage == nullptr || layerManager == nullptr)
         return;
+    if (! keepLayers)
+        hideRandomizeHintGlow();
     stopPresetPreviewRendering();
     if (keepLayers && settings != nullptr)
         settings->setValue ("freshProject", true);
@@ -676,6 +682,8 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         showComposite (workingImage.get());
         document->fitInWindow (false);
     }
+    if (! keepLayers)
+        startTimer (kRandomizeHintTimerId, 1500);
 
     // The stored default layers, else the product's own.
     skippedDefaultLayers = 0;
@@ -1259,16 +1267,25 @@ void GenericAppComponent::controlChanged (juce::Component* control)
             showOriginalImage (button->isDown());
     }
     else if (name == "randomizeButton")
+    {
+        hideRandomizeHintGlow();
         randomize();
+    }
     else if (name == "randomizeEffectButton")
     {
         if (shellDocuments != nullptr)
             shellDocuments->randomizeSelectedLayer();
     }
     else if (name == "newRecipeButton")
+    {
+        hideRandomizeHintGlow();
         createNewPainting();
+    }
     else if (name == "randomizeSpecialButton")
+    {
+        hideRandomizeHintGlow();
         renderRecipe();
+    }
     else if (name == "cropButton")
     {
         if (layerPanel != nullptr && layerPanel->opensCropPanel())
@@ -1330,6 +1347,9 @@ void GenericAppComponent::timerCallback (int timerID)
             if (document != nullptr)
                 document->fitInWindow (false);
             break;
+        case kRandomizeHintTimerId:
+            showRandomizeHintGlow();
+            break;
         case 9000:
             if (document != nullptr && document->isShowing())
                 document->grabKeyboardFocus();
@@ -1337,6 +1357,52 @@ void GenericAppComponent::timerCallback (int timerID)
         default:
             break;
     }
+}
+
+//==============================================================================
+namespace
+{
+    bool canBeSeen (const juce::Component* button)
+    {
+        return button != nullptr && button->isVisible() && button->getAlpha() > 0.0f;
+    }
+}
+
+void GenericAppComponent::showRandomizeHintGlow()
+{
+    juce::Button* button = ui != nullptr ? ui->randomizeButton : nullptr;
+    if (! showsRandomizeHint() || ! canBeSeen (button))
+        return;
+    if (randomizeHintGlow == nullptr)
+    {
+        randomizeHintGlow = std::make_unique<SxGlobalRandomizeHintGlow>();
+        randomizeHintGlow->onTargetMoved = [this] { positionHintGlows(); };
+        addChildComponent (*randomizeHintGlow);
+    }
+    positionHintGlows();
+    randomizeHintGlow->toBehind (button);
+    randomizeHintGlow->start (*button);
+}
+
+void GenericAppComponent::hideRandomizeHintGlow()
+{
+    stopTimer (kRandomizeHintTimerId);
+    if (randomizeHintGlow != nullptr)
+        randomizeHintGlow->stop();
+}
+
+void GenericAppComponent::positionHintGlows()
+{
+    juce::Button* button = ui != nullptr ? ui->randomizeButton : nullptr;
+    if (randomizeHintGlow == nullptr || button == nullptr)
+        return;
+    if (! canBeSeen (button))
+        return hideRandomizeHintGlow();
+    const auto area = getLocalArea (button->getParentComponent(), button->getBounds());
+    randomizeHintGlow->setBounds (area.expanded (12));
+    auto* round = dynamic_cast<SxRoundRectangleButton*> (button);
+    randomizeHintGlow->cornerRadius = round != nullptr ? (float) round->cornerRadius : 8.0f;
+    randomizeHintGlow->toBehind (button);
 }
 
 void GenericAppComponent::enableMainControls()

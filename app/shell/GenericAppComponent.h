@@ -4,6 +4,7 @@
 #include "app/online/SxNewsController.h"
 #include "app/shell/GenericAppDocument.h"
 #include "app/shell/StaticImageLayer.h"
+#include "app/shell/SxGlobalRandomizeHintGlow.h"
 #include "app/shell/SxUndo.h"
 #include "core/store/ColorHistoryAddon.h"
 #include "layers/LayerCallback.h"
@@ -226,6 +227,21 @@ public:
     virtual void renderRecipe()                               {}
     /** "newRecipeButton": mixes recipes with fresh stroke seeds; nothing here. */
     virtual void createNewPainting()                          {}
+
+    /** Whether the Randomize button pulses as a hint after a photo is opened (off here). */
+    virtual bool showsRandomizeHint() const                   { return false; }
+    /** Pulses the Randomize button (timer 8400's action) when the product shows the
+        hint and the button is there, visible and not transparent. */
+    void showRandomizeHintGlow();
+    /** Stops the pending hint (timer 8400) and any pulse; the button keeps its own colours. */
+    void hideRandomizeHintGlow();
+    /** Lays the glow behind the Randomize button, 12 px larger on every side; hides
+        it when the button cannot be seen. */
+    void positionHintGlows();
+    /** The Randomize button's glow; null until first shown. */
+    SxGlobalRandomizeHintGlow* getRandomizeHintGlow() const noexcept { return randomizeHintGlow.get(); }
+    /** The timer that shows the hint after a photo is opened. */
+    static constexpr int kRandomizeHintTimerId = 8400;
 
     /** The layer-prototype groups the preset bar shows (none yet). */
     virtual int getPrototypeGroupCount() const                { return 0; }
@@ -647,6 +663,7 @@ protected:
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     std::unique_ptr<SxNewsController> newsController;
     std::unique_ptr<SxAdvertisementClass> notificationHost;
+    std::unique_ptr<SxGlobalRandomizeHintGlow> randomizeHintGlow;
     /** While a project is opened: the stack to load instead of the default layers. */
     const SxPropertySet* documentLayers = nullptr;
 

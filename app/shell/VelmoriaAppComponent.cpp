@@ -126,6 +126,7 @@ void VelmoriaAppComponent::renderRecipe()
         return;
     stopTimer (kAutoPaintTimer);
     stopTimer (kMixRecipeTimer);
+    hideRandomizeHintGlow();
     showActivityIndicator ("Rendering recipe...", true, true);
     startTimer (kMixRecipeTimer, 50);
 }
@@ -136,6 +137,7 @@ void VelmoriaAppComponent::createNewPainting()
         return;
     for (int id : { kAutoPaintTimer, kMixRecipeTimer, kNewPaintingTimer })
         stopTimer (id);
+    hideRandomizeHintGlow();
     showActivityIndicator ("Creating new painting...", true, true);
     startTimer (kNewPaintingTimer, 50);
 }

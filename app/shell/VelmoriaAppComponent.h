@@ -43,6 +43,9 @@ public:
         painting is installed. */
     bool canRandomize() const override;
 
+    /** The Randomize button pulses after a photo is opened. */
+    bool showsRandomizeHint() const override                  { return true; }
+
     /** "Randomize Painting": the automatic painting of the photo, at once during a
         batch run or a host's replay, else 50 ms later (timer 91001) so that a
         burst of presses paints once. */

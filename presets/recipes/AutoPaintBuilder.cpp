@@ -16,6 +16,7 @@
 #include "presets/recipes/EffectKind.h"
 #include "presets/recipes/RandomPalette.h"
 #include "presets/recipes/RecipeMaskBuilders.h"
+#include "presets/recipes/ScatteredHighlights.h"
 
 #include <algorithm>
 #include <exception>
@@ -353,6 +354,7 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
     for (const auto& item : plan.finishing)
         if (item.kind != effectKindGlaze && item.kind != effectKindTratto && item.kind != effectKindOilContours)
             buildFinishingLayer (context, item);
+    addScatteredHighlights (target, inputs, request.source, base, request.random);
     for (const auto& item : plan.finishing)
         if (item.kind == effectKindGlaze || item.kind == effectKindTratto)
             buildFinishingLayer (context, item);

@@ -24,7 +24,8 @@ AutoPaintInputs analyseForAutoPaint (const AutoPaintRequest& request);
 
 /** Builds a drawn plan into the stack above the base image (which the caller
     cleared): canvas, base, blocking, detail and finishing layers with their masks,
-    the finish sub-layer, finishes folded into their hosts, the stylized colour
+    the finish sub-layer, now and then a layer of scattered highlights (among the
+    finishing layers), finishes folded into their hosts, the stylized colour
     sub-layers, and the top layer selected. Returns the number of layers above the
     base. */
 int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs& inputs, const AutoPaintPlan& plan);

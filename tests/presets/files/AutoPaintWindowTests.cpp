@@ -2,6 +2,8 @@
 
 #include "tests/support/MainWindowSetup.h"
 
+#include "app/shell/SxGlobalRandomizeHintGlow.h"
+#include "app/ui/MainUserInterface.h"
 #include "app/ui/RandomizeStyleMenu.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
@@ -13,6 +15,7 @@
 #include "layers/effect/VelmoriaEffect.h"
 #include "presets/shell/PresetShell.h"
 #include "widgets/buttons/SxComboBox.h"
+#include "widgets/buttons/SxRoundRectangleButton.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +217,111 @@ TEST_F (AutoPaintWindow, TheDiceBesideAdjustVariesTheSelectedLayerAsOneUndoStep)
     component->undo();
     component->stackWillChange();
     EXPECT_EQ (savedStack(), before);
+}
+
+TEST (RandomizeHintGlow, PulsesFadeInOverASecondAndOutOverTwo)
+{
+    struct Case { int tick; float weight; };
+    const Case cases[] = {
+        { 0, 0.0f }, { 10, 0.2f }, { 20, 0.8f }, { 25, 1.0f }, { 40, 0.4f }, { 50, 0.0f },
+        { 75, 1.0f }, { 199, 0.04f }, { 210, 0.4f * 30.0f / 40.0f }, { 225, 1.0f * 15.0f / 40.0f }, { 239, 0.44f / 40.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (SxGlobalRandomizeHintGlow::pulse (c.tick), c.weight, 1e-5f) << "tick " << c.tick;
+}
+
+TEST_F (AutoPaintWindow, ANewPhotoPulsesTheRandomizeButtonUntilItIsPressedOrTheHintEnds)
+{
+    auto* button = component->getUserInterface()->randomizeButton;
+    ASSERT_NE (button, nullptr);
+    const juce::Colour hint (0, 200, 25);
+    const SxColourWord fill = button->fillColour, outline = button->outlineColour;
+    const auto caption = [button] { return button->caption->findColour (juce::Label::textColourId); };
+    const auto expectOwnColours = [&]
+    {
+        EXPECT_EQ (button->fillColour, fill);
+        EXPECT_EQ (button->outlineColour, outline);
+        EXPECT_EQ (caption(), juce::Colour (250, 250, 250));
+    };
+    constexpr int kHint = GenericAppComponent::kRandomizeHintTimerId;
+
+    // A new photo arms the hint; a photo replaced under the kept layers (a crop) does not.
+    component->hideRandomizeHintGlow();
+    component->setUpLayersAfterLoad (true);
+    component->stackWillChange();
+    EXPECT_FALSE (component->isTimerRunning (kHint));
+    component->setPhoto (drawnPhoto (180, 120, 40));
+    component->stackWillChange();
+    EXPECT_TRUE (component->isTimerRunning (kHint));
+
+    // Its tick lays the glow behind the button, 12 px larger, and starts the pulse.
+    component->timerCallback (kHint);
+    EXPECT_FALSE (component->isTimerRunning (kHint));
+    auto* glow = component->getRandomizeHintGlow();
+    ASSERT_NE (glow, nullptr);
+    EXPECT_EQ (glow->getParentComponent(), component.get());
+    EXPECT_TRUE (glow->isVisible());
+    EXPECT_TRUE (glow->isTimerRunning());
+    EXPECT_EQ (glow->getBounds(), button->getBounds().expanded (12));
+    EXPECT_LT (component->getIndexOfChildComponent (glow), component->getIndexOfChildComponent (button));
+    EXPECT_EQ (glow->getTarget(), button);
+    EXPECT_FLOAT_EQ (glow->cornerRadius, (float) button->cornerRadius);
+
+    // The glow follows the button when the window is resized.
+    component->setSize (component->getWidth() + 120, component->getHeight());
+    EXPECT_EQ (glow->getBounds(), button->getBounds().expanded (12));
+
+    // Ticks: at the crest of a pulse the button wears the hint colour and a black
+    // caption, between pulses its own colours; after 240 ticks it is itself again.
+    const auto tickTo = [glow] (int tick)
+    {
+        while (glow->getTickCount() < tick)
+            glow->timerCallback();
+    };
+    tickTo (10);
+    EXPECT_EQ (button->fillColour, wordFromColour (colourFromWord (fill).interpolatedWith (hint, 0.2f)));
+    EXPECT_EQ (caption(), juce::Colour (250, 250, 250).interpolatedWith (juce::Colours::black, 0.2f));
+    tickTo (25);
+    EXPECT_EQ (colourFromWord (button->fillColour), hint);
+    EXPECT_EQ (colourFromWord (button->outlineColour), hint);
+    EXPECT_EQ (caption(), juce::Colours::black);
+    tickTo (50);
+    expectOwnColours();
+    tickTo (75);
+    EXPECT_EQ (colourFromWord (button->fillColour), hint);
+    tickTo (SxGlobalRandomizeHintGlow::kTicks);
+    expectOwnColours();
+    EXPECT_FALSE (glow->isVisible());
+    EXPECT_FALSE (glow->isTimerRunning());
+    EXPECT_EQ (glow->getTarget(), nullptr);
+
+    // Pressing Randomize mid-pulse gives the button its colours back at once and paints.
+    component->setPhoto (drawnPhoto (200, 150, 7));
+    component->stackWillChange();
+    component->timerCallback (kHint);
+    tickTo (25);
+    ASSERT_EQ (colourFromWord (button->fillColour), hint);
+    const juce::String before = savedStack();
+    component->controlChanged (button);
+    expectOwnColours();
+    EXPECT_FALSE (glow->isVisible());
+    EXPECT_FALSE (glow->isTimerRunning());
+    for (int i = 0; i < 100 && savedStack() == before; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    component->stackWillChange();
+    EXPECT_NE (savedStack(), before);
+
+    // A button that cannot be seen gets no glow, and hiding it ends one.
+    component->setPhoto (drawnPhoto (180, 120, 3));
+    component->stackWillChange();
+    component->timerCallback (kHint);
+    tickTo (25);
+    ASSERT_TRUE (glow->isVisible());
+    button->setVisible (false);
+    component->positionHintGlows();
+    EXPECT_FALSE (glow->isVisible());
+    expectOwnColours();
+    component->timerCallback (kHint);
+    EXPECT_FALSE (glow->isVisible());
+    button->setVisible (true);
 }

@@ -1,12 +1,17 @@
 #include "RecipeScene.h"
 
 #include "app/shell/FaceDetailPass.h"
-
+#include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/BokehImpastoEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
+#include "gpu/SpriteList.h"
+#include "layers/effect/VelmoriaEffect.h"
 #include "presets/recipes/AutoPaintBuilder.h"
+#include "presets/recipes/EffectKind.h"
+#include "presets/recipes/ScatteredHighlights.h"
 
 #include <algorithm>
 #include <functional>
@@ -292,5 +297,114 @@ TEST_F (AutoPaintStackTest, FacesFoundGetTheFineFacePassAndTheRestOfThePaintingS
             }
         EXPECT_EQ (changedAway, 0);
         EXPECT_LT (nearWith, nearWithout * 0.85);
+    }
+}
+
+TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesPetsOrPointillism)
+{
+    // The highlight step over a canvas and a base, with its one chance draw fixed by
+    // the test and the rest from a seed: a layer of placed bokeh dabs is added only
+    // for General, Landscape and Still Life photos without faces or pets, under a
+    // 5 % draw and with no pointillism above the canvas. The draw is made whenever
+    // there is a source and the style is not Fine Detail, so that one condition more
+    // or less does not shift every draw after it.
+    const auto photo = cachedNaturePhoto (320);
+    ASSERT_NE (photo, nullptr);
+    struct Case
+    {
+        const char* what;
+        int category, style;
+        bool face, pet, pointillism, source;
+        float chance;
+        bool built;
+        int draws;   ///< draws taken when nothing is built
+    };
+    const Case cases[] = {
+        { "general",             0, 0, false, false, false, true,  0.01f,  true,  0 },
+        { "landscape",           4, 3, false, false, false, true,  0.049f, true,  0 },
+        { "still life",          5, 1, false, false, false, true,  0.0f,   true,  0 },
+        { "a 5 % draw",          0, 0, false, false, false, true,  0.05f,  false, 1 },
+        { "portrait",            1, 0, false, false, false, true,  0.01f,  false, 1 },
+        { "animals",             3, 0, false, false, false, true,  0.01f,  false, 1 },
+        { "a face",              0, 0, true,  false, false, true,  0.01f,  false, 1 },
+        { "a pet",               4, 0, false, true,  false, true,  0.01f,  false, 1 },
+        { "pointillism",         0, 0, false, false, true,  true,  0.01f,  false, 1 },
+        { "fine detail",         0, 6, false, false, false, true,  0.01f,  false, 0 },
+        { "no source",           0, 0, false, false, false, false, 0.01f,  false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+        const auto target = recipetest::targetOf (scene);
+        seedSystemRandom (9);
+        scene.add (std::make_unique<CanvasEffectV2>());
+        Layer* base = createRecipeLayer (target, c.pointillism ? effectKindPointillismD : effectKindOilFusion);
+        ASSERT_NE (base, nullptr);
+        const int before = scene.manager.getNumLayers();
+
+        AutoPaintInputs inputs;
+        inputs.photoCategory = c.category;
+        inputs.paintingStyle = c.style;
+        inputs.analysis.hasFace = c.face;
+        inputs.analysis.hasPet = c.pet;
+        inputs.sourceWidth = photo->width;
+        inputs.sourceHeight = photo->height;
+        int draws = 0;
+        const auto seeded = seededRecipeRandom (5);
+        const RecipeRandom random = [&] { return draws++ == 0 ? c.chance : seeded(); };
+
+        Layer* layer = addScatteredHighlights (target, inputs, c.source ? scene.photo.get() : nullptr, base, random);
+        if (! c.built)
+        {
+            EXPECT_EQ (layer, nullptr);
+            EXPECT_EQ (scene.manager.getNumLayers(), before);
+            EXPECT_EQ (draws, c.draws);
+            continue;
+        }
+
+        ASSERT_NE (layer, nullptr);
+        EXPECT_EQ (scene.manager.getNumLayers(), before + 1);
+        EXPECT_EQ (scene.manager.getLayers().back(), layer);
+        auto* bokeh = dynamic_cast<BokehImpastoEffect*> (layer);
+        ASSERT_NE (bokeh, nullptr);
+        EXPECT_EQ (bokeh->strokeFillStyle, 1);   // no strokes of its own: only the placed dabs
+        EXPECT_FLOAT_EQ (bokeh->opacity, 1.0f);
+        EXPECT_GE (bokeh->bristleDepth, 0.75f);
+        EXPECT_LE (bokeh->bristleDepth, 0.95f);
+        EXPECT_GE (bokeh->bristleStrength, 0.1f);
+        EXPECT_LE (bokeh->bristleStrength, 0.25f);
+        EXPECT_EQ (bokeh->saturation, 0.0f);
+        EXPECT_EQ (bokeh->strokeColorShift, 0.0f);
+        EXPECT_EQ (bokeh->overlayStrength, 0.0f);
+        EXPECT_EQ (bokeh->paintDetail, 0.0f);
+        EXPECT_EQ (bokeh->extraPaintDetail, 0.0f);
+        EXPECT_EQ (bokeh->followContours, 0.0f);
+
+        // Its dabs are the scattered points of the same draws, W across at most.
+        const float dab = scatterDabSize (photo->width, photo->height, dynamic_cast<VelmoriaEffect*> (base)->estimateStrokeSize());
+        const auto points = scatterHighlightPoints (*photo, {}, dab, seededRecipeRandom (5));
+        ASSERT_EQ (bokeh->getManualDabLists().size(), 1u);
+        const auto& dabs = *bokeh->getManualDabLists()[0];
+        ASSERT_EQ (dabs.size(), (int) points.size());
+        ASSERT_GE (dabs.size(), 40);
+        for (int i = 0; i < dabs.size(); ++i)
+        {
+            const auto& d = *dabs.sprites[(size_t) i];
+            EXPECT_NEAR (d.position.x + d.size.x / 2.0f, points[(size_t) i].x * photo->width, 1e-2f);
+            EXPECT_NEAR (d.position.y + d.size.y / 2.0f, points[(size_t) i].y * photo->height, 1e-2f);
+            EXPECT_NEAR (std::max (d.size.x, d.size.y), dab * points[(size_t) i].size, 1e-2f);
+        }
+
+        // The dabs paint: the stack with them differs from the stack without.
+        const auto with = scene.render();
+        scene.manager.deleteLayer (layer);
+        scene.manager.invalidateAll();
+        const auto without = scene.render();
+        ASSERT_TRUE (with != nullptr && without != nullptr);
+        int changed = 0;
+        for (size_t i = 0; i < with->getPixelCount(); ++i)
+            changed += with->pixels[i] != without->pixels[i] ? 1 : 0;
+        EXPECT_GT (changed, (int) with->getPixelCount() / 50);
     }
 }
