@@ -253,3 +253,25 @@ TEST_F (AdaptiveOilRendererTest, FinishingWithoutFlowOrProgramUsesTheBaseTexture
     EXPECT_TRUE (settled.second);
     EXPECT_GT (maxByteDifference (*settled.first, *unsettled.first), 0);
 }
+
+TEST_F (AdaptiveOilRendererTest, AdaptiveSettingsAreHeldToTheirRanges)
+{
+    const float nan = std::nanf (""), inf = std::numeric_limits<float>::infinity();
+    struct Case { AdaptiveOilSettings given, expected; } cases[] = {
+        { { 0.5f, 0.75f, 0.3f, 0.6f, 3 }, { 0.5f, 0.75f, 0.3f, 0.6f, 3 } },
+        { { -1.0f, 9.0f, -3.0f, 4.0f, 0 }, { 0.0f, 1.0f, 0.0f, 1.0f, 1 } },
+        { { inf, nan, nan, nan, 1 << 30 }, { 0.0f, 0.0f, 1.0f, 0.45f, 8 } },
+    };
+    TestRenderer r (sheetList, photo.get());
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        r.setAdaptiveParameters (nullptr, cases[i].given);
+        const auto& got = r.getAdaptiveParameters();
+        const auto& want = cases[i].expected;
+        EXPECT_EQ (got.bleed, want.bleed) << i;
+        EXPECT_EQ (got.reach, want.reach) << i;
+        EXPECT_EQ (got.protection, want.protection) << i;
+        EXPECT_EQ (got.tolerance, want.tolerance) << i;
+        EXPECT_EQ (got.passes, want.passes) << i;
+    }
+}

@@ -238,3 +238,27 @@ TEST_F (FormFlowRendererTest, UnusableAnalysesAndRefusedProgramsFallBackToTheBas
     EXPECT_TRUE (settled.second);
     EXPECT_GT (maxByteDifference (*settled.first, *unsettled.first), 0);
 }
+
+TEST_F (FormFlowRendererTest, SettleSettingsAreHeldToTheirRanges)
+{
+    const float nan = std::nanf (""), inf = std::numeric_limits<float>::infinity();
+    struct Case { FormSettleSettings given, expected; } cases[] = {
+        { { 0.5f, 0.25f, 0.75f, 0.3f, 0.6f, 3 }, { 0.5f, 0.25f, 0.75f, 0.3f, 0.6f, 3 } },
+        { { -1.0f, 2.0f, 9.0f, -3.0f, 4.0f, 0 }, { 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1 } },
+        { { nan, inf, -inf, nan, nan, 1 << 30 }, { 0.0f, 0.0f, 0.0f, 1.0f, 0.45f, 8 } },
+        { { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -(1 << 30) }, { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1 } },
+    };
+    TestRenderer r (sheetList, photo.get());
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        r.setSettleParameters (cases[i].given);
+        const auto& got = r.getSettleParameters();
+        const auto& want = cases[i].expected;
+        EXPECT_EQ (got.bleed, want.bleed) << i;
+        EXPECT_EQ (got.relief, want.relief) << i;
+        EXPECT_EQ (got.reach, want.reach) << i;
+        EXPECT_EQ (got.protection, want.protection) << i;
+        EXPECT_EQ (got.tolerance, want.tolerance) << i;
+        EXPECT_EQ (got.passes, want.passes) << i;
+    }
+}
