@@ -21,13 +21,6 @@ namespace
     {
         return std::clamp (std::isfinite (value) ? value : fallback, 0.0f, 1.0f);
     }
-
-    void deleteTexture (unsigned int& name)
-    {
-        if (name != 0)
-            glDeleteTextures (1, &name);
-        name = 0;
-    }
 }
 
 float adaptiveDepthGain (float follow, float bleed, float relief)
@@ -52,8 +45,8 @@ AdaptiveOilRenderer::~AdaptiveOilRenderer()
 {
     const ScopedGLContext gl;
     releasePassTargets();
-    deleteTexture (sourceTexture);
-    deleteTexture (reliefGuide);
+    deleteTextureName (sourceTexture);
+    deleteTextureName (reliefGuide);
     adaptiveProgram.reset();
 }
 
@@ -107,7 +100,7 @@ void AdaptiveOilRenderer::releasePassTargets()
 unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsigned int input, int field, float amount)
 {
     if (width <= 0 || height <= 0 || field < 0 || field >= FieldSettleTargets::fieldCount || ! hasTensorImage()
-        || origImage == nullptr || origImage->pixels == nullptr || origImage->width <= 0 || origImage->height <= 0)
+        || origImage == nullptr || origImage->pixels == nullptr || ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height))
         return 0;
 
     const auto saved = FormFlowGLState::capture();
@@ -202,8 +195,8 @@ float AdaptiveOilRenderer::reliefGuideValue (int x, int y) const
 
 void AdaptiveOilRenderer::buildReliefGuide()
 {
-    if (reliefGuide != 0 || origImage == nullptr || origImage->pixels == nullptr || origImage->width <= 0
-        || origImage->height <= 0 || adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) <= 1.0f)
+    if (reliefGuide != 0 || origImage == nullptr || origImage->pixels == nullptr
+        || ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height) || adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) <= 1.0f)
         return;
 
     const int w = origImage->width, h = origImage->height;
@@ -224,7 +217,7 @@ void AdaptiveOilRenderer::buildReliefGuide()
     setLinearClampSampling();
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     if (glGetError() != GL_NO_ERROR)
-        deleteTexture (reliefGuide);
+        deleteTextureName (reliefGuide);
     saved.restore();
 }
 
@@ -289,7 +282,7 @@ unsigned int AdaptiveOilRenderer::reliefGuideTexture (float, float, float)
 void AdaptiveOilRenderer::releaseGLResources()
 {
     releasePassTargets();
-    deleteTexture (reliefGuide);
-    deleteTexture (sourceTexture);
+    deleteTextureName (reliefGuide);
+    deleteTextureName (sourceTexture);
     SpriteRendererWetOilBrush::releaseGLResources();
 }

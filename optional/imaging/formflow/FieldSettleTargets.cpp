@@ -68,3 +68,10 @@ unsigned int FieldSettleTargets::drawPasses (unsigned int input, int fieldIndex,
     }
     return current;
 }
+
+bool FieldSettleTargets::fitsTexture (int w, int h)
+{
+    GLint largest = 0;
+    glGetIntegerv (GL_MAX_TEXTURE_SIZE, &largest);
+    return w > 0 && h > 0 && w <= largest && h <= largest;
+}

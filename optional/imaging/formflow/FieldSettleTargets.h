@@ -34,6 +34,10 @@ public:
     unsigned int drawPasses (unsigned int input, int fieldIndex, int passes, int positionAttribute,
                              int texCoordAttribute);
 
+    /** True when the GL can hold a texture of the size (a larger upload would leave an
+        incomplete texture, which samples as black). */
+    static bool fitsTexture (int width, int height);
+
     int getWidth() const noexcept                    { return width; }
     int getHeight() const noexcept                   { return height; }
     unsigned int texture (int index) const           { return textures[(size_t) index]; }

@@ -21,13 +21,6 @@ namespace
     {
         return std::clamp (std::isfinite (value) ? value : fallback, 0.0f, 1.0f);
     }
-
-    void deleteTexture (unsigned int& name)
-    {
-        if (name != 0)
-            glDeleteTextures (1, &name);
-        name = 0;
-    }
 }
 
 FormFlowRenderer::FormFlowRenderer (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvas, float canvasScale,
@@ -111,6 +104,8 @@ bool FormFlowRenderer::uploadGuideTextures()
     if (analysisBytes.empty() || origImage == nullptr || origImage->pixels == nullptr || origImage->width <= 0
         || origImage->height <= 0)
         return false;
+    if (! FieldSettleTargets::fitsTexture (origImage->width, origImage->height) || ! FieldSettleTargets::fitsTexture (analysisWidth, analysisHeight))
+        return false;
 
     glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
     if (sourceGuideTexture == 0)
@@ -158,8 +153,8 @@ void FormFlowRenderer::releaseSettleTargets()
 
 void FormFlowRenderer::releaseGuideTextures()
 {
-    deleteTexture (sourceGuideTexture);
-    deleteTexture (analysisTexture);
+    deleteTextureName (sourceGuideTexture);
+    deleteTextureName (analysisTexture);
     analysisChanged = true;
 }
 

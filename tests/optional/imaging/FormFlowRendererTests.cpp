@@ -217,11 +217,13 @@ TEST_F (FormFlowRendererTest, UnusableAnalysesAndRefusedProgramsFallBackToTheBas
     ASSERT_FALSE (unsettled.second);
 
     const std::vector<float> few (12, 0.5f);
+    const std::vector<float> wide (20000 * 4, 0.5f);
     struct Case { const char* name; std::function<void (TestRenderer&)> setUp; } cases[] = {
         { "no analysis", [] (TestRenderer&) {} },
         { "too few values", [&] (TestRenderer& r) { r.setFormAnalysis (few, 4, 4); } },
         { "huge grid", [&] (TestRenderer& r) { r.setFormAnalysis (few, 1 << 20, 1 << 20); } },
         { "empty field", [] (TestRenderer& r) { r.setFormAnalysis (FormFlowField()); } },
+        { "wider than the GL's textures", [&] (TestRenderer& r) { r.setFormAnalysis (wide, 20000, 1); } },
         { "program refused", [&] (TestRenderer& r) { analyse (r); r.refuseProgram = true; } },
     };
     for (const auto& c : cases)
