@@ -212,8 +212,9 @@ FormFlowField buildFormFlowField (const float* rgb, int width, int height, float
 
     // Smoothing radii in grid cells.
     const float rho = std::max ((float) d * (std::isfinite (radius) ? radius : 4.0f), 1.0f);
-    const int fine = std::clamp ((int) (rho / 4.0f + 0.5f), 1, 6);
-    const int coarse = std::clamp ((int) (rho / 2.0f + 0.5f), 2, 12);
+    // Clamped before the conversion: a huge radius must not overflow the integer.
+    const int fine = (int) std::clamp (rho / 4.0f + 0.5f, 1.0f, 6.0f);
+    const int coarse = (int) std::clamp (rho / 2.0f + 0.5f, 2.0f, 12.0f);
 
     // The gradient tensor at two scales.
     std::vector<float> tensor (cellCount * 3, 0.0f);

@@ -118,6 +118,12 @@ TEST (FormFlowField, GridSizeFollowsTheLimit)
     const auto f = buildFormFlowField (wide.data(), 3000, 2, std::numeric_limits<float>::infinity(), 1 << 30);
     EXPECT_EQ (f.width, 2048);
     EXPECT_EQ (f.height, 1);
+    // Radii far beyond the grid, or below nothing, are held to the blur limits.
+    for (const float radius : { 3.0e38f, -5.0f, std::nanf ("") })
+    {
+        const auto r = buildFormFlowField (image.data(), 300, 120, radius, 0);
+        EXPECT_TRUE (r.isValid()) << radius;
+    }
     const float one[3] = { 0.2f, 0.9f, 0.5f };
     const auto single = buildFormFlowField (one, 1, 1, 4.0f, 1024);
     EXPECT_EQ (single.width, 1);
