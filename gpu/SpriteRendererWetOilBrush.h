@@ -111,6 +111,10 @@ public:
     /** The wet canvas texture (0 before the first pass); where the dabs read the
         framebuffer, the texture that keeps the paint under each batch instead. */
     unsigned int getWetCanvasTexture() const noexcept      { return wetCanvasTexture; }
+    /** The flow texture (0 until uploadTensorTexture makes it from a flow image). */
+    unsigned int getTensorTexture() const noexcept         { return tensorTexture; }
+    /** True while a flow image is set. */
+    bool hasTensorImage() const noexcept                   { return tensorImage != nullptr; }
     /** The brush-pattern texture (0 when no pattern is drawn). */
     unsigned int getPatternTexture() const noexcept        { return patternTexture; }
     /** Number of wet-canvas refreshes since construction (for tests and profiling): the

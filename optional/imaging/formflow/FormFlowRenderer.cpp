@@ -1,0 +1,256 @@
+#include "optional/imaging/formflow/FormFlowRenderer.h"
+
+#include "optional/imaging/formflow/FormFlowField.h"
+#include "optional/imaging/formflow/FormFlowGLState.h"
+#include "optional/imaging/gpu/OptionalShaderFiles.h"
+
+#include "core/raster/SxImageRgbaBytes.h"
+#include "gpu/FramebufferHelpers.h"
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    float amountOr (float value, float fallback) noexcept
+    {
+        return std::clamp (std::isfinite (value) ? value : fallback, 0.0f, 1.0f);
+    }
+}
+
+FormFlowRenderer::FormFlowRenderer (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvas, float canvasScale,
+                                    SxImageRgbaBytes* photo, SpriteSheet* fadeSheet, SpriteSheet* normalSheet, float spill,
+                                    float lightAzimuth, float lightElevation, float depth, uint32_t lightColour)
+    : SpriteRendererMultiColorDualPassSurfaceNormalBrush (sheetList, canvas, canvasScale, photo, fadeSheet, normalSheet, spill,
+                                                          lightAzimuth, lightElevation, depth, lightColour)
+{
+}
+
+FormFlowRenderer::~FormFlowRenderer()
+{
+    const ScopedGLContext gl;
+    releaseSettleTargets();
+    releaseGuideTextures();
+    settleProgram.reset();
+}
+
+//==============================================================================
+void FormFlowRenderer::setFormAnalysis (const std::vector<float>& rgba, int gridWidth, int gridHeight)
+{
+    analysisBytes.clear();
+    analysisWidth = analysisHeight = 0;
+    analysisChanged = true;
+    forgetSettledResults();
+
+    if (gridWidth <= 0 || gridHeight <= 0)
+        return;
+    // The texture must fit the GL's limits and the bytes the address space.
+    const auto cells = (uint64_t) gridWidth * (uint64_t) gridHeight;
+    if (cells > (uint64_t) std::numeric_limits<int32_t>::max() / 4 || rgba.size() < cells * 4)
+        return;
+
+    analysisBytes.resize ((size_t) cells * 4);
+    for (size_t i = 0; i < analysisBytes.size(); ++i)
+    {
+        const float v = std::isfinite (rgba[i]) ? std::clamp (rgba[i], 0.0f, 1.0f) : 0.0f;
+        analysisBytes[i] = (uint8_t) (v * 255.0f + 0.5f);
+    }
+    analysisWidth = gridWidth;
+    analysisHeight = gridHeight;
+}
+
+void FormFlowRenderer::setFormAnalysis (const FormFlowField& field)
+{
+    setFormAnalysis (field.isValid() ? field.toRgbaFloats() : std::vector<float>(), field.width, field.height);
+}
+
+void FormFlowRenderer::setSettleParameters (const FormSettleSettings& s)
+{
+    settle.bleed = amountOr (s.bleed, 0.0f);
+    settle.relief = amountOr (s.relief, 0.0f);
+    settle.reach = amountOr (s.reach, 0.0f);
+    settle.protection = amountOr (s.protection, 1.0f);
+    settle.tolerance = amountOr (s.tolerance, 0.45f);
+    settle.passes = std::clamp (s.passes, 1, 8);
+    forgetSettledResults();
+}
+
+//==============================================================================
+juce::String FormFlowRenderer::settleFragmentSource() const
+{
+    return optionalFragmentSource ("FormSettle.frag");
+}
+
+bool FormFlowRenderer::ensureSettleProgram()
+{
+    if (settleProgram != nullptr && settleProgram->belongsToCurrentContext())
+        return true;
+    settleProgram = std::make_unique<GLProgram> (optionalShaderFile ("TexelPassThrough.vert"), settleFragmentSource());
+    settleProgram->addAttribute ("position");
+    settleProgram->addAttribute ("inputTextureCoordinate");
+    if (settleProgram->link())
+        return true;
+    settleProgram.reset();
+    return false;
+}
+
+bool FormFlowRenderer::uploadGuideTextures()
+{
+    if (analysisBytes.empty() || origImage == nullptr || origImage->pixels == nullptr || origImage->width <= 0
+        || origImage->height <= 0)
+        return false;
+    if (! FieldSettleTargets::fitsTexture (origImage->width, origImage->height) || ! FieldSettleTargets::fitsTexture (analysisWidth, analysisHeight))
+        return false;
+
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    if (sourceGuideTexture == 0)
+    {
+        glActiveTexture (GL_TEXTURE2);
+        glGenTextures (1, &sourceGuideTexture);
+        glBindTexture (GL_TEXTURE_2D, sourceGuideTexture);
+        setLinearClampSampling();
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, origImage->width, origImage->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      origImage->pixels);
+    }
+    glActiveTexture (GL_TEXTURE3);
+    if (analysisTexture == 0)
+    {
+        glGenTextures (1, &analysisTexture);
+        analysisChanged = true;
+    }
+    if (analysisChanged)
+    {
+        glBindTexture (GL_TEXTURE_2D, analysisTexture);
+        setLinearClampSampling();
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, analysisWidth, analysisHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      analysisBytes.data());
+        analysisChanged = false;
+    }
+    return sourceGuideTexture != 0 && analysisTexture != 0;
+}
+
+bool FormFlowRenderer::ensureSettleTargets (int width, int height, int mode)
+{
+    glActiveTexture (GL_TEXTURE0);
+    if (width != targets.getWidth() || height != targets.getHeight())
+        releaseSettleTargets();
+    if (targets.ensure (width, height, mode))
+        return true;
+    forgetSettledResults();
+    return false;
+}
+
+void FormFlowRenderer::releaseSettleTargets()
+{
+    targets.release();
+    forgetSettledResults();
+}
+
+void FormFlowRenderer::releaseGuideTextures()
+{
+    deleteTextureName (sourceGuideTexture);
+    deleteTextureName (analysisTexture);
+    analysisChanged = true;
+}
+
+unsigned int FormFlowRenderer::runSettlePass (int width, int height, unsigned int input, int mode, float amount)
+{
+    if (width <= 0 || height <= 0 || mode < 0 || mode >= FieldSettleTargets::fieldCount)
+        return 0;
+
+    const auto saved = FormFlowGLState::capture();
+    unsigned int result = 0;
+    if (ensureSettleProgram() && uploadGuideTextures() && ensureSettleTargets (width, height, mode))
+    {
+        glDisable (GL_BLEND);
+        glDisable (GL_SCISSOR_TEST);
+        glDisable (GL_DITHER);
+        glDisable (GL_DEPTH_TEST);
+        glDisable (GL_CULL_FACE);
+        glDisable (GL_STENCIL_TEST);
+        glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glViewport (0, 0, width, height);
+
+        GLProgram& p = *settleProgram;
+        p.use();
+        const int position = p.attributeIndex ("position");
+        const int texCoord = p.attributeIndex ("inputTextureCoordinate");
+        const auto positionState = GLAttributeState::capture ((uint32_t) position);
+        const auto texCoordState = GLAttributeState::capture ((uint32_t) texCoord);
+
+        glActiveTexture (GL_TEXTURE1);
+        glBindTexture (GL_TEXTURE_2D, colorTextureName);
+        glActiveTexture (GL_TEXTURE2);
+        glBindTexture (GL_TEXTURE_2D, sourceGuideTexture);
+        glActiveTexture (GL_TEXTURE3);
+        glBindTexture (GL_TEXTURE_2D, analysisTexture);
+        glUniform1i (p.uniformIndex ("u_color"), 0);
+        glUniform1i (p.uniformIndex ("u_paintGuide"), 1);
+        glUniform1i (p.uniformIndex ("u_sourceGuide"), 2);
+        glUniform1i (p.uniformIndex ("u_formAnalysis"), 3);
+        glUniform2f (p.uniformIndex ("u_texel"), 1.0f / (float) width, 1.0f / (float) height);
+        glUniform1f (p.uniformIndex ("u_radius"), std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f));
+        glUniform1f (p.uniformIndex ("u_amount"), amount);
+        glUniform1f (p.uniformIndex ("u_fieldMode"), (float) mode);
+        glUniform1f (p.uniformIndex ("u_protection"), settle.protection);
+        glUniform1f (p.uniformIndex ("u_tolerance"), settle.tolerance);
+
+        result = targets.drawPasses (input, mode, settle.passes, position, texCoord);
+        (void) glGetError();
+        positionState.restore();
+        texCoordState.restore();
+    }
+    saved.restore();
+    return result;
+}
+
+//==============================================================================
+void FormFlowRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
+{
+    const ScopedGLContext gl;
+    forgetSettledResults();
+    const bool paintReady = hasColorTexture && colorTextureName != 0;
+    if ((settle.bleed > 0.0f || settle.relief > 0.0f) && ! analysisBytes.empty() && origImage != nullptr && paintReady
+        && image != nullptr && image->width > 0 && image->height > 0)
+    {
+        const int w = image->width, h = image->height;
+        std::array<unsigned int, 3> results { 0, 0, 0 };
+        if (settle.bleed > 0.0f)
+            results[0] = runSettlePass (w, h, colorTextureName, 0, settle.bleed);
+        if (settle.relief > 0.0f && hasHeightBuffer && heightTextureName != 0)
+            results[1] = runSettlePass (w, h, heightTextureName, 1, settle.relief);
+        if (settle.relief > 0.0f && hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
+            results[2] = runSettlePass (w, h, reliefTextureName, 2, settle.relief);
+        // A later pass of another size would have released an earlier pass's target.
+        settled = results;
+    }
+    PixelRect unset;
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);
+}
+
+unsigned int FormFlowRenderer::getColorTexture() const
+{
+    return settled[0] != 0 ? settled[0] : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getColorTexture();
+}
+
+unsigned int FormFlowRenderer::getHeightTexture() const
+{
+    return settled[1] != 0 ? settled[1] : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getHeightTexture();
+}
+
+unsigned int FormFlowRenderer::getReliefTexture() const
+{
+    return settled[2] != 0 ? settled[2] : SpriteRendererMultiColorDualPassSurfaceNormalBrush::getReliefTexture();
+}
+
+void FormFlowRenderer::releaseGLResources()
+{
+    releaseSettleTargets();
+    releaseGuideTextures();
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "optional/imaging/formflow/FieldSettleTargets.h"
+
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+
+#include <memory>
+#include <vector>
+
+class FormFlowField;
+class GLProgram;
+
+/** How the settle passes of a form-flow render move paint: the amounts for the paint
+    colour (bleed) and for the normals and relief (relief), how far they reach, how
+    strongly source edges hold them back, how different a colour may be and still mix,
+    and how many passes run. */
+struct FormSettleSettings
+{
+    float bleed = 0.0f;        ///< 0..1, paint colour
+    float relief = 0.0f;       ///< 0..1, normals and relief height
+    float reach = 0.0f;        ///< 0..1
+    float protection = 1.0f;   ///< 0..1, edge protection
+    float tolerance = 0.45f;   ///< 0..1, colour tolerance
+    int passes = 4;            ///< 1..8
+};
+
+/** The dab renderer of the form-flow style: the thick-paint renderer whose finishing
+    first settles the painted colour, the surface normals and the relief along the
+    reliable form directions of the picture (see runSettlePass), guided by the photo's
+    colours and a form analysis (FormFlowField) that the owner hands over. The lighting,
+    relief and shading steps of the base then read the settled textures.
+
+    Created for one render and deleted after it; every call runs on the rendering
+    thread under the render lock with the shared context current. */
+class FormFlowRenderer : public SpriteRendererMultiColorDualPassSurfaceNormalBrush
+{
+public:
+    /** The thick-paint renderer's arguments, passed on. No GL call. */
+    FormFlowRenderer (const SpriteSheetList& sheets, const SxImageAlphaByte* canvas, float canvasScale,
+                      SxImageRgbaBytes* photo, SpriteSheet* fadeSheet, SpriteSheet* normalSheet, float spill,
+                      float lightAzimuth, float lightElevation, float depth, uint32_t lightColour);
+    /** Releases the settle targets, guides and program under the shared context. */
+    ~FormFlowRenderer() override;
+
+    /** Takes the form analysis as RGBA floats (FormFlowField::toRgbaFloats), one texel
+        per cell of a gridWidth x gridHeight grid, stored as bytes. Too few floats, a
+        non-positive or overflowing size: no analysis (the settle passes then do not
+        run). Forgets the settled results. */
+    void setFormAnalysis (const std::vector<float>& rgba, int gridWidth, int gridHeight);
+    /** setFormAnalysis with the field's own encoding and size. */
+    void setFormAnalysis (const FormFlowField& field);
+    /** Stores the settings, amounts clamped to 0..1 and passes to 1..8 (non-finite
+        amounts as 0, a non-finite protection as 1 and tolerance as 0.45); forgets the
+        settled results. */
+    void setSettleParameters (const FormSettleSettings& settings);
+    /** The settings as stored. */
+    const FormSettleSettings& getSettleParameters() const noexcept { return settle; }
+
+    /** Settles one field: `passes` runs of the settle program over the w x h input
+        texture (mode 0 paint colour, 1 normals, 2 height) with the amount. Returns the
+        texture holding the settled field (a settle target), or 0 when the program does
+        not link, a target cannot be made or there is no analysis or photo. The GL state
+        it touches is put back on every path. */
+    unsigned int runSettlePass (int width, int height, unsigned int input, int mode, float amount);
+    /** The allocation step of runSettlePass: true when the mode's pair and the scratch
+        pair exist at w x h. */
+    bool ensureSettleTargets (int width, int height, int mode);
+    /** The upload step of runSettlePass: true when the photo guide and analysis
+        textures exist (false at once without an analysis or photo). */
+    bool uploadGuideTextures();
+    /** Deletes the settle targets and forgets the settled results. */
+    void releaseSettleTargets();
+    /** Deletes the photo guide and analysis textures (uploaded again when next needed). */
+    void releaseGuideTextures();
+
+    /** Settles the fields that have an amount (see the class comment), then the base's
+        shadow and shading steps. */
+    void finishPasses (SxImageRgbaBytes* image, PixelRect& rect) override;
+    /** The settled paint when there is one, else the base's colour texture. */
+    unsigned int getColorTexture() const override;
+    /** The settled normals when there are some, else the base's height buffer. */
+    unsigned int getHeightTexture() const override;
+    /** The settled relief height when there is one, else the base's relief buffer. */
+    unsigned int getReliefTexture() const override;
+    /** The settle targets and guides, then the base's resources. */
+    void releaseGLResources() override;
+
+    /** The settled textures of the last finishing (0: that field was not settled). */
+    unsigned int settledTexture (int mode) const noexcept { return settled[(size_t) mode]; }
+
+protected:
+    /** The fragment text of the settle program (prelude included). */
+    virtual juce::String settleFragmentSource() const;
+
+private:
+    bool ensureSettleProgram();
+    void forgetSettledResults() noexcept { settled = { 0, 0, 0 }; }
+
+    std::unique_ptr<GLProgram> settleProgram;
+    unsigned int sourceGuideTexture = 0, analysisTexture = 0;
+    std::vector<uint8_t> analysisBytes;
+    int analysisWidth = 0, analysisHeight = 0;
+    bool analysisChanged = false;
+    FieldSettleTargets targets;
+    std::array<unsigned int, 3> settled { 0, 0, 0 };
+    FormSettleSettings settle;
+
+    JUCE_DECLARE_NON_COPYABLE (FormFlowRenderer)
+};

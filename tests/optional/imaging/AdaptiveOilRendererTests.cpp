@@ -1,0 +1,277 @@
+#include "SettlePassSupport.h"
+
+#include "optional/imaging/adaptiveoil/AdaptiveOilRenderer.h"
+
+#include <cmath>
+
+/* The adaptive-oil renderer: its adaptive passes keep a constant field exactly, settle
+   along the flow but not over source edges, end in the field's own target for every
+   pass count, give the same bytes twice and leave the GL state as they found it, also
+   when they cannot run (no flow, a refused program), when the base's textures are used
+   unchanged; its relief guide and depth gain follow the follow amount. */
+namespace adaptiveoiltest
+{
+    using namespace settletest;
+
+    constexpr int size = 40;
+
+    struct TestRenderer : AdaptiveOilRenderer
+    {
+        TestRenderer (const SpriteSheetList& sheets, SxImageRgbaBytes* photo)
+            : AdaptiveOilRenderer (sheets, nullptr, 1.0f, photo, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.8f, 0xffffffffu)
+        {
+            sizeScale = 1.0f;
+        }
+
+        void setPaint (const SxImageRgbaBytes& paint)
+        {
+            deleteTextureName (colorTextureName);
+            colorTextureName = uploadTexture (paint);
+            colorWidth = paint.width;
+            colorHeight = paint.height;
+            hasColorTexture = true;
+        }
+
+        unsigned int paintTexture() const { return colorTextureName; }
+
+        bool refuseProgram = false;
+        juce::String adaptiveFragmentSource() const override
+        {
+            return refuseProgram ? juce::String ("void main() { gl_FragColor = undefinedThing; }")
+                                 : AdaptiveOilRenderer::adaptiveFragmentSource();
+        }
+    };
+
+    /** Flow along x everywhere: (r - b, g - a) = (1, 0). */
+    SxImageRgbaBytes* makeFlowAlongX()
+    {
+        return makePicture (size, size, [] (int, int) { return PackedArgb::fromArgb (0, 255, 0, 0); }).release();
+    }
+
+    /** Source photo: left and right halves of clearly different colours. */
+    SxRef<SxImageRgbaBytes> makeSplitPhoto()
+    {
+        return makePicture (size, size, [] (int x, int y) {
+            const auto fine = (uint8_t) ((x * 7 + y * 3) % 5);
+            return x < size / 2 ? PackedArgb::fromArgb (255, (uint8_t) (200 + fine), 40, 40)
+                                : PackedArgb::fromArgb (255, 30, 60, (uint8_t) (190 + fine));
+        });
+    }
+
+    /** Opaque paint with streaks across x (so settling along x changes it). */
+    SxRef<SxImageRgbaBytes> makeStreakedPaint()
+    {
+        return makePicture (size, size, [] (int x, int y) {
+            return PackedArgb::fromArgb (255, (uint8_t) (120 + (x % 3) * 40), (uint8_t) (90 + y), 60);
+        });
+    }
+
+    struct AdaptiveOilRendererTest : TestAtlasRendererGlTest
+    {
+        SxRef<SxImageRgbaBytes> photo = makeSplitPhoto();
+    };
+}
+
+using namespace adaptiveoiltest;
+
+TEST (AdaptiveOilDepthGain, RisesOnlyAboveAQuarterFollow)
+{
+    struct Case { float follow, bleed, relief, expected; } cases[] = {
+        { 0.0f, 1.0f, 1.0f, 1.0f }, { 0.25f, 1.0f, 1.0f, 1.0f }, { 0.5f, 1.0f, 0.0f, 1.5625f },
+        { 0.5f, 0.0f, 1.0f, 1.5625f }, { 0.375f, 1.0f, 0.0f, 1.28125f }, { 0.5f, 0.5f, 0.2f, 1.28125f },
+        { 9.0f, 5.0f, 0.0f, 1.5625f }, { std::nanf (""), 1.0f, 1.0f, 1.0f }, { 0.5f, std::nanf (""), 0.0f, 1.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (adaptiveDepthGain (c.follow, c.bleed, c.relief), c.expected) << c.follow << " " << c.bleed << " " << c.relief;
+}
+
+TEST_F (AdaptiveOilRendererTest, ReliefGuideFollowsLocalContrastAndTheFollowAmount)
+{
+    // Column 10 differs from its neighbours two pixels away by the step given in its row band.
+    const int steps[] = { 0, 5, 26, 60 };
+    auto guidePhoto = makePicture (size, size, [&] (int x, int y) {
+        const int step = steps[std::min (y / 10, 3)];
+        const auto v = (uint8_t) (100 + (x == 10 ? step : 0));
+        return PackedArgb::fromArgb (x == 30 ? 0 : 255, v, v, v);
+    });
+    TestRenderer r (sheetList, guidePhoto.get());
+    EXPECT_EQ (r.reliefGuideValue (10, 5), 0.0f);    // no difference
+    EXPECT_EQ (r.reliefGuideValue (10, 15), 0.0f);   // 5/255 is below 0.02
+    EXPECT_EQ (r.reliefGuideValue (10, 25), 1.0f);   // 26/255 is above 0.10
+    EXPECT_EQ (r.reliefGuideValue (10, 35), 1.0f);
+    EXPECT_EQ (r.reliefGuideValue (30, 35), 0.0f);   // transparent
+    EXPECT_EQ (r.reliefGuideValue (-1, 0), 0.0f);
+
+    // At a follow of 0.25 or less no guide is built and shadows keep their strength.
+    r.castShadowStrength = 0.5f;
+    r.setAdaptiveParameters (makeFlowAlongX(), { 1.0f, 0.5f, 1.0f, 0.45f, 2 });
+    r.followAmount = 0.25f;
+    r.buildReliefGuide();
+    EXPECT_EQ (r.reliefGuideTexture (0.0f, 0.0f, 0.0f), 0u);
+    EXPECT_EQ (r.reliefDepthGain(), 1.0f);
+    EXPECT_EQ (r.getCastShadowStrength(), 0.5f);
+    // Above it the guide exists and deepens relief and shadows.
+    r.followAmount = 0.5f;
+    r.buildReliefGuide();
+    EXPECT_NE (r.reliefGuideTexture (0.0f, 0.0f, 0.0f), 0u);
+    EXPECT_FLOAT_EQ (r.reliefDepthGain(), 1.5625f);
+    EXPECT_FLOAT_EQ (r.getCastShadowStrength(), (1.0f + 0.5625f * 0.4f * 0.8f) * 0.5f);
+}
+
+TEST_F (AdaptiveOilRendererTest, ConstantFieldStaysConstantAndEveryPassCountEndsInTheFieldsTarget)
+{
+    const auto flat = makeImage (size, size, PackedArgb::fromArgb (255, 90, 140, 60));
+    for (int field = 0; field < 3; ++field)
+    {
+        TestRenderer r (sheetList, photo.get());
+        r.setPaint (*flat);
+        const unsigned int input = uploadTexture (*flat);
+        unsigned int ownTarget = 0;
+        for (int passes = 1; passes <= 8; ++passes)
+        {
+            r.setAdaptiveParameters (makeFlowAlongX(), { 1.0f, 1.0f, 0.5f, 0.45f, passes });
+            const unsigned int result = r.runAdaptivePasses (size, size, input, field, 1.0f);
+            ASSERT_NE (result, 0u) << "field " << field << " passes " << passes;
+            if (passes == 1)
+                ownTarget = result;
+            EXPECT_EQ (result, ownTarget) << "field " << field << " passes " << passes;
+            EXPECT_EQ (maxByteDifference (*readTexture (result, size, size), *flat), 0) << "field " << field << " passes " << passes;
+        }
+        glDeleteTextures (1, &input);
+    }
+}
+
+TEST_F (AdaptiveOilRendererTest, HeightSettlesAlongTheFlowButNotOverSourceEdges)
+{
+    // One paint colour everywhere; a height field low on the left, high on the right, edge where the photo's is.
+    const auto paint = makeImage (size, size, PackedArgb::fromArgb (255, 120, 120, 120));
+    const auto height = makePicture (size, size, [] (int x, int) {
+        return x < size / 2 ? PackedArgb::fromArgb (255, 50, 50, 50) : PackedArgb::fromArgb (255, 200, 200, 200);
+    });
+    auto settle = [&] (float protection) {
+        TestRenderer r (sheetList, photo.get());
+        r.setPaint (*paint);
+        r.setAdaptiveParameters (makeFlowAlongX(), { 0.0f, 1.0f, protection, 0.45f, 3 });
+        const unsigned int input = uploadTexture (*height);
+        const unsigned int result = r.runAdaptivePasses (size, size, input, 2, 1.0f);
+        EXPECT_NE (result, 0u);
+        auto out = readTexture (result, size, size);
+        glDeleteTextures (1, &input);
+        return out;
+    };
+    const auto guarded = settle (1.0f);
+    const auto open = settle (0.0f);
+    const auto lastLeft = (size_t) 20 * size + (size_t) (size / 2 - 1);
+    // Raw field bytes: the second byte of each texel (the texture's green) holds the red value as uploaded.
+    auto heightByte = [] (const SxImageRgbaBytes& image, size_t at) { return (int) reinterpret_cast<const uint8_t*> (image.pixels)[at * 4 + 1]; };
+    EXPECT_EQ (heightByte (*guarded, lastLeft), heightByte (*height, lastLeft));
+    EXPECT_GT (heightByte (*open, lastLeft), heightByte (*height, lastLeft) + 10);
+}
+
+TEST_F (AdaptiveOilRendererTest, SameInputsGiveTheSameBytes)
+{
+    auto settle = [&] {
+        TestRenderer r (sheetList, photo.get());
+        r.setPaint (*makeStreakedPaint());
+        r.setAdaptiveParameters (makeFlowAlongX(), { 0.9f, 0.6f, 0.6f, 0.5f, 3 });
+        const unsigned int result = r.runAdaptivePasses (size, size, r.paintTexture(), 0, 0.9f);
+        EXPECT_NE (result, 0u);
+        return readTexture (result, size, size);
+    };
+    const auto first = settle();
+    EXPECT_GT (maxByteDifference (*first, *makeStreakedPaint()), 4);
+    EXPECT_EQ (maxByteDifference (*first, *settle()), 0);
+}
+
+TEST_F (AdaptiveOilRendererTest, AdaptivePassesLeaveTheGLStateAsTheyFoundIt)
+{
+    struct Case { const char* name; bool flow, refuse; int field, passes; bool settles; } cases[] = {
+        { "colour, one pass", true, false, 0, 1, true },
+        { "normals, two passes", true, false, 1, 2, true },
+        { "height, five passes", true, false, 2, 5, true },
+        { "no flow", false, false, 0, 2, false },
+        { "program refused", true, true, 0, 2, false },
+    };
+    for (const auto& c : cases)
+    {
+        TestRenderer r (sheetList, photo.get());
+        r.refuseProgram = c.refuse;
+        r.setPaint (*makeStreakedPaint());
+        r.setAdaptiveParameters (c.flow ? makeFlowAlongX() : nullptr, { 1.0f, 0.5f, 1.0f, 0.45f, c.passes });
+        const unsigned int input = uploadTexture (*makeStreakedPaint());
+
+        const UnusualGLState unusual;
+        const auto before = WholeGLState::capture();
+        const unsigned int result = r.runAdaptivePasses (size, size, input, c.field, 0.7f);
+        EXPECT_TRUE (WholeGLState::capture() == before) << c.name;
+        EXPECT_EQ (result != 0, c.settles) << c.name;
+        glDeleteTextures (1, &input);
+        if (c.refuse)
+        {
+            EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "a refused program is reported";
+            GpuFailureLog::resetForTesting();
+        }
+    }
+}
+
+TEST_F (AdaptiveOilRendererTest, FinishingWithoutFlowOrProgramUsesTheBaseTextures)
+{
+    auto lit = [&] (const std::function<void (TestRenderer&)>& setUp) {
+        TestRenderer r (sheetList, photo.get());
+        setUp (r);
+        auto painting = makeStreakedPaint();
+        SpriteList empty;
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        r.sizeScale = 1.0f;
+        PixelRect all;
+        r.updateColorTexture (painting.get(), all);
+        auto out = SxRef<SxImageRgbaBytes> (painting->clone());
+        PixelRect unused;
+        r.finishPasses (out.get(), unused);
+        const bool settled = r.settledTexture (0) != 0;
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+        return std::make_pair (std::move (out), settled);
+    };
+    const AdaptiveOilSettings settings { 1.0f, 0.6f, 1.0f, 0.45f, 2 };
+    const auto unsettled = lit ([&] (TestRenderer& r) { r.setAdaptiveParameters (makeFlowAlongX(), { 0.0f, 0.6f, 1.0f, 0.45f, 2 }); });
+    ASSERT_FALSE (unsettled.second);
+
+    struct Case { const char* name; std::function<void (TestRenderer&)> setUp; } cases[] = {
+        { "no flow", [&] (TestRenderer& r) { r.setAdaptiveParameters (nullptr, settings); } },
+        { "program refused", [&] (TestRenderer& r) { r.setAdaptiveParameters (makeFlowAlongX(), settings); r.refuseProgram = true; } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = lit (c.setUp);
+        EXPECT_FALSE (result.second) << c.name;
+        EXPECT_EQ (maxByteDifference (*result.first, *unsettled.first), 0) << c.name;
+    }
+    EXPECT_GT (GpuFailureLog::getReportCount(), 0);
+    GpuFailureLog::resetForTesting();
+
+    const auto settled = lit ([&] (TestRenderer& r) { r.setAdaptiveParameters (makeFlowAlongX(), settings); });
+    EXPECT_TRUE (settled.second);
+    EXPECT_GT (maxByteDifference (*settled.first, *unsettled.first), 0);
+}
+
+TEST_F (AdaptiveOilRendererTest, AdaptiveSettingsAreHeldToTheirRanges)
+{
+    const float nan = std::nanf (""), inf = std::numeric_limits<float>::infinity();
+    struct Case { AdaptiveOilSettings given, expected; } cases[] = {
+        { { 0.5f, 0.75f, 0.3f, 0.6f, 3 }, { 0.5f, 0.75f, 0.3f, 0.6f, 3 } },
+        { { -1.0f, 9.0f, -3.0f, 4.0f, 0 }, { 0.0f, 1.0f, 0.0f, 1.0f, 1 } },
+        { { inf, nan, nan, nan, 1 << 30 }, { 0.0f, 0.0f, 1.0f, 0.45f, 8 } },
+    };
+    TestRenderer r (sheetList, photo.get());
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        r.setAdaptiveParameters (nullptr, cases[i].given);
+        const auto& got = r.getAdaptiveParameters();
+        const auto& want = cases[i].expected;
+        EXPECT_EQ (got.bleed, want.bleed) << i;
+        EXPECT_EQ (got.reach, want.reach) << i;
+        EXPECT_EQ (got.protection, want.protection) << i;
+        EXPECT_EQ (got.tolerance, want.tolerance) << i;
+        EXPECT_EQ (got.passes, want.passes) << i;
+    }
+}

@@ -1,0 +1,266 @@
+#include "SettlePassSupport.h"
+
+#include "optional/imaging/formflow/FormFlowField.h"
+#include "optional/imaging/formflow/FormFlowRenderer.h"
+
+#include "gpu/GLProgram.h"
+
+/* The form-flow renderer's settle passes: a constant field stays constant, paint moves
+   along the form but not across source edges, every pass count ends in the field's own
+   target, the same inputs give the same bytes, and the GL state is left as it was found,
+   also when a pass cannot run (no analysis, a program the GL refuses), in which case
+   the base's textures are used unchanged. */
+namespace formrenderertest
+{
+    using namespace settletest;
+
+    constexpr int size = 48;
+
+    /** The renderer with the painted colour texture set from a picture, and with a
+        settle program text that can be made to fail. */
+    struct TestRenderer : FormFlowRenderer
+    {
+        TestRenderer (const SpriteSheetList& sheets, SxImageRgbaBytes* photo)
+            : FormFlowRenderer (sheets, nullptr, 1.0f, photo, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 1.0f, 0xffffffffu)
+        {
+            sizeScale = 1.0f;
+        }
+
+        void setPaint (const SxImageRgbaBytes& paint)
+        {
+            deleteTextureName (colorTextureName);
+            colorTextureName = uploadTexture (paint);
+            colorWidth = paint.width;
+            colorHeight = paint.height;
+            hasColorTexture = true;
+        }
+
+        unsigned int paintTexture() const { return colorTextureName; }
+
+        bool refuseProgram = false;
+        juce::String settleFragmentSource() const override
+        {
+            return refuseProgram ? juce::String ("void main() { gl_FragColor = undefinedThing; }")
+                                 : FormFlowRenderer::settleFragmentSource();
+        }
+    };
+
+    /** Source photo: a left and a right half of clearly different colours, each with a fine pattern. */
+    SxRef<SxImageRgbaBytes> makeSplitPhoto()
+    {
+        return makePicture (size, size, [] (int x, int y) {
+            const auto fine = (uint8_t) ((x * 7 + y * 3) % 9);
+            return x < size / 2 ? PackedArgb::fromArgb (255, (uint8_t) (200 + fine), 40, 40)
+                                : PackedArgb::fromArgb (255, 30, 60, (uint8_t) (190 + fine));
+        });
+    }
+
+    /** Paint: red on the left half, blue on the right, with streaks along x; opaque (premultiplied = straight). */
+    SxRef<SxImageRgbaBytes> makeSplitPaint()
+    {
+        return makePicture (size, size, [] (int x, int y) {
+            const auto streak = (uint8_t) ((y % 4) * 12);
+            return x < size / 2 ? PackedArgb::fromArgb (255, (uint8_t) (180 + streak), 20, 20)
+                                : PackedArgb::fromArgb (255, 20, 20, (uint8_t) (180 + streak));
+        });
+    }
+
+    struct FormFlowRendererTest : TestAtlasRendererGlTest
+    {
+        SxRef<SxImageRgbaBytes> photo = makeSplitPhoto();
+
+        void analyse (TestRenderer& r)
+        {
+            const auto rgb = toFloatRgb (*photo);
+            r.setFormAnalysis (buildFormFlowField (rgb.data(), size, size, 4.0f, 1024));
+        }
+
+        /** The paint after one settle run of mode 0 with the settings; with undirected, an
+            analysis without direction and flat everywhere (every pixel then settles along
+            the eight compass rays). */
+        SxRef<SxImageRgbaBytes> settlePaint (const FormSettleSettings& settings, bool undirected = false)
+        {
+            TestRenderer r (sheetList, photo.get());
+            if (undirected)
+            {
+                std::vector<float> rgba;
+                for (int i = 0; i < 16; ++i)
+                    rgba.insert (rgba.end(), { 0.5f, 0.5f, 0.0f, 1.0f });
+                r.setFormAnalysis (rgba, 4, 4);
+            }
+            else
+                analyse (r);
+            r.setSettleParameters (settings);
+            r.setPaint (*makeSplitPaint());
+            const unsigned int result = r.runSettlePass (size, size, r.paintTexture(), 0, settings.bleed);
+            EXPECT_NE (result, 0u);
+            return result != 0 ? readTexture (result, size, size) : SxRef<SxImageRgbaBytes>();
+        }
+    };
+}
+
+using namespace formrenderertest;
+
+TEST_F (FormFlowRendererTest, ConstantFieldStaysConstantAndEveryPassCountEndsInTheFieldsTarget)
+{
+    // A constant paint over a busy photo and analysis, in all three modes and every pass count.
+    const auto flat = makeImage (size, size, PackedArgb::fromArgb (255, 90, 140, 60));
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        TestRenderer r (sheetList, photo.get());
+        analyse (r);
+        r.setPaint (*flat);
+        const unsigned int field = uploadTexture (*flat);
+        unsigned int ownTarget = 0;
+        for (int passes = 1; passes <= 8; ++passes)
+        {
+            r.setSettleParameters ({ 1.0f, 1.0f, 1.0f, 0.5f, 0.45f, passes });
+            const unsigned int result = r.runSettlePass (size, size, field, mode, 1.0f);
+            ASSERT_NE (result, 0u) << "mode " << mode << " passes " << passes;
+            if (passes == 1)
+                ownTarget = result;
+            EXPECT_EQ (result, ownTarget) << "mode " << mode << " passes " << passes;
+            EXPECT_EQ (maxByteDifference (*readTexture (result, size, size), *flat), 0) << "mode " << mode << " passes " << passes;
+        }
+        glDeleteTextures (1, &field);
+    }
+}
+
+TEST_F (FormFlowRendererTest, PaintSettlesButNotAcrossSourceEdges)
+{
+    const auto paint = makeSplitPaint();
+    // Without a form direction every pixel settles along the compass rays, across the edge too.
+    const auto guarded = settlePaint ({ 1.0f, 0.0f, 1.0f, 1.0f, 0.45f, 4 }, true);
+    const auto unguarded = settlePaint ({ 1.0f, 0.0f, 1.0f, 0.0f, 0.45f, 4 }, true);
+    ASSERT_TRUE (guarded != nullptr && unguarded != nullptr);
+
+    // The streaks run along x, the edge along y: the paint changes (it settles) ...
+    EXPECT_GT (maxByteDifference (*guarded, *paint), 4);
+    // ... but with edge protection no blue crosses to the last red column, and without it some does.
+    int guardedBlue = 0, unguardedBlue = 0;
+    for (int y = 2; y < size - 2; ++y)
+    {
+        const auto at = (size_t) y * size + (size_t) (size / 2 - 1);
+        guardedBlue = std::max (guardedBlue, (int) PackedArgb::getBlue (guarded->pixels[at]));
+        unguardedBlue = std::max (unguardedBlue, (int) PackedArgb::getBlue (unguarded->pixels[at]));
+    }
+    EXPECT_LE (guardedBlue, 22);
+    EXPECT_GT (unguardedBlue, 30);
+    // Coverage never changes.
+    for (size_t i = 0; i < (size_t) size * size; ++i)
+        ASSERT_EQ (PackedArgb::getAlpha (guarded->pixels[i]), 255);
+}
+
+TEST_F (FormFlowRendererTest, SameInputsGiveTheSameBytes)
+{
+    const FormSettleSettings settings { 0.8f, 0.0f, 0.6f, 0.7f, 0.3f, 3 };
+    const auto first = settlePaint (settings);
+    const auto second = settlePaint (settings);
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    EXPECT_EQ (maxByteDifference (*first, *second), 0);
+}
+
+TEST_F (FormFlowRendererTest, SettlePassLeavesTheGLStateAsItFound)
+{
+    struct Case { const char* name; bool analysed, refuse; int mode, passes; bool settles; } cases[] = {
+        { "paint, one pass", true, false, 0, 1, true },
+        { "normals, two passes", true, false, 1, 2, true },
+        { "height, five passes", true, false, 2, 5, true },
+        { "no analysis", false, false, 0, 2, false },
+        { "program refused", true, true, 0, 2, false },
+    };
+    for (const auto& c : cases)
+    {
+        TestRenderer r (sheetList, photo.get());
+        if (c.analysed)
+            analyse (r);
+        r.refuseProgram = c.refuse;
+        r.setPaint (*makeSplitPaint());
+        r.setSettleParameters ({ 1.0f, 1.0f, 0.5f, 1.0f, 0.45f, c.passes });
+        const unsigned int field = uploadTexture (*makeSplitPaint());
+
+        const UnusualGLState unusual;
+        const auto before = WholeGLState::capture();
+        const unsigned int result = r.runSettlePass (size, size, field, c.mode, 0.7f);
+        EXPECT_TRUE (WholeGLState::capture() == before) << c.name;
+        EXPECT_EQ (result != 0, c.settles) << c.name;
+        glDeleteTextures (1, &field);
+        if (c.refuse)
+        {
+            EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "a refused program is reported";
+            GpuFailureLog::resetForTesting();
+        }
+    }
+}
+
+TEST_F (FormFlowRendererTest, UnusableAnalysesAndRefusedProgramsFallBackToTheBaseTextures)
+{
+    // What the base makes of the painting with no settling at all.
+    auto lit = [&] (const std::function<void (TestRenderer&)>& setUp) {
+        TestRenderer r (sheetList, photo.get());
+        r.setSettleParameters ({ 1.0f, 1.0f, 0.5f, 1.0f, 0.45f, 2 });
+        setUp (r);
+        auto painting = makeSplitPaint();
+        SpriteList empty;
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        r.sizeScale = 1.0f;   // reach whole pixels at this small size
+        PixelRect all;
+        r.updateColorTexture (painting.get(), all);
+        auto out = SxRef<SxImageRgbaBytes> (painting->clone());
+        PixelRect unused;
+        r.finishPasses (out.get(), unused);
+        const bool settled = r.settledTexture (0) != 0;
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+        return std::make_pair (std::move (out), settled);
+    };
+    const auto unsettled = lit ([] (TestRenderer& r) { r.setSettleParameters ({ 0.0f, 0.0f, 0.5f, 1.0f, 0.45f, 2 }); });
+    ASSERT_FALSE (unsettled.second);
+
+    const std::vector<float> few (12, 0.5f);
+    const std::vector<float> wide (20000 * 4, 0.5f);
+    struct Case { const char* name; std::function<void (TestRenderer&)> setUp; } cases[] = {
+        { "no analysis", [] (TestRenderer&) {} },
+        { "too few values", [&] (TestRenderer& r) { r.setFormAnalysis (few, 4, 4); } },
+        { "huge grid", [&] (TestRenderer& r) { r.setFormAnalysis (few, 1 << 20, 1 << 20); } },
+        { "empty field", [] (TestRenderer& r) { r.setFormAnalysis (FormFlowField()); } },
+        { "wider than the GL's textures", [&] (TestRenderer& r) { r.setFormAnalysis (wide, 20000, 1); } },
+        { "program refused", [&] (TestRenderer& r) { analyse (r); r.refuseProgram = true; } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = lit (c.setUp);
+        EXPECT_FALSE (result.second) << c.name;
+        EXPECT_EQ (maxByteDifference (*result.first, *unsettled.first), 0) << c.name;
+    }
+    EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "the refused program is reported";
+    GpuFailureLog::resetForTesting();
+
+    // With an analysis the same finishing does settle, and the shading reads the settled paint.
+    const auto settled = lit ([&] (TestRenderer& r) { analyse (r); });
+    EXPECT_TRUE (settled.second);
+    EXPECT_GT (maxByteDifference (*settled.first, *unsettled.first), 0);
+}
+
+TEST_F (FormFlowRendererTest, SettleSettingsAreHeldToTheirRanges)
+{
+    const float nan = std::nanf (""), inf = std::numeric_limits<float>::infinity();
+    struct Case { FormSettleSettings given, expected; } cases[] = {
+        { { 0.5f, 0.25f, 0.75f, 0.3f, 0.6f, 3 }, { 0.5f, 0.25f, 0.75f, 0.3f, 0.6f, 3 } },
+        { { -1.0f, 2.0f, 9.0f, -3.0f, 4.0f, 0 }, { 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1 } },
+        { { nan, inf, -inf, nan, nan, 1 << 30 }, { 0.0f, 0.0f, 0.0f, 1.0f, 0.45f, 8 } },
+        { { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -(1 << 30) }, { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1 } },
+    };
+    TestRenderer r (sheetList, photo.get());
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        r.setSettleParameters (cases[i].given);
+        const auto& got = r.getSettleParameters();
+        const auto& want = cases[i].expected;
+        EXPECT_EQ (got.bleed, want.bleed) << i;
+        EXPECT_EQ (got.relief, want.relief) << i;
+        EXPECT_EQ (got.reach, want.reach) << i;
+        EXPECT_EQ (got.protection, want.protection) << i;
+        EXPECT_EQ (got.tolerance, want.tolerance) << i;
+        EXPECT_EQ (got.passes, want.passes) << i;
+    }
+}
