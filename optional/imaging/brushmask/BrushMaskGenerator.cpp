@@ -21,6 +21,14 @@ namespace
     constexpr int kStrokeVersion = 256;
     constexpr size_t kStrokeHeaderBytes = 3 * sizeof (int32_t);
     constexpr size_t kPointBytes = 5 * sizeof (float);
+    // Beyond this a float holds no fractions and no dab can reach a mask: positions
+    // outside it (and those that are not numbers, as stored points may be) are not drawn.
+    constexpr float kFarthestPosition = 16777216.0f;
+
+    bool isDrawablePosition (float x, float y) noexcept
+    {
+        return std::abs (x) <= kFarthestPosition && std::abs (y) <= kFarthestPosition;
+    }
 }
 
 BrushMaskGenerator::BrushMaskGenerator (const FloatField* field) : angleField (field) {}
@@ -61,12 +69,12 @@ void BrushMaskGenerator::rescaleStrokes (const StrokePoint& newSize, const Strok
         stroke.rescalePoints (newSize, oldSize, mode);
 }
 
-std::unique_ptr<Sprite> BrushMaskGenerator::makeDab (int x, int y, float q, float opacity, float angle)
+std::unique_ptr<Sprite> BrushMaskGenerator::makeDab (float x, float y, float q, float opacity, float angle)
 {
     // Both draws are made for every dab, drawn or not, so a repaint meets the same values.
     const float r1 = random.nextFloat();
     const float r2 = random.nextFloat();
-    if (sheet == nullptr || sheet->getNumFrames() < 1)
+    if (sheet == nullptr || sheet->getNumFrames() < 1 || ! isDrawablePosition (x, y))
         return nullptr;
     const int frame = std::min ((int) (r1 * (float) sheet->getNumFrames()), sheet->getNumFrames() - 1);
     StrokePoint request;
@@ -79,7 +87,7 @@ std::unique_ptr<Sprite> BrushMaskGenerator::makeDab (int x, int y, float q, floa
     dab->setCanvasStrength (0.0f);
     dab->setSheetFrame (*sheet, frame);
     dab->setSize (size.x * k, size.y * k);
-    dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
+    dab->setPosition (x - dab->size.x / 2.0f, y - dab->size.y / 2.0f);
     dab->colour1 = 0xffffffffu;
     dab->setOpacity (opacity);
     dab->setRotation ((float) ((double) angle + juce::MathConstants<double>::halfPi));
@@ -88,11 +96,13 @@ std::unique_ptr<Sprite> BrushMaskGenerator::makeDab (int x, int y, float q, floa
     return dab;
 }
 
-float BrushMaskGenerator::angleAt (int x, int y, const SxImageAlphaByte& mask) const
+float BrushMaskGenerator::angleAt (float x, float y, const SxImageAlphaByte& mask) const
 {
-    if (angleField == nullptr || angleField->data == nullptr || angleField->width < 1 || angleField->height < 1)
+    if (angleField == nullptr || angleField->data == nullptr || angleField->width < 1 || angleField->height < 1
+        || ! isDrawablePosition (x, y))
         return 0.0f;
-    const int cx = std::clamp (x, 0, mask.width - 1), cy = std::clamp (y, 0, mask.height - 1);
+    const int cx = (int) std::clamp (x, 0.0f, (float) (mask.width - 1));
+    const int cy = (int) std::clamp (y, 0.0f, (float) (mask.height - 1));
     const int column = std::min ((int) ((double) cx * angleField->width / mask.width), angleField->width - 1);
     const int row = std::min ((int) ((double) cy * angleField->height / mask.height), angleField->height - 1);
     return angleField->at (column, row);
@@ -132,12 +142,12 @@ void BrushMaskGenerator::paintPoint (float px, float py, SxImageAlphaByte& mask,
     SpriteList dabs;
     if (opacity > 0.01f)
     {
-        const int x = (int) px, y = (int) py;
+        const float x = std::trunc (px), y = std::trunc (py);
         const float stored = 0.75f * brushSize;
         const float angle = angleAt (x, y, mask);
         if (auto dab = makeDab (x, y, 0.75f * stored, opacity, angle))
             dabs.add (std::move (dab));
-        current.points.push_back ({ (float) x, (float) y, stored, angle, opacity });
+        current.points.push_back ({ x, y, stored, angle, opacity });
         current.erase = shouldErase;
     }
 
@@ -177,7 +187,7 @@ void BrushMaskGenerator::renderMask (SxImageAlphaByte& mask, bool shouldStartFil
         SpriteList dabs;
         for (const auto& p : stroke.points)
             if (p.opacity > 0.01f)
-                if (auto dab = makeDab ((int) p.x, (int) p.y, 0.75f * p.size, p.opacity, p.angle))
+                if (auto dab = makeDab (std::trunc (p.x), std::trunc (p.y), 0.75f * p.size, p.opacity, p.angle))
                     dabs.add (std::move (dab));
         renderer->render (canvas.get(), &dabs, nullptr, SpriteRenderOptions().erasing (stroke.erase));
     }

@@ -73,11 +73,13 @@ public:
     static MaskStroke decodeStroke (const juce::String& text);
 
 private:
-    /** One white dab centred on (x, y) at request size q, turned to angle + pi/2; null
-        (after the same two random draws) when it would not be drawn. */
-    std::unique_ptr<Sprite> makeDab (int x, int y, float q, float opacity, float angle);
-    /** The angle field's value under the mask pixel (x, y); 0 without a field. */
-    float angleAt (int x, int y, const SxImageAlphaByte& mask) const;
+    /** One white dab centred on the whole-pixel point (x, y) at request size q, turned
+        to angle + pi/2; null (after the same two random draws) when it would not be
+        drawn: too faint, smaller than a pixel, or placed where no mask can be. */
+    std::unique_ptr<Sprite> makeDab (float x, float y, float q, float opacity, float angle);
+    /** The angle field's value under the mask pixel (x, y), clamped into the mask; 0
+        without a field. */
+    float angleAt (float x, float y, const SxImageAlphaByte& mask) const;
     /** Makes the canvas anew, cleared, when it is missing or not of the mask's size. */
     void ensureCanvas (const SxImageAlphaByte& mask);
     /** Deletes the renderer (with the shared context current for its GL objects). */

@@ -7,6 +7,8 @@
 #include "tests/gpu/SpriteRendererTestSupport.h"
 
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -276,4 +278,31 @@ TEST_F (BrushMaskGeneratorTest, AnErasingStrokeOnlyLowersAFilledMaskAndFaintPoin
     g->clearStrokes();
     EXPECT_TRUE (g->getStrokes().empty());
     EXPECT_EQ (g->getCurrentStroke().points.size(), 1u);
+}
+
+// Stored points come from files: positions that are not numbers or lie where no float
+// pixel is are skipped (after their random draws), so the other dabs keep their looks.
+TEST_F (BrushMaskGeneratorTest, StoredPointsThatAreNotNumbersOrFarAwayAreNotDrawn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto render = [&] (float badX, float badY)
+    {
+        auto g = makeGenerator (true);
+        SxPropertySet set;
+        set.setInt ("StrokeCount", 1);
+        set.setString ("Stroke_0", BrushMaskGenerator::encodeStroke ({ { { badX, badY, 60, 0, 1 }, { 40, 30, 60, 0.3f, 1 },
+                                                                         { 20, 20, 60, 1, 1 } }, false }));
+        g->loadSettings (set);
+        SxRef<SxImageAlphaByte> m (SxImageAlphaByte::createBlank (80, 60));
+        g->renderMask (*m, false);
+        return bytesOf (*m);
+    };
+    const auto reference = render (-100000.0f, -100000.0f);   // drawn wholly off the mask
+    for (const auto& bad : { std::pair { nan, 10.0f }, std::pair { 10.0f, std::numeric_limits<float>::infinity() },
+                             std::pair { 3e30f, -3e30f } })
+        EXPECT_EQ (render (bad.first, bad.second), reference) << bad.first << ", " << bad.second;
+    int covered = 0;
+    for (uint8_t v : reference)
+        covered += v > 0 ? 1 : 0;
+    EXPECT_GT (covered, 50);
 }
