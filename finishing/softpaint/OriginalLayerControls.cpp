@@ -63,8 +63,8 @@ bool OriginalLayer::keyPressed (const juce::KeyPress& key)
 
     brushOnTool->setBrushSize (shared.brushSize);
     brushOffTool->setBrushSize (shared.brushSize);
-    brushOnTool->setBrushOpacity (shared.brushOnOpacity);
-    brushOffTool->setBrushOpacity (shared.brushOffOpacity);
+    brushOnTool->setBrushOpacity (shared.paintOnOpacity);
+    brushOffTool->setBrushOpacity (shared.paintOffOpacity);
     softPaintLiveBrush.reset();
     showOnToolOptionSliders (*this, "manualBrushSizeSlider", shared.brushSize);
     pushUndoState();
