@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <cctype>
 
-void OriginalLayer::createControls()
+namespace
 {
-    Layer::createControls();
-    auto* page = FinishingControls::beginAdjustPage (*this);
-    if (page == nullptr)
-        return;
-
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
+}
+
+void OriginalLayer::createControls()
+{
+    auto* page = FinishingControls::openAdjustPage (*this);
+    if (page == nullptr)
+        return;
 
     page->addRow (Row::holder ("colorEnhanceHolder", 48,
                                { Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
