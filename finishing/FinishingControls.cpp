@@ -18,6 +18,12 @@ LayerTabPage* beginAdjustPage (Layer& layer)
     return page;
 }
 
+LayerTabPage* openAdjustPage (Layer& layer)
+{
+    layer.Layer::createControls();
+    return beginAdjustPage (layer);
+}
+
 LayerControlSpec accentButton (const juce::String& id, const juce::String& text, const juce::String& tooltip)
 {
     return LayerControlSpec::button (id, text, tooltip, juce::Colour (69, 69, 69), juce::Colour (129, 129, 129),

@@ -13,6 +13,10 @@ namespace FinishingControls
     /** The first page titled "Adjust", or null without pages. */
     LayerTabPage* beginAdjustPage (Layer& layer);
 
+    /** How a finishing layer's createControls opens: the base controls
+        (Layer::createControls), then beginAdjustPage. */
+    LayerTabPage* openAdjustPage (Layer& layer);
+
     /** A rounded action button in the panel's accent colours (outline (69, 69, 69),
         pressed outline (129, 129, 129), fill (79, 195, 212), pressed fill (59, 59, 59)). */
     LayerControlSpec accentButton (const juce::String& id, const juce::String& text, const juce::String& tooltip = {});

@@ -234,7 +234,7 @@ namespace
         auto layer = createLayerByClassName ("OriginalLayer");
         if (auto* soft = dynamic_cast<OriginalLayer*> (layer.get()))
         {
-            soft->initialFill = true;
+            soft->maskEdits.initialFill = true;
             soft->saturation = colourEnhance;
             soft->softPaintStrength = softness;
             soft->opacity = 1.0f;
@@ -580,7 +580,7 @@ namespace
         s.variation = 0.37f;
         s.direction = 1.5707963f;
         aged.opacity = 0.55f;
-        aged.maskEdits = MaskEditData();
+        aged.maskEdits = EffectMask (aged.maskEdits.bandRule);
     }
 
     /** Abrasion: the canvas relief pressed into the Alla Prima strokes, its raised
@@ -604,7 +604,7 @@ namespace
         s.wearSeed = 77;
         s.textureReliefSeed = 11;
         relief.opacity = 0.4f;
-        relief.maskEdits = MaskEditData();
+        relief.maskEdits = EffectMask (relief.maskEdits.bandRule);
         // The lit threads add the same light to every colour, however dark the paint
         // under them: at the light's default strength (0.7) the weave's tips came out
         // as bright flecks over 4.6-5.1 % of the dark parts; at 0.25 they stay below 0.03 %.

@@ -170,7 +170,7 @@ void GlazeEffect::controlChanged (juce::Component* component)
         }
         if (width < 1 || height < 1)
             width = height = 1 << 16;   // no picture yet: a ground wider than any document
-        invertMaskCurves (getSelectiveMask().mask.curves, (float) width, (float) height);
+        invertMaskCurves (getSelectiveMask().selectMask.curves, (float) width, (float) height);
         invertManualEdits();
         requestFullRender (false);
         pushUndoState();
@@ -182,7 +182,7 @@ void GlazeEffect::controlChanged (juce::Component* component)
     if (fill || clear)
     {
         strokeFillStyle = fill ? 0 : 1;
-        getSelectiveMask().mask.clear();
+        getSelectiveMask().selectMask.clear();
         initialFill = fill;
     }
     else if (invert)
@@ -434,12 +434,12 @@ SxImageRgbaBytes* GlazeEffect::getRenderedImage (const RenderRequest& request)
                 int M;
                 if (brushOn)
                 {
-                    const int g = (255 - m) * (int) ((float) l * shared.manualBrushOpacity) + 128;
+                    const int g = (255 - m) * (int) ((float) l * shared.paintOnOpacity) + 128;
                     M = ((g + (g >> 8)) >> 8) + m;
                 }
                 else
                 {
-                    const int g = (255 - (int) ((float) l * shared.manualBrushOffOpacity)) * m;
+                    const int g = (255 - (int) ((float) l * shared.paintOffOpacity)) * m;
                     M = (((g + 128) >> 8) + g + 128) >> 8;
                 }
                 const auto Q = below->pixels[i];

@@ -59,7 +59,7 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
     if (F < 1)
         return;
     const float b = shared.multiBrushSize * 0.85f;
-    const float w = toolBrush != nullptr ? toolBrush->getSize() : shared.manualBrushSize;
+    const float w = toolBrush != nullptr ? toolBrush->getSize() : shared.brushSize;
     const double count = std::max (3.141592653589793 * (w * 0.5) * (w * 0.5) / ((double) b * b / 3.0), 1.0);
     const double wanted = count * (sharedRandomFloat() * 0.5 + 0.5) + 1.0;
     const int n = std::isfinite (wanted) ? (int) std::min (wanted, (double) kMaxDabsPerStep) : kMaxDabsPerStep;

@@ -59,7 +59,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
         return;
 
     const float D = getDefaultBrushScale();
-    const float diameter = toolBrush != nullptr ? toolBrush->getSize() : sharedManualBrush().manualBrushSize;
+    const float diameter = toolBrush != nullptr ? toolBrush->getSize() : sharedManualBrush().brushSize;
     const int n = macchiaManualDabCount (diameter, D, sharedRandomFloat());
     const auto scale = getSecondColorScale();
     const float strength = 0.05f + 0.95f * bristleStrength;

@@ -14,6 +14,12 @@
 
 namespace
 {
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+}
+
+namespace
+{
     /** The rows shown in the texture-relief style only. */
     const char* const reliefRowIds[] { "textureStyleHolder", "reliefSlider", "textureVariationSlider", "textureMaskHolder",
                                        "wearDepthSlider" };
@@ -21,13 +27,10 @@ namespace
 
 void AbrasionEffect::createControls()
 {
-    Layer::createControls();
-    auto* page = FinishingControls::beginAdjustPage (*this);
+    auto* page = FinishingControls::openAdjustPage (*this);
     if (page == nullptr)
         return;
 
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
     auto& s = settings;
 
     juce::StringArray textures;

@@ -11,15 +11,15 @@
 
 #include <algorithm>
 
-MaskBrushSettings& AbrasionEffect::sharedBrush()
+MaskBrushValues& AbrasionEffect::sharedBrush()
 {
-    static MaskBrushSettings settings;
+    static MaskBrushValues settings;
     return settings;
 }
 
 //==============================================================================
 AbrasionEffect::AbrasionEffect()
-    : brushPainter (sharedBrush())
+    : MaskedLayer (sharedBrush(), MaskBandRule::twoOrMoreBands)
 {
     opacitySliderShown = true;
     maskEdits.initialFill = true;
@@ -189,44 +189,21 @@ void AbrasionEffect::freeCachedImages()
     litRelief.reset();
 }
 
-void AbrasionEffect::scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight)
-{
-    brushPainter.dropBrush();
-    maskEdits.rescale (fromWidth, fromHeight, toWidth, toHeight);
-}
-
-void AbrasionEffect::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
-{
-    Layer::rescaleEditsFrom (a, b);
-    if (a != nullptr && b != nullptr)
-        scaleEdits (a->width, a->height, b->width, b->height);
-}
-
-void AbrasionEffect::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
-{
-    Layer::rescaleEditsTo (a, b);
-    if (a != nullptr && b != nullptr)
-        scaleEdits (b->width, b->height, a->width, a->height);
-}
-
 //==============================================================================
 void AbrasionEffect::buildAbrasionMask (SxImageAlphaByte& mask)
 {
     if (mask.pixels == nullptr)
         return;
+    // The selection is switched on and inverted by the abrasion's own settings.
     if (settings.selectiveMaskEnabled)
     {
-        mask.clear();
-        if (maskEdits.densityBands.size() >= 2)
-            renderDensityBands (maskEdits.densityBands, mask);
-        else
-            fillMaskCurves (maskEdits.selectMask.curves, mask);
+        maskEdits.paintSelection (mask);
         if (settings.selectiveMaskInverted)
             mask.invert();
     }
     else
-        mask.fill (maskEdits.initialFill ? 255 : 0);
-    applyManualMaskStrokes (mask, maskEdits.strokes);
+        maskEdits.paintInitialFill (mask);
+    maskEdits.applyStrokes (mask);
 }
 
 void AbrasionEffect::invertMask()
@@ -249,13 +226,10 @@ void AbrasionEffect::clearSelectiveMask()
 {
     settings.selectiveMaskEnabled = false;
     settings.selectiveMaskInverted = false;
-    maskEdits.selectMask = SelectMaskData();
-    destroySelectMaskList (maskEdits.densityBands);
-    maskEdits.densityBandsInverted = false;
-    resetSelectMaskRecipe (maskEdits.recipe);
+    maskEdits.clearSelection();
 }
 
-void AbrasionEffect::setSelectMaskData (const SelectMaskData& data, bool shouldRender)
+void AbrasionEffect::setSelectMask (const SelectMaskData& data, bool shouldRender)
 {
     settings.selectiveMaskEnabled = true;
     settings.selectiveMaskInverted = false;
@@ -264,48 +238,6 @@ void AbrasionEffect::setSelectMaskData (const SelectMaskData& data, bool shouldR
     abrasionMask.reset();
     if (shouldRender)
         requestRender (nullptr);
-}
-
-void AbrasionEffect::applySelectMask (const SelectMaskData& mask)
-{
-    brushPainter.reselectPaintOnTool (*this);
-    setSelectMaskData (SelectMaskData (mask), true);
-}
-
-void AbrasionEffect::selectMaskCancelled()
-{
-    brushPainter.reselectPaintOnTool (*this);
-}
-
-//==============================================================================
-bool AbrasionEffect::canPaint()
-{
-    return outputImage != nullptr && brushPainter.hasTools();
-}
-
-void AbrasionEffect::paintSegment (LayerTool*, const StrokePoint& point, const StrokePoint&, const SxBrush*, bool)
-{
-    if (outputImage == nullptr)
-        return;
-    if (abrasionMask == nullptr)
-    {
-        abrasionMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (outputImage->width, outputImage->height));
-        if (abrasionMask != nullptr)
-            buildAbrasionMask (*abrasionMask);
-    }
-    if (abrasionMask != nullptr)
-        brushPainter.paintDab (point, outputImage->width, outputImage->height);
-}
-
-void AbrasionEffect::strokeStep()
-{
-    brushPainter.strokeStep (*this);
-}
-
-void AbrasionEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
-{
-    maskEdits.strokes.push_back (brushPainter.finishStroke (tool, points, abrasionMask.get()));
-    pushUndoState();
 }
 
 //==============================================================================

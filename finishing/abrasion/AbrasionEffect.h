@@ -3,13 +3,10 @@
 #include "finishing/abrasion/AbrasionSettings.h"
 #include "finishing/abrasion/AbrasionTextureCache.h"
 #include "finishing/abrasion/TextureRelief.h"
-#include "finishing/masking/MaskBrushPainter.h"
-#include "finishing/masking/MaskEditData.h"
+#include "finishing/masking/MaskedLayer.h"
 
 #include "layers/FinishSubLayer.h"
 #include "layers/SubLayer.h"
-#include "layers/effect/SelectiveMaskDelegate.h"
-#include "layers/effect/SxBrushToolCallback.h"
 #include "layers/effect/SxLightToolCallback.h"
 
 #include "core/system/SxSmartPtr.h"
@@ -29,9 +26,7 @@ class SxShading;
     render and getRenderedImage run on the rendering thread under the render lock;
     everything else on the message thread. The brush values, the live stroke image
     and the composed wear texture are process-wide (the texture under its own lock). */
-class AbrasionEffect : public SubLayer,
-                       public SxBrushLineToolCallback,
-                       public SelectiveMaskDelegate,
+class AbrasionEffect : public MaskedLayer<SubLayer>,
                        public SxLightToolCallback
 {
 public:
@@ -83,10 +78,6 @@ public:
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops every working image and the live brush. */
     void freeCachedImages() override;
-    /** Maps the edits from a's size to b's. */
-    void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
-    /** Maps the edits from b's size to a's. */
-    void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
     /** Builds the abrasion mask and the style's wear mask or relief. */
     void render (const RenderRequest& request) override;
     /** Renders when stale, then composites the region. */
@@ -104,8 +95,9 @@ public:
     virtual void buildAbrasionMask (SxImageAlphaByte& mask);
     /** The selective mask off, not inverted and cleared; bands and recipe reset. */
     void clearSelectiveMask();
-    /** Takes the selective mask (strokes dropped); a render when asked. */
-    void setSelectMaskData (const SelectMaskData& data, bool shouldRender);
+    /** Takes the selective mask and switches it on, not inverted (strokes dropped);
+        a render when asked. */
+    void setSelectMask (const SelectMaskData& data, bool shouldRender) override;
 
     //==============================================================================
     // Composite and relief
@@ -138,21 +130,8 @@ public:
     //==============================================================================
     // Brush tools
 
-    /** A fifth of the brush width. */
-    float dabSpacing (float brushWidth) override              { return brushWidth / 5.0f; }
-    /** One dab of the live stroke. */
-    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
-                       const SxBrush* toolBrush, bool shouldErase) override;
-    /** Asks for a composite of what the dabs since the last step covered. */
-    void strokeStep() override;
-    /** Records the stroke and merges it into the abrasion mask. */
-    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
-    /** Whether the output image and both mask tools exist. */
-    bool canPaint() override;
-    /** Gives the layer its mask tools (owned by the tool strip; null forgets them). */
-    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { brushPainter.setTools (paintOn, paintOff); }
     /** The mask brush values every abrasion layer shares. */
-    static MaskBrushSettings& sharedBrush();
+    static MaskBrushValues& sharedBrush();
 
     //==============================================================================
     // Light tool
@@ -165,18 +144,12 @@ public:
     void refreshLightControls() override;
 
     //==============================================================================
-    // Selective mask wizard
-
-    void applySelectMask (const SelectMaskData& mask) override;
-    void setSelectMaskRecipe (const SelectMaskRecipe& recipe) override { maskEdits.recipe = recipe; }
-    void selectMaskCancelled() override;
-
-    //==============================================================================
     AbrasionSettings settings;      ///< the look
-    MaskEditData maskEdits;         ///< fill, selective mask, bands, recipe and strokes
 
 protected:
-    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
+    SxRef<SxImageAlphaByte>& paintedMask() override           { return abrasionMask; }
+    /** A mask made for a stroke starts as the abrasion mask. */
+    void preparePaintedMask (SxImageAlphaByte& mask) override { buildAbrasionMask (mask); }
 
 private:
     std::unique_ptr<SxShading> shading;
@@ -189,7 +162,6 @@ private:
     std::unique_ptr<std::int16_t[]> lightOffsets[4];
     size_t lightOffsetCount[4] = {};
 
-    MaskBrushPainter brushPainter;
     LayerTool* lightTool = nullptr;
 
     void lightImageWithVariation (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, const SxImageRgbaBytes& input,

@@ -10,11 +10,8 @@
 juce::Component* AbrasionEffect::createToolStrip()
 {
     Layer::createToolStrip();
-    const auto& shared = sharedBrush();
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
-                                                 "Add back the abrasion effect", "Remove the abrasion effect on specific parts of the image");
-    setBrushTools (pair.brushOn, pair.brushOff);
-    brushPainter.buildToolOptions (*this);
+    const BrushToolPair pair = addMaskBrushTools ("Add back the abrasion effect",
+                                                  "Remove the abrasion effect on specific parts of the image");
 
     LayerToolSpec light;
     light.kind = LayerToolKind::light;
@@ -37,11 +34,7 @@ juce::Component* AbrasionEffect::createToolStrip()
             shading->lights.front()->selected = true;
     }
 
-    reselectLayerTool (*this, pair.brushOn);
-    if (shared.paintOnSelected)
-        reselectLayerTool (*this, pair.brushOn);
-    else if (shared.paintOffSelected)
-        reselectLayerTool (*this, pair.brushOff);
+    reselectMaskBrushTool (pair);
     return getPanel();
 }
 

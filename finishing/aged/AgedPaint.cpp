@@ -13,22 +13,21 @@
 
 #include <algorithm>
 
-MaskBrushSettings& AgedPaint::sharedBrush()
+MaskBrushValues& AgedPaint::sharedBrush()
 {
-    static MaskBrushSettings settings;
+    static MaskBrushValues settings;
     return settings;
 }
 
 //==============================================================================
 AgedPaint::AgedPaint()
-    : brushPainter (sharedBrush())
+    // The cracks follow the selective mask's outlines; its density bands grade them
+    // only from two bands on, and only once an outline exists.
+    : MaskedLayer (sharedBrush(), MaskBandRule::twoOrMoreBandsInOutlines)
 {
     opacitySliderShown = true;
     dependsOnLowerLayers = false;
     settings = AgedPaintSettings();
-    // The cracks follow the selective mask's outlines; its density bands grade them
-    // only from two bands on, and only once an outline exists.
-    maskEdits.selectionRule = MaskSelectionRule::bandsWithinOutlines;
     maskEdits.initialFill = true;
     setNeedsRender (true);
     randomize();
@@ -132,23 +131,8 @@ void AgedPaint::freeCachedImages()
 
 void AgedPaint::scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight)
 {
-    brushPainter.dropBrush();
     crackShade.reset();
-    maskEdits.rescale (fromWidth, fromHeight, toWidth, toHeight);
-}
-
-void AgedPaint::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
-{
-    Layer::rescaleEditsFrom (a, b);
-    if (a != nullptr && b != nullptr)
-        scaleEdits (a->width, a->height, b->width, b->height);
-}
-
-void AgedPaint::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
-{
-    Layer::rescaleEditsTo (a, b);
-    if (a != nullptr && b != nullptr)
-        scaleEdits (b->width, b->height, a->width, a->height);
+    MaskedLayer::scaleEdits (fromWidth, fromHeight, toWidth, toHeight);
 }
 
 //==============================================================================
@@ -165,47 +149,4 @@ void AgedPaint::clearMaskEdits()
 {
     maskEdits.clearStrokes();
     brushPainter.cancelStroke();
-}
-
-void AgedPaint::applySelectMask (const SelectMaskData& mask)
-{
-    brushPainter.reselectPaintOnTool (*this);
-    setSelectMask (SelectMaskData (mask), true);
-}
-
-void AgedPaint::selectMaskCancelled()
-{
-    brushPainter.reselectPaintOnTool (*this);
-}
-
-//==============================================================================
-float AgedPaint::dabSpacing (float brushWidth)
-{
-    return brushWidth / 5.0f;
-}
-
-bool AgedPaint::canPaint()
-{
-    return outputImage != nullptr && brushPainter.hasTools();
-}
-
-void AgedPaint::paintSegment (LayerTool*, const StrokePoint& point, const StrokePoint&, const SxBrush*, bool)
-{
-    if (outputImage == nullptr)
-        return;
-    if (effectMask == nullptr)
-        effectMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (outputImage->width, outputImage->height));
-    if (effectMask != nullptr)
-        brushPainter.paintDab (point, outputImage->width, outputImage->height);
-}
-
-void AgedPaint::strokeStep()
-{
-    brushPainter.strokeStep (*this);
-}
-
-void AgedPaint::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
-{
-    maskEdits.strokes.push_back (brushPainter.finishStroke (tool, points, effectMask.get()));
-    pushUndoState();
 }

@@ -2,13 +2,10 @@
 
 #include "finishing/aged/AgedPaintSettings.h"
 #include "finishing/aged/CrackPattern.h"
-#include "finishing/masking/MaskBrushPainter.h"
-#include "finishing/masking/MaskEditData.h"
+#include "finishing/masking/MaskedLayer.h"
 
 #include "layers/FinishSubLayer.h"
 #include "layers/SubLayer.h"
-#include "layers/effect/SelectiveMaskDelegate.h"
-#include "layers/effect/SxBrushToolCallback.h"
 
 #include "core/system/SxSmartPtr.h"
 
@@ -27,9 +24,7 @@ class SxBrush;
     render and getRenderedImage run on the rendering thread under the render lock;
     everything else on the message thread. The mask brushes' shared values and the
     live stroke image are process-wide and read by the live composite without a lock. */
-class AgedPaint : public SubLayer,
-                  public SxBrushLineToolCallback,
-                  public SelectiveMaskDelegate
+class AgedPaint : public MaskedLayer<SubLayer>
 {
 public:
     /** The construction look (white cracks along pi/2, full fill), then a random one. */
@@ -78,10 +73,6 @@ public:
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops the crack colour image and the live brush. */
     void freeCachedImages() override;
-    /** Maps the edits from a's size to b's; drops the shade image. */
-    void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
-    /** Maps the edits from b's size to a's; drops the shade image. */
-    void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
     /** Rebuilds the effect mask and grows and lights the cracks. */
     void render (const RenderRequest& request) override;
     /** Renders when stale, then lays the cracks over the image below in the region. */
@@ -95,11 +86,9 @@ public:
     /** Whether the crack render samples a sensitivity image: true. */
     virtual bool usesPaintSensitivity() const                 { return true; }
     /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped). */
-    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender);
+    void setSelectMask (const SelectMaskData& data, bool shouldRender) override;
     /** Replaces the density bands. */
     virtual void setDensityBands (DensityBandList bands)      { maskEdits.densityBands = std::move (bands); }
-    /** Replaces the recipe. */
-    void setSelectMaskRecipe (const SelectMaskRecipe& recipe) override { maskEdits.recipe = recipe; }
     /** A copy of the recipe. */
     virtual SelectMaskRecipe getSelectMaskRecipe() const      { return maskEdits.recipe; }
     /** Flips the initial fill and every painted stroke. */
@@ -139,33 +128,11 @@ public:
     //==============================================================================
     // Brush tools
 
-    /** A fifth of the shared brush size. */
-    float dabSpacing (float brushWidth) override;
-    /** One dab of the live stroke. */
-    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
-                       const SxBrush* toolBrush, bool shouldErase) override;
-    /** Asks for a composite of what the dabs since the last step covered. */
-    void strokeStep() override;
-    /** Records the stroke and merges it into the effect mask. */
-    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
-    /** Whether the output image and both mask tools exist. */
-    bool canPaint() override;
-    /** Gives the layer its mask tools (owned by the tool strip; null forgets them). */
-    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { brushPainter.setTools (paintOn, paintOff); }
     /** The mask brush values every aged-paint layer shares. */
-    static MaskBrushSettings& sharedBrush();
-
-    //==============================================================================
-    // Selective mask wizard
-
-    /** Takes the wizard's mask and asks for a render. */
-    void applySelectMask (const SelectMaskData& mask) override;
-    /** The mask stays as it was. */
-    void selectMaskCancelled() override;
+    static MaskBrushValues& sharedBrush();
 
     //==============================================================================
     AgedPaintSettings settings;     ///< the look
-    MaskEditData maskEdits;         ///< where the cracks may show
 
 private:
     SxRef<SxImageRgbaBytes> crackColour;
@@ -173,10 +140,10 @@ private:
     CrackGrowthStats lastGrowth;
     int splitCount = 0;
 
-    MaskBrushPainter brushPainter;
-
     bool cachesFit (const RenderRequest& request) const;
-    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
+    /** Drops the shade image, then maps the edits. */
+    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight) override;
+    SxRef<SxImageAlphaByte>& paintedMask() override           { return effectMask; }
 
     JUCE_DECLARE_NON_COPYABLE (AgedPaint)
 };

@@ -6,6 +6,12 @@
 
 namespace
 {
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+}
+
+namespace
+{
 /** Shows the direction row in the linear style only, at once or over 400 ms. */
 void showDirectionRow (AgedPaint& layer, bool immediately)
 {
@@ -21,13 +27,10 @@ void showDirectionRow (AgedPaint& layer, bool immediately)
 
 void AgedPaint::createControls()
 {
-    Layer::createControls();
-    auto* page = FinishingControls::beginAdjustPage (*this);
+    auto* page = FinishingControls::openAdjustPage (*this);
     if (page == nullptr)
         return;
 
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
     auto& s = settings;
 
     page->addRow (Row::single (Spec::slider ("layerOpacitySlider", "Layer Opacity", opacity)), *this);

@@ -9,16 +9,7 @@
 juce::Component* AgedPaint::createToolStrip()
 {
     Layer::createToolStrip();
-    const auto& shared = sharedBrush();
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
-                                                 "Add back the effect that was removed", "Remove the effect on specific parts of the image");
-    setBrushTools (pair.brushOn, pair.brushOff);
-    brushPainter.buildToolOptions (*this);
-
-    reselectLayerTool (*this, pair.brushOn);
-    if (shared.paintOnSelected)
-        reselectLayerTool (*this, pair.brushOn);
-    else if (shared.paintOffSelected)
-        reselectLayerTool (*this, pair.brushOff);
+    reselectMaskBrushTool (addMaskBrushTools ("Add back the effect that was removed",
+                                              "Remove the effect on specific parts of the image"));
     return getPanel();
 }

@@ -6,19 +6,22 @@
 
 namespace
 {
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+}
+
+namespace
+{
     const char* const edgeRowIds[] { "generateEdgeHolder", "oilStudyGroundStyleHolder", "oilStudyGroundPicker",
                                      "strokeSizeSlider", "canvasBlendSlider" };
 }
 
 void CanvasEffectV2::createControls()
 {
-    Layer::createControls();
-    auto* page = FinishingControls::beginAdjustPage (*this);
+    auto* page = FinishingControls::openAdjustPage (*this);
     if (page == nullptr)
         return;
 
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
     auto& s = settings;
 
     page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Canvas Style", s.canvasStyle, { "Canvas", "Linen" }, {},

@@ -3,25 +3,15 @@
 
 #include "finishing/canvas/CanvasEffectV2.h"
 
-#include "layers/LayerToolFactory.h"
+#include "finishing/FinishingTools.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 juce::Component* CanvasEffectV2::createToolStrip()
 {
     Layer::createToolStrip();
-    LayerToolSpec spec;
-    spec.kind = LayerToolKind::placement;
-    spec.name = "placementTool";
-    spec.tooltip = "Use this to move around your painted edge.";
-    spec.placementCallback = this;
-    spec.emptyClickClearsSelection = true;
-    spec.resetButtonListener = this;
-    if (auto tool = createLayerTool (spec))
-    {
-        setPlacementTool (tool.get());
-        addTool (tool.release(), true);
-    }
+    if (auto* tool = FinishingTools::addPlacementTool (*this, LayerToolKind::placement, *this, false))
+        setPlacementTool (tool);
     settings.edgePlacement.isSelected = true;
     updateControls();
     return getPanel();

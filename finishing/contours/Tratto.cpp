@@ -17,9 +17,9 @@ namespace
     Control* as (juce::Component* component) { return dynamic_cast<Control*> (component); }
 }
 
-MaskBrushSettings& Tratto::sharedBrush()
+MaskBrushValues& Tratto::sharedBrush()
 {
-    static MaskBrushSettings settings;
+    static MaskBrushValues settings;
     return settings;
 }
 
@@ -37,7 +37,7 @@ bool Tratto::StrokeSnapshot::matches (const TrattoSettings& s) const noexcept
 
 //==============================================================================
 Tratto::Tratto()
-    : brushPainter (sharedBrush())
+    : MaskedLayer (sharedBrush(), MaskBandRule::anyBand)   // any band replaces the outlines
 {
     settings.strokeColor = PackedArgb::fromArgb (255, 0, 0, 0);
     settings.opacity = 1.0f;
@@ -153,20 +153,6 @@ void Tratto::scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeigh
     maskEdits.rescale (fromWidth, fromHeight, toWidth, toHeight);
 }
 
-void Tratto::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
-{
-    Layer::rescaleEditsFrom (a, b);
-    if (a != nullptr && b != nullptr)
-        scaleEdits (a->width, a->height, b->width, b->height);
-}
-
-void Tratto::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
-{
-    Layer::rescaleEditsTo (a, b);
-    if (a != nullptr && b != nullptr)
-        scaleEdits (b->width, b->height, a->width, a->height);
-}
-
 //==============================================================================
 void Tratto::setSelectMask (const SelectMaskData& data, bool shouldRender)
 {
@@ -193,45 +179,8 @@ void Tratto::clearPenMaskEdits()
     brushPainter.cancelStroke();
 }
 
-void Tratto::applySelectMask (const SelectMaskData& mask)
-{
-    brushPainter.reselectPaintOnTool (*this);
-    setSelectMask (SelectMaskData (mask), true);
-}
-
-void Tratto::selectMaskCancelled()
-{
-    brushPainter.reselectPaintOnTool (*this);
-}
-
 //==============================================================================
 float Tratto::dabSpacing (float)
 {
     return sharedBrush().brushSize / 5.0f;
-}
-
-bool Tratto::canPaint()
-{
-    return outputImage != nullptr && brushPainter.hasTools();
-}
-
-void Tratto::paintSegment (LayerTool*, const StrokePoint& point, const StrokePoint&, const SxBrush*, bool)
-{
-    if (outputImage == nullptr)
-        return;
-    if (penMask == nullptr)
-        penMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (outputImage->width, outputImage->height));
-    if (penMask != nullptr)
-        brushPainter.paintDab (point, outputImage->width, outputImage->height);
-}
-
-void Tratto::strokeStep()
-{
-    brushPainter.strokeStep (*this);
-}
-
-void Tratto::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
-{
-    maskEdits.strokes.push_back (brushPainter.finishStroke (tool, points, penMask.get()));
-    pushUndoState();
 }

@@ -3,12 +3,9 @@
 #include "finishing/contours/ContourExtraction.h"
 #include "finishing/contours/ContourStrokes.h"
 #include "finishing/contours/TrattoSettings.h"
-#include "finishing/masking/MaskBrushPainter.h"
-#include "finishing/masking/MaskEditData.h"
+#include "finishing/masking/MaskedLayer.h"
 
 #include "layers/Layer.h"
-#include "layers/effect/SelectiveMaskDelegate.h"
-#include "layers/effect/SxBrushToolCallback.h"
 
 #include "core/system/SxSmartPtr.h"
 
@@ -28,9 +25,7 @@ class SxBrush;
     render and getRenderedImage run on the rendering thread under the render lock;
     everything else on the message thread. The pen brushes' shared values and the
     live stroke image are process-wide and read by the live composite without a lock. */
-class Tratto : public Layer,
-               public SxBrushLineToolCallback,
-               public SelectiveMaskDelegate
+class Tratto : public MaskedLayer<Layer>
 {
 public:
     /** Black ink at full opacity, full pen mask, then a random look. */
@@ -77,10 +72,6 @@ public:
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops the contour and stroke masks and the live brush; the next render extracts again. */
     void freeCachedImages() override;
-    /** Maps the edits from a's size to b's. */
-    void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
-    /** Maps the edits from b's size to a's. */
-    void rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override;
     /** Builds the pen mask, the contour mask and the stroke mask. */
     void render (const RenderRequest& request) override;
     /** Renders when stale, then lays the contours over the image below in the region. */
@@ -92,7 +83,7 @@ public:
     // Pen mask
 
     /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped). */
-    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender);
+    void setSelectMask (const SelectMaskData& data, bool shouldRender) override;
     /** Flips the initial fill and every painted stroke. */
     virtual void invertPenMaskEdits();
     /** Flips the bands or the outlines of the selective mask. */
@@ -146,33 +137,17 @@ public:
 
     /** A fifth of the shared brush size. */
     float dabSpacing (float brushWidth) override;
-    /** One dab of the live stroke. */
-    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
-                       const SxBrush* toolBrush, bool shouldErase) override;
-    /** Asks for a composite of what the dabs since the last step covered. */
-    void strokeStep() override;
-    /** Records the stroke and merges it into the pen mask. */
-    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
-    /** Whether the output image and both pen tools exist. */
-    bool canPaint() override;
-    /** Gives the layer its pen tools (owned by the tool strip; null forgets them). */
-    void setBrushTools (LayerTool* paintOn, LayerTool* paintOff) noexcept { brushPainter.setTools (paintOn, paintOff); }
     /** The pen brush values every pen-contour layer shares. */
-    static MaskBrushSettings& sharedBrush();
+    static MaskBrushValues& sharedBrush();
 
     //==============================================================================
     // Selective mask wizard
 
-    /** Takes the wizard's mask and asks for a render. */
-    void applySelectMask (const SelectMaskData& mask) override;
     /** Nothing to keep. */
     void setSelectMaskRecipe (const SelectMaskRecipe&) override {}
-    /** The mask stays as it was. */
-    void selectMaskCancelled() override;
 
     //==============================================================================
     TrattoSettings settings;        ///< the look
-    MaskEditData maskEdits;         ///< where the contours may show
 
 private:
     struct StrokeSnapshot
@@ -188,12 +163,11 @@ private:
     StrokeSnapshot strokeSnapshot;
     int contourBuilds = 0;
 
-    MaskBrushPainter brushPainter;
-
     bool cachedImagesFit (const RenderRequest& request) const;
     void compositeRegion (const RenderRequest& request, const PixelRect& region);
     void freeContourCaches();
-    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight);
+    void scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeight) override;
+    SxRef<SxImageAlphaByte>& paintedMask() override           { return penMask; }
 
     JUCE_DECLARE_NON_COPYABLE (Tratto)
 };

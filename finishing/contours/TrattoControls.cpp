@@ -7,6 +7,12 @@
 
 namespace
 {
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+}
+
+namespace
+{
     /** An edge-type row and the extractions it shows for. */
     struct EdgeRow
     {
@@ -41,13 +47,10 @@ void showEdgeTypeRows (Tratto& layer, bool immediately)
 
 void Tratto::createControls()
 {
-    Layer::createControls();
-    auto* page = FinishingControls::beginAdjustPage (*this);
+    auto* page = FinishingControls::openAdjustPage (*this);
     if (page == nullptr)
         return;
 
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
     auto& s = settings;
     const bool strokeStyle = usesPaintedStrokes();
     const bool followsStylized = strokeStyle && pigmentFollowsStylizedColor();

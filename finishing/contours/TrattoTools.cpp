@@ -9,16 +9,6 @@
 juce::Component* Tratto::createToolStrip()
 {
     Layer::createToolStrip();
-    const auto& shared = sharedBrush();
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
-                                                 "Paint pen strokes onto the image", "Erase pen strokes");
-    setBrushTools (pair.brushOn, pair.brushOff);
-    brushPainter.buildToolOptions (*this);
-
-    reselectLayerTool (*this, pair.brushOn);
-    if (shared.paintOnSelected)
-        reselectLayerTool (*this, pair.brushOn);
-    else if (shared.paintOffSelected)
-        reselectLayerTool (*this, pair.brushOff);
+    reselectMaskBrushTool (addMaskBrushTools ("Paint pen strokes onto the image", "Erase pen strokes"));
     return getPanel();
 }

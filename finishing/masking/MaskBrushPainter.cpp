@@ -20,7 +20,7 @@ namespace
     constexpr float bracketStep = (float) (int) (MaskBrushPainter::largestBrush * 0.05f);
 }
 
-MaskBrushPainter::MaskBrushPainter (MaskBrushSettings& sharedValues) noexcept : shared (sharedValues) {}
+MaskBrushPainter::MaskBrushPainter (MaskBrushValues& sharedValues) noexcept : shared (sharedValues) {}
 MaskBrushPainter::~MaskBrushPainter() = default;
 
 //==============================================================================
@@ -88,13 +88,13 @@ void MaskBrushPainter::strokeStep (Layer& layer)
     layer.requestRegionRender (area, true);
 }
 
-ManualMaskEdit MaskBrushPainter::finishStroke (LayerTool* tool, const std::vector<StrokePoint>& points, SxImageAlphaByte* mask)
+ManualMaskStroke MaskBrushPainter::finishStroke (LayerTool* tool, const std::vector<StrokePoint>& points, SxImageAlphaByte* mask)
 {
     paintingInProgress = false;
     strokeDirty = PixelRect();
 
     const bool erase = tool != nullptr && tool == paintOffTool;
-    ManualMaskEdit edit;
+    ManualMaskStroke edit;
     edit.points = points;
     edit.brushSize = shared.brushSize;
     edit.brushOpacity = erase ? shared.paintOffOpacity : shared.paintOnOpacity;
@@ -170,4 +170,18 @@ bool MaskBrushPainter::keyPressed (Layer& layer, const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+//==============================================================================
+SxRef<SxImageAlphaByte>& sharedLiveStrokeImage()
+{
+    static SxRef<SxImageAlphaByte> image;
+    return image;
+}
+
+int combineWithLiveStroke (int f, int l, bool paintOn, float opacity) noexcept
+{
+    const auto d = [] (int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+    const int stroke = (int) ((float) l * opacity);
+    return paintOn ? f + d (stroke * (255 - f)) : d (f * (255 - stroke));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "finishing/masking/MaskEditData.h"
+#include "layers/effect/ManualMaskStroke.h"
+#include "layers/mask/MaskBrushValues.h"
 #include "finishing/masking/MaskToolOptions.h"
 
 #include "core/geometry/PixelRect.h"
 #include "core/geometry/StrokePoint.h"
+#include "core/system/SxSmartPtr.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,12 +24,22 @@ namespace juce
     class KeyPress;
 }
 
+/** The image of the mask stroke being painted, shared by every masked finishing
+    layer: sized to the painted layer's output, holding 255-valued dabs. Written on
+    the message thread, read by the live composite without a lock. */
+SxRef<SxImageAlphaByte>& sharedLiveStrokeImage();
+
+/** The mask value shown while a stroke is painted: mask value f combined with the
+    live stroke value l. Paint-on: f + round((int (l x opacity)) x (255 - f) / 255);
+    paint-off: round(f x (255 - int (l x opacity)) / 255). */
+int combineWithLiveStroke (int f, int l, bool paintOn, float opacity) noexcept;
+
 /** The two mask brushes of a masked finishing layer (pen contours, aged paint,
     abrasion): the paint-on and paint-off tools, the live stroke they stamp into the
     shared live stroke image, the area a stroke step must show again, and turning a
     finished stroke into a recorded edit merged into the layer's mask.
 
-    Each layer class keeps its own process-wide MaskBrushSettings; the painter only
+    Each layer class keeps its own process-wide MaskBrushValues; the painter only
     reads and writes them. Everything runs on the message thread; the live composite
     reads isPainting and paintsOn on the rendering thread without a lock. */
 class MaskBrushPainter
@@ -37,11 +49,11 @@ public:
     static constexpr float smallestBrush = 10.0f, largestBrush = 400.0f;
 
     /** A painter over the layer class's shared brush values (which must outlive it). */
-    explicit MaskBrushPainter (MaskBrushSettings& sharedValues) noexcept;
+    explicit MaskBrushPainter (MaskBrushValues& sharedValues) noexcept;
     ~MaskBrushPainter();
 
     /** The layer class's shared brush values. */
-    MaskBrushSettings& getShared() const noexcept            { return shared; }
+    MaskBrushValues& getShared() const noexcept            { return shared; }
 
     //==============================================================================
     /** Gives the painter its tools (owned by the tool strip; null forgets them). */
@@ -78,7 +90,7 @@ public:
     /** Ends the stroke: returns its edit (paint-off when the tool is the paint-off
         tool, with the shared size and that brush's opacity) after merging the live
         stroke into the mask (when given) and clearing it. */
-    ManualMaskEdit finishStroke (LayerTool* tool, const std::vector<StrokePoint>& points, SxImageAlphaByte* mask);
+    ManualMaskStroke finishStroke (LayerTool* tool, const std::vector<StrokePoint>& points, SxImageAlphaByte* mask);
     /** Ends any stroke and drops the live brush and the shared live stroke image. */
     void cancelStroke();
     /** Drops the live brush (rebuilt at the shared size by the next dab). */
@@ -97,7 +109,7 @@ public:
 private:
     MaskToolOptionValues optionValues() const noexcept;
 
-    MaskBrushSettings& shared;
+    MaskBrushValues& shared;
     LayerTool* paintOnTool = nullptr;
     LayerTool* paintOffTool = nullptr;
     std::unique_ptr<SxBrush> liveBrush;

@@ -1,11 +1,11 @@
 #include "finishing/masking/MaskButtons.h"
 
-#include "finishing/masking/MaskEditData.h"
+#include "layers/mask/EffectMask.h"
 #include "layers/Layer.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 
-bool handleMaskButton (const juce::String& id, Layer& layer, MaskEditData& edits, SxImageAlphaByte* mask,
+bool handleMaskButton (const juce::String& id, Layer& layer, EffectMask& edits, SxImageAlphaByte* mask,
                        const MaskButtonActions& actions)
 {
     const bool fill = id == "fillButton1" || id == "fillButton2";

@@ -5,7 +5,7 @@
 #include <functional>
 
 class Layer;
-class MaskEditData;
+class EffectMask;
 class SxImageAlphaByte;
 
 /** What the Fill, Clear and Invert buttons of a masked finishing layer do to its
@@ -25,5 +25,5 @@ struct MaskButtonActions
     inverted, the selective mask inverted when there is one, the strokes flipped.
     Each then asks the layer for a full render and records an undo state. Returns
     false, doing nothing, for any other component. */
-bool handleMaskButton (const juce::String& componentId, Layer& layer, MaskEditData& edits, SxImageAlphaByte* mask,
+bool handleMaskButton (const juce::String& componentId, Layer& layer, EffectMask& edits, SxImageAlphaByte* mask,
                        const MaskButtonActions& actions);

@@ -4,24 +4,13 @@
 
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 
-#include "layers/LayerToolFactory.h"
+#include "finishing/FinishingTools.h"
 
 juce::Component* VelmoriaSignatureLayer::createToolStrip()
 {
     Layer::createToolStrip();
-    LayerToolSpec spec;
-    spec.kind = LayerToolKind::centreResizePlacement;
-    spec.name = "placementTool";
-    spec.tooltip = "Use this to move around your painted edge.";
-    spec.placementCallback = this;
-    spec.emptyClickClearsSelection = true;
-    spec.liveReports = true;
-    spec.resetButtonListener = this;
-    if (auto tool = createLayerTool (spec))
-    {
-        setPlacementTool (tool.get());
-        addTool (tool.release(), true);
-    }
+    if (auto* tool = FinishingTools::addPlacementTool (*this, LayerToolKind::centreResizePlacement, *this, true))
+        setPlacementTool (tool);
     settings.edgePlacement.isSelected = true;
     updateControls();
     return getPanel();

@@ -80,7 +80,7 @@ namespace
                 softPaintKey ("canvasDepth", settingMember<L, &L::canvasDepth>, StoredAs::real, 0.0, 0.0),
                 { "saturation", settingMember<L, &L::saturation>, StoredAs::real },
                 softPaintKey ("softPaintStrength", settingMember<L, &L::softPaintStrength>, StoredAs::real, 0.0, 1.0),
-                { "initialFill", settingMember<L, &L::initialFill>, StoredAs::flagAsInteger },
+                { "initialFill", [] (L& l) noexcept { return SettingField::of (l.maskEdits.initialFill); }, StoredAs::flagAsInteger },
             };
             keys[2].onlyWhenPresent = true;
             return keys;
@@ -89,9 +89,9 @@ namespace
     }
 }
 
-SoftPaintBrushSettings& sharedSoftPaintBrush()
+MaskBrushValues& sharedSoftPaintBrush()
 {
-    static SoftPaintBrushSettings settings;
+    static MaskBrushValues settings;
     return settings;
 }
 
@@ -100,7 +100,7 @@ OriginalLayer::OriginalLayer()
 {
     opacitySliderShown = true;
     dependsOnLowerLayers = false;
-    resetSelectMaskRecipe (recipe);
+    maskEdits.initialFill = false;
     canvasDepth = 0.0f;
     opacity = 0.9f;
     softPaintStrength = 0.25f;
@@ -141,23 +141,21 @@ void OriginalLayer::randomizeForRecipe()
 //==============================================================================
 void OriginalLayer::clearMaskEdits()
 {
-    initialFill = false;
-    strokes.clear();
-    densityBands.clear();
-    resetSelectMaskRecipe (recipe);
+    maskEdits.clearSelectionAndStrokes();
+    maskEdits.initialFill = false;
     setNeedsRender (true);
 }
 
 void OriginalLayer::resetMaskToFull()
 {
     clearMaskEdits();
-    initialFill = true;
+    maskEdits.initialFill = true;
 }
 
 void OriginalLayer::setDensityBands (const DensityBandList& bands)
 {
     clearMaskEdits();
-    densityBands = bands;
+    maskEdits.densityBands = bands;
 }
 
 void OriginalLayer::maskFaces (const std::vector<std::array<float, 4>>& faces)
@@ -197,39 +195,20 @@ void OriginalLayer::maskFaces (const std::vector<std::array<float, 4>>& faces)
         stroke.brushSize = b;
         stroke.brushOpacity = 0.9f;
         stroke.shouldRemove = false;
-        strokes.push_back (std::move (stroke));
+        maskEdits.strokes.push_back (std::move (stroke));
     }
     setNeedsRender (true);
 }
 
 void OriginalLayer::invertMask()
 {
-    resetSelectMaskRecipe (recipe);
-    ManualMaskEdits::invert (strokes, initialFill);
+    resetSelectMaskRecipe (maskEdits.recipe);
+    maskEdits.invertStrokes();
 }
 
 void OriginalLayer::buildMask (SxImageAlphaByte& mask)
 {
-    if (! densityBands.empty())
-    {
-        renderDensityBands (densityBands, mask);
-        if (initialFill)
-            for (size_t i = 0, n = (size_t) mask.width * (size_t) mask.height; i < n; ++i)
-                mask.pixels[i] = (std::uint8_t) (255 - mask.pixels[i]);
-    }
-    else
-    {
-        // Filled in row bands: a fresh full-size mask has its pages first touched on
-        // every thread instead of one.
-        const std::uint8_t value = initialFill ? 255 : 0;
-        const size_t width = (size_t) mask.width;
-        runRowBands (mask.height, mask.width, [&mask, value, width] (int firstRow, int endRow)
-        {
-            std::memset (mask.pixels + (size_t) firstRow * width, value, (size_t) (endRow - firstRow) * width);
-        });
-    }
-
-    applyManualMaskStrokes (mask, strokes);
+    maskEdits.buildMask (mask);
 }
 
 //==============================================================================
@@ -237,9 +216,9 @@ void OriginalLayer::destroyControls()
 {
     auto& shared = sharedSoftPaintBrush();
     if (brushOnTool != nullptr)
-        shared.brushOnSelected = brushOnTool->isSelected();
+        shared.paintOnSelected = brushOnTool->isSelected();
     if (brushOffTool != nullptr)
-        shared.brushOffSelected = brushOffTool->isSelected();
+        shared.paintOffSelected = brushOffTool->isSelected();
     brushOnTool = brushOffTool = nullptr;
     paintingInProgress = false;
     Layer::destroyControls();
@@ -276,7 +255,7 @@ void OriginalLayer::controlChanged (juce::Component* component)
             if (softPaintMask != nullptr)
                 softPaintMask->fill (255);
             clearMaskEdits();
-            initialFill = true;
+            maskEdits.initialFill = true;
         }
         else if (invert)
         {
@@ -311,9 +290,9 @@ void OriginalLayer::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
     softPaintKeys().save (*this, set);
     set.setFloat ("docSize.x", (float) w);
     set.setFloat ("docSize.y", (float) h);
-    ManualMaskEdits::save (strokes, set);
-    saveDensityBands (densityBands, set, "DensityBand");
-    saveSelectMaskRecipe (recipe, set, "SelectMaskRecipe");
+    ManualMaskEdits::save (maskEdits.strokes, set);
+    saveDensityBands (maskEdits.densityBands, set, "DensityBand");
+    saveSelectMaskRecipe (maskEdits.recipe, set, "SelectMaskRecipe");
 }
 
 void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -326,13 +305,13 @@ void OriginalLayer::loadSettings (const SxPropertySet& set, const LayerSaveOptio
 
     int w = 0, h = 0;
     const bool mapSizes = getWorkingImageSize (w, h) && docW > 0.0f && docH > 0.0f;
-    ManualMaskEdits::load (strokes, set, { docW, docH }, { (float) w, (float) h });
+    ManualMaskEdits::load (maskEdits.strokes, set, { docW, docH }, { (float) w, (float) h });
 
-    loadDensityBands (densityBands, set, "DensityBand");
+    loadDensityBands (maskEdits.densityBands, set, "DensityBand");
     if (mapSizes)
-        rescaleDensityBands (densityBands, { (float) w, (float) h }, { docW, docH });
+        rescaleDensityBands (maskEdits.densityBands, { (float) w, (float) h }, { docW, docH });
 
-    loadSelectMaskRecipe (recipe, set, "SelectMaskRecipe");
+    loadSelectMaskRecipe (maskEdits.recipe, set, "SelectMaskRecipe");
     updateControls();
     Layer::loadSettings (set, options);
 }
@@ -341,8 +320,8 @@ void OriginalLayer::sourceChanged (SxImageRgbaBytes* image, bool flag)
 {
     Layer::sourceChanged (image, flag);
     freeCachedImages();
-    strokes.clear();
-    densityBands.clear();
+    maskEdits.strokes.clear();
+    maskEdits.densityBands.clear();
 }
 
 void OriginalLayer::freeCachedImages()
@@ -358,10 +337,10 @@ void OriginalLayer::scaleEdits (int fromWidth, int fromHeight, int toWidth, int 
     if (fromWidth < 1 || fromHeight < 1 || toWidth < 1 || toHeight < 1)
         return;
     const StrokePoint from { (float) fromWidth, (float) fromHeight }, to { (float) toWidth, (float) toHeight };
-    rescaleDensityBands (densityBands, to, from);
+    rescaleDensityBands (maskEdits.densityBands, to, from);
     softPaintTensor.reset();
     softPaintLiveBrush.reset();
-    ManualMaskEdits::rescale (strokes, from, to);
+    ManualMaskEdits::rescale (maskEdits.strokes, from, to);
 }
 
 void OriginalLayer::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
@@ -524,8 +503,8 @@ void OriginalLayer::compositeRegion (const RenderRequest& request, const PixelRe
             {
                 const size_t i = (size_t) y * (size_t) output->width + (size_t) x;
                 const int v = softPaintMask->pixels[i], w = live->pixels[i];
-                const int a = brushOn ? v + rnd255 ((255 - v) * (int) ((float) w * shared.brushOnOpacity))
-                                      : rnd255 ((255 - (int) ((float) w * shared.brushOffOpacity)) * v);
+                const int a = brushOn ? v + rnd255 ((255 - v) * (int) ((float) w * shared.paintOnOpacity))
+                                      : rnd255 ((255 - (int) ((float) w * shared.paintOffOpacity)) * v);
                 const auto s = source->pixels[i];
                 const int alpha = rnd255 ((int) ((float) a * opacity) * PackedArgb::getAlpha (s));
                 if (alpha <= 0)
@@ -598,7 +577,7 @@ void OriginalLayer::strokeStep()
 void OriginalLayer::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
 {
     const auto& shared = sharedSoftPaintBrush();
-    resetSelectMaskRecipe (recipe);
+    resetSelectMaskRecipe (maskEdits.recipe);
     paintingInProgress = false;
     strokeDirtyValid = false;
 
@@ -606,9 +585,9 @@ void OriginalLayer::strokeFinished (LayerTool* tool, const std::vector<StrokePoi
     ManualMaskStroke stroke;
     stroke.points = points;
     stroke.brushSize = shared.brushSize;
-    stroke.brushOpacity = erase ? shared.brushOffOpacity : shared.brushOnOpacity;
+    stroke.brushOpacity = erase ? shared.paintOffOpacity : shared.paintOnOpacity;
     stroke.shouldRemove = erase;
-    strokes.push_back (stroke);
+    maskEdits.strokes.push_back (stroke);
 
     auto& live = liveStroke();
     if (live != nullptr && softPaintMask != nullptr)

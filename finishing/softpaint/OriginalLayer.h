@@ -1,10 +1,8 @@
 #pragma once
 
 #include "layers/Layer.h"
-#include "layers/effect/ManualMaskStroke.h"
 #include "layers/effect/SxBrushToolCallback.h"
-#include "layers/mask/DensityBandList.h"
-#include "layers/mask/SelectMaskRecipe.h"
+#include "layers/mask/EffectMask.h"
 
 #include "core/system/SxSmartPtr.h"
 
@@ -17,17 +15,7 @@ struct MaskToolOptionValues;
 
 /** The soft-paint brush values every soft paint layer of the process shares
     (message thread). */
-struct SoftPaintBrushSettings
-{
-    float brushSize = 120.0f;          ///< diameter of the mask brush (pixels)
-    float brushOnOpacity = 0.75f;      ///< opacity of brush-on strokes
-    float brushOffOpacity = 1.0f;      ///< opacity of brush-off strokes
-    bool brushOnSelected = true;       ///< remembered tool selection
-    bool brushOffSelected = false;     ///< remembered tool selection
-};
-
-/** The process-wide soft-paint brush values. */
-SoftPaintBrushSettings& sharedSoftPaintBrush();
+MaskBrushValues& sharedSoftPaintBrush();
 
 /** The soft paint layer ("Soft Paint", type key "SoftPaint"): a colour-enhanced copy
     of the source photo, smoothed along its own structure and lit by the document's
@@ -109,9 +97,9 @@ public:
     // Own operations, in slot order
 
     /** Copies the recipe record in. */
-    virtual void setSelectMaskRecipe (const SelectMaskRecipe& newRecipe) { recipe = newRecipe; }
+    virtual void setSelectMaskRecipe (const SelectMaskRecipe& newRecipe) { maskEdits.recipe = newRecipe; }
     /** A copy of the recipe record. */
-    virtual SelectMaskRecipe getSelectMaskRecipe() const    { return recipe; }
+    virtual SelectMaskRecipe getSelectMaskRecipe() const    { return maskEdits.recipe; }
     /** Resets the recipe, flips initialFill and every stroke's removal flag. */
     virtual void invertMask();
     /** Fills the mask from the bands or initialFill, then applies the strokes. */
@@ -166,10 +154,10 @@ public:
     float canvasDepth = 0.0f;              ///< canvas lighting strength, held at 0
     float saturation = 0.0f;               ///< Color Enhance 0..1
     float softPaintStrength = 0.25f;       ///< Soft Paint (smoothing amplitude) 0..1
-    bool initialFill = false;              ///< the mask starts full
-    std::vector<ManualMaskStroke> strokes; ///< brush-on / brush-off strokes in document pixels
-    DensityBandList densityBands;          ///< generated selective-mask bands
-    SelectMaskRecipe recipe;               ///< how a generated mask was made
+    /** The mask: any density band forms the base, inverted when the mask starts full
+        (initialFill, off for a new layer); brush-on / brush-off strokes in document
+        pixels; the recipe of a generated mask. No outlines. */
+    EffectMask maskEdits { MaskBandRule::anyBand, MaskBandInversion::withInitialFill };
 
     /** Forces the region composite onto the calling thread alone (tests compare the two). */
     bool forceSingleThreadComposite = false;

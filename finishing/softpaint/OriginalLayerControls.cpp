@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <cctype>
 
-void OriginalLayer::createControls()
+namespace
 {
-    Layer::createControls();
-    auto* page = FinishingControls::beginAdjustPage (*this);
-    if (page == nullptr)
-        return;
-
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
+}
+
+void OriginalLayer::createControls()
+{
+    auto* page = FinishingControls::openAdjustPage (*this);
+    if (page == nullptr)
+        return;
 
     page->addRow (Row::holder ("colorEnhanceHolder", 48,
                                { Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
@@ -63,8 +65,8 @@ bool OriginalLayer::keyPressed (const juce::KeyPress& key)
 
     brushOnTool->setBrushSize (shared.brushSize);
     brushOffTool->setBrushSize (shared.brushSize);
-    brushOnTool->setBrushOpacity (shared.brushOnOpacity);
-    brushOffTool->setBrushOpacity (shared.brushOffOpacity);
+    brushOnTool->setBrushOpacity (shared.paintOnOpacity);
+    brushOffTool->setBrushOpacity (shared.paintOffOpacity);
     softPaintLiveBrush.reset();
     showOnToolOptionSliders (*this, "manualBrushSizeSlider", shared.brushSize);
     pushUndoState();

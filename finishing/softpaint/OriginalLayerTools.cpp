@@ -12,15 +12,15 @@ juce::Component* OriginalLayer::createToolStrip()
 {
     Layer::createToolStrip();
     const auto& shared = sharedSoftPaintBrush();
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.brushOnOpacity, shared.brushOffOpacity,
+    const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
                                                  "Add back the effect that was removed", "Remove the effect on specific parts of the image");
     setBrushTools (pair.brushOn, pair.brushOff);
     buildMaskToolOptions (*this, pair.brushOn, pair.brushOff, brushOptionValues());
 
     reselectLayerTool (*this, pair.brushOn);
-    if (shared.brushOnSelected)
+    if (shared.paintOnSelected)
         reselectLayerTool (*this, pair.brushOn);
-    else if (shared.brushOffSelected)
+    else if (shared.paintOffSelected)
         reselectLayerTool (*this, pair.brushOff);
     return getPanel();
 }
@@ -28,5 +28,5 @@ juce::Component* OriginalLayer::createToolStrip()
 MaskToolOptionValues OriginalLayer::brushOptionValues()
 {
     auto& shared = sharedSoftPaintBrush();
-    return { &shared.brushSize, &shared.brushOnOpacity, &shared.brushOffOpacity, smallestBrushSize, largestBrushSize };
+    return { &shared.brushSize, &shared.paintOnOpacity, &shared.paintOffOpacity, smallestBrushSize, largestBrushSize };
 }

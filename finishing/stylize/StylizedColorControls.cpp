@@ -10,19 +10,22 @@
 
 namespace
 {
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+}
+
+namespace
+{
     constexpr int maskStatusTimer = 7101;
     using S = StylizedColorSettings;
 }
 
 void StylizedColorEffect::createControls()
 {
-    Layer::createControls();
-    auto* page = FinishingControls::beginAdjustPage (*this);
+    auto* page = FinishingControls::openAdjustPage (*this);
     if (page == nullptr)
         return;
 
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
     auto& s = settings;
 
     page->addRow (Row::single (Spec::segments ("fillStyleSegment", "Fill Style", s.fillStyle, { "Full", "Selective Mask" }))

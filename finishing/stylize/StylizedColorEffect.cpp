@@ -5,6 +5,7 @@
 
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
+#include "layers/mask/EffectMask.h"
 #include "layers/mask/ImageStamp.h"
 
 #include "core/formats/SxPropertySet.h"
@@ -470,26 +471,26 @@ SxRef<SxImageAlphaByte> StylizedColorEffect::buildMask (int width, int height) c
     if (mask == nullptr || ! settings.hasSubjectMask)
         return mask;
 
+    // The subject mask and its bands are kept in unit coordinates: only the part
+    // that forms the selection is mapped to the mask's size.
+    constexpr auto rule = MaskBandRule::twoOrMoreBands;
     const StrokePoint size { (float) width, (float) height };
     const StrokePoint unit { 1.0f, 1.0f };
-    if (settings.densityBands.size() < 2)
+    SelectMaskData outlines;
+    DensityBandList bands;
+    if (bandsFormTheBase (settings.subjectMask, settings.densityBands, rule))
     {
-        SelectMaskData scaled (settings.subjectMask);
-        scaled.rescale (size, unit);
-        fillMaskCurves (scaled.curves, *mask);
+        bands = settings.densityBands;
+        rescaleDensityBands (bands, size, unit);
     }
     else
     {
-        DensityBandList bands (settings.densityBands);
-        rescaleDensityBands (bands, size, unit);
-        renderDensityBands (bands, *mask);
+        outlines = settings.subjectMask;
+        outlines.rescale (size, unit);
     }
+    paintMaskSelection (outlines, bands, rule, *mask);
     if (settings.invertSubject)
-    {
-        const size_t n = (size_t) width * (size_t) height;
-        for (size_t i = 0; i < n; ++i)
-            mask->pixels[i] = (std::uint8_t) (255 - mask->pixels[i]);
-    }
+        mask->invert();
     return mask;
 }
 

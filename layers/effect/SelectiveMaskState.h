@@ -1,14 +1,12 @@
 #pragma once
 
 #include "layers/effect/VelmoriaEffect.h"
-#include "layers/mask/DensityBandList.h"
-#include "layers/mask/SelectMaskData.h"
-#include "layers/mask/SelectMaskRecipe.h"
+#include "layers/mask/EffectMask.h"
 
-/** The selective mask of a painting effect with its density bands and recipe. */
-struct VelmoriaEffect::SelectiveMaskState
+/** The selective mask of a painting effect with its density bands and recipe: the
+    layers' one mask part, with the painting effects' band rule (two or more bands
+    replace the outlines). */
+struct VelmoriaEffect::SelectiveMaskState : EffectMask
 {
-    SelectMaskData mask;             ///< strokes and closed outlines of the selected area
-    DensityBandList bands;           ///< graded density bands (two or more replace the outlines)
-    SelectMaskRecipe recipe;         ///< how an automatic mask was made
+    SelectiveMaskState() : EffectMask (MaskBandRule::twoOrMoreBands) {}
 };

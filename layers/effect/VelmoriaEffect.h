@@ -8,6 +8,7 @@
 #include "layers/effect/SxEllipseToolCallback.h"
 #include "layers/effect/SxLightToolCallback.h"
 #include "layers/effect/kit/BrushStyleTable.h"
+#include "layers/mask/MaskBrushValues.h"
 
 #include "core/geometry/SxEllipse.h"
 #include "core/system/SxSmartPtr.h"
@@ -26,15 +27,12 @@ class SxBrush;
 class SxShading;
 
 /** The manual-brush values every painting effect of the process shares: written by
-    the tool strip and by every effect's load, saved with every effect. */
-struct ManualBrushSettings
+    the tool strip and by every effect's load, saved with every effect. The shared
+    mask-brush values (size, brush-on and brush-off opacity, remembered brush tool)
+    plus the painting effects' own two. */
+struct ManualBrushSettings : MaskBrushValues
 {
-    float manualBrushSize = 120.0f;        ///< diameter of the manual brush (pixels)
-    float manualBrushOpacity = 0.75f;      ///< opacity of the brush-on strokes
-    float manualBrushOffOpacity = 1.0f;    ///< opacity of the brush-off strokes
     float multiBrushSize = 45.0f;          ///< size of the scattered multi-brush dabs
-    bool brushOnToolWasSelected = true;    ///< remembered tool selection of the tool strip
-    bool brushOffToolWasSelected = false;  ///< remembered tool selection of the tool strip
     bool ellipseToolWasSelected = false;   ///< remembered tool selection of the tool strip
 };
 

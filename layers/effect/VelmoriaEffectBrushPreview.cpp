@@ -84,11 +84,11 @@ bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height
 
     if (multiBrush)
     {
-        const int n = multiBrushDabCount (shared.manualBrushSize, E, 3.0f, 60);
+        const int n = multiBrushDabCount (shared.brushSize, E, 3.0f, 60);
         const float G = (float) width * 0.45f / (getMaxStrokeSize() * 0.85f);
         const float M = std::max (1.0f, getDabSizeFactor() * G * w);
         const float dabHeight = std::max (1.0f, getDabSizeFactor() * G * h);
-        const float J = std::max (0.0f, shared.manualBrushSize / (largeView ? 250.0f : 175.0f)
+        const float J = std::max (0.0f, shared.brushSize / (largeView ? 250.0f : 175.0f)
                                             * ((float) std::min (width, height) * 0.5f * 0.9f));
         const float minDistance = (M * 0.3f) * (M * 0.3f);
         const auto& image = previewFrameInverted.isValid() ? previewFrameInverted : previewFrame;

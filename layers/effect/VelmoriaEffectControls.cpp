@@ -209,7 +209,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         // first page over the working image, editing copies of the mask and recipe.
         if (owner != nullptr)
             owner->selectTool (nullptr);
-        openSelectiveMaskWizardFor (*this, *this, selective->mask, selective->recipe);
+        openSelectiveMaskWizardFor (*this, *this, selective->selectMask, selective->recipe);
         return;
     }
     // "conformToMaskCheckbox": the box has written conformToMask; the common end follows.
@@ -249,9 +249,9 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     // The tool strip's brush sliders change the shared brush values and the tools.
     if (isOneOf (id, "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff") || id == "manualBrushSizeSlider")
     {
-        brush.manualBrushSize = (float) sliderValue (component);
+        brush.brushSize = (float) sliderValue (component);
         for (auto* other : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
-            showOnToolSliders (other, brush.manualBrushSize);
+            showOnToolSliders (other, brush.brushSize);
         updateBrushTools();
         return;
     }
@@ -262,13 +262,13 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     }
     if (id == "manualBrushOpacitySliderPaintOn")
     {
-        brush.manualBrushOpacity = (float) sliderValue (component);
+        brush.paintOnOpacity = (float) sliderValue (component);
         updateBrushTools();
         return;
     }
     if (id == "manualBrushOpacitySliderPaintOff")
     {
-        brush.manualBrushOffOpacity = (float) sliderValue (component);
+        brush.paintOffOpacity = (float) sliderValue (component);
         updateBrushTools();
         return;
     }

@@ -53,10 +53,10 @@ float VelmoriaEffect::dabSpacing (float)
 {
     const auto& shared = sharedManualBrush();
     if (brushOffSelected())
-        return shared.manualBrushSize / 5.0f;
+        return shared.brushSize / 5.0f;
     // The shared generator is guarded by the render lock (a render seeds and draws it).
     const juce::ScopedLock randomLock (getGlobalRenderLock());
-    return std::max (std::max (shared.manualBrushSize * 0.5f, getDefaultBrushScale() * 0.6f)
+    return std::max (std::max (shared.brushSize * 0.5f, getDefaultBrushScale() * 0.6f)
                          * (sharedRandomFloat() * 0.3f + 0.85f), 1.0f);
 }
 
@@ -89,12 +89,12 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
             return;
         if (manualBrush == nullptr)
         {
-            manualBrush = std::make_unique<SxBrush> ((float) (int) shared.manualBrushSize, 1.0f, 1.0f);
+            manualBrush = std::make_unique<SxBrush> ((float) (int) shared.brushSize, 1.0f, 1.0f);
             manualBrush->buildImage();
         }
         addBrushDab (*live, nullptr, point, 255, *manualBrush, 1.0f);
         liveStroke = true;
-        includeSquare (pendingRegion, point, shared.manualBrushSize / 2.0f, W, H);
+        includeSquare (pendingRegion, point, shared.brushSize / 2.0f, W, H);
         regionPending = true;
         return;
     }
@@ -120,7 +120,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     if (frames < 1)
         return;
     const float D = mapBrushScale (shared.multiBrushSize * 0.85f);
-    const float diameter = toolBrush != nullptr ? (float) (int) toolBrush->getSize() : (float) (int) shared.manualBrushSize;
+    const float diameter = toolBrush != nullptr ? (float) (int) toolBrush->getSize() : (float) (int) shared.brushSize;
     const int n = multiBrushDabCount (diameter, D, sharedRandomFloat() * 0.125f + 0.225f, 36);
     const float g = bristleStrength * 0.95f + 0.05f;
     const float h = diameter * 0.75f * 0.65f;
@@ -182,7 +182,7 @@ void VelmoriaEffect::addEraseDab (const StrokePoint& point)
         return;
     if (currentDabList == nullptr)
         currentDabList = std::make_unique<SpriteList>();
-    auto dab = ManualDabs::makeEraseDab (point, sharedManualBrush().manualBrushSize, spriteRenderer->defaultBrushSheet());
+    auto dab = ManualDabs::makeEraseDab (point, sharedManualBrush().brushSize, spriteRenderer->defaultBrushSheet());
     stepDabs.push_back (currentDabList->add (std::move (dab)));
     stepIsErase = true;
 }
@@ -259,10 +259,10 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
     if (usesCompactMaskBar())
     {
         const bool removing = tool != nullptr && tool == brushOffTool;
-        const float strokeOpacity = removing ? shared.manualBrushOffOpacity : shared.manualBrushOpacity;
+        const float strokeOpacity = removing ? shared.paintOffOpacity : shared.paintOnOpacity;
         ManualMaskStroke stroke;
         stroke.points = points;
-        stroke.brushSize = shared.manualBrushSize;
+        stroke.brushSize = shared.brushSize;
         stroke.brushOpacity = strokeOpacity;
         stroke.shouldRemove = removing;
         manualMaskStrokes.push_back (std::move (stroke));

@@ -10,55 +10,34 @@
 void VelmoriaEffect::createSelectiveMaskState()
 {
     selective = std::make_unique<SelectiveMaskState>();
-    resetSelectMaskRecipe (selective->recipe);
 }
 
 void VelmoriaEffect::fillSelectiveMask (SxImageAlphaByte& mask) const
 {
-    if (selective->bands.size() >= 2)
-        renderDensityBands (selective->bands, mask);
-    else
-        fillMaskCurves (selective->mask.curves, mask);
+    selective->paintSelection (mask);
 }
 
 void VelmoriaEffect::saveSelectiveMask (SxPropertySet& set) const
 {
-    selective->mask.save (set, "SelectiveMaskData");
-    saveDensityBands (selective->bands, set, "DensityBand");
-    saveSelectMaskRecipe (selective->recipe, set, "SelectMaskRecipe");
+    selective->saveSelection (set);
 }
 
 void VelmoriaEffect::loadSelectiveMask (const SxPropertySet& set, float storedWidth, float storedHeight, int w, int h)
 {
-    StrokePoint from, to;
-    from.x = storedWidth;
-    from.y = storedHeight;
-    to.x = (float) w;
-    to.y = (float) h;
-    const bool rescale = storedWidth > 0.0f && storedHeight > 0.0f && w > 0 && h > 0;
-
-    selective->mask.load (set, "SelectiveMaskData");
-    if (rescale)
-        selective->mask.rescale (to, from);
-    loadDensityBands (selective->bands, set, "DensityBand");
-    if (rescale)
-        rescaleDensityBands (selective->bands, to, from);
-    loadSelectMaskRecipe (selective->recipe, set, "SelectMaskRecipe");
+    selective->loadSelection (set, { storedWidth, storedHeight }, { (float) w, (float) h });
 }
 
 void VelmoriaEffect::rescaleSelectiveMask (const StrokePoint& from, const StrokePoint& to)
 {
-    selective->mask.rescale (to, from);
-    rescaleDensityBands (selective->bands, to, from);
+    selective->rescaleSelection (from, to);
 }
 
 //==============================================================================
 void VelmoriaEffect::applySelectMask (const SelectMaskData& mask)
 {
     selectMaskCancelled();
-    selective->mask = mask;
-    destroySelectMaskList (selective->bands);
-    resetSelectMaskRecipe (selective->recipe);
+    selective->clearSelection();
+    selective->selectMask = mask;
     requestRender (nullptr);
 }
 

@@ -77,8 +77,8 @@ juce::Component* VelmoriaEffect::createToolStrip()
     Layer::createToolStrip();
     auto& shared = sharedManualBrush();
 
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 0.2f, shared.manualBrushSize, shared.manualBrushOpacity,
-                                                 shared.manualBrushOffOpacity,
+    const BrushToolPair pair = addBrushToolPair (*this, *this, 0.2f, shared.brushSize, shared.paintOnOpacity,
+                                                 shared.paintOffOpacity,
                                                  "Add back in the effect that was removed (B)",
                                                  "Remove the effect on specific parts of the image (E)");
     setBrushTools (pair.brushOn, pair.brushOff);
@@ -129,9 +129,9 @@ juce::Component* VelmoriaEffect::createToolStrip()
     if (auto* detail = findControl ("detailBrushSizeSlider"))
         detail->setEnabled (! focusEllipses.empty());
     reselectLayerTool (*this, brushOnTool);
-    if (shared.brushOnToolWasSelected)
+    if (shared.paintOnSelected)
         reselectLayerTool (*this, brushOnTool);
-    else if (shared.brushOffToolWasSelected)
+    else if (shared.paintOffSelected)
         reselectLayerTool (*this, brushOffTool);
     else if (shared.ellipseToolWasSelected && ellipseTool != nullptr && owner != nullptr)
     {
@@ -174,11 +174,11 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     if (usesCompactMaskBar())
     {
         auto opacity = Spec::slider ("manualBrushOpacitySlider" + paint, {},
-                                     on ? shared.manualBrushOpacity : shared.manualBrushOffOpacity,
+                                     on ? shared.paintOnOpacity : shared.paintOffOpacity,
                                      "Changes the opacity of the brush", 0.0, 1.0, 0.01);
         opacity.kind = LayerControlKind::plainSlider;
         controls = { Spec::caption ("brushSize", "Brush Size:").at ("0, 4, left + 190, top + 23"),
-                     previewedBy (*this, true, brushSizeSlider ("manualBrushSizeSlider", {}, shared.manualBrushSize, 250.0))
+                     previewedBy (*this, true, brushSizeSlider ("manualBrushSizeSlider", {}, shared.brushSize, 250.0))
                          .at ("65, 6, left + 150, top + 21"),
                      Spec::caption ("brushOpacityLabel" + n, "Opacity:").at ("220, 3, left + 50, top + 23"),
                      opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, left + 150, top + 21"),
@@ -190,7 +190,7 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     const juce::String label = on ? "brushAreaLabel" : "brushOffAreaLabel";
     const juce::String size = "manualBrushSizeSlider" + paint;
     controls.push_back (Spec::caption (label, "Brush Dabs:").at ("5, 4, left + 70, top + 24"));
-    auto manual = brushSizeSlider (size, {}, shared.manualBrushSize, on ? 175.0 : 250.0);
+    auto manual = brushSizeSlider (size, {}, shared.brushSize, on ? 175.0 : 250.0);
     controls.push_back ((on ? previewedBy (*this, true, manual) : manual).at (label + ".right + 5, 6, left + 110, top + 21"));
     juce::String resetAnchor = size;
     if (on)
@@ -265,20 +265,20 @@ void VelmoriaEffect::updateBrushTools()
     const auto& shared = sharedManualBrush();
     for (LayerTool* tool : { brushOnTool, brushOffTool })
         if (tool != nullptr)
-            tool->setBrushSize (shared.manualBrushSize);
+            tool->setBrushSize (shared.brushSize);
     if (brushOnTool != nullptr)
-        brushOnTool->setBrushOpacity (shared.manualBrushOpacity);
+        brushOnTool->setBrushOpacity (shared.paintOnOpacity);
     if (brushOffTool != nullptr)
-        brushOffTool->setBrushOpacity (shared.manualBrushOffOpacity);
+        brushOffTool->setBrushOpacity (shared.paintOffOpacity);
 }
 
 void VelmoriaEffect::destroyControls()
 {
     auto& shared = sharedManualBrush();
     if (brushOnTool != nullptr)
-        shared.brushOnToolWasSelected = brushOnTool->isSelected();
+        shared.paintOnSelected = brushOnTool->isSelected();
     if (brushOffTool != nullptr)
-        shared.brushOffToolWasSelected = brushOffTool->isSelected();
+        shared.paintOffSelected = brushOffTool->isSelected();
     if (owner != nullptr && (brushOnTool != nullptr || brushOffTool != nullptr))
         owner->selectTool (nullptr);
     shared.ellipseToolWasSelected = ellipseTool != nullptr && ellipseTool->isSelected();
@@ -314,19 +314,19 @@ bool VelmoriaEffect::keyPressed (const juce::KeyPress& key)
         auto& shared = sharedManualBrush();
         if (raw == '[')
         {
-            if (shared.manualBrushSize == lo)
+            if (shared.brushSize == lo)
                 return false;
-            shared.manualBrushSize = std::max (lo, shared.manualBrushSize - step);
+            shared.brushSize = std::max (lo, shared.brushSize - step);
         }
         else
         {
-            if (shared.manualBrushSize == hi)
+            if (shared.brushSize == hi)
                 return false;
-            shared.manualBrushSize = std::min (hi, shared.manualBrushSize + step);
+            shared.brushSize = std::min (hi, shared.brushSize + step);
         }
         updateBrushTools();
         for (auto* id : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
-            showOnToolSliders (id, shared.manualBrushSize);
+            showOnToolSliders (id, shared.brushSize);
         pushUndoState();
         return true;
     }

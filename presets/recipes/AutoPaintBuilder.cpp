@@ -164,8 +164,8 @@ namespace
         {
             effect->strokeFillStyle = 0;
             auto& state = effect->getSelectiveMask();
-            state.mask.clear();
-            state.bands = DensityBandList();
+            state.selectMask.clear();
+            state.densityBands = DensityBandList();
             resetSelectMaskRecipe (state.recipe);
         }
         else if (auto* soft = dynamic_cast<OriginalLayer*> (&layer))

@@ -54,8 +54,8 @@ namespace
         if (auto* effect = dynamic_cast<VelmoriaEffect*> (&layer))
         {
             auto& state = effect->getSelectiveMask();
-            state.mask = first;
-            state.bands = std::move (bands);
+            state.selectMask = first;
+            state.densityBands = std::move (bands);
             effect->strokeFillStyle = 2;
         }
         else if (auto* aged = dynamic_cast<AgedPaint*> (&layer))
@@ -65,7 +65,7 @@ namespace
         }
         else if (auto* abrasion = dynamic_cast<AbrasionEffect*> (&layer))
         {
-            abrasion->setSelectMaskData (first, false);
+            abrasion->setSelectMask (first, false);
             abrasion->maskEdits.densityBands = std::move (bands);
         }
         else if (auto* stylized = dynamic_cast<StylizedColorEffect*> (&layer))
@@ -172,8 +172,8 @@ float applyRegionalDensityBands (Layer& layer, const PhotoStructure& structure, 
     if (auto* effect = dynamic_cast<VelmoriaEffect*> (&layer))
     {
         auto& state = effect->getSelectiveMask();
-        state.mask = first;
-        state.bands = std::move (bands);
+        state.selectMask = first;
+        state.densityBands = std::move (bands);
         effect->strokeFillStyle = 2;
     }
     else if (auto* soft = dynamic_cast<OriginalLayer*> (&layer))
@@ -185,7 +185,7 @@ float applyRegionalDensityBands (Layer& layer, const PhotoStructure& structure, 
     }
     else if (auto* abrasion = dynamic_cast<AbrasionEffect*> (&layer))
     {
-        abrasion->setSelectMaskData (first, false);
+        abrasion->setSelectMask (first, false);
         abrasion->maskEdits.densityBands = std::move (bands);
     }
     else if (auto* tratto = dynamic_cast<Tratto*> (&layer))
@@ -227,14 +227,14 @@ float applyEdgeDetailMask (Layer& layer, const SxImageRgbaBytes* source, bool us
     if (auto* effect = dynamic_cast<VelmoriaEffect*> (&layer))
     {
         auto& state = effect->getSelectiveMask();
-        state.mask = std::move (traced);
-        state.bands.clear();
+        state.selectMask = std::move (traced);
+        state.densityBands.clear();
         effect->strokeFillStyle = 2;
     }
     else if (auto* aged = dynamic_cast<AgedPaint*> (&layer))
         aged->setSelectMask (traced, false);
     else if (auto* abrasion = dynamic_cast<AbrasionEffect*> (&layer))
-        abrasion->setSelectMaskData (traced, false);
+        abrasion->setSelectMask (traced, false);
     else if (auto* stylized = dynamic_cast<StylizedColorEffect*> (&layer))
         stylized->setDensityBands (DensityBandList { traced }, source->width, source->height);
     layer.setNeedsRender (true);

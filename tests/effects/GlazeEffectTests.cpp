@@ -165,11 +165,11 @@ TEST_F (GlazeEffectTest, LiveMaskStrokeMergesIntoTheRegionComposite)
     // A full brush-off stroke at full opacity shows the layers below exactly.
     brushOn.selected = false;
     live->fill (255);
-    const float keep = sharedManualBrush().manualBrushOffOpacity;
-    sharedManualBrush().manualBrushOffOpacity = 1.0f;
+    const float keep = sharedManualBrush().paintOffOpacity;
+    sharedManualBrush().paintOffOpacity = 1.0f;
     merged = glaze->getRenderedImage (request);
     EXPECT_TRUE (sameImages (*merged, *scene->photo));
-    sharedManualBrush().manualBrushOffOpacity = keep;
+    sharedManualBrush().paintOffOpacity = keep;
     glaze->setLive (false);
     live.reset();
 }

@@ -202,7 +202,7 @@ TEST_F (ImpressionismRender, ManualBrushPaintsAndErasesAroundThePoint)
 
     auto& shared = sharedManualBrush();
     const auto saved = shared;
-    shared.manualBrushSize = 60.0f;
+    shared.brushSize = 60.0f;
     StrokePoint centre;
     centre.x = 128.0f;
     centre.y = 80.0f;

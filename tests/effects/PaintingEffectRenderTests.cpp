@@ -258,7 +258,7 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
 {
     FakeHost host;
     setLayerHost (&host);
-    sharedManualBrush().manualBrushSize = 24.0f;
+    sharedManualBrush().brushSize = 24.0f;
     sharedManualBrush().multiBrushSize = 20.0f;
 
     for (const bool erase : { false, true })
@@ -311,7 +311,7 @@ TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
     // digits, as people get them (a snapshot keeps six).
     FakeHost host;
     setLayerHost (&host);
-    sharedManualBrush().manualBrushSize = 24.0f;
+    sharedManualBrush().brushSize = 24.0f;
     sharedManualBrush().multiBrushSize = 20.0f;
     LayerSaveOptions nested;
     nested.nestedChildSets = 1;
@@ -370,8 +370,8 @@ TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
 {
     FakeHost host;
     setLayerHost (&host);
-    sharedManualBrush().manualBrushSize = 20.0f;
-    sharedManualBrush().manualBrushOffOpacity = 1.0f;
+    sharedManualBrush().brushSize = 20.0f;
+    sharedManualBrush().paintOffOpacity = 1.0f;
 
     PaintingScene scene (photo (128));
     auto* effect = scene.add (std::make_unique<MaskModeEffect>());
@@ -425,7 +425,7 @@ TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
         square.anchors.push_back ({ p, p, p });
     square.closed = true;
     square.positivePath = true;
-    effect->getSelectiveMask().mask.curves.push_back (square);
+    effect->getSelectiveMask().selectMask.curves.push_back (square);
     auto result = scene.render();
     for (int y = 0; y < result->height; ++y)
         for (int x = 64; x < result->width; ++x)
@@ -439,7 +439,7 @@ TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
     juce::Image none;
     EXPECT_FALSE (effect.renderBrushPreview (none, 0, 40, false, false));
 
-    sharedManualBrush().manualBrushSize = 120.0f;
+    sharedManualBrush().brushSize = 120.0f;
     juce::Image a, b;
     ASSERT_TRUE (effect.renderBrushPreview (a, 96, 64, true, false));
     ASSERT_TRUE (effect.renderBrushPreview (b, 96, 64, true, false));

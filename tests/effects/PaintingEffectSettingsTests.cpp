@@ -74,9 +74,9 @@ TEST (PaintingEffectSettings, EveryKeyRoundTripsAndWritesTheSameSetAgain)
     AllaPrimaEffect source;
     setDistinctLook (source);
     sharedManualBrush() = ManualBrushSettings();
-    sharedManualBrush().manualBrushSize = 77.0f;
-    sharedManualBrush().manualBrushOpacity = 0.25f;
-    sharedManualBrush().manualBrushOffOpacity = 0.5f;
+    sharedManualBrush().brushSize = 77.0f;
+    sharedManualBrush().paintOnOpacity = 0.25f;
+    sharedManualBrush().paintOffOpacity = 0.5f;
     sharedManualBrush().multiBrushSize = 33.0f;
     SxPropertySet first;
     source.saveSettings (first, nullptr);
@@ -103,9 +103,9 @@ TEST (PaintingEffectSettings, EveryKeyRoundTripsAndWritesTheSameSetAgain)
         { "spill", source.spill, loaded.spill },
         { "detailBrushSize", source.detailBrushSize, loaded.detailBrushSize },
         { "layerOpacity", source.opacity, loaded.opacity },
-        { "manualBrushSize", 77.0f, sharedManualBrush().manualBrushSize },
-        { "manualBrushOpacity", 0.25f, sharedManualBrush().manualBrushOpacity },
-        { "manualBrushOffOpacity", 0.5f, sharedManualBrush().manualBrushOffOpacity },
+        { "manualBrushSize", 77.0f, sharedManualBrush().brushSize },
+        { "manualBrushOpacity", 0.25f, sharedManualBrush().paintOnOpacity },
+        { "manualBrushOffOpacity", 0.5f, sharedManualBrush().paintOffOpacity },
         { "multiBrushSize", 33.0f, sharedManualBrush().multiBrushSize },
     };
     for (const auto& c : floats)
@@ -138,7 +138,7 @@ TEST (PaintingEffectSettings, MissingDamagedAndOldValuesLoadSensibly)
     EXPECT_EQ (e.mBrushSize, 0.0f);
     EXPECT_EQ (e.seed, 0.0f);
     EXPECT_EQ (e.specialRecipeBlend, 1.0f);
-    EXPECT_EQ (sharedManualBrush().manualBrushSize, 120.0f);
+    EXPECT_EQ (sharedManualBrush().brushSize, 120.0f);
     EXPECT_EQ (e.spill, 0.1f);                // load default differs from the reset value
     EXPECT_EQ (e.detailBrushSize, 0.15f);
     EXPECT_TRUE (e.focusEllipses.empty());

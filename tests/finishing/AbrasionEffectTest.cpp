@@ -150,7 +150,7 @@ TEST (AbrasionMaskTest, FillClearInvertStrokesAndSelectiveMask)
     EXPECT_LT (at (100, 50), 255);
 
     // A selective mask replaces the strokes; with no outline it selects nothing.
-    layer.setSelectMaskData (SelectMaskData(), false);
+    layer.setSelectMask (SelectMaskData(), false);
     EXPECT_TRUE (layer.maskEdits.strokes.empty());
     EXPECT_TRUE (layer.settings.selectiveMaskEnabled);
     layer.buildAbrasionMask (*mask);

@@ -273,7 +273,7 @@ TEST (AgedPaintMaskTest, StrokesRaiseAndLowerTheMaskAndInvertRoundTrips)
     EXPECT_EQ (mask->pixels[60 * 320 + 100], 0);
     EXPECT_EQ (mask->pixels[200 * 320 + 100], 255);
 
-    ManualMaskEdit empty;
+    ManualMaskStroke empty;
     empty.brushSize = 50.0f;
     empty.brushOpacity = 1.0f;
     layer.maskEdits.strokes = { empty };
@@ -369,7 +369,7 @@ TEST (AgedPaintCompositeTest, SplitEqualsOneThreadAndRepeatsByteForByte)
     auto& layer = *doc.layer;
     // Only the left half is aged.
     layer.maskEdits.initialFill = false;
-    ManualMaskEdit left;
+    ManualMaskStroke left;
     for (float y = 0.0f; y <= 300.0f; y += 20.0f)
         for (float x = 0.0f; x <= 150.0f; x += 20.0f)
             left.points.push_back ({ x, y });

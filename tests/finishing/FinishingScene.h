@@ -2,7 +2,7 @@
 
 #include "tests/layers/PaintingScene.h"
 
-#include "finishing/masking/MaskEditData.h"
+#include "layers/mask/EffectMask.h"
 
 #include <utility>
 
@@ -55,9 +55,9 @@ struct LayerOverImage
 };
 
 /** A mask stroke across the fixtures: dabs from x = 20 to 200 at height y. */
-inline ManualMaskEdit strokeAcross (float y, float size, float opacity, bool remove)
+inline ManualMaskStroke strokeAcross (float y, float size, float opacity, bool remove)
 {
-    ManualMaskEdit edit;
+    ManualMaskStroke edit;
     for (float x = 20.0f; x <= 200.0f; x += 10.0f)
         edit.points.push_back ({ x, y });
     edit.brushSize = size;

@@ -31,7 +31,7 @@ namespace
     }
 
     /** The stored edit keys, in key order, as one hash. */
-    std::uint64_t hashOfSavedEdits (const MaskEditData& edits, int width, int height)
+    std::uint64_t hashOfSavedEdits (const EffectMask& edits, int width, int height)
     {
         SxPropertySet set;
         edits.save (set, width, height);
@@ -52,16 +52,16 @@ namespace
     SxImageAlphaByte* maskOf (AbrasionEffect& layer) { return layer.getAbrasionMask(); }
     SxImageAlphaByte* maskOf (Tratto& layer)         { return layer.getPenMask(); }
 
-    MaskBrushSettings& brushOf (AgedPaint&)          { return AgedPaint::sharedBrush(); }
-    MaskBrushSettings& brushOf (AbrasionEffect&)     { return AbrasionEffect::sharedBrush(); }
-    MaskBrushSettings& brushOf (Tratto&)             { return Tratto::sharedBrush(); }
+    MaskBrushValues& brushOf (AgedPaint&)          { return AgedPaint::sharedBrush(); }
+    MaskBrushValues& brushOf (AbrasionEffect&)     { return AbrasionEffect::sharedBrush(); }
+    MaskBrushValues& brushOf (Tratto&)             { return Tratto::sharedBrush(); }
 
     struct StrokeOutcome
     {
         std::uint64_t maskHash = 0, editsHash = 0;
         int undoSnapshots = 0;
         bool mergedEqualsRebuilt = false;
-        std::vector<ManualMaskEdit> edits;
+        std::vector<ManualMaskStroke> edits;
     };
 
     /** Clears the mask, paints a stroke on and a crossing stroke off, and reports;

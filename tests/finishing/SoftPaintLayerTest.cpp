@@ -31,7 +31,7 @@ namespace
             off.points = { { 60.0f, 50.0f } };
             off.brushSize = 30.0f;
             off.shouldRemove = true;
-            layer->strokes = { on, off };
+            layer->maskEdits.strokes = { on, off };
 
             below = SxRef<SxImageRgbaBytes> (scene->photo->clone());
             for (size_t i = 0; i < below->getPixelCount(); ++i)
@@ -93,7 +93,7 @@ TEST_F (SoftPaintLayerTest, MaskFollowsFillBandsStrokesAndInvert)
     layer->resetMaskToFull();
     layer->buildMask (*mask);
     EXPECT_EQ (mask->pixels[0], 255);
-    EXPECT_TRUE (layer->strokes.empty());
+    EXPECT_TRUE (layer->maskEdits.strokes.empty());
 
     layer->clearMaskEdits();
     layer->buildMask (*mask);
@@ -101,10 +101,10 @@ TEST_F (SoftPaintLayerTest, MaskFollowsFillBandsStrokesAndInvert)
 
     // A face gets one brush-on stroke of rings around it; empty rectangles none.
     layer->maskFaces ({ { 40.0f, 30.0f, 80.0f, 80.0f }, { 10.0f, 10.0f, 10.0f, 40.0f } });
-    ASSERT_EQ (layer->strokes.size(), 1u);
-    EXPECT_FALSE (layer->strokes[0].shouldRemove);
-    EXPECT_FLOAT_EQ (layer->strokes[0].brushSize, 17.5f);
-    EXPECT_GT (layer->strokes[0].points.size(), 8u);
+    ASSERT_EQ (layer->maskEdits.strokes.size(), 1u);
+    EXPECT_FALSE (layer->maskEdits.strokes[0].shouldRemove);
+    EXPECT_FLOAT_EQ (layer->maskEdits.strokes[0].brushSize, 17.5f);
+    EXPECT_GT (layer->maskEdits.strokes[0].points.size(), 8u);
     layer->buildMask (*mask);
     EXPECT_NEAR (mask->pixels[(size_t) 55 * (size_t) mask->width + 60], 229, 4);   // 0.9 of full
 }
@@ -121,9 +121,9 @@ TEST_F (SoftPaintLayerTest, SettingsRoundTripKeepStrengthAndRescaleStrokes)
     other.loadSettings (set, nullptr);
     EXPECT_FLOAT_EQ (other.softPaintStrength, 0.8f);
     EXPECT_FLOAT_EQ (other.saturation, 0.5f);
-    ASSERT_EQ (other.strokes.size(), 2u);
-    EXPECT_TRUE (other.strokes[1].shouldRemove);
-    EXPECT_FLOAT_EQ (other.strokes[0].points[1].x, 120.0f);
+    ASSERT_EQ (other.maskEdits.strokes.size(), 2u);
+    EXPECT_TRUE (other.maskEdits.strokes[1].shouldRemove);
+    EXPECT_FLOAT_EQ (other.maskEdits.strokes[0].points[1].x, 120.0f);
 
     // An older set without the strength keeps the layer's value; a set from a document
     // twice as wide maps strokes and brush sizes to this one.
@@ -133,20 +133,20 @@ TEST_F (SoftPaintLayerTest, SettingsRoundTripKeepStrengthAndRescaleStrokes)
     other.softPaintStrength = 0.3f;
     other.loadSettings (set, nullptr);
     EXPECT_FLOAT_EQ (other.softPaintStrength, 0.3f);
-    EXPECT_NEAR (other.strokes[0].points[1].x, 60.0f, 0.01f);
-    EXPECT_NEAR (other.strokes[0].brushSize, 30.0f, 0.01f);
+    EXPECT_NEAR (other.maskEdits.strokes[0].points[1].x, 60.0f, 0.01f);
+    EXPECT_NEAR (other.maskEdits.strokes[0].brushSize, 30.0f, 0.01f);
 
     // No stored document size: the strokes stay as stored.
     set.removeValue ("docSize.x");
     other.loadSettings (set, nullptr);
-    EXPECT_NEAR (other.strokes[0].points[1].x, 120.0f, 0.01f);
+    EXPECT_NEAR (other.maskEdits.strokes[0].points[1].x, 120.0f, 0.01f);
 }
 
 TEST_F (SoftPaintLayerTest, ALayerGoingAwayAfterARenderLeavesTheWorkerJoined)
 {
     auto doomed = std::make_unique<OriginalLayer>();
     doomed->visitOwner (scene.get());
-    doomed->initialFill = true;
+    doomed->maskEdits.initialFill = true;
     doomed->softPaintStrength = 0.0f;
     auto request = requestOver (*scene, below.get());
     ASSERT_NE (doomed->getRenderedImage (request), nullptr);

@@ -316,7 +316,7 @@ TEST (TrattoComposite, ALayerRecreatedByClassNameFromItsSavedKeysRendersTheSameP
     fixedLook (doc.layer->settings, 3);
     doc.layer->settings.lostEdges = 0.35f;
     doc.layer->settings.strokeColor = PackedArgb::fromArgb (255, 40, 20, 160);
-    ManualMaskEdit edit;
+    ManualMaskStroke edit;
     edit.points = { { 30.0f, 30.0f }, { 120.0f, 90.0f } };
     edit.brushSize = 40.0f;
     edit.brushOpacity = 1.0f;

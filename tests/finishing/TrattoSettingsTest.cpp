@@ -1,6 +1,6 @@
 #include "TrattoTestSupport.h"
 
-#include "finishing/masking/MaskEditData.h"
+#include "layers/mask/EffectMask.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageAlphaByte.h"
@@ -9,9 +9,9 @@
 
 namespace
 {
-    ManualMaskEdit stroke (std::vector<StrokePoint> points, float size, float opacity, bool remove)
+    ManualMaskStroke stroke (std::vector<StrokePoint> points, float size, float opacity, bool remove)
     {
-        ManualMaskEdit edit;
+        ManualMaskStroke edit;
         edit.points = std::move (points);
         edit.brushSize = size;
         edit.brushOpacity = opacity;
@@ -19,7 +19,7 @@ namespace
         return edit;
     }
 
-    SxRef<SxImageAlphaByte> built (const MaskEditData& edits, int w, int h)
+    SxRef<SxImageAlphaByte> built (const EffectMask& edits, int w, int h)
     {
         SxRef<SxImageAlphaByte> mask (SxImageAlphaByte::createBlank (w, h));
         mask->fill (77);
@@ -31,9 +31,9 @@ namespace
 //==============================================================================
 // Pen-mask edit data
 
-TEST (MaskEditData, StrokesPaintOnAndOffWithTheirOpacity)
+TEST (PenMaskEdits, StrokesPaintOnAndOffWithTheirOpacity)
 {
-    MaskEditData edits;
+    EffectMask edits;
     edits.initialFill = false;
     edits.strokes.push_back (stroke ({ { 20.0f, 20.0f } }, 10.0f, 0.75f, false));
     auto mask = built (edits, 64, 48);
@@ -56,9 +56,9 @@ TEST (MaskEditData, StrokesPaintOnAndOffWithTheirOpacity)
     EXPECT_TRUE (edits.strokes[0].shouldRemove);
 }
 
-TEST (MaskEditData, OutlinesAndBandsMakeTheBase)
+TEST (PenMaskEdits, OutlinesAndBandsMakeTheBase)
 {
-    MaskEditData edits;
+    EffectMask edits;
     edits.initialFill = false;
     edits.selectMask.curves = { square (4, 4, 40, 40, true), square (20, 20, 60, 60, false) };
     ASSERT_TRUE (edits.hasSelectMask());
@@ -94,9 +94,9 @@ TEST (MaskEditData, OutlinesAndBandsMakeTheBase)
     EXPECT_EQ (edits.selectMask.curves.size(), 1u);
 }
 
-TEST (MaskEditData, SaveAndLoadRoundTripAndMapToTheWorkingImage)
+TEST (PenMaskEdits, SaveAndLoadRoundTripAndMapToTheWorkingImage)
 {
-    MaskEditData edits;
+    EffectMask edits;
     edits.initialFill = false;
     edits.strokes = { stroke ({ { 100.0f, 50.0f, 0.5f }, { 400.0f, 600.0f } }, 80.0f, 0.6f, false),
                       stroke ({ { 10.0f, 20.0f } }, 30.0f, 1.0f, true) };
@@ -111,7 +111,7 @@ TEST (MaskEditData, SaveAndLoadRoundTripAndMapToTheWorkingImage)
     edits.save (set, 2000, 1000);
     EXPECT_EQ (set.getIntValue ("pointMaskListCount", -1), 2);
 
-    MaskEditData same;
+    EffectMask same;
     same.load (set, 2000, 1000);
     ASSERT_EQ (same.strokes.size(), 2u);
     EXPECT_FALSE (same.initialFill);
@@ -124,7 +124,7 @@ TEST (MaskEditData, SaveAndLoadRoundTripAndMapToTheWorkingImage)
     EXPECT_TRUE (sameBytes (*built (same, 200, 100), *built (edits, 200, 100)));
 
     // Saved at 2000 x 1000, loaded on a 1000 x 1000 working image.
-    MaskEditData mapped;
+    EffectMask mapped;
     mapped.load (set, 1000, 1000);
     ASSERT_EQ (mapped.strokes.size(), 2u);
     EXPECT_FLOAT_EQ (mapped.strokes[0].points[1].x, 200.0f);
@@ -134,9 +134,9 @@ TEST (MaskEditData, SaveAndLoadRoundTripAndMapToTheWorkingImage)
     EXPECT_FLOAT_EQ (mapped.selectMask.curves[0].anchors[0].anchor.x, 100.0f);
 }
 
-TEST (MaskEditData, MissingAndTruncatedKeysReadAsTheDefaults)
+TEST (PenMaskEdits, MissingAndTruncatedKeysReadAsTheDefaults)
 {
-    MaskEditData none;
+    EffectMask none;
     none.initialFill = false;
     none.strokes = { stroke ({ { 1.0f, 1.0f } }, 5.0f, 1.0f, false) };
     none.load (SxPropertySet(), 100, 100);
@@ -145,7 +145,7 @@ TEST (MaskEditData, MissingAndTruncatedKeysReadAsTheDefaults)
     EXPECT_FALSE (none.hasSelectMask());
     EXPECT_FALSE (none.densityBandsInverted);
 
-    MaskEditData edits;
+    EffectMask edits;
     edits.strokes = { stroke ({ { 10.0f, 10.0f } }, 20.0f, 0.5f, false) };
     SxPropertySet set;
     edits.save (set, 100, 100);
@@ -153,7 +153,7 @@ TEST (MaskEditData, MissingAndTruncatedKeysReadAsTheDefaults)
     set.removeValue ("brushOpacity0");
     set.removeValue ("docSize.x");
 
-    MaskEditData loaded;
+    EffectMask loaded;
     loaded.load (set, 50, 50);
     ASSERT_EQ (loaded.strokes.size(), 1u);
     EXPECT_FLOAT_EQ (loaded.strokes[0].brushOpacity, 0.0f) << "a stroke stored without opacity paints nothing";
@@ -167,7 +167,7 @@ TEST (MaskEditData, MissingAndTruncatedKeysReadAsTheDefaults)
     EXPECT_FLOAT_EQ (loaded.strokes[0].brushSize, 0.0f);
 }
 
-TEST (MaskEditData, TheLiveStrokeShowsOverTheMask)
+TEST (PenMaskEdits, TheLiveStrokeShowsOverTheMask)
 {
     EXPECT_EQ (combineWithLiveStroke (0, 255, true, 0.75f), 191);
     EXPECT_EQ (combineWithLiveStroke (100, 0, true, 0.75f), 100);

@@ -220,8 +220,8 @@ TEST_F (SelectiveMaskWizardTest, KeepAndRemoveStrokesShapeTheMaskAndApplyStoresI
 
     const auto curves = wizard->getWorkingMask().curves.size();
     finish (*wizard, true);
-    EXPECT_EQ (effect->getSelectiveMask().mask.strokes.size(), 2u);
-    EXPECT_EQ (effect->getSelectiveMask().mask.curves.size(), curves);
+    EXPECT_EQ (effect->getSelectiveMask().selectMask.strokes.size(), 2u);
+    EXPECT_EQ (effect->getSelectiveMask().selectMask.curves.size(), curves);
     EXPECT_EQ (effect->getSelectiveMask().recipe.mode, 0);
     EXPECT_NE (storedMask (*effect), storedBefore) << "the key set holds the new mask";
 
@@ -236,7 +236,7 @@ TEST_F (SelectiveMaskWizardTest, DismissalRestoresTheMaskByteForByte)
 {
     CanvasDocument doc (160);
     auto* effect = doc.add (std::make_unique<ImpressionEffect>());
-    effect->getSelectiveMask().mask.curves.push_back (square (20, 20, 80, 60));
+    effect->getSelectiveMask().selectMask.curves.push_back (square (20, 20, 80, 60));
     doc.renderAndFit();
     const juce::String storedBefore = storedMask (*effect);
 
@@ -277,7 +277,7 @@ TEST_F (SelectiveMaskWizardTest, GeneratedMasksThatFindNothingLeaveTheMaskAsItWa
             pumpFor (30);
         }
         auto* effect = doc.add (std::make_unique<ImpressionEffect>());
-        effect->getSelectiveMask().mask.curves.push_back (square (0, 0, 0.5f * doc.component->getWorkingImage()->width,
+        effect->getSelectiveMask().selectMask.curves.push_back (square (0, 0, 0.5f * doc.component->getWorkingImage()->width,
                                                                   0.5f * doc.component->getWorkingImage()->height));
         doc.settle();
         const juce::String storedBefore = storedMask (*effect);
@@ -326,8 +326,8 @@ TEST_F (SelectiveMaskWizardTest, ApplyOrCancelDuringARebuildWaitsForIt)
         EXPECT_EQ (wizard, nullptr) << "the wizard goes once the rebuild has ended";
         if (apply)
         {
-            EXPECT_EQ (effect->getSelectiveMask().mask.strokes.size(), 1u);
-            EXPECT_FALSE (effect->getSelectiveMask().mask.curves.empty()) << "the applied mask includes the rebuild";
+            EXPECT_EQ (effect->getSelectiveMask().selectMask.strokes.size(), 1u);
+            EXPECT_FALSE (effect->getSelectiveMask().selectMask.curves.empty()) << "the applied mask includes the rebuild";
         }
         else
             EXPECT_EQ (storedMask (*effect), storedBefore);

@@ -431,7 +431,7 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         const float W = (float) before.width, H = (float) before.height;
         const juce::Point<float> a (W * 0.2f, H * 0.5f), b (W * 0.45f, H * 0.55f);
         // Dabs scatter about half the brush around each stroke point and reach half their own size further.
-        const float reach = sharedManualBrush().manualBrushSize + 2.0f * effect->getDefaultBrushScale() + 8.0f;
+        const float reach = sharedManualBrush().brushSize + 2.0f * effect->getDefaultBrushScale() + 8.0f;
 
         dragOnCanvas (doc.view(), straightPath (toView (doc.view(), a), toView (doc.view(), b), 4.0f));
         doc.settle();

@@ -124,7 +124,7 @@ TEST_F (ToolOptionsTest, BrushSizeSliderAndBracketKeysSizeBothBrushes)
 
     // The paint-on slider sets the shared size: both tools and the other slider follow.
     setSlider (*onSlider, 60.0);
-    EXPECT_EQ (sharedManualBrush().manualBrushSize, 60.0f);
+    EXPECT_EQ (sharedManualBrush().brushSize, 60.0f);
     EXPECT_EQ (on->getBrushSize(), 60.0f);
     EXPECT_EQ (off->getBrushSize(), 60.0f);
     EXPECT_EQ (offSlider->getValue(), 60.0);
@@ -132,21 +132,21 @@ TEST_F (ToolOptionsTest, BrushSizeSliderAndBracketKeysSizeBothBrushes)
     // "]" and "[" step by a twentieth of the paint-on slider's maximum (8), stop at the ends.
     const int undoBefore = doc.component->getUndoHistory().getCurrentIndex();
     EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress (']')));
-    EXPECT_EQ (sharedManualBrush().manualBrushSize, 68.0f);
+    EXPECT_EQ (sharedManualBrush().brushSize, 68.0f);
     EXPECT_EQ (on->getBrushSize(), 68.0f);
     EXPECT_EQ (onSlider->getValue(), 68.0);
     EXPECT_EQ (offSlider->getValue(), 68.0);
     EXPECT_GT (doc.component->getUndoHistory().getCurrentIndex(), undoBefore);
     EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress ('[')));
-    EXPECT_EQ (sharedManualBrush().manualBrushSize, 60.0f);
+    EXPECT_EQ (sharedManualBrush().brushSize, 60.0f);
 
     setSlider (*onSlider, 172.0);
     EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress (']')));
-    EXPECT_EQ (sharedManualBrush().manualBrushSize, 175.0f);
+    EXPECT_EQ (sharedManualBrush().brushSize, 175.0f);
     EXPECT_FALSE (doc.component->keyPressed (juce::KeyPress (']')));
     setSlider (*onSlider, 14.0);
     EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress ('[')));
-    EXPECT_EQ (sharedManualBrush().manualBrushSize, 10.0f);
+    EXPECT_EQ (sharedManualBrush().brushSize, 10.0f);
     EXPECT_FALSE (doc.component->keyPressed (juce::KeyPress ('[')));
     EXPECT_EQ (off->getBrushSize(), 10.0f);
     setSlider (*onSlider, 40.0);

@@ -79,9 +79,9 @@ TEST_F (RecipeRegenerationHook, AppliedPresetAndReplacedPhotoGetMasksOfTheCurren
     ASSERT_NE (hand, nullptr);
     const int stamp = computeImageStamp (component->getWorkingImage());
     EXPECT_EQ (stampOf (*edges), stamp);
-    EXPECT_FALSE (edges->getSelectiveMask().mask.curves.empty());   // the stripes' edges
+    EXPECT_FALSE (edges->getSelectiveMask().selectMask.curves.empty());   // the stripes' edges
     EXPECT_EQ (stampOf (*hand), 0);
-    EXPECT_TRUE (hand->getSelectiveMask().mask.curves.empty());
+    EXPECT_TRUE (hand->getSelectiveMask().selectMask.curves.empty());
 
     // A new photo under the same layers: the automatic mask follows it.
     component->replacePhotoKeepingLayers (stripes (200, 150, 25), true);

@@ -189,7 +189,7 @@ TEST_F (AutoPaintStackTest, TheBareCanvasShowsNowhereAndItsPlacementFramesTheWor
         EXPECT_FLOAT_EQ (canvas->settings.edgePlacement.center.x, (float) portrait->width / 2.0f);
         auto* ground = dynamic_cast<OriginalLayer*> (layers[2]);
         ASSERT_NE (ground, nullptr);
-        EXPECT_TRUE (ground->initialFill);
+        EXPECT_TRUE (ground->maskEdits.initialFill);
         EXPECT_FLOAT_EQ (ground->opacity, 1.0f);
 
         // Any texture relief is a shallow weave under the paint: a deeper one covered

@@ -286,7 +286,7 @@ TEST_F (RecipeFactoryTest, RegionalMaskOfAPlannedLayer)
     EXPECT_EQ (layer->name, "Macchia / Supporting Detail");
     auto* effect = dynamic_cast<VelmoriaEffect*> (layer);
     EXPECT_EQ (effect->strokeFillStyle, 2);
-    EXPECT_EQ (effect->getSelectiveMask().bands.size(), 5u);
+    EXPECT_EQ (effect->getSelectiveMask().densityBands.size(), 5u);
     EXPECT_EQ (effect->getSelectiveMask().recipe.mode, 5);
     EXPECT_EQ (effect->getSelectiveMask().recipe.sourceStamp, 77);
 

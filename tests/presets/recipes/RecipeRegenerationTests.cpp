@@ -79,11 +79,7 @@ namespace
     SxRef<SxImageAlphaByte> maskOf (VelmoriaEffect& effect, int w, int h)
     {
         auto mask = sxAdopt (SxImageAlphaByte::createBlank (w, h));
-        const auto& state = effect.getSelectiveMask();
-        if (state.bands.size() >= 2)
-            renderDensityBands (state.bands, *mask);
-        else
-            fillMaskCurves (state.mask.curves, *mask);
+        effect.getSelectiveMask().paintSelection (*mask);
         return mask;
     }
 }
@@ -109,8 +105,8 @@ TEST_F (RecipeRegenerationTest, RebuildsOnlyTheLayersMadeOnAnotherPhotoTheSameWa
     const int stamp = computeImageStamp (a.scene.photo.get());
     for (Layer* layer : taken)
         EXPECT_EQ (getLayerSelectMaskRecipe (*layer).sourceStamp, stamp);
-    EXPECT_EQ (a.subjectBands->getSelectiveMask().bands.size(), 5u);
-    EXPECT_EQ (a.faceBands->getSelectiveMask().bands.size(), 5u);
+    EXPECT_EQ (a.subjectBands->getSelectiveMask().densityBands.size(), 5u);
+    EXPECT_EQ (a.faceBands->getSelectiveMask().densityBands.size(), 5u);
     EXPECT_FALSE (a.aged->maskEdits.selectMask.curves.empty());
     size_t i = 0;
     for (auto* layer : untouched)
@@ -182,10 +178,10 @@ TEST_F (RecipeRegenerationTest, MaskBuildersMendAwkwardPhotos)
         options.bandSpread = 100000;    // thresholds stay in 60..200
         options.intersect = 3;
         EXPECT_EQ (applySubjectDensityBands (*effect, scene.photo.get(), *subject, options), 0.0f);
-        EXPECT_EQ (effect->getSelectiveMask().bands.size(), 1u);
+        EXPECT_EQ (effect->getSelectiveMask().densityBands.size(), 1u);
         options.bandCount = 1 << 30;    // bounded
         applySubjectDensityBands (*effect, scene.photo.get(), *subject, options);
-        EXPECT_LE (effect->getSelectiveMask().bands.size(), 16u);
+        EXPECT_LE (effect->getSelectiveMask().densityBands.size(), 16u);
         options.bandSpread = std::numeric_limits<int>::max();   // no overflow of the thresholds
         applySubjectDensityBands (*effect, scene.photo.get(), *subject, options);
         applyFaceDensityBands (*effect, scene.photo.get(), { PixelRect { -50.0f, -50.0f, 1.0e6f, 1.0e6f }, PixelRect {},

@@ -36,8 +36,8 @@ const std::vector<BarCase>& barCases()
 {
     static const std::vector<BarCase> cases {
         { "Soft Paint", 250.0, true, [] () -> float& { return sharedSoftPaintBrush().brushSize; },
-          [] () -> float& { return sharedSoftPaintBrush().brushOnOpacity; },
-          [] () -> float& { return sharedSoftPaintBrush().brushOffOpacity; } },
+          [] () -> float& { return sharedSoftPaintBrush().paintOnOpacity; },
+          [] () -> float& { return sharedSoftPaintBrush().paintOffOpacity; } },
         { "Aged Paint", 400.0, true, [] () -> float& { return AgedPaint::sharedBrush().brushSize; },
           [] () -> float& { return AgedPaint::sharedBrush().paintOnOpacity; },
           [] () -> float& { return AgedPaint::sharedBrush().paintOffOpacity; } },
@@ -215,7 +215,7 @@ TEST_F (FinishingToolsTest, SoftPaintMaskButtonsEditTheMaskAndRender)
         const int regions = regionHost.regions, undo = scene->undoSnapshots;
         button->triggerClick();
         pumpMessages();
-        EXPECT_EQ (soft->initialFill, c.fill);
+        EXPECT_EQ (soft->maskEdits.initialFill, c.fill);
         EXPECT_EQ (soft->getSoftPaintMask()->pixels[0], c.maskValue);
         EXPECT_GT (regionHost.regions, regions);
         EXPECT_EQ (scene->undoSnapshots, undo + 1);

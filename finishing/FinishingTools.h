@@ -1,0 +1,19 @@
+#pragma once
+
+#include "layers/LayerToolFactory.h"
+
+class Layer;
+class LayerTool;
+class SxPlacementToolCallback;
+
+/** Helpers every finishing layer's tool strip shares. */
+namespace FinishingTools
+{
+    /** Makes the "placementTool" of a layer that places a framed item (the canvas
+        edge, the signature) through the installed tool factory: the kind given, a
+        press on empty canvas clearing the selection, the reset button reporting to
+        the layer, every drag step reported when reportsEveryStep. Adds it to the
+        layer's tools as the active one and returns it; null without a factory. */
+    LayerTool* addPlacementTool (Layer& layer, LayerToolKind kind, SxPlacementToolCallback& callback,
+                                 bool reportsEveryStep);
+}
