@@ -35,9 +35,7 @@ namespace FaceDetailPass
         pass.enforceDetailSettings();
 
         auto& mask = pass.getSelectiveMask();
-        mask.mask = SelectMaskData();
-        destroySelectMaskList (mask.bands);
-        resetSelectMaskRecipe (mask.recipe);
+        mask.clearSelection();
         mask.recipe.mode = kFaceBandsRecipe;
     }
 

@@ -213,9 +213,7 @@ Layer* addScatteredHighlights (const RecipeLayerTarget& target, const AutoPaintI
     // Only the placed dabs paint: no automatic strokes, no mask.
     effect->strokeFillStyle = 1;
     auto& selective = effect->getSelectiveMask();
-    selective.mask.clear();
-    selective.bands = DensityBandList();
-    resetSelectMaskRecipe (selective.recipe);
+    selective.clearSelection();
     effect->bristleDepth = 0.75f + 0.2f * draw();
     effect->bristleStrength = 0.1f + 0.15f * draw();
     if (auto* strokes = dynamic_cast<Impressionism*> (effect))

@@ -161,14 +161,14 @@ TEST_F (FaceWindow, ANewPhotoGetsTheDefaultStylesFacePassOverItsFace)
     ASSERT_NE (pass, nullptr) << "the shipped default stack has no face pass";
     auto& selective = dynamic_cast<VelmoriaEffect&> (*pass).getSelectiveMask();
     EXPECT_EQ (selective.recipe.sourceStamp, computeImageStamp (component->getWorkingImage()));
-    ASSERT_GE (selective.bands.size(), 2u);
+    ASSERT_GE (selective.densityBands.size(), 2u);
 
     // The pass paints over the face's middle (eyes, nose, mouth) and nowhere far from it.
     // (The window's working image is the photo scaled to its canvas.)
     const auto* working = component->getWorkingImage();
     ASSERT_NE (working, nullptr);
     auto mask = sxAdopt (SxImageAlphaByte::createBlank (working->width, working->height));
-    renderDensityBands (selective.bands, *mask);
+    renderDensityBands (selective.densityBands, *mask);
     const auto at = [&] (cv::Point p)
     {
         const int x = std::min (working->width - 1, p.x * working->width / 600);

@@ -254,7 +254,7 @@ TEST_F (AutoPaintStackTest, FacesFoundGetTheFineFacePassAndTheRestOfThePaintingS
             EXPECT_EQ (dynamic_cast<StylizedColorEffect*> (layers[i]), nullptr) << layers[i]->name;
         auto& effect = dynamic_cast<VelmoriaEffect&> (*pass);
         EXPECT_EQ (effect.strokeFillStyle, 2);
-        EXPECT_GE (effect.getSelectiveMask().bands.size(), 2u);
+        EXPECT_GE (effect.getSelectiveMask().densityBands.size(), 2u);
         // Made for this photo: opening it again regenerates nothing.
         std::vector<Layer*> stale;
         bool needsSubject = false;
