@@ -1,7 +1,18 @@
 #include "effects/finedetail/MacchiaDetailEffect.h"
 
+PaintingEffectTraits MacchiaDetailEffect::traitsRow()
+{
+    auto row = Macchia::traitsRow();
+    row.displayName = "Macchia Detail";
+    row.depthFactor = 0.375f;
+    row.brushSizeScale = 1.0f;
+    row.foundationDensity = 1.8f;
+    return row;
+}
+
 MacchiaDetailEffect::MacchiaDetailEffect()
 {
+    useTraits (traitsRow());
     initDetailSettings();
 }
 

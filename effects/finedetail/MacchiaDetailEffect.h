@@ -10,12 +10,8 @@ public:
     MacchiaDetailEffect();
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<MacchiaDetailEffect>(); }
-    juce::String getDisplayName() const override              { return "Macchia Detail"; }
-    juce::String getTypeKey() const override                  { return "Macchia Detail"; }
-
-    float getDepthFactor() const override                     { return 0.375f; }
-    float getBrushSizeScale() const override                  { return 1.0f; }
-    float getFoundationDensity() const override               { return 1.8f; }
+    /** Macchia's row with "Macchia Detail": depth 0.375, brush size scale 1, foundation density 1.8. */
+    static PaintingEffectTraits traitsRow();
 
     bool usesBristleControls() const override                 { return false; }
     float getMinDetailSize() const override                   { return 0.0f; }

@@ -1,7 +1,16 @@
 #include "effects/finedetail/OilDetailEffect.h"
 
+PaintingEffectTraits OilDetailEffect::traitsRow()
+{
+    auto row = OilFusionEffect::traitsRow();
+    row.displayName = "Oil Detail";
+    row.depthFactor = 1.5f;
+    return row;
+}
+
 OilDetailEffect::OilDetailEffect()
 {
+    useTraits (traitsRow());
     initDetailSettings();
 }
 

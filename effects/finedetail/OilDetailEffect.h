@@ -11,10 +11,8 @@ public:
     OilDetailEffect();
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilDetailEffect>(); }
-    juce::String getDisplayName() const override              { return "Oil Detail"; }
-    juce::String getTypeKey() const override                  { return "Oil Detail"; }
-
-    float getDepthFactor() const override                     { return 1.5f; }
+    /** The oil-fusion row with "Oil Detail" and depth 1.5. */
+    static PaintingEffectTraits traitsRow();
     /** The oil-fusion record with shorter, thinner chains and no overlap or cross blend. */
     StrokeChainParameters getStrokeChainParameters() const override;
 

@@ -83,6 +83,7 @@ namespace
 //==============================================================================
 Macchia::Macchia()
 {
+    useTraits (traitsRow());
     restoreBrushNames();
     Macchia::resetToDefaults();
 }
@@ -251,13 +252,28 @@ float Macchia::getDefaultBrushScale() const
     return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
 }
 
+PaintingEffectTraits Macchia::traitsRow()
+{
+    auto row = Impressionism::traitsRow();
+    row.displayName = "Macchia";
+    row.brushSheetCount = 5;
+    row.maxStrokeSize = 100.0f;
+    row.spillFactor = 0.5f;
+    row.depthFactor = 0.25f;
+    return row;
+}
+
 float Macchia::getBrushSizeScale() const
 {
+    if (traits().brushSizeScale)
+        return *traits().brushSizeScale;
     return 1.0f - 0.2f * juce::jlimit (0.0f, 1.0f, std::isfinite (mBrushSize) ? mBrushSize : 0.0f);
 }
 
 float Macchia::getFoundationDensity() const
 {
+    if (traits().foundationDensity)
+        return *traits().foundationDensity;
     return strokeFillStyle != 0 ? 1.0f : randomizedFoundationDensity;
 }
 

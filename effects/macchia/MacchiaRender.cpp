@@ -131,6 +131,8 @@ namespace
 //==============================================================================
 MacchiaRendererKind Macchia::rendererKind() const
 {
+    if (traits().wetOilRendererAlways)
+        return getChainAmount() > 0.01f ? MacchiaRendererKind::wetOilChains : MacchiaRendererKind::wetOil;
     if (isWetMode())
         return MacchiaRendererKind::wetOil;
     if (followsContours() && followContours > 0.01f)

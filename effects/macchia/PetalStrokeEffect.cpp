@@ -21,8 +21,26 @@ namespace
     }
 }
 
+PaintingEffectTraits PetalStrokeEffect::traitsRow()
+{
+    auto row = Macchia::traitsRow();
+    row.displayName = "Petal Stroke";
+    row.paintDetailPasses = false;
+    row.spillFactor = 0.0f;
+    row.depthFactor = 1.0f;
+    row.wetMode = false;
+    row.glossAndShadow = true;
+    row.shininess = 12.0f;
+    row.brushSheetCount = 1;
+    row.minStrokeSize = 10.0f;
+    row.maxStrokeSize = 100.0f;
+    row.dabSizeFactor = 1.35f;
+    return row;
+}
+
 PetalStrokeEffect::PetalStrokeEffect()
 {
+    useTraits (traitsRow());
     // Macchia's construction gave the look; the gloss and shadow strengths of a reset
     // are not applied here (a new layer is randomized right after).
     bristleStrength = 0.4f;

@@ -62,8 +62,16 @@ namespace
 }
 
 //==============================================================================
+PaintingEffectTraits OilContoursEffect::traitsRow()
+{
+    auto row = OilDetailEffect::traitsRow();
+    row.displayName = "Oil Contours";
+    return row;
+}
+
 OilContoursEffect::OilContoursEffect()
 {
+    useTraits (traitsRow());
     applyOutlineDefaults();
     enforceDetailSettings();
 }

@@ -32,12 +32,12 @@ public:
     // Layer
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilContoursEffect>(); }
+    /** The oil-detail row with "Oil Contours". */
+    static PaintingEffectTraits traitsRow();
     /** The oil-fusion reset, a new detail look, outline 0.65 / 0.65, no variation. */
     void resetToDefaults() override;
     /** The oil-fusion random look, a new detail look and a random outline. */
     void randomize() override;
-    juce::String getDisplayName() const override              { return "Oil Contours"; }
-    juce::String getTypeKey() const override                  { return "Oil Contours"; }
     /** The oil-fusion keys, then the outline keys with their layout version. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Reads the outline keys (also from a contour-only layout) and the oil-fusion keys. */

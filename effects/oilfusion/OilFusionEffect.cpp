@@ -28,7 +28,17 @@ namespace
 
 OilFusionEffect::OilFusionEffect()
 {
+    useTraits (traitsRow());
     applyOilDefaults();
+}
+
+PaintingEffectTraits OilFusionEffect::traitsRow()
+{
+    auto row = PaletteKnifeEffect::traitsRow();
+    row.displayName = "Oil Fusion";
+    row.shininess = 14.0f;
+    row.wetOilRendererAlways = true;
+    return row;
 }
 
 void OilFusionEffect::applyOilDefaults() noexcept
@@ -94,10 +104,6 @@ MacchiaBrush OilFusionEffect::loadMacchiaBrush (const RenderRequest& request) co
     return brush;
 }
 
-MacchiaRendererKind OilFusionEffect::rendererKind() const
-{
-    return getChainAmount() > 0.01f ? MacchiaRendererKind::wetOilChains : MacchiaRendererKind::wetOil;
-}
 
 void OilFusionEffect::drawManualDabs (const RenderRequest& request)
 {
