@@ -214,6 +214,7 @@ void Macchia::randomizeOverlay()
 //==============================================================================
 void Macchia::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
+    enforceDetailSettings();
     keepFamilyInvariants();
     Impressionism::saveSettings (set, options);
     foundationKeys().save (*this, set);
@@ -236,6 +237,11 @@ void Macchia::loadSettings (const SxPropertySet& set, const LayerSaveOptions* op
     if (followsContours())
         chainKeys().load (*this, set);
     keepFamilyInvariants();
+    if (isFineDetail())
+    {
+        enforceDetailSettings();
+        Layer::updateControls();
+    }
 }
 
 //==============================================================================
@@ -337,6 +343,7 @@ MacchiaBrush Macchia::loadMacchiaBrush (const RenderRequest&) const
             break;
     }
     brush.sheet.size *= getBrushSizeScale();
+    scaleDetailBrush (brush);
     return brush;
 }
 

@@ -78,6 +78,11 @@ public:
     void addExtraBristleControls (LayerTabPage& page) override;
     float getChainAmount() const override                     { return followsContours() ? followContours : 0.0f; }
     StrokeChainParameters getStrokeChainParameters() const override;
+    /** A fine-detail pass holds its look around the family's handling of the change. */
+    void controlChanged (juce::Component* component) override;
+    /** A fine-detail pass reloads its bound controls and shows the mask holder; others
+        as the base. */
+    void updateControls() override;
     /** Scatters up to 400 dabs of the brush over the brush's disc (erase: one eraser dab). */
     void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
                        const SxBrush* toolBrush, bool shouldErase) override;
@@ -120,6 +125,37 @@ public:
         full-size texture, a weave several texels per pixel finer than its texture shows
         as a grid of dots inside the dabs. */
     virtual bool reducesBristleCanvas() const                 { return true; }
+
+    //==============================================================================
+    // Fine detail: where the traits row makes the effect a fine-detail pass, the family
+    // holds its look (before every render and save, after every load, around every
+    // control change), builds its short page and scales its brush.
+
+    /** Whether the traits row makes this effect a fine-detail pass. */
+    bool isFineDetail() const noexcept                        { return traits().fineDetail.has_value(); }
+    /** The fine-detail row (the defaults for an effect that is none). */
+    const FineDetailTraits& detailTraits() const noexcept;
+    /** Whether the detail page offers the fill style. */
+    bool showsFillStyle() const noexcept                      { return detailTraits().showsFillStyle; }
+    /** Whether the detail page offers the bristle depth. */
+    bool showsBristleDepth() const noexcept                   { return detailTraits().showsBristleDepth; }
+    /** Whether the bristle strength and texture are the user's. */
+    bool usesBristleControls() const noexcept                 { return detailTraits().usesBristleControls; }
+    /** The largest bristle depth of the detail pass. */
+    float getMaxBristleDepth() const noexcept                 { return detailTraits().maxBristleDepth; }
+    /** The smallest detail size. */
+    float getMinDetailSize() const noexcept                   { return detailTraits().minSize; }
+    /** The largest detail size. */
+    float getMaxDetailSize() const noexcept                   { return detailTraits().maxSize; }
+    /** The factor on the brush's density. */
+    float getDetailDensityScale() const noexcept              { return detailTraits().densityScale; }
+    /** The factor on the brush's size (see FineDetailTraits::sizeScale). */
+    float getDetailSizeScale() const noexcept;
+    /** The detail size placed in its range, 0..1. */
+    float getDetailSizeFraction() const noexcept;
+    /** A fine-detail pass holds its detail size and bristle depth in their ranges and
+        fixes the look values a detail pass never changes; nothing for other effects. */
+    virtual void enforceDetailSettings();
 
     //==============================================================================
     /** The foundation density the recipe engine asks for, kept in 1..3. */
@@ -167,6 +203,20 @@ protected:
     void setSoftFullReliefShadows() noexcept;
     /** The artistic finish of a random look: an entry of "Artistic_Overlay", mostly off. */
     void randomizeOverlay();
+    /** A new detail look: detail size, bristle depth and opacity drawn, the look held,
+        the bound controls reloaded (a fine-detail pass's construction, reset and random look). */
+    void drawDetailLook();
+    /** The fine-detail pass's own short "Adjust" page: fill style and mask holder (where
+        offered), the leading rows, detail size, bristle rows (where offered) and the
+        trailing rows. */
+    void createDetailPage();
+    /** Detail-page rows before the detail size (the page component): none. */
+    virtual void addLeadingControls (juce::Component& page)   {}
+    /** Detail-page rows after the panel's own rows (the page component): none. */
+    virtual void addTrailingControls (juce::Component& page)  {}
+    /** Scales a fine-detail pass's brush by its size and density factors (nothing otherwise). */
+    void scaleDetailBrush (MacchiaBrush& brush) const noexcept;
+
     /** Nothing: a brush-on step keeps the renderer as the last render set it. */
     void prepareStepRenderer (SpriteRenderer2ColorBrush&) override {}
 

@@ -13,6 +13,11 @@ void showChainSliders (LayerTabPage& page, bool chainsOn, bool immediately)
 
 void Macchia::createControls()
 {
+    if (isFineDetail())
+    {
+        createDetailPage();
+        return;
+    }
     resetChainTuning();
     Impressionism::createControls();
 
@@ -51,6 +56,17 @@ void Macchia::addExtraBristleControls (LayerTabPage& page)
 
 void Macchia::enableDetailControls (bool immediately)
 {
+    if (isFineDetail())
+    {
+        // The detail page: the mask holder only for the selective-mask fill style.
+        if (auto* page = firstPage())
+        {
+            page->clearPendingVisibility();
+            page->setRowShown ("maskHolder", strokeFillStyle == 2);
+            page->layoutRows (immediately);
+        }
+        return;
+    }
     Impressionism::enableDetailControls (immediately);
     if (auto* page = firstPage())
         if (followsContours())

@@ -182,6 +182,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
 //==============================================================================
 void Macchia::render (const RenderRequest& request)
 {
+    enforceDetailSettings();
     if (getSpillFactor() == 0.0f)
         spill = 0.0f;
     applyWetShadowDefaults();

@@ -101,7 +101,20 @@ MacchiaBrush OilFusionEffect::loadMacchiaBrush (const RenderRequest& request) co
 {
     auto brush = PaletteKnifeEffect::loadMacchiaBrush (request);
     brush.sheet.density *= 1.118034f;   // sqrt (1.25)
+    scaleDetailBrush (brush);
     return brush;
+}
+
+void OilFusionEffect::enforceDetailSettings()
+{
+    PaletteKnifeEffect::enforceDetailSettings();
+    if (! isFineDetail())
+        return;
+    const auto& detail = detailTraits();
+    if (detail.heldBlendAcross)
+        blendAcross = *detail.heldBlendAcross;
+    if (detail.heldReliefFusion)
+        reliefFusion = *detail.heldReliefFusion;
 }
 
 

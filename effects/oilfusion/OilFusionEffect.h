@@ -57,6 +57,9 @@ public:
     /** The setting the "Stroke Mix" control edits; null (no such control). */
     virtual int* getStrokeMixSetting()                        { return nullptr; }
 
+    /** The family's detail hold, then the oil values a fine-detail pass holds. */
+    void enforceDetailSettings() override;
+
     /** Blend 0.55, fusion 0.35, chain values reset, followContours = the chain amount. */
     void applyOilDefaults() noexcept;
 
