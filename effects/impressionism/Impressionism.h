@@ -18,9 +18,9 @@ class Sprite3Color;
     the photo's dark lines, a canvas texture behind the bristles and a relief shade
     of its own depth strokes.
 
-    It is the base of the whole brush family: the subclasses steer the shared
-    generator and passes only through the hooks below (chain amount and shape, spill,
-    depth, orientation field, dab scale, stroke seed, mask opacity, colour jitter). */
+    It is the base of the whole brush family: the subclasses steer the shared generator
+    and passes by their traits rows (spill, depth, detail runs, dab scale) and the hooks
+    below where they behave differently (chains, orientation, seed, mask opacity, colour). */
 class Impressionism : public VelmoriaEffect
 {
 public:

@@ -30,8 +30,8 @@ struct MacchiaBrush
 
 /** "Macchia": thick multi-colour oil dabs drawn with a surface-normal brush, lit as a
     height field with gloss and cast shadow and, in wet mode, smeared into the wet paint
-    underneath. It keeps Impressionism's generator and adds hooks through which its
-    subclasses switch wet mode, contour-following chains, gloss and shadow on and off. */
+    underneath. It keeps Impressionism's generator; a traits row switches wet mode, contour
+    chains, gloss and shadow, and one with a detail part makes it a fine-detail pass. */
 class Macchia : public Impressionism
 {
 public:
