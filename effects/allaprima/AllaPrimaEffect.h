@@ -10,16 +10,17 @@ class AllaPrimaEffect : public VelmoriaEffect
 {
 public:
     /** The base's construction values, one default light, then a random look. */
-    AllaPrimaEffect() = default;
+    AllaPrimaEffect()                                        { useTraits (traitsRow()); }
 
     /** A new default AllaPrimaEffect. */
     std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<AllaPrimaEffect>(); }
-    /** "Alla Prima". */
-    juce::String getDisplayName() const override             { return "Alla Prima"; }
-    /** "Alla Prima". */
-    juce::String getTypeKey() const override                 { return "Alla Prima"; }
 
-protected:
-    /** True. */
-    bool rendersWithTheBaseHooksOnly() const override        { return true; }
+    /** The base's row with "Alla Prima", rendering with the base's hooks only. */
+    static PaintingEffectTraits traitsRow()
+    {
+        PaintingEffectTraits row;
+        row.displayName = "Alla Prima";
+        row.rendersWithTheBaseHooksOnly = true;
+        return row;
+    }
 };

@@ -7,13 +7,17 @@
 class GardenVelmoriaEffect : public AllaPrimaEffect
 {
 public:
-    /** The Alla Prima construction. */
-    GardenVelmoriaEffect() = default;
+    /** The Alla Prima construction under its own traits row. */
+    GardenVelmoriaEffect()                                   { useTraits (traitsRow()); }
 
     /** A new default GardenVelmoriaEffect. */
     std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<GardenVelmoriaEffect>(); }
-    /** "En Plein Air". */
-    juce::String getDisplayName() const override             { return "En Plein Air"; }
-    /** "En Plein Air". */
-    juce::String getTypeKey() const override                 { return "En Plein Air"; }
+
+    /** Alla Prima's row with "En Plein Air". */
+    static PaintingEffectTraits traitsRow()
+    {
+        auto row = AllaPrimaEffect::traitsRow();
+        row.displayName = "En Plein Air";
+        return row;
+    }
 };

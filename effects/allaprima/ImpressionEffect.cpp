@@ -17,8 +17,17 @@
 
 #include <cmath>
 
+PaintingEffectTraits ImpressionEffect::traitsRow()
+{
+    PaintingEffectTraits row;
+    row.displayName = "Tache";
+    row.ellipseTool = false;
+    return row;
+}
+
 ImpressionEffect::ImpressionEffect()
 {
+    useTraits (traitsRow());
     strokeAngleAdjust = 0.0f;
 }
 

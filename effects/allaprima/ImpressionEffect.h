@@ -12,18 +12,14 @@ public:
 
     /** A new default ImpressionEffect. */
     std::unique_ptr<Layer> createInstance() const override;
+    /** The base's row with "Tache" and no focus-ellipse tool. */
+    static PaintingEffectTraits traitsRow();
     /** The base's random look, then the Tache ranges and brush style 8. */
     void randomize() override;
-    /** "Tache". */
-    juce::String getDisplayName() const override             { return "Tache"; }
-    /** "Tache". */
-    juce::String getTypeKey() const override                 { return "Tache"; }
     /** The base's keys, then "strokeAngleAdjust". */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** "strokeAngleAdjust" (default 0), then the base's keys. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** False: no focus-ellipse tool. */
-    bool hasEllipseTool() const override                     { return false; }
     /** The Tache relief: grey dabs of the painting's own sheet on a regular grid. */
     void paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>& dabs, SpriteSheet& sheet,
                          const RenderRequest& request, int unused) override;

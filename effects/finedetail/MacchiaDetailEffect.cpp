@@ -1,21 +1,39 @@
 #include "effects/finedetail/MacchiaDetailEffect.h"
 
+PaintingEffectTraits MacchiaDetailEffect::traitsRow()
+{
+    auto row = Macchia::traitsRow();
+    row.displayName = "Macchia Detail";
+    row.depthFactor = 0.375f;
+    row.brushSizeScale = 1.0f;
+    row.foundationDensity = 1.8f;
+
+    FineDetailTraits detail;
+    detail.minSize = 0.0f;
+    detail.maxSize = 0.08f;
+    detail.sizeScale = 0.25f;
+    detail.usesBristleControls = false;
+    detail.firstSizeLow = 0.025f;
+    detail.firstSizeSpan = 0.035f;
+    detail.heldWetness = 0.1f;
+    row.fineDetail = detail;
+    return row;
+}
+
 MacchiaDetailEffect::MacchiaDetailEffect()
 {
-    initDetailSettings();
+    useTraits (traitsRow());
+    drawDetailLook();
 }
 
-void MacchiaDetailEffect::enforceDetailSettings()
+void MacchiaDetailEffect::resetToDefaults()
 {
-    FineDetailPaint<Macchia>::enforceDetailSettings();
-    wetness = 0.1f;
+    Macchia::resetToDefaults();
+    drawDetailLook();
 }
 
-void MacchiaDetailEffect::initDetailSettings()
+void MacchiaDetailEffect::randomize()
 {
-    mBrushSize = 0.025f + 0.035f * systemRandomFloat();
-    bristleDepth = 0.12f + 0.13f * systemRandomFloat();
-    opacity = 0.45f + 0.15f * systemRandomFloat();
-    enforceDetailSettings();
-    Layer::updateControls();
+    Macchia::randomize();
+    drawDetailLook();
 }

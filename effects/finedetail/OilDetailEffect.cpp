@@ -1,8 +1,42 @@
 #include "effects/finedetail/OilDetailEffect.h"
 
+PaintingEffectTraits OilDetailEffect::traitsRow()
+{
+    auto row = OilFusionEffect::traitsRow();
+    row.displayName = "Oil Detail";
+    row.depthFactor = 1.5f;
+
+    FineDetailTraits detail;
+    detail.minSize = 0.06f;
+    detail.maxSize = 0.2f;
+    detail.sizeScale = 0.3f;
+    detail.sizeTaper = 1.18f;
+    detail.sizeTaperSlope = 0.08f;
+    detail.densityScale = 0.8944272f;
+    detail.firstSizeLow = detail.minSize;
+    detail.firstSizeSpan = detail.maxSize - detail.minSize;
+    detail.heldBlendAcross = 0.0f;
+    detail.heldReliefFusion = 0.2f;
+    row.fineDetail = detail;
+    return row;
+}
+
 OilDetailEffect::OilDetailEffect()
 {
-    initDetailSettings();
+    useTraits (traitsRow());
+    drawDetailLook();
+}
+
+void OilDetailEffect::resetToDefaults()
+{
+    OilFusionEffect::resetToDefaults();
+    drawDetailLook();
+}
+
+void OilDetailEffect::randomize()
+{
+    OilFusionEffect::randomize();
+    drawDetailLook();
 }
 
 StrokeChainParameters OilDetailEffect::getStrokeChainParameters() const
@@ -14,21 +48,4 @@ StrokeChainParameters OilDetailEffect::getStrokeChainParameters() const
     p.overlap = 0.0f;
     p.crossBlend = 0.0f;
     return p;
-}
-
-void OilDetailEffect::enforceDetailSettings()
-{
-    FineDetailPaint<OilFusionEffect>::enforceDetailSettings();
-    blendAcross = 0.0f;
-    reliefFusion = 0.2f;
-}
-
-void OilDetailEffect::initDetailSettings()
-{
-    const float lo = getMinDetailSize(), hi = getMaxDetailSize();
-    mBrushSize = lo + (hi - lo) * systemRandomFloat();
-    bristleDepth = 0.12f + 0.13f * systemRandomFloat();
-    opacity = 0.45f + 0.15f * systemRandomFloat();
-    enforceDetailSettings();
-    Layer::updateControls();
 }

@@ -42,8 +42,21 @@ namespace
 }
 
 //==============================================================================
+PaintingEffectTraits GlazeEffect::traitsRow()
+{
+    PaintingEffectTraits row;
+    row.displayName = "Glaze";
+    row.ellipseTool = false;
+    row.compactMaskBar = true;
+    row.overlayTexture = true;
+    row.acceptsBeforeSubLayers = false;
+    row.acceptsAfterSubLayers = false;
+    return row;
+}
+
 GlazeEffect::GlazeEffect()
 {
+    useTraits (traitsRow());
     dependsOnLowerLayers = true;
     opacitySliderShown = true;
     resetGlazeLook();

@@ -20,14 +20,13 @@ public:
 
     /** A new default GlazeEffect. */
     std::unique_ptr<Layer> createInstance() const override  { return std::make_unique<GlazeEffect>(); }
+    /** The base's row with "Glaze": mask strokes with the compact mask bar, the artistic
+        finish over the colour source, no focus-ellipse tool, no sub-layers before or after. */
+    static PaintingEffectTraits traitsRow();
     /** The glaze reset values, then randomize. */
     void resetToDefaults() override;
     /** The base's random look, then the glaze's own values and a lower light. */
     void randomize() override;
-    /** "Glaze". */
-    juce::String getDisplayName() const override             { return "Glaze"; }
-    /** "Glaze". */
-    juce::String getTypeKey() const override                 { return "Glaze"; }
     /** Empty. */
     void installDefaultPresets() override {}
     /** Empty. */
@@ -60,17 +59,6 @@ public:
     void enableDetailControls (bool immediately) override;
     /** Switches to the selective-mask style, then takes the mask. */
     void applySelectMask (const SelectMaskData& mask) override;
-
-    /** False. */
-    bool hasEllipseTool() const override                     { return false; }
-    /** True. */
-    bool usesCompactMaskBar() const override                 { return true; }
-    /** True. */
-    bool usesOverlayTexture() const override                 { return true; }
-    /** False. */
-    bool acceptsBeforeSubLayers() const override             { return false; }
-    /** False. */
-    bool acceptsAfterSubLayers() const override              { return false; }
 
     /** The glaze brush set of glazeStyle. */
     StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;

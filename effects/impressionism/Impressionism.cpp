@@ -45,6 +45,7 @@ namespace
 //==============================================================================
 Impressionism::Impressionism()
 {
+    useTraits (traitsRow());
     freshTarget = true;
     shading = std::make_unique<SxShading>();
     shading->clearLights();
@@ -56,6 +57,15 @@ Impressionism::Impressionism()
 Impressionism::~Impressionism()
 {
     releaseGpuObjects();
+}
+
+PaintingEffectTraits Impressionism::traitsRow()
+{
+    PaintingEffectTraits row;
+    row.displayName = "Impressionism";
+    row.ellipseTool = false;
+    row.shadesStrokeCopyAlways = true;
+    return row;
 }
 
 void Impressionism::resetToDefaults()

@@ -18,9 +18,9 @@ class Sprite3Color;
     the photo's dark lines, a canvas texture behind the bristles and a relief shade
     of its own depth strokes.
 
-    It is the base of the whole brush family: the subclasses steer the shared
-    generator and passes only through the hooks below (chain amount and shape, spill,
-    depth, orientation field, dab scale, stroke seed, mask opacity, colour jitter). */
+    It is the base of the whole brush family: the subclasses steer the shared generator
+    and passes by their traits rows (spill, depth, detail runs, dab scale) and the hooks
+    below where they behave differently (chains, orientation, seed, mask opacity, colour). */
 class Impressionism : public VelmoriaEffect
 {
 public:
@@ -34,14 +34,13 @@ public:
 
     /** A new default Impressionism. */
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Impressionism>(); }
+    /** The class's traits row: "Impressionism", no focus-ellipse tool, the stroke copy
+        always shaded (the base's values otherwise). */
+    static PaintingEffectTraits traitsRow();
     /** The reset values of the family, then randomize (focus ellipses stay). */
     void resetToDefaults() override;
     /** A random look from the framework's generator. */
     void randomize() override;
-    /** "Impressionism". */
-    juce::String getDisplayName() const override              { return "Impressionism"; }
-    /** "Impressionism". */
-    juce::String getTypeKey() const override                  { return "Impressionism"; }
     /** A control named "none" reloads the controls, records undo and asks for a render;
         any other goes to the base dispatcher. */
     void controlChanged (juce::Component* component) override;
@@ -71,8 +70,6 @@ public:
     float updateStrokeSize (float x) const override;
     /** The base's size mix, then the detail values drawn toward a fine look. */
     void mixDetailParameters (float fallbackWeight, float targetSize, float weight) override;
-    /** False. */
-    bool hasEllipseTool() const override                      { return false; }
     /** The chosen style's sheet ("Brushes_02_Small" for previews), with the size factor x 1.2. */
     StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;
     /** The family's eight brush styles. */
@@ -92,8 +89,8 @@ public:
     //==============================================================================
     // The family's hooks
 
-    /** Whether the paint-detail and extra-detail runs are made: true. */
-    virtual bool usesPaintDetailPasses() const                { return true; }
+    /** Whether the paint-detail and extra-detail runs are made (traits row). */
+    bool usesPaintDetailPasses() const noexcept               { return traits().paintDetailPasses; }
     /** Rows right after the bristle sliders of the page: none. */
     virtual void addExtraBristleControls (LayerTabPage& page) {}
     /** The relief brush sheet; null when its picture or atlas is missing. */
@@ -117,18 +114,18 @@ public:
                                        float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
     /** Turns hue and saturation of a dab colour by strokeColorShift (two shared draws). */
     virtual void jitterStrokeColor (std::uint32_t& colour, int flag, float t) const;
-    /** Width and height factors of every dab, then four further values: (1, 1, 1, 0, 0, 0). */
-    virtual std::array<float, 6> getDabScale() const          { return { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f }; }
-    /** The share of the renderer's spill: 0 (spill is then kept at 0). */
-    virtual float getSpillFactor() const                      { return 0.0f; }
+    /** Width and height factors of every dab, then four further values: the traits row's. */
+    virtual std::array<float, 6> getDabScale() const          { return traits().dabScale; }
+    /** The share of the renderer's spill (traits row; 0 keeps spill at 0). */
+    float getSpillFactor() const noexcept                     { return traits().spillFactor; }
     /** How far dabs grow into stroke chains: 0 (one dab per cell). */
     virtual float getChainAmount() const                      { return 0.0f; }
     /** The shape of the stroke chains. */
     virtual StrokeChainParameters getStrokeChainParameters() const { return {}; }
     /** Rebuilds detailLineMask from the photo's dark lines at the output size. */
     virtual void buildDetailLineMask (const RenderRequest& request);
-    /** The relief's depth factor: 1.5. */
-    virtual float getDepthFactor() const                      { return 1.5f; }
+    /** The relief's depth factor (traits row). */
+    float getDepthFactor() const noexcept                     { return traits().depthFactor; }
     /** Rebuilds the colour source: source image, colour enhance, the photo's alpha,
         fitted to the brush reference bounds outside previews. */
     virtual void prepareStrokeCanvas (const RenderRequest& request);
@@ -170,8 +167,6 @@ protected:
     void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer) override;
     /** The relief shade of the depth strokes (when it has the output's size). */
     void addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region) override;
-    /** True: the stroke copy gets the relief whatever the mask bar. */
-    bool shadesStrokeCopy() const override                    { return true; }
 
 private:
     void keepSpillInRange() noexcept          { if (getSpillFactor() == 0.0f) spill = 0.0f; }

@@ -2,8 +2,26 @@
 
 #include "core/system/SharedRandom.h"
 
+PaintingEffectTraits BokehImpastoEffect::traitsRow()
+{
+    auto row = Macchia::traitsRow();
+    row.displayName = "Bokeh Impasto";
+    row.paintDetailPasses = false;
+    row.spillFactor = 0.0f;
+    row.depthFactor = 0.35f;
+    row.wetMode = false;
+    row.glossAndShadow = true;
+    row.shininess = 10.0f;
+    row.brushSheetCount = 1;
+    row.minStrokeSize = 10.0f;
+    row.maxStrokeSize = 100.0f;
+    row.dabSizeFactor = 1.35f;
+    return row;
+}
+
 BokehImpastoEffect::BokehImpastoEffect()
 {
+    useTraits (traitsRow());
     // Macchia's construction gave the look; the gloss and shadow strengths of a reset
     // are not applied here (a new layer is randomized right after).
     brushName = "CircularDabs-1";

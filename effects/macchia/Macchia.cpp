@@ -83,6 +83,7 @@ namespace
 //==============================================================================
 Macchia::Macchia()
 {
+    useTraits (traitsRow());
     restoreBrushNames();
     Macchia::resetToDefaults();
 }
@@ -213,6 +214,7 @@ void Macchia::randomizeOverlay()
 //==============================================================================
 void Macchia::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
+    enforceDetailSettings();
     keepFamilyInvariants();
     Impressionism::saveSettings (set, options);
     foundationKeys().save (*this, set);
@@ -235,6 +237,11 @@ void Macchia::loadSettings (const SxPropertySet& set, const LayerSaveOptions* op
     if (followsContours())
         chainKeys().load (*this, set);
     keepFamilyInvariants();
+    if (isFineDetail())
+    {
+        enforceDetailSettings();
+        Layer::updateControls();
+    }
 }
 
 //==============================================================================
@@ -251,13 +258,28 @@ float Macchia::getDefaultBrushScale() const
     return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
 }
 
+PaintingEffectTraits Macchia::traitsRow()
+{
+    auto row = Impressionism::traitsRow();
+    row.displayName = "Macchia";
+    row.brushSheetCount = 5;
+    row.maxStrokeSize = 100.0f;
+    row.spillFactor = 0.5f;
+    row.depthFactor = 0.25f;
+    return row;
+}
+
 float Macchia::getBrushSizeScale() const
 {
+    if (traits().brushSizeScale)
+        return *traits().brushSizeScale;
     return 1.0f - 0.2f * juce::jlimit (0.0f, 1.0f, std::isfinite (mBrushSize) ? mBrushSize : 0.0f);
 }
 
 float Macchia::getFoundationDensity() const
 {
+    if (traits().foundationDensity)
+        return *traits().foundationDensity;
     return strokeFillStyle != 0 ? 1.0f : randomizedFoundationDensity;
 }
 
@@ -321,6 +343,7 @@ MacchiaBrush Macchia::loadMacchiaBrush (const RenderRequest&) const
             break;
     }
     brush.sheet.size *= getBrushSizeScale();
+    scaleDetailBrush (brush);
     return brush;
 }
 

@@ -30,8 +30,8 @@ struct MacchiaBrush
 
 /** "Macchia": thick multi-colour oil dabs drawn with a surface-normal brush, lit as a
     height field with gloss and cast shadow and, in wet mode, smeared into the wet paint
-    underneath. It keeps Impressionism's generator and adds hooks through which its
-    subclasses switch wet mode, contour-following chains, gloss and shadow on and off. */
+    underneath. It keeps Impressionism's generator; a traits row switches wet mode, contour
+    chains, gloss and shadow, and one with a detail part makes it a fine-detail pass. */
 class Macchia : public Impressionism
 {
 public:
@@ -44,12 +44,13 @@ public:
     // Layer
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Macchia>(); }
+    /** The class's traits row: Impressionism's with "Macchia", five brush styles, strokes
+        up to 100, spill share 0.5 and depth 0.25 (wet mode; gloss and shadow offered). */
+    static PaintingEffectTraits traitsRow();
     /** Impressionism's reset (which randomizes), then no gloss, shadow or wetness. */
     void resetToDefaults() override;
     /** The family's random look. */
     void randomize() override;
-    juce::String getDisplayName() const override              { return "Macchia"; }
-    juce::String getTypeKey() const override                  { return "Macchia"; }
     /** Impressionism's keys, then the family's. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Impressionism's keys, then the family's (clamped; chains reset; wet invariant). */
@@ -66,8 +67,6 @@ public:
 
     float updateStrokeSize (float x) const override;
     StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;
-    int countBrushSheets() const override                     { return 5; }
-    float getMaxStrokeSize() const override                   { return 100.0f; }
     float getDefaultBrushScale() const override;
     std::array<float, 6> getSecondColorScale() const override { return getDabScale(); }
     void drawManualDabs (const RenderRequest& request) override;
@@ -77,10 +76,13 @@ public:
     void enableDetailControls (bool immediately) override;
     /** Wetness (wet mode), then gloss and shadow (where shown). */
     void addExtraBristleControls (LayerTabPage& page) override;
-    float getSpillFactor() const override                     { return 0.5f; }
     float getChainAmount() const override                     { return followsContours() ? followContours : 0.0f; }
     StrokeChainParameters getStrokeChainParameters() const override;
-    float getDepthFactor() const override                     { return 0.25f; }
+    /** A fine-detail pass holds its look around the family's handling of the change. */
+    void controlChanged (juce::Component* component) override;
+    /** A fine-detail pass reloads its bound controls and shows the mask holder; others
+        as the base. */
+    void updateControls() override;
     /** Scatters up to 400 dabs of the brush over the brush's disc (erase: one eraser dab). */
     void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
                        const SxBrush* toolBrush, bool shouldErase) override;
@@ -88,26 +90,28 @@ public:
     //==============================================================================
     // The family's hooks
 
-    /** Whether dabs pick up wet colour from the paint underneath: true. */
-    virtual bool isWetMode() const                            { return true; }
-    /** Whether gloss and shadow are offered: as isWetMode. */
-    virtual bool showsGlossAndShadow() const                  { return isWetMode(); }
-    /** The specular exponent: 18 in wet mode, else 10. */
-    virtual float getShininess() const                        { return isWetMode() ? 18.0f : 10.0f; }
-    /** Whether shadow softness is offered: not in wet mode. */
-    virtual bool offersShadowTuning() const                   { return ! isWetMode(); }
-    /** Whether stroke chains follow the image's flow: false. */
-    virtual bool followsContours() const                      { return false; }
+    /** Whether dabs pick up wet colour from the paint underneath (traits row). */
+    bool isWetMode() const noexcept                           { return traits().wetMode; }
+    /** Whether gloss and shadow are offered: the traits row's, else as isWetMode. */
+    bool showsGlossAndShadow() const noexcept                 { return traits().glossAndShadow.value_or (isWetMode()); }
+    /** The specular exponent: the traits row's, else 18 in wet mode and 10 outside it. */
+    float getShininess() const noexcept                       { return traits().shininess.value_or (isWetMode() ? 18.0f : 10.0f); }
+    /** Whether shadow softness is offered: the traits row's, else not in wet mode. */
+    bool offersShadowTuning() const noexcept                  { return traits().shadowTuning.value_or (! isWetMode()); }
+    /** Whether stroke chains follow the image's flow (traits row). */
+    bool followsContours() const noexcept                     { return traits().followsContours; }
     /** Whether the fixed chain values get controls: false. */
     virtual bool offersChainTuning() const                    { return false; }
-    /** 1 - 0.2 clamp(mBrushSize, 0, 1). */
-    virtual float getBrushSizeScale() const;
-    /** 1 with a fill style, else randomizedFoundationDensity. */
-    virtual float getFoundationDensity() const;
+    /** The traits row's, else 1 - 0.2 clamp(mBrushSize, 0, 1). */
+    float getBrushSizeScale() const;
+    /** The traits row's, else 1 with a fill style and randomizedFoundationDensity without. */
+    float getFoundationDensity() const;
     /** The brush's normal map from the bundle; null when missing. The caller owns one reference. */
     virtual SxImageRgbaBytes* loadNormalMapImage() const;
-    /** The renderer this effect draws with for its current settings. */
-    virtual MacchiaRendererKind rendererKind() const;
+    /** The renderer this effect draws with for its current settings: wet oil (chains
+        above 0.01) where the traits row says always; else wet oil in wet mode, chains
+        where following contours above 0.01, the dual-pass surface otherwise. */
+    MacchiaRendererKind rendererKind() const;
     /** A new renderer of rendererKind over the brush sheets (takes the normal sheet). */
     virtual std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
                                                                              const SxImageAlphaByte* canvas, float canvasScale,
@@ -121,6 +125,37 @@ public:
         full-size texture, a weave several texels per pixel finer than its texture shows
         as a grid of dots inside the dabs. */
     virtual bool reducesBristleCanvas() const                 { return true; }
+
+    //==============================================================================
+    // Fine detail: where the traits row makes the effect a fine-detail pass, the family
+    // holds its look (before every render and save, after every load, around every
+    // control change), builds its short page and scales its brush.
+
+    /** Whether the traits row makes this effect a fine-detail pass. */
+    bool isFineDetail() const noexcept                        { return traits().fineDetail.has_value(); }
+    /** The fine-detail row (the defaults for an effect that is none). */
+    const FineDetailTraits& detailTraits() const noexcept;
+    /** Whether the detail page offers the fill style. */
+    bool showsFillStyle() const noexcept                      { return detailTraits().showsFillStyle; }
+    /** Whether the detail page offers the bristle depth. */
+    bool showsBristleDepth() const noexcept                   { return detailTraits().showsBristleDepth; }
+    /** Whether the bristle strength and texture are the user's. */
+    bool usesBristleControls() const noexcept                 { return detailTraits().usesBristleControls; }
+    /** The largest bristle depth of the detail pass. */
+    float getMaxBristleDepth() const noexcept                 { return detailTraits().maxBristleDepth; }
+    /** The smallest detail size. */
+    float getMinDetailSize() const noexcept                   { return detailTraits().minSize; }
+    /** The largest detail size. */
+    float getMaxDetailSize() const noexcept                   { return detailTraits().maxSize; }
+    /** The factor on the brush's density. */
+    float getDetailDensityScale() const noexcept              { return detailTraits().densityScale; }
+    /** The factor on the brush's size (see FineDetailTraits::sizeScale). */
+    float getDetailSizeScale() const noexcept;
+    /** The detail size placed in its range, 0..1. */
+    float getDetailSizeFraction() const noexcept;
+    /** A fine-detail pass holds its detail size and bristle depth in their ranges and
+        fixes the look values a detail pass never changes; nothing for other effects. */
+    virtual void enforceDetailSettings();
 
     //==============================================================================
     /** The foundation density the recipe engine asks for, kept in 1..3. */
@@ -168,6 +203,20 @@ protected:
     void setSoftFullReliefShadows() noexcept;
     /** The artistic finish of a random look: an entry of "Artistic_Overlay", mostly off. */
     void randomizeOverlay();
+    /** A new detail look: detail size, bristle depth and opacity drawn, the look held,
+        the bound controls reloaded (a fine-detail pass's construction, reset and random look). */
+    void drawDetailLook();
+    /** The fine-detail pass's own short "Adjust" page: fill style and mask holder (where
+        offered), the leading rows, detail size, bristle rows (where offered) and the
+        trailing rows. */
+    void createDetailPage();
+    /** Detail-page rows before the detail size (the page component): none. */
+    virtual void addLeadingControls (juce::Component& page)   {}
+    /** Detail-page rows after the panel's own rows (the page component): none. */
+    virtual void addTrailingControls (juce::Component& page)  {}
+    /** Scales a fine-detail pass's brush by its size and density factors (nothing otherwise). */
+    void scaleDetailBrush (MacchiaBrush& brush) const noexcept;
+
     /** Nothing: a brush-on step keeps the renderer as the last render set it. */
     void prepareStepRenderer (SpriteRenderer2ColorBrush&) override {}
 

@@ -1,5 +1,4 @@
 #include "effects/macchia/Macchia.h"
-#include "effects/macchia/PetalStrokeEffect.h"
 
 namespace
 {
@@ -13,6 +12,11 @@ void showChainSliders (LayerTabPage& page, bool chainsOn, bool immediately)
 
 void Macchia::createControls()
 {
+    if (isFineDetail())
+    {
+        createDetailPage();
+        return;
+    }
     resetChainTuning();
     Impressionism::createControls();
 
@@ -51,40 +55,19 @@ void Macchia::addExtraBristleControls (LayerTabPage& page)
 
 void Macchia::enableDetailControls (bool immediately)
 {
+    if (isFineDetail())
+    {
+        // The detail page: the mask holder only for the selective-mask fill style.
+        if (auto* page = firstPage())
+        {
+            page->clearPendingVisibility();
+            page->setRowShown ("maskHolder", strokeFillStyle == 2);
+            page->layoutRows (immediately);
+        }
+        return;
+    }
     Impressionism::enableDetailControls (immediately);
     if (auto* page = firstPage())
         if (followsContours())
             showChainSliders (*page, followContours > 0.01f, immediately);
-}
-
-//==============================================================================
-void PetalStrokeEffect::createControls()
-{
-    setSoftFullReliefShadows();
-    Macchia::createControls();
-
-    auto* page = firstPage();
-    if (page == nullptr)
-        return;
-
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-    page->addRow (Row::single (Spec::segments ("strokeDirectionSegment", "Stroke Direction", strokeDirectionStyle,
-                                               { "Dynamic", "Directional" })).atTop(), *this);
-    page->addRow (Row::holder ("directionComponent", 54,
-                               { Spec::caption ("directionLabel", "Direction").at ("0, 15, left + 100, top + 23"),
-                                 Spec::dial ("directionSlider", direction, "Sets the angle for all strokes in degrees")
-                                     .at ("100, 0, left + 54, top + 54") }).atTop(), *this);
-    page->finishLayout();
-    enableDetailControls (true);
-}
-
-void PetalStrokeEffect::enableDetailControls (bool immediately)
-{
-    Macchia::enableDetailControls (immediately);
-    if (auto* page = firstPage())
-    {
-        page->setRowShown ("directionComponent", strokeDirectionStyle == 1);
-        page->layoutRows (immediately);
-    }
 }

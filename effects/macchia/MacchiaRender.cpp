@@ -131,6 +131,8 @@ namespace
 //==============================================================================
 MacchiaRendererKind Macchia::rendererKind() const
 {
+    if (traits().wetOilRendererAlways)
+        return getChainAmount() > 0.01f ? MacchiaRendererKind::wetOilChains : MacchiaRendererKind::wetOil;
     if (isWetMode())
         return MacchiaRendererKind::wetOil;
     if (followsContours() && followContours > 0.01f)
@@ -180,6 +182,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
 //==============================================================================
 void Macchia::render (const RenderRequest& request)
 {
+    enforceDetailSettings();
     if (getSpillFactor() == 0.0f)
         spill = 0.0f;
     applyWetShadowDefaults();

@@ -6,28 +6,40 @@
 
 namespace
 {
-    using P = PetalStrokeEffect;
+    using Look = PetalStrokeLook;
 
     constexpr float kHalfPi = 1.5707964f;
 
-    /** The direction keys, written after Macchia's; a preset without them loads Dynamic at 0 radians. */
-    const SettingKeyTable<P>& directionKeys()
+    /** The look's keys, written after Macchia's; a set without them loads Dynamic at 0 radians. */
+    const SettingKeyTable<Look>& lookKeys()
     {
-        static const SettingKeyTable<P> table { {
-            { "strokeDirectionStyle", settingMember<P, &P::strokeDirectionStyle>, StoredAs::integer },
-            { "direction", settingMember<P, &P::direction>, StoredAs::real },
+        static const SettingKeyTable<Look> table { {
+            { "strokeDirectionStyle", settingMember<Look, &Look::strokeDirectionStyle>, StoredAs::integer, 0.0, 0.0 },
+            { "direction", settingMember<Look, &Look::direction>, StoredAs::real, 0.0, kHalfPi },
         } };
         return table;
     }
 }
 
+PaintingEffectTraits PetalStrokeEffect::traitsRow()
+{
+    auto row = Macchia::traitsRow();
+    row.displayName = "Petal Stroke";
+    row.paintDetailPasses = false;
+    row.spillFactor = 0.0f;
+    row.depthFactor = 1.0f;
+    row.wetMode = false;
+    row.glossAndShadow = true;
+    row.shininess = 12.0f;
+    row.brushSheetCount = 1;
+    return row;
+}
+
 PetalStrokeEffect::PetalStrokeEffect()
 {
-    // Macchia's construction gave the look; the gloss and shadow strengths of a reset
-    // are not applied here (a new layer is randomized right after).
+    useTraits (traitsRow());
+    // Not a reset's gloss and shadow: a new layer is randomized right after.
     bristleStrength = 0.4f;
-    strokeDirectionStyle = 0;
-    direction = kHalfPi;
     setSoftFullReliefShadows();
 }
 
@@ -35,11 +47,10 @@ void PetalStrokeEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     bristleStrength = 0.4f;
-    strokeDirectionStyle = 0;
     paintGloss = 0.25f;
     castShadowStrength = 0.55f;
     setSoftFullReliefShadows();
-    direction = kHalfPi;
+    lookKeys().reset (*this);
 }
 
 void PetalStrokeEffect::randomize()
@@ -56,33 +67,18 @@ void PetalStrokeEffect::randomize()
         updateControls();
 }
 
-void PetalStrokeEffect::controlChanged (juce::Component* component)
-{
-    // The dial writes its angle into direction itself; both controls then refresh the
-    // panel, record an undo state and ask for a render.
-    const auto id = component != nullptr ? component->getComponentID() : juce::String();
-    if (id == "directionSlider" || id == "strokeDirectionSegment")
-    {
-        updateControls();
-        pushUndoState();
-        requestRender (nullptr);
-        return;
-    }
-    Macchia::controlChanged (component);
-}
-
 void PetalStrokeEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     setSoftFullReliefShadows();
     Macchia::saveSettings (set, options);
-    directionKeys().save (*this, set);
+    lookKeys().save (*this, set);
 }
 
 void PetalStrokeEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     Macchia::loadSettings (set, options);
     setSoftFullReliefShadows();
-    directionKeys().load (*this, set);
+    lookKeys().load (*this, set);
 }
 
 std::vector<BrushStyleEntry> PetalStrokeEffect::getBrushStyleTable() const

@@ -5,7 +5,23 @@
 
 PointillismD::PointillismD()
 {
+    useTraits (traitsRow());
     PointillismD::resetToDefaults();
+}
+
+PaintingEffectTraits PointillismD::traitsRow()
+{
+    auto row = Macchia::traitsRow();
+    row.displayName = "Pointillism";
+    row.paintDetailPasses = false;
+    row.spillFactor = 0.0f;
+    row.depthFactor = 1.0f;
+    row.wetMode = false;
+    row.brushSheetCount = 4;
+    row.minStrokeSize = 5.0f;
+    row.maxStrokeSize = 35.0f;
+    row.dabSizeFactor = 1.5f;
+    return row;
 }
 
 void PointillismD::randomize()

@@ -11,19 +11,11 @@ public:
     PointillismD();
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<PointillismD>(); }
+    /** Macchia's row with "Pointillism": dry, no detail runs or spill, depth 1, four dot
+        brushes, strokes 5..35, dab factor 1.5. */
+    static PaintingEffectTraits traitsRow();
     /** The dot family's random look (gloss, shadow and the foundation stay). */
     void randomize() override;
-    juce::String getDisplayName() const override              { return "Pointillism"; }
-    juce::String getTypeKey() const override                  { return "Pointillism"; }
-
-    bool usesPaintDetailPasses() const override               { return false; }
-    float getSpillFactor() const override                     { return 0.0f; }
-    float getDepthFactor() const override                     { return 1.0f; }
-    bool isWetMode() const override                           { return false; }
-    int countBrushSheets() const override                     { return 4; }
-    float getMinStrokeSize() const override                   { return 5.0f; }
-    float getMaxStrokeSize() const override                   { return 35.0f; }
-    float getDabSizeFactor() const override                   { return 1.5f; }
     /** Width 0.5 and height 0.5 (0.625 for style 3) of the dot. */
     std::array<float, 6> getDabScale() const override;
     /** Hue and lightness moves by the colour shift, with darker dots near the chain ends. */

@@ -62,8 +62,26 @@ namespace
 }
 
 //==============================================================================
+PaintingEffectTraits OilContoursEffect::traitsRow()
+{
+    auto row = OilDetailEffect::traitsRow();
+    row.displayName = "Oil Contours";
+    auto& detail = *row.fineDetail;
+    detail.minSize = 0.02f;
+    detail.sizeScale = 0.15f;
+    detail.sizeGrowth = 0.25f;
+    detail.densityScale = 1.2f;
+    detail.showsFillStyle = false;
+    detail.showsBristleDepth = false;
+    detail.firstSizeLow = detail.minSize;
+    detail.firstSizeSpan = detail.maxSize - detail.minSize;
+    detail.heldFillStyle = 2;   // strokes go where the outline allows
+    return row;
+}
+
 OilContoursEffect::OilContoursEffect()
 {
+    useTraits (traitsRow());
     applyOutlineDefaults();
     enforceDetailSettings();
 }
@@ -102,19 +120,6 @@ void OilContoursEffect::randomize()
     contourWidth = 0.35f + 0.45f * systemRandomFloat();
     enforceDetailSettings();
     Layer::updateControls();
-}
-
-void OilContoursEffect::enforceDetailSettings()
-{
-    OilDetailEffect::enforceDetailSettings();
-    strokeFillStyle = 2;        // strokes go where the outline allows
-    conformToMask = false;
-}
-
-float OilContoursEffect::getDetailSizeScale() const
-{
-    const float t = getDetailSizeFraction();
-    return 0.15f * (1.18f - 0.08f * t) * (1.0f + 0.25f * t);
 }
 
 int OilContoursEffect::strokeSeed() const

@@ -32,12 +32,15 @@ public:
     // Layer
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilContoursEffect>(); }
+    /** The oil-detail row with "Oil Contours" and its detail row changed: sizes from
+        0.02 (drawn over the whole range), brush size x 0.15 (1.18 - 0.08 t) (1 + 0.25 t),
+        density x 1.2, no fill style or bristle depth rows, strokes held to where the
+        outline allows (fill style 2, unclipped). */
+    static PaintingEffectTraits traitsRow();
     /** The oil-fusion reset, a new detail look, outline 0.65 / 0.65, no variation. */
     void resetToDefaults() override;
     /** The oil-fusion random look, a new detail look and a random outline. */
     void randomize() override;
-    juce::String getDisplayName() const override              { return "Oil Contours"; }
-    juce::String getTypeKey() const override                  { return "Oil Contours"; }
     /** The oil-fusion keys, then the outline keys with their layout version. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Reads the outline keys (also from a contour-only layout) and the oil-fusion keys. */
@@ -62,20 +65,12 @@ public:
     int strokeSeed() const override;
 
     //==============================================================================
-    // The detail pass's hooks
+    // The detail page's rows
 
-    bool showsFillStyle() const override                      { return false; }
     /** The Contour Detail and Contour Width sliders, before Detail Size. */
     void addLeadingControls (juce::Component& page) override;
     /** The Vary Brush Strokes button, last. */
     void addTrailingControls (juce::Component& page) override;
-    bool showsBristleDepth() const override                   { return false; }
-    float getMinDetailSize() const override                   { return 0.02f; }
-    /** 0.15 (1.18 - 0.08 t) (1 + 0.25 t), t the detail size in its range. */
-    float getDetailSizeScale() const override;
-    float getDetailDensityScale() const override              { return 1.2f; }
-    /** The oil-detail values, then strokes only where the outline allows, unclipped. */
-    void enforceDetailSettings() override;
 
     //==============================================================================
     /** Installs the maker of every effect's contour guide (start-up; an empty maker

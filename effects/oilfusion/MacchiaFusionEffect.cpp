@@ -4,8 +4,20 @@
 
 MacchiaFusionEffect::MacchiaFusionEffect()
 {
+    useTraits (traitsRow());
     brushStyle = 0;
     mixKnifeStrokes = 1;
+}
+
+PaintingEffectTraits MacchiaFusionEffect::traitsRow()
+{
+    auto row = OilFusionEffect::traitsRow();
+    row.displayName = "Macchia Fusion";
+    row.flatSheetWidthScale = 1.0f;
+    row.patternParticipationBoost = 0.7f;
+    row.patternReachBoost = 0.85f;
+    row.patternOverlapRelaxation = 0.35f;
+    return row;
 }
 
 void MacchiaFusionEffect::resetToDefaults()

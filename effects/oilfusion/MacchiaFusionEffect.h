@@ -12,12 +12,13 @@ public:
     MacchiaFusionEffect();
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<MacchiaFusionEffect>(); }
+    /** The oil-fusion row with "Macchia Fusion": both atlas sheets at width 1 and the
+        brush pattern widened (participation 0.7, reach 0.85, overlap relaxed 0.35). */
+    static PaintingEffectTraits traitsRow();
     /** The oil-fusion reset, brush style 0 and knife mixing on. */
     void resetToDefaults() override;
     /** The oil-fusion random look with brush style 0. */
     void randomize() override;
-    juce::String getDisplayName() const override              { return "Macchia Fusion"; }
-    juce::String getTypeKey() const override                  { return "Macchia Fusion"; }
     /** Brush style 0, the oil-fusion keys, then "mixKnifeStrokes" (0 or 1). */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The oil-fusion keys, brush style 0, knife mixing only when the key holds non-zero. */
@@ -33,10 +34,6 @@ public:
     bool usesCombinedKnifeAtlas() const override              { return mixKnifeStrokes != 0; }
     /** "PaletteKnife-1" with knife mixing, else "MultiColor-1". */
     juce::String getKnifeSheetName (int index) const override { return mixKnifeStrokes != 0 ? "PaletteKnife-1" : "MultiColor-1"; }
-    float getKnifeStrokeWidthScale (int index) const override { return 1.0f; }
-    float getPatternParticipationBoost() const override       { return 0.7f; }
-    float getPatternReachBoost() const override               { return 0.85f; }
-    float getPatternOverlapRelaxation() const override        { return 0.35f; }
     /** The knife mixing flag: the "Stroke Mix" control is shown and edits it. */
     int* getStrokeMixSetting() override                       { return &mixKnifeStrokes; }
 

@@ -2,6 +2,11 @@
 
 void OilFusionEffect::createControls()
 {
+    if (isFineDetail())
+    {
+        createDetailPage();
+        return;
+    }
     followContours = getChainAmount();
     resetChainTuning();
     PaletteKnifeEffect::createControls();

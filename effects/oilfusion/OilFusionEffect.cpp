@@ -28,7 +28,17 @@ namespace
 
 OilFusionEffect::OilFusionEffect()
 {
+    useTraits (traitsRow());
     applyOilDefaults();
+}
+
+PaintingEffectTraits OilFusionEffect::traitsRow()
+{
+    auto row = PaletteKnifeEffect::traitsRow();
+    row.displayName = "Oil Fusion";
+    row.shininess = 14.0f;
+    row.wetOilRendererAlways = true;
+    return row;
 }
 
 void OilFusionEffect::applyOilDefaults() noexcept
@@ -91,13 +101,22 @@ MacchiaBrush OilFusionEffect::loadMacchiaBrush (const RenderRequest& request) co
 {
     auto brush = PaletteKnifeEffect::loadMacchiaBrush (request);
     brush.sheet.density *= 1.118034f;   // sqrt (1.25)
+    scaleDetailBrush (brush);
     return brush;
 }
 
-MacchiaRendererKind OilFusionEffect::rendererKind() const
+void OilFusionEffect::enforceDetailSettings()
 {
-    return getChainAmount() > 0.01f ? MacchiaRendererKind::wetOilChains : MacchiaRendererKind::wetOil;
+    PaletteKnifeEffect::enforceDetailSettings();
+    if (! isFineDetail())
+        return;
+    const auto& detail = detailTraits();
+    if (detail.heldBlendAcross)
+        blendAcross = *detail.heldBlendAcross;
+    if (detail.heldReliefFusion)
+        reliefFusion = *detail.heldReliefFusion;
 }
+
 
 void OilFusionEffect::drawManualDabs (const RenderRequest& request)
 {

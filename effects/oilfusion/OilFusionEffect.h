@@ -18,12 +18,12 @@ public:
     // Layer
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilFusionEffect>(); }
+    /** The palette knife's row with "Oil Fusion": shininess 14, always the wet-oil renderer. */
+    static PaintingEffectTraits traitsRow();
     /** The palette knife's reset, the oil defaults, chains 0.325 and gloss 0.4. */
     void resetToDefaults() override;
     /** The palette knife's random look, then blend, fusion and chain strength. */
     void randomize() override;
-    juce::String getDisplayName() const override              { return "Oil Fusion"; }
-    juce::String getTypeKey() const override                  { return "Oil Fusion"; }
     /** The palette knife's keys, then "blendAcross", "reliefFusion" and six retired keys (0). */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** "blendAcross" (0.55) and "reliefFusion" (0.35) when present, then the palette knife's keys. */
@@ -36,16 +36,10 @@ public:
     //==============================================================================
     // Family hooks
 
-    float getShininess() const override                       { return 14.0f; }
-    float getSpillFactor() const override                     { return 0.0f; }
-    float getDepthFactor() const override                     { return 1.0f; }
-    bool usesCombinedKnifeAtlas() const override              { return true; }
     /** Macchia's record with the thinning relief set to the chain amount. */
     StrokeChainParameters getStrokeChainParameters() const override;
     /** The palette knife's brush with √1.25 of its density. */
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
-    /** Wet oil: chains above 0.01, else plain wet strokes. */
-    MacchiaRendererKind rendererKind() const override;
     /** Always the wet-oil renderer, with the guide images when blending or melting. */
     std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
                                                                      const SxImageAlphaByte* canvas, float canvasScale,
@@ -54,14 +48,17 @@ public:
     //==============================================================================
     // The oil family's hooks
 
-    /** How many more dabs join the brush pattern: 0. */
-    virtual float getPatternParticipationBoost() const        { return 0.0f; }
-    /** How much further the pattern reaches: 0. */
-    virtual float getPatternReachBoost() const                { return 0.0f; }
-    /** How much the pattern's overlap test relaxes: 0. */
-    virtual float getPatternOverlapRelaxation() const         { return 0.0f; }
+    /** How many more dabs join the brush pattern (traits row). */
+    float getPatternParticipationBoost() const noexcept       { return traits().patternParticipationBoost; }
+    /** How much further the pattern reaches (traits row). */
+    float getPatternReachBoost() const noexcept               { return traits().patternReachBoost; }
+    /** How much the pattern's overlap test relaxes (traits row). */
+    float getPatternOverlapRelaxation() const noexcept        { return traits().patternOverlapRelaxation; }
     /** The setting the "Stroke Mix" control edits; null (no such control). */
     virtual int* getStrokeMixSetting()                        { return nullptr; }
+
+    /** The family's detail hold, then the oil values a fine-detail pass holds. */
+    void enforceDetailSettings() override;
 
     /** Blend 0.55, fusion 0.35, chain values reset, followContours = the chain amount. */
     void applyOilDefaults() noexcept;

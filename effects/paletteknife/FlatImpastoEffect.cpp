@@ -1,5 +1,19 @@
 #include "effects/paletteknife/FlatImpastoEffect.h"
 
+FlatImpastoEffect::FlatImpastoEffect()
+{
+    useTraits (traitsRow());
+}
+
+PaintingEffectTraits FlatImpastoEffect::traitsRow()
+{
+    auto row = PaletteKnifeEffect::traitsRow();
+    row.displayName = "Flat Impasto";
+    row.combinedKnifeAtlas = false;
+    row.dabScale = { 2.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f };
+    return row;
+}
+
 void FlatImpastoEffect::resetToDefaults()
 {
     PaletteKnifeEffect::resetToDefaults();

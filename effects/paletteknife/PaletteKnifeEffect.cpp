@@ -23,10 +23,27 @@ namespace
 //==============================================================================
 PaletteKnifeEffect::PaletteKnifeEffect()
 {
+    useTraits (traitsRow());
     wetness = 0.0f;
     bristleStrength = 0.35f;
     applyKnifeShadowDefaults();
     keepChainInRange();
+}
+
+PaintingEffectTraits PaletteKnifeEffect::traitsRow()
+{
+    auto row = Macchia::traitsRow();
+    row.displayName = "Palette Knife";
+    row.brushSheetCount = -1;
+    row.paintDetailPasses = false;
+    row.spillFactor = 0.0f;
+    row.depthFactor = 1.0f;
+    row.wetMode = false;
+    row.glossAndShadow = true;
+    row.shininess = 8.0f;
+    row.shadowTuning = false;
+    row.followsContours = true;
+    return row;
 }
 
 PaletteKnifeEffect::~PaletteKnifeEffect()

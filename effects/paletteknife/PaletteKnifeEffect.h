@@ -20,12 +20,14 @@ public:
     // Layer
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<PaletteKnifeEffect>(); }
+    /** Macchia's row with "Palette Knife": dry, contour-following, gloss and shadow
+        without shadow tuning (shininess 8), no detail runs or spill, depth 1, every row
+        of its brush table. */
+    static PaintingEffectTraits traitsRow();
     /** Macchia's reset (which randomizes), then the knife's gloss, shadow and chains. */
     void resetToDefaults() override;
     /** Macchia's random look with half the chain strength, no spill and the knife shadow values. */
     void randomize() override;
-    juce::String getDisplayName() const override              { return "Palette Knife"; }
-    juce::String getTypeKey() const override                  { return "Palette Knife"; }
     /** followContours kept in 0..0.5, then Macchia's keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Macchia's keys, then the knife shadow values and followContours kept in 0..0.5. */
@@ -36,17 +38,8 @@ public:
 
     /** Macchia's page with "Follow Contours" held to 0..0.5. */
     void createControls() override;
-    bool usesPaintDetailPasses() const override               { return false; }
-    float getSpillFactor() const override                     { return 0.0f; }
     /** followContours clamped to 0..0.5. */
     float getChainAmount() const override;
-    float getDepthFactor() const override                     { return 1.0f; }
-    bool isWetMode() const override                           { return false; }
-    bool showsGlossAndShadow() const override                 { return true; }
-    float getShininess() const override                       { return 8.0f; }
-    bool offersShadowTuning() const override                  { return false; }
-    bool followsContours() const override                     { return true; }
-    int countBrushSheets() const override                     { return (int) getBrushStyleTable().size(); }
     /** One row: the knife sheet "PaletteKnife-1" (density 1, size 0.45, bristle 0.45). */
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     /** The combined normal map of the last brush load, handed over once; else Macchia's. */
@@ -57,12 +50,12 @@ public:
     //==============================================================================
     // The knife's hooks
 
-    /** Whether the brush is the combined knife atlas: true. */
-    virtual bool usesCombinedKnifeAtlas() const               { return true; }
+    /** Whether the brush is the combined knife atlas: as the traits row says. */
+    virtual bool usesCombinedKnifeAtlas() const               { return traits().combinedKnifeAtlas; }
     /** The sheet of the combined atlas: "PaletteKnife-1" for 0, "Flat-1" for any other. */
     virtual juce::String getKnifeSheetName (int index) const  { return index == 0 ? "PaletteKnife-1" : "Flat-1"; }
-    /** The width scale written for the frames of a sheet: 2 for sheet 1, else 1. */
-    virtual float getKnifeStrokeWidthScale (int index) const  { return index == 1 ? 2.0f : 1.0f; }
+    /** The width scale written for the frames of a sheet: the traits row's for sheet 1, else 1. */
+    float getKnifeStrokeWidthScale (int index) const noexcept { return index == 1 ? traits().flatSheetWidthScale : 1.0f; }
 
     /** Soft, full-relief shadows without occlusion or crown. */
     void applyKnifeShadowDefaults() noexcept;

@@ -3,6 +3,7 @@
 #include "layers/SubLayer.h"
 #include "layers/effect/BrushPreviewProvider.h"
 #include "layers/effect/ManualMaskStroke.h"
+#include "layers/effect/PaintingEffectTraits.h"
 #include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
 #include "layers/effect/SxEllipseToolCallback.h"
@@ -50,8 +51,10 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     own over it (the "Alla Prima" style is AllaPrimaEffect).
 
     Settings live in plain fields (construction values, reset values and random looks
-    below); one key table serves save and load. Styles override the virtual hooks
-    (sizes, brush style table, stroke generation, relief pass) and reuse the rest.
+    below); one key table serves save and load. What a style is (names, offered tools,
+    sizes, factors) is its traits row, handed over by its constructor; styles override
+    the virtual hooks only where they behave differently (brush style table, stroke
+    generation, relief pass) and reuse the rest.
     Everything except render, getRenderedImage and compositeWithMask runs on the
     message thread. */
 class VelmoriaEffect : public SubLayer,
@@ -76,10 +79,14 @@ public:
     int getTabPageCount() const override                     { return 0; }
     /** 1. */
     int getControlPanelStyle() const override                { return 1; }
-    /** True. */
-    bool acceptsBeforeSubLayers() const override             { return true; }
-    /** True. */
-    bool acceptsAfterSubLayers() const override              { return true; }
+    /** The traits row's display name. */
+    juce::String getDisplayName() const override             { return effectTraits.displayName; }
+    /** The traits row's type key (its display name when it has none). */
+    juce::String getTypeKey() const override                 { return effectTraits.typeKey != nullptr ? effectTraits.typeKey : effectTraits.displayName; }
+    /** As the traits row says. */
+    bool acceptsBeforeSubLayers() const override             { return effectTraits.acceptsBeforeSubLayers; }
+    /** As the traits row says. */
+    bool acceptsAfterSubLayers() const override              { return effectTraits.acceptsAfterSubLayers; }
     /** The one dispatcher of the effect's controls, by component ID. */
     void controlChanged (juce::Component* component) override;
     /** A picture list of the panel chose an entry: the brush style or the finish
@@ -136,12 +143,6 @@ public:
     virtual void enableDetailControls (bool immediately);
     /** Clears the selected flag of every focus ellipse. */
     virtual void deselectEllipses();
-    /** Whether the tool strip offers the focus-ellipse tool: true. */
-    virtual bool hasEllipseTool() const                       { return true; }
-    /** Whether the manual edits are mask strokes instead of dabs: false. */
-    virtual bool usesCompactMaskBar() const                   { return false; }
-    /** Whether the artistic finish texture is laid over the colour source: false. */
-    virtual bool usesOverlayTexture() const                   { return false; }
     /** Called at the start of render; empty. */
     virtual void beforeRenderHook() {}
     /** Called on the colour source after the saturation change; empty. */
@@ -155,8 +156,6 @@ public:
     virtual StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const;
     /** The brush-style table (a new list each call). */
     virtual std::vector<BrushStyleEntry> getBrushStyleTable() const;
-    /** The number of entries of the brush-style table. */
-    virtual int countBrushSheets() const                      { return (int) getBrushStyleTable().size(); }
     /** The fade atlas of 16 cells from the bundle's fade groups; null when one is empty. */
     virtual std::unique_ptr<SpriteSheet> loadFadeTextures() const;
     /** Clears the alpha of an n-pixel frame (n + 1 on the right and bottom). */
@@ -170,16 +169,10 @@ public:
     virtual float mapBrushScale (float x) const               { return x; }
     /** The stroke size for a size: unchanged. */
     virtual float mapStrokeSize (float x) const               { return x; }
-    /** 10. */
-    virtual float getMinStrokeSize() const                    { return 10.0f; }
-    /** 85. */
-    virtual float getMaxStrokeSize() const                    { return 85.0f; }
     /** mapBrushScale(multiBrushSize x 0.85). */
     virtual float getDefaultBrushScale() const;
     /** The same record as getStrokeColorScale. */
     virtual std::array<float, 6> getSecondColorScale() const  { return getStrokeColorScale(); }
-    /** 1.35. */
-    virtual float getDabSizeFactor() const                    { return 1.35f; }
     /** Toggles initialFill and every mask stroke's removal flag. */
     virtual void invertManualEdits();
     /** Replaces the mask by the effect mask with the manual mask strokes applied (mask mode only). */
@@ -198,6 +191,26 @@ public:
     /** Appends the automatic dabs of one render to the list. */
     virtual void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                                   float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
+
+    //==============================================================================
+    // The traits row
+
+    /** What this style is: the row its class handed over at construction. */
+    const PaintingEffectTraits& traits() const noexcept       { return effectTraits; }
+    /** Whether the tool strip offers the focus-ellipse tool. */
+    bool hasEllipseTool() const noexcept                      { return effectTraits.ellipseTool; }
+    /** Whether the manual edits are mask strokes instead of dabs. */
+    bool usesCompactMaskBar() const noexcept                  { return effectTraits.compactMaskBar; }
+    /** Whether the artistic finish texture is laid over the colour source. */
+    bool usesOverlayTexture() const noexcept                  { return effectTraits.overlayTexture; }
+    /** The number of brush styles offered (the brush-style table's rows unless the row says). */
+    int countBrushSheets() const                              { return effectTraits.brushSheetCount >= 0 ? effectTraits.brushSheetCount : (int) getBrushStyleTable().size(); }
+    /** The stroke size at size 0. */
+    float getMinStrokeSize() const noexcept                   { return effectTraits.minStrokeSize; }
+    /** The stroke size at size 1. */
+    float getMaxStrokeSize() const noexcept                   { return effectTraits.maxStrokeSize; }
+    /** A dab's size over the stroke size. */
+    float getDabSizeFactor() const noexcept                   { return effectTraits.dabSizeFactor; }
 
     //==============================================================================
     // Tool callbacks
@@ -318,11 +331,12 @@ protected:
         constructor adds its own). */
     VelmoriaEffect();
 
-    /** Whether the render reads nothing beyond the base's own hooks and pictures: then
-        render decodes the next render's bundle pictures ahead and keeps the colour
-        source while the photo, base, saturation and sizes stay. False: a style whose
-        hooks read more says nothing about those pictures and inputs. */
-    virtual bool rendersWithTheBaseHooksOnly() const          { return false; }
+    /** Takes the class's traits row (a style's constructor, before anything reads it). */
+    void useTraits (const PaintingEffectTraits& row)          { effectTraits = row; }
+    /** Whether the render reads nothing beyond the base's own hooks and pictures (the
+        traits row says): then render decodes the next render's bundle pictures ahead and
+        keeps the colour source while the photo, base, saturation and sizes stay. */
+    bool rendersWithTheBaseHooksOnly() const noexcept         { return effectTraits.rendersWithTheBaseHooksOnly; }
 
     /** For a full render (not a preview), scales the colour source to fit centred inside
         the brush reference bounds; it stays as it is when that size is its own or memory runs out.
@@ -480,10 +494,13 @@ protected:
     virtual void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer);
     /** Lays the relief and canvas shades of the last render over the image in the region. */
     virtual void addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region);
-    /** Whether the unpremultiplied stroke copy gets the shades: not with the compact mask bar. */
-    virtual bool shadesStrokeCopy() const                     { return ! usesCompactMaskBar(); }
+    /** Whether the unpremultiplied stroke copy gets the shades: not with the compact mask
+        bar, unless the traits row says always. */
+    bool shadesStrokeCopy() const noexcept                    { return effectTraits.shadesStrokeCopyAlways || ! effectTraits.compactMaskBar; }
 
 private:
+    PaintingEffectTraits effectTraits;                          ///< the class's traits row
+
     void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
     void drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty);
 

@@ -37,7 +37,12 @@ namespace
     class SpillingEffect : public Impressionism
     {
     public:
-        float getSpillFactor() const override { return 0.5f; }
+        SpillingEffect()
+        {
+            auto row = Impressionism::traitsRow();
+            row.spillFactor = 0.5f;
+            useTraits (row);
+        }
     };
 }
 

@@ -3,6 +3,7 @@
 #include "effects/BrushEffectRegistration.h"
 #include "effects/finedetail/MacchiaDetailEffect.h"
 #include "effects/finedetail/OilDetailEffect.h"
+#include "effects/oilcontours/OilContoursEffect.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
 #include "effects/oilfusion/OilFusionEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
@@ -242,6 +243,55 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         EXPECT_FLOAT_EQ (e->bristleStrength, c.bristle);
         e->randomize();
         EXPECT_TRUE (e->opacity >= 0.45f && e->opacity <= 0.6f) << e->opacity;
+    }
+}
+
+TEST (KnifeFamily, OnlyTheFineDetailPassesHoldTheirLookAroundAControlChange)
+{
+    // The family holds a detail pass's look where its traits row has a detail row; a
+    // member without one keeps every value a control or a caller wrote.
+    BuiltContentBundle::install();
+    struct Case { const char* what; std::function<std::unique_ptr<Macchia>()> make; bool holds; int heldFillStyle; };
+    const Case cases[] = {
+        { "Macchia", [] { return std::make_unique<Macchia>(); }, false, -1 },
+        { "Palette Knife", [] { return std::make_unique<PaletteKnifeEffect>(); }, false, -1 },
+        { "Oil Fusion", [] { return std::make_unique<OilFusionEffect>(); }, false, -1 },
+        { "Macchia Fusion", [] { return std::make_unique<MacchiaFusionEffect>(); }, false, -1 },
+        { "Macchia Detail", [] { return std::make_unique<MacchiaDetailEffect>(); }, true, -1 },
+        { "Oil Detail", [] { return std::make_unique<OilDetailEffect>(); }, true, -1 },
+        { "Oil Contours", [] { return std::make_unique<OilContoursEffect>(); }, true, 2 },
+    };
+    juce::Component none;
+    none.setComponentID ("none");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto e = c.make();
+        EXPECT_EQ (e->isFineDetail(), c.holds);
+        e->brushStyle = 3;
+        e->paintGloss = 0.9f;
+        e->castShadowStrength = 0.8f;
+        e->saturation = 0.7f;
+        e->strokeFillStyle = 0;
+        e->mBrushSize = 0.9f;
+        e->controlChanged (&none);
+        if (c.holds)
+        {
+            EXPECT_EQ (e->brushStyle, 0);
+            EXPECT_FLOAT_EQ (e->paintGloss, 0.15f);
+            EXPECT_FLOAT_EQ (e->castShadowStrength, 0.15f);
+            EXPECT_FLOAT_EQ (e->saturation, 0.15f);
+            EXPECT_FLOAT_EQ (e->mBrushSize, e->getMaxDetailSize());
+            EXPECT_EQ (e->strokeFillStyle, c.heldFillStyle >= 0 ? c.heldFillStyle : 0);
+        }
+        else
+        {
+            EXPECT_EQ (e->brushStyle, 3);
+            EXPECT_FLOAT_EQ (e->paintGloss, 0.9f);
+            EXPECT_FLOAT_EQ (e->castShadowStrength, 0.8f);
+            EXPECT_FLOAT_EQ (e->saturation, 0.7f);
+            EXPECT_FLOAT_EQ (e->mBrushSize, 0.9f);
+        }
     }
 }
 

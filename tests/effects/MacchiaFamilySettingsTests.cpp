@@ -21,11 +21,16 @@ namespace
     class ContourMacchia : public Macchia
     {
     public:
-        ContourMacchia()                                  { ContourMacchia::resetToDefaults(); }
+        ContourMacchia()
+        {
+            auto row = Macchia::traitsRow();
+            row.wetMode = false;
+            row.glossAndShadow = true;
+            row.followsContours = true;
+            useTraits (row);
+            ContourMacchia::resetToDefaults();
+        }
         std::unique_ptr<Layer> createInstance() const override { return std::make_unique<ContourMacchia>(); }
-        bool isWetMode() const override                   { return false; }
-        bool showsGlossAndShadow() const override         { return true; }
-        bool followsContours() const override             { return true; }
     };
 
     using Make = std::function<std::unique_ptr<Macchia>()>;

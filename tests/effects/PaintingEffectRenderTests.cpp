@@ -249,7 +249,12 @@ namespace
     class MaskModeEffect : public VelmoriaEffect
     {
     public:
-        bool usesCompactMaskBar() const override { return true; }
+        MaskModeEffect()
+        {
+            PaintingEffectTraits row;
+            row.compactMaskBar = true;
+            useTraits (row);
+        }
         std::unique_ptr<Layer> createInstance() const override { return std::make_unique<MaskModeEffect>(); }
     };
 }

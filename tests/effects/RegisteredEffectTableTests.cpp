@@ -132,6 +132,39 @@ TEST_F (RegisteredEffectTable, EveryEffectPaintsThePhotosMarkerWhereThePhotoHasI
     }
 }
 
+TEST (RegisteredEffectTraits, EveryEffectAnswersTheNamesItsPresetsAreKeyedByFromItsOwnRow)
+{
+    // A style's names come from the traits row its constructor hands over: a class that
+    // forgot its row would answer its parent's names and its presets would be lost.
+    const std::map<juce::String, juce::String> typeKeys {
+        { "VelmoriaEffect", "Alla Prima" },        { "GardenVelmoriaEffect", "En Plein Air" },
+        { "ImpressionEffect", "Tache" },           { "GlazeEffect", "Glaze" },
+        { "Impressionism", "Impressionism" },      { "PointillismD", "Pointillism" },
+        { "Macchia", "Macchia" },                  { "PetalStrokeEffect", "Petal Stroke" },
+        { "BokehImpastoEffect", "Bokeh Impasto" }, { "PaletteKnifeEffect", "Palette Knife" },
+        { "FlatImpastoEffect", "Flat Impasto" },   { "OilFusionEffect", "Oil Fusion" },
+        { "MacchiaFusionEffect", "Macchia Fusion" }, { "OilDetailEffect", "Oil Detail" },
+        { "MacchiaDetailEffect", "Macchia Detail" }, { "OilContoursEffect", "Oil Contours" },
+    };
+    const auto effects = registeredPaintingEffects();
+    ASSERT_EQ (effects.size(), typeKeys.size());
+
+    std::map<juce::String, juce::String> seen;
+    for (const auto& registered : effects)
+    {
+        SCOPED_TRACE (registered.storedName.toStdString());
+        const auto expected = typeKeys.find (registered.storedName);
+        ASSERT_NE (expected, typeKeys.end());
+        EXPECT_EQ (registered.prototype->getTypeKey(), expected->second);
+        EXPECT_EQ (registered.prototype->getDisplayName(), expected->second);
+        EXPECT_EQ (std::string (registered.prototype->traits().displayName), expected->second.toStdString());
+        const auto made = registered.prototype->createInstance();
+        EXPECT_EQ (made->getTypeKey(), expected->second);
+        EXPECT_TRUE (seen.emplace (registered.prototype->getTypeKey(), registered.storedName).second)
+            << "type key shared with " << seen[registered.prototype->getTypeKey()].toStdString();
+    }
+}
+
 TEST (RegisteredStoredNames, EveryClassIsStoredUnderTheNameFilesAlreadyHold)
 {
     // The names saved stacks and presets hold: each class's run-time name as earlier

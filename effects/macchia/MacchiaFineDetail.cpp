@@ -1,0 +1,138 @@
+#include "effects/macchia/Macchia.h"
+
+#include "core/system/SharedRandom.h"
+
+namespace
+{
+    /** The value clamped into lo..hi; a value that is no number gives lo. */
+    float clampOrLow (float v, float lo, float hi) noexcept
+    {
+        return v >= lo ? (v <= hi ? v : hi) : lo;
+    }
+}
+
+const FineDetailTraits& Macchia::detailTraits() const noexcept
+{
+    static const FineDetailTraits none;
+    return traits().fineDetail ? *traits().fineDetail : none;
+}
+
+float Macchia::getDetailSizeFraction() const noexcept
+{
+    const float lo = getMinDetailSize(), hi = getMaxDetailSize();
+    if (! (hi > lo))
+        return 0.0f;
+    return clampOrLow ((mBrushSize - lo) / (hi - lo), 0.0f, 1.0f);
+}
+
+float Macchia::getDetailSizeScale() const noexcept
+{
+    const auto& detail = detailTraits();
+    const float t = getDetailSizeFraction();
+    return detail.sizeScale * (detail.sizeTaper - detail.sizeTaperSlope * t) * (1.0f + detail.sizeGrowth * t);
+}
+
+void Macchia::enforceDetailSettings()
+{
+    if (! isFineDetail())
+        return;
+    const auto& detail = detailTraits();
+    mBrushSize = clampOrLow (mBrushSize, detail.minSize, detail.maxSize);
+    bristleDepth = clampOrLow (bristleDepth, 0.0f, detail.maxBristleDepth);
+    followContours = 0.0f;
+    brushThickness = 0.65f;
+    brushStyle = 0;
+    paintDetail = 0.0f;
+    extraPaintDetail = 0.0f;
+    overlayStrength = 0.0f;
+    spill = 0.0f;
+    strokeColorShift = 0.05f;
+    saturation = 0.15f;
+    bristleStrength = detail.usesBristleControls ? clampOrLow (bristleStrength, 0.0f, 1.0f) : 0.35f;
+    castShadowStrength = 0.15f;
+    paintGloss = 0.15f;
+    if (detail.heldWetness)
+        wetness = *detail.heldWetness;
+    if (detail.heldFillStyle)
+    {
+        strokeFillStyle = *detail.heldFillStyle;
+        conformToMask = false;
+    }
+}
+
+void Macchia::drawDetailLook()
+{
+    const auto& detail = detailTraits();
+    mBrushSize = detail.firstSizeLow + detail.firstSizeSpan * systemRandomFloat();
+    bristleDepth = 0.12f + 0.13f * systemRandomFloat();
+    opacity = 0.45f + 0.15f * systemRandomFloat();
+    enforceDetailSettings();
+    Layer::updateControls();
+}
+
+void Macchia::scaleDetailBrush (MacchiaBrush& brush) const noexcept
+{
+    if (! isFineDetail())
+        return;
+    brush.sheet.size *= getDetailSizeScale();
+    brush.sheet.density *= getDetailDensityScale();
+}
+
+void Macchia::controlChanged (juce::Component* component)
+{
+    enforceDetailSettings();
+    Impressionism::controlChanged (component);
+    enforceDetailSettings();
+}
+
+void Macchia::updateControls()
+{
+    if (! isFineDetail())
+    {
+        Impressionism::updateControls();
+        return;
+    }
+    // The bound controls reloaded (not the family's page logic), then the mask holder.
+    Layer::updateControls();
+    enableDetailControls (true);
+}
+
+void Macchia::createDetailPage()
+{
+    enforceDetailSettings();
+    Layer::createControls();
+    auto* page = beginAdjustPage();
+    if (page == nullptr)
+        return;
+
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+    if (showsFillStyle())
+    {
+        page->addRow (fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
+        auto holder = VelmoriaEffect::selectiveMaskRow (40);
+        createClipToMaskRow (holder);
+        page->addRow (holder, *this);
+    }
+    if (auto* pageComponent = page->asComponent())
+        addLeadingControls (*pageComponent);
+    page->addRow (Row::single (Spec::slider ("detailSizeSlider", "Detail Size", mBrushSize,
+                                             "Fine strokes only; the maximum remains a small detail stroke.",
+                                             getMinDetailSize(), getMaxDetailSize(), 0.001)), *this);
+    if (usesBristleControls())
+        page->addRow (Row::single (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
+                                                 "Increase the amount of bristle texture in the brush strokes.")), *this);
+    if (showsBristleDepth())
+        page->addRow (Row::single (Spec::slider ("detailDepthSlider", "Bristle Depth", bristleDepth,
+                                                 "Increase the raised paint relief of the detail strokes.",
+                                                 0.0, getMaxBristleDepth(), 0.001)), *this);
+    if (usesBristleControls())
+        page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Bristle Texture Style", bristleCanvasStyle,
+                                                   Spec::numberedItems (6), {},
+                                                   "Choose the texture within the brush strokes.")).withSpaceAfter (6),
+                      *this);
+    if (auto* pageComponent = page->asComponent())
+        addTrailingControls (*pageComponent);
+    page->finishLayout();
+    updateControls();
+}
