@@ -13,6 +13,7 @@
 #include "app/shell/HostExchangeSaveTarget.h"
 #include "app/shell/HostPhotoSaveTarget.h"
 #include "app/shell/ImageFileSaveTarget.h"
+#include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderCycle.h"
 #include "app/ui/CanvasViewTool.h"
 #include "app/ui/MainUserInterface.h"
@@ -517,6 +518,7 @@ bool GenericAppComponent::isAlertSoundEnabled()
 bool GenericAppComponent::openImageFile (const juce::String& path, bool scheduleFit)
 {
     const juce::File file (path);
+    LatencyTrace::mark ("open photo begin");
 
     // The new photo is decoded before anything of the old one is released, so a
     // file that can't be read leaves the document as it was.
@@ -651,6 +653,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     if (keepLayers && settings != nullptr)
         settings->setValue ("freshProject", true);
 
+    LatencyTrace::mark ("photo decoded");
     SxRef<SxImageRgbaBytes> working = makeWorkingImage (usesAreaAverageScaling());
 
     if (isMode (1) && hostMaskSource != nullptr)
@@ -890,6 +893,7 @@ void GenericAppComponent::rebuildLayerPages (Layer* layer)
 
 void GenericAppComponent::undo()
 {
+    LatencyTrace::mark ("undo begin");
     if (workingImage == nullptr)
         return;
     if (const SxPropertySet* snapshot = undoHistory.stepBack())
@@ -901,6 +905,7 @@ void GenericAppComponent::undo()
 
 void GenericAppComponent::redo()
 {
+    LatencyTrace::mark ("redo begin");
     if (workingImage == nullptr)
         return;
     if (const SxPropertySet* snapshot = undoHistory.stepForward())
@@ -932,6 +937,7 @@ std::unique_ptr<SaveTarget> GenericAppComponent::makeSaveTarget()
 
 bool GenericAppComponent::saveOrApplyImage()
 {
+    LatencyTrace::mark ("save begin");
     stopPresetPreviewRendering();
     lastSavedFile = juce::File();
     const int changesSaved = documentChangeCount;
@@ -1431,6 +1437,7 @@ void GenericAppComponent::applyChosenPresetFile()
 {
     if (isRendering() || isBusy() || shellDocuments == nullptr)
         return;
+    LatencyTrace::mark ("preset apply begin");
     shellDocuments->applyPresetFile (chosenPresetFile);
     // A preset that asked for no render (or could not be read) leaves no render to
     // take the busy panel away.

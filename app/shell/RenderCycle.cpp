@@ -1,6 +1,7 @@
 #include "app/shell/RenderCycle.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderHiResActivityThread.h"
 #include "app/shell/RenderThread.h"
 #include "core/system/PhaseTimes.h"
@@ -49,7 +50,8 @@ void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
     // A request while a render runs is dropped: the layers it concerns stay dirty
     // and the running render's completion composites them.
     if (owner.batchFlag || renderThread != nullptr)
-        return;
+        return LatencyTrace::mark ("render request joins the running render");
+    LatencyTrace::mark ("render requested");
 
     busy = true;
     owner.repaintCanvas();
@@ -69,6 +71,7 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
 {
     if (thread != renderThread.get())
         return;
+    LatencyTrace::mark ("background render delivered");
     // The thread's composite is shown as it stands when nothing changed while it ran:
     // compositing the clean stack again would only repeat its work on this thread.
     // A change made meanwhile left a layer dirty (or the stack other), and the
@@ -85,6 +88,7 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
         owner.showComposite (composite);
     else
         owner.renderAll();
+    LatencyTrace::mark ("background render shown");
     if (busyIndicator != nullptr)
         owner.endModalOverlay (busyIndicator.get());
     owner.removeActivityIndicator();
@@ -108,7 +112,10 @@ void RenderCycle::renderAll()
     if (stack == nullptr)
         return;
     stack->highResolution = 0;
-    owner.showComposite (stack->renderComposite (nullptr, false, false));
+    LatencyTrace::mark ("render begin (message thread)");
+    SxImageRgbaBytes* composite = stack->renderComposite (nullptr, false, false);
+    LatencyTrace::mark ("render end (message thread)");
+    owner.showComposite (composite);
 }
 
 void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
@@ -120,7 +127,9 @@ void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
     stack->highResolution = 0;
     PixelRect r = region;
     r.clipTo (workingImage->getPixelRect());
+    LatencyTrace::mark ("region render begin");
     SxImageRgbaBytes* composite = stack->renderComposite (&r, interactive, false);
+    LatencyTrace::mark ("region render end");
     if (composite == nullptr)
         return;
     if (owner.document->getDisplayedImage() != composite)
@@ -145,6 +154,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
         return nullptr;
 
     const ScopedPhase phase ("full-resolution render");
+    LatencyTrace::mark ("full-size render begin");
     GenericAppDocument& document = *owner.document;
     busy = true;
     document.setHidesToolDrawing (true);
@@ -186,6 +196,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     if (source != original && source != nullptr)
         source->release();
 
+    LatencyTrace::mark ("full-size render end");
     document.setHidesToolDrawing (false);
     owner.showComposite (preview);
     owner.displayCopy.reset();
