@@ -809,6 +809,10 @@ void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
     SxPropertySet copy (snapshot);
     if (copy.getAllProperties().size() == 0)
         return;
+    // The control that had the keys (the slider just moved) goes with its page; the
+    // keys then went to the window above this component, and the next Undo or Redo
+    // key did nothing. They come back to the canvas.
+    const bool hadKeyboardFocus = hasKeyboardFocus (true);
     selectTool (nullptr);
     for (Layer* layer : layerManager->getLayers())
         if (layer != layerManager->getLayers().front())
@@ -818,6 +822,8 @@ void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
     layerManager->loadLayers (copy, this, &nested, true);
     refreshLayerPanel();
     showSelectedLayerPages();
+    if (hadKeyboardFocus && ! hasKeyboardFocus (true) && document != nullptr && document->isShowing())
+        document->grabKeyboardFocus();
 }
 
 void GenericAppComponent::refreshLayerPanel()
