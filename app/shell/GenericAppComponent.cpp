@@ -655,6 +655,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 
     LatencyTrace::mark ("photo decoded");
     SxRef<SxImageRgbaBytes> working = makeWorkingImage (usesAreaAverageScaling());
+    renderCycle->forgetKnownPictures();
 
     if (isMode (1) && hostMaskSource != nullptr)
     {
@@ -904,7 +905,10 @@ void GenericAppComponent::undo()
         return;
     if (const SxPropertySet* snapshot = undoHistory.stepBack())
     {
+        const bool known = renderCycle->takeKnownPicture (*snapshot);
         restoreSnapshot (*snapshot);
+        if (known)
+            renderCycle->showKnownPicture();
         ++documentChangeCount;
     }
 }
@@ -916,7 +920,10 @@ void GenericAppComponent::redo()
         return;
     if (const SxPropertySet* snapshot = undoHistory.stepForward())
     {
+        const bool known = renderCycle->takeKnownPicture (*snapshot);
         restoreSnapshot (*snapshot);
+        if (known)
+            renderCycle->showKnownPicture();
         ++documentChangeCount;
     }
 }

@@ -89,6 +89,7 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
     else
         owner.renderAll();
     LatencyTrace::mark ("background render shown");
+    rememberShownPicture();
     if (busyIndicator != nullptr)
         owner.endModalOverlay (busyIndicator.get());
     owner.removeActivityIndicator();
@@ -104,6 +105,52 @@ std::vector<std::pair<Layer*, bool>> RenderCycle::stackState (const LayerManager
     for (auto* layer : stack.getLayers())
         state.emplace_back (layer, layer->isVisible());
     return state;
+}
+
+void RenderCycle::rememberShownPicture()
+{
+    LayerManager* stack = owner.layerManager.get();
+    SxImageRgbaBytes* shown = owner.document != nullptr ? owner.document->getDisplayedImage() : nullptr;
+    heldPicture.reset();   // the render's own picture is shown now
+    if (owner.nonInteractive || owner.batchRun || stack == nullptr || shown == nullptr)
+        return;
+    for (auto* layer : stack->getLayers())
+        if (layer->needsRender())
+            return;
+    SxPropertySet snapshot;
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    stack->saveLayers (snapshot, &nested);
+    knownPictures.remember (StackPictureCache::keyOf (snapshot), *shown);
+}
+
+bool RenderCycle::takeKnownPicture (const SxPropertySet& snapshot)
+{
+    heldPicture = renderThread == nullptr ? knownPictures.find (StackPictureCache::keyOf (snapshot)) : nullptr;
+    if (heldPicture == nullptr)
+        return false;
+    suppressBusyIndicatorOnce();
+    return true;
+}
+
+void RenderCycle::showKnownPicture()
+{
+    if (heldPicture == nullptr)
+        return;
+    // A restore that started no render leaves the painting shown as it is.
+    suppressIndicator = false;
+    if (renderThread == nullptr)
+    {
+        heldPicture.reset();
+        return;
+    }
+    owner.showComposite (heldPicture.get());
+    LatencyTrace::mark ("known picture shown");
+}
+
+void RenderCycle::forgetKnownPictures() noexcept
+{
+    knownPictures.clear();
 }
 
 void RenderCycle::renderAll()
