@@ -1,8 +1,10 @@
 // The wait a person feels in the window: drives the real release program on an X
 // display (Xvfb through bench/window_bench.sh) with real input (XTest), and times
-// each action from the input event to the last change of the canvas pixels as the
-// server holds them. The program writes its own time marks (VELMORIA_LATENCY_LOG)
-// on the same monotonic clock; each action's wait is split by them into
+// each action from the input event to the last visible change of the canvas pixels
+// as the server holds them (more than 16 pixels changed by more than two levels:
+// painting one picture again may move a few pixels of the scaled view by one).
+// The program writes its own time marks (VELMORIA_LATENCY_LOG) on the same
+// monotonic clock; each action's wait is split by them into
 //   wait     input to the first render (timers, debounce, the preset's or undo's
 //            own work before it renders),
 //   render   the working-size renders (worker and message thread),
@@ -17,6 +19,8 @@
 // PHOTO_A is opened at the start and for the control, undo and preset actions;
 // the open action alternates B and A through a second start of the program (which
 // hands the photo to the running one); saving stops at the file chooser's window.
+// --marks lists each run's marks; VELMORIA_BENCH_FRAMES=folder keeps every changed
+// canvas picture there (PPM, named by its time after the input).
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,6 +52,10 @@ namespace
     constexpr int kCanvasX = 100, kCanvasY = 86, kCanvasW = 575, kCanvasH = 390;
     /** The first control of the selected layer's page ("Stroke Size"): two points on its track. */
     constexpr int kSliderY = 304, kSliderXs[2] = { 870, 805 };
+    /** Where the pointer rests for the keys: inside the window (the keys go to the
+        window under it), off the canvas view (where the tool draws its outline at
+        the pointer) and off every control. */
+    constexpr int kRestX = 300, kRestY = 612;
     /** The two built-in presets of the first preset tab. */
     constexpr int kPresetY = 547, kPresetXs[2] = { 474, 556 };
     /** Pixels and marks unchanged this long: the action is over. */
@@ -119,22 +127,52 @@ namespace
         Window window = 0;
         int originX = 0, originY = 0;
 
-        unsigned long long canvasHash()
+        /** The canvas pixels as the server holds them (4 bytes a pixel), empty when
+            they can't be read. */
+        std::vector<unsigned char> grabCanvas()
         {
             XImage* image = XGetImage (x, window, kCanvasX, kCanvasY, kCanvasW, kCanvasH, AllPlanes, ZPixmap);
             if (image == nullptr)
-                return 0;
-            unsigned long long h = 1469598103934665603ull;
-            const size_t n = (size_t) image->bytes_per_line * (size_t) image->height;
-            const auto* bytes = reinterpret_cast<const unsigned char*> (image->data);
-            for (size_t i = 0; i < n; i += 8)
-            {
-                unsigned long long v;
-                std::memcpy (&v, bytes + i, std::min<size_t> (8, n - i));
-                h = (h ^ v) * 1099511628211ull;
-            }
+                return {};
+            std::vector<unsigned char> out ((size_t) kCanvasW * kCanvasH * 4);
+            for (int y = 0; y < kCanvasH; ++y)
+                std::memcpy (out.data() + (size_t) y * kCanvasW * 4, image->data + (size_t) y * image->bytes_per_line,
+                             (size_t) kCanvasW * 4);
             XDestroyImage (image);
-            return h;
+            return out;
+        }
+
+        /** True when a person sees the canvas change: more than a few pixels differ by
+            more than two levels. Painting the same picture again may move a few
+            pixels of the scaled view by one level. */
+        static bool visiblyDifferent (const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+        {
+            if (a.size() != b.size())
+                return true;
+            int changed = 0;
+            for (size_t i = 0; i < a.size(); i += 4)
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::abs ((int) a[i + c] - (int) b[i + c]) > 2)
+                    {
+                        if (++changed > 16)
+                            return true;
+                        break;
+                    }
+            return false;
+        }
+
+        static void writePicture (const std::vector<unsigned char>& pixels, const std::string& path)
+        {
+            std::FILE* f = std::fopen (path.c_str(), "wb");
+            if (f == nullptr)
+                return;
+            std::fprintf (f, "P6\n%d %d\n255\n", kCanvasW, kCanvasH);
+            for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+            {
+                const unsigned char rgb[3] = { pixels[i + 2], pixels[i + 1], pixels[i] };
+                std::fwrite (rgb, 1, 3, f);
+            }
+            std::fclose (f);
         }
 
         void click (int wx, int wy)
@@ -285,7 +323,7 @@ namespace
             if (a.width != kWindowWidth || a.height != kWindowHeight)
                 return fail ("the window is " + std::to_string (a.width) + " x " + std::to_string (a.height)
                              + ", not the first-start size the control places are measured in");
-            d.pointAt (kCanvasX + kCanvasW / 2, kCanvasY + kCanvasH / 2);
+            d.pointAt (kRestX, kRestY);
             const Outcome first = waitForQuiet (t0, nullptr);
             std::printf ("start with the photo to a quiet canvas: %.2f s\n", first.total);
             return true;
@@ -293,12 +331,13 @@ namespace
 
         /** Times one action: `act` sends the input; `done`, when given, says the action's
             end (a window appearing) instead of the canvas pixels. */
-        Outcome run (const std::function<void()>& act, const std::function<bool()>& done = nullptr)
+        Outcome run (const std::function<void()>& act, const std::function<bool()>& done = nullptr,
+                     double quietSeconds = kQuietSeconds)
         {
             waitForQuiet (now(), nullptr);   // nothing of the last action still running
             const double t0 = now();
             act();
-            return waitForQuiet (t0, done);
+            return waitForQuiet (t0, done, quietSeconds);
         }
 
         void launch (const std::string& photo)
@@ -330,19 +369,22 @@ namespace
         Display_ d;
 
     private:
-        Outcome waitForQuiet (double t0, const std::function<bool()>& done)
+        Outcome waitForQuiet (double t0, const std::function<bool()>& done, double quietSeconds = kQuietSeconds)
         {
             Outcome o;
-            unsigned long long last = d.canvasHash();
+            std::vector<unsigned char> last = d.grabCanvas();
             double lastChange = -1, lastMark = t0;
             for (;;)
             {
                 sleepSeconds (0.004);
                 const double t = now();
-                const unsigned long long h = d.canvasHash();
-                if (h != last)
+                std::vector<unsigned char> pixels = d.grabCanvas();
+                if (Display_::visiblyDifferent (pixels, last))
                 {
-                    last = h;
+                    if (dumpFolder != nullptr)
+                        Display_::writePicture (pixels, std::string (dumpFolder) + "/frame-" + std::to_string (++dumped) + "-at-"
+                                                            + std::to_string ((int) ((t - t0) * 1000)) + "ms.ppm");
+                    last = std::move (pixels);
                     lastChange = t;
                 }
                 if (marks.readNew())
@@ -352,7 +394,7 @@ namespace
                     lastChange = now();
                     break;
                 }
-                if (done == nullptr && t - std::max (lastChange, lastMark) > kQuietSeconds && t - t0 > kQuietSeconds)
+                if (done == nullptr && t - std::max (lastChange, lastMark) > quietSeconds && t - t0 > quietSeconds)
                     break;
                 if (t - t0 > kTimeoutSeconds)
                     break;
@@ -376,6 +418,9 @@ namespace
         std::string program, folder;
         MarkLog marks;
         std::vector<pid_t> children;
+        /** VELMORIA_BENCH_FRAMES: a folder where each changed canvas picture is written (PPM). */
+        const char* dumpFolder = std::getenv ("VELMORIA_BENCH_FRAMES");
+        int dumped = 0;
     };
 
     double median (std::vector<double> v)
@@ -472,7 +517,7 @@ int main (int argc, char** argv)
                          "render", "full", "repaint", "other");
 
             const auto wanted = [&only] (const char* action) { return only.find (action) != std::string::npos; };
-            const auto pointAtCanvas = [&d] { d.pointAt (kCanvasX + kCanvasW / 2, kCanvasY + kCanvasH / 2); };
+            const auto pointAtRest = [&d] { d.pointAt (kRestX, kRestY); };
 
             if (wanted ("slider"))
             {
@@ -489,7 +534,7 @@ int main (int argc, char** argv)
                 std::vector<Outcome> undos, redos;
                 for (int i = 0; i < repeats; ++i)
                 {
-                    pointAtCanvas();
+                    pointAtRest();
                     undos.push_back (bench.run ([&] { d.chord ({ XK_Control_L, XK_z }); }));
                     redos.push_back (bench.run ([&] { d.chord ({ XK_Control_L, XK_Shift_L, XK_z }); }));
                 }
@@ -510,7 +555,8 @@ int main (int argc, char** argv)
                 std::vector<Outcome> runs;
                 for (int i = 0; i < repeats; ++i)
                 {
-                    runs.push_back (bench.run ([&] { bench.launch (i % 2 == 0 ? photoB : photoA); }));
+                    // The second start itself takes seconds before it hands over.
+                    runs.push_back (bench.run ([&] { bench.launch (i % 2 == 0 ? photoB : photoA); }, nullptr, 6.0));
                     bench.reap();
                 }
                 report ("open 12 MP photo -> painted", 2.5, runs, showMarks);
@@ -521,7 +567,7 @@ int main (int argc, char** argv)
                 for (int i = 0; i < repeats; ++i)
                 {
                     std::vector<Window> before;
-                    pointAtCanvas();
+                    pointAtRest();
                     runs.push_back (bench.run ([&] {
                         before = d.topLevels();
                         d.chord ({ XK_Control_L, XK_s });
