@@ -898,19 +898,25 @@ void GenericAppComponent::rebuildLayerPages (Layer* layer)
         layer->controlsDidShow();
 }
 
+void GenericAppComponent::restoreHistoryStep (const SxPropertySet* snapshot)
+{
+    if (snapshot == nullptr)
+        return;
+    // The painting of the state, when it is known, shows at once; the stack still
+    // renders it (without the busy indicator) for the changes that follow.
+    const bool known = renderCycle->takeKnownPicture (*snapshot);
+    restoreSnapshot (*snapshot);
+    if (known)
+        renderCycle->showKnownPicture();
+    ++documentChangeCount;
+}
+
 void GenericAppComponent::undo()
 {
     LatencyTrace::mark ("undo begin");
     if (workingImage == nullptr)
         return;
-    if (const SxPropertySet* snapshot = undoHistory.stepBack())
-    {
-        const bool known = renderCycle->takeKnownPicture (*snapshot);
-        restoreSnapshot (*snapshot);
-        if (known)
-            renderCycle->showKnownPicture();
-        ++documentChangeCount;
-    }
+    restoreHistoryStep (undoHistory.stepBack());
 }
 
 void GenericAppComponent::redo()
@@ -918,14 +924,7 @@ void GenericAppComponent::redo()
     LatencyTrace::mark ("redo begin");
     if (workingImage == nullptr)
         return;
-    if (const SxPropertySet* snapshot = undoHistory.stepForward())
-    {
-        const bool known = renderCycle->takeKnownPicture (*snapshot);
-        restoreSnapshot (*snapshot);
-        if (known)
-            renderCycle->showKnownPicture();
-        ++documentChangeCount;
-    }
+    restoreHistoryStep (undoHistory.stepForward());
 }
 
 //==============================================================================
