@@ -13,6 +13,7 @@
 #include "app/shell/HostExchangeSaveTarget.h"
 #include "app/shell/HostPhotoSaveTarget.h"
 #include "app/shell/ImageFileSaveTarget.h"
+#include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderCycle.h"
 #include "app/ui/CanvasViewTool.h"
 #include "app/ui/MainUserInterface.h"
@@ -521,6 +522,7 @@ bool GenericAppComponent::isAlertSoundEnabled()
 bool GenericAppComponent::openImageFile (const juce::String& path, bool scheduleFit)
 {
     const juce::File file (path);
+    LatencyTrace::mark ("open photo begin");
 
     // The new photo is decoded before anything of the old one is released, so a
     // file that can't be read leaves the document as it was.
@@ -657,7 +659,9 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     if (keepLayers && settings != nullptr)
         settings->setValue ("freshProject", true);
 
+    LatencyTrace::mark ("photo decoded");
     SxRef<SxImageRgbaBytes> working = makeWorkingImage (usesAreaAverageScaling());
+    renderCycle->forgetKnownPictures();
 
     if (isMode (1) && hostMaskSource != nullptr)
     {
@@ -814,6 +818,10 @@ void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
     SxPropertySet copy (snapshot);
     if (copy.getAllProperties().size() == 0)
         return;
+    // The control that had the keys (the slider just moved) goes with its page; the
+    // keys then went to the window above this component, and the next Undo or Redo
+    // key did nothing. They come back to the canvas.
+    const bool hadKeyboardFocus = hasKeyboardFocus (true);
     selectTool (nullptr);
     for (Layer* layer : layerManager->getLayers())
         if (layer != layerManager->getLayers().front())
@@ -823,6 +831,8 @@ void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
     layerManager->loadLayers (copy, this, &nested, true);
     refreshLayerPanel();
     showSelectedLayerPages();
+    if (hadKeyboardFocus && ! hasKeyboardFocus (true) && document != nullptr && document->isShowing())
+        document->grabKeyboardFocus();
 }
 
 void GenericAppComponent::refreshLayerPanel()
@@ -896,26 +906,33 @@ void GenericAppComponent::rebuildLayerPages (Layer* layer)
         layer->controlsDidShow();
 }
 
+void GenericAppComponent::restoreHistoryStep (const SxPropertySet* snapshot)
+{
+    if (snapshot == nullptr)
+        return;
+    // The painting of the state, when it is known, shows at once; the stack still
+    // renders it (without the busy indicator) for the changes that follow.
+    const bool known = renderCycle->takeKnownPicture (*snapshot);
+    restoreSnapshot (*snapshot);
+    if (known)
+        renderCycle->showKnownPicture();
+    ++documentChangeCount;
+}
+
 void GenericAppComponent::undo()
 {
+    LatencyTrace::mark ("undo begin");
     if (workingImage == nullptr)
         return;
-    if (const SxPropertySet* snapshot = undoHistory.stepBack())
-    {
-        restoreSnapshot (*snapshot);
-        ++documentChangeCount;
-    }
+    restoreHistoryStep (undoHistory.stepBack());
 }
 
 void GenericAppComponent::redo()
 {
+    LatencyTrace::mark ("redo begin");
     if (workingImage == nullptr)
         return;
-    if (const SxPropertySet* snapshot = undoHistory.stepForward())
-    {
-        restoreSnapshot (*snapshot);
-        ++documentChangeCount;
-    }
+    restoreHistoryStep (undoHistory.stepForward());
 }
 
 //==============================================================================
@@ -940,6 +957,7 @@ std::unique_ptr<SaveTarget> GenericAppComponent::makeSaveTarget()
 
 bool GenericAppComponent::saveOrApplyImage()
 {
+    LatencyTrace::mark ("save begin");
     stopPresetPreviewRendering();
     lastSavedFile = juce::File();
     const int changesSaved = documentChangeCount;
@@ -1497,6 +1515,7 @@ void GenericAppComponent::applyChosenPresetFile()
 {
     if (isRendering() || isBusy() || shellDocuments == nullptr)
         return;
+    LatencyTrace::mark ("preset apply begin");
     shellDocuments->applyPresetFile (chosenPresetFile);
     // A preset that asked for no render (or could not be read) leaves no render to
     // take the busy panel away.

@@ -669,6 +669,9 @@ protected:
 
     /** Reloads the stack from an undo snapshot. */
     void restoreSnapshot (const SxPropertySet& snapshot);
+    /** Restores the snapshot undo or redo stepped to (nothing when null), showing its
+        painting at once when it is known, and counts the change. */
+    void restoreHistoryStep (const SxPropertySet* snapshot);
     /** Ends a batch run with the code; a message to stderr when not 0. */
     void finishBatch (int code, const juce::String& message);
     /** Ends a host run that could not apply: the code (a batch exit code) becomes

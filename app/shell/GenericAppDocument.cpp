@@ -1,4 +1,5 @@
 #include "app/shell/GenericAppDocument.h"
+#include "app/shell/LatencyTrace.h"
 
 #include "app/ui/CanvasViewTool.h"
 #include "app/ui/ShellPictures.h"
@@ -167,6 +168,7 @@ void GenericAppDocument::setDisplayImage (SxImageRgbaBytes* image)
         displayedCopy = {};
     }
     repaint();
+    LatencyTrace::mark ("canvas picture set");
 }
 
 void GenericAppDocument::refreshRegion (const PixelRect& region)
@@ -554,4 +556,5 @@ void GenericAppDocument::paint (juce::Graphics& g)
         hooks->paintOverlay (g, getImageViewBounds());
     if (paintCallback != nullptr)
         paintCallback->paintOnCanvas (*this, g);
+    LatencyTrace::mark ("canvas painted");
 }

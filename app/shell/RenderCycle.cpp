@@ -1,6 +1,7 @@
 #include "app/shell/RenderCycle.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderHiResActivityThread.h"
 #include "app/shell/RenderThread.h"
 #include "core/system/PhaseTimes.h"
@@ -49,7 +50,8 @@ void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
     // A request while a render runs is dropped: the layers it concerns stay dirty
     // and the running render's completion composites them.
     if (owner.batchFlag || renderThread != nullptr)
-        return;
+        return LatencyTrace::mark ("render request joins the running render");
+    LatencyTrace::mark ("render requested");
 
     busy = true;
     owner.repaintCanvas();
@@ -69,6 +71,7 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
 {
     if (thread != renderThread.get())
         return;
+    LatencyTrace::mark ("background render delivered");
     // The thread's composite is shown as it stands when nothing changed while it ran:
     // compositing the clean stack again would only repeat its work on this thread.
     // A change made meanwhile left a layer dirty (or the stack other), and the
@@ -85,6 +88,8 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
         owner.showComposite (composite);
     else
         owner.renderAll();
+    LatencyTrace::mark ("background render shown");
+    rememberShownPicture();
     if (busyIndicator != nullptr)
         owner.endModalOverlay (busyIndicator.get());
     owner.removeActivityIndicator();
@@ -102,13 +107,62 @@ std::vector<std::pair<Layer*, bool>> RenderCycle::stackState (const LayerManager
     return state;
 }
 
+void RenderCycle::rememberShownPicture()
+{
+    LayerManager* stack = owner.layerManager.get();
+    SxImageRgbaBytes* shown = owner.document != nullptr ? owner.document->getDisplayedImage() : nullptr;
+    heldPicture.reset();   // the render's own picture is shown now
+    if (owner.nonInteractive || owner.batchRun || stack == nullptr || shown == nullptr)
+        return;
+    for (auto* layer : stack->getLayers())
+        if (layer->needsRender())
+            return;
+    SxPropertySet snapshot;
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    stack->saveLayers (snapshot, &nested);
+    knownPictures.remember (StackPictureCache::keyOf (snapshot), *shown);
+}
+
+bool RenderCycle::takeKnownPicture (const SxPropertySet& snapshot)
+{
+    heldPicture = renderThread == nullptr ? knownPictures.find (StackPictureCache::keyOf (snapshot)) : nullptr;
+    if (heldPicture == nullptr)
+        return false;
+    suppressBusyIndicatorOnce();
+    return true;
+}
+
+void RenderCycle::showKnownPicture()
+{
+    if (heldPicture == nullptr)
+        return;
+    // A restore that started no render leaves the painting shown as it is.
+    suppressIndicator = false;
+    if (renderThread == nullptr)
+    {
+        heldPicture.reset();
+        return;
+    }
+    owner.showComposite (heldPicture.get());
+    LatencyTrace::mark ("known picture shown");
+}
+
+void RenderCycle::forgetKnownPictures() noexcept
+{
+    knownPictures.clear();
+}
+
 void RenderCycle::renderAll()
 {
     LayerManager* stack = owner.layerManager.get();
     if (stack == nullptr)
         return;
     stack->highResolution = 0;
-    owner.showComposite (stack->renderComposite (nullptr, false, false));
+    LatencyTrace::mark ("render begin (message thread)");
+    SxImageRgbaBytes* composite = stack->renderComposite (nullptr, false, false);
+    LatencyTrace::mark ("render end (message thread)");
+    owner.showComposite (composite);
 }
 
 void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
@@ -120,7 +174,9 @@ void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
     stack->highResolution = 0;
     PixelRect r = region;
     r.clipTo (workingImage->getPixelRect());
+    LatencyTrace::mark ("region render begin");
     SxImageRgbaBytes* composite = stack->renderComposite (&r, interactive, false);
+    LatencyTrace::mark ("region render end");
     if (composite == nullptr)
         return;
     if (owner.document->getDisplayedImage() != composite)
@@ -145,6 +201,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
         return nullptr;
 
     const ScopedPhase phase ("full-resolution render");
+    LatencyTrace::mark ("full-size render begin");
     GenericAppDocument& document = *owner.document;
     busy = true;
     document.setHidesToolDrawing (true);
@@ -186,6 +243,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     if (source != original && source != nullptr)
         source->release();
 
+    LatencyTrace::mark ("full-size render end");
     document.setHidesToolDrawing (false);
     owner.showComposite (preview);
     owner.displayCopy.reset();

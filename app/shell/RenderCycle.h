@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/StackPictureCache.h"
 #include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
@@ -52,6 +53,15 @@ public:
     /** Whether this render shows the indicator; consumes a suppression. */
     bool takeShowBusyIndicator() noexcept;
 
+    /** Before the stack is restored from the snapshot (undo, redo): when the picture
+        of that state is known, it is held for showKnownPicture, the render the
+        restore starts shows no busy indicator, and the answer is true. */
+    bool takeKnownPicture (const SxPropertySet& snapshot);
+    /** Shows the picture takeKnownPicture held, until the render's own replaces it. */
+    void showKnownPicture();
+    /** Forgets the known pictures (the working image changed). */
+    void forgetKnownPictures() noexcept;
+
     void showActivityIndicator (const juce::String& message, bool animate, bool show);
     void removeActivityIndicator();
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
@@ -62,12 +72,17 @@ public:
 private:
     /** The layers and their visibility, for telling whether the stack changed. */
     static std::vector<std::pair<Layer*, bool>> stackState (const LayerManager& stack);
+    /** Keeps the picture just shown under the stack's settings. */
+    void rememberShownPicture();
 
     GenericAppComponent& owner;
     std::unique_ptr<RenderThread> renderThread;
     /** The stack's layers and their visibility as the running render began. */
     std::vector<std::pair<Layer*, bool>> renderedStack;
     std::unique_ptr<SxActivityContainer> busyIndicator;
+    StackPictureCache knownPictures;
+    /** The known picture shown (or about to be) while its state renders again. */
+    SxRef<SxImageRgbaBytes> heldPicture;
     juce::Component* modalOverlay = nullptr;
     bool busy = false, suppressIndicator = false, alertSound = false;
     int completedRenders = 0;

@@ -1,5 +1,6 @@
 #include "app/shell/RenderHiResActivityThread.h"
 
+#include "app/shell/LatencyTrace.h"
 #include "app/shell/StaticImageLayer.h"
 #include "layers/LayerManager.h"
 
@@ -14,7 +15,9 @@ void RenderHiResActivityThread::run()
 {
     if (layerManager == nullptr || baseLayer == nullptr)
         return;
+    LatencyTrace::mark ("full-size stack render begin");
     result = sxAdopt (layerManager->renderComposite (nullptr, false, true));
+    LatencyTrace::mark ("full-size stack render end");
     layerManager->rescaleAllTo (workingImage, baseLayer->image);
     if (rendersPreviewAfterwards)
     {
@@ -22,5 +25,6 @@ void RenderHiResActivityThread::run()
         baseLayer->image = workingImage;
         layerManager->invalidateAll();
         preview = layerManager->renderComposite (nullptr, false, false);
+        LatencyTrace::mark ("preview render after full size end");
     }
 }

@@ -1,6 +1,8 @@
 #include "app/shell/RenderThread.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/LatencyTrace.h"
+#include "core/system/PhaseTimes.h"
 
 RenderThread::RenderThread (GenericAppComponent& ownerToUse, const PixelRect& regionToRender)
     : juce::Thread ("Rendering..."), region (regionToRender), owner (ownerToUse)
@@ -14,8 +16,20 @@ RenderThread::~RenderThread()
 
 void RenderThread::run()
 {
+    const bool traced = LatencyTrace::isEnabled();
+    if (traced)
+    {
+        PhaseTimes::setEnabled (true);
+        PhaseTimes::reset();
+    }
+    LatencyTrace::mark ("render begin (worker)");
     if (LayerManager* layers = owner.getLayerManager())
         composite = layers->renderComposite (&region, false, false);
+    LatencyTrace::mark ("render end (worker)");
+    if (traced)
+        for (const auto& phase : PhaseTimes::snapshot())
+            LatencyTrace::mark (("  phase " + std::string ((size_t) phase.depth * 2, ' ') + phase.name + " "
+                                 + std::to_string (phase.wallSeconds)).c_str());
     (new RenderPreviewCompleteMessage (owner, *this))->post();
 }
 

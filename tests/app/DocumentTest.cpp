@@ -6,6 +6,7 @@
 #include "TintTestLayer.h"
 
 #include "app/shell/BatchCommandLine.h"
+#include "app/shell/GenericAppDocument.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
@@ -285,6 +286,60 @@ TEST_F (DocumentTest, UndoKeepsFiveSnapshotsAndRedoOnlyWhatUndoLeft)
     c.redo();   // a new change drops what undo had left above it
     EXPECT_EQ (tintNow(), 9);
     EXPECT_EQ (c.getUndoHistory().getTopIndex(), 2);
+}
+
+TEST_F (DocumentTest, UndoAndRedoShowThePaintingOfTheRestoredStackAtOnceAndItsRenderKeepsIt)
+{
+    VelmoriaAppComponent& c = makeComponent();
+    c.buildUserInterface();
+    c.setPhoto (gradient (40, 30));
+    auto* layer = new TintTestLayer();
+    layer->visitOwner (&c);
+    c.getLayerManager()->addLayer (layer);
+    auto* canvas = dynamic_cast<GenericAppDocument*> (c.getCanvasView());
+    ASSERT_NE (canvas, nullptr);
+    const auto shown = [canvas]
+    {
+        const SxImageRgbaBytes* image = canvas->getDisplayedImage();
+        return image != nullptr ? std::vector<uint32_t> (image->pixels, image->pixels + (size_t) image->width * (size_t) image->height)
+                                : std::vector<uint32_t>();
+    };
+    const auto settle = [&]
+    {
+        for (int i = 0; i < 1000 && (c.isRendering() || c.isBusy()); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return ! c.isRendering();
+    };
+    const auto change = [&] (int tint)
+    {
+        static_cast<TintTestLayer*> (c.getLayerManager()->getFirstEffectLayer())->tint = tint;
+        c.getLayerManager()->getFirstEffectLayer()->markDirty();
+        c.pushUndoState();
+        c.renderNeeded (true, nullptr);
+        return settle();
+    };
+    ASSERT_TRUE (change (0));
+    const auto first = shown();
+    ASSERT_TRUE (change (60));
+    const auto second = shown();
+    ASSERT_FALSE (first.empty());
+    ASSERT_NE (second, first);
+
+    // Each step shows the painting of the state it restores while that state renders
+    // again, and the render ends on the same pixels.
+    const std::pair<const char*, const std::vector<uint32_t>*> steps[] = { { "undo", &first }, { "redo", &second } };
+    for (const auto& [name, expected] : steps)
+    {
+        SCOPED_TRACE (name);
+        if (std::string (name) == "undo")
+            c.undo();
+        else
+            c.redo();
+        EXPECT_TRUE (c.isRendering());
+        EXPECT_TRUE (shown() == *expected) << "shown at once";
+        ASSERT_TRUE (settle());
+        EXPECT_TRUE (shown() == *expected) << "after the render";
+    }
 }
 
 namespace
