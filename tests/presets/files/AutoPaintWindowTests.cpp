@@ -325,3 +325,63 @@ TEST_F (AutoPaintWindow, ANewPhotoPulsesTheRandomizeButtonUntilItIsPressedOrTheH
     EXPECT_FALSE (glow->isVisible());
     button->setVisible (true);
 }
+
+namespace
+{
+    /** Stands in for the window's peer at the top of the main component: every area
+        that a repaint inside the component hands upward to the peer ends here. */
+    struct InvalidatedAreas : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { whole = true; return false; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
+        void releaseResources() override {}
+        juce::RectangleList<int> areas;
+        bool whole = false;
+    };
+}
+
+TEST_F (AutoPaintWindow, TheHintReachesTheWindowAtEveryCrestAndRepaintsOnlyAroundTheButton)
+{
+    auto* button = component->getUserInterface()->randomizeButton;
+    ASSERT_NE (button, nullptr);
+    component->setVisible (true);   // as in its window: repaints travel up only through visible parents
+    component->setPhoto (drawnPhoto (180, 120, 11));
+    component->stackWillChange();
+    component->timerCallback (GenericAppComponent::kRandomizeHintTimerId);
+    auto* glow = component->getRandomizeHintGlow();
+    ASSERT_NE (glow, nullptr);
+    ASSERT_TRUE (glow->isTimerRunning());
+
+    // What the window shows in the button's fill beside its caption, with every child
+    // above the button painted over it.
+    const juce::Point<int> inFill (button->getX() + 4, button->getBounds().getCentreY());
+    const auto shown = [&] { return component->createComponentSnapshot ({ inFill.x, inFill.y, 1, 1 }, true, 1.0f).getPixelAt (0, 0); };
+    const auto greenness = [] (juce::Colour c) { return (int) c.getGreen() - (int) c.getBlue(); };
+    const int ownGreenness = greenness (shown());
+    const auto near = glow->getBounds().getUnion (button->getBounds());
+
+    // Each tick hands the peer the button's area and nothing beyond the glow and the
+    // button; at each crest, early and late in the hint, the window shows the hint
+    // colour there, and between two pulses the button's own.
+    struct Case { int tick; bool crest; };
+    for (const Case c : { Case { 25, true }, Case { 125, true }, Case { 150, false }, Case { 175, true } })
+    {
+        while (glow->getTickCount() < c.tick - 1)
+            glow->timerCallback();
+        auto* peer = new InvalidatedAreas();
+        component->setCachedComponentImage (peer);   // owned by the component from here
+        peer->areas.clear();   // setting the image repaints the whole component
+        peer->whole = false;
+        glow->timerCallback();
+        EXPECT_FALSE (peer->whole) << "tick " << c.tick;
+        EXPECT_TRUE (peer->areas.containsRectangle (button->getBounds())) << "tick " << c.tick;
+        EXPECT_TRUE (near.contains (peer->areas.getBounds())) << "tick " << c.tick << ": " << peer->areas.getBounds().toString();
+        component->setCachedComponentImage (nullptr);
+        if (c.crest)
+            EXPECT_GT (greenness (shown()), ownGreenness + 40) << "tick " << c.tick;
+        else
+            EXPECT_EQ (greenness (shown()), ownGreenness) << "tick " << c.tick;
+    }
+    component->hideRandomizeHintGlow();
+}
