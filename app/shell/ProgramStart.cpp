@@ -248,6 +248,11 @@ bool ProgramStart::runsOnAnnouncedDisplay()
     return announcedDisplayInUse;
 }
 
+void ProgramStart::forgetAnnouncedDisplay()
+{
+    announcedDisplayInUse = false;
+}
+
 void ProgramStart::loadCursorLibrary()
 {
     if (checkedDisplay.display == nullptr)

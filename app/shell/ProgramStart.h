@@ -55,6 +55,10 @@ namespace ProgramStart
         started for this run alone, which nobody looks at. */
     bool runsOnAnnouncedDisplay();
 
+    /** Forgets that an announced display is in use (a test that announced one puts
+        the process back as it found it). */
+    void forgetAnnouncedDisplay();
+
     /** The display number a server writes on the descriptor once it takes
         connections: digits ended by a newline or by the end of the stream. Waits at
         most timeoutMs in all; nothing for a time-out, an empty stream or anything

@@ -745,6 +745,7 @@ TEST (ProgramRunTest, AnAnnouncedDisplayServesTheDefaultThemeWhileTheProgramsChe
     ASSERT_TRUE (ProgramStart::displayAvailable());
     EXPECT_FALSE (desktopThemeOnDisplay().has_value());
     ProgramStart::closeCheckedDisplay();
+    ProgramStart::forgetAnnouncedDisplay();
     setenv ("DISPLAY", displayName.c_str(), 1);
 }
 

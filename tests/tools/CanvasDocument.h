@@ -12,6 +12,7 @@
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
 #include "layers/LayerTool.h"
+#include "layers/effect/VelmoriaEffect.h"
 #include "tools/CanvasToolFactory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -141,6 +142,7 @@ public:
         shutdownFinishingLayers();
         clearLayerPrototypes();
         setLayerToolFactory (nullptr);
+        sharedManualBrush() = brushBefore;   // the tool strip's sliders and every load write it
         unsetenv ("VELMORIA_APPDATA_DIR");
         appData.deleteRecursively();
     }
@@ -194,4 +196,8 @@ public:
 
     juce::File appData = juce::File::createTempFile ("canvastools");
     std::unique_ptr<VelmoriaAppComponent> component;
+
+private:
+    /** The process-wide manual-brush values as the document found them. */
+    const ManualBrushSettings brushBefore = sharedManualBrush();
 };

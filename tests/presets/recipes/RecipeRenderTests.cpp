@@ -6,16 +6,9 @@
 
 namespace
 {
-    class RecipeRenderTest : public ::testing::Test
+    class RecipeRenderTest : public recipetest::RecipeLayerTest
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL";
-            BuiltContentBundle::install();
-        }
-
         /** The recipe over a fresh copy of the photo, rendered; null when it did not load. */
         static SxRef<SxImageRgbaBytes> paint (const SxImageRgbaBytes& photo, int base, int overlay, bool portrait)
         {

@@ -23,15 +23,9 @@
 
 namespace recipetest
 {
-    /** The program's layer classes in the registry (once per process). */
-    inline void registerClasses()
-    {
-        static const bool done = (registerApplicationPrototypes(), true);
-        (void) done;
-    }
-
     /** A GL test over the program's layer classes and the built content bundle;
-        skipped where there is no GL context. */
+        skipped where there is no GL context. Each test fills the prototype registry
+        and empties it again, so no test sees what another registered or cleared. */
     class RecipeLayerTest : public ::testing::Test
     {
     protected:
@@ -40,8 +34,10 @@ namespace recipetest
             if (! GPUImageOpenGLESContext::isGpuAvailable())
                 GTEST_SKIP() << "no GL";
             BuiltContentBundle::install();
-            registerClasses();
+            registerApplicationPrototypes();
         }
+
+        void TearDown() override   { clearLayerPrototypes(); }
     };
 
     inline RecipeLayerTarget targetOf (PaintingScene& scene)
@@ -109,11 +105,11 @@ namespace recipetest
     /** Loads a base recipe (and an overlay, when not -1) into the scene's stack as a
         mix does: the loaded layers, finishing layers folded into their hosts, the
         overlay's layers blended in, then the masks made for the photo. False when
-        an item did not load. */
+        an item did not load. The program's layer classes must be registered
+        (RecipeLayerTest). */
     inline bool applyRecipe (PaintingScene& scene, int base, int overlay, float blend,
                              const RecipeRegenerationServices& services)
     {
-        registerClasses();
         RecipeItemLoadContext context;
         context.target = targetOf (scene);
         const auto& baseRecipe = builtinBaseRecipes().at ((size_t) base);

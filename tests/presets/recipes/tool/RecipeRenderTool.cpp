@@ -16,6 +16,7 @@ int main (int argc, char** argv)
     const int longSide = argc > 2 ? juce::jmax (64, juce::String (argv[2]).getIntValue()) : 768;
     folder.createDirectory();
     BuiltContentBundle::install();
+    registerApplicationPrototypes();
 
     struct Photo { const char* name; SxRef<SxImageRgbaBytes> image; bool portrait; };
     std::vector<Photo> photos;
@@ -55,5 +56,6 @@ int main (int argc, char** argv)
             std::cout << file.getFullPathName() << "\n";
         }
     }
+    clearLayerPrototypes();
     return ok ? 0 : 1;
 }
