@@ -1,5 +1,7 @@
 #include "platform/ProcessTermination.h"
 
+#include "platform/AttachedSharedMemory.h"
+
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -50,6 +52,8 @@ namespace
         ProcessTermination::fileWriteLock().lock();   // held until the end
         if (! unreportedFile().empty())
             ::unlink (unreportedFile().c_str());
+        // The windows are not taken down: their shared images must not outlive us.
+        AttachedSharedMemory::markForRemoval();
         ::_exit (code);
     }
 

@@ -6,6 +6,7 @@
 #include "core/formats/ImageFileSaving.h"
 #include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
+#include "platform/AttachedSharedMemory.h"
 #include "platform/ProcessTermination.h"
 
 #include <csignal>
@@ -28,7 +29,10 @@ void BatchRun::runAndQuit()
     // A Ctrl-C that came while the framework's own handler of it was installed
     // (before the program put its own in place) asked the message loop to quit.
     if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->hasStopMessageBeenSent())
+    {
+        AttachedSharedMemory::markForRemoval();
         ::_exit (128 + SIGINT);
+    }
     owner.reloadImageAndApply();
     // The outcome is decided: from here on a signal no longer ends the run, whose
     // painting (until now removed by such an ending) stays and is reported.

@@ -8,6 +8,7 @@
 #include "app/shell/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "platform/AttachedSharedMemory.h"
 #include "platform/ProcessTermination.h"
 #include "platform/host/ExchangeFiles.h"
 
@@ -205,6 +206,9 @@ void GenericApplication::endBatchRun (int exitCode)
     std::cerr.flush();
     std::fflush (nullptr);
     ProcessTermination::holdOffEnding();   // a settings file still being written is finished
+    // The window is not taken down either: its shared image would outlive the
+    // process (a few megabytes held until the machine restarts, at every run).
+    AttachedSharedMemory::markForRemoval();
     ::_exit (exitCode);
 }
 
