@@ -1,5 +1,6 @@
 #include "optional/imaging/adaptiveoil/AdaptiveOilRenderer.h"
 
+#include "optional/imaging/formflow/FieldSettlePass.h"
 #include "optional/imaging/formflow/FormFlowGLState.h"
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
 
@@ -15,19 +16,11 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
-    float amountOr (float value, float fallback) noexcept
-    {
-        return std::clamp (std::isfinite (value) ? value : fallback, 0.0f, 1.0f);
-    }
-}
-
 float adaptiveDepthGain (float follow, float bleed, float relief)
 {
     const float f = std::isfinite (follow) ? follow : 0.0f;
     const float d = std::clamp ((std::clamp (2.0f * f, 0.0f, 1.0f) - 0.5f) * 2.0f, 0.0f, 1.0f);
-    const float strength = std::max (amountOr (bleed, 0.0f), amountOr (relief, 0.0f));
+    const float strength = std::max (settleAmountOr (bleed, 0.0f), settleAmountOr (relief, 0.0f));
     return 1.0f + 0.5625f * d * d * (3.0f - 2.0f * d) * strength;
 }
 
@@ -53,10 +46,10 @@ AdaptiveOilRenderer::~AdaptiveOilRenderer()
 void AdaptiveOilRenderer::setAdaptiveParameters (SxImageRgbaBytes* flowImage, const AdaptiveOilSettings& s)
 {
     setTensorField (flowImage, 0.0f);
-    adaptive.bleed = amountOr (s.bleed, 0.0f);
-    adaptive.reach = amountOr (s.reach, 0.0f);
-    adaptive.protection = amountOr (s.protection, 1.0f);
-    adaptive.tolerance = amountOr (s.tolerance, 0.45f);
+    adaptive.bleed = settleAmountOr (s.bleed, 0.0f);
+    adaptive.reach = settleAmountOr (s.reach, 0.0f);
+    adaptive.protection = settleAmountOr (s.protection, 1.0f);
+    adaptive.tolerance = settleAmountOr (s.tolerance, 0.45f);
     adaptive.passes = std::clamp (s.passes, 1, 8);
     forgetSettledResults();
 }
@@ -69,15 +62,7 @@ juce::String AdaptiveOilRenderer::adaptiveFragmentSource() const
 
 bool AdaptiveOilRenderer::ensureAdaptiveProgram()
 {
-    if (adaptiveProgram != nullptr && adaptiveProgram->belongsToCurrentContext())
-        return true;
-    adaptiveProgram = std::make_unique<GLProgram> (optionalShaderFile ("TexelPassThrough.vert"), adaptiveFragmentSource());
-    adaptiveProgram->addAttribute ("position");
-    adaptiveProgram->addAttribute ("inputTextureCoordinate");
-    if (adaptiveProgram->link())
-        return true;
-    adaptiveProgram.reset();
-    return false;
+    return ensureSettleProgram (adaptiveProgram, adaptiveFragmentSource());
 }
 
 bool AdaptiveOilRenderer::ensurePassTargets (int width, int height, int field)
@@ -120,42 +105,21 @@ unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsi
         }
         if (getTensorTexture() != 0 && sourceTexture != 0 && ensurePassTargets (width, height, field))
         {
-            glDisable (GL_BLEND);
-            glDisable (GL_SCISSOR_TEST);
-            glDisable (GL_DITHER);
-            glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glViewport (0, 0, width, height);
-
-            GLProgram& p = *adaptiveProgram;
-            p.use();
-            const int position = p.attributeIndex ("position");
-            const int texCoord = p.attributeIndex ("inputTextureCoordinate");
-            const auto positionState = GLAttributeState::capture ((uint32_t) position);
-            const auto texCoordState = GLAttributeState::capture ((uint32_t) texCoord);
-
-            glActiveTexture (GL_TEXTURE1);
-            glBindTexture (GL_TEXTURE_2D, colorTextureName);
-            glActiveTexture (GL_TEXTURE2);
-            glBindTexture (GL_TEXTURE_2D, sourceTexture);
-            glActiveTexture (GL_TEXTURE3);
-            glBindTexture (GL_TEXTURE_2D, getTensorTexture());
-            glUniform1i (p.uniformIndex ("u_color"), 0);
-            glUniform1i (p.uniformIndex ("u_paintGuide"), 1);
-            glUniform1i (p.uniformIndex ("u_sourceGuide"), 2);
-            glUniform1i (p.uniformIndex ("u_tensors"), 3);
             const float s = std::max (sizeScale, 0.1f);
-            glUniform2f (p.uniformIndex ("u_texel"), 1.0f / (float) width, 1.0f / (float) height);
-            glUniform2f (p.uniformIndex ("u_edgeStep"), s / (float) width, s / (float) height);
-            glUniform1f (p.uniformIndex ("u_radius"), std::min ((adaptive.reach * 5.0f + 1.0f) * s, 64.0f));
-            glUniform1f (p.uniformIndex ("u_amount"), amount);
-            glUniform1f (p.uniformIndex ("u_fieldMode"), (float) field);
-            glUniform1f (p.uniformIndex ("u_protection"), adaptive.protection);
-            glUniform1f (p.uniformIndex ("u_tolerance"), adaptive.tolerance);
-
-            result = targets.drawPasses (input, field, adaptive.passes, position, texCoord);
-            (void) glGetError();
-            positionState.restore();
-            texCoordState.restore();
+            FieldSettlePass pass;
+            pass.paintGuide = colorTextureName;
+            pass.sourceGuide = sourceTexture;
+            pass.fieldGuide = getTensorTexture();
+            pass.fieldGuideName = "u_tensors";
+            pass.radius = std::min ((adaptive.reach * 5.0f + 1.0f) * s, 64.0f);
+            pass.amount = amount;
+            pass.protection = adaptive.protection;
+            pass.tolerance = adaptive.tolerance;
+            pass.passes = adaptive.passes;
+            result = drawFieldSettlePasses (*adaptiveProgram, targets, width, height, input, field, pass, [&] (GLProgram& p)
+            {
+                glUniform2f (p.uniformIndex ("u_edgeStep"), s / (float) width, s / (float) height);
+            });
         }
     }
     saved.restore();

@@ -1,5 +1,6 @@
 #include "optional/imaging/formflow/FormFlowRenderer.h"
 
+#include "optional/imaging/formflow/FieldSettlePass.h"
 #include "optional/imaging/formflow/FormFlowField.h"
 #include "optional/imaging/formflow/FormFlowGLState.h"
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
@@ -14,14 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-namespace
-{
-    float amountOr (float value, float fallback) noexcept
-    {
-        return std::clamp (std::isfinite (value) ? value : fallback, 0.0f, 1.0f);
-    }
-}
 
 FormFlowRenderer::FormFlowRenderer (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvas, float canvasScale,
                                     SxImageRgbaBytes* photo, SpriteSheet* fadeSheet, SpriteSheet* normalSheet, float spill,
@@ -71,11 +64,11 @@ void FormFlowRenderer::setFormAnalysis (const FormFlowField& field)
 
 void FormFlowRenderer::setSettleParameters (const FormSettleSettings& s)
 {
-    settle.bleed = amountOr (s.bleed, 0.0f);
-    settle.relief = amountOr (s.relief, 0.0f);
-    settle.reach = amountOr (s.reach, 0.0f);
-    settle.protection = amountOr (s.protection, 1.0f);
-    settle.tolerance = amountOr (s.tolerance, 0.45f);
+    settle.bleed = settleAmountOr (s.bleed, 0.0f);
+    settle.relief = settleAmountOr (s.relief, 0.0f);
+    settle.reach = settleAmountOr (s.reach, 0.0f);
+    settle.protection = settleAmountOr (s.protection, 1.0f);
+    settle.tolerance = settleAmountOr (s.tolerance, 0.45f);
     settle.passes = std::clamp (s.passes, 1, 8);
     forgetSettledResults();
 }
@@ -88,15 +81,7 @@ juce::String FormFlowRenderer::settleFragmentSource() const
 
 bool FormFlowRenderer::ensureSettleProgram()
 {
-    if (settleProgram != nullptr && settleProgram->belongsToCurrentContext())
-        return true;
-    settleProgram = std::make_unique<GLProgram> (optionalShaderFile ("TexelPassThrough.vert"), settleFragmentSource());
-    settleProgram->addAttribute ("position");
-    settleProgram->addAttribute ("inputTextureCoordinate");
-    if (settleProgram->link())
-        return true;
-    settleProgram.reset();
-    return false;
+    return ::ensureSettleProgram (settleProgram, settleFragmentSource());
 }
 
 bool FormFlowRenderer::uploadGuideTextures()
@@ -167,43 +152,17 @@ unsigned int FormFlowRenderer::runSettlePass (int width, int height, unsigned in
     unsigned int result = 0;
     if (ensureSettleProgram() && uploadGuideTextures() && ensureSettleTargets (width, height, mode))
     {
-        glDisable (GL_BLEND);
-        glDisable (GL_SCISSOR_TEST);
-        glDisable (GL_DITHER);
-        glDisable (GL_DEPTH_TEST);
-        glDisable (GL_CULL_FACE);
-        glDisable (GL_STENCIL_TEST);
-        glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glViewport (0, 0, width, height);
-
-        GLProgram& p = *settleProgram;
-        p.use();
-        const int position = p.attributeIndex ("position");
-        const int texCoord = p.attributeIndex ("inputTextureCoordinate");
-        const auto positionState = GLAttributeState::capture ((uint32_t) position);
-        const auto texCoordState = GLAttributeState::capture ((uint32_t) texCoord);
-
-        glActiveTexture (GL_TEXTURE1);
-        glBindTexture (GL_TEXTURE_2D, colorTextureName);
-        glActiveTexture (GL_TEXTURE2);
-        glBindTexture (GL_TEXTURE_2D, sourceGuideTexture);
-        glActiveTexture (GL_TEXTURE3);
-        glBindTexture (GL_TEXTURE_2D, analysisTexture);
-        glUniform1i (p.uniformIndex ("u_color"), 0);
-        glUniform1i (p.uniformIndex ("u_paintGuide"), 1);
-        glUniform1i (p.uniformIndex ("u_sourceGuide"), 2);
-        glUniform1i (p.uniformIndex ("u_formAnalysis"), 3);
-        glUniform2f (p.uniformIndex ("u_texel"), 1.0f / (float) width, 1.0f / (float) height);
-        glUniform1f (p.uniformIndex ("u_radius"), std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f));
-        glUniform1f (p.uniformIndex ("u_amount"), amount);
-        glUniform1f (p.uniformIndex ("u_fieldMode"), (float) mode);
-        glUniform1f (p.uniformIndex ("u_protection"), settle.protection);
-        glUniform1f (p.uniformIndex ("u_tolerance"), settle.tolerance);
-
-        result = targets.drawPasses (input, mode, settle.passes, position, texCoord);
-        (void) glGetError();
-        positionState.restore();
-        texCoordState.restore();
+        FieldSettlePass pass;
+        pass.paintGuide = colorTextureName;
+        pass.sourceGuide = sourceGuideTexture;
+        pass.fieldGuide = analysisTexture;
+        pass.fieldGuideName = "u_formAnalysis";
+        pass.radius = std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f);
+        pass.amount = amount;
+        pass.protection = settle.protection;
+        pass.tolerance = settle.tolerance;
+        pass.passes = settle.passes;
+        result = drawFieldSettlePasses (*settleProgram, targets, width, height, input, mode, pass);
     }
     saved.restore();
     return result;

@@ -15,30 +15,16 @@ namespace adaptiveoiltest
 
     constexpr int size = 40;
 
-    struct TestRenderer : AdaptiveOilRenderer
+    struct TestRenderer : PaintedSettleRenderer<AdaptiveOilRenderer>
     {
         TestRenderer (const SpriteSheetList& sheets, SxImageRgbaBytes* photo)
-            : AdaptiveOilRenderer (sheets, nullptr, 1.0f, photo, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.8f, 0xffffffffu)
+            : PaintedSettleRenderer (sheets, photo, 0.8f)
         {
-            sizeScale = 1.0f;
         }
 
-        void setPaint (const SxImageRgbaBytes& paint)
-        {
-            deleteTextureName (colorTextureName);
-            colorTextureName = uploadTexture (paint);
-            colorWidth = paint.width;
-            colorHeight = paint.height;
-            hasColorTexture = true;
-        }
-
-        unsigned int paintTexture() const { return colorTextureName; }
-
-        bool refuseProgram = false;
         juce::String adaptiveFragmentSource() const override
         {
-            return refuseProgram ? juce::String ("void main() { gl_FragColor = undefinedThing; }")
-                                 : AdaptiveOilRenderer::adaptiveFragmentSource();
+            return refuseProgram ? refusedFragmentSource() : AdaptiveOilRenderer::adaptiveFragmentSource();
         }
     };
 
@@ -46,16 +32,6 @@ namespace adaptiveoiltest
     SxImageRgbaBytes* makeFlowAlongX()
     {
         return makePicture (size, size, [] (int, int) { return PackedArgb::fromArgb (0, 255, 0, 0); }).release();
-    }
-
-    /** Source photo: left and right halves of clearly different colours. */
-    SxRef<SxImageRgbaBytes> makeSplitPhoto()
-    {
-        return makePicture (size, size, [] (int x, int y) {
-            const auto fine = (uint8_t) ((x * 7 + y * 3) % 5);
-            return x < size / 2 ? PackedArgb::fromArgb (255, (uint8_t) (200 + fine), 40, 40)
-                                : PackedArgb::fromArgb (255, 30, 60, (uint8_t) (190 + fine));
-        });
     }
 
     /** Opaque paint with streaks across x (so settling along x changes it). */
@@ -68,7 +44,7 @@ namespace adaptiveoiltest
 
     struct AdaptiveOilRendererTest : TestAtlasRendererGlTest
     {
-        SxRef<SxImageRgbaBytes> photo = makeSplitPhoto();
+        SxRef<SxImageRgbaBytes> photo = makeSplitPhoto (size, 5);
     };
 }
 
@@ -126,17 +102,10 @@ TEST_F (AdaptiveOilRendererTest, ConstantFieldStaysConstantAndEveryPassCountEnds
         TestRenderer r (sheetList, photo.get());
         r.setPaint (*flat);
         const unsigned int input = uploadTexture (*flat);
-        unsigned int ownTarget = 0;
-        for (int passes = 1; passes <= 8; ++passes)
-        {
+        expectFlatFieldKeptForEveryPassCount (*flat, field, [&] (int passes) {
             r.setAdaptiveParameters (makeFlowAlongX(), { 1.0f, 1.0f, 0.5f, 0.45f, passes });
-            const unsigned int result = r.runAdaptivePasses (size, size, input, field, 1.0f);
-            ASSERT_NE (result, 0u) << "field " << field << " passes " << passes;
-            if (passes == 1)
-                ownTarget = result;
-            EXPECT_EQ (result, ownTarget) << "field " << field << " passes " << passes;
-            EXPECT_EQ (maxByteDifference (*readTexture (result, size, size), *flat), 0) << "field " << field << " passes " << passes;
-        }
+            return r.runAdaptivePasses (size, size, input, field, 1.0f);
+        });
         glDeleteTextures (1, &input);
     }
 }
@@ -199,18 +168,8 @@ TEST_F (AdaptiveOilRendererTest, AdaptivePassesLeaveTheGLStateAsTheyFoundIt)
         r.setPaint (*makeStreakedPaint());
         r.setAdaptiveParameters (c.flow ? makeFlowAlongX() : nullptr, { 1.0f, 0.5f, 1.0f, 0.45f, c.passes });
         const unsigned int input = uploadTexture (*makeStreakedPaint());
-
-        const UnusualGLState unusual;
-        const auto before = WholeGLState::capture();
-        const unsigned int result = r.runAdaptivePasses (size, size, input, c.field, 0.7f);
-        EXPECT_TRUE (WholeGLState::capture() == before) << c.name;
-        EXPECT_EQ (result != 0, c.settles) << c.name;
+        expectPassKeepsGLState (c.name, c.refuse, c.settles, [&] { return r.runAdaptivePasses (size, size, input, c.field, 0.7f); });
         glDeleteTextures (1, &input);
-        if (c.refuse)
-        {
-            EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "a refused program is reported";
-            GpuFailureLog::resetForTesting();
-        }
     }
 }
 
@@ -219,18 +178,7 @@ TEST_F (AdaptiveOilRendererTest, FinishingWithoutFlowOrProgramUsesTheBaseTexture
     auto lit = [&] (const std::function<void (TestRenderer&)>& setUp) {
         TestRenderer r (sheetList, photo.get());
         setUp (r);
-        auto painting = makeStreakedPaint();
-        SpriteList empty;
-        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
-        r.sizeScale = 1.0f;
-        PixelRect all;
-        r.updateColorTexture (painting.get(), all);
-        auto out = SxRef<SxImageRgbaBytes> (painting->clone());
-        PixelRect unused;
-        r.finishPasses (out.get(), unused);
-        const bool settled = r.settledTexture (0) != 0;
-        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
-        return std::make_pair (std::move (out), settled);
+        return finishPainting (r, makeStreakedPaint());
     };
     const AdaptiveOilSettings settings { 1.0f, 0.6f, 1.0f, 0.45f, 2 };
     const auto unsettled = lit ([&] (TestRenderer& r) { r.setAdaptiveParameters (makeFlowAlongX(), { 0.0f, 0.6f, 1.0f, 0.45f, 2 }); });

@@ -18,42 +18,18 @@ namespace formrenderertest
 
     /** The renderer with the painted colour texture set from a picture, and with a
         settle program text that can be made to fail. */
-    struct TestRenderer : FormFlowRenderer
+    struct TestRenderer : PaintedSettleRenderer<FormFlowRenderer>
     {
         TestRenderer (const SpriteSheetList& sheets, SxImageRgbaBytes* photo)
-            : FormFlowRenderer (sheets, nullptr, 1.0f, photo, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 1.0f, 0xffffffffu)
+            : PaintedSettleRenderer (sheets, photo, 1.0f)
         {
-            sizeScale = 1.0f;
         }
 
-        void setPaint (const SxImageRgbaBytes& paint)
-        {
-            deleteTextureName (colorTextureName);
-            colorTextureName = uploadTexture (paint);
-            colorWidth = paint.width;
-            colorHeight = paint.height;
-            hasColorTexture = true;
-        }
-
-        unsigned int paintTexture() const { return colorTextureName; }
-
-        bool refuseProgram = false;
         juce::String settleFragmentSource() const override
         {
-            return refuseProgram ? juce::String ("void main() { gl_FragColor = undefinedThing; }")
-                                 : FormFlowRenderer::settleFragmentSource();
+            return refuseProgram ? refusedFragmentSource() : FormFlowRenderer::settleFragmentSource();
         }
     };
-
-    /** Source photo: a left and a right half of clearly different colours, each with a fine pattern. */
-    SxRef<SxImageRgbaBytes> makeSplitPhoto()
-    {
-        return makePicture (size, size, [] (int x, int y) {
-            const auto fine = (uint8_t) ((x * 7 + y * 3) % 9);
-            return x < size / 2 ? PackedArgb::fromArgb (255, (uint8_t) (200 + fine), 40, 40)
-                                : PackedArgb::fromArgb (255, 30, 60, (uint8_t) (190 + fine));
-        });
-    }
 
     /** Paint: red on the left half, blue on the right, with streaks along x; opaque (premultiplied = straight). */
     SxRef<SxImageRgbaBytes> makeSplitPaint()
@@ -67,7 +43,7 @@ namespace formrenderertest
 
     struct FormFlowRendererTest : TestAtlasRendererGlTest
     {
-        SxRef<SxImageRgbaBytes> photo = makeSplitPhoto();
+        SxRef<SxImageRgbaBytes> photo = makeSplitPhoto (size, 9);
 
         void analyse (TestRenderer& r)
         {
@@ -111,17 +87,10 @@ TEST_F (FormFlowRendererTest, ConstantFieldStaysConstantAndEveryPassCountEndsInT
         analyse (r);
         r.setPaint (*flat);
         const unsigned int field = uploadTexture (*flat);
-        unsigned int ownTarget = 0;
-        for (int passes = 1; passes <= 8; ++passes)
-        {
+        expectFlatFieldKeptForEveryPassCount (*flat, mode, [&] (int passes) {
             r.setSettleParameters ({ 1.0f, 1.0f, 1.0f, 0.5f, 0.45f, passes });
-            const unsigned int result = r.runSettlePass (size, size, field, mode, 1.0f);
-            ASSERT_NE (result, 0u) << "mode " << mode << " passes " << passes;
-            if (passes == 1)
-                ownTarget = result;
-            EXPECT_EQ (result, ownTarget) << "mode " << mode << " passes " << passes;
-            EXPECT_EQ (maxByteDifference (*readTexture (result, size, size), *flat), 0) << "mode " << mode << " passes " << passes;
-        }
+            return r.runSettlePass (size, size, field, mode, 1.0f);
+        });
         glDeleteTextures (1, &field);
     }
 }
@@ -178,18 +147,8 @@ TEST_F (FormFlowRendererTest, SettlePassLeavesTheGLStateAsItFound)
         r.setPaint (*makeSplitPaint());
         r.setSettleParameters ({ 1.0f, 1.0f, 0.5f, 1.0f, 0.45f, c.passes });
         const unsigned int field = uploadTexture (*makeSplitPaint());
-
-        const UnusualGLState unusual;
-        const auto before = WholeGLState::capture();
-        const unsigned int result = r.runSettlePass (size, size, field, c.mode, 0.7f);
-        EXPECT_TRUE (WholeGLState::capture() == before) << c.name;
-        EXPECT_EQ (result != 0, c.settles) << c.name;
+        expectPassKeepsGLState (c.name, c.refuse, c.settles, [&] { return r.runSettlePass (size, size, field, c.mode, 0.7f); });
         glDeleteTextures (1, &field);
-        if (c.refuse)
-        {
-            EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "a refused program is reported";
-            GpuFailureLog::resetForTesting();
-        }
     }
 }
 
@@ -200,18 +159,7 @@ TEST_F (FormFlowRendererTest, UnusableAnalysesAndRefusedProgramsFallBackToTheBas
         TestRenderer r (sheetList, photo.get());
         r.setSettleParameters ({ 1.0f, 1.0f, 0.5f, 1.0f, 0.45f, 2 });
         setUp (r);
-        auto painting = makeSplitPaint();
-        SpriteList empty;
-        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
-        r.sizeScale = 1.0f;   // reach whole pixels at this small size
-        PixelRect all;
-        r.updateColorTexture (painting.get(), all);
-        auto out = SxRef<SxImageRgbaBytes> (painting->clone());
-        PixelRect unused;
-        r.finishPasses (out.get(), unused);
-        const bool settled = r.settledTexture (0) != 0;
-        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
-        return std::make_pair (std::move (out), settled);
+        return finishPainting (r, makeSplitPaint());
     };
     const auto unsettled = lit ([] (TestRenderer& r) { r.setSettleParameters ({ 0.0f, 0.0f, 0.5f, 1.0f, 0.45f, 2 }); });
     ASSERT_FALSE (unsettled.second);

@@ -8,6 +8,8 @@
 #include "imaging/SxImageAlphaFloat.h"
 #include "shading/SxShading.h"
 
+#include "tests/imaging/BlendTestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,11 +22,9 @@ namespace beveltest
 {
     using AlphaRef = SxRef<SxImageAlphaByte>;
     using RgbaRef = SxRef<SxImageRgbaBytes>;
-
-    std::uint32_t argb (int a, int r, int g, int b)
-    {
-        return PackedArgb::fromArgb ((std::uint8_t) a, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b);
-    }
+    using blendtest::argb;
+    using blendtest::rgba;
+    using blendtest::samePixels;
 
     AlphaRef filledAlpha (int w, int h, int value)
     {
@@ -53,25 +53,6 @@ namespace beveltest
         return picture;
     }
 
-    RgbaRef filledRgba (int w, int h, std::uint32_t colour)
-    {
-        RgbaRef image (SxImageRgbaBytes::createBlank (w, h));
-        image->fill (colour);
-        return image;
-    }
-
-    bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-    {
-        return a.width == b.width && a.height == b.height
-               && std::equal (a.pixels, a.pixels + a.getPixelCount(), b.pixels);
-    }
-
-    bool samePixels (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
-    {
-        return a.width == b.width && a.height == b.height
-               && std::equal (a.pixels, a.pixels + a.getPixelCount(), b.pixels);
-    }
-
     /** The destination and the changed mask of one bevel on the ramp picture over grey. */
     struct BevelRun
     {
@@ -83,7 +64,7 @@ namespace beveltest
                        SxShading* shading = nullptr)
     {
         BevelRun run;
-        run.destination = filledRgba (mask.width, mask.height, argb (255, 128, 128, 128));
+        run.destination = rgba (mask.width, mask.height, argb (255, 128, 128, 128));
         run.mask.reset (mask.clone());
         run.bandMask = filledAlpha (mask.width, mask.height, 77);
         RgbaRef picture = rampPicture (mask.width, mask.height);
@@ -178,8 +159,8 @@ TEST (MaskBevel, MaskFirstTakesThePicturesAlpha)
     for (const auto& c : cases)
     {
         AlphaRef mask = filledAlpha (3, 2, c.m);
-        RgbaRef picture = filledRgba (3, 2, argb (c.A, 200, 10, 40));
-        RgbaRef destination = filledRgba (3, 2, argb (255, 1, 2, 3));
+        RgbaRef picture = rgba (3, 2, argb (c.A, 200, 10, 40));
+        RgbaRef destination = rgba (3, 2, argb (255, 1, 2, 3));
         RgbaRef before (destination->clone());
         AlphaRef bandMask = filledAlpha (3, 2, 99);
         MaskBevelSpec spec;
@@ -202,7 +183,7 @@ TEST (MaskBevel, CutOutCopiesThePictureThroughTheMask)
     AlphaRef mask = filledAlpha (6, 4, 255);
     mask->pixels[5] = 100;   // (5, 0)
 
-    RgbaRef destination = filledRgba (6, 4, argb (255, 9, 9, 9));
+    RgbaRef destination = rgba (6, 4, argb (255, 9, 9, 9));
     AlphaRef bandMask = filledAlpha (6, 4, 5);
     MaskBevelSpec spec;
     spec.style = MaskBevelStyle::cutOut;
@@ -340,7 +321,7 @@ TEST (MaskBevel, ReliefOnlyForTheTornStyleAndLitOnlyWithAShading)
 TEST (MaskBevel, ImagesOfAnotherSizeChangeNothing)
 {
     AlphaRef mask = filledAlpha (10, 8, 255);
-    RgbaRef picture = rampPicture (10, 8), destination = filledRgba (10, 9, argb (255, 1, 2, 3));
+    RgbaRef picture = rampPicture (10, 8), destination = rgba (10, 9, argb (255, 1, 2, 3));
     RgbaRef before (destination->clone());
     MaskBevelSpec spec;
     spec.style = MaskBevelStyle::cutOut;

@@ -8,10 +8,12 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
+#include "gpu/SpriteRenderer.h"
 
 #include <GLES2/gl2.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 /** Helpers of the settle-pass tests: pictures, textures and read-backs, and a GL state
@@ -150,4 +152,95 @@ namespace settletest
             return state == o.state && attribute0 == o.attribute0 && attribute1 == o.attribute1;
         }
     };
+
+    /** A photo of a left and a right half of clearly different colours, each with a fine
+        pattern of the given number of steps. */
+    inline SxRef<SxImageRgbaBytes> makeSplitPhoto (int size, int fineSteps)
+    {
+        return makePicture (size, size, [=] (int x, int y) {
+            const auto fine = (uint8_t) ((x * 7 + y * 3) % fineSteps);
+            return x < size / 2 ? PackedArgb::fromArgb (255, (uint8_t) (200 + fine), 40, 40)
+                                : PackedArgb::fromArgb (255, 30, 60, (uint8_t) (190 + fine));
+        });
+    }
+
+    /** A settle renderer made for a test: the painted colour texture set from a picture,
+        and a flag that the subclass's fragment-source override reads to hand the GL a
+        program it refuses (refusedFragmentSource). */
+    template <typename Renderer>
+    struct PaintedSettleRenderer : Renderer
+    {
+        PaintedSettleRenderer (const SpriteSheetList& sheets, SxImageRgbaBytes* photo, float depth)
+            : Renderer (sheets, nullptr, 1.0f, photo, nullptr, nullptr, 0.0f, 0.1f, 0.3f, depth, 0xffffffffu)
+        {
+            this->sizeScale = 1.0f;
+        }
+
+        void setPaint (const SxImageRgbaBytes& paint)
+        {
+            Renderer::deleteTextureName (this->colorTextureName);
+            this->colorTextureName = uploadTexture (paint);
+            this->colorWidth = paint.width;
+            this->colorHeight = paint.height;
+            this->hasColorTexture = true;
+        }
+
+        unsigned int paintTexture() const { return this->colorTextureName; }
+
+        static juce::String refusedFragmentSource() { return "void main() { gl_FragColor = undefinedThing; }"; }
+
+        bool refuseProgram = false;
+    };
+
+    /** Runs every pass count from 1 to 8 over a flat field: each run must succeed, end in
+        the same target as the first and leave the field's bytes exactly as they were. */
+    inline void expectFlatFieldKeptForEveryPassCount (const SxImageRgbaBytes& flat, int field,
+                                                      const std::function<unsigned int (int passes)>& run)
+    {
+        unsigned int ownTarget = 0;
+        for (int passes = 1; passes <= 8; ++passes)
+        {
+            const unsigned int result = run (passes);
+            ASSERT_NE (result, 0u) << "field " << field << " passes " << passes;
+            if (passes == 1)
+                ownTarget = result;
+            EXPECT_EQ (result, ownTarget) << "field " << field << " passes " << passes;
+            EXPECT_EQ (maxByteDifference (*readTexture (result, flat.width, flat.height), flat), 0)
+                << "field " << field << " passes " << passes;
+        }
+    }
+
+    /** Runs a settle pass under an UnusualGLState and checks that the whole state is as
+        it was, that it settled or not as expected, and that a refused program was reported. */
+    inline void expectPassKeepsGLState (const char* name, bool refused, bool settles, const std::function<unsigned int()>& run)
+    {
+        const UnusualGLState unusual;
+        const auto before = WholeGLState::capture();
+        const unsigned int result = run();
+        EXPECT_TRUE (WholeGLState::capture() == before) << name;
+        EXPECT_EQ (result != 0, settles) << name;
+        if (refused)
+        {
+            EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "a refused program is reported";
+            GpuFailureLog::resetForTesting();
+        }
+    }
+
+    /** Renders the painting with no dabs through the renderer, finishes it and releases
+        the renderer's GL resources: the finished picture and whether the paint settled. */
+    template <typename Renderer>
+    std::pair<SxRef<SxImageRgbaBytes>, bool> finishPainting (Renderer& r, SxRef<SxImageRgbaBytes> painting)
+    {
+        SpriteList empty;
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        r.sizeScale = 1.0f;   // reach whole pixels at this small size
+        PixelRect all;
+        r.updateColorTexture (painting.get(), all);
+        auto out = SxRef<SxImageRgbaBytes> (painting->clone());
+        PixelRect unused;
+        r.finishPasses (out.get(), unused);
+        const bool settled = r.settledTexture (0) != 0;
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+        return std::make_pair (std::move (out), settled);
+    }
 }

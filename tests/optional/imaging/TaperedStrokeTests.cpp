@@ -5,6 +5,8 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
 
+#include "tests/imaging/BlendTestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,24 +17,9 @@
 namespace taperedtest
 {
     using RgbaRef = SxRef<SxImageRgbaBytes>;
-
-    std::uint32_t argb (int a, int r, int g, int b)
-    {
-        return PackedArgb::fromArgb ((std::uint8_t) a, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b);
-    }
-
-    RgbaRef filledRgba (int w, int h, std::uint32_t colour)
-    {
-        RgbaRef image (SxImageRgbaBytes::createBlank (w, h));
-        image->fill (colour);
-        return image;
-    }
-
-    bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-    {
-        return a.width == b.width && a.height == b.height
-               && std::equal (a.pixels, a.pixels + a.getPixelCount(), b.pixels);
-    }
+    using blendtest::argb;
+    using blendtest::rgba;
+    using blendtest::samePixels;
 
     TaperedSegment segment (float x0, float y0, float r0, float o0, float x1, float y1, float r1, float o1)
     {
@@ -50,7 +37,7 @@ using namespace taperedtest;
 TEST (TaperedSegment, CoverageFallsFromTheAxisToTheRimAndRoundsTheEnds)
 {
     // (2, 5) to (12, 5), radius 4, opaque red over transparent: alpha = coverage.
-    RgbaRef image = filledRgba (20, 12, 0);
+    RgbaRef image = rgba (20, 12, 0);
     drawTaperedSegment (*image, argb (255, 255, 0, 0), segment (2, 5, 4, 1, 12, 5, 4, 1), 0.0f);
     const struct { int x, y, coverage; } cases[] = {
         { 7, 5, 255 },   // on the axis
@@ -71,7 +58,7 @@ TEST (TaperedSegment, CoverageFallsFromTheAxisToTheRimAndRoundsTheEnds)
 
     // Over opaque white a black stroke of coverage Z leaves 255 - Z; half-transparent
     // black (alpha 128) lays trunc(Z x 128 / 255).
-    RgbaRef white = filledRgba (20, 12, argb (255, 255, 255, 255));
+    RgbaRef white = rgba (20, 12, argb (255, 255, 255, 255));
     drawTaperedSegment (*white, argb (128, 0, 0, 0), segment (2, 5, 4, 1, 12, 5, 4, 1), 0.0f);
     EXPECT_EQ (white->getPixel (7, 5), argb (255, 127, 127, 127));   // Z = 128
     EXPECT_EQ (white->getPixel (7, 8), argb (255, 224, 224, 224));   // Z = trunc(63 x 128 / 255) = 31
@@ -82,7 +69,7 @@ TEST (TaperedSegment, TaperBelowTheMinimumRadiusFadesInstead)
 {
     // Radius 4 down to 0 over (0, 5)..(8, 5), minimum radius 2: from x = 4 on the
     // stroke stays 2 wide and its opacity falls with R / 2.
-    RgbaRef image = filledRgba (16, 12, 0);
+    RgbaRef image = rgba (16, 12, 0);
     drawTaperedSegment (*image, argb (255, 0, 0, 255), segment (0, 5, 4, 1, 8, 5, 0, 1), 2.0f);
     const struct { int x, y, coverage; } cases[] = {
         { 2, 5, 255 }, { 2, 8, 0 },    // R = 3
@@ -99,7 +86,7 @@ TEST (TaperedSegment, TaperBelowTheMinimumRadiusFadesInstead)
 
 TEST (TaperedSegment, DegenerateSegmentsAndBorders)
 {
-    RgbaRef image = filledRgba (12, 10, argb (255, 10, 20, 30));
+    RgbaRef image = rgba (12, 10, argb (255, 10, 20, 30));
     RgbaRef before (image->clone());
 
     // Zero length, a transparent colour, a segment wholly beside the image: nothing.
@@ -110,7 +97,7 @@ TEST (TaperedSegment, DegenerateSegmentsAndBorders)
     EXPECT_TRUE (samePixels (*image, *before));
 
     // Across the border: clipped, the inside part drawn as if the image went on.
-    RgbaRef clipped = filledRgba (12, 10, 0), wide = filledRgba (40, 10, 0);
+    RgbaRef clipped = rgba (12, 10, 0), wide = rgba (40, 10, 0);
     drawTaperedSegment (*clipped, argb (255, 9, 9, 9), segment (-8, 4, 3, 1, 6, 6, 2, 0.5f), 0.0f);
     drawTaperedSegment (*wide, argb (255, 9, 9, 9), segment (20, 4, 3, 1, 34, 6, 2, 0.5f), 0.0f);
     for (int y = 0; y < 10; ++y)
@@ -119,7 +106,7 @@ TEST (TaperedSegment, DegenerateSegmentsAndBorders)
 
     // Both radii below 0.01: the end caps use the factor 100, so nothing reaches past
     // the ends; with minimum radius 1 the line is 1 wide at opacity r / 1.
-    RgbaRef thin = filledRgba (12, 10, 0);
+    RgbaRef thin = rgba (12, 10, 0);
     drawTaperedSegment (*thin, argb (255, 0, 0, 0), segment (2, 3, 0.005f, 1, 9, 3, 0.005f, 1), 1.0f);
     EXPECT_EQ (alphaAt (*thin, 1, 3), 0);
     EXPECT_EQ (alphaAt (*thin, 5, 3), 1);   // trunc(255 x 0.005)
@@ -127,7 +114,7 @@ TEST (TaperedSegment, DegenerateSegmentsAndBorders)
     EXPECT_EQ (alphaAt (*thin, 10, 3), 0);
 
     // An opacity above 1 strengthens the stroke up to full coverage (not round past 255).
-    RgbaRef strong = filledRgba (12, 10, 0);
+    RgbaRef strong = rgba (12, 10, 0);
     drawTaperedSegment (*strong, argb (255, 0, 0, 0), segment (2, 5, 4, 1.5f, 9, 5, 4, 1.5f), 0.0f);
     EXPECT_EQ (alphaAt (*strong, 5, 5), 255);   // 382 held at 255
     EXPECT_EQ (alphaAt (*strong, 5, 7), 191);   // trunc(0.5 x 255 x 1.5)
@@ -177,11 +164,11 @@ TEST (TaperedScatter, FollowsItsPlacementRuleAndRepeats)
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             density->pixels[y * W + x] = (std::uint8_t) (x < 8 ? 0 : std::min (255, x * 6));
-    RgbaRef source = filledRgba (24, 16, 0);   // half the size: sampled at (x / 2, y / 2)
+    RgbaRef source = rgba (24, 16, 0);   // half the size: sampled at (x / 2, y / 2)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x)
             source->setPixel (argb (255, x * 10, y * 15, 100), x, y);
-    RgbaRef canvas = filledRgba (W, H, argb (255, 250, 250, 240));
+    RgbaRef canvas = rgba (W, H, argb (255, 250, 250, 240));
 
     struct Case { float spacing, length, radius, scale; bool fromSource; };
     for (const Case& c : { Case { 3.0f, 8.0f, 1.5f, 1.0f, true }, Case { 2.0f, 5.0f, 1.0f, 1.5f, false },
@@ -208,7 +195,7 @@ TEST (TaperedScatter, FollowsItsPlacementRuleAndRepeats)
 TEST (TaperedScatter, DensityDecidesWhereStrokesStart)
 {
     const int W = 40, H = 30;
-    RgbaRef canvas = filledRgba (W, H, 0);
+    RgbaRef canvas = rgba (W, H, 0);
     TaperedScatterSpec spec;
     spec.spacing = 1.0f;
     spec.length = 0.0f;   // zero-length strokes draw nothing...

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+class FieldSettleTargets;
+class GLProgram;
+
+/** A settle amount clamped to 0..1; a non-finite value gives the fallback. */
+float settleAmountOr (float value, float fallback) noexcept;
+
+/** True when the program exists in the current context; else builds it from the
+    texel pass-through vertex shader and the fragment text, and on a failed link
+    leaves it null and gives false. */
+bool ensureSettleProgram (std::unique_ptr<GLProgram>& program, const juce::String& fragmentSource);
+
+/** What one run of settle passes over a field reads: the guide textures bound on units
+    1 to 3 (the third under its sampler name), the radius and amount, and the settings
+    shared by every settle program. */
+struct FieldSettlePass
+{
+    unsigned int paintGuide = 0, sourceGuide = 0, fieldGuide = 0;
+    const char* fieldGuideName = "";
+    float radius = 1.0f, amount = 0.0f, protection = 1.0f, tolerance = 0.45f;
+    int passes = 1;
+};
+
+/** Runs the linked program's passes over the w x h input into the field's targets
+    (ensure must have succeeded): blending, scissor, dither, depth, culling and stencil
+    off, every channel written, the guides and uniforms set (moreUniforms, when given,
+    sets the program's own with the program in use), then FieldSettleTargets::drawPasses.
+    The two attribute arrays are put back; the rest of the GL state is the caller's to
+    restore. Returns the texture holding the settled field. */
+unsigned int drawFieldSettlePasses (GLProgram& program, FieldSettleTargets& targets, int width, int height,
+                                    unsigned int input, int field, const FieldSettlePass& pass,
+                                    const std::function<void (GLProgram&)>& moreUniforms = {});
