@@ -3,6 +3,7 @@
 // and the colour-picker list's picker and its reports on cancel and dismissal.
 
 #include "OptionalUiHost.h"
+#include "tests/support/MessagePump.h"
 
 #include "optional/ui/imagelist/MultiSelectionImageList.h"
 #include "optional/ui/imagelist/SxColorPickerImageList.h"
@@ -242,7 +243,7 @@ TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDism
     // Close (the cancel button) reports the current index.
     ASSERT_NE (list.cancelButton, nullptr);
     list.cancelButton->triggerClick();
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! reports.indices.empty(); }, 10000));
     EXPECT_EQ (reports.indices, std::vector<int> { 0 });
 
     // A click outside closes and reports 350 ms later.
@@ -256,7 +257,7 @@ TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDism
     EXPECT_EQ (list.getTimerInterval (SxColorPickerImageList::kReportTimer), 350);
     EXPECT_EQ (reports.indices.size(), 1u);
     list.timerCallback (SxColorPickerImageList::kReportTimer);
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return reports.indices.size() > 1; }, 10000));
     EXPECT_EQ (reports.indices, (std::vector<int> { 0, 4 }));
 
     // Clearing forgets the picker; the next build makes a new one.
