@@ -211,6 +211,18 @@ TEST_F (ImageListVariants, MultiSelectionTogglesNamesAndReportsNothing)
     OptionalUiHost::pump (400);
 }
 
+namespace
+{
+    /** Runs the message loop until the list's panel has ended its slide (a click
+        outside or a close is ignored while the panel moves). */
+    bool slideEnded (GenericImageList& list)
+    {
+        OptionalUiHost::pump();
+        return pumpMessagesUntil ([&] { return list.slidePanel == nullptr || ! list.animator.isAnimating (list.slidePanel.get()); },
+                                  10000);
+    }
+}
+
 TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDismissal)
 {
     SxColourWord colour = makeColourWord (255, 200, 60, 30);
@@ -236,7 +248,8 @@ TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDism
     // Opening reloads the picker from the owner's word.
     colour = makeColourWord (255, 20, 160, 90);
     list.thumbnailButton->triggerClick();
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (slideEnded (list));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return list.picker->picker->getColour() == colour; }, 10000));
     EXPECT_EQ (list.picker->picker->getColour(), colour);
     host.screenshot ("colour_picker_image_list_open");
 
@@ -244,12 +257,13 @@ TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDism
     ASSERT_NE (list.cancelButton, nullptr);
     list.cancelButton->triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! reports.indices.empty(); }, 10000));
+    EXPECT_TRUE (slideEnded (list));
     EXPECT_EQ (reports.indices, std::vector<int> { 0 });
 
     // A click outside closes and reports 350 ms later.
     list.thumbnailButton->setName ("ImageButtonClosed");
     list.thumbnailButton->triggerClick();
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (slideEnded (list));
     list.selectIndex (4);
     list.modalClickOutside();
     EXPECT_FALSE (list.isOpen());
