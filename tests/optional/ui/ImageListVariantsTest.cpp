@@ -3,6 +3,7 @@
 // and the colour-picker list's picker and its reports on cancel and dismissal.
 
 #include "OptionalUiHost.h"
+#include "tests/support/MessagePump.h"
 
 #include "optional/ui/imagelist/MultiSelectionImageList.h"
 #include "optional/ui/imagelist/SxColorPickerImageList.h"
@@ -210,6 +211,18 @@ TEST_F (ImageListVariants, MultiSelectionTogglesNamesAndReportsNothing)
     OptionalUiHost::pump (400);
 }
 
+namespace
+{
+    /** Runs the message loop until the list's panel has ended its slide (a click
+        outside or a close is ignored while the panel moves). */
+    bool slideEnded (GenericImageList& list)
+    {
+        OptionalUiHost::pump();
+        return pumpMessagesUntil ([&] { return list.slidePanel == nullptr || ! list.animator.isAnimating (list.slidePanel.get()); },
+                                  10000);
+    }
+}
+
 TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDismissal)
 {
     SxColourWord colour = makeColourWord (255, 200, 60, 30);
@@ -235,20 +248,22 @@ TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDism
     // Opening reloads the picker from the owner's word.
     colour = makeColourWord (255, 20, 160, 90);
     list.thumbnailButton->triggerClick();
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (slideEnded (list));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return list.picker->picker->getColour() == colour; }, 10000));
     EXPECT_EQ (list.picker->picker->getColour(), colour);
     host.screenshot ("colour_picker_image_list_open");
 
     // Close (the cancel button) reports the current index.
     ASSERT_NE (list.cancelButton, nullptr);
     list.cancelButton->triggerClick();
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! reports.indices.empty(); }, 10000));
+    EXPECT_TRUE (slideEnded (list));
     EXPECT_EQ (reports.indices, std::vector<int> { 0 });
 
     // A click outside closes and reports 350 ms later.
     list.thumbnailButton->setName ("ImageButtonClosed");
     list.thumbnailButton->triggerClick();
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (slideEnded (list));
     list.selectIndex (4);
     list.modalClickOutside();
     EXPECT_FALSE (list.isOpen());
@@ -256,7 +271,7 @@ TEST_F (ImageListVariants, ColourPickerListHasItsPickerAndReportsOnCancelAndDism
     EXPECT_EQ (list.getTimerInterval (SxColorPickerImageList::kReportTimer), 350);
     EXPECT_EQ (reports.indices.size(), 1u);
     list.timerCallback (SxColorPickerImageList::kReportTimer);
-    OptionalUiHost::pump (350);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return reports.indices.size() > 1; }, 10000));
     EXPECT_EQ (reports.indices, (std::vector<int> { 0, 4 }));
 
     // Clearing forgets the picker; the next build makes a new one.
