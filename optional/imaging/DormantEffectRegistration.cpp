@@ -1,4 +1,5 @@
 #include "optional/imaging/DormantEffectRegistration.h"
+#include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 
 #include "layers/LayerPrototypeOrder.h"
 
@@ -6,6 +7,7 @@ void registerDormantEffects()
 {
     // One line per effect, by its stored class name.
     std::vector<LayerPrototypeMaker> effects {
+        prototypeMaker<AdaptiveOilEffect> ("AdaptiveOilEffect"),
     };
     registerLayerPrototypesInOrder (effects);
 }

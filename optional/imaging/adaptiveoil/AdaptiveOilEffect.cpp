@@ -1,0 +1,185 @@
+#include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
+#include "optional/imaging/adaptiveoil/AdaptiveOilRenderer.h"
+
+#include "layers/RenderRequest.h"
+#include "layers/SettingKeyTable.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/tiled/GpuTiledOperations.h"
+#include "shading/SxLight.h"
+#include "shading/SxShading.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    using Look = AdaptiveOilLook;
+
+    /** The look's keys, written after the palette knife's. A set without them loads the
+        defaults, except the relief blend, which layers saved before it existed lack: 0. */
+    const SettingKeyTable<Look>& lookKeys()
+    {
+        static const SettingKeyTable<Look> table { {
+            { "adaptiveBleed", settingMember<Look, &Look::alongBleed>, StoredAs::real, 0.65, 0.65, 0.0, 1.0 },
+            { "adaptiveReach", settingMember<Look, &Look::bleedReach>, StoredAs::real, 0.4, 0.4, 0.0, 1.0 },
+            { "adaptiveEdgeProtection", settingMember<Look, &Look::edgeProtection>, StoredAs::real, 0.85, 0.85, 0.0, 1.0 },
+            { "adaptiveColorTolerance", settingMember<Look, &Look::colourTolerance>, StoredAs::real, 0.45, 0.45, 0.0, 1.0 },
+            { "adaptivePasses", settingMember<Look, &Look::blendPasses>, StoredAs::real, 4.0, 4.0, 1.0, 8.0 },
+            { "adaptiveRelief", settingMember<Look, &Look::reliefBlend>, StoredAs::real, 0.0, 0.5, 0.0, 1.0 },
+        } };
+        return table;
+    }
+
+    /** A key earlier versions wrote and nothing reads; a save never carries it on. */
+    constexpr const char* retiredContourFillKey = "adaptiveContourFill";
+
+    /** The pass count as the renderer takes it: whole, 1..8 (a value that is no number: 4). */
+    int wholePasses (float passes) noexcept
+    {
+        if (! std::isfinite (passes))
+            return 4;
+        return (int) std::floor (std::clamp (passes, 1.0f, 8.0f) + 0.5f);
+    }
+
+    /** The first light's azimuth and elevation; the default light's when the shading has none. */
+    std::pair<float, float> firstLightAngles (const SxShading& shading)
+    {
+        if (shading.lights.empty() || shading.lights.front() == nullptr)
+            return { -0.375f, 0.5f };
+        const auto& light = *shading.lights.front();
+        return { std::isfinite (light.azimuth) ? light.azimuth : -0.375f,
+                 std::isfinite (light.elevation) ? light.elevation : 0.5f };
+    }
+}
+
+//==============================================================================
+AdaptiveOilEffect::AdaptiveOilEffect()
+{
+    useTraits (traitsRow());
+    paintGloss = 0.4f;
+    followContours = 0.5f;
+    setAdaptiveDefaults();
+}
+
+PaintingEffectTraits AdaptiveOilEffect::traitsRow()
+{
+    auto row = PaletteKnifeEffect::traitsRow();
+    row.displayName = "Adaptive Oil";
+    row.shininess = 14.0f;
+    row.combinedKnifeAtlas = false;
+    row.wetOilRendererAlways = true;
+    return row;
+}
+
+void AdaptiveOilEffect::setAdaptiveDefaults() noexcept
+{
+    lookKeys().reset (*this);
+}
+
+//==============================================================================
+void AdaptiveOilEffect::resetToDefaults()
+{
+    PaletteKnifeEffect::resetToDefaults();
+    setAdaptiveDefaults();
+    followContours = 0.5f;
+    paintGloss = 0.4f;
+}
+
+void AdaptiveOilEffect::randomize()
+{
+    PaletteKnifeEffect::randomize();
+    alongBleed = 0.4f + 0.5f * systemRandomFloat();
+    bleedReach = 0.2f + 0.5f * systemRandomFloat();
+    edgeProtection = 0.7f + 0.3f * systemRandomFloat();
+    colourTolerance = 0.25f + 0.4f * systemRandomFloat();
+    blendPasses = 4.0f;
+    reliefBlend = 0.3f + 0.4f * systemRandomFloat();
+    followContours = (0.5f + 0.45f * systemRandomFloat()) * 0.5f;
+}
+
+void AdaptiveOilEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    PaletteKnifeEffect::saveSettings (set, options);
+    lookKeys().save (*this, set);
+    set.removeValue (retiredContourFillKey);
+}
+
+void AdaptiveOilEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    PaletteKnifeEffect::loadSettings (set, options);
+    lookKeys().load (*this, set);
+    blendPasses = (float) wholePasses (blendPasses);
+}
+
+//==============================================================================
+StrokeChainParameters AdaptiveOilEffect::getStrokeChainParameters() const
+{
+    auto p = PaletteKnifeEffect::getStrokeChainParameters();
+    p.thinningRelief = std::clamp (2.0f * getChainAmount(), 0.0f, 1.0f);
+    p.thinningFullAmount = 0.5f;
+    return p;
+}
+
+std::vector<BrushStyleEntry> AdaptiveOilEffect::getBrushStyleTable() const
+{
+    return { { "Velmoria_2_Brushes", "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.118034f, 0.45f, 0.45f } };
+}
+
+std::unique_ptr<SpriteRenderer2ColorBrush> AdaptiveOilEffect::createSpriteRenderer (const SpriteSheetList& sheets,
+                                                                                   const SxImageAlphaByte* canvas, float canvasScale,
+                                                                                   SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
+{
+    const auto [azimuth, elevation] = firstLightAngles (*shading);
+    auto renderer = std::make_unique<AdaptiveOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
+                                                           normalSheet, spill, azimuth, std::abs (elevation),
+                                                           bristleDepth * getDepthFactor(), 0xffffffffu);
+    renderer->wetness = 0.0f;
+    const float follow = getChainAmount();
+    renderer->followAmount = follow;
+    if (follow > 0.01f)
+    {
+        renderer->alwaysRefreshWetCanvas = true;
+        renderer->wetCanvasRefreshInterval = 4;
+        renderer->reliefFusion = getStrokeChainParameters().unused;
+    }
+    renderer->reliefBlend = std::isfinite (reliefBlend) ? std::clamp (reliefBlend, 0.0f, 1.0f) : 0.0f;
+
+    if (colorSource != nullptr && settles())
+    {
+        SxRef<SxImageRgbaBytes> flow (SxImageRgbaBytes::tryCreateBlank (colorSource->width, colorSource->height));
+        if (flow != nullptr)
+        {
+            flow->copyPixelsFrom (*colorSource);
+            gpuStructureTensorAngles (*flow, 0.0f, 1.75f, false);
+            AdaptiveOilSettings settling;
+            settling.bleed = alongBleed;
+            settling.reach = bleedReach;
+            settling.protection = edgeProtection;
+            settling.tolerance = colourTolerance;
+            settling.passes = wholePasses (blendPasses);
+            renderer->setAdaptiveParameters (flow.release(), settling);
+        }
+    }
+    return renderer;
+}
+
+void AdaptiveOilEffect::drawManualDabs (const RenderRequest& request)
+{
+    if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
+        wet->wetCanvasRefreshInterval = 1;
+    PaletteKnifeEffect::drawManualDabs (request);
+}
+
+//==============================================================================
+SxImageRgbaBytes* AdaptiveOilEffect::getRenderedImage (const RenderRequest& request)
+{
+    if (request.belowImage == nullptr)
+        return PaletteKnifeEffect::getRenderedImage (request);
+    // Settled paint reaches across any region's edge: the whole picture is lit again.
+    RenderRequest whole = request;
+    whole.region = request.belowImage->getPixelRect();
+    return PaletteKnifeEffect::getRenderedImage (whole);
+}
