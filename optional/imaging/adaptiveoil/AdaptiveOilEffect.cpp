@@ -6,6 +6,7 @@
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/tiled/GpuTiledOperations.h"
 #include "shading/SxLight.h"
@@ -152,6 +153,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> AdaptiveOilEffect::createSpriteRender
         SxRef<SxImageRgbaBytes> flow (SxImageRgbaBytes::tryCreateBlank (colorSource->width, colorSource->height));
         if (flow != nullptr)
         {
+            const ScopedPhase phase ("flow image");
             flow->copyPixelsFrom (*colorSource);
             gpuStructureTensorAngles (*flow, 0.0f, 1.75f, false);
             AdaptiveOilSettings settling;

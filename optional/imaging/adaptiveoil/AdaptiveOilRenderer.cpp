@@ -6,6 +6,8 @@
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
+#include "core/system/RowBands.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -165,12 +167,16 @@ void AdaptiveOilRenderer::buildReliefGuide()
 
     const int w = origImage->width, h = origImage->height;
     std::vector<uint8_t> bytes ((size_t) w * (size_t) h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const auto g = (uint8_t) (255.0f * reliefGuideValue (x, y) + 0.5f);
-            std::fill_n (bytes.data() + ((size_t) y * (size_t) w + (size_t) x) * 4, 4, g);
-        }
+    // Every row reads only the photo and writes its own bytes: bands of rows in parallel.
+    runRowBands (h, w, [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto g = (uint8_t) (255.0f * reliefGuideValue (x, y) + 0.5f);
+                std::fill_n (bytes.data() + ((size_t) y * (size_t) w + (size_t) x) * 4, 4, g);
+            }
+    });
 
     const auto saved = FormFlowGLState::capture();
     (void) glGetError();
@@ -189,12 +195,16 @@ void AdaptiveOilRenderer::buildReliefGuide()
 void AdaptiveOilRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
 {
     const ScopedGLContext gl;
-    buildReliefGuide();
+    {
+        const ScopedPhase phase ("relief guide");
+        buildReliefGuide();
+    }
     forgetSettledResults();
     const bool paintReady = hasColorTexture && colorTextureName != 0;
     if ((adaptive.bleed > 0.0f || reliefBlend > 0.0f) && hasTensorImage() && origImage != nullptr && paintReady
         && image != nullptr && image->width > 0 && image->height > 0)
     {
+        const ScopedPhase phase ("adaptive settling");
         const int w = image->width, h = image->height;
         std::array<unsigned int, 3> results { 0, 0, 0 };
         if (adaptive.bleed > 0.0f)
