@@ -58,6 +58,11 @@ namespace adaptiveoileffecttest
         SxRef<SxImageRgbaBytes> image;
         bool hadFlow = false;                          ///< the renderer was handed a flow image
         std::array<bool, 3> settled { false, false, false };   ///< colour, normals, height settled
+        // What the effect handed its renderer.
+        AdaptiveOilSettings settling;
+        float reliefBlend = -1.0f, followAmount = -1.0f, reliefFusion = -1.0f, wetness = -1.0f;
+        bool refreshesWetCanvas = false;
+        int refreshInterval = 0;
     };
 
     /** One render of the effect over the photo, with what its renderer did. */
@@ -75,6 +80,13 @@ namespace adaptiveoileffecttest
             p.hadFlow = r->hasTensorImage();
             for (int f = 0; f < 3; ++f)
                 p.settled[(size_t) f] = r->settledTexture (f) != 0;
+            p.settling = r->getAdaptiveParameters();
+            p.reliefBlend = r->reliefBlend;
+            p.followAmount = r->followAmount;
+            p.reliefFusion = r->reliefFusion;
+            p.wetness = r->wetness;
+            p.refreshesWetCanvas = r->alwaysRefreshWetCanvas;
+            p.refreshInterval = r->wetCanvasRefreshInterval;
         }
         return p;
     }
@@ -238,6 +250,22 @@ TEST_F (AdaptiveOilEffectRender, RepeatsItsBytesAndSettlesOnlyWhenAsked)
     EXPECT_TRUE (first.hadFlow);
     EXPECT_TRUE (first.settled[0]) << "colour not settled";
     EXPECT_TRUE (first.settled[2]) << "relief height not settled";
+
+    // The renderer gets the look: settling, follow amount, the chains' pick-up and fusion.
+    EXPECT_FLOAT_EQ (first.settling.bleed, 0.8f);
+    EXPECT_FLOAT_EQ (first.settling.reach, 0.5f);
+    EXPECT_FLOAT_EQ (first.settling.protection, 0.85f);
+    EXPECT_FLOAT_EQ (first.settling.tolerance, 0.45f);
+    EXPECT_EQ (first.settling.passes, 3);
+    EXPECT_FLOAT_EQ (first.reliefBlend, 0.6f);
+    EXPECT_FLOAT_EQ (first.followAmount, 0.4f);
+    EXPECT_FLOAT_EQ (first.reliefFusion, 0.6f);   // the chains' depth fusion
+    EXPECT_EQ (first.wetness, 0.0f);
+    EXPECT_TRUE (first.refreshesWetCanvas);
+    EXPECT_EQ (first.refreshInterval, 1) << "the manual dabs after the strokes pick up dab by dab";
+    const auto straight = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.followContours = 0.01f; });
+    EXPECT_FALSE (straight.refreshesWetCanvas) << "no chains, yet pick-up on";
+    EXPECT_FLOAT_EQ (straight.followAmount, 0.01f);
 
     // No bleed and no relief blend: no flow image, nothing settled, another painting.
     const auto still = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; e.reliefBlend = 0.0f; });
