@@ -4,6 +4,7 @@
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 #include "optional/imaging/adaptiveoil/AdaptiveOilRenderer.h"
 
+#include "layers/LayerControls.h"
 #include "layers/LayerRegistry.h"
 
 #include "core/formats/SxPropertySet.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 /* The adaptive-oil effect: a 256 px render repeats its bytes, settles paint only when
    asked, paints the same bytes in one tile and in many; its keys round-trip and are
@@ -233,6 +235,84 @@ TEST (AdaptiveOilEffect, StyleRowChainsAndBrush)
     EXPECT_EQ (e.rendererKind(), MacchiaRendererKind::wetOil);
     e.followContours = 0.3f;
     EXPECT_EQ (e.rendererKind(), MacchiaRendererKind::wetOilChains);
+}
+
+namespace adaptiveoileffecttest
+{
+    /** A page that builds nothing and records the rows, slider ranges and row visibility asked of it. */
+    struct RecordingPage : LayerTabPage
+    {
+        void update() override {}
+        void deleteAllControls() override {}
+        juce::Component* addRow (const LayerControlRow& row, Layer&) override
+        {
+            for (const auto& c : row.controls)
+                controls[c.id] = c;
+            return nullptr;
+        }
+        void setRowShown (const juce::String& id, bool shown) override  { this->shown[id] = shown; }
+        void setSliderRange (const juce::String& id, double, double maximum, double) override  { maxima[id] = maximum; }
+        std::map<juce::String, LayerControlSpec> controls;
+        std::map<juce::String, bool> shown;
+        std::map<juce::String, double> maxima;
+    };
+
+    struct RecordingFactory : LayerControlFactory
+    {
+        std::unique_ptr<juce::Component> createPanel() override { return nullptr; }
+        std::unique_ptr<LayerTabPage> createTabPage (int, int) override
+        {
+            auto page = std::make_unique<RecordingPage>();
+            pages.push_back (page.get());
+            return page;
+        }
+        std::unique_ptr<juce::Component> createLayerItem (Layer&, bool, bool) override { return nullptr; }
+        std::vector<RecordingPage*> pages;
+    };
+}
+
+TEST (AdaptiveOilEffect, PanelBindsTheSixSettingsAndShowsTheSharedOnesWhileAnythingSettles)
+{
+    BuiltContentBundle::install();
+    RecordingFactory factory;
+    setLayerControlFactory (&factory);
+    struct Case { float bleed, relief; bool shown; } cases[] = { { 0.5f, 0.0f, true }, { 0.0f, 0.3f, true }, { 0.0f, 0.0f, false } };
+    for (const auto& c : cases)
+    {
+        factory.pages.clear();
+        AdaptiveOilEffect e;
+        e.alongBleed = c.bleed;
+        e.reliefBlend = c.relief;
+        e.followContours = 0.8f;
+        e.createControls();
+        ASSERT_FALSE (factory.pages.empty());
+        const auto& page = *factory.pages.front();
+        EXPECT_FLOAT_EQ (e.followContours, 0.5f) << "follow contours held to the knife's range before the panel";
+        ASSERT_TRUE (page.maxima.count ("followContoursSlider") == 1);
+        EXPECT_EQ (page.maxima.at ("followContoursSlider"), 0.5);
+        const std::pair<const char*, float*> bound[] = {
+            { "adaptiveBleedSlider", &e.alongBleed }, { "adaptiveReliefSlider", &e.reliefBlend },
+            { "adaptiveReachSlider", &e.bleedReach }, { "adaptivePassesSlider", &e.blendPasses },
+            { "adaptiveEdgeSlider", &e.edgeProtection }, { "adaptiveColorSlider", &e.colourTolerance },
+        };
+        for (const auto& [id, value] : bound)
+        {
+            const auto found = page.controls.find (id);
+            ASSERT_NE (found, page.controls.end()) << id;
+            EXPECT_EQ (found->second.floatValue, value) << id;
+        }
+        const auto& passes = page.controls.at ("adaptivePassesSlider");
+        EXPECT_EQ (passes.minimum, 1.0);
+        EXPECT_EQ (passes.maximum, 8.0);
+        EXPECT_EQ (passes.interval, 1.0);
+        for (const char* id : { "adaptiveReachSlider", "adaptivePassesSlider", "adaptiveEdgeSlider", "adaptiveColorSlider" })
+        {
+            ASSERT_TRUE (page.shown.count (id) == 1) << id;
+            EXPECT_EQ (page.shown.at (id), c.shown) << id << " bleed " << c.bleed << " relief " << c.relief;
+        }
+        e.destroyControls();
+    }
+    setLayerControlFactory (nullptr);
 }
 
 //==============================================================================
