@@ -8,6 +8,7 @@
 
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/JuceImageBridge.h"
+#include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
@@ -23,11 +24,8 @@
 namespace
 {
     constexpr float kPreviewLightAzimuth = -45.0f, kPreviewLightElevation = 55.0f;
-    constexpr std::uint32_t kOpaqueWhite = 0xffffffffu;
-    /** The stroke source's colour: black but for one step of blue. The two-colour dab
-        renderer draws no dab whose first colour has a blue byte of 0, so pure black
-        would give empty previews. */
-    constexpr std::uint32_t kStrokeSourceColour = 0xff000001u;
+    constexpr std::uint32_t kOpaqueBlack = PackedArgb::fromArgb (255, 0, 0, 0);
+    constexpr std::uint32_t kOpaqueWhite = PackedArgb::fromArgb (255, 255, 255, 255);
 
     /** The stroke seed rounded half away from zero, kept where a whole number holds it. */
     int previewSeed (float seed)
@@ -87,7 +85,7 @@ void InternalBrushImageSaveEffect::resetStrokeSource (const RenderRequest& reque
         return;
     colorSource.reset (SxImageRgbaBytes::tryCreateBlank (request.belowImage->width, request.belowImage->height));
     if (colorSource != nullptr)
-        colorSource->fill (kStrokeSourceColour);
+        colorSource->fill (kOpaqueBlack);
 }
 
 //==============================================================================

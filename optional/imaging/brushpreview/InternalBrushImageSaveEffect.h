@@ -60,7 +60,7 @@ public:
     void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                           float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request) override;
 
-    /** Replaces the stroke source by an opaque (near-)black image of the request's size (none
+    /** Replaces the stroke source by an opaque black image of the request's size (none
         when the request has no picture). */
     void resetStrokeSource (const RenderRequest& request);
 

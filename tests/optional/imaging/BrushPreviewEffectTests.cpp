@@ -27,6 +27,19 @@ namespace
         int saved;
     };
 
+    /** The largest difference of two bytes at the same place (256 when the sizes differ). */
+    int largestByteStep (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        if (a.width != b.width || a.height != b.height)
+            return 256;
+        int worst = 0;
+        const auto* pa = reinterpret_cast<const std::uint8_t*> (a.pixels);
+        const auto* pb = reinterpret_cast<const std::uint8_t*> (b.pixels);
+        for (size_t i = 0; i < a.getPixelCount() * 4; ++i)
+            worst = std::max (worst, std::abs ((int) pa[i] - (int) pb[i]));
+        return worst;
+    }
+
     /** The number of bytes in which the images differ (every byte when the sizes do). */
     size_t differingBytes (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
     {
@@ -127,7 +140,7 @@ namespace
     };
 }
 
-// The same settings and photo give the same bytes twice, and the same bytes whether
+// The same settings and photo give the same bytes twice, and the same picture whether
 // the canvas is drawn in one tile or in tiles of 64 pixels.
 TEST_F (BrushPreviewEffectTest, RepeatsItsBytesAndPaintsTheSameInOneTileAndMany)
 {
@@ -141,8 +154,11 @@ TEST_F (BrushPreviewEffectTest, RepeatsItsBytesAndPaintsTheSameInOneTileAndMany)
     ASSERT_TRUE (first.strokes != nullptr && again.strokes != nullptr && tiled.strokes != nullptr);
     EXPECT_EQ (differingBytes (*first.strokes, *again.strokes), 0);
     EXPECT_EQ (differingBytes (*first.composite, *again.composite), 0);
-    EXPECT_EQ (differingBytes (*first.strokes, *tiled.strokes), 0);
-    EXPECT_EQ (differingBytes (*first.composite, *tiled.composite), 0);
+    // Tiles place each dab's corners through a float offset: a few scattered pixels may
+    // round one step apart (the dab renderer's own tile tests allow the same), never more.
+    EXPECT_LE (largestByteStep (*first.strokes, *tiled.strokes), 1);
+    EXPECT_LE (largestByteStep (*first.composite, *tiled.composite), 1);
+    EXPECT_LT (differingBytes (*first.strokes, *tiled.strokes), first.strokes->getPixelCount() / 200);
 
     // Black strokes on a clear canvas: painted, never coloured.
     int covered = 0;
