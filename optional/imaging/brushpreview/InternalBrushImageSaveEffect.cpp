@@ -171,6 +171,10 @@ void InternalBrushImageSaveEffect::renderPreview (const RenderRequest& request)
     seedSharedRandom (seedValue);
     dabs.sprites.clear();
     logStopwatchA ("Finished");
+
+    // The renderer reads the canvas texture, which goes with this preview: it goes too.
+    const ScopedGLContext gl;
+    spriteRenderer.reset();
 }
 
 //==============================================================================
