@@ -50,7 +50,6 @@ namespace
         const bool ok = sampletool::write (*result, folder, name + ".png")
                      && sampletool::write (*sampletool::crop (*result, result->width / 2 - 200, result->height / 2 - 150, 400, 300),
                                            folder, name + "-crop.png");
-        std::printf ("%s\n", folder.getChildFile (name + ".png").getFullPathName().toRawUTF8());
         return ok;
     }
 }
