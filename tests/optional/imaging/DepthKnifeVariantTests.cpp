@@ -19,12 +19,13 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <typeinfo>
 
 /* The depth variant of Impressionism and the second palette knife: one table over both
-   for what every effect owes (the same bytes twice, keys that round-trip, a saved stack re-created by class name), then what each does otherwise
-   than its parent: the depth strokes and relief, the knife sheet. */
+   for what every effect owes (the same bytes twice, keys that round-trip, a saved stack
+   re-created by class name, defined pictures from flat photos and stored extremes),
+   then what each does otherwise than its parent: the depth strokes and relief, the
+   knife sheet. */
 
 namespace
 {
