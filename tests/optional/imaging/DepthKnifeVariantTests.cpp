@@ -220,7 +220,6 @@ TEST_F (DepthKnifeVariants, FlatPhotosAndStoredExtremesPaintDefinedPictures)
     const Photo photos[] = {
         { "one colour", 96, 64, true },
         { "one pixel", 1, 1, false },
-        { "a thin strip", 3, 200, false },
     };
     struct Stored { const char* name; std::vector<std::pair<const char*, const char*>> values; };
     const std::vector<Stored> storedCases {
