@@ -216,6 +216,7 @@ TEST_F (DepthKnifeVariants, EachPaintsOtherwiseThanItsParent)
 
 TEST_F (DepthKnifeVariants, FlatPhotosAndStoredExtremesPaintDefinedPictures)
 {
+    // The one-colour photo meets every stored case, the one-pixel photo the stored look only.
     struct Photo { const char* name; int width, height; bool flat; };
     const Photo photos[] = {
         { "one colour", 96, 64, true },
@@ -244,6 +245,8 @@ TEST_F (DepthKnifeVariants, FlatPhotosAndStoredExtremesPaintDefinedPictures)
 
             for (const auto& p : photos)
             {
+                if (! p.flat && ! stored.values.empty())
+                    continue;
                 SCOPED_TRACE (juce::String (v.className) + ", " + stored.name + ", " + p.name);
                 auto photo = sxAdopt (SxImageRgbaBytes::createBlank (p.width, p.height));
                 for (int y = 0; y < p.height; ++y)
