@@ -3,6 +3,8 @@
 #include "layers/LayerPrototypeOrder.h"
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 #include "optional/imaging/brushpreview/InternalBrushImageSaveEffect.h"
+#include "optional/imaging/variants/ImpressionismWithDepth.h"
+#include "optional/imaging/variants/PaletteKnife2Effect.h"
 
 void registerDormantEffects()
 {
@@ -10,6 +12,8 @@ void registerDormantEffects()
     std::vector<LayerPrototypeMaker> effects {
         prototypeMaker<AdaptiveOilEffect> ("AdaptiveOilEffect"),
         prototypeMaker<InternalBrushImageSaveEffect> ("InternalBrushImageSaveEffect"),
+        prototypeMaker<ImpressionismWithDepth> ("ImpressionismWithDepth"),
+        prototypeMaker<PaletteKnife2Effect> ("PaletteKnife2Effect"),
     };
     registerLayerPrototypesInOrder (effects);
 }
