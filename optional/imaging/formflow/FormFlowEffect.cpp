@@ -364,5 +364,6 @@ std::unique_ptr<SpriteRenderer2ColorBrush> FormFlowEffect::createSpriteRenderer 
     settle.tolerance = formTolerance;
     settle.passes = settlePassCount();
     renderer->setSettleParameters (settle);
+    renderer->setWetness (formFollow);
     return renderer;
 }

@@ -29,6 +29,7 @@ FormFlowRenderer::~FormFlowRenderer()
     const ScopedGLContext gl;
     releaseSettleTargets();
     releaseGuideTextures();
+    releaseWetCanvas();
     settleProgram.reset();
 }
 
@@ -211,5 +212,6 @@ void FormFlowRenderer::releaseGLResources()
 {
     releaseSettleTargets();
     releaseGuideTextures();
+    releaseWetCanvas();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
 }
