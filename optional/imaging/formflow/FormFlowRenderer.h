@@ -62,7 +62,9 @@ public:
         the pass's set-up), and the dab mixes in the wet colour it finds there where the
         photo between the dab's centre and the pixel keeps the centre's colour (edge
         protection and colour tolerance of the settle settings), at most 0.75. Erasing,
-        default-brush and grey passes never pick up. */
+        default-brush and grey passes never pick up. Where the GL refuses the pickup
+        program (reported once through GpuFailureLog) the dabs are drawn as with no
+        wetness. */
     void setWetness (float amount) noexcept;
     /** The wet pickup amount as stored. */
     float getWetness() const noexcept                          { return wetness; }
@@ -123,6 +125,9 @@ protected:
     /** The fragment text of the settle program (prelude included). */
     virtual juce::String settleFragmentSource() const;
 
+    /** The dab text with the pickup step (prelude included). */
+    virtual juce::String pickupFragmentSource() const;
+
     /** The first dab's centre for the pickup gate. */
     void prepareDabBatch (SpriteList& list) override;
     /** 1 while the pass picks up (one dab a draw), else the base's. */
@@ -152,6 +157,7 @@ private:
     unsigned int wetCanvasTexture = 0;
     int wetWidth = 0, wetHeight = 0;
     bool pickingUp = false;              // the colour pass being drawn picks up
+    bool pickupRefused = false;          // the GL did not link the pickup program
     bool wholeRender = false;            // inside render: the tiles keep the whole size
     bool colourPass = true, erasing = false;
     StrokePoint tileOffset;              // the tile's offset (image position = framebuffer - offset)

@@ -4,6 +4,7 @@
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/GLProgram.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/ShaderFiles.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteShaderBlocks.h"
@@ -76,6 +77,14 @@ void FormFlowRenderer::renderTile (SxImageRgbaBytes* target, SpriteList* list, b
                                    SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter,
                                    bool erase, StrokePoint offset)
 {
+    if (wetness > 0.0f && ! pickupRefused && ! erase && colourMode)
+    {
+        // Built here, before the pass: a program the GL refuses falls back to the dab
+        // text without pickup instead of drawing nothing.
+        const ScopedGLContext gl;
+        const auto* dabProgram = ensureProgram();
+        pickupRefused = dabProgram == nullptr || ! dabProgram->isLinked();
+    }
     tileOffset = offset;
     colourPass = colourMode;
     erasing = erase;
@@ -104,9 +113,13 @@ void FormFlowRenderer::renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteL
 
 juce::String FormFlowRenderer::fragmentShader() const
 {
-    if (! (wetness > 0.0f))
-        return SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader();
+    if (wetness > 0.0f && ! pickupRefused)
+        return pickupFragmentSource();
+    return SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader();
+}
 
+juce::String FormFlowRenderer::pickupFragmentSource() const
+{
     // The thick-paint text with the pickup step between the colour and its output.
     auto steps = paintedSteps();
     steps.normalLight = false;

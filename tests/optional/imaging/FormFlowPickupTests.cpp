@@ -8,8 +8,8 @@
 
 /* The form-flow renderer's wet pickup: a dab mixes in the paint under it within the
    photo region of its centre and keeps its own colour across a source edge (unless
-   protection is 0); without wetness, and in erasing passes, it draws the thick-paint
-   renderer's bytes; the same list gives the same bytes twice and in one tile as in many;
+   protection is 0); without wetness, in erasing passes and where the GL refuses the
+   pickup program, it draws the thick-paint renderer's bytes; the same list gives the same bytes twice and in one tile as in many;
    and the copy into the wet canvas between dabs leaves the GL state as it found it. */
 namespace formpickuptest
 {
@@ -66,6 +66,13 @@ namespace formpickuptest
         }
 
         int copies = 0, changed = 0;
+    };
+
+    /** A renderer whose pickup program the GL refuses. */
+    struct RefusedPickupRenderer : FormFlowRenderer
+    {
+        using FormFlowRenderer::FormFlowRenderer;
+        juce::String pickupFragmentSource() const override { return "void main() { gl_FragColor = undefinedThing; }"; }
     };
 
     struct FormFlowPickupTest : TestAtlasRendererGlTest
@@ -129,6 +136,16 @@ TEST_F (FormFlowPickupTest, WithoutPickupTheThickPaintBytesAreDrawn)
     auto reference = paint (thick);
     auto dry = paint (*makeRenderer (0.0f, 0.85f));
     EXPECT_EQ (maxByteDifference (*reference, *dry), 0);
+
+    // A GL that refuses the pickup program: reported, the dabs drawn as without it.
+    RefusedPickupRenderer refused (sheetList, nullptr, 1.0f, photo.get(), nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.5f,
+                                   0xffffffffu);
+    refused.setWetness (1.0f);
+    auto fallback = paint (refused);
+    EXPECT_EQ (maxByteDifference (*reference, *fallback), 0);
+    EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "a refused program goes unreported";
+    GpuFailureLog::resetForTesting();
+    GpuFailureLog::takeGlErrors();
 
     auto erasedReference = paint (thick, 16384, true);
     auto erasedWet = paint (*makeRenderer (1.0f, 0.0f), 16384, true);
