@@ -8,6 +8,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
@@ -197,6 +198,7 @@ void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
     const auto* image = request.belowImage;
     const float e = image != nullptr && image->width > 0 ? (float) w / (float) image->width : 1.0f;
     const float radius = clampTo ((1.25f - 0.25f * s) * (18.0f * s + 10.0f) * 1.35f * q * e * 0.3f, 2.0f, 14.0f);
+    const ScopedPhase phase ("form field");
     formField = buildFormFlowField (rgb.data(), w, h, radius, kFieldGridLimit);
 }
 
