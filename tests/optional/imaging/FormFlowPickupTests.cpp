@@ -8,7 +8,7 @@
 
 /* The form-flow renderer's wet pickup: a dab mixes in the paint under it within the
    photo region of its centre and keeps its own colour across a source edge (unless
-   protection is 0); without wetness, in erasing passes and where the GL refuses the
+   protection is 0), a one-pixel diagonal line or 64 source pixels; without wetness, in erasing passes and where the GL refuses the
    pickup program, it draws the thick-paint renderer's bytes; the same list gives the same bytes twice and in one tile as in many;
    and the copy into the wet canvas between dabs leaves the GL state as it found it. */
 namespace formpickuptest
@@ -127,6 +127,31 @@ TEST_F (FormFlowPickupTest, DabsPickUpWetPaintOnlyWithinTheirSourceRegion)
     // Half the wetness picks up less.
     auto damp = paint (*makeRenderer (0.5f, 0.85f));
     EXPECT_LT (channelDistance (left (*damp), fresh), channelDistance (left (*protectedPaint), fresh));
+}
+
+TEST_F (FormFlowPickupTest, AThinDiagonalLineAndDistanceBlockPickup)
+{
+    // A flat red photo: behind a one-pixel blue diagonal line (x + y = 64), or only
+    // farther than 64 source pixels from the dab's centre, the dab keeps its colour.
+    struct Case { const char* name; int w, h; bool line; float x, y, s; int nearX, nearY, farX, farY; };
+    const Case cases[] = {
+        { "diagonal line", 64, 64, true, 24.0f, 24.0f, 48.0f, 30, 28, 40, 36 },
+        { "distance", 160, 40, false, 10.0f, 20.0f, 170.0f, 70, 20, 78, 20 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        photo = makePicture (c.w, c.h, [&] (int x, int y) {
+            return c.line && x + y == 64 ? PackedArgb::fromArgb (255, 30, 60, 190) : PackedArgb::fromArgb (255, 200, 40, 40);
+        });
+        SpriteList list;
+        addDab (list, *atlas, 0, (float) c.w / 2.0f - 200.0f, (float) c.h / 2.0f - 200.0f, 400.0f, under);
+        addDab (list, *atlas, 0, c.x - c.s / 2.0f, c.y - c.s / 2.0f, c.s, fresh);
+        auto target = makeImage (c.w, c.h, 0);
+        makeRenderer (1.0f, 0.85f)->render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        EXPECT_GE (channelDistance (target->getPixel (c.nearX, c.nearY), fresh), 60) << "no pickup on the dab's side";
+        EXPECT_LE (channelDistance (target->getPixel (c.farX, c.farY), fresh), 1) << "picked up beyond the barrier";
+    }
 }
 
 TEST_F (FormFlowPickupTest, WithoutPickupTheThickPaintBytesAreDrawn)
