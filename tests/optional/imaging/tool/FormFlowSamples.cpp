@@ -25,6 +25,7 @@ namespace
     SxRef<SxImageRgbaBytes> paint (SxRef<SxImageRgbaBytes> photo)
     {
         PaintingScene scene (std::move (photo));
+        seedSystemRandom (7);   // a new layer draws a random look: the same one every run
         auto* canvas = scene.add (std::make_unique<CanvasEffectV2>());
         auto& s = canvas->settings;
         s.canvasStyle = 1;
@@ -35,7 +36,6 @@ namespace
         placeOverImage (s.edgePlacement, scene.photo->width, scene.photo->height);
         canvas->markEdgeDirty();
 
-        seedSystemRandom (7);
         auto* effect = scene.add (std::make_unique<FormFlowEffect>());
         effect->resetToDefaults();
         effect->seed = 7.0f;
@@ -44,6 +44,9 @@ namespace
         effect->bristleStrength = 0.5f;
         effect->bristleDepth = 0.5f;
         effect->castShadowStrength = 0.35f;
+        // A full coat: thick paint, twice the foundation's dabs.
+        effect->brushThickness = 1.0f;
+        effect->randomizedFoundationDensity = 2.0f;
         return scene.render();
     }
 }
