@@ -3,6 +3,7 @@
 #include "layers/LayerPrototypeOrder.h"
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 #include "optional/imaging/brushpreview/InternalBrushImageSaveEffect.h"
+#include "optional/imaging/formflow/FormFlowEffect.h"
 #include "optional/imaging/variants/ImpressionismWithDepth.h"
 #include "optional/imaging/variants/PaletteKnife2Effect.h"
 
@@ -14,6 +15,7 @@ void registerDormantEffects()
         prototypeMaker<InternalBrushImageSaveEffect> ("InternalBrushImageSaveEffect"),
         prototypeMaker<ImpressionismWithDepth> ("ImpressionismWithDepth"),
         prototypeMaker<PaletteKnife2Effect> ("PaletteKnife2Effect"),
+        prototypeMaker<FormFlowEffect> ("FormFlowEffect"),
     };
     registerLayerPrototypesInOrder (effects);
 }

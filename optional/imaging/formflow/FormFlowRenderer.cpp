@@ -6,6 +6,7 @@
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -29,6 +30,7 @@ FormFlowRenderer::~FormFlowRenderer()
     const ScopedGLContext gl;
     releaseSettleTargets();
     releaseGuideTextures();
+    releaseWetCanvas();
     settleProgram.reset();
 }
 
@@ -177,6 +179,7 @@ void FormFlowRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
     if ((settle.bleed > 0.0f || settle.relief > 0.0f) && ! analysisBytes.empty() && origImage != nullptr && paintReady
         && image != nullptr && image->width > 0 && image->height > 0)
     {
+        const ScopedPhase phase ("settle passes");
         const int w = image->width, h = image->height;
         std::array<unsigned int, 3> results { 0, 0, 0 };
         if (settle.bleed > 0.0f)
@@ -211,5 +214,6 @@ void FormFlowRenderer::releaseGLResources()
 {
     releaseSettleTargets();
     releaseGuideTextures();
+    releaseWetCanvas();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();
 }

@@ -24,8 +24,8 @@ struct FormSettleSettings
     int passes = 4;            ///< 1..8
 };
 
-/** The dab renderer of the form-flow style: the thick-paint renderer whose finishing
-    first settles the painted colour, the surface normals and the relief along the
+/** The dab renderer of the form-flow style: the thick-paint renderer whose dabs pick up
+    compatible wet paint under them (see setWetness) and whose finishing first settles the painted colour, the surface normals and the relief along the
     reliable form directions of the picture (see runSettlePass), guided by the photo's
     colours and a form analysis (FormFlowField) that the owner hands over. The lighting,
     relief and shading steps of the base then read the settled textures.
@@ -55,6 +55,39 @@ public:
     void setSettleParameters (const FormSettleSettings& settings);
     /** The settings as stored. */
     const FormSettleSettings& getSettleParameters() const noexcept { return settle; }
+
+    /** How much wet paint a fresh dab picks up, 0..1 (not finite: 0). Above 0 the colour
+        pass draws its dabs one at a time: before each, the area the previous dab drew is
+        copied into the wet canvas (a snapshot of the framebuffer, texture unit 7, made at
+        the pass's set-up), and the dab mixes in the wet colour it finds there where the
+        photo between the dab's centre and the pixel keeps the centre's colour (edge
+        protection and colour tolerance of the settle settings), at most 0.75. Erasing,
+        default-brush and grey passes never pick up. Where the GL refuses the pickup
+        program (reported once through GpuFailureLog) the dabs are drawn as with no
+        wetness. */
+    void setWetness (float amount) noexcept;
+    /** The wet pickup amount as stored. */
+    float getWetness() const noexcept                          { return wetness; }
+    /** The wet canvas texture of the pass being drawn (0 outside a pass with pickup). */
+    unsigned int getWetCanvasTexture() const noexcept          { return wetCanvasTexture; }
+
+    //==============================================================================
+    /** Records the whole target's size, so the tiles' pickup reads the photo at image positions. */
+    void render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
+                 const SpriteRenderOptions& options) override;
+    /** Records the tile's offset and pass kind around the thick-paint tile. */
+    void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
+                     PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
+    /** The base's pass, without pickup. */
+    void renderWithDefaultBrush (SxImageRgbaBytes* target, SpriteList* list, int width, int height, bool colourMode,
+                                 SxImageRgbaBytes* startImage, PixelRect& dirty, bool fresh, bool releaseAfter,
+                                 bool erase) override;
+    /** The thick-paint text, with the pickup step while the wetness is above 0. */
+    juce::String fragmentShader() const override;
+    /** The thick-paint uniforms, then the wet canvas and pickup values of the pass. */
+    void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
+    /** Deletes the wet canvas at the end of every pass, then the base's textures. */
+    void releaseTextures (bool releaseAfter) override;
 
     /** Settles one field: `passes` runs of the settle program over the w x h input
         texture (mode 0 paint colour, 1 normals, 2 height) with the amount. Returns the
@@ -92,8 +125,22 @@ protected:
     /** The fragment text of the settle program (prelude included). */
     virtual juce::String settleFragmentSource() const;
 
+    /** The dab text with the pickup step (prelude included). */
+    virtual juce::String pickupFragmentSource() const;
+
+    /** The first dab's centre for the pickup gate. */
+    void prepareDabBatch (SpriteList& list) override;
+    /** 1 while the pass picks up (one dab a draw), else the base's. */
+    int colourBatchLength() const override;
+    /** Copies the area the dab just drawn touched into the wet canvas and sets the next
+        dab's centre; the GL state it touches is put back. */
+    void colourBatchDrawn (SpriteList& list, int first, int end) override;
+
 private:
     bool ensureSettleProgram();
+    /** Sets "u_formSourceCenter" of the program in use to the dab's centre in 0..1 of the whole image. */
+    void setSourceCentre (const Sprite& dab) const;
+    void releaseWetCanvas();
     void forgetSettledResults() noexcept { settled = { 0, 0, 0 }; }
 
     std::unique_ptr<GLProgram> settleProgram;
@@ -104,6 +151,17 @@ private:
     FieldSettleTargets targets;
     std::array<unsigned int, 3> settled { 0, 0, 0 };
     FormSettleSettings settle;
+
+    // Wet pickup: the amount, the snapshot texture of the pass and what the pass is.
+    float wetness = 0.0f;
+    unsigned int wetCanvasTexture = 0;
+    int wetWidth = 0, wetHeight = 0;
+    bool pickingUp = false;              // the colour pass being drawn picks up
+    bool pickupRefused = false;          // the GL did not link the pickup program
+    bool wholeRender = false;            // inside render: the tiles keep the whole size
+    bool colourPass = true, erasing = false;
+    StrokePoint tileOffset;              // the tile's offset (image position = framebuffer - offset)
+    int wholeWidth = 0, wholeHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE (FormFlowRenderer)
 };

@@ -1,0 +1,211 @@
+#include "tests/layers/PaintingScene.h"
+
+#include "optional/imaging/DormantEffectRegistration.h"
+#include "optional/imaging/formflow/FormFlowEffect.h"
+
+#include "core/formats/SxPropertySet.h"
+#include "core/raster/PackedArgb.h"
+#include "core/system/SharedRandom.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/LayerRegistry.h"
+
+#include <cmath>
+#include <limits>
+
+/* The form-flow effect on the painting pipeline: a 256 px nature photo paints the same
+   bytes twice, and other bytes without the form steps; a saved stack naming the class
+   is made again by name and paints the same; the keys come back as saved and stored
+   values out of range or no numbers load clamped or as their defaults; flat and tiny
+   photos paint defined pixels. */
+namespace formflowtest
+{
+    constexpr int photoSide = 256;
+
+    /** The built bundle and a nature photo; skipped without GL or the photo. */
+    class FormFlowEffectTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            BuiltContentBundle::install();
+            if (cachedNaturePhoto (photoSide) == nullptr)
+                GTEST_SKIP() << "mate-backgrounds is not installed";
+        }
+
+        void TearDown() override { clearLayerPrototypes(); }
+
+        /** A new effect with a fixed look, so that two effects paint the same (a new
+            layer and a reset draw a random look). */
+        static std::unique_ptr<FormFlowEffect> fixedEffect()
+        {
+            seedSystemRandom (20261216);
+            auto e = std::make_unique<FormFlowEffect>();
+            fixLook (*e);
+            return e;
+        }
+
+        static void fixLook (FormFlowEffect& e)
+        {
+            e.seed = 42.0f;
+            e.mBrushSize = 0.4f;
+            e.mVariation = 0.3f;
+            e.spill = 0.3f;
+            e.bristleDepth = 0.5f;
+            e.bristleStrength = 0.6f;
+            e.castShadowStrength = 0.4f;
+        }
+
+        /** The stack with one form-flow layer over the photo, composited. */
+        static SxRef<SxImageRgbaBytes> paint (SxRef<SxImageRgbaBytes> photo)
+        {
+            PaintingScene scene (std::move (photo));
+            scene.add (fixedEffect());
+            return scene.render();
+        }
+    };
+
+    /** A w x h picture of the colour words the function gives. */
+    SxRef<SxImageRgbaBytes> makePicture (int w, int h, const std::function<uint32_t (int, int)>& word)
+    {
+        auto image = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->pixels[(size_t) y * (size_t) w + (size_t) x] = word (x, y);
+        return image;
+    }
+
+    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.getPixelCount(); ++i)
+            n += a.pixels[i] != b.pixels[i] ? 1 : 0;
+        return n;
+    }
+}
+
+using namespace formflowtest;
+
+TEST_F (FormFlowEffectTest, PaintsThePhotoAndRepeatsItsBytes)
+{
+    const auto photo = cachedNaturePhoto (photoSide);
+    auto first = paint (cachedNaturePhoto (photoSide));
+    auto second = paint (cachedNaturePhoto (photoSide));
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    EXPECT_TRUE (first->equals (*second)) << "the same settings and photo give other pixels";
+    EXPECT_GT (countDifferent (*first, *photo), (int) first->getPixelCount() / 4) << "hardly painted";
+
+    // The settle passes and the form change the picture: with neither, other pixels.
+    PaintingScene plain (cachedNaturePhoto (photoSide));
+    auto* still = plain.add (fixedEffect());
+    still->formFollow = still->formBleed = still->formRelief = 0.0f;
+    auto unsettled = plain.render();
+    ASSERT_NE (unsettled, nullptr);
+    EXPECT_FALSE (first->equals (*unsettled));
+}
+
+TEST_F (FormFlowEffectTest, KeysComeBackAsSavedAndStoredValuesLoadInRange)
+{
+    FormFlowEffect saved;
+    saved.formFollow = 0.2f;
+    saved.formBleed = 0.3f;
+    saved.formRelief = 0.9f;
+    saved.formReach = 0.1f;
+    saved.formProtection = 0.75f;
+    saved.formTolerance = 0.6f;
+    saved.formPasses = 7.0f;
+    SxPropertySet set;
+    saved.saveSettings (set, nullptr);
+    EXPECT_EQ (set.getIntValue ("formFlowVersion", 0), 2);
+
+    FormFlowEffect loaded;
+    loaded.loadSettings (set, nullptr);
+    EXPECT_EQ (loaded.formFollow, 0.2f);
+    EXPECT_EQ (loaded.formBleed, 0.3f);
+    EXPECT_EQ (loaded.formRelief, 0.9f);
+    EXPECT_EQ (loaded.formReach, 0.1f);
+    EXPECT_EQ (loaded.formProtection, 0.75f);
+    EXPECT_EQ (loaded.formTolerance, 0.6f);
+    EXPECT_EQ (loaded.formPasses, 7.0f);
+    SxPropertySet again;
+    loaded.saveSettings (again, nullptr);
+    EXPECT_EQ (again.createXml()->toString(), set.createXml()->toString());
+
+    // Stored values beyond their ranges, no numbers or missing.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { const char* key; float stored; bool present; float FormFlowLook::*member; float expected; };
+    const Case cases[] = {
+        { "formPasses", 0.0f, true, &FormFlowLook::formPasses, 1.0f },
+        { "formPasses", 9.7f, true, &FormFlowLook::formPasses, 8.0f },
+        { "formPasses", 2.5f, true, &FormFlowLook::formPasses, 3.0f },
+        { "formPasses", 1.0e30f, true, &FormFlowLook::formPasses, 8.0f },
+        { "formPasses", -2147483648.0f, true, &FormFlowLook::formPasses, 1.0f },
+        { "formPasses", nan, true, &FormFlowLook::formPasses, 4.0f },
+        { "formPasses", inf, true, &FormFlowLook::formPasses, 4.0f },
+        { "formPasses", 0.0f, false, &FormFlowLook::formPasses, 4.0f },
+        { "formFollow", 2.0f, true, &FormFlowLook::formFollow, 1.0f },
+        { "formBleed", -1.0f, true, &FormFlowLook::formBleed, 0.0f },
+        { "formRelief", inf, true, &FormFlowLook::formRelief, 0.5f },
+        { "formReach", nan, true, &FormFlowLook::formReach, 0.4f },
+        { "formProtection", 0.0f, false, &FormFlowLook::formProtection, 0.85f },
+        { "formTolerance", -inf, true, &FormFlowLook::formTolerance, 0.45f },
+    };
+    for (const auto& c : cases)
+    {
+        SxPropertySet stored = set;
+        stored.removeValue (c.key);
+        if (c.present)
+            stored.setFloat (c.key, c.stored);
+        FormFlowEffect e;
+        e.loadSettings (stored, nullptr);
+        EXPECT_EQ (e.*(c.member), c.expected) << c.key << " stored as " << c.stored << (c.present ? "" : " (missing)");
+    }
+}
+
+TEST_F (FormFlowEffectTest, SavedStackIsMadeAgainByClassNameAndPaintsTheSame)
+{
+    registerDormantEffects();
+    SxPropertySet saved;
+    SxRef<SxImageRgbaBytes> before;
+    {
+        PaintingScene scene (cachedNaturePhoto (photoSide));
+        auto* effect = scene.add (fixedEffect());
+        effect->formPasses = 2.0f;
+        before = scene.render();
+        effect->visitOwner (nullptr);
+        scene.manager.saveLayers (saved, nullptr);
+    }
+    EXPECT_EQ (saved.getValue ("ClassName1"), "FormFlowEffect");
+
+    PaintingScene again (cachedNaturePhoto (photoSide));
+    EXPECT_EQ (again.manager.loadLayers (saved, &again, nullptr, false), 0);
+    ASSERT_EQ (again.manager.getNumLayers(), 2);
+    auto* loaded = dynamic_cast<FormFlowEffect*> (again.manager.getLayers()[1]);
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_EQ (loaded->formPasses, 2.0f);
+    auto after = again.render();
+    ASSERT_TRUE (before != nullptr && after != nullptr);
+    EXPECT_TRUE (before->equals (*after));
+}
+
+TEST_F (FormFlowEffectTest, FlatAndTinyPhotosPaintDefinedPixels)
+{
+    struct Case { const char* name; int w, h; bool flat; };
+    const Case cases[] = { { "one colour", 96, 64, true }, { "one pixel", 1, 1, false }, { "one row", 40, 1, false } };
+    for (const auto& c : cases)
+    {
+        auto make = [&]
+        {
+            return makePicture (c.w, c.h, [&] (int x, int y) {
+                return c.flat ? PackedArgb::fromArgb (255, 90, 140, 60)
+                              : PackedArgb::fromArgb (255, (uint8_t) (x * 6), (uint8_t) (y * 6), 100);
+            });
+        };
+        auto first = paint (make());
+        auto second = paint (make());
+        ASSERT_TRUE (first != nullptr && second != nullptr) << c.name;
+        EXPECT_EQ (first->width, c.w) << c.name;
+        EXPECT_TRUE (first->equals (*second)) << c.name;
+    }
+}
