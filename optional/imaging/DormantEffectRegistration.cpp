@@ -4,6 +4,8 @@
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 #include "optional/imaging/brushpreview/InternalBrushImageSaveEffect.h"
 #include "optional/imaging/formflow/FormFlowEffect.h"
+#include "optional/imaging/glazed/GlazeDEffect.h"
+#include "optional/imaging/smudge/SmudgeEffect.h"
 #include "optional/imaging/variants/ImpressionismWithDepth.h"
 #include "optional/imaging/variants/PaletteKnife2Effect.h"
 
@@ -16,6 +18,8 @@ void registerDormantEffects()
         prototypeMaker<ImpressionismWithDepth> ("ImpressionismWithDepth"),
         prototypeMaker<PaletteKnife2Effect> ("PaletteKnife2Effect"),
         prototypeMaker<FormFlowEffect> ("FormFlowEffect"),
+        prototypeMaker<GlazeDEffect> ("GlazeDEffect"),
+        prototypeMaker<SmudgeEffect> ("SmudgeEffect"),
     };
     registerLayerPrototypesInOrder (effects);
 }

@@ -1,0 +1,128 @@
+#include "optional/imaging/smudge/SmudgeEffect.h"
+
+#include "layers/LayerControls.h"
+#include "layers/RenderRequest.h"
+
+#include "core/system/SharedRandom.h"
+
+#include <cmath>
+
+PaintingEffectTraits SmudgeEffect::traitsRow()
+{
+    PaintingEffectTraits row;
+    row.displayName = "Background Paint";
+    row.ellipseTool = false;
+    row.overlayTexture = true;
+    return row;
+}
+
+SmudgeEffect::SmudgeEffect()
+{
+    useTraits (traitsRow());
+    dependsOnLowerLayers = true;
+    SmudgeEffect::randomize();
+}
+
+void SmudgeEffect::randomize()
+{
+    VelmoriaEffect::randomize();
+    strokeFillStyle = 0;
+    conformToMask = false;
+    brushThickness = 1.0f;
+    mVariation = 0.25f + 0.35f * systemRandomFloat();
+    canvasDepth = 0.25f + 0.35f * systemRandomFloat();
+    saturation = 0.35f * systemRandomFloat();
+    bristleDepth = 0.25f + 0.5f * systemRandomFloat();
+    spill = 0.0f;
+    bristleStrength = 0.25f + 0.75f * systemRandomFloat();
+    seed = 100.0f * systemRandomFloat();
+    if (! tabPages.empty())
+        updateControls();
+}
+
+SxImageRgbaBytes* SmudgeEffect::selectSourceImage (const RenderRequest& request)
+{
+    return request.belowImage;
+}
+
+//==============================================================================
+void SmudgeEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    VelmoriaEffect::loadSettings (set, options);
+    clampLookToRanges();
+}
+
+void SmudgeEffect::clampLookToRanges()
+{
+    // The base reads these keys unclamped (other styles stretch some of them); here a
+    // stored value beyond a slider, or no number, would paint with strokes the panel
+    // can never give back (a stroke size of 1e9 leaves no dab in the picture).
+    const auto hold = [] (float& value, float low, float high, float fallback)
+    {
+        value = std::isfinite (value) ? juce::jlimit (low, high, value) : fallback;
+    };
+    hold (mBrushSize, 0.0f, 1.0f, 0.25f);
+    hold (brushThickness, 0.0f, 1.0f, 0.75f);
+    hold (seed, 0.0f, 100.0f, 0.0f);
+    hold (mVariation, 0.0f, 1.0f, 0.125f);
+    hold (canvasDepth, 0.0f, 1.0f, 0.25f);
+    hold (overlayStrength, 0.0f, 1.0f, 0.0f);
+    hold (saturation, 0.0f, 1.0f, 0.0f);
+    hold (strokeColorShift, 0.0f, 1.0f, 0.0f);
+    hold (bristleStrength, 0.0f, 1.0f, 0.35f);
+    hold (bristleDepth, 0.0f, 1.0f, 0.35f);
+    hold (spill, 0.0f, 1.0f, 0.0f);
+    strokeFillStyle = juce::jlimit (0, 2, strokeFillStyle);
+    brushStyle = juce::jlimit (0, juce::jmax (0, countBrushSheets() - 1), brushStyle);
+}
+
+//==============================================================================
+void SmudgeEffect::createControls()
+{
+    Layer::createControls();
+    auto* page = beginAdjustPage();
+    if (page == nullptr)
+        return;
+
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+
+    page->addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
+
+    auto holder = selectiveMaskRow (66);
+    createClipToMaskRow (holder);
+    page->addRow (holder, *this);
+
+    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
+                                           "Move left for small detailed strokes and right for large thick strokes"),
+                             Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
+                                           "Adjusts the overall thickness of the strokes")), *this);
+    // Any value of the seed range, not a step of it.
+    page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", seed,
+                                             "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
+    page->addRow (Row::single (Spec::imageList ("brushStyleImageList", "Brush Style", brushStyle, "Thumbnail_BrushStrokes",
+                                                "Brush Style", "Click to view brush library")), *this);
+    page->addRow (Row::holder ("canvasStrengthHolder", 48,
+                               { Spec::slider ("canvasStrengthSlider", "Canvas Strength", canvasDepth,
+                                               "Adjust the amount of canvas seen in the paint")
+                                     .at ("0, 0, parent.width, top + 40") }), *this);
+    page->addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
+                                           "Increase to make the painting bright and colorful"),
+                             Spec::slider ("colorVariationSlider", "Color Variation", strokeColorShift,
+                                           "Add variance to the colors of the strokes")), *this);
+    page->addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
+                                           "Increase the amount of bristle texture seen on the edges of the brush strokes"),
+                             Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
+                                           "Increase to see more stroke thickness through-out the painting")), *this);
+    page->addRow (Row::holder ("artisticFinishHolder", 52,
+                               { Spec::slider ("artisticFinishStrengthSlider", "Artistic Finish", overlayStrength,
+                                               "Adds mottled light and color to the painting")
+                                     .at ("0, 4, left + parent.width - 62, top + 40"),
+                                 Spec::pictureChooser ("artisticFinishImageList", overlayTextureFileName,
+                                                       "Thumbnail_Artistic_Overlay", "Artistic Finish", "Change Finish")
+                                     .at ("parent.width - 56, 2, left + 50, top + 50") }), *this);
+
+    page->finishLayout();
+    enableDetailControls (true);
+    updateControls();
+}

@@ -1,0 +1,385 @@
+#include "tests/layers/PaintingScene.h"
+
+#include "optional/imaging/DormantEffectRegistration.h"
+#include "optional/imaging/glazed/GlazeDEffect.h"
+#include "optional/imaging/smudge/SmudgeEffect.h"
+
+#include "effects/allaprima/AllaPrimaEffect.h"
+#include "layers/LayerRegistry.h"
+
+#include "core/raster/PackedArgb.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+/* Glaze D and Background Paint as a stack paints them: over a 256 px nature photo with
+   the built bundle, through the layer manager's composite. */
+
+namespace
+{
+    /** Sets the process's texture edge for the test's scope (the renderers cut their tiles from it). */
+    struct ScopedTextureEdge
+    {
+        explicit ScopedTextureEdge (int value) : saved (maxTextureSize) { maxTextureSize = value; }
+        ~ScopedTextureEdge() { maxTextureSize = saved; }
+        int saved;
+    };
+
+    /** The number of pixels whose colour differs in any channel by more than the tolerance. */
+    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.getPixelCount(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
+                {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+
+    /** A fixed look, so that two instances paint the same. */
+    void fixLook (VelmoriaEffect& e)
+    {
+        e.seed = 42.0f;
+        e.mBrushSize = 0.4f;
+        e.brushThickness = 0.7f;
+        e.mVariation = 0.3f;
+        e.spill = 0.2f;
+        e.saturation = 0.2f;
+        e.overlayStrength = 0.0f;
+        e.canvasDepth = 0.4f;
+        e.bristleDepth = 0.2f;
+        e.bristleStrength = 0.6f;
+        e.strokeFillStyle = 0;
+        e.conformToMask = false;
+    }
+
+    /** One effect of the table: its stored class name and a new instance with a fixed look. */
+    struct EffectCase
+    {
+        const char* name;
+        const char* className;
+        std::function<std::unique_ptr<VelmoriaEffect>()> make;
+        /** The renderer's tiles give the whole render's bytes. Not for the base
+            pipeline's dab pass, which Background Paint paints with: it draws other
+            bytes when the sprite renderer tiles (Alla Prima alike). */
+        bool rendererTilesExact;
+    };
+
+    std::unique_ptr<VelmoriaEffect> glazeD (int style)
+    {
+        auto e = std::make_unique<GlazeDEffect>();
+        fixLook (*e);
+        e->glazeStyle = style;
+        return e;
+    }
+
+    std::unique_ptr<VelmoriaEffect> smudge()
+    {
+        auto e = std::make_unique<SmudgeEffect>();
+        fixLook (*e);
+        e->brushStyle = 1;
+        return e;
+    }
+
+    /** Glaze D with a normal sheet (palette knife) and without one (the original glaze
+        sheet), and Background Paint. */
+    const std::vector<EffectCase>& effectCases()
+    {
+        static const std::vector<EffectCase> cases {
+            { "Glaze D, palette knife", "GlazeDEffect", [] { return glazeD (0); }, true },
+            { "Glaze D, original glaze sheet", "GlazeDEffect", [] { return glazeD (4); }, true },
+            { "Background Paint", "SmudgeEffect", [] { return smudge(); }, false },
+        };
+        return cases;
+    }
+
+    class GlazeSmudgeRender : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! GPUImageOpenGLESContext::isGpuAvailable())
+                GTEST_SKIP() << "no GL context";
+            BuiltContentBundle::install();
+            if (cachedNaturePhoto (256) == nullptr)
+                GTEST_SKIP() << "mate-backgrounds is not installed";
+        }
+
+        void TearDown() override
+        {
+            clearLayerPrototypes();
+        }
+
+        /** The photo painted by the case's effect, the whole stack composited at once. */
+        static SxRef<SxImageRgbaBytes> renderOnce (const EffectCase& c, SxRef<SxImageRgbaBytes> photo = cachedNaturePhoto (256))
+        {
+            PaintingScene scene (std::move (photo));
+            scene.add (c.make());
+            return scene.render();
+        }
+
+        /** The largest difference of one byte between two pictures of one size. */
+        static int maxByteDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+        {
+            int worst = 0;
+            for (size_t i = 0; i < a.getPixelCount(); ++i)
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max (worst, std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)));
+            return worst;
+        }
+    };
+}
+
+//==============================================================================
+TEST_F (GlazeSmudgeRender, EachEffectPaintsThePhotoAndRepeatsItsBytes)
+{
+    const auto photo = cachedNaturePhoto (256);
+    for (const auto& c : effectCases())
+    {
+        auto first = renderOnce (c), second = renderOnce (c);
+        ASSERT_TRUE (first != nullptr && second != nullptr) << c.name;
+        ASSERT_EQ (first->width, photo->width) << c.name;
+        EXPECT_TRUE (first->equals (*second)) << c.name << ": the same settings and photo give other bytes";
+        // Painted, yet the photo's colours: most pixels move, none far on average.
+        EXPECT_GT (countDifferent (*first, *photo, 2), (int) photo->getPixelCount() / 4) << c.name;
+        double meanDifference = 0.0;
+        for (size_t i = 0; i < photo->getPixelCount(); ++i)
+            meanDifference += std::abs ((int) PackedArgb::getRed (first->pixels[i]) - (int) PackedArgb::getRed (photo->pixels[i]));
+        EXPECT_LT (meanDifference / (double) photo->getPixelCount(), 40.0) << c.name << ": not the photo any more";
+    }
+}
+
+TEST_F (GlazeSmudgeRender, OneTileAndManyTilesGiveTheSameBytes)
+{
+    for (const auto& c : effectCases())
+    {
+        const auto whole = renderOnce (c);
+        ASSERT_NE (whole, nullptr) << c.name;
+
+        // The renderers' tiles: a texture edge that cuts the picture into 4 x 3 tiles of 64.
+        if (c.rendererTilesExact)
+        {
+            const ScopedTextureEdge edge (96 + 64);
+            const auto tiled = renderOnce (c);
+            ASSERT_NE (tiled, nullptr) << c.name;
+            EXPECT_EQ (maxByteDifference (*whole, *tiled), 0) << c.name << ": renderer tiles";
+        }
+
+        // The stack's tiles: 4 x 4 regions composited one by one (the first paints the layer).
+        PaintingScene scene (cachedNaturePhoto (256));
+        scene.add (c.make());
+        const int w = scene.photo->width, h = scene.photo->height;
+        SxImageRgbaBytes* result = nullptr;
+        for (int ty = 0; ty < 4; ++ty)
+            for (int tx = 0; tx < 4; ++tx)
+            {
+                PixelRect region ((float) (tx * w / 4), (float) (ty * h / 4),
+                                  (float) ((tx + 1) * w / 4 - 1), (float) ((ty + 1) * h / 4 - 1));
+                result = scene.manager.renderComposite (&region, false, false);
+                ASSERT_NE (result, nullptr) << c.name;
+            }
+        EXPECT_EQ (maxByteDifference (*whole, *result), 0) << c.name << ": region tiles";
+    }
+}
+
+TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
+{
+    for (const auto& c : effectCases())
+    {
+        auto original = c.make();
+        original->mBrushSize = 0.61f;
+        original->seed = 17.0f;
+        original->bristleDepth = 0.27f;
+        if (auto* g = dynamic_cast<GlazeDEffect*> (original.get()))
+            g->glazeStyle = 2;
+        EXPECT_EQ (getLayerClassName (*original), c.className);
+        SxPropertySet saved;
+        original->saveSettings (saved, nullptr);
+
+        auto loaded = c.make();
+        loaded->randomize();
+        loaded->loadSettings (saved, nullptr);
+        SxPropertySet again;
+        loaded->saveSettings (again, nullptr);
+        EXPECT_EQ (saved.getPairMap(), again.getPairMap()) << c.name;
+        EXPECT_FLOAT_EQ (loaded->mBrushSize, 0.61f) << c.name;
+        if (auto* g = dynamic_cast<GlazeDEffect*> (loaded.get()))
+            EXPECT_EQ (g->glazeStyle, 2);
+
+        // Zero, huge and no numbers: held to the panel's ranges, and the look paints.
+        SxPropertySet awkward;
+        original->saveSettings (awkward, nullptr);
+        awkward.setValue ("mBrushSize", "1e30");
+        awkward.setValue ("brushThickness", "0");
+        awkward.setValue ("seed", "-1e30");
+        awkward.setValue ("mVariation", "nan");
+        awkward.setValue ("bristleDepth", "inf");
+        awkward.setValue ("brushStyle", "2147483647");
+        awkward.setValue ("strokeFillStyle", "-2147483648");
+        auto held = c.make();
+        held->loadSettings (awkward, nullptr);
+        EXPECT_FLOAT_EQ (held->mBrushSize, 1.0f) << c.name;
+        EXPECT_FLOAT_EQ (held->brushThickness, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ (held->seed, 0.0f) << c.name;
+        EXPECT_TRUE (held->mVariation >= 0.0f && held->mVariation <= 1.0f) << c.name;
+        EXPECT_TRUE (held->bristleDepth >= 0.0f && held->bristleDepth <= 1.0f) << c.name;
+
+        PaintingScene scene (cachedNaturePhoto (64));
+        auto* layer = scene.add (c.make());
+        layer->loadSettings (awkward, nullptr);
+        const auto first = scene.render();
+        ASSERT_NE (first, nullptr) << c.name;
+        layer->markDirty();
+        const auto second = scene.render();
+        ASSERT_NE (second, nullptr) << c.name;
+        EXPECT_TRUE (first->equals (*second)) << c.name;
+    }
+}
+
+TEST_F (GlazeSmudgeRender, AStoredBristleStyleOutsideTheFourNormalSheetsSelectsTheOriginalGlaze)
+{
+    struct Case { const char* stored; int style; };
+    const Case cases[] { { "0", 0 }, { "3", 3 }, { "2.4", 2 }, { "4", 4 }, { "7", 4 }, { "-1", 4 },
+                         { "1e30", 4 }, { "-1e30", 4 }, { "4294967297", 4 }, { "nan", 4 } };
+    for (const auto& c : cases)
+    {
+        GlazeDEffect effect;
+        effect.glazeStyle = 1;
+        SxPropertySet set;
+        effect.saveSettings (set, nullptr);
+        set.setValue ("bristleStyle", c.stored);
+        effect.loadSettings (set, nullptr);
+        EXPECT_EQ (effect.glazeStyle, c.style) << c.stored;
+        EXPECT_STREQ (GlazeDEffect::bristleSheetFor (effect.glazeStyle).sheet,
+                      c.style == 4 ? "Velmoria_2_Brush_1" : GlazeDEffect::bristleSheets()[(size_t) c.style].sheet);
+    }
+
+    // Absent, the style of the layer stays.
+    GlazeDEffect effect;
+    effect.glazeStyle = 3;
+    SxPropertySet set;
+    effect.saveSettings (set, nullptr);
+    set.removeValue ("bristleStyle");
+    set.setInt ("glazeStyle", 3);
+    effect.glazeStyle = 1;
+    effect.loadSettings (set, nullptr);
+    EXPECT_EQ (effect.glazeStyle, 3);
+}
+
+TEST_F (GlazeSmudgeRender, ASavedStackNamingTheClassesIsRecreatedAfterRegistrationAndPaintsTheSame)
+{
+    SxPropertySet saved;
+    SxRef<SxImageRgbaBytes> before;
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto* glaze = scene.add (glazeD (1));
+        auto* background = scene.add (smudge());
+        background->opacity = 0.7f;
+        before = scene.render();
+        glaze->visitOwner (nullptr);
+        background->visitOwner (nullptr);
+        scene.manager.saveLayers (saved, nullptr);
+    }
+    ASSERT_NE (before, nullptr);
+
+    // Nothing in the program registers them: unregistered, the stack loses both.
+    {
+        PaintingScene unregistered (cachedNaturePhoto (256));
+        unregistered.manager.loadLayers (saved, &unregistered, nullptr, false);
+        EXPECT_EQ (unregistered.manager.getNumLayers(), 1);
+    }
+
+    registerDormantEffects();
+    registerDormantEffects();   // a second call registers nothing twice
+    const auto prototypes = getLayerPrototypes();
+    EXPECT_EQ (std::count_if (prototypes.begin(), prototypes.end(),
+                              [] (Layer* l) { return dynamic_cast<GlazeDEffect*> (l) != nullptr; }), 1);
+
+    PaintingScene again (cachedNaturePhoto (256));
+    EXPECT_EQ (again.manager.loadLayers (saved, &again, nullptr, false), 0);
+    ASSERT_EQ (again.manager.getNumLayers(), 3);
+    auto* glaze = dynamic_cast<GlazeDEffect*> (again.manager.getLayers()[1]);
+    auto* background = dynamic_cast<SmudgeEffect*> (again.manager.getLayers()[2]);
+    ASSERT_TRUE (glaze != nullptr && background != nullptr);
+    EXPECT_EQ (glaze->glazeStyle, 1);
+    EXPECT_EQ (getLayerClassName (*glaze), "GlazeDEffect");
+    EXPECT_EQ (getLayerClassName (*background), "SmudgeEffect");
+    EXPECT_EQ (glaze->getTypeKey(), "Glaze D");
+    EXPECT_EQ (background->getTypeKey(), "Background Paint");
+    const auto after = again.render();
+    ASSERT_NE (after, nullptr);
+    EXPECT_TRUE (before->equals (*after));
+}
+
+TEST_F (GlazeSmudgeRender, BackgroundPaintTakesItsColoursFromThePictureBelowNotThePhoto)
+{
+    // A red photo under a layer that paints it blue: strokes from the photo are red,
+    // strokes from the picture below are blue.
+    const auto red = argb (255, 200, 40, 40), blue = argb (255, 40, 60, 200);
+    const auto redPixels = [] (const SxImageRgbaBytes& image)
+    {
+        int n = 0;
+        for (size_t i = 0; i < image.getPixelCount(); ++i)
+            n += PackedArgb::getRed (image.pixels[i]) > PackedArgb::getBlue (image.pixels[i]) ? 1 : 0;
+        return n;
+    };
+    const auto paint = [&] (std::unique_ptr<VelmoriaEffect> effect)
+    {
+        PaintingScene scene (makeImage (96, 64, red));
+        auto cover = std::make_unique<PaintLayer>();
+        cover->colour = blue;
+        scene.add (std::move (cover));
+        fixLook (*effect);
+        effect->overlayStrength = 0.0f;
+        effect->strokeColorShift = 0.0f;
+        scene.add (std::move (effect));
+        return scene.render();
+    };
+
+    const auto fromPhoto = paint (std::make_unique<AllaPrimaEffect>());
+    const auto fromBelow = paint (std::make_unique<SmudgeEffect>());
+    ASSERT_TRUE (fromPhoto != nullptr && fromBelow != nullptr);
+    EXPECT_GT (redPixels (*fromPhoto), (int) fromPhoto->getPixelCount() / 2) << "the fixture does not tell the two apart";
+    EXPECT_EQ (redPixels (*fromBelow), 0);
+    // And it painted: the flat blue is broken by strokes and canvas.
+    EXPECT_GT (countDifferent (*fromBelow, *makeImage (96, 64, blue), 4), (int) fromBelow->getPixelCount() / 5);
+}
+
+TEST_F (GlazeSmudgeRender, EmptyAndOneColourPhotosGiveDefinedPictures)
+{
+    for (const auto& c : effectCases())
+        for (const auto& [w, h] : { std::pair { 1, 1 }, std::pair { 2, 1 }, std::pair { 40, 30 } })
+        {
+            const auto grey = argb (255, 128, 128, 128);
+            auto first = renderOnce (c, makeImage (w, h, grey));
+            auto second = renderOnce (c, makeImage (w, h, grey));
+            ASSERT_TRUE (first != nullptr && second != nullptr) << c.name << " " << w << " x " << h;
+            EXPECT_EQ (first->width, w);
+            EXPECT_TRUE (first->equals (*second)) << c.name << " " << w << " x " << h;
+            for (size_t i = 0; i < first->getPixelCount(); ++i)
+                ASSERT_EQ (PackedArgb::getAlpha (first->pixels[i]), 255) << c.name << " " << w << " x " << h;
+        }
+}
+
+TEST_F (GlazeSmudgeRender, RandomLooksKeepTheirFixedValues)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        SmudgeEffect background;
+        background.randomize();
+        EXPECT_EQ (background.strokeFillStyle, 0);
+        EXPECT_FALSE (background.conformToMask);
+        EXPECT_EQ (background.spill, 0.0f);
+        EXPECT_EQ (background.brushThickness, 1.0f);
+        EXPECT_FALSE (background.hasEllipseTool());
+        EXPECT_TRUE (background.usesOverlayTexture());
+
+        GlazeDEffect glaze;
+        glaze.randomize();
+        EXPECT_TRUE (glaze.glazeStyle >= 0 && glaze.glazeStyle <= 4);
+    }
+}
