@@ -19,6 +19,14 @@ namespace rgbatest
         return sxAdopt (SxImageRgbaBytes::createBlank (w, h));
     }
 
+    /** An image of one colour. */
+    inline SxRef<SxImageRgbaBytes> makeImage (int w, int h, std::uint32_t colour)
+    {
+        auto image = blank (w, h);
+        image->fill (colour);
+        return image;
+    }
+
     /** An image whose every pixel is a distinct, deterministic word. */
     inline SxRef<SxImageRgbaBytes> pattern (int w, int h, std::uint32_t seed = 1)
     {

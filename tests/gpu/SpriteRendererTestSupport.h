@@ -2,6 +2,7 @@
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
+#include "tests/core/RgbaTestImages.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
@@ -72,13 +73,7 @@ inline DabType* addDab (SpriteList& list, const SpriteSheet& sheet, int frame, f
     return raw;
 }
 
-/** A blank image filled with the word. */
-inline SxRef<SxImageRgbaBytes> makeImage (int w, int h, uint32_t word)
-{
-    SxRef<SxImageRgbaBytes> img (SxImageRgbaBytes::createBlank (w, h));
-    img->fill (word);
-    return img;
-}
+using rgbatest::makeImage;
 
 /** Largest per-byte difference between two images of equal size (256 when sizes differ). */
 inline int maxByteDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)

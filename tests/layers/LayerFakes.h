@@ -13,6 +13,7 @@
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/PackedArgb.h"
 #include "core/formats/SxPropertySet.h"
+#include "tests/core/RgbaTestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,7 @@ inline std::uint32_t argb (int a, int r, int g, int b)
     return PackedArgb::fromArgb ((std::uint8_t) a, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b);
 }
 
-inline SxRef<SxImageRgbaBytes> makeImage (int w, int h, std::uint32_t colour)
-{
-    auto image = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
-    image->fill (colour);
-    return image;
-}
+using rgbatest::makeImage;
 
 /** The base layer: returns the document image. */
 class FakeBaseLayer : public Layer
