@@ -159,6 +159,11 @@ protected:
                      float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
     /** The canvas texture behind the bristles for bristleCanvasStyle (the caller's); null for none. */
     SxImageAlphaByte* loadBristleCanvas() const;
+    /** The scale the canvas texture behind the bristles is drawn at for a render at the
+        given scale: the render's own up to the brush reference size (the working image),
+        held there beyond it, so a painting larger than the working image shows the weave
+        as fine as the window does instead of magnified into a grid of dots. */
+    static float bristleCanvasScale (float renderScale);
 
     SxRef<SxImageAlphaByte> detailLineMask;   ///< traced detail lines, output size
     SxRef<SxImageAlphaByte> depthShade;       ///< shaded relief of the depth strokes

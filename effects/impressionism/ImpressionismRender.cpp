@@ -152,7 +152,7 @@ void Impressionism::render (const RenderRequest& request)
     SpriteSheetList sheets;
     sheets.add (brushSheet.get());
     sheets.equalizeSheetSizes();
-    spriteRenderer = std::make_unique<SpriteRenderer2ColorBrush> (sheets, canvasTexture.get(), request.scale * 0.15625f,
+    spriteRenderer = std::make_unique<SpriteRenderer2ColorBrush> (sheets, canvasTexture.get(), bristleCanvasScale (request.scale) * 0.15625f,
                                                                   colorSource.get(), fadeSheet.release(),
                                                                   getSpillFactor() * spill, azimuth, elevation,
                                                                   getDepthFactor() * bristleDepth, 0xffffffffu);
@@ -215,6 +215,15 @@ void Impressionism::render (const RenderRequest& request)
     seedSharedRandom ((int) (std::round (seed) + 1000.0f));
     logStopwatchA ("Finished");
 }   // the render lock closes the filter graph's open acquisitions
+
+//==============================================================================
+float Impressionism::bristleCanvasScale (float renderScale)
+{
+    // The working image's long side is the reference bound's span plus one, over 1024.
+    const auto bounds = getBrushReferenceBounds();
+    const float reference = (std::max (bounds.right - bounds.left, bounds.bottom - bounds.top) + 1.0f) * 0.0009765625f;
+    return reference > 0.0f && renderScale > reference ? reference : renderScale;
+}
 
 //==============================================================================
 SpriteSheet* Impressionism::keptDepthSheet (const RenderRequest& request)

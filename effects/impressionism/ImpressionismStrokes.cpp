@@ -269,7 +269,12 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         case GridPass::extraDetail: S = 6.5f; break;
         case GridPass::depth:       S = (35.0f * b + 45.0f) * shrink; break;
     }
-    S *= (canvasFrame ? request.scale : wf.scale) * sizeFactor;
+    // Beyond the working image's size the strokes grow by the square root of the extra
+    // size (strokeScale): a mapped frame's strokes shrink by the same ratio, so a 12 MP
+    // painting gets more, smaller strokes instead of the working image's magnified.
+    const float grown = strokeScale (request.scale);
+    const float growth = request.scale > 0.0f ? grown / request.scale : 1.0f;
+    S *= (canvasFrame ? grown : wf.scale * growth) * sizeFactor;
     if (! std::isfinite (S) || S <= 0.0f)
         return;
 

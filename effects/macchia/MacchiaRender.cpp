@@ -263,7 +263,7 @@ void Macchia::render (const RenderRequest& request)
     }
 
     SxRef<SxImageAlphaByte> canvasTexture (loadFamilyCanvas (bristleCanvasStyle));
-    float canvasScale = s * 0.15625f;
+    float canvasScale = bristleCanvasScale (s) * 0.15625f;
     if (canvasTexture != nullptr && reducesBristleCanvas())
         canvasScale = reduceCanvasToDrawnSize (*canvasTexture, canvasScale);
     seedSharedRandom ((int) (std::round (seed) + 1000.0f));
@@ -282,7 +282,7 @@ void Macchia::render (const RenderRequest& request)
         dual->castShadowStrength = castShadowStrength;
         dual->shadowSoftness = castShadowSoftness;
         dual->aoStrength = castShadowAO * castShadowStrength;
-        dual->reliefStepScale = s;
+        dual->reliefStepScale = strokeScale (s);   // the dabs' cast shadows keep the size of the dabs
         dual->reliefDepth = castShadowRelief;
         dual->heightCrown = castShadowCrown;
     }

@@ -8,6 +8,7 @@
 #include "gpu/SpriteSheet.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -44,6 +45,11 @@ namespace
         void depth (SpriteList& list, const RenderRequest& request)
         {
             paintDepthStrokePass (list, *colorSource, *brushSheet, 1.0f, 2.1f, 0.5f, request);
+        }
+
+        void base (SpriteList& list, const RenderRequest& request)
+        {
+            paintBasePass (list, *colorSource, *brushSheet, sizeFactor, 1.0f, 0.5f, request);
         }
 
         void setDetailLines (SxImageAlphaByte* lines)  { detailLineMask.reset (lines); }
@@ -322,5 +328,54 @@ TEST_F (ImpressionismStrokes, FullSizeRenderLaysOutTheWorkingImageLayoutScaledUp
         ASSERT_NEAR (large[i][1], preview[i][1] * 2.0f, 1e-3f) << i;
         ASSERT_NEAR (large[i][2], preview[i][2] * 2.0f, 1e-3f) << i;
         ASSERT_EQ (large[i][3], preview[i][3]) << i;
+    }
+}
+
+TEST_F (ImpressionismStrokes, FullSizeRenderBeyondTheWorkingImageLaysMoreSmallerStrokes)
+{
+    // The working image is 256 px, the host's brush reference; the render for saving has
+    // four times its side. Every pass's strokes grow by the square root of that, to twice
+    // the working image's (its layout magnified made them four times as large: flat blocks
+    // at 100 %), and about four times as many of them cover the picture.
+    auto working = stripePhoto (true);
+    rebuildStrokeFields (*working);
+    SxRef<SxImageRgbaBytes> full (SxImageRgbaBytes::createBlank (working->width * 4, working->height * 4));
+    full->drawScaled (*working, working->getPixelRect(), full->getPixelRect(), 1);
+    ScopedWorkingSizeHost host ((float) working->width - 1.0f);
+    PaintingScene owner (SxRef<SxImageRgbaBytes> (working->clone()));
+
+    struct Pass { const char* name; std::function<void (ProbeEffect&, SpriteList&, const RenderRequest&)> lay; };
+    const Pass passes[] = {
+        { "main", [] (ProbeEffect& e, SpriteList& l, const RenderRequest& r) { e.generate (l, r); } },
+        { "base (laid in the canvas's own frame)", [] (ProbeEffect& e, SpriteList& l, const RenderRequest& r) { e.base (l, r); } },
+        { "relief", [] (ProbeEffect& e, SpriteList& l, const RenderRequest& r) { e.depth (l, r); } },
+    };
+    struct Layout { size_t count = 0; double meanWidth = 0.0; };
+    const auto layOut = [&] (SxImageRgbaBytes& canvas, bool highResolution, const Pass& pass)
+    {
+        ProbeEffect effect;
+        fixLook (effect);
+        effect.visitOwner (&owner);
+        auto request = requestFor (canvas);
+        request.highResolution = highResolution ? 1 : 0;
+        Layout layout;
+        if (effect.prepare (request))
+        {
+            SpriteList list;
+            pass.lay (effect, list, request);
+            layout.count = (size_t) list.size();
+            for (const auto& d : list.sprites)
+                layout.meanWidth += (double) d->size.x / (double) std::max<size_t> (1, layout.count);
+        }
+        effect.visitOwner (nullptr);
+        return layout;
+    };
+    for (const auto& pass : passes)
+    {
+        const auto small = layOut (*working, false, pass);
+        const auto large = layOut (*full, true, pass);
+        ASSERT_GT (small.count, 20u) << pass.name;
+        EXPECT_NEAR (large.meanWidth / small.meanWidth, 2.0, 0.25) << pass.name;
+        EXPECT_NEAR ((double) large.count / (double) small.count, 4.0, 0.8) << pass.name;
     }
 }

@@ -10,7 +10,10 @@
 
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/SpriteRendererWetOilBrush.h"
+#include "gpu/SpriteSheetList.h"
+#include "layers/LayerHost.h"
 
 #include <cmath>
 #include <functional>
@@ -244,4 +247,60 @@ TEST_F (MacchiaFamilyRender, FullSizeRenderFreesTheRendererAndPaintsTheSamePixel
         EXPECT_TRUE (again->equals (*kept)) << "the render after a full-size one";
         EXPECT_NE (effect->getSpriteRenderer(), nullptr);
     }
+}
+
+namespace
+{
+    /** Macchia noting the canvas weave its renderer is handed: the width one tile of the
+        weave is drawn at, in painting pixels. */
+    class WeaveProbe : public Macchia
+    {
+    public:
+        float drawnWeaveWidth = 0.0f;
+
+    protected:
+        std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
+                                                                         const SxImageAlphaByte* canvas, float canvasScale,
+                                                                         SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override
+        {
+            drawnWeaveWidth = canvas != nullptr ? (float) canvas->width * canvasScale : 0.0f;
+            return Macchia::createSpriteRenderer (sheets, canvas, canvasScale, fadeSheet, normalSheet);
+        }
+    };
+}
+
+TEST_F (MacchiaFamilyRender, PaintingBeyondTheWorkingImageKeepsTheWeaveFineAndTheShadowsWithTheDabs)
+{
+    // The working image is 128 px (the host's brush reference); the painting for saving
+    // has four times its side. The canvas weave behind the bristles stays as fine as at
+    // the working size (drawn at the painting's own scale, it grew into a grid of dots
+    // over all thin paint at 100 %); the dabs' cast shadows grow with the dabs, by the
+    // square root of the extra size.
+    ScopedWorkingSizeHost host (127.0f);
+    struct Painted { float weave = 0.0f; float shadowScale = 0.0f; };
+    const auto paint = [] (int longSide)
+    {
+        PaintingScene scene (cachedNaturePhoto (longSide));
+        auto* effect = scene.add (std::make_unique<WeaveProbe>());
+        commonLook (*effect);
+        effect->wetness = 0.0f;
+        Painted painted;
+        if (scene.render() == nullptr)
+            return painted;
+        painted.weave = effect->drawnWeaveWidth;
+        if (auto* dual = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (effect->getSpriteRenderer()))
+            painted.shadowScale = dual->reliefStepScale;
+        return painted;
+    };
+    const auto working = paint (128);
+    const auto large = paint (512);
+    ASSERT_GT (working.weave, 0.0f);
+    ASSERT_GT (working.shadowScale, 0.0f);
+    EXPECT_NEAR (large.weave / working.weave, 1.0f, 0.01f);
+    EXPECT_NEAR (large.shadowScale / working.shadowScale, 2.0f, 0.01f);
+
+    // At and below the working size both follow the painting's own size.
+    const auto half = paint (64);
+    EXPECT_NEAR (half.weave / working.weave, 0.5f, 0.02f);
+    EXPECT_NEAR (half.shadowScale / working.shadowScale, 0.5f, 0.01f);
 }

@@ -79,6 +79,17 @@ inline SxRef<SxImageRgbaBytes> cachedNaturePhoto (int longSide)
     return SxRef<SxImageRgbaBytes> (photo->clone());
 }
 
+/** Installs a host whose brush reference (the working image's bound) is a square of
+    the given span, for the scope. */
+class ScopedWorkingSizeHost : public FakeHost
+{
+public:
+    explicit ScopedWorkingSizeHost (float spanIn) : span (spanIn)   { setLayerHost (this); }
+    ~ScopedWorkingSizeHost() override                               { setLayerHost (nullptr); }
+    PixelRect getBrushReferenceBounds() const override             { return { 0.0f, 0.0f, span, span }; }
+    float span;
+};
+
 /** The owner and the stack of one document. */
 class PaintingScene : public LayerCallback, public LayerManagerCallback
 {
