@@ -410,6 +410,11 @@ float GenericAppComponent::getRenderScale()
 
 void GenericAppComponent::startBackgroundRender()
 {
+    if (holdsStackRenders)
+    {
+        heldStackRender = true;
+        return;
+    }
     renderNeeded (true, nullptr);
 }
 
@@ -699,10 +704,18 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         defaults = *documentLayers;
     else if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
         defaults = readDefaultStack (*defaultLayerSettings);
-    if (! loadDefaultStack (defaults))
-        createDefaultLayers();
-    // Masks that came with the layers were made on another photo.
-    if (regenerateRecipeAfterLoad())
+    // The stack renders once, with the masks made for this photo: a render started
+    // before they are made again would be waited for and then repeated.
+    bool rendersStack = false;
+    {
+        const juce::ScopedValueSetter<bool> hold (holdsStackRenders, true);
+        heldStackRender = false;
+        if (! loadDefaultStack (defaults))
+            createDefaultLayers();
+        // Masks that came with the layers were made on another photo.
+        rendersStack = regenerateRecipeAfterLoad() || heldStackRender;
+    }
+    if (rendersStack)
         startBackgroundRender();
     showSelectedLayerPages();
 
