@@ -123,5 +123,71 @@ namespace
     }
 }
 
+namespace
+{
+    /* Saving a painting of a 12 MP photo (4240 x 2832, working image 1501 px) with the
+       program's default stack, up to where the file chooser would open: each
+       iteration times renderFullResolution. What follows it (the working-size render
+       once no chooser is up) finishes before the next iteration, untimed. */
+    void saveRenderBeforeTheChooser (benchmark::State& state)
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        const juce::File buildRoot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                         .getParentDirectory().getParentDirectory();
+        if (juce::SystemStats::getEnvironmentVariable ("VELMORIA_PROGRAM_DIR", {}).isEmpty())
+            setenv ("VELMORIA_PROGRAM_DIR", buildRoot.getFullPathName().toRawUTF8(), 1);
+        const juce::File appData = juce::File::createTempFile ("savebench");
+        appData.createDirectory();
+        setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+
+        SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg")));
+        if (source == nullptr || ! GPUImageOpenGLESContext::isGpuAvailable())
+        {
+            state.SkipWithError ("no photo or no GL context");
+            return;
+        }
+        SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (4240, 2832));
+        photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
+        storeMaxTextureSize();
+
+        {
+            VelmoriaAppComponent component;
+            component.initialiseSettingsAndHost();
+            component.setSize (1600, 1000);
+            ContentBundle::loadBundleIndex();
+            component.setPhoto (std::move (photo));
+            rebuildStrokeFields (*component.getWorkingImage());
+            const auto settle = [&]
+            {
+                const auto end = juce::Time::getMillisecondCounter() + 1000;
+                while (component.isRendering() || juce::Time::getMillisecondCounter() < end)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            };
+            component.startBackgroundRender();
+            settle();
+
+            PhaseTimes::reset();
+            std::vector<double> seconds;
+            for (auto _ : state)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                component.renderFullResolution (false);
+                seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+                state.PauseTiming();
+                settle();
+                state.ResumeTiming();
+            }
+            std::sort (seconds.begin(), seconds.end());
+            if (! seconds.empty())
+                state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
+            if (PhaseTimes::isEnabled())
+                std::cerr << PhaseTimes::report();
+            component.getLayerManager()->clearLayers (true, true);
+        }
+        appData.deleteRecursively();
+    }
+}
+
+BENCHMARK (saveRenderBeforeTheChooser)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK_CAPTURE (controlChangeToRepaint, oneEffect, false)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
 BENCHMARK_CAPTURE (controlChangeToRepaint, shippedStack, true)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);

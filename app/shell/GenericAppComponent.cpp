@@ -135,6 +135,8 @@ GenericAppComponent::~GenericAppComponent()
         setLayerHost (nullptr);
     if (getWidgetHost() == this)
         setWidgetHost (nullptr);
+    // The copy of the photo is written into the data folder this component names.
+    ImagePersistence::finishBackgroundWrite();
     if (&AppEnvironment::getDelegate() == this)
         AppEnvironment::setDelegate (nullptr);
     if (mainComponent == this)
@@ -310,7 +312,7 @@ bool GenericAppComponent::confirmQuitInHostMode()
             askToSaveBeforeQuit();
             return false;
         }
-        AppEnvironment::getApplicationDataFile ("origBeforeEdit.tmp").deleteFile();
+        ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
         return true;
     }
     // A host waits for its image: the person chooses between applying and quitting
@@ -374,7 +376,7 @@ void GenericAppComponent::answerSaveBeforeQuit (int answer)
     // failed write keeps the document open).
     if (answer == 1 && ! saveOrApplyImage())
         return;
-    AppEnvironment::getApplicationDataFile ("origBeforeEdit.tmp").deleteFile();
+    ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
     quitProgram();
 }
 
@@ -408,6 +410,11 @@ float GenericAppComponent::getRenderScale()
 
 void GenericAppComponent::startBackgroundRender()
 {
+    if (holdsStackRenders)
+    {
+        heldStackRender = true;
+        return;
+    }
     renderNeeded (true, nullptr);
 }
 
@@ -569,9 +576,10 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
     workingImage.reset();
     originalImage = std::move (decoded);
 
-    // Only the interactive program reads this copy back (crop, projects).
+    // Only the interactive program reads this copy back (crop, projects); it is
+    // written while the painting renders (48 MB at 12 megapixels, synced to disk).
     if (! nonInteractive)
-        ImagePersistence::saveToAppDataFile (*originalImage, "origBeforeEdit.tmp");
+        ImagePersistence::saveToAppDataFileInBackground (sxRetain (originalImage.get()), ImagePersistence::kOriginalImageFileName);
 
     setUpLayersAfterLoad (false);
 
@@ -696,10 +704,18 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         defaults = *documentLayers;
     else if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
         defaults = readDefaultStack (*defaultLayerSettings);
-    if (! loadDefaultStack (defaults))
-        createDefaultLayers();
-    // Masks that came with the layers were made on another photo.
-    if (regenerateRecipeAfterLoad())
+    // The stack renders once, with the masks made for this photo: a render started
+    // before they are made again would be waited for and then repeated.
+    bool rendersStack = false;
+    {
+        const juce::ScopedValueSetter<bool> hold (holdsStackRenders, true);
+        heldStackRender = false;
+        if (! loadDefaultStack (defaults))
+            createDefaultLayers();
+        // Masks that came with the layers were made on another photo.
+        rendersStack = regenerateRecipeAfterLoad() || heldStackRender;
+    }
+    if (rendersStack)
         startBackgroundRender();
     showSelectedLayerPages();
 
@@ -850,7 +866,7 @@ void GenericAppComponent::replacePhotoKeepingLayers (SxRef<SxImageRgbaBytes> pho
     layerManager->saveLayers (layers, nullptr);
     originalImage = std::move (photo);
     if (isNewPhoto && ! nonInteractive)
-        ImagePersistence::saveToAppDataFile (*originalImage, "origBeforeEdit.tmp");
+        ImagePersistence::saveToAppDataFileInBackground (sxRetain (originalImage.get()), ImagePersistence::kOriginalImageFileName);
     documentLayers = &layers;
     setUpLayersAfterLoad (true);
     documentLayers = nullptr;

@@ -638,6 +638,9 @@ protected:
     std::unique_ptr<LayerManager> layerManager;
     std::unique_ptr<GenericAppDocument> document;
     SxRef<SxImageRgbaBytes> originalImage, workingImage, fullResolutionComposite, displayCopy;
+    /** While the layers are set up for a new photo, startBackgroundRender only notes
+        the request (heldStackRender); the set-up starts one render at its end. */
+    bool holdsStackRenders = false, heldStackRender = false;
     SxRef<SxImageAlphaByte> hostMaskSource, hostMask;
     LayerTool* currentTool = nullptr;
     bool useImageLocation = true;

@@ -19,6 +19,7 @@ RenderCycle::~RenderCycle() = default;
 
 void RenderCycle::stop()
 {
+    stopTimer();
     if (renderThread != nullptr)
         renderThread->stopThread (-1);
     renderThread.reset();
@@ -88,6 +89,7 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
         owner.showComposite (composite);
     else
         owner.renderAll();
+    owner.displayCopy.reset();   // the copy shown around a full-size render is replaced
     LatencyTrace::mark ("background render shown");
     rememberShownPicture();
     if (busyIndicator != nullptr)
@@ -169,7 +171,9 @@ void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
 {
     LayerManager* stack = owner.layerManager.get();
     SxImageRgbaBytes* workingImage = owner.workingImage.get();
-    if (renderThread != nullptr || stack == nullptr || workingImage == nullptr)
+    // While the working-size render after a full-size one is owed, every layer is
+    // dirty: that render composites the whole image.
+    if (renderThread != nullptr || isTimerRunning() || stack == nullptr || workingImage == nullptr)
         return;
     stack->highResolution = 0;
     PixelRect r = region;
@@ -203,6 +207,10 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     const ScopedPhase phase ("full-resolution render");
     LatencyTrace::mark ("full-size render begin");
     GenericAppDocument& document = *owner.document;
+    // The picture shown stays the stack's own when no layer waits for a render.
+    bool shownIsCurrent = renderThread == nullptr && ! stack->hasPendingRenderParams();
+    for (auto* layer : stack->getLayers())
+        shownIsCurrent = shownIsCurrent && ! layer->needsRender();
     busy = true;
     document.setHidesToolDrawing (true);
     if (SxImageRgbaBytes* shown = document.getDisplayedImage())
@@ -218,13 +226,11 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     stack->rescaleAllFrom (owner.workingImage.get(), source);
     stack->invalidateAll();
 
-    SxImageRgbaBytes* preview = nullptr;
     {
         RenderHiResActivityThread window;
         window.layerManager = stack;
         window.baseLayer = base;
         window.workingImage = owner.workingImage.get();
-        window.rendersPreviewAfterwards = ! owner.nonInteractive;
         window.setStatusMessage ("Saving...");
         if (showProgress)
             window.runThread (5);
@@ -234,7 +240,6 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
             window.run();
         }
         owner.fullResolutionComposite = std::move (window.result);
-        preview = window.preview;
     }
 
     // Whatever happened on the worker, the stack goes back to the working size.
@@ -245,11 +250,38 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
 
     LatencyTrace::mark ("full-size render end");
     document.setHidesToolDrawing (false);
-    owner.showComposite (preview);
-    owner.displayCopy.reset();
+    if (owner.nonInteractive)
+    {
+        owner.showComposite (nullptr);
+        owner.displayCopy.reset();
+    }
+    else
+    {
+        // The layers hold full-size pictures now. Their working-size render waits
+        // until the save's chooser (or whatever the caller shows next) is closed;
+        // meanwhile the copy of the picture shown before stays on the canvas, and
+        // when the stack was rendered then, it is that render's picture already.
+        stack->invalidateAll();
+        owedRenderShowsBusy = ! shownIsCurrent;
+        startTimer (owedRenderPollMs);
+    }
     busy = false;
     owner.onRenderComplete();
     return owner.fullResolutionComposite.get();
+}
+
+void RenderCycle::timerCallback()
+{
+    // A render started meanwhile renders the whole dirty stack itself.
+    if (renderThread == nullptr && juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;
+    stopTimer();
+    if (renderThread != nullptr)
+        return;
+    LatencyTrace::mark ("working-size render after full size");
+    if (! owedRenderShowsBusy)
+        suppressBusyIndicatorOnce();
+    owner.startBackgroundRender();
 }
 
 void RenderCycle::showActivityIndicator (const juce::String& message, bool animate, bool show)

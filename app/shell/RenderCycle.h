@@ -22,7 +22,7 @@ class SxActivityContainer;
     and the modal overlay; the main component's render members forward here, and
     the hooks it offers subclasses (showComposite, onRenderComplete,
     shouldShowBusyIndicator, renderAll) are called back through it. Message thread. */
-class RenderCycle
+class RenderCycle : private juce::Timer
 {
 public:
     explicit RenderCycle (GenericAppComponent& ownerToUse);
@@ -43,6 +43,9 @@ public:
     void renderRegion (const PixelRect& region, bool interactive);
     /** Counts the render and logs its time. */
     void renderCompleted();
+    /** Renders the stack at the photo's size. Interactively the layers' working-size
+        render follows once no modal component is up (the save's chooser); the
+        picture shown before stays on the canvas until then. */
     SxImageRgbaBytes* renderFullResolution (bool showProgress);
 
     bool isRendering() const noexcept                         { return renderThread != nullptr; }
@@ -74,6 +77,10 @@ private:
     static std::vector<std::pair<Layer*, bool>> stackState (const LayerManager& stack);
     /** Keeps the picture just shown under the stack's settings. */
     void rememberShownPicture();
+    /** Starts the working-size render owed after a full-size one. */
+    void timerCallback() override;
+
+    static constexpr int owedRenderPollMs = 20;
 
     GenericAppComponent& owner;
     std::unique_ptr<RenderThread> renderThread;
@@ -85,6 +92,9 @@ private:
     SxRef<SxImageRgbaBytes> heldPicture;
     juce::Component* modalOverlay = nullptr;
     bool busy = false, suppressIndicator = false, alertSound = false;
+    /** Whether the owed render after a full-size one shows the busy indicator (the
+        picture shown is not the stack's current one). */
+    bool owedRenderShowsBusy = false;
     int completedRenders = 0;
     double renderStartMs = 0.0;
 

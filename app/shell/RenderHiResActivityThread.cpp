@@ -19,12 +19,4 @@ void RenderHiResActivityThread::run()
     result = sxAdopt (layerManager->renderComposite (nullptr, false, true));
     LatencyTrace::mark ("full-size stack render end");
     layerManager->rescaleAllTo (workingImage, baseLayer->image);
-    if (rendersPreviewAfterwards)
-    {
-        layerManager->highResolution = 0;
-        baseLayer->image = workingImage;
-        layerManager->invalidateAll();
-        preview = layerManager->renderComposite (nullptr, false, false);
-        LatencyTrace::mark ("preview render after full size end");
-    }
 }

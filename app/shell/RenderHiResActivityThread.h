@@ -9,8 +9,8 @@ class LayerManager;
 class StaticImageLayer;
 
 /** The full-size render before saving or applying: composites the stack at the
-    photo's size, maps the layers' edits back to the working size and, when asked,
-    renders the preview again. */
+    photo's size and maps the layers' edits back to the working size. The layers'
+    working-size pictures are made again afterwards by the render cycle. */
 class RenderHiResActivityThread : public ThreadedActivityWindow
 {
 public:
@@ -22,10 +22,7 @@ public:
     LayerManager* layerManager = nullptr;
     StaticImageLayer* baseLayer = nullptr;
     SxImageRgbaBytes* workingImage = nullptr;
-    bool rendersPreviewAfterwards = true;
 
-    /** The full-size composite (owned copy), null when nothing rendered. */
+    /** The full-size composite (owned), null when nothing rendered. */
     SxRef<SxImageRgbaBytes> result;
-    /** The new preview composite (owned by a layer). */
-    SxImageRgbaBytes* preview = nullptr;
 };

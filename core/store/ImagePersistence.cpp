@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 namespace
@@ -279,6 +282,71 @@ namespace
     }
 }
 
+namespace
+{
+    /** The application-data file write itself. */
+    bool writeAppDataFile (const SxImageRgbaBytes& image, const juce::File& file)
+    {
+        if (file == juce::File())
+            return false;
+
+        // The old file stays until the new one is complete.
+        const std::size_t pixelBytes = (image.pixels != nullptr ? pixelCount (image.width, image.height) : 0) * 4;
+        return saveRaw (file, image.width, image.height, image.pixels, pixelBytes);
+    }
+
+    /** The application-data write that runs on a thread of its own. The image is
+        held here and let go on the thread that waits for the write, never on the
+        writing thread. */
+    class BackgroundWrite
+    {
+    public:
+        ~BackgroundWrite() { finish(); }
+
+        /** The file is named here, on the caller's thread. */
+        void start (SxRef<SxImageRgbaBytes> image, const juce::File& file)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            joinLocked();
+            held = std::move (image);
+            const SxImageRgbaBytes* pixels = held.get();
+            try
+            {
+                thread = std::thread ([pixels, file] { writeAppDataFile (*pixels, file); });
+            }
+            catch (const std::system_error&)
+            {
+                writeAppDataFile (*pixels, file);   // no thread to be had: written here
+                held.reset();
+            }
+        }
+
+        void finish()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            joinLocked();
+        }
+
+    private:
+        void joinLocked()
+        {
+            if (thread.joinable())
+                thread.join();
+            held.reset();
+        }
+
+        std::mutex mutex;
+        std::thread thread;
+        SxRef<SxImageRgbaBytes> held;
+    };
+
+    BackgroundWrite& backgroundWrite()
+    {
+        static BackgroundWrite write;
+        return write;
+    }
+}
+
 namespace ImagePersistence
 {
     //==============================================================================
@@ -383,17 +451,24 @@ namespace ImagePersistence
     //==============================================================================
     bool saveToAppDataFile (const SxImageRgbaBytes& image, const juce::String& fileName)
     {
-        const auto file = AppEnvironment::getApplicationDataFile (fileName);
-        if (file == juce::File())
-            return false;
+        finishBackgroundWrite();
+        return writeAppDataFile (image, AppEnvironment::getApplicationDataFile (fileName));
+    }
 
-        // The old file stays until the new one is complete.
-        const std::size_t pixelBytes = (image.pixels != nullptr ? pixelCount (image.width, image.height) : 0) * 4;
-        return saveRaw (file, image.width, image.height, image.pixels, pixelBytes);
+    void saveToAppDataFileInBackground (SxRef<SxImageRgbaBytes> image, const juce::String& fileName)
+    {
+        if (image != nullptr)
+            backgroundWrite().start (std::move (image), AppEnvironment::getApplicationDataFile (fileName));
+    }
+
+    void finishBackgroundWrite()
+    {
+        backgroundWrite().finish();
     }
 
     bool loadFromAppDataFile (SxImageRgbaBytes& image, const juce::String& fileName, bool deleteAfter)
     {
+        finishBackgroundWrite();
         image.releasePixels();
         image.ownsPixels = true;
         image.id = {};
@@ -412,6 +487,7 @@ namespace ImagePersistence
 
     void deleteAppDataImageFile (const juce::String& fileName)
     {
+        finishBackgroundWrite();
         const auto file = AppEnvironment::getApplicationDataFile (fileName);
         if (file != juce::File())
             file.deleteFile();

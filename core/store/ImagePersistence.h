@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/system/SxSmartPtr.h"
+
 #include <juce_core/juce_core.h>
 
 class SxImageRgbaBytes;
@@ -81,6 +83,16 @@ namespace ImagePersistence
         (created when missing), replacing an old file; a failed write leaves no
         file. The name must be a plain file name. */
     bool saveToAppDataFile (const SxImageRgbaBytes& image, const juce::String& fileName);
+
+    /** As saveToAppDataFile, on a thread of its own: the caller goes on at once.
+        The image is held, not copied, until written: it must not change meanwhile.
+        One such write runs at a time (a second waits for the first); every other
+        call on application-data files waits for it first, so they see the file
+        as written. */
+    void saveToAppDataFileInBackground (SxRef<SxImageRgbaBytes> image, const juce::String& fileName);
+
+    /** Waits until a write started by saveToAppDataFileInBackground has ended. */
+    void finishBackgroundWrite();
 
     /** Replaces the image's pixels by those of the named application-data file.
         The image first drops its buffer (freed when owned) and its id and swap

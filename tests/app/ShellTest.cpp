@@ -313,6 +313,50 @@ TEST_F (ShellTest, FinishedBackgroundRenderIsShownAsItStandsUnlessTheStackChange
     EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
 }
 
+TEST_F (ShellTest, FullSizeRenderKeepsTheShownPictureAndRendersTheWorkingSizeOnceNoDialogIsUp)
+{
+    storeMaxTextureSize();
+    auto holder = std::make_unique<VelmoriaAppComponent>();
+    VelmoriaAppComponent* component = holder.get();
+    component->initialiseSettingsAndHost();
+    clearLayerPrototypes();
+    component->buildUserInterface();
+    component->setSize (1200, 800);
+    component->setPhoto (gradientPhoto (2000, 1200));
+
+    auto* layer = new InvertLayer();
+    layer->visitOwner (component);
+    component->getLayerManager()->addLayer (layer);
+    component->startBackgroundRender();
+    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 1; }));
+    const auto samePixels = [] (const SxImageRgbaBytes* a, const SxImageRgbaBytes& b)
+    {
+        return a != nullptr && a->width == b.width && a->height == b.height
+               && std::memcmp (a->pixels, b.pixels, (size_t) b.width * (size_t) b.height * 4) == 0;
+    };
+    const SxRef<SxImageRgbaBytes> painted = sxAdopt (component->getDocument()->getDisplayedImage()->clone());
+
+    // A dialog is up after the full-size render (the save's chooser): the canvas
+    // keeps the painting and nothing renders at the working size until it closes.
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    ASSERT_NE (component->renderFullResolution (true), nullptr);
+    EXPECT_EQ (layer->renders.load(), 2) << "the working size was rendered again before the caller went on";
+    EXPECT_TRUE (samePixels (component->getDocument()->getDisplayedImage(), *painted));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    EXPECT_EQ (layer->renders.load(), 2);
+    EXPECT_FALSE (component->isRendering());
+    EXPECT_TRUE (layer->needsRender());
+
+    // Closed: the stack renders at the working size, giving the same picture.
+    dialog.exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 3; }));
+    EXPECT_EQ (layer->renders.load(), 3);
+    EXPECT_FALSE (layer->needsRender());
+    EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
+    EXPECT_TRUE (samePixels (component->getDocument()->getDisplayedImage(), *painted));
+}
+
 TEST_F (ShellTest, BusyIndicatorIsCreatedHiddenAndShownLater)
 {
     VelmoriaAppComponent component;

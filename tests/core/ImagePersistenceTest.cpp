@@ -289,6 +289,57 @@ TEST_F (AppDataFolder, AppDataFileRoundTripsAndIsDeletedOnRequest)
     EXPECT_FALSE (root.getChildFile ("escape.tmp").exists());
 }
 
+TEST_F (AppDataFolder, BackgroundWriteIsWhatEveryLaterCallOnTheFilesSees)
+{
+    const auto file = AppEnvironment::getApplicationDataFile (ImagePersistence::kOriginalImageFileName);
+    auto loaded = sxAdopt (SxImageRgbaBytes::createEmpty());
+    const auto large = [] (int shade)
+    {
+        auto image = makePattern (1200, 900);
+        image->pixels[0] = 0xff000000u | (std::uint32_t) shade;
+        return image;
+    };
+
+    // Read at once: the whole image, not a file still being written.
+    auto first = large (1);
+    ImagePersistence::saveToAppDataFileInBackground (sxRetain (first.get()), ImagePersistence::kOriginalImageFileName);
+    ASSERT_TRUE (ImagePersistence::loadFromAppDataFile (*loaded, ImagePersistence::kOriginalImageFileName, false));
+    EXPECT_TRUE (loaded->equals (*first));
+
+    // Two in a row: the second one's pixels end in the file, whichever thread wrote last.
+    auto second = large (2);
+    ImagePersistence::saveToAppDataFileInBackground (sxRetain (first.get()), ImagePersistence::kOriginalImageFileName);
+    ImagePersistence::saveToAppDataFileInBackground (sxRetain (second.get()), ImagePersistence::kOriginalImageFileName);
+    ASSERT_TRUE (ImagePersistence::loadFromAppDataFile (*loaded, ImagePersistence::kOriginalImageFileName, false));
+    EXPECT_TRUE (loaded->equals (*second));
+
+    // A plain save after a background one is not overwritten by it.
+    auto small = makePattern (4, 3);
+    ImagePersistence::saveToAppDataFileInBackground (sxRetain (first.get()), ImagePersistence::kOriginalImageFileName);
+    ASSERT_TRUE (ImagePersistence::saveToAppDataFile (*small, ImagePersistence::kOriginalImageFileName));
+    ImagePersistence::finishBackgroundWrite();
+    ASSERT_TRUE (ImagePersistence::loadFromAppDataFile (*loaded, ImagePersistence::kOriginalImageFileName, false));
+    EXPECT_TRUE (loaded->equals (*small));
+
+    // A delete right after: no file comes back once the write ends.
+    ImagePersistence::saveToAppDataFileInBackground (sxRetain (second.get()), ImagePersistence::kOriginalImageFileName);
+    ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
+    ImagePersistence::finishBackgroundWrite();
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 0);
+
+    // The write holds the image: the caller may let it go at once.
+    SxImageRgbaBytes* kept = nullptr;
+    {
+        auto handedOver = large (3);
+        kept = handedOver->clone();
+        ImagePersistence::saveToAppDataFileInBackground (std::move (handedOver), ImagePersistence::kOriginalImageFileName);
+    }
+    const SxRef<SxImageRgbaBytes> expected = sxAdopt (kept);
+    ASSERT_TRUE (ImagePersistence::loadFromAppDataFile (*loaded, ImagePersistence::kOriginalImageFileName, false));
+    EXPECT_TRUE (loaded->equals (*expected));
+}
+
 TEST_F (AppDataFolder, AFailedAppDataSaveLeavesTheOldFile)
 {
     auto first = makePattern (4, 3);
