@@ -406,6 +406,13 @@ void SpriteRenderer::streamVerticesInto (const std::vector<float>& data, unsigne
     glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data.data());
 }
 
+void SpriteRenderer::setTileOriginUniform (GLProgram& prog, const StrokePoint& origin)
+{
+    const int location = prog.uniformIndex ("u_tileOrigin");
+    if (location >= 0)
+        glUniform2f (location, origin.x, origin.y);
+}
+
 void SpriteRenderer::endDabDraw()
 {
     glDisable (GL_BLEND);
@@ -676,6 +683,16 @@ void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, SxImage
     size.y = (float) target->height;
     int columns = 0, rows = 0;
     computeTileCounts (size, edge, columns, rows);
+    // Every tile's pass takes its scale from the whole target and draws what is random
+    // per dab from what was drawn once for the whole list.
+    wholeTargetSize = { size.x, size.y, 1.0f, 0.0f, 0.0f, 0.0f };
+    struct TilesEnd
+    {
+        SpriteRenderer& renderer;
+        ~TilesEnd() { renderer.drawingTiles = false; renderer.tiledRenderEnded(); }
+    } tilesEnd { *this };
+    drawingTiles = true;
+    tiledRenderStarting (*list);
     for (int column = 0; column < columns; ++column)
         for (int row = 0; row < rows; ++row)
         {
@@ -803,7 +820,14 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
 
     targetSize = { (float) width, (float) height, 1.0f, 0.0f, 0.0f, 0.0f };
     dirty = computeDirtyRect (*list, target->width, target->height);
-    sizeScale = (float) std::max (width, height) / 1024.0f;
+    if (drawingTiles)
+        tileOrigin = { -tileOffset.x, -tileOffset.y, 1.0f, 0.0f, 0.0f, 0.0f };
+    else
+    {
+        wholeTargetSize = targetSize;
+        tileOrigin = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
+    }
+    sizeScale = std::max (wholeTargetSize.x, wholeTargetSize.y) / 1024.0f;
 
     // Framebuffer.
     bool clearedStart = false;   // cleared to 0 at the start of this pass
@@ -878,6 +902,7 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         glBindTexture (GL_TEXTURE_2D, defaultTexture);
     setBlendMode (erase);
     glUniform2f (prog->uniformIndex ("u_resolution"), (float) target->width, (float) target->height);
+    setTileOriginUniform (*prog, tileOrigin);
 
     SpriteUniformTable table;
     setupUniforms (*target, fresh, table);

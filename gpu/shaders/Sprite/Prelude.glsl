@@ -11,6 +11,7 @@ uniform int u_do_use_grey_scale;
 uniform sampler2D u_canvasTexture;
 uniform vec2 u_canvasTextureResolution;
 uniform float u_canvasTextureScale;
+uniform vec2 u_tileOrigin;   // where the pass's pixel (0, 0) lies in the whole picture (a tile's top-left)
 uniform sampler2D u_origImage;
 uniform float u_spill;
 uniform vec4 lightColor;
