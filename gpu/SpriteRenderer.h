@@ -149,9 +149,9 @@ public:
     /** The sheets the renderer draws from. */
     SpriteSheetList& getSheets() noexcept { return sheets; }
 
-    /** The unset dirty rectangle grown by every dab's rotated bounds and clipped to a
-        width x height target. */
-    static PixelRect computeDirtyRect (const SpriteList& list, int width, int height);
+    /** The unset dirty rectangle grown by every dab's rotated bounds (moved by the
+        offset: a tile's) and clipped to a width x height target. */
+    static PixelRect computeDirtyRect (const SpriteList& list, int width, int height, const StrokePoint& offset = {});
 
 protected:
     /** What each corner of a dab carries in the streamed vertex buffer besides its place
@@ -355,6 +355,8 @@ private:
     std::vector<BuiltProgram> otherPrograms;               // built for texts of earlier passes
 
     bool drawingTiles = false;                     // inside render's tile loop: the whole target's size is set
+    bool startIsFramebufferBytes = false;          // the tile's start image is read-back framebuffer bytes, loaded as they are
+    bool tiledReadBackKeepsPremultiplied = false;  // the tiles read back as a colour pass without release does
     RowStrips* rowStrips = nullptr;                // set during renderGreyRows: the pass reads back into it
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
     std::vector<int> streamSlotScratch;            // drawing place of each dab when drawn in an order
