@@ -945,6 +945,12 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     setBlendMode (erase);
     glUniform2f (prog->uniformIndex ("u_resolution"), (float) target->width, (float) target->height);
     setTileOriginUniform (*prog, tileOrigin);
+    // A photo a text reads covers the whole picture unless a subclass says otherwise.
+    glUniform2f (prog->uniformIndex ("u_photoOrigin"), 0.0f, 0.0f);
+    if (drawingTiles)
+        glUniform2f (prog->uniformIndex ("u_photoResolution"), wholeTargetSize.x, wholeTargetSize.y);
+    else
+        glUniform2f (prog->uniformIndex ("u_photoResolution"), (float) target->width, (float) target->height);
 
     SpriteUniformTable table;
     setupUniforms (*target, fresh, table);

@@ -33,14 +33,34 @@ namespace
         return c;
     }
 
-    /** A photo of the target's size: a colour ramp. */
-    SxRef<SxImageRgbaBytes> makePhoto()
+    /** A photo: a colour ramp with a ripple, w x h. */
+    SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
     {
-        auto photo = makeImage (kSide, kSide, 0);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                photo->pixels[y * kSide + x] = PackedArgb::fromArgb (255, (uint8_t) x, (uint8_t) (255 - y), (uint8_t) ((x + y) / 2));
+        auto photo = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                photo->pixels[y * w + x] = PackedArgb::fromArgb (255, (uint8_t) (x * 255 / w), (uint8_t) (255 - y * 255 / h),
+                                                                 (uint8_t) ((x * 7 + y * 5) % 256));
         return photo;
+    }
+
+    /** A fade atlas of two 8 x 8 frames: 0 a white-to-black ramp, 1 black. */
+    SpriteSheet* makeFadeAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (16, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture->pixels[y * 16 + x] = x < 8 ? PackedArgb::fromArgb (255, (uint8_t) (255 - x * 30), 255, 255)
+                                                    : PackedArgb::fromArgb (255, 0, 0, 0);
+        auto* sheet = new SpriteSheet();
+        sheet->setImage (picture, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (8 * i) + 1.0f; f.x1 = (float) (8 * i) + 6.0f; f.y0 = 1.0f; f.y1 = 6.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
     }
 
     /** Pixels whose bytes differ, and the largest difference of one byte. */
@@ -55,7 +75,8 @@ namespace
     struct TiledDabRenderTest : TestAtlasRendererGlTest
     {
         SxRef<SxImageAlphaByte> grain = makeGrain();
-        SxRef<SxImageRgbaBytes> photo = makePhoto();
+        SxRef<SxImageRgbaBytes> photo = makePhoto (kSide, kSide);   // larger than the tiles' texture limit: cut per tile
+        SxRef<SxImageRgbaBytes> smallPhoto = makePhoto (150, 120);  // taken whole by every tile, read between texels
 
         /** Sixty dabs of both frames spread over the target and over every tile edge, with
             the canvas at several strengths. */
@@ -67,6 +88,7 @@ namespace
                 auto* dab = addDab<Sprite3Color> (list, *atlas, i % 2, x, y, 18.0f + (float) (i % 7) * 9.0f,
                                                   PackedArgb::fromArgb (255, (uint8_t) (i * 41), (uint8_t) (200 - i), 90),
                                                   (float) i * 0.41f, 0.4f + (float) (i % 4) * 0.15f);
+                dab->setFadeFrame1 (i % 3 == 0 ? -1 : i % 2);
                 dab->setCanvasStrength ((float) (i % 5) * 0.2f);
                 dab->colour2 = PackedArgb::fromArgb (255, 20, (uint8_t) (i * 3), 200);
             }
@@ -102,9 +124,15 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
         { "spill, random canvas offset", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.photo.get(), 0.5f,
                                                                    -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+        { "spill, photo of another size", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.smallPhoto.get(), 0.8f,
+                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight); } },
         { "two colour, random canvas offset", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 1.0f, t.photo.get(), nullptr, 0.3f,
                                                                 -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+        { "two colour, fade frames and bump light", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 0.4f, t.photo.get(), makeFadeAtlas(),
+                                                                0.3f, -45.0f, 55.0f, 0.6f, kWhiteLight); } },
         { "multi colour, random canvas offset", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRendererMultiColorBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, 0.0f,
                                                                     -45.0f, 55.0f, 0.0f, kWhiteLight); } },
