@@ -16,7 +16,8 @@
    64 px tiles as when they are drawn in one pass: a few pixels may round the other way
    where a tile places a dab's corners relative to its own origin. The table names the
    effects whose passes still read the whole picture (relief, shading, wet paint) and
-   how many pixels of the 65,536 they may differ in, so that none grows worse. */
+   how many pixels of the 40,960 (the 256 x 160 photo) they may differ in, so that
+   none grows worse. */
 
 namespace
 {
@@ -95,7 +96,7 @@ TEST_F (TiledEffectRender, EveryEffectPaintsTheSameBytesInTiles)
             EXPECT_LE (differ, known->second);
             continue;
         }
-        EXPECT_LE (differ, kSide * kSide / 100);
+        EXPECT_LE (differ, (int) whole->getPixelCount() / 100);
         EXPECT_LE (beyondOne, 32);
     }
 }
