@@ -101,6 +101,27 @@ namespace
             row[i] = (row[i] << 8) | (row[i] >> 24);
     }
 
+    /** The inverse of rgbaToArgb: words of bytes A, R, G, B into R, G, B, A. */
+    void argbToRgba (uint32_t* row, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            row[i] = (row[i] >> 8) | (row[i] << 24);
+    }
+
+    /** Fills the framebuffer's colour texture with the image's bytes as they are (A, R,
+        G, B words taken as premultiplied R, G, B, A): what a dirty-rectangle read-back
+        left in the image is the framebuffer it was read from. */
+    void loadFramebufferBytes (unsigned int texture, const SxImageRgbaBytes& image)
+    {
+        std::vector<uint32_t> rgba (image.pixels, image.pixels + image.getPixelCount());
+        argbToRgba (rgba.data(), (int) rgba.size());
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+
     // The dirty-rectangle read-back buffer, shared by every renderer (render lock).
     std::vector<uint8_t>& sharedReadBackBuffer()
     {
@@ -307,7 +328,7 @@ GLProgram* SpriteRenderer::ensureProgram()
 }
 
 //==============================================================================
-PixelRect SpriteRenderer::computeDirtyRect (const SpriteList& list, int width, int height)
+PixelRect SpriteRenderer::computeDirtyRect (const SpriteList& list, int width, int height, const StrokePoint& offset)
 {
     PixelRect rect;
     for (const auto& dab : list.sprites)
@@ -321,7 +342,11 @@ PixelRect SpriteRenderer::computeDirtyRect (const SpriteList& list, int width, i
         extent.y = std::trunc (h + 1.0f);
         SxTransform transform (centre, (double) dab->rotation, extent);
         transform.updateCorners();
-        const PixelRect bounds = transform.getBounds();
+        PixelRect bounds = transform.getBounds();
+        bounds.left += offset.x;
+        bounds.right += offset.x;
+        bounds.top += offset.y;
+        bounds.bottom += offset.y;
         if (rect.isExactlyUnset())
             rect = bounds;
         else
@@ -404,6 +429,13 @@ void SpriteRenderer::streamVerticesInto (const std::vector<float>& data, unsigne
         glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) storedBytes, nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data.data());
+}
+
+void SpriteRenderer::setTileOriginUniform (GLProgram& prog, const StrokePoint& origin)
+{
+    const int location = prog.uniformIndex ("u_tileOrigin");
+    if (location >= 0)
+        glUniform2f (location, origin.x, origin.y);
 }
 
 void SpriteRenderer::endDabDraw()
@@ -676,6 +708,24 @@ void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, SxImage
     size.y = (float) target->height;
     int columns = 0, rows = 0;
     computeTileCounts (size, edge, columns, rows);
+    // Every tile's pass takes its scale from the whole target and draws what is random
+    // per dab from what was drawn once for the whole list.
+    wholeTargetSize = { size.x, size.y, 1.0f, 0.0f, 0.0f, 0.0f };
+    struct TilesEnd
+    {
+        SpriteRenderer& renderer;
+        ~TilesEnd()
+        {
+            renderer.drawingTiles = false;
+            renderer.startIsFramebufferBytes = false;
+            renderer.tiledReadBackKeepsPremultiplied = false;
+            renderer.tiledRenderEnded();
+        }
+    } tilesEnd { *this };
+    drawingTiles = true;
+    // Every tile's pass is released after, but reads back as the one pass would.
+    tiledReadBackKeepsPremultiplied = colourMode && ! releaseAfter;
+    tiledRenderStarting (*list);
     for (int column = 0; column < columns; ++column)
         for (int row = 0; row < rows; ++row)
         {
@@ -686,17 +736,20 @@ void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, SxImage
             if (tile == nullptr)
                 continue;
             tile->copyFrom (*target, r, { 0.0f, 0.0f });
-            // Without a start image the tile starts from the target's pixels, which the tile
-            // already holds: it is read into the framebuffer before anything is written to it.
+            // Each tile's pass starts where one pass over the whole target would: a fresh
+            // pass from the start image's tile or transparent; a pass that goes on from
+            // the last one from the framebuffer that one read back, which the target's
+            // tile holds (premultiplied, as the dirty-rectangle read-back leaves it).
             SxRef<SxImageRgbaBytes> ownStart;
-            if (startImage != nullptr)
+            if (fresh && startImage != nullptr)
             {
                 ownStart.reset (SxImageRgbaBytes::tryCreateBlank (tw, th));
                 if (ownStart == nullptr)
                     continue;
                 ownStart->copyFrom (*startImage, r, { 0.0f, 0.0f });
             }
-            SxImageRgbaBytes* start = startImage != nullptr ? ownStart.get() : tile.get();
+            SxImageRgbaBytes* start = fresh ? ownStart.get() : tile.get();
+            startIsFramebufferBytes = ! fresh;
 
             StrokePoint offset;
             offset.x = -r.left;
@@ -704,6 +757,7 @@ void SpriteRenderer::render (SxImageRgbaBytes* target, SpriteList* list, SxImage
             PixelRect dirty = r;
             tilePassStarting (*target, r);
             renderTile (tile.get(), list, colourMode, start, dirty, true, true, erase, offset);
+            startIsFramebufferBytes = false;
             tilePassEnded();
             target->copyFrom (*tile, PixelRect (0.0f, 0.0f, (float) edge - 1.0f, (float) edge - 1.0f), { r.left, r.top });
         }
@@ -802,8 +856,15 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     }
 
     targetSize = { (float) width, (float) height, 1.0f, 0.0f, 0.0f, 0.0f };
-    dirty = computeDirtyRect (*list, target->width, target->height);
-    sizeScale = (float) std::max (width, height) / 1024.0f;
+    dirty = computeDirtyRect (*list, target->width, target->height, tileOffset);
+    if (drawingTiles)
+        tileOrigin = { -tileOffset.x, -tileOffset.y, 1.0f, 0.0f, 0.0f, 0.0f };
+    else
+    {
+        wholeTargetSize = targetSize;
+        tileOrigin = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
+    }
+    sizeScale = std::max (wholeTargetSize.x, wholeTargetSize.y) / 1024.0f;
 
     // Framebuffer.
     bool clearedStart = false;   // cleared to 0 at the start of this pass
@@ -820,7 +881,12 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         }
         glDisable (GL_BLEND);
         std::uint32_t fill = 0;
-        if (startImage != nullptr && startImage->pixels != nullptr && isOpaqueFill (*startImage, fill))
+        if (startImage != nullptr && startImage->pixels != nullptr && startIsFramebufferBytes)
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+            loadFramebufferBytes (targetTexture, *startImage);
+        }
+        else if (startImage != nullptr && startImage->pixels != nullptr && isOpaqueFill (*startImage, fill))
         {
             // An opaque single-colour start (the relief's mid grey) is a clear: the same
             // bytes as drawing the uploaded image, without the upload and the full-size draw.
@@ -878,6 +944,13 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
         glBindTexture (GL_TEXTURE_2D, defaultTexture);
     setBlendMode (erase);
     glUniform2f (prog->uniformIndex ("u_resolution"), (float) target->width, (float) target->height);
+    setTileOriginUniform (*prog, tileOrigin);
+    // A photo a text reads covers the whole picture unless a subclass says otherwise.
+    glUniform2f (prog->uniformIndex ("u_photoOrigin"), 0.0f, 0.0f);
+    if (drawingTiles)
+        glUniform2f (prog->uniformIndex ("u_photoResolution"), wholeTargetSize.x, wholeTargetSize.y);
+    else
+        glUniform2f (prog->uniformIndex ("u_photoResolution"), (float) target->width, (float) target->height);
 
     SpriteUniformTable table;
     setupUniforms (*target, fresh, table);
@@ -916,7 +989,8 @@ void SpriteRenderer::runPass (SxImageRgbaBytes* target, SpriteList* list, int wi
     if (rowStrips != nullptr)
         readBackRows (width, height, *rowStrips);
     else
-        readBack (*target, width, height, dirty, colourMode, releaseAfter, clearedStart && batchLength <= 0);
+        readBack (*target, width, height, dirty, colourMode, releaseAfter && ! tiledReadBackKeepsPremultiplied,
+                  clearedStart && batchLength <= 0);
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     if (releaseAfter)

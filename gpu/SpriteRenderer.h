@@ -139,7 +139,7 @@ public:
 
     /** Size of the last render's target (width, height, 1, 0, 0, 0). */
     StrokePoint targetSize { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
-    /** max(width, height) / 1024 of the last render. */
+    /** max(width, height) / 1024 of the last render's whole target (not of its tile). */
     float sizeScale = 0.0f;
 
     /** The framebuffer of the current pass sequence (0 when none). */
@@ -149,9 +149,9 @@ public:
     /** The sheets the renderer draws from. */
     SpriteSheetList& getSheets() noexcept { return sheets; }
 
-    /** The unset dirty rectangle grown by every dab's rotated bounds and clipped to a
-        width x height target. */
-    static PixelRect computeDirtyRect (const SpriteList& list, int width, int height);
+    /** The unset dirty rectangle grown by every dab's rotated bounds (moved by the
+        offset: a tile's) and clipped to a width x height target. */
+    static PixelRect computeDirtyRect (const SpriteList& list, int width, int height, const StrokePoint& offset = {});
 
 protected:
     /** What each corner of a dab carries in the streamed vertex buffer besides its place
@@ -241,6 +241,10 @@ protected:
     static void streamVerticesInto (const std::vector<float>& data, unsigned int& buffer, size_t& storedBytes);
     /** True when the GL draws with 32-bit indices (asked once per context). */
     static bool hasWideIndices();
+    /** Points the program's "u_tileOrigin" (when it has one; the program in use) at the
+        origin: texts that read a texture anchored to the whole picture (the canvas grain)
+        add it to gl_FragCoord, so that a tile reads what the whole picture would there. */
+    static void setTileOriginUniform (GLProgram& program, const StrokePoint& origin);
     /** Turns off blending and unbinds both buffer targets after a dab loop. */
     static void endDabDraw();
     /** Sets a uniform of the program in use when it exists. */
@@ -281,6 +285,20 @@ protected:
     virtual void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) {}
     /** See tilePassStarting. */
     virtual void tilePassEnded() {}
+    /** Called by the tiling driver once before its first tile with the whole list (the
+        whole target's size is in wholeTargetSize by then), and once after its last: what
+        a pass draws per dab at random is drawn here once, for every tile to share;
+        nothing by default. */
+    virtual void tiledRenderStarting (SpriteList& list) {}
+    /** See tiledRenderStarting. */
+    virtual void tiledRenderEnded() {}
+    /** The size of the whole target of the current render (width, height): the tiling
+        driver's target, or the pass's own size when the pass is not one of its tiles.
+        Whatever scales with the picture reads this, never the tile's size. */
+    StrokePoint wholeTargetSize { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
+    /** Where the current pass's pixel (0, 0) lies in the whole target: the tile's
+        top-left, (0, 0) for an untiled pass. */
+    StrokePoint tileOrigin { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
     /** Makes program the one built from the renderer's current texts: kept while the
         texts stay the same, otherwise taken from the programs built before for other
         texts or built now (all again after a lost context). */
@@ -336,6 +354,9 @@ private:
     juce::String programVertexText, programFragmentText;   // the texts of program
     std::vector<BuiltProgram> otherPrograms;               // built for texts of earlier passes
 
+    bool drawingTiles = false;                     // inside render's tile loop: the whole target's size is set
+    bool startIsFramebufferBytes = false;          // the tile's start image is read-back framebuffer bytes, loaded as they are
+    bool tiledReadBackKeepsPremultiplied = false;  // the tiles read back as a colour pass without release does
     RowStrips* rowStrips = nullptr;                // set during renderGreyRows: the pass reads back into it
     std::vector<float> vertexScratch;              // reused between passes: no per-dab allocation
     std::vector<int> streamSlotScratch;            // drawing place of each dab when drawn in an order

@@ -275,6 +275,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     Matrix4 projection;
     mat4Orthographic (&projection, 0.0f, (float) target->width, 0.0f, (float) target->height, -1024.0f, 1024.0f);
     glUniformMatrix4fv (prog->uniformIndex ("u_projection_mat"), 1, GL_FALSE, projection.m);
+    setTileOriginUniform (*prog, { -tileOffset.x, -tileOffset.y, 1.0f, 0.0f, 0.0f, 0.0f });
 
     // Sheet textures are bound per dab through the list; forget which one is bound.
     sheets.uploadTextures (false);

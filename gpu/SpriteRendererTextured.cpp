@@ -5,6 +5,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteShaderBlocks.h"
+#include "gpu/SpriteList.h"
 
 #include <GLES2/gl2.h>
 
@@ -82,13 +83,41 @@ void SpriteRendererTextured::writeDabValues (Sprite& dab, DabValues& values)
     if (canvas == nullptr)
         return;
     values.canvasStrength = dab.canvasStrength();
-    if (randomCanvasOffset)
+    if (randomCanvasOffset && ! tiledCanvasOffsets.empty())
+    {
+        // Each tile's pass makes the values of the whole list in list order.
+        const auto& offset = tiledCanvasOffsets[nextTiledCanvasOffset++ % tiledCanvasOffsets.size()];
+        values.canvasOffset[0] = offset[0];
+        values.canvasOffset[1] = offset[1];
+    }
+    else if (randomCanvasOffset)
     {
         const float r1 = sharedRandomFloat();
         const float r2 = sharedRandomFloat();
-        values.canvasOffset[0] = r1 * targetSize.x;
-        values.canvasOffset[1] = r2 * targetSize.y;
+        values.canvasOffset[0] = r1 * wholeTargetSize.x;
+        values.canvasOffset[1] = r2 * wholeTargetSize.y;
     }
+}
+
+void SpriteRendererTextured::tiledRenderStarting (SpriteList& list)
+{
+    tiledCanvasOffsets.clear();
+    nextTiledCanvasOffset = 0;
+    if (canvas == nullptr || ! randomCanvasOffset)
+        return;
+    tiledCanvasOffsets.resize ((size_t) list.size());
+    for (auto& offset : tiledCanvasOffsets)
+    {
+        const float r1 = sharedRandomFloat();
+        const float r2 = sharedRandomFloat();
+        offset = { r1 * wholeTargetSize.x, r2 * wholeTargetSize.y };
+    }
+}
+
+void SpriteRendererTextured::tiledRenderEnded()
+{
+    tiledCanvasOffsets.clear();
+    nextTiledCanvasOffset = 0;
 }
 
 void SpriteRendererTextured::releaseTextures (bool releaseAfter)

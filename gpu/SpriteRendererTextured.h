@@ -2,6 +2,9 @@
 
 #include "gpu/SpriteRenderer.h"
 
+#include <array>
+#include <vector>
+
 class SxImageAlphaByte;
 
 /** A sprite renderer whose dabs are broken up by a canvas texture: each dab's canvas
@@ -42,6 +45,11 @@ protected:
     /** The canvas text reads the brush's alpha alone in the colour pass and red and alpha
         in the grey pass; any other text is asked of the base. */
     SpriteSheetList::Channels brushChannels (bool colourMode) const override;
+    /** With the random offset: draws every dab's offset once (list order, as an untiled
+        pass would) over the whole target, for each tile's pass to reuse. */
+    void tiledRenderStarting (SpriteList& list) override;
+    /** Forgets the offsets drawn for the tiles. */
+    void tiledRenderEnded() override;
     /** The canvas part of setupUniforms (shared with the subclasses). */
     void setupCanvas (bool fresh);
 
@@ -52,4 +60,8 @@ protected:
     bool randomCanvasOffset = false;      ///< draw the grain at a random offset per dab
     unsigned int canvasTexture = 0;       ///< GL name, 0 when absent
     int canvasStrengthLocation = -1;      ///< "u_canvasTextureStrength" of the current program
+
+private:
+    std::vector<std::array<float, 2>> tiledCanvasOffsets;   // per dab of a tiled render, in list order
+    size_t nextTiledCanvasOffset = 0;                       // counts the dabs given values so far
 };

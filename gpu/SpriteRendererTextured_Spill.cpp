@@ -64,6 +64,12 @@ void SpriteRendererTextured_Spill::setupSpill (bool fresh)
     setupCanvas (fresh);
     if (program == nullptr)
         return;
+    if (tilePhoto != nullptr && origImage == tilePhoto)
+    {
+        // The photo is the tile's own cut of it.
+        glUniform2f (program->uniformIndex ("u_photoOrigin"), tileOrigin.x, tileOrigin.y);
+        glUniform2f (program->uniformIndex ("u_photoResolution"), (float) tilePhoto->width, (float) tilePhoto->height);
+    }
     const auto d = lightDirection();
     glUniform4f (program->uniformIndex ("lightColor"), PackedArgb::getRed (lightColour) / 255.0f,
                  PackedArgb::getGreen (lightColour) / 255.0f, PackedArgb::getBlue (lightColour) / 255.0f,
@@ -104,7 +110,7 @@ bool SpriteRendererTextured_Spill::readsPhotoAtTexelCentres() const
 {
     if (program == nullptr || origImage == nullptr)
         return false;
-    const int location = program->uniformIndex ("u_resolution");
+    const int location = program->uniformIndex ("u_photoResolution");
     if (location < 0)
         return false;
     GLfloat resolution[2] = { 0.0f, 0.0f };
@@ -143,7 +149,10 @@ void SpriteRendererTextured_Spill::render (SxImageRgbaBytes* target, SpriteList*
 {
     const int edge = tileEdge();
     const bool tiled = target != nullptr && (target->width > edge || target->height > edge);
-    if (! tiled || origImage == nullptr || origImage->pixels == nullptr)
+    // A photo the GL takes whole is read by every tile at the whole picture's
+    // coordinates, as one pass reads it; a larger one is scaled to the target and cut.
+    const bool photoFits = origImage != nullptr && origImage->width <= maxTextureSize && origImage->height <= maxTextureSize;
+    if (! tiled || origImage == nullptr || origImage->pixels == nullptr || photoFits)
     {
         SpriteRenderer::render (target, list, startImage, options);
         return;

@@ -60,9 +60,9 @@ protected:
     void setupSpill (bool fresh);
     /** True when every read of the photo by the program in use falls on a texel centre,
         where nearest sampling gives the texel linear sampling gives, with one fetch
-        instead of four. The painted texts read it at gl_FragCoord / u_resolution: a
-        centre when u_resolution is the photo's size. Asked by setupSpill with the
-        program in use and its u_resolution set. */
+        instead of four. The painted texts read it at the fragment's place in the photo
+        (u_photoOrigin, u_photoResolution): a centre when the photo has the size it
+        covers. Asked by setupSpill with the program in use and those uniforms set. */
     virtual bool readsPhotoAtTexelCentres() const;
     void tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile) override;
     void tilePassEnded() override;

@@ -417,6 +417,7 @@ void SpriteRendererWetOilBrush::drawThreeTargetDabs (GLProgram& p, SpriteList& l
     Matrix4 projection;
     mat4Orthographic (&projection, 0.0f, (float) w, 0.0f, (float) h, -1024.0f, 1024.0f);
     glUniformMatrix4fv (p.uniformIndex ("u_projection_mat"), 1, GL_FALSE, projection.m);
+    setTileOriginUniform (p, { -offset.x, -offset.y, 1.0f, 0.0f, 0.0f, 0.0f });
     glActiveTexture (GL_TEXTURE1);
     glBindTexture (GL_TEXTURE_2D, normals);
     glUniform1i (p.uniformIndex ("u_normalTexture"), 1);

@@ -165,7 +165,7 @@ namespace
     };
 }
 
-TEST_F (SpriteRendererTest, TilesOnlyBeyondTheEdgeAndKeepsTheTargetUnderTheDabs)
+TEST_F (SpriteRendererTest, TilesOnlyBeyondTheEdgeAndStartsEveryTileAsThePassWould)
 {
     ScopedMaxTextureSize limit (96 + 64);
     struct Case { int w, h, tiles; };
@@ -178,10 +178,7 @@ TEST_F (SpriteRendererTest, TilesOnlyBeyondTheEdgeAndKeepsTheTargetUnderTheDabs)
         auto target = makeImage (c.w, c.h, background);
         renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         EXPECT_EQ (renderer.tiles, c.tiles) << c.w << " x " << c.h;
-        if (c.tiles > 0)
-            EXPECT_EQ (target->pixels[2 * c.w + 2], background);   // the tiled pass starts from the target
-        else
-            EXPECT_EQ (target->pixels[2 * c.w + 2], 0u);           // the fresh pass starts transparent
+        EXPECT_EQ (target->pixels[2 * c.w + 2], 0u);   // a fresh pass starts transparent, tiled or not
         EXPECT_EQ (target->pixels[40 * c.w + 50], PackedArgb::fromArgb (255, 250, 250, 0));
     }
 }

@@ -7,10 +7,13 @@ vec4 contrastPixel (vec4 p, float c) { return vec4 ((p.rgb - 0.5) * max (c + 1.0
 vec4 brightnessPixel (vec4 p, float b) { return vec4 (p.rgb + b, p.a) * vec4 (p.a, p.a, p.a, 1.0); }
 uniform sampler2D u_brushTexture;
 uniform vec2 u_resolution;
+uniform vec2 u_photoOrigin;       // the photo covers u_photoResolution pixels of the whole picture
+uniform vec2 u_photoResolution;   // from u_photoOrigin on (the picture's size from 0 but for a cut photo)
 uniform int u_do_use_grey_scale;
 uniform sampler2D u_canvasTexture;
 uniform vec2 u_canvasTextureResolution;
 uniform float u_canvasTextureScale;
+uniform vec2 u_tileOrigin;   // where the pass's pixel (0, 0) lies in the whole picture (a tile's top-left)
 uniform sampler2D u_origImage;
 uniform float u_spill;
 uniform vec4 lightColor;

@@ -51,7 +51,7 @@ void main()
     if (tb > 0.0)
     {
         vec2 resolution = max (u_canvasTextureResolution, vec2 (1.0));
-        vec2 p = (gl_FragCoord.xy + v_dab.xy) / max (u_canvasTextureScale, 0.001);
+        vec2 p = (gl_FragCoord.xy + u_tileOrigin + v_dab.xy) / max (u_canvasTextureScale, 0.001);
         float s = 1.0 - texture2D (u_canvasTexture, mod (p, resolution) / resolution).r;
         colour.a *= (1.0 - tb) + tb * min (contrast (s, v_grain.x * 0.0625) * v_grain.z, 1.0);
     }

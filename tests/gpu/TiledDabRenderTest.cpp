@@ -1,0 +1,166 @@
+#include "gpu/SpriteRenderer2ColorBrush.h"
+#include "gpu/SpriteRendererMultiColorBrush.h"
+#include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
+#include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteRendererTextured_Spill.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
+
+#include "core/raster/SxImageAlphaByte.h"
+#include "core/system/SharedRandom.h"
+#include "GpuTestSupport.h"
+#include "SpriteRendererTestSupport.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A render cut into tiles must paint the picture the one-pass render paints: whatever a
+// pass draws per dab at random is drawn once for the whole list, whatever scales with
+// the picture takes the whole target's size, and a texture anchored to the picture (the
+// canvas grain) is read at the whole picture's coordinates in every tile.
+namespace
+{
+    constexpr int kSide = 256;
+    constexpr int kTile = 64;
+    constexpr uint32_t kWhiteLight = 0xffffffffu;
+
+    /** A 37 x 29 canvas of uneven grain: no tile edge falls on one of its periods. */
+    SxRef<SxImageAlphaByte> makeGrain()
+    {
+        SxRef<SxImageAlphaByte> c (SxImageAlphaByte::createBlank (37, 29));
+        for (int i = 0; i < 37 * 29; ++i)
+            c->pixels[i] = (uint8_t) ((i * 7919u + (unsigned) (i / 37) * 104729u) % 251u);
+        return c;
+    }
+
+    /** A photo: a colour ramp with a ripple, w x h. */
+    SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
+    {
+        auto photo = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                photo->pixels[y * w + x] = PackedArgb::fromArgb (255, (uint8_t) (x * 255 / w), (uint8_t) (255 - y * 255 / h),
+                                                                 (uint8_t) ((x * 7 + y * 5) % 256));
+        return photo;
+    }
+
+    /** A fade atlas of two 8 x 8 frames: 0 a white-to-black ramp, 1 black. */
+    SpriteSheet* makeFadeAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (16, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture->pixels[y * 16 + x] = x < 8 ? PackedArgb::fromArgb (255, (uint8_t) (255 - x * 30), 255, 255)
+                                                    : PackedArgb::fromArgb (255, 0, 0, 0);
+        auto* sheet = new SpriteSheet();
+        sheet->setImage (picture, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (8 * i) + 1.0f; f.x1 = (float) (8 * i) + 6.0f; f.y0 = 1.0f; f.y1 = 6.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+
+    /** Pixels whose bytes differ, and the largest difference of one byte. */
+    std::pair<int, int> compare (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        int pixels = 0;
+        for (int i = 0; i < a.width * a.height; ++i)
+            pixels += a.pixels[i] != b.pixels[i] ? 1 : 0;
+        return { pixels, maxByteDifference (a, b) };
+    }
+
+    struct TiledDabRenderTest : TestAtlasRendererGlTest
+    {
+        SxRef<SxImageAlphaByte> grain = makeGrain();
+        SxRef<SxImageRgbaBytes> photo = makePhoto (kSide, kSide);   // larger than the tiles' texture limit: cut per tile
+        SxRef<SxImageRgbaBytes> smallPhoto = makePhoto (150, 120);  // taken whole by every tile, read between texels
+
+        /** Sixty dabs of both frames spread over the target and over every tile edge, with
+            the canvas at several strengths. */
+        void fillList (SpriteList& list)
+        {
+            for (int i = 0; i < 60; ++i)
+            {
+                const float x = (float) ((i * 53) % (kSide + 20)) - 20.0f, y = (float) ((i * 97) % (kSide + 20)) - 20.0f;
+                auto* dab = addDab<Sprite3Color> (list, *atlas, i % 2, x, y, 18.0f + (float) (i % 7) * 9.0f,
+                                                  PackedArgb::fromArgb (255, (uint8_t) (i * 41), (uint8_t) (200 - i), 90),
+                                                  (float) i * 0.41f, 0.4f + (float) (i % 4) * 0.15f);
+                dab->setFadeFrame1 (i % 3 == 0 ? -1 : i % 2);
+                dab->setCanvasStrength ((float) (i % 5) * 0.2f);
+                dab->colour2 = PackedArgb::fromArgb (255, 20, (uint8_t) (i * 3), 200);
+            }
+        }
+
+        /** The render of the list by the renderer, seeded, with the tile edge given (0: one pass). */
+        SxRef<SxImageRgbaBytes> paint (SpriteRenderer& renderer, int tile, float& randomAfter)
+        {
+            SpriteList list;
+            fillList (list);
+            ScopedMaxTextureSize limit (tile > 0 ? 96 + tile : 16384);
+            seedSharedRandom (4242);
+            // Both start from the same paper (a fresh one-pass render would start transparent).
+            auto paper = makeImage (kSide, kSide, PackedArgb::fromArgb (255, 240, 235, 220));
+            paper->pixels[0] = PackedArgb::fromArgb (255, 1, 2, 3);   // not one colour: uploaded, not cleared
+            auto target = makeImage (kSide, kSide, 0);
+            renderer.render (target.get(), &list, paper.get(), SpriteRenderOptions().startingFresh().releasingAfter());
+            randomAfter = sharedRandomFloat();
+            return target;
+        }
+    };
+}
+
+TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
+{
+    using Make = std::function<std::unique_ptr<SpriteRenderer> (TiledDabRenderTest&)>;
+    struct Case { const char* name; bool randomOffset; Make make; };
+    const Case cases[] = {
+        { "textured, canvas at the dab", false, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererTextured> (t.sheetList, t.grain.get(), 1.5f); } },
+        { "textured, random canvas offset", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererTextured> (t.sheetList, t.grain.get(), 1.5f); } },
+        { "spill, random canvas offset", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.photo.get(), 0.5f,
+                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+        { "spill, photo of another size", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.smallPhoto.get(), 0.8f,
+                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+        { "two colour, random canvas offset", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 1.0f, t.photo.get(), nullptr, 0.3f,
+                                                                -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+        { "two colour, fade frames and bump light", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 0.4f, t.photo.get(), makeFadeAtlas(),
+                                                                0.3f, -45.0f, 55.0f, 0.6f, kWhiteLight); } },
+        { "multi colour, random canvas offset", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererMultiColorBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, 0.0f,
+                                                                    -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+        { "surface normal, random canvas offset", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererMultiColorSurfaceNormalBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr,
+                                                                                 nullptr, nullptr, 0.0f, -45.0f, 55.0f, 0.0f,
+                                                                                 kWhiteLight); } },
+        { "wet oil, random canvas offset", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererWetOilBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, nullptr,
+                                                                0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight); } },
+    };
+    for (const auto& c : cases)
+    {
+        float randomWhole = 0.0f, randomTiled = 0.0f;
+        auto wholeRenderer = c.make (*this);
+        auto tiledRenderer = c.make (*this);
+        for (auto* r : { wholeRenderer.get(), tiledRenderer.get() })
+            if (auto* textured = dynamic_cast<SpriteRendererTextured*> (r))
+                textured->setRandomCanvasOffset (c.randomOffset);
+        const auto whole = paint (*wholeRenderer, 0, randomWhole);
+        const auto tiled = paint (*tiledRenderer, kTile, randomTiled);
+        // A tile places the dabs' corners relative to its own origin, so the GL's
+        // interpolation of the brush coordinates may round the other way now and then:
+        // one step in a few pixels at most, never a look of its own.
+        const auto [pixels, worst] = compare (*whole, *tiled);
+        EXPECT_LE (worst, 1) << c.name << ": " << pixels << " pixels differ, by up to " << worst;
+        EXPECT_LE (pixels, 16) << c.name << ": " << pixels << " pixels differ, by up to " << worst;
+        // The tiles draw from the shared generator what the one pass draws, no more.
+        EXPECT_EQ (randomWhole, randomTiled) << c.name;
+    }
+}
