@@ -162,6 +162,11 @@ unsigned int FormFlowRenderer::runSettlePass (int width, int height, unsigned in
         pass.protection = settle.protection;
         pass.tolerance = settle.tolerance;
         pass.passes = settle.passes;
+        pass.wholePixelTaps = true;
+        pass.paintWidth = colorWidth;
+        pass.paintHeight = colorHeight;
+        pass.sourceWidth = origImage->width;
+        pass.sourceHeight = origImage->height;
         result = drawFieldSettlePasses (*settleProgram, targets, width, height, input, mode, pass);
     }
     saved.restore();

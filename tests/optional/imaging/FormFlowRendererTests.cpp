@@ -258,6 +258,16 @@ TEST_F (FormFlowRendererTest, SettledFieldsKeepTheirRecordedBytes)
         ASSERT_NE (result, 0u) << "mode " << mode;
         const auto settled = readTexture (result, n, n);
         EXPECT_EQ (pixelHash (*settled), recorded[mode]) << "mode " << mode;
+        // The run samples whole pixels NEAREST; every texture gets its own filters back.
+        for (const unsigned int texture : { r.paintTexture(), field, result })
+        {
+            GLint minFilter = 0, magFilter = 0;
+            glBindTexture (GL_TEXTURE_2D, texture);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+            EXPECT_EQ (minFilter, GL_LINEAR) << "mode " << mode << ", texture " << texture;
+            EXPECT_EQ (magFilter, GL_LINEAR) << "mode " << mode << ", texture " << texture;
+        }
         if (mode != 0)
             glDeleteTextures (1, &field);
     }
