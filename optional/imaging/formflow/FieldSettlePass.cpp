@@ -108,7 +108,8 @@ unsigned int drawFieldSettlePasses (GLProgram& p, FieldSettleTargets& targets, i
     {
         nearest.emplace();
         glActiveTexture (GL_TEXTURE0);
-        nearest->add (input);
+        if (pass.inputWidth == width && pass.inputHeight == height)
+            nearest->add (input);
         nearest->add (targets.texture (field));
         nearest->add (targets.texture (FieldSettleTargets::scratchIndex));
         if (pass.paintWidth == width && pass.paintHeight == height)

@@ -30,7 +30,7 @@ struct FieldSettlePass
         sampled NEAREST for the run, which reads the same values as LINEAR filtering at a
         texel centre at a quarter of the fetches. Their filters are put back afterwards. */
     bool wholePixelTaps = false;
-    int paintWidth = 0, paintHeight = 0, sourceWidth = 0, sourceHeight = 0;
+    int inputWidth = 0, inputHeight = 0, paintWidth = 0, paintHeight = 0, sourceWidth = 0, sourceHeight = 0;
 };
 
 /** Runs the linked program's passes over the w x h input into the field's targets
