@@ -272,3 +272,23 @@ TEST_F (FormFlowRendererTest, SettledFieldsKeepTheirRecordedBytes)
             glDeleteTextures (1, &field);
     }
 }
+
+TEST_F (FormFlowRendererTest, GuidesOfAnotherSizeKeepTheirRecordedBytes)
+{
+    // Paint and photo of 96 px under a 128 px target: the taps fall between their texels,
+    // so they must be read filtered, as created.
+    constexpr int n = 128, m = 96;
+    const auto scene = makePicture (m, m, [] (int x, int y) {
+        const bool above = x * 2 + y < 150;
+        return PackedArgb::fromArgb (255, above ? (uint8_t) (60 + x * 2) : (uint8_t) 220, (uint8_t) (y * 2 + 20),
+                                     above ? (uint8_t) (200 - y) : (uint8_t) ((x * 5) & 0xff));
+    });
+    TestRenderer r (sheetList, scene.get());
+    const auto rgb = toFloatRgb (*scene);
+    r.setFormAnalysis (buildFormFlowField (rgb.data(), m, m, 4.0f, 1024));
+    r.setSettleParameters ({ 0.9f, 0.8f, 1.0f, 0.7f, 0.45f, 3 });
+    r.setPaint (*scene);
+    const unsigned int result = r.runSettlePass (n, n, r.paintTexture(), 0, 0.9f);
+    ASSERT_NE (result, 0u);
+    EXPECT_EQ (pixelHash (*readTexture (result, n, n)), 17199724884628020926ull);
+}
