@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 float settleAmountOr (float value, float fallback) noexcept
 {
@@ -27,6 +29,40 @@ bool ensureSettleProgram (std::unique_ptr<GLProgram>& program, const juce::Strin
         return true;
     program.reset();
     return false;
+}
+
+namespace
+{
+    /** Textures switched to NEAREST sampling for one run, with the filters they had. */
+    struct NearestSampling
+    {
+        struct Saved { unsigned int texture; GLint minFilter, magFilter; };
+        std::vector<Saved> saved;
+
+        void add (unsigned int texture)
+        {
+            if (texture == 0 || std::any_of (saved.begin(), saved.end(), [&] (const Saved& s) { return s.texture == texture; }))
+                return;
+            Saved s { texture, GL_LINEAR, GL_LINEAR };
+            glBindTexture (GL_TEXTURE_2D, texture);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &s.minFilter);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &s.magFilter);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            saved.push_back (s);
+        }
+
+        ~NearestSampling()
+        {
+            glActiveTexture (GL_TEXTURE0);
+            for (const auto& s : saved)
+            {
+                glBindTexture (GL_TEXTURE_2D, s.texture);
+                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, s.minFilter);
+                glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, s.magFilter);
+            }
+        }
+    };
 }
 
 unsigned int drawFieldSettlePasses (GLProgram& p, FieldSettleTargets& targets, int width, int height,
@@ -66,6 +102,25 @@ unsigned int drawFieldSettlePasses (GLProgram& p, FieldSettleTargets& targets, i
     glUniform1f (p.uniformIndex ("u_tolerance"), pass.tolerance);
     if (moreUniforms)
         moreUniforms (p);
+
+    std::optional<NearestSampling> nearest;
+    if (pass.wholePixelTaps)
+    {
+        nearest.emplace();
+        glActiveTexture (GL_TEXTURE0);
+        if (pass.inputWidth == width && pass.inputHeight == height)
+            nearest->add (input);
+        nearest->add (targets.texture (field));
+        nearest->add (targets.texture (FieldSettleTargets::scratchIndex));
+        if (pass.paintWidth == width && pass.paintHeight == height)
+            nearest->add (pass.paintGuide);
+        if (pass.sourceWidth == width && pass.sourceHeight == height)
+            nearest->add (pass.sourceGuide);
+        glActiveTexture (GL_TEXTURE1);
+        glBindTexture (GL_TEXTURE_2D, pass.paintGuide);
+        glActiveTexture (GL_TEXTURE2);
+        glBindTexture (GL_TEXTURE_2D, pass.sourceGuide);
+    }
 
     const unsigned int result = targets.drawPasses (input, field, pass.passes, position, texCoord);
     (void) glGetError();

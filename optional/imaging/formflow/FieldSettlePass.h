@@ -25,6 +25,12 @@ struct FieldSettlePass
     const char* fieldGuideName = "";
     float radius = 1.0f, amount = 0.0f, protection = 1.0f, tolerance = 0.45f;
     int passes = 1;
+    /** Set when the program reads the field, the paint guide and the source guide only at
+        whole-pixel centres (never between pixels): those of the target's size are then
+        sampled NEAREST for the run, which reads the same values as LINEAR filtering at a
+        texel centre at a quarter of the fetches. Their filters are put back afterwards. */
+    bool wholePixelTaps = false;
+    int inputWidth = 0, inputHeight = 0, paintWidth = 0, paintHeight = 0, sourceWidth = 0, sourceHeight = 0;
 };
 
 /** Runs the linked program's passes over the w x h input into the field's targets

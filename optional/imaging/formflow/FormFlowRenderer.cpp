@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 FormFlowRenderer::FormFlowRenderer (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvas, float canvasScale,
                                     SxImageRgbaBytes* photo, SpriteSheet* fadeSheet, SpriteSheet* normalSheet, float spill,
@@ -164,6 +166,19 @@ unsigned int FormFlowRenderer::runSettlePass (int width, int height, unsigned in
         pass.protection = settle.protection;
         pass.tolerance = settle.tolerance;
         pass.passes = settle.passes;
+        pass.wholePixelTaps = true;
+        // The input's size, where it is one of the base's fields (an unknown texture is
+        // read filtered, as created).
+        if (input == colorTextureName)
+            std::tie (pass.inputWidth, pass.inputHeight) = std::pair { colorWidth, colorHeight };
+        else if (input == heightTextureName)
+            std::tie (pass.inputWidth, pass.inputHeight) = std::pair { heightWidth, heightHeight };
+        else if (input == reliefTextureName)
+            std::tie (pass.inputWidth, pass.inputHeight) = std::pair { reliefWidth, reliefHeight };
+        pass.paintWidth = colorWidth;
+        pass.paintHeight = colorHeight;
+        pass.sourceWidth = origImage->width;
+        pass.sourceHeight = origImage->height;
         result = drawFieldSettlePasses (*settleProgram, targets, width, height, input, mode, pass);
     }
     saved.restore();

@@ -110,6 +110,9 @@ void main()
             delta += (valueOf (V) - c) * weight;
             total += weight;
             previousSource = source;
+            // The turn only steers the next tap: none follows past the reach.
+            if (k == 63 || float (k + 2) * stepLength > u_radius + 0.001)
+                break;
             vec2 next = flowAt (p, direction);
             if (dot (next, direction) < 0.0)
                 next = -next;

@@ -149,6 +149,9 @@ void main()
             total += weight;
             previousSource = s;
             previous = samplePoint;
+            // The turn only steers the next tap: none follows past the reach.
+            if (tap == 23 || float (tap + 2) * stepLength > radius + 0.001)
+                break;
             if (alongForm)
             {
                 vec4 nextA = texture2D (u_formAnalysis, p);

@@ -433,3 +433,16 @@ TEST_F (AdaptiveOilEffectRender, AwkwardPhotosGiveDefinedBytes)
     }
 }
 
+
+TEST_F (AdaptiveOilEffectRender, PaintsItsRecordedBytes)
+{
+    // The 256 px nature photo at the fixed look: any change to the settling's arithmetic,
+    // walk or sampling (or the rest of the render) shows as another hash.
+    const auto painted = paint (cachedNaturePhoto (256));
+    ASSERT_NE (painted.image, nullptr);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < painted.image->getPixelCount(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            h = (h ^ ((painted.image->pixels[i] >> shift) & 0xffu)) * 1099511628211ull;
+    EXPECT_EQ (h, 10535492472700916618ull);
+}

@@ -212,3 +212,83 @@ TEST_F (FormFlowRendererTest, SettleSettingsAreHeldToTheirRanges)
         EXPECT_EQ (got.passes, want.passes) << i;
     }
 }
+
+namespace formrenderertest
+{
+    /** FNV-1a over the pixels, so a recorded render can be compared by one number. */
+    uint64_t pixelHash (const SxImageRgbaBytes& image)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < image.getPixelCount(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                h = (h ^ ((image.pixels[i] >> shift) & 0xffu)) * 1099511628211ull;
+        return h;
+    }
+}
+
+TEST_F (FormFlowRendererTest, SettledFieldsKeepTheirRecordedBytes)
+{
+    // A 256 px photo of soft gradients, rings and a hard diagonal, painted with a copy of
+    // itself, settled in all three modes at full reach; the normals and height carry holes
+    // (alpha 0) that stop rays. Any change to the pass's arithmetic, walk or sampling
+    // shows as another hash.
+    constexpr int n = 256;
+    const auto scene = makePicture (n, n, [] (int x, int y) {
+        const float dx = (float) x - 90.0f, dy = (float) y - 150.0f;
+        const auto ring = (uint8_t) (128.0f + 100.0f * std::sin (std::sqrt (dx * dx + dy * dy) * 0.21f));
+        const bool above = x + y < 300;
+        return PackedArgb::fromArgb (255, above ? ring : (uint8_t) (40 + x / 4), (uint8_t) (y * 200 / n + 20),
+                                     above ? (uint8_t) (200 - x / 3) : ring);
+    });
+    const auto holed = makePicture (n, n, [] (int x, int y) {
+        const bool hole = (x / 16 + y / 16) % 7 == 3;
+        return hole ? 0u : PackedArgb::fromArgb (255, (uint8_t) ((x * 3 + y) & 0xff), (uint8_t) (128 + (x - y) / 4),
+                                                 (uint8_t) ((x ^ y) & 0xff));
+    });
+    const uint64_t recorded[] = { 7284078010583535904ull, 11799214844863855282ull, 11799214844863855282ull };
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        TestRenderer r (sheetList, scene.get());
+        const auto rgb = toFloatRgb (*scene);
+        r.setFormAnalysis (buildFormFlowField (rgb.data(), n, n, 4.0f, 1024));
+        r.setSettleParameters ({ 0.9f, 0.8f, 1.0f, 0.7f, 0.45f, 4 });
+        r.setPaint (*scene);
+        const unsigned int field = mode == 0 ? r.paintTexture() : uploadTexture (*holed);
+        const unsigned int result = r.runSettlePass (n, n, field, mode, mode == 0 ? 0.9f : 0.8f);
+        ASSERT_NE (result, 0u) << "mode " << mode;
+        const auto settled = readTexture (result, n, n);
+        EXPECT_EQ (pixelHash (*settled), recorded[mode]) << "mode " << mode;
+        // The run samples whole pixels NEAREST; every texture gets its own filters back.
+        for (const unsigned int texture : { r.paintTexture(), field, result })
+        {
+            GLint minFilter = 0, magFilter = 0;
+            glBindTexture (GL_TEXTURE_2D, texture);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+            glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+            EXPECT_EQ (minFilter, GL_LINEAR) << "mode " << mode << ", texture " << texture;
+            EXPECT_EQ (magFilter, GL_LINEAR) << "mode " << mode << ", texture " << texture;
+        }
+        if (mode != 0)
+            glDeleteTextures (1, &field);
+    }
+}
+
+TEST_F (FormFlowRendererTest, GuidesOfAnotherSizeKeepTheirRecordedBytes)
+{
+    // Paint and photo of 96 px under a 128 px target: the taps fall between their texels,
+    // so they must be read filtered, as created.
+    constexpr int n = 128, m = 96;
+    const auto scene = makePicture (m, m, [] (int x, int y) {
+        const bool above = x * 2 + y < 150;
+        return PackedArgb::fromArgb (255, above ? (uint8_t) (60 + x * 2) : (uint8_t) 220, (uint8_t) (y * 2 + 20),
+                                     above ? (uint8_t) (200 - y) : (uint8_t) ((x * 5) & 0xff));
+    });
+    TestRenderer r (sheetList, scene.get());
+    const auto rgb = toFloatRgb (*scene);
+    r.setFormAnalysis (buildFormFlowField (rgb.data(), m, m, 4.0f, 1024));
+    r.setSettleParameters ({ 0.9f, 0.8f, 1.0f, 0.7f, 0.45f, 3 });
+    r.setPaint (*scene);
+    const unsigned int result = r.runSettlePass (n, n, r.paintTexture(), 0, 0.9f);
+    ASSERT_NE (result, 0u);
+    EXPECT_EQ (pixelHash (*readTexture (result, n, n)), 17199724884628020926ull);
+}
