@@ -398,10 +398,10 @@ TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesP
             EXPECT_NEAR (std::max (d.size.x, d.size.y), dab * points[(size_t) i].size, 1e-2f);
         }
 
-        // The dabs paint: the stack with them differs from the stack without.
+        // The dabs paint: the stack with them differs from the stack without. (The
+        // layers below keep their renders: the deletion invalidates what it must.)
         const auto with = scene.render();
         scene.manager.deleteLayer (layer);
-        scene.manager.invalidateAll();
         const auto without = scene.render();
         ASSERT_TRUE (with != nullptr && without != nullptr);
         int changed = 0;
