@@ -175,6 +175,59 @@ namespace
         ::closedir (proc);
         return found;
     }
+
+    /** A good batch run of a 96 x 64 photo over the test stack, with its stdout and
+        stderr read apart, and what it left taken as it ended. The batch tests that
+        only read a good run share it: the program's start is most of their cost. */
+    struct GoodBatchRun
+    {
+        programrun::PaintFolders folders;
+        juce::File appData, settingsFolder, photo, painting;
+        bool settingsFolderBefore = false;
+        int exitCode = TerminalCommand::kRunning;
+        juce::String output, errors, log, settings;
+        bool wroteBuiltinPresets = false;
+        SxRef<SxImageRgbaBytes> written;
+    };
+
+    const GoodBatchRun& goodBatchRun()
+    {
+        static const std::unique_ptr<GoodBatchRun> shared = []
+        {
+            auto run = std::make_unique<GoodBatchRun>();
+            run->appData = run->folders.appDataWithStack();
+            run->settingsFolder = run->appData.getChildFile ("Quor Velmoria Studio");
+            run->settingsFolderBefore = run->settingsFolder.isDirectory();
+            run->photo = run->folders.photos.getChildFile ("photo.jpg");
+            programrun::writePhoto (run->photo, 96, 64);
+            run->painting = run->folders.photos.getChildFile ("painting.png");
+
+            std::vector<std::string> environment;
+            for (char** e = environ; *e != nullptr; ++e)
+            {
+                const std::string entry = *e;
+                const auto replaced = [&] (const char* name) { return entry.rfind (name, 0) == 0; };
+                if (! replaced ("VELMORIA_PHASE_TIMES=") && ! replaced ("VELMORIA_APPDATA_DIR=") && ! replaced ("VELMORIA_PROGRAM_DIR="))
+                    environment.push_back (entry);
+            }
+            environment.push_back ("VELMORIA_APPDATA_DIR=" + run->appData.getFullPathName().toStdString());
+            environment.push_back ("VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString());
+
+            const juce::File output = run->folders.root.getChildFile ("stdout"), errors = run->folders.root.getChildFile ("stderr");
+            TerminalCommand program;
+            if (program.start ({ VELMORIA_PROGRAM_PATH, "-r", (run->photo.getFullPathName() + "," + run->painting.getFullPathName()).toStdString() },
+                               environment, output, errors))
+                run->exitCode = program.waitForExit (120000);
+            run->output = output.loadFileAsString();
+            run->errors = errors.loadFileAsString();
+            run->log = run->settingsFolder.getChildFile ("Quor Velmoria Studio.log").loadFileAsString();
+            run->settings = run->settingsFolder.getChildFile ("Quor Velmoria Studio.plist").loadFileAsString();
+            run->wroteBuiltinPresets = ! run->settingsFolder.findChildFiles (juce::File::findFiles, true, "*.pre").isEmpty();
+            run->written = sxAdopt (loadImageFile (run->painting));
+            return run;
+        }();
+        return *shared;
+    }
 }
 
 TEST (ProgramRunTest, PaintScriptTakesPhotosWithCommasInTheirNames)
@@ -208,49 +261,38 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     // ordinary quit stores (the photo opened, the window's place) in their file.
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
-    programrun::PaintFolders folders;
-    const juce::File appData = folders.appDataWithStack();
-    const juce::File settingsFolder = appData.getChildFile ("Quor Velmoria Studio");
-    ASSERT_TRUE (settingsFolder.isDirectory());
-    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
-    programrun::writePhoto (photo, 96, 64);
+    const GoodBatchRun& good = goodBatchRun();
+    ASSERT_TRUE (good.settingsFolderBefore);
+    ASSERT_EQ (good.exitCode, 0) << good.output << good.errors;
+    EXPECT_EQ (good.output.trimEnd(), good.painting.getFullPathName());
+    ASSERT_NE (good.written, nullptr);
+    EXPECT_EQ (good.written->width, 96);
+    EXPECT_EQ (good.written->height, 64);
 
-    const auto run = [&] (const juce::File& source, const juce::File& painting, juce::String& output)
-    {
-        juce::ChildProcess program;
-        const juce::StringArray command { "/usr/bin/env", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
-                                          "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName(),
-                                          VELMORIA_PROGRAM_PATH, "-r", source.getFullPathName() + "," + painting.getFullPathName() };
-        if (! program.start (command, juce::ChildProcess::wantStdOut))
-            return -1;
-        output = program.readAllProcessOutput();
-        return program.waitForProcessToFinish (120000) ? (int) program.getExitCode() : -1;
-    };
-
-    const juce::File painting = folders.photos.getChildFile ("painting.png");
-    juce::String output;
-    ASSERT_EQ (run (photo, painting, output), 0) << output;
-    EXPECT_EQ (output.trimEnd(), painting.getFullPathName());
-    SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (painting));
-    ASSERT_NE (written, nullptr);
-    EXPECT_EQ (written->width, 96);
-    EXPECT_EQ (written->height, 64);
-
-    std::unique_ptr<juce::XmlElement> settings = juce::XmlDocument::parse (settingsFolder.getChildFile ("Quor Velmoria Studio.plist"));
+    std::unique_ptr<juce::XmlElement> settings = juce::XmlDocument::parse (good.settings);
     ASSERT_NE (settings, nullptr);
     const auto stored = [&] (const char* key)
     {
         const juce::XmlElement* value = settings->getChildByAttribute ("name", key);
         return value != nullptr ? value->getStringAttribute ("val") : juce::String();
     };
-    EXPECT_EQ (stored ("ImagePath"), photo.getFullPathName());
+    EXPECT_EQ (stored ("ImagePath"), good.photo.getFullPathName());
     EXPECT_TRUE (stored ("windowSavedState").isNotEmpty());
     // The built-in presets are for the window's person: a batch run writes none.
-    EXPECT_TRUE (settingsFolder.findChildFiles (juce::File::findFiles, true, "*.pre").isEmpty());
+    EXPECT_FALSE (good.wroteBuiltinPresets);
 
     // A run that can't read its photo ends with its own code and writes nothing.
+    programrun::PaintFolders folders;
+    const juce::File appData = folders.appDataWithStack();
     const juce::File none = folders.photos.getChildFile ("none.png");
-    EXPECT_EQ (run (folders.photos.getChildFile ("missing.jpg"), none, output), GenericAppComponent::batchSourceUnreadable);
+    juce::ChildProcess program;
+    const juce::StringArray command { "/usr/bin/env", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
+                                      "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName(),
+                                      VELMORIA_PROGRAM_PATH, "-r", folders.photos.getChildFile ("missing.jpg").getFullPathName() + "," + none.getFullPathName() };
+    ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdOut));
+    const juce::String output = program.readAllProcessOutput();
+    ASSERT_TRUE (program.waitForProcessToFinish (120000));
+    EXPECT_EQ ((int) program.getExitCode(), GenericAppComponent::batchSourceUnreadable);
     EXPECT_TRUE (output.isEmpty()) << output;
     EXPECT_FALSE (none.exists());
 }
@@ -262,38 +304,35 @@ TEST (ProgramRunTest, ABatchRunThatSucceedsSaysNothingOnStderrAndKeepsItsTimings
     // asked for by VELMORIA_PHASE_TIMES still come on stderr.
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the program needs a display (run under xvfb-run)";
+    {
+        SCOPED_TRACE ("no phase times asked for");
+        const GoodBatchRun& good = goodBatchRun();
+        ASSERT_EQ (good.exitCode, 0) << good.errors;
+        ASSERT_TRUE (good.painting.existsAsFile());
+        EXPECT_TRUE (good.log.contains ("Render Complete ")) << good.log;
+        EXPECT_EQ (good.errors, juce::String()) << "stderr of a good batch run";
+    }
+
+    SCOPED_TRACE ("VELMORIA_PHASE_TIMES=1");
     programrun::PaintFolders folders;
     const juce::File appData = folders.appDataWithStack();
     const juce::File log = appData.getChildFile ("Quor Velmoria Studio/Quor Velmoria Studio.log");
     const juce::File photo = folders.photos.getChildFile ("photo.jpg");
     programrun::writePhoto (photo, 96, 64);
-
-    struct Case { const char* phaseTimes; const char* painting; };
-    for (const Case c : { Case { nullptr, "quiet.png" }, Case { "VELMORIA_PHASE_TIMES=1", "timed.png" } })
-    {
-        log.deleteFile();
-        const juce::File painting = folders.photos.getChildFile (c.painting);
-        juce::StringArray command { "/usr/bin/env", "-u", "VELMORIA_PHASE_TIMES", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
-                                    "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName() };
-        if (c.phaseTimes != nullptr)
-            command.add (c.phaseTimes);
-        command.addArray ({ VELMORIA_PROGRAM_PATH, "-r", photo.getFullPathName() + "," + painting.getFullPathName() });
-        juce::ChildProcess program;
-        ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdErr));
-        const juce::String errors = program.readAllProcessOutput();
-        ASSERT_TRUE (program.waitForProcessToFinish (120000));
-        ASSERT_EQ (program.getExitCode(), 0u) << errors;
-        ASSERT_TRUE (painting.existsAsFile());
-
-        EXPECT_TRUE (log.loadFileAsString().contains ("Render Complete ")) << log.loadFileAsString();
-        if (c.phaseTimes == nullptr)
-            EXPECT_EQ (errors, juce::String()) << "stderr of a good batch run";
-        else
-        {
-            EXPECT_TRUE (errors.contains ("full-resolution render")) << errors;
-            EXPECT_FALSE (errors.contains ("Render Complete")) << errors;
-        }
-    }
+    const juce::File painting = folders.photos.getChildFile ("timed.png");
+    const juce::StringArray command { "/usr/bin/env", "-u", "VELMORIA_PHASE_TIMES", "VELMORIA_APPDATA_DIR=" + appData.getFullPathName(),
+                                      "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName(),
+                                      "VELMORIA_PHASE_TIMES=1",
+                                      VELMORIA_PROGRAM_PATH, "-r", photo.getFullPathName() + "," + painting.getFullPathName() };
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdErr));
+    const juce::String errors = program.readAllProcessOutput();
+    ASSERT_TRUE (program.waitForProcessToFinish (120000));
+    ASSERT_EQ (program.getExitCode(), 0u) << errors;
+    ASSERT_TRUE (painting.existsAsFile());
+    EXPECT_TRUE (log.loadFileAsString().contains ("Render Complete ")) << log.loadFileAsString();
+    EXPECT_TRUE (errors.contains ("full-resolution render")) << errors;
+    EXPECT_FALSE (errors.contains ("Render Complete")) << errors;
 }
 
 TEST (ProgramRunTest, PaintScriptPaintsThroughXvfbRunWhenItsOwnDisplayFailsToStart)

@@ -70,19 +70,21 @@ namespace
 TEST_F (AutoPaintStackTest, SameSeedSameStackAndPixelsAnotherSeedAnotherPainting)
 {
     const auto portrait = recipetest::portraitPhoto();
-    const auto paint = [&] (int seed, juce::String& saved)
+    // The other seed's stack differs already in its stored settings: only the two
+    // runs of one seed are painted.
+    const auto paint = [&] (int seed, juce::String& saved, bool shouldRender)
     {
         PaintingScene scene (SxRef<SxImageRgbaBytes> (portrait->clone()));
         const int count = autoPaintStack (requestFor (scene, recipetest::fixedServices (true), seed, 1));
         EXPECT_EQ (count, scene.manager.getNumLayers() - 1);
         expectPainting (scene.manager);
         saved = savedStack (scene.manager);
-        return scene.render();
+        return shouldRender ? scene.render() : SxRef<SxImageRgbaBytes>();
     };
     juce::String savedA, savedB, savedC;
-    const auto a = paint (11, savedA);
-    const auto b = paint (11, savedB);
-    const auto c = paint (12, savedC);
+    const auto a = paint (11, savedA, true);
+    const auto b = paint (11, savedB, true);
+    paint (12, savedC, false);
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
     EXPECT_EQ (savedA, savedB);
@@ -396,10 +398,10 @@ TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesP
             EXPECT_NEAR (std::max (d.size.x, d.size.y), dab * points[(size_t) i].size, 1e-2f);
         }
 
-        // The dabs paint: the stack with them differs from the stack without.
+        // The dabs paint: the stack with them differs from the stack without. (The
+        // layers below keep their renders: the deletion invalidates what it must.)
         const auto with = scene.render();
         scene.manager.deleteLayer (layer);
-        scene.manager.invalidateAll();
         const auto without = scene.render();
         ASSERT_TRUE (with != nullptr && without != nullptr);
         int changed = 0;
