@@ -4,6 +4,8 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
+#include "core/system/PhaseTimes.h"
+#include "imaging/fields/StrokeFields.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "platform/AppEnvironment.h"
 
@@ -67,6 +69,40 @@ namespace benchsupport
         r.highResolution = highResolution ? 1 : 0;
         r.region = photo->getPixelRect();
         return r;
+    }
+
+    bool EffectDocument::stackPhoto()
+    {
+        if (photo == nullptr)
+            return false;
+        rebuildStrokeFields (*photo);
+        manager.setCallback (this);
+        manager.addLayer (new PhotoLayer (photo.get()));
+        return true;
+    }
+
+    void renderEachIteration (benchmark::State& state, EffectDocument& doc, Layer& effect)
+    {
+        for (auto _ : state)
+        {
+            effect.markDirty();
+            benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
+        }
+    }
+
+    void renderEachIterationWithPhaseTimes (benchmark::State& state, EffectDocument& doc, Layer& effect,
+                                            const std::vector<std::string>& phases)
+    {
+        const bool wasTiming = PhaseTimes::isEnabled();
+        PhaseTimes::setEnabled (true);
+        PhaseTimes::reset();
+        renderEachIteration (state, doc, effect);
+        PhaseTimes::setEnabled (wasTiming);
+        const double renders = (double) std::max<benchmark::IterationCount> (state.iterations(), 1);
+        for (const auto& phase : PhaseTimes::snapshot())
+            if (phases.empty() || std::find (phases.begin(), phases.end(), phase.name) != phases.end())
+                state.counters[phase.name + " ms"] = phase.wallSeconds * 1000.0 / renders;
+        PhaseTimes::reset();
     }
 
     bool skipUnlessReady (benchmark::State& state, const EffectDocument& doc)

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 /* Set-up several benchmark files share. */
 namespace benchsupport
@@ -87,6 +90,26 @@ namespace benchsupport
         /** The request that renders the whole photo. */
         RenderRequest request (bool highResolution = false);
 
+        /** Makes the photo's stroke fields and stacks the photo as the base layer.
+            False when there is no photo.
+        */
+        bool stackPhoto();
+
+        /** Stacks the photo (see stackPhoto) and over it `effect`, once this document owns
+            it and `look` has set it up. The layer manager owns the effect from then on.
+            Null, with the effect deleted, when there is no photo.
+        */
+        template <typename Effect, typename Look>
+        Effect* stackOverPhoto (std::unique_ptr<Effect> effect, Look&& look)
+        {
+            if (! stackPhoto())
+                return nullptr;
+            effect->visitOwner (this);
+            std::forward<Look> (look) (*effect);
+            manager.addLayer (effect.get());
+            return effect.release();
+        }
+
         SxImageRgbaBytes* getWorkingImage() override { return photo.get(); }
         void repaintCanvas() override {}
         void pushUndoState() override {}
@@ -100,6 +123,15 @@ namespace benchsupport
 
     /** False, with the benchmark marked as skipped, when the document isn't ready. */
     bool skipUnlessReady (benchmark::State& state, const EffectDocument& doc);
+
+    /** Renders the document's composite once per iteration, `effect` marked dirty first. */
+    void renderEachIteration (benchmark::State& state, EffectDocument& doc, Layer& effect);
+
+    /** renderEachIteration with the wall time of each render phase, per render, as
+        "<phase> ms" counters: of the named phases, or of all when none is named.
+    */
+    void renderEachIterationWithPhaseTimes (benchmark::State& state, EffectDocument& doc, Layer& effect,
+                                            const std::vector<std::string>& phases = {});
 
     /** Reports the process's peak resident memory as "peakMB". */
     void reportPeakMemory (benchmark::State& state);

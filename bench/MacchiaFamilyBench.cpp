@@ -7,7 +7,6 @@
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
-#include "imaging/fields/StrokeFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +20,6 @@
 
 namespace
 {
-    using benchsupport::PhotoLayer;
     using benchsupport::reportPeakMemory;
 
     /** An effect of the family with its render phases reachable one by one (after one full render). */
@@ -62,27 +60,22 @@ namespace
     {
         Document (int width, int height) : EffectDocument (width, height)
         {
-            if (photo == nullptr)
-                return;
-            rebuildStrokeFields (*photo);
-            manager.setCallback (this);
-            manager.addLayer (new PhotoLayer (photo.get()));
-            effect = new Phased<Effect>();
-            effect->visitOwner (this);
-            effect->seed = 42.0f;
-            effect->brushStyle = 1;
-            effect->mBrushSize = 0.4f;
-            effect->brushThickness = 0.75f;
-            effect->mVariation = 0.3f;
-            effect->paintDetail = 0.6f;
-            effect->extraPaintDetail = 0.6f;
-            effect->bristleStrength = 0.6f;
-            effect->bristleDepth = 0.5f;
-            effect->spill = 0.3f;
-            effect->wetness = 0.0f;
-            effect->paintGloss = 0.3f;
-            effect->castShadowStrength = 0.4f;
-            manager.addLayer (effect);
+            effect = this->stackOverPhoto (std::make_unique<Phased<Effect>>(), [] (Phased<Effect>& e)
+            {
+                e.seed = 42.0f;
+                e.brushStyle = 1;
+                e.mBrushSize = 0.4f;
+                e.brushThickness = 0.75f;
+                e.mVariation = 0.3f;
+                e.paintDetail = 0.6f;
+                e.extraPaintDetail = 0.6f;
+                e.bristleStrength = 0.6f;
+                e.bristleDepth = 0.5f;
+                e.spill = 0.3f;
+                e.wetness = 0.0f;
+                e.paintGloss = 0.3f;
+                e.castShadowStrength = 0.4f;
+            });
         }
 
         ~Document() override { manager.clearLayers (true, true); }
@@ -96,11 +89,7 @@ namespace
         Document<Effect> doc (width, height);
         if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        for (auto _ : state)
-        {
-            doc.effect->markDirty();
-            benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
-        }
+        benchsupport::renderEachIteration (state, doc, *doc.effect);
         reportPeakMemory (state);
     }
 

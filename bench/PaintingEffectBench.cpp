@@ -4,7 +4,6 @@
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
-#include "imaging/fields/StrokeFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +15,6 @@
 
 namespace
 {
-    using benchsupport::PhotoLayer;
     using benchsupport::reportPeakMemory;
 
     /** The effect with its render phases reachable one by one. */
@@ -47,20 +45,15 @@ namespace
     {
         Document (int width, int height) : EffectDocument (width, height)
         {
-            if (photo == nullptr)
-                return;
-            rebuildStrokeFields (*photo);
-            manager.setCallback (this);
-            manager.addLayer (new PhotoLayer (photo.get()));
-            effect = new PhasedEffect();
-            effect->visitOwner (this);
-            effect->seed = 42.0f;
-            effect->mBrushSize = 0.4f;
-            effect->brushThickness = 0.75f;
-            effect->bristleStrength = 0.6f;
-            effect->bristleDepth = 0.5f;
-            effect->canvasDepth = 0.4f;
-            manager.addLayer (effect);
+            effect = stackOverPhoto (std::make_unique<PhasedEffect>(), [] (PhasedEffect& e)
+            {
+                e.seed = 42.0f;
+                e.mBrushSize = 0.4f;
+                e.brushThickness = 0.75f;
+                e.bristleStrength = 0.6f;
+                e.bristleDepth = 0.5f;
+                e.canvasDepth = 0.4f;
+            });
         }
 
         ~Document() override { manager.clearLayers (true, true); }
@@ -80,11 +73,7 @@ namespace
         Document doc (width, height);
         if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        for (auto _ : state)
-        {
-            doc.effect->markDirty();
-            benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
-        }
+        benchsupport::renderEachIteration (state, doc, *doc.effect);
         reportPeakMemory (state);
     }
 

@@ -27,45 +27,88 @@
 
 namespace
 {
+    /** The folders the main component runs in: the build root as the program folder (unless
+        VELMORIA_PROGRAM_DIR names one) and a fresh application-data folder, removed again
+        when this goes.
+    */
+    struct ShellFolders
+    {
+        explicit ShellFolders (const char* prefix)
+            : buildRoot (juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                             .getParentDirectory().getParentDirectory()),
+              appData (juce::File::createTempFile (prefix))
+        {
+            if (juce::SystemStats::getEnvironmentVariable ("VELMORIA_PROGRAM_DIR", {}).isEmpty())
+                setenv ("VELMORIA_PROGRAM_DIR", buildRoot.getFullPathName().toRawUTF8(), 1);
+            appData.createDirectory();
+            setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ShellFolders() { appData.deleteRecursively(); }
+
+        const juce::File buildRoot, appData;
+    };
+
+    /** False, with the benchmark marked as skipped, without a photo or a GL context;
+        otherwise stores the GL context's texture limit for the renders.
+    */
+    bool photoAndGpuReady (benchmark::State& state, const SxRef<SxImageRgbaBytes>& photo)
+    {
+        if (photo == nullptr || ! GPUImageOpenGLESContext::isGpuAvailable())
+        {
+            state.SkipWithError ("no photo or no GL context");
+            return false;
+        }
+        storeMaxTextureSize();
+        return true;
+    }
+
+    /** Sets the main component up at its benchmark size with the photo and its stroke fields. */
+    void openPhoto (VelmoriaAppComponent& component, SxRef<SxImageRgbaBytes> photo)
+    {
+        component.initialiseSettingsAndHost();
+        component.setSize (1600, 1000);
+        ContentBundle::loadBundleIndex();
+        component.setPhoto (std::move (photo));
+        rebuildStrokeFields (*component.getWorkingImage());
+    }
+
+    /** Reports the median of the timed iterations beside the mean the library reports, and
+        the phase split of the timed renders when VELMORIA_PHASE_TIMES is set.
+    */
+    void reportTimedRuns (benchmark::State& state, std::vector<double> seconds)
+    {
+        std::sort (seconds.begin(), seconds.end());
+        if (! seconds.empty())
+            state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
+        if (PhaseTimes::isEnabled())
+            std::cerr << PhaseTimes::report();
+    }
+
     void controlChangeToRepaint (benchmark::State& state, bool shippedStack)
     {
         juce::ScopedJuceInitialiser_GUI gui;
-        const juce::File buildRoot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                         .getParentDirectory().getParentDirectory();
-        if (juce::SystemStats::getEnvironmentVariable ("VELMORIA_PROGRAM_DIR", {}).isEmpty())
-            setenv ("VELMORIA_PROGRAM_DIR", buildRoot.getFullPathName().toRawUTF8(), 1);
-        const juce::File appData = juce::File::createTempFile ("shellbench");
-        appData.createDirectory();
-        setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+        const ShellFolders folders ("shellbench");
         if (shippedStack)
         {
             const juce::String name ("Quor Velmoria Studio_DefaultLayerSettings.plist");
-            const juce::File stack = buildRoot.getChildFile ("shipped").getChildFile (name);
-            const juce::File folder = appData.getChildFile ("Quor Velmoria Studio");
+            const juce::File stack = folders.buildRoot.getChildFile ("shipped").getChildFile (name);
+            const juce::File folder = folders.appData.getChildFile ("Quor Velmoria Studio");
             folder.createDirectory();
             if (! stack.copyFileTo (folder.getChildFile (name)))
             {
                 state.SkipWithError ("no shipped stack in the build folder");
-                appData.deleteRecursively();
                 return;
             }
         }
 
         SxRef<SxImageRgbaBytes> photo (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/Garden.jpg")));
-        if (photo == nullptr || ! GPUImageOpenGLESContext::isGpuAvailable())
-        {
-            state.SkipWithError ("no photo or no GL context");
+        if (! photoAndGpuReady (state, photo))
             return;
-        }
-        storeMaxTextureSize();
 
         {
             VelmoriaAppComponent component;
-            component.initialiseSettingsAndHost();
-            component.setSize (1600, 1000);
-            ContentBundle::loadBundleIndex();
-            component.setPhoto (std::move (photo));
-            rebuildStrokeFields (*component.getWorkingImage());
+            openPhoto (component, std::move (photo));
 
             VelmoriaEffect* effect = nullptr;
             if (shippedStack)
@@ -85,7 +128,6 @@ namespace
             {
                 state.SkipWithError ("the shipped stack has no painting layer");
                 component.getLayerManager()->clearLayers (true, true);
-                appData.deleteRecursively();
                 return;
             }
 
@@ -111,15 +153,9 @@ namespace
                 renderAndWait();
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
             }
-            // The median of the iterations beside the mean the library reports.
-            std::sort (seconds.begin(), seconds.end());
-            if (! seconds.empty())
-                state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
-            if (PhaseTimes::isEnabled())
-                std::cerr << PhaseTimes::report();
+            reportTimedRuns (state, std::move (seconds));
             component.getLayerManager()->clearLayers (true, true);
         }
-        appData.deleteRecursively();
     }
 }
 
@@ -132,31 +168,17 @@ namespace
     void saveRenderBeforeTheChooser (benchmark::State& state)
     {
         juce::ScopedJuceInitialiser_GUI gui;
-        const juce::File buildRoot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                         .getParentDirectory().getParentDirectory();
-        if (juce::SystemStats::getEnvironmentVariable ("VELMORIA_PROGRAM_DIR", {}).isEmpty())
-            setenv ("VELMORIA_PROGRAM_DIR", buildRoot.getFullPathName().toRawUTF8(), 1);
-        const juce::File appData = juce::File::createTempFile ("savebench");
-        appData.createDirectory();
-        setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
+        const ShellFolders folders ("savebench");
 
         SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg")));
-        if (source == nullptr || ! GPUImageOpenGLESContext::isGpuAvailable())
-        {
-            state.SkipWithError ("no photo or no GL context");
+        if (! photoAndGpuReady (state, source))
             return;
-        }
         SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (4240, 2832));
         photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
-        storeMaxTextureSize();
 
         {
             VelmoriaAppComponent component;
-            component.initialiseSettingsAndHost();
-            component.setSize (1600, 1000);
-            ContentBundle::loadBundleIndex();
-            component.setPhoto (std::move (photo));
-            rebuildStrokeFields (*component.getWorkingImage());
+            openPhoto (component, std::move (photo));
             const auto settle = [&]
             {
                 const auto end = juce::Time::getMillisecondCounter() + 1000;
@@ -177,14 +199,9 @@ namespace
                 settle();
                 state.ResumeTiming();
             }
-            std::sort (seconds.begin(), seconds.end());
-            if (! seconds.empty())
-                state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
-            if (PhaseTimes::isEnabled())
-                std::cerr << PhaseTimes::report();
+            reportTimedRuns (state, std::move (seconds));
             component.getLayerManager()->clearLayers (true, true);
         }
-        appData.deleteRecursively();
     }
 }
 

@@ -1,8 +1,6 @@
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 
 #include "bench/BenchSupport.h"
-#include "core/system/PhaseTimes.h"
-#include "imaging/fields/StrokeFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,32 +15,25 @@
 
 namespace
 {
-    using benchsupport::PhotoLayer;
-
     struct Document : benchsupport::EffectDocument
     {
         Document (int width, int height, bool settles) : EffectDocument (width, height)
         {
-            if (photo == nullptr)
-                return;
-            rebuildStrokeFields (*photo);
-            manager.setCallback (this);
-            manager.addLayer (new PhotoLayer (photo.get()));
-            effect = new AdaptiveOilEffect();
-            effect->visitOwner (this);
-            effect->seed = 42.0f;
-            effect->mBrushSize = 0.4f;
-            effect->brushThickness = 0.75f;
-            effect->mVariation = 0.3f;
-            effect->bristleStrength = 0.45f;
-            effect->bristleDepth = 0.5f;
-            effect->paintGloss = 0.4f;
-            effect->castShadowStrength = 0.45f;
-            effect->followContours = 0.4f;
-            effect->setAdaptiveDefaults();
-            if (! settles)
-                effect->alongBleed = effect->reliefBlend = 0.0f;
-            manager.addLayer (effect);
+            effect = stackOverPhoto (std::make_unique<AdaptiveOilEffect>(), [settles] (AdaptiveOilEffect& e)
+            {
+                e.seed = 42.0f;
+                e.mBrushSize = 0.4f;
+                e.brushThickness = 0.75f;
+                e.mVariation = 0.3f;
+                e.bristleStrength = 0.45f;
+                e.bristleDepth = 0.5f;
+                e.paintGloss = 0.4f;
+                e.castShadowStrength = 0.45f;
+                e.followContours = 0.4f;
+                e.setAdaptiveDefaults();
+                if (! settles)
+                    e.alongBleed = e.reliefBlend = 0.0f;
+            });
         }
 
         ~Document() override { manager.clearLayers (true, true); }
@@ -55,18 +46,7 @@ namespace
         Document doc (width, height, settles);
         if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        const bool wasTiming = PhaseTimes::isEnabled();
-        PhaseTimes::setEnabled (true);
-        PhaseTimes::reset();
-        for (auto _ : state)
-        {
-            doc.effect->markDirty();
-            benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
-        }
-        const double renders = (double) state.iterations();
-        for (const auto& phase : PhaseTimes::snapshot())
-            state.counters[phase.name + " ms"] = phase.wallSeconds * 1000.0 / renders;
-        PhaseTimes::setEnabled (wasTiming);
+        benchsupport::renderEachIterationWithPhaseTimes (state, doc, *doc.effect);
         benchsupport::reportPeakMemory (state);
     }
 }

@@ -2,7 +2,6 @@
 #include "optional/imaging/variants/PaletteKnife2Effect.h"
 
 #include "bench/BenchSupport.h"
-#include "imaging/fields/StrokeFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,30 +12,23 @@
 
 namespace
 {
-    using benchsupport::PhotoLayer;
-
     template <typename Effect>
     struct VariantDocument : benchsupport::EffectDocument
     {
         VariantDocument (int width, int height) : EffectDocument (width, height)
         {
-            if (photo == nullptr)
-                return;
-            rebuildStrokeFields (*photo);
-            manager.setCallback (this);
-            manager.addLayer (new PhotoLayer (photo.get()));
-            effect = new Effect();
-            effect->visitOwner (this);
-            effect->seed = 42.0f;
-            effect->brushStyle = 1;
-            effect->mBrushSize = 0.4f;
-            effect->brushThickness = 0.75f;
-            effect->mVariation = 0.3f;
-            effect->bristleStrength = 0.6f;
-            effect->bristleDepth = 0.5f;
-            effect->paintDetail = 0.6f;
-            effect->extraPaintDetail = 0.6f;
-            manager.addLayer (effect);
+            effect = stackOverPhoto (std::make_unique<Effect>(), [] (Effect& e)
+            {
+                e.seed = 42.0f;
+                e.brushStyle = 1;
+                e.mBrushSize = 0.4f;
+                e.brushThickness = 0.75f;
+                e.mVariation = 0.3f;
+                e.bristleStrength = 0.6f;
+                e.bristleDepth = 0.5f;
+                e.paintDetail = 0.6f;
+                e.extraPaintDetail = 0.6f;
+            });
         }
 
         ~VariantDocument() override { manager.clearLayers (true, true); }
@@ -50,11 +42,7 @@ namespace
         VariantDocument<Effect> doc (benchsupport::kPhotoWidth, benchsupport::kPhotoHeight);
         if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        for (auto _ : state)
-        {
-            doc.effect->markDirty();
-            benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
-        }
+        benchsupport::renderEachIteration (state, doc, *doc.effect);
         benchsupport::reportMegapixelsPerSecond (state);
         benchsupport::reportPeakMemory (state);
     }

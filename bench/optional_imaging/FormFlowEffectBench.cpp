@@ -1,8 +1,6 @@
 #include "optional/imaging/formflow/FormFlowEffect.h"
 
 #include "bench/BenchSupport.h"
-#include "core/system/PhaseTimes.h"
-#include "imaging/fields/StrokeFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,28 +14,21 @@
 
 namespace
 {
-    using benchsupport::PhotoLayer;
-
     struct Document : benchsupport::EffectDocument
     {
         Document (int width, int height) : EffectDocument (width, height)
         {
-            if (photo == nullptr)
-                return;
-            rebuildStrokeFields (*photo);
-            manager.setCallback (this);
-            manager.addLayer (new PhotoLayer (photo.get()));
-            effect = new FormFlowEffect();
-            effect->visitOwner (this);
-            effect->resetToDefaults();
-            effect->seed = 42.0f;
-            effect->mBrushSize = 0.4f;
-            effect->mVariation = 0.3f;
-            effect->bristleStrength = 0.6f;
-            effect->bristleDepth = 0.5f;
-            effect->spill = 0.3f;
-            effect->castShadowStrength = 0.4f;
-            manager.addLayer (effect);
+            effect = stackOverPhoto (std::make_unique<FormFlowEffect>(), [] (FormFlowEffect& e)
+            {
+                e.resetToDefaults();
+                e.seed = 42.0f;
+                e.mBrushSize = 0.4f;
+                e.mVariation = 0.3f;
+                e.bristleStrength = 0.6f;
+                e.bristleDepth = 0.5f;
+                e.spill = 0.3f;
+                e.castShadowStrength = 0.4f;
+            });
         }
 
         ~Document() override { manager.clearLayers (true, true); }
@@ -50,21 +41,9 @@ namespace
         Document doc (width, height);
         if (! benchsupport::skipUnlessReady (state, doc))
             return;
-        PhaseTimes::reset();
-        PhaseTimes::setEnabled (true);
-        for (auto _ : state)
-        {
-            doc.effect->markDirty();
-            benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
-        }
-        PhaseTimes::setEnabled (false);
-        const double renders = (double) std::max<benchmark::IterationCount> (state.iterations(), 1);
-        for (const auto& phase : PhaseTimes::snapshot())
-            for (const char* name : { "colour source", "form field", "stroke generation", "dab pass", "lit paint",
-                                      "settle passes", "paint composite" })
-                if (phase.name == name)
-                    state.counters[std::string (name) + " ms"] = phase.wallSeconds * 1000.0 / renders;
-        PhaseTimes::reset();
+        benchsupport::renderEachIterationWithPhaseTimes (state, doc, *doc.effect,
+                                                         { "colour source", "form field", "stroke generation", "dab pass",
+                                                           "lit paint", "settle passes", "paint composite" });
         benchsupport::reportPeakMemory (state);
     }
 }

@@ -6,8 +6,6 @@
 #include "optional/imaging/glazed/GlazeDEffect.h"
 #include "optional/imaging/smudge/SmudgeEffect.h"
 
-#include "imaging/fields/StrokeFields.h"
-
 #include <functional>
 
 namespace
@@ -19,22 +17,17 @@ namespace
     {
         Document (int width, int height, std::unique_ptr<VelmoriaEffect> layer) : EffectDocument (width, height)
         {
-            if (photo == nullptr)
-                return;
-            rebuildStrokeFields (*photo);
-            manager.setCallback (this);
-            manager.addLayer (new PhotoLayer (photo.get()));
-            effect = layer.release();
-            effect->visitOwner (this);
-            effect->seed = 42.0f;
-            effect->mBrushSize = 0.4f;
-            effect->brushThickness = 0.75f;
-            effect->mVariation = 0.3f;
-            effect->bristleStrength = 0.6f;
-            effect->bristleDepth = 0.3f;
-            effect->canvasDepth = 0.4f;
-            effect->overlayStrength = 0.0f;
-            manager.addLayer (effect);
+            effect = stackOverPhoto (std::move (layer), [] (VelmoriaEffect& e)
+            {
+                e.seed = 42.0f;
+                e.mBrushSize = 0.4f;
+                e.brushThickness = 0.75f;
+                e.mVariation = 0.3f;
+                e.bristleStrength = 0.6f;
+                e.bristleDepth = 0.3f;
+                e.canvasDepth = 0.4f;
+                e.overlayStrength = 0.0f;
+            });
         }
 
         ~Document() override { manager.clearLayers (true, true); }
@@ -47,11 +40,7 @@ namespace
         Document doc (kPhotoWidth, kPhotoHeight, make());
         if (! skipUnlessReady (state, doc))
             return;
-        for (auto _ : state)
-        {
-            doc.effect->markDirty();
-            benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
-        }
+        renderEachIteration (state, doc, *doc.effect);
         reportMegapixelsPerSecond (state);
         reportPeakMemory (state);
     }
