@@ -65,6 +65,23 @@ namespace benchsupport
         return sheet;
     }
 
+    /** The look the benchmarks of Impressionism and the effects built on it paint with:
+        the second brush style, mid-sized strokes with paint detail and bristles.
+    */
+    template <typename Effect>
+    void impressionistLook (Effect& e)
+    {
+        e.seed = 42.0f;
+        e.brushStyle = 1;
+        e.mBrushSize = 0.4f;
+        e.brushThickness = 0.75f;
+        e.mVariation = 0.3f;
+        e.paintDetail = 0.6f;
+        e.extraPaintDetail = 0.6f;
+        e.bristleStrength = 0.6f;
+        e.bristleDepth = 0.5f;
+    }
+
     /** The base image layer of a benchmark document: hands out the photo. */
     class PhotoLayer : public Layer
     {

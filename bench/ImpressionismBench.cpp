@@ -53,18 +53,8 @@ namespace
     {
         Document (int width, int height) : EffectDocument (width, height)
         {
-            effect = stackOverPhoto (std::make_unique<PhasedImpressionism>(), [] (PhasedImpressionism& e)
-            {
-                e.seed = 42.0f;
-                e.brushStyle = 1;
-                e.mBrushSize = 0.4f;
-                e.brushThickness = 0.75f;
-                e.mVariation = 0.3f;
-                e.paintDetail = 0.6f;
-                e.extraPaintDetail = 0.6f;
-                e.bristleStrength = 0.6f;
-                e.bristleDepth = 0.5f;
-            });
+            effect = stackOverPhoto (std::make_unique<PhasedImpressionism>(),
+                                     benchsupport::impressionistLook<PhasedImpressionism>);
         }
 
         ~Document() override { manager.clearLayers (true, true); }

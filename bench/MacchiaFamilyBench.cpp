@@ -62,15 +62,7 @@ namespace
         {
             effect = this->stackOverPhoto (std::make_unique<Phased<Effect>>(), [] (Phased<Effect>& e)
             {
-                e.seed = 42.0f;
-                e.brushStyle = 1;
-                e.mBrushSize = 0.4f;
-                e.brushThickness = 0.75f;
-                e.mVariation = 0.3f;
-                e.paintDetail = 0.6f;
-                e.extraPaintDetail = 0.6f;
-                e.bristleStrength = 0.6f;
-                e.bristleDepth = 0.5f;
+                benchsupport::impressionistLook (e);
                 e.spill = 0.3f;
                 e.wetness = 0.0f;
                 e.paintGloss = 0.3f;

@@ -17,18 +17,7 @@ namespace
     {
         VariantDocument (int width, int height) : EffectDocument (width, height)
         {
-            effect = stackOverPhoto (std::make_unique<Effect>(), [] (Effect& e)
-            {
-                e.seed = 42.0f;
-                e.brushStyle = 1;
-                e.mBrushSize = 0.4f;
-                e.brushThickness = 0.75f;
-                e.mVariation = 0.3f;
-                e.bristleStrength = 0.6f;
-                e.bristleDepth = 0.5f;
-                e.paintDetail = 0.6f;
-                e.extraPaintDetail = 0.6f;
-            });
+            effect = stackOverPhoto (std::make_unique<Effect>(), benchsupport::impressionistLook<Effect>);
         }
 
         ~VariantDocument() override { manager.clearLayers (true, true); }
