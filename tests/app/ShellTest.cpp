@@ -103,6 +103,18 @@ namespace
             unsetenv ("VELMORIA_APPDATA_DIR");
             appData.deleteRecursively();
         }
+        /** The main component with its settings and host, a bare stack (no default canvas
+            layer above the photo) and its user interface, at 1200 x 800. */
+        static std::unique_ptr<VelmoriaAppComponent> bareShell()
+        {
+            storeMaxTextureSize();
+            auto component = std::make_unique<VelmoriaAppComponent>();
+            component->initialiseSettingsAndHost();
+            clearLayerPrototypes();
+            component->buildUserInterface();
+            component->setSize (1200, 800);
+            return component;
+        }
     };
 }
 
@@ -215,13 +227,8 @@ TEST (GenericAppDocumentTest, ZoomTablesFitAndPanMargin)
 
 TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhotoSize)
 {
-    storeMaxTextureSize();
-    auto holder = std::make_unique<VelmoriaAppComponent>();
+    auto holder = bareShell();
     VelmoriaAppComponent* component = holder.get();
-    component->initialiseSettingsAndHost();
-    clearLayerPrototypes();   // a bare stack: no default canvas layer above the photo
-    component->buildUserInterface();
-    component->setSize (1200, 800);
 
     // Settings live in the application-data folder the environment names.
     EXPECT_TRUE (appData.getChildFile ("Quor Velmoria Studio").isDirectory());
@@ -281,13 +288,8 @@ TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhoto
 
 TEST_F (ShellTest, FinishedBackgroundRenderIsShownAsItStandsUnlessTheStackChangedMeanwhile)
 {
-    storeMaxTextureSize();
-    auto holder = std::make_unique<VelmoriaAppComponent>();
+    auto holder = bareShell();
     VelmoriaAppComponent* component = holder.get();
-    component->initialiseSettingsAndHost();
-    clearLayerPrototypes();
-    component->buildUserInterface();
-    component->setSize (1200, 800);
     component->setPhoto (gradientPhoto (600, 400));
 
     auto* layer = new GatedInvertLayer();
@@ -315,13 +317,8 @@ TEST_F (ShellTest, FinishedBackgroundRenderIsShownAsItStandsUnlessTheStackChange
 
 TEST_F (ShellTest, FullSizeRenderKeepsTheShownPictureAndRendersTheWorkingSizeOnceNoDialogIsUp)
 {
-    storeMaxTextureSize();
-    auto holder = std::make_unique<VelmoriaAppComponent>();
+    auto holder = bareShell();
     VelmoriaAppComponent* component = holder.get();
-    component->initialiseSettingsAndHost();
-    clearLayerPrototypes();
-    component->buildUserInterface();
-    component->setSize (1200, 800);
     component->setPhoto (gradientPhoto (2000, 1200));
 
     auto* layer = new InvertLayer();

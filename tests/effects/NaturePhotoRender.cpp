@@ -3,22 +3,9 @@
 #include "layers/LayerRegistry.h"
 
 #include "core/raster/PackedArgb.h"
+#include "core/system/SharedRandom.h"
 
 #include <cmath>
-
-void NaturePhotoRender::SetUp()
-{
-    if (! GPUImageOpenGLESContext::isGpuAvailable())
-        GTEST_SKIP() << "no GL context";
-    BuiltContentBundle::install();
-    if (cachedNaturePhoto (photoSide) == nullptr)
-        GTEST_SKIP() << "mate-backgrounds is not installed";
-}
-
-void NaturePhotoRender::TearDown()
-{
-    clearLayerPrototypes();
-}
 
 void BundleRender::SetUp()
 {
@@ -27,17 +14,17 @@ void BundleRender::SetUp()
     BuiltContentBundle::install();
 }
 
-int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
+std::unique_ptr<VelmoriaEffect> seededEffect (const VelmoriaEffect& prototype)
 {
-    int n = 0;
-    for (size_t i = 0; i < a.getPixelCount(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
-            if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
-            {
-                ++n;
-                break;
-            }
-    return n;
+    seedSystemRandom (20240517);
+    seedSharedRandom (20240517);
+    auto layer = prototype.createInstance();
+    layer->randomize();
+    std::unique_ptr<VelmoriaEffect> effect (dynamic_cast<VelmoriaEffect*> (layer.release()));
+    effect->seed = 7.0f;
+    effect->strokeFillStyle = 0;
+    effect->opacity = 1.0f;
+    return effect;
 }
 
 float luminance (uint32_t p)

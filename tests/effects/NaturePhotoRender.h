@@ -8,14 +8,13 @@
    the built bundle, and the pixel measures their checks read. */
 
 /** Renders of a 256 px nature photo with the built bundle; skipped without GL or photo. */
-class NaturePhotoRender : public ::testing::Test
+class NaturePhotoRender : public NaturePhotoPaintingTest
 {
 protected:
     /** The side of the nature photo the renders paint over. */
     static constexpr int photoSide = 256;
 
-    void SetUp() override;
-    void TearDown() override;
+    NaturePhotoRender() : NaturePhotoPaintingTest (photoSide) {}
 };
 
 /** The built bundle is installed for the test; skipped without GL (no photo needed). */
@@ -25,8 +24,9 @@ protected:
     void SetUp() override;
 };
 
-/** The number of pixels whose colour differs in any channel by more than the tolerance. */
-int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance = 0);
+/** A fresh instance of the prototype with a look drawn from fixed seeds, painting
+    the whole picture at full opacity. */
+std::unique_ptr<VelmoriaEffect> seededEffect (const VelmoriaEffect& prototype);
 
 /** The Rec. 601 luminance of a packed pixel, 0 … 255. */
 float luminance (uint32_t p);

@@ -42,21 +42,6 @@ namespace
         return effects;
     }
 
-    /** A fresh instance of the prototype with a look drawn from fixed seeds, painting
-        the whole picture at full opacity. */
-    std::unique_ptr<VelmoriaEffect> seededEffect (const VelmoriaEffect& prototype)
-    {
-        seedSystemRandom (20240517);
-        seedSharedRandom (20240517);
-        auto layer = prototype.createInstance();
-        layer->randomize();
-        std::unique_ptr<VelmoriaEffect> effect (dynamic_cast<VelmoriaEffect*> (layer.release()));
-        effect->seed = 7.0f;
-        effect->strokeFillStyle = 0;
-        effect->opacity = 1.0f;
-        return effect;
-    }
-
     constexpr int kSide = 256;
 
     class RegisteredEffectTable : public NaturePhotoRender

@@ -46,16 +46,8 @@ namespace
         static SxRef<SxImageRgbaBytes> paint (const VelmoriaEffect& prototype, int tile)
         {
             ScopedTextureLimit limit (tile > 0 ? tile + 96 : maxTextureSize);
-            seedSystemRandom (20240517);
-            seedSharedRandom (20240517);
-            auto layer = prototype.createInstance();
-            layer->randomize();
-            std::unique_ptr<VelmoriaEffect> effect (dynamic_cast<VelmoriaEffect*> (layer.release()));
-            effect->seed = 7.0f;
-            effect->strokeFillStyle = 0;
-            effect->opacity = 1.0f;
             PaintingScene scene (cachedNaturePhoto (kSide));
-            scene.add (std::move (effect));
+            scene.add (seededEffect (prototype));
             seedSystemRandom (99);
             seedSharedRandom (99);
             return scene.render();

@@ -3,6 +3,7 @@
 #include "tests/support/BuildPaths.h"
 #include "LayerFakes.h"
 
+#include "layers/LayerRegistry.h"
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "core/formats/ContentBundle.h"
@@ -12,6 +13,9 @@
 #include "imaging/fields/StrokeFields.h"
 #include "platform/AppEnvironment.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -77,6 +81,45 @@ inline SxRef<SxImageRgbaBytes> cachedNaturePhoto (int longSide)
     if (strokeAngleField == nullptr)
         rebuildStrokeFields (*photo);
     return SxRef<SxImageRgbaBytes> (photo->clone());
+}
+
+/** Renders over a nature photo with the built bundle: the test is skipped without GL
+    or without the photo at the side given; the registered prototypes are cleared after it. */
+class NaturePhotoPaintingTest : public ::testing::Test
+{
+protected:
+    explicit NaturePhotoPaintingTest (int photoSideToLoad = 256) : checkedSide (photoSideToLoad) {}
+
+    void SetUp() override
+    {
+        if (! GPUImageOpenGLESContext::isGpuAvailable())
+            GTEST_SKIP() << "no GL context";
+        BuiltContentBundle::install();
+        if (cachedNaturePhoto (checkedSide) == nullptr)
+            GTEST_SKIP() << "mate-backgrounds is not installed";
+    }
+
+    void TearDown() override
+    {
+        clearLayerPrototypes();
+    }
+
+private:
+    int checkedSide;
+};
+
+/** The number of pixels whose colour differs in any channel by more than the tolerance. */
+inline int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance = 0)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.getPixelCount(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
+            {
+                ++n;
+                break;
+            }
+    return n;
 }
 
 /** Installs a host whose brush reference (the working image's bound) is a square of

@@ -93,32 +93,9 @@ namespace adaptiveoileffecttest
         return p;
     }
 
-    class AdaptiveOilEffectRender : public ::testing::Test
+    class AdaptiveOilEffectRender : public NaturePhotoPaintingTest
     {
-    protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (256) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-        void TearDown() override { clearLayerPrototypes(); }
     };
-
-    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
-    {
-        int n = 0;
-        for (size_t i = 0; i < a.getPixelCount(); ++i)
-            for (int shift = 0; shift < 32; shift += 8)
-                if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
-                {
-                    ++n;
-                    break;
-                }
-        return n;
-    }
 }
 
 using namespace adaptiveoileffecttest;

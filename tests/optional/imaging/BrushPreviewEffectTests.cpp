@@ -1,4 +1,5 @@
 #include "tests/layers/PaintingScene.h"
+#include "tests/gpu/SpriteRendererTestSupport.h"
 
 #include "optional/imaging/DormantEffectRegistration.h"
 #include "optional/imaging/brushpreview/InternalBrushImageSaveEffect.h"
@@ -18,27 +19,6 @@
 namespace
 {
     using PreviewEffect = InternalBrushImageSaveEffect;
-
-    /** Sets the texture limit the dab renderer tiles by for the scope. */
-    struct BrushPreviewTextureLimit
-    {
-        explicit BrushPreviewTextureLimit (int value) : saved (maxTextureSize) { maxTextureSize = value; }
-        ~BrushPreviewTextureLimit() { maxTextureSize = saved; }
-        int saved;
-    };
-
-    /** The largest difference of two bytes at the same place (256 when the sizes differ). */
-    int largestByteStep (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-    {
-        if (a.width != b.width || a.height != b.height)
-            return 256;
-        int worst = 0;
-        const auto* pa = reinterpret_cast<const std::uint8_t*> (a.pixels);
-        const auto* pb = reinterpret_cast<const std::uint8_t*> (b.pixels);
-        for (size_t i = 0; i < a.getPixelCount() * 4; ++i)
-            worst = std::max (worst, std::abs ((int) pa[i] - (int) pb[i]));
-        return worst;
-    }
 
     /** The number of bytes in which the images differ (every byte when the sizes do). */
     size_t differingBytes (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
@@ -73,23 +53,21 @@ namespace
 
     /** Renders of the brush preview effect over a nature photo with the built bundle, and
         a scratch folder for the files of a preview series. */
-    class BrushPreviewEffectTest : public ::testing::Test
+    class BrushPreviewEffectTest : public NaturePhotoPaintingTest
     {
     protected:
         void SetUp() override
         {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (256) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
+            NaturePhotoPaintingTest::SetUp();
+            if (IsSkipped())
+                return;
             sandbox = juce::File::createTempFile ("brush-previews");
             ASSERT_TRUE (sandbox.createDirectory().wasOk());
         }
 
         void TearDown() override
         {
-            clearLayerPrototypes();
+            NaturePhotoPaintingTest::TearDown();
             if (sandbox != juce::File())
                 sandbox.deleteRecursively (false);
         }
@@ -148,7 +126,7 @@ TEST_F (BrushPreviewEffectTest, RepeatsItsBytesAndPaintsTheSameInOneTileAndMany)
     const auto again = paint (cachedNaturePhoto (256));
     Painted tiled;
     {
-        BrushPreviewTextureLimit limit (96 + 64);
+        ScopedMaxTextureSize limit (96 + 64);
         tiled = paint (cachedNaturePhoto (256));
     }
     ASSERT_TRUE (first.strokes != nullptr && again.strokes != nullptr && tiled.strokes != nullptr);
@@ -156,8 +134,8 @@ TEST_F (BrushPreviewEffectTest, RepeatsItsBytesAndPaintsTheSameInOneTileAndMany)
     EXPECT_EQ (differingBytes (*first.composite, *again.composite), 0);
     // Tiles place each dab's corners through a float offset: a few scattered pixels may
     // round one step apart (the dab renderer's own tile tests allow the same), never more.
-    EXPECT_LE (largestByteStep (*first.strokes, *tiled.strokes), 1);
-    EXPECT_LE (largestByteStep (*first.composite, *tiled.composite), 1);
+    EXPECT_LE (maxByteDifference (*first.strokes, *tiled.strokes), 1);
+    EXPECT_LE (maxByteDifference (*first.composite, *tiled.composite), 1);
     EXPECT_LT (differingBytes (*first.strokes, *tiled.strokes), first.strokes->getPixelCount() / 200);
 
     // Black strokes on a clear canvas: painted, never coloured.

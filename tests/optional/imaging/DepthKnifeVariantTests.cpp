@@ -95,30 +95,16 @@ namespace
         return result;
     }
 
-    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-    {
-        int n = 0;
-        for (size_t i = 0; i < a.getPixelCount(); ++i)
-            n += a.pixels[i] != b.pixels[i] ? 1 : 0;
-        return n;
-    }
-
-    class DepthKnifeVariants : public ::testing::Test
+    class DepthKnifeVariants : public NaturePhotoPaintingTest
     {
     protected:
+        DepthKnifeVariants() : NaturePhotoPaintingTest (kSide) {}
+
         void SetUp() override
         {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (kSide) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-            seedSystemRandom (90106);
-        }
-
-        void TearDown() override
-        {
-            clearLayerPrototypes();
+            NaturePhotoPaintingTest::SetUp();
+            if (! IsSkipped())
+                seedSystemRandom (90106);
         }
     };
 }

@@ -22,19 +22,10 @@ namespace formflowtest
     constexpr int photoSide = 256;
 
     /** The built bundle and a nature photo; skipped without GL or the photo. */
-    class FormFlowEffectTest : public ::testing::Test
+    class FormFlowEffectTest : public NaturePhotoPaintingTest
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (photoSide) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-
-        void TearDown() override { clearLayerPrototypes(); }
+        FormFlowEffectTest() : NaturePhotoPaintingTest (photoSide) {}
 
         /** A new effect with a fixed look, so that two effects paint the same (a new
             layer and a reset draw a random look). */
@@ -74,14 +65,6 @@ namespace formflowtest
             for (int x = 0; x < w; ++x)
                 image->pixels[(size_t) y * (size_t) w + (size_t) x] = word (x, y);
         return image;
-    }
-
-    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-    {
-        int n = 0;
-        for (size_t i = 0; i < a.getPixelCount(); ++i)
-            n += a.pixels[i] != b.pixels[i] ? 1 : 0;
-        return n;
     }
 }
 

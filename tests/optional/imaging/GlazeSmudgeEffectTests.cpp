@@ -1,4 +1,5 @@
 #include "tests/layers/PaintingScene.h"
+#include "tests/gpu/SpriteRendererTestSupport.h"
 
 #include "optional/imaging/DormantEffectRegistration.h"
 #include "optional/imaging/glazed/GlazeDEffect.h"
@@ -18,28 +19,6 @@
 
 namespace
 {
-    /** Sets the process's texture edge for the test's scope (the renderers cut their tiles from it). */
-    struct ScopedTextureEdge
-    {
-        explicit ScopedTextureEdge (int value) : saved (maxTextureSize) { maxTextureSize = value; }
-        ~ScopedTextureEdge() { maxTextureSize = saved; }
-        int saved;
-    };
-
-    /** The number of pixels whose colour differs in any channel by more than the tolerance. */
-    int countDifferent (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int tolerance)
-    {
-        int n = 0;
-        for (size_t i = 0; i < a.getPixelCount(); ++i)
-            for (int shift = 0; shift < 32; shift += 8)
-                if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > tolerance)
-                {
-                    ++n;
-                    break;
-                }
-        return n;
-    }
-
     /** A fixed look, so that two instances paint the same. */
     void fixLook (VelmoriaEffect& e)
     {
@@ -97,39 +76,15 @@ namespace
         return cases;
     }
 
-    class GlazeSmudgeRender : public ::testing::Test
+    class GlazeSmudgeRender : public NaturePhotoPaintingTest
     {
     protected:
-        void SetUp() override
-        {
-            if (! GPUImageOpenGLESContext::isGpuAvailable())
-                GTEST_SKIP() << "no GL context";
-            BuiltContentBundle::install();
-            if (cachedNaturePhoto (256) == nullptr)
-                GTEST_SKIP() << "mate-backgrounds is not installed";
-        }
-
-        void TearDown() override
-        {
-            clearLayerPrototypes();
-        }
-
         /** The photo painted by the case's effect, the whole stack composited at once. */
         static SxRef<SxImageRgbaBytes> renderOnce (const EffectCase& c, SxRef<SxImageRgbaBytes> photo = cachedNaturePhoto (256))
         {
             PaintingScene scene (std::move (photo));
             scene.add (c.make());
             return scene.render();
-        }
-
-        /** The largest difference of one byte between two pictures of one size. */
-        static int maxByteDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-        {
-            int worst = 0;
-            for (size_t i = 0; i < a.getPixelCount(); ++i)
-                for (int shift = 0; shift < 32; shift += 8)
-                    worst = std::max (worst, std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)));
-            return worst;
         }
     };
 }
@@ -163,7 +118,7 @@ TEST_F (GlazeSmudgeRender, OneTileAndManyTilesGiveTheSameBytes)
         // The renderers' tiles: a texture edge that cuts the picture into 4 x 3 tiles of 64.
         if (c.rendererTilesExact)
         {
-            const ScopedTextureEdge edge (96 + 64);
+            const ScopedMaxTextureSize edge (96 + 64);
             const auto tiled = renderOnce (c);
             ASSERT_NE (tiled, nullptr) << c.name;
             EXPECT_EQ (maxByteDifference (*whole, *tiled), 0) << c.name << ": renderer tiles";
