@@ -1,6 +1,8 @@
 #include "layers/effect/SelectiveMaskState.h"
 
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/pipeline/PaintingRenderStages.h"
+#include "layers/effect/pipeline/StrokeComposite.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerHost.h"
@@ -31,7 +33,8 @@ ManualBrushSettings& sharedManualBrush()
 
 //==============================================================================
 VelmoriaEffect::VelmoriaEffect()
-    : shading (std::make_unique<SxShading>())
+    : shading (std::make_unique<SxShading>()),
+      stages (std::make_unique<PaintingRenderStages>())
 {
     createSelectiveMaskState();
     opacity = 1.0f;
@@ -44,8 +47,8 @@ VelmoriaEffect::VelmoriaEffect()
 
 VelmoriaEffect::~VelmoriaEffect()
 {
-    if (bundlePreload.joinable())
-        bundlePreload.join();
+    stages->preload.join();
+    stages->canvasShade.join();
     releaseGpuObjects();
 }
 
@@ -61,6 +64,11 @@ void VelmoriaEffect::releaseGpuObjects()
         brushSheet.reset();
         previewSheet.reset();
     }
+}
+
+std::vector<std::unique_ptr<SpriteList>>& VelmoriaEffect::getManualDabLists() noexcept
+{
+    return stages->manualDabs.lists();
 }
 
 //==============================================================================
@@ -175,8 +183,8 @@ void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const Pixe
         return;
 
     // Coverage of the recipe layers above that share this layer's blend value.
-    struct Coverage { SxRef<SxImageAlphaByte> image; float weight; };
-    std::vector<Coverage> coverage;
+    std::vector<SxRef<SxImageAlphaByte>> images;
+    std::vector<StrokeComposite::Coverage> coverage;
     if (manager != nullptr)
     {
         const auto layers = manager->getLayers();
@@ -201,42 +209,12 @@ void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const Pixe
                 image->fill (255);
             else if (effect->strokeFillStyle == 2)
                 effect->fillSelectiveMask (*image);
-            coverage.push_back ({ std::move (image), juce::jlimit (0.0f, 1.0f, effect->opacity / blend) });
+            coverage.push_back ({ image.get(), juce::jlimit (0.0f, 1.0f, effect->opacity / blend) });
+            images.push_back (std::move (image));
         }
     }
 
-    const auto span = PixelSpan::covered (region, std::min (output->width, below->width),
-                                          std::min (output->height, below->height));
-    for (int y = span.y0; y <= span.y1; ++y)
-        for (int x = span.x0; x <= span.x1; ++x)
-        {
-            float f = blend;
-            for (auto it = coverage.rbegin(); it != coverage.rend(); ++it)
-            {
-                const float g = (float) it->image->pixels[(size_t) y * (size_t) output->width + (size_t) x] * it->weight / 255.0f;
-                const float denominator = 1.0f - g * f;
-                f = denominator > 0.0f ? (1.0f - g) * f / denominator : 0.0f;
-            }
-            const float o = juce::jlimit (0.0f, 1.0f, f * opacity / blend);
-            const auto p = output->getPixel (x, y);
-            const auto q = below->getPixel (x, y);
-            const int a = (int) ((float) PackedArgb::getAlpha (p) * o);
-            if (a <= 0)
-                output->setPixel (q, x, y);
-            else if (a >= 255)
-                output->setPixel (PackedArgb::withAlpha (p, 255), x, y);
-            else
-            {
-                int v = (255 - a) * PackedArgb::getAlpha (q);
-                v = (v + 128 + ((v + 128) >> 8)) >> 8;
-                const float inv = 1.0f / (float) (a + v);
-                auto mix = [&] (int cq, int cp) { return (std::uint8_t) std::min (255, (int) ((float) (cq * v + cp * a) * inv)); };
-                output->setPixel (PackedArgb::fromArgb ((std::uint8_t) (a + v),
-                                                        mix (PackedArgb::getRed (q), PackedArgb::getRed (p)),
-                                                        mix (PackedArgb::getGreen (q), PackedArgb::getGreen (p)),
-                                                        mix (PackedArgb::getBlue (q), PackedArgb::getBlue (p))), x, y);
-            }
-        }
+    StrokeComposite::blendUnderRecipeLayers (*output, *below, region, blend, opacity, coverage);
 }
 
 //==============================================================================
@@ -304,8 +282,8 @@ bool VelmoriaEffect::addRecipeDabs (const std::vector<RecipeDabPoint>& points, f
     list->spill = 0.0f;
     list->auxA = bristleStrength;
     list->auxB = bristleDepth;
-    manualDabLists.push_back (std::move (list));
-    recolourPending = true;
+    stages->manualDabs.lists().push_back (std::move (list));
+    stages->manualDabs.recolourOnNextDraw();
     setNeedsRender (true);
     return true;
 }

@@ -26,6 +26,7 @@ class SpriteSheet;
 class SpriteRenderer2ColorBrush;
 class SxBrush;
 class SxShading;
+struct PaintingRenderStages;
 
 /** The manual-brush values every painting effect of the process shares: written by
     the tool strip and by every effect's load, saved with every effect. The shared
@@ -55,6 +56,12 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     sizes, factors) is its traits row, handed over by its constructor; styles override
     the virtual hooks only where they behave differently (brush style table, stroke
     generation, relief pass) and reuse the rest.
+
+    The render is a pipeline of stage parts (layers/effect/pipeline) that hold no
+    style: ColourSourceStage, GridStrokeLayout, DabPass, FadeSheetCache,
+    CanvasShadeStage, DepthReliefPass, ManualDabPass and StrokeComposite. The base
+    hands each the look values and buffers it reads and runs them in order; the hooks
+    below are where a style steps in.
     Everything except render, getRenderedImage and compositeWithMask runs on the
     message thread. */
 class VelmoriaEffect : public SubLayer,
@@ -124,9 +131,12 @@ public:
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops the stroke image and the manual brush with the layer caches. */
     void freeCachedImages() override;
-    /** The render pipeline: colour source, dabs, relief, manual dabs, canvas shade. */
+    /** The render pipeline, stage by stage: manual mask, colour source, brush sheet,
+        stroke generation, dab pass set-up (canvas and fade sheets), canvas shade and
+        relief, the colour dab pass, manual dabs. */
     void render (const RenderRequest& request) override;
-    /** The painted strokes over the layers below for the request's region. */
+    /** The composite stage: the painted strokes with their shades over the layers below
+        for the request's region, then the recipe blend and the mask post pass. */
     SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
 
     //==============================================================================
@@ -142,15 +152,9 @@ public:
         page out, at once or animated. */
     virtual void enableDetailControls (bool immediately);
     /** Clears the selected flag of every focus ellipse. */
-    virtual void deselectEllipses();
-    /** Called at the start of render; empty. */
-    virtual void beforeRenderHook() {}
-    /** Called on the colour source after the saturation change; empty. */
-    virtual void adjustColorSourceHook (SxImageRgbaBytes& colourSource, const RenderRequest& request) {}
+    void deselectEllipses();
     /** The stroke angle of the main pass for a field angle: unchanged. */
     virtual float adjustStrokeAngle (float angle) const       { return angle; }
-    /** 1.0; nothing calls it. */
-    virtual float reservedScale() const                       { return 1.0f; }
     /** The chosen style's sheet picture, atlas text and factors (no picture when the
         sheet or its atlas is missing). */
     virtual StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const;
@@ -158,8 +162,6 @@ public:
     virtual std::vector<BrushStyleEntry> getBrushStyleTable() const;
     /** The fade atlas of 16 cells from the bundle's fade groups; null when one is empty. */
     virtual std::unique_ptr<SpriteSheet> loadFadeTextures() const;
-    /** Clears the alpha of an n-pixel frame (n + 1 on the right and bottom). */
-    virtual void clearImageBorder (SxImageRgbaBytes& image, int n) const;
     /** The artistic finish over the colour source (only where usesOverlayTexture). */
     virtual void applyOverlayTexture (SxImageRgbaBytes& image, const RenderRequest& request);
     /** The relief pass: a grid of grey depth dabs shaded into bristleShade. */
@@ -179,15 +181,11 @@ public:
     virtual void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request);
     /** The effect mask of the fill style (the caller owns it). */
     virtual SxImageAlphaByte* buildMask (const RenderRequest& request);
-    /** Whether the "Clip to Mask" row is offered: true. */
-    virtual bool supportsClipToMask() const                   { return true; }
-    /** Adds the "Clip to Mask" check box to the mask holder row (when offered) and
-        sizes the holder for it. */
+    /** Adds the "Clip to Mask" check box to the mask holder row (not with the compact
+        mask bar) and sizes the holder for it. */
     virtual void createClipToMaskRow (LayerControlRow& holder);
     /** Draws the manual dab lists into the stroke image. */
     virtual void drawManualDabs (const RenderRequest& request);
-    /** Re-derives rotation, brightness and colours of the manual dabs. */
-    virtual void refreshManualDabs (const RenderRequest& request);
     /** Appends the automatic dabs of one render to the list. */
     virtual void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                                   float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
@@ -280,18 +278,18 @@ public:
     /** The manual mask strokes. */
     std::vector<ManualMaskStroke>& getManualMaskStrokes() noexcept { return manualMaskStrokes; }
     /** The manual dab lists (owned). */
-    std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept { return manualDabLists; }
+    std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept;
     /** The painted strokes of the last render (premultiplied); null before the first. */
     SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
     /** The relief shade of the last render; null before the first. */
     SxImageAlphaByte* getBristleShade() const noexcept        { return bristleShade.get(); }
     /** How many times the relief pass has drawn and shaded its depth dabs (a pass that
         kept the shade of the render before does not count). */
-    int getReliefShadesDrawn() const noexcept                 { return reliefShadesDrawn; }
+    int getReliefShadesDrawn() const noexcept;
     /** How many colour sources render has made (one kept from the render before does not count). */
-    int getColourSourcesMade() const noexcept                 { return colourSourcesMade; }
+    int getColourSourcesMade() const noexcept;
     /** How many fade atlases loadFadeTextures has drawn (one handed out again does not count). */
-    int getFadeAtlasesDrawn() const noexcept                  { return fadeAtlasesDrawn; }
+    int getFadeAtlasesDrawn() const noexcept;
     /** The manual mask of the last render; null before the first. */
     SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
 
@@ -367,57 +365,22 @@ protected:
         this class reads (its brush and relief sheets, the canvas texture, the fades)
         that the picture cache does not hold yet. */
     void startBundlePreload();
-    /** Writes the colours and brightness of a Sprite3Color sampled around its centre. */
-    void sampleDabColours (Sprite& dab, float cx, float cy, float rotation, float offsetFraction, bool withThirdColour) const;
 
     std::unique_ptr<SxShading> shading;                         ///< the effect's lighting
     std::unique_ptr<SelectiveMaskState> selective;              ///< selective mask, bands, recipe
     std::vector<ManualMaskStroke> manualMaskStrokes;           ///< brush-on / brush-off mask strokes
-    std::vector<std::unique_ptr<SpriteList>> manualDabLists;   ///< manual dab lists, drawn after the strokes
+    /** The render stages that keep something between renders (colour source, fade sheet,
+        canvas shade, relief, manual dab lists, picture decoding); owned. */
+    std::unique_ptr<PaintingRenderStages> stages;
 
     // Render state (kept between renders for the manual tools).
     SxRef<SxImageRgbaBytes> strokeImage;                        ///< painted strokes, premultiplied
     SxRef<SxImageRgbaBytes> colorSource;                        ///< the colours the dabs sample
     std::unique_ptr<SpriteSheet> brushSheet;                    ///< the brush style's atlas
     std::unique_ptr<SpriteRenderer2ColorBrush> spriteRenderer;  ///< draws the dabs
-    SxRef<SxImageAlphaByte> canvasShade;                        ///< canvas texture shaded for relief
-    /** What canvasShade was shaded from: a render whose canvas, scale, depth and
-        size match keeps it instead of shading the canvas anew. */
-    struct CanvasShadeKey
-    {
-        int style = -1, width = 0, height = 0;
-        float scale = 0.0f, depth = 0.0f;
-        bool operator== (const CanvasShadeKey& o) const noexcept
-        {
-            return style == o.style && width == o.width && height == o.height && scale == o.scale && depth == o.depth;
-        }
-    };
-    CanvasShadeKey canvasShadeKey;                              ///< valid while style >= 0
     SxRef<SxImageAlphaByte> bristleShade;                       ///< the relief pass's shade
-    /** The bristle shade the relief pass drew itself, and the fingerprint of its depth
-        dabs, sheet, size and depth: a relief pass with the same fingerprint keeps it. */
-    const SxImageAlphaByte* keptBristleShade = nullptr;
-    std::uint64_t keptBristleShadeKey = 0;
-    std::unique_ptr<SpriteSheet> reliefSheet;                   ///< the relief's depth sheet (frames and sizes)
-    std::thread bundlePreload;                                  ///< decodes the next render's bundle pictures
-    int keptReliefSheetKey = -1;                                ///< the style and size class reliefSheet holds
-    unsigned int keptReliefSheetGeneration = 0;                 ///< the picture cache's generation of reliefSheet
-    int reliefShadesDrawn = 0;                                  ///< relief passes that drew their dabs
-    /** The colour source render made itself and the fingerprint of what it was made
-        from (photo, base, saturation, size): a render with the same keeps it. */
-    const SxImageRgbaBytes* keptColourSource = nullptr;
-    std::uint64_t keptColourSourceKey = 0;
-    int colourSourcesMade = 0;                                  ///< colour sources made by render
-    /** The last fade atlas drawn (cells filled, colour word order) and the fades its
-        cells were drawn from, in order: the same picks give the same atlas. */
-    mutable SxRef<SxImageRgbaBytes> keptFadeAtlas;
-    mutable std::vector<const void*> keptFadePicks;
-    mutable unsigned int keptFadeGeneration = 0;                ///< the picture cache's generation of the picks
-    mutable int fadeAtlasesDrawn = 0;                           ///< atlases drawn by loadFadeTextures
     SxRef<SxImageAlphaByte> manualMask;                         ///< manual brush-on / brush-off strokes
     bool freshTarget = true;                                    ///< the renderer's target must be recreated
-    bool editsNeedRefresh = false;                              ///< manual dabs need new colours (after a load)
-    bool recolourPending = false;                               ///< manual dabs need new colours (recipe dabs)
 
     // Manual stroke state.
     std::unique_ptr<SpriteList> currentDabList;                 ///< the stroke being painted (owns its dabs)

@@ -75,7 +75,7 @@ LayerTabPage* VelmoriaEffect::beginAdjustPage()
 
 void VelmoriaEffect::createClipToMaskRow (LayerControlRow& holder)
 {
-    const bool shown = supportsClipToMask() && ! usesCompactMaskBar();
+    const bool shown = ! usesCompactMaskBar();
     holder.holderHeight = shown ? 76 : 40;
     if (! shown)
         return;
@@ -221,7 +221,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         if (usesCompactMaskBar())
             manualMaskStrokes.clear();
         else
-            manualDabLists.clear();
+            getManualDabLists().clear();
         finishControlChange();
         return;
     }
@@ -288,7 +288,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         // The render thread reads these dabs and draws from the shared generator.
         const juce::ScopedLock randomLock (getGlobalRenderLock());
-        for (auto& list : manualDabLists)
+        for (auto& list : getManualDabLists())
             for (auto& dab : list->sprites)
                 dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (bristleStrength * 0.95f + 0.05f));
     }

@@ -4,6 +4,7 @@
 #include "layers/SettingKeyTable.h"
 #include "layers/effect/kit/FocusEllipses.h"
 #include "layers/effect/kit/ManualDabs.h"
+#include "layers/effect/pipeline/PaintingRenderStages.h"
 
 #include "core/formats/SxPropertySet.h"
 #include "core/geometry/PlaneGeometry.h"
@@ -141,7 +142,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     set.setFloat ("docSize.y", (float) h);
 
     ManualMaskEdits::save (manualMaskStrokes, set);
-    ManualDabs::save (manualDabLists, set);
+    ManualDabs::save (getManualDabLists(), set);
 
     saveSelectiveMask (set);
     shading->saveToPropertySet (set, "SxShading");
@@ -153,7 +154,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
 void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (set, "specialRecipeBlend", 0.0));
-    manualDabLists.clear();
+    getManualDabLists().clear();
 
     lookKeys().load (*this, set);
     if (overlayTextureFileName.endsWithIgnoreCase (".jpg") || overlayTextureFileName.endsWithIgnoreCase (".png"))
@@ -171,7 +172,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     to.y = (float) h;
 
     ManualMaskEdits::load (manualMaskStrokes, set, scaleEdits ? from : StrokePoint(), to);
-    ManualDabs::load (manualDabLists, set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
+    ManualDabs::load (getManualDabLists(), set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
 
     loadSelectiveMask (set, scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f, w, h);
     shading->loadFromPropertySet (set, "SxShading");
@@ -186,7 +187,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     }
     FocusEllipses::load (focusEllipses, set, docW, docH);
 
-    editsNeedRefresh = true;
+    stages->manualDabs.refreshOnNextDraw();
     updateControls();
     SubLayer::loadSettings (set, options);
     startBundlePreload();
@@ -212,7 +213,7 @@ void VelmoriaEffect::scaleOwnEdits (const SxImageRgbaBytes* a, const SxImageRgba
 
     manualBrush.reset();
     const auto from = sizeOf (*a), to = sizeOf (*b);
-    ManualDabs::scale (manualDabLists, to.x / from.x, to.y / from.y);
+    ManualDabs::scale (getManualDabLists(), to.x / from.x, to.y / from.y);
     ManualMaskEdits::rescale (manualMaskStrokes, from, to);
     rescaleSelectiveMask (from, to);
     FocusEllipses::rescale (focusEllipses, from, to);

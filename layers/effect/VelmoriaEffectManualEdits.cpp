@@ -2,6 +2,7 @@
 
 #include "layers/effect/StrokeSampling.h"
 #include "layers/effect/kit/ManualDabs.h"
+#include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerHost.h"
@@ -278,7 +279,7 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
         currentDabList->spill = 0.0f;
         currentDabList->auxA = bristleStrength;
         currentDabList->auxB = bristleDepth;
-        manualDabLists.push_back (std::move (currentDabList));
+        getManualDabLists().push_back (std::move (currentDabList));
     }
 
     if (owner != nullptr)
@@ -301,83 +302,14 @@ void VelmoriaEffect::rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, cons
     applyManualMaskStrokes (*mask, manualMaskStrokes);
 }
 
-void VelmoriaEffect::sampleDabColours (Sprite& dab, float cx, float cy, float rotation, float offsetFraction,
-                                       bool withThirdColour) const
+void VelmoriaEffect::drawManualDabs (const RenderRequest&)
 {
-    const float ratio = (float) colorSource->width / (float) strokeImage->width;
-    dab.setOptions (perceivedBrightness (sampleColourSource (*colorSource, cx, cy, ratio)), dab.options[1], dab.options[2]);
-    dab.colour1 = sampleColourSourceRotated (*colorSource, cx, cy, -dab.size.y * offsetFraction, rotation, ratio);
-    dab.colour2 = sampleColourSourceRotated (*colorSource, cx, cy, dab.size.y * offsetFraction, rotation, ratio);
-    if (withThirdColour)
-        dab.colour3 = sampleColourSource (*colorSource, cx, cy, ratio);
-}
-
-void VelmoriaEffect::refreshManualDabs (const RenderRequest&)
-{
-    if (colorSource == nullptr || strokeImage == nullptr)
-        return;
-    const int W = strokeImage->width, H = strokeImage->height;
-    const StrokeAngleLookup angles (W, H);
-    for (auto& list : manualDabLists)
-    {
-        if (list->erase)
-            continue;
-        for (auto& dab : list->sprites)
-        {
-            if (dynamic_cast<Sprite3Color*> (dab.get()) == nullptr)
-                continue;
-            const float cx = juce::jlimit (0.0f, (float) (W - 1), dab->position.x + dab->size.x / 2.0f);
-            const float cy = juce::jlimit (0.0f, (float) (H - 1), dab->position.y + dab->size.y / 2.0f);
-            const float rotation = (float) ((double) adjustStrokeAngle (angles.angleAt (cx, cy)) + kHalfPi);
-            dab->setRotation (rotation);
-            sampleDabColours (*dab, cx, cy, rotation, 0.25f, true);
-        }
-    }
-}
-
-void VelmoriaEffect::drawManualDabs (const RenderRequest& request)
-{
-    if (editsNeedRefresh)
-    {
-        refreshManualDabs (request);
-        editsNeedRefresh = false;
-    }
-
-    const bool hasSubLayers = ! getSubLayers().empty();
-    if ((hasSubLayers || recolourPending) && colorSource != nullptr && strokeImage != nullptr)
-    {
-        for (auto& list : manualDabLists)
-        {
-            if (list->erase)
-                continue;
-            for (auto& dab : list->sprites)
-                if (dynamic_cast<Sprite3Color*> (dab.get()) != nullptr)
-                    sampleDabColours (*dab, dab->position.x + dab->size.x / 2.0f, dab->position.y + dab->size.y / 2.0f,
-                                      dab->rotation, 0.25f, true);
-        }
-        recolourPending = hasSubLayers;
-    }
-
-    if (spriteRenderer == nullptr || strokeImage == nullptr || outputImage == nullptr)
-        return;
-    const int frames = brushSheet != nullptr ? brushSheet->getNumFrames() : 0;
-    for (auto& list : manualDabLists)
-    {
-        spriteRenderer->spill = list->spill;
-        PixelRect dirty;
-        if (list->erase)
-            spriteRenderer->renderWithDefaultBrush (strokeImage.get(), list.get(), outputImage->width, outputImage->height,
-                                                    true, nullptr, dirty, freshTarget, false, true);
-        else
-        {
-            if (frames < 1)
-                continue;
-            for (auto& dab : list->sprites)
-                dab->setSheetFrame (*brushSheet, juce::jlimit (0, frames - 1, dab->frameIndex));
-            spriteRenderer->renderTile (strokeImage.get(), list.get(), true, nullptr, dirty, freshTarget, false, false,
-                                        StrokePoint());
-        }
-        freshTarget = false;
-    }
-    spriteRenderer->spill = spill;
+    ManualDabPass::Target target;
+    target.colourSource = colorSource.get();
+    target.strokeImage = strokeImage.get();
+    target.renderer = spriteRenderer.get();
+    target.brushSheet = brushSheet.get();
+    target.output = outputImage.get();
+    stages->manualDabs.draw (target, ! getSubLayers().empty(), spill, freshTarget,
+                             [this] (float angle) { return adjustStrokeAngle (angle); });
 }

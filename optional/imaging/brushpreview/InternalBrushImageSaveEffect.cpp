@@ -79,7 +79,6 @@ void InternalBrushImageSaveEffect::generateStrokes (SpriteList& list, const SxIm
 
 void InternalBrushImageSaveEffect::resetStrokeSource (const RenderRequest& request)
 {
-    keptColourSource = nullptr;
     colorSource.reset();
     if (! hasPicture (request))
         return;
@@ -110,7 +109,6 @@ void InternalBrushImageSaveEffect::renderPreview (const RenderRequest& request)
     }
     const int W = request.belowImage->width, H = request.belowImage->height;
     manualMask.reset (SxImageAlphaByte::tryCreateBlank (W, H));
-    beforeRenderHook();
     startStopwatchA();
 
     // Stroke source: opaque black, fitted to the brush reference size for a full render.
