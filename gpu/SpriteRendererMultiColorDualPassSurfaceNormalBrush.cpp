@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -166,7 +167,60 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::shadingStepShad
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::render (SxImageRgbaBytes* target, SpriteList* list,
                                                                  SxImageRgbaBytes* startImage, const SpriteRenderOptions& options)
 {
+    if (target == nullptr || list == nullptr || target->pixels == nullptr || target->width < 1 || target->height < 1)
+        return;
+    const int edge = tileEdge();
+    if (target->width <= edge && target->height <= edge)
+    {
+        // One pass: from a fresh one on, the buffers of its own size serve.
+        if (options.freshTarget)
+            tiledPicture.reset();
+        SpriteRenderer::render (target, list, startImage, options);
+        return;
+    }
+
+    // Tiles: every tile's pass is fresh and released after, so the height and relief the
+    // passes draw are kept for the whole picture between them, as one pass keeps its
+    // buffers from its fresh pass on.
+    if (options.freshTarget)
+    {
+        tiledPicture.reset();
+        try
+        {
+            auto picture = std::make_unique<TiledBuffers>();
+            picture->width = target->width;
+            picture->height = target->height;
+            const size_t pixels = (size_t) target->width * (size_t) target->height;
+            picture->heights.assign (pixels, 0u);
+            if (hasReliefStrength())
+                picture->reliefs.assign (pixels, 0u);
+            tiledPicture = std::move (picture);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Without the memory the tiles draw their colour only, as before a fresh pass.
+        }
+    }
+    else if (tiledPicture != nullptr && (tiledPicture->width != target->width || tiledPicture->height != target->height))
+        tiledPicture.reset();
+
+    struct TiledRenderScope
+    {
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush& renderer;
+        ~TiledRenderScope()
+        {
+            renderer.inTiledRender = false;
+            renderer.tiledRenderFresh = false;
+            renderer.holdTileRelease = false;
+            renderer.tileBuffersLoaded = false;
+        }
+    } scope { *this };
+    inTiledRender = true;
+    tiledRenderFresh = options.freshTarget;
     SpriteRenderer::render (target, list, startImage, options);
+    // A pass with release after frees the buffers one pass would free.
+    if (options.releaseAfter)
+        tiledPicture.reset();
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (SxImageRgbaBytes* target, SpriteList* list,
@@ -174,13 +228,33 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (SxImageRgba
                                                                      PixelRect& dirty, bool fresh, bool releaseAfter,
                                                                      bool erase, StrokePoint tileOffset)
 {
+    // A tile of a render that keeps the picture's buffers holds its own until its extra
+    // passes are drawn and their bytes kept (the pass would free them, and the canvas and
+    // normal textures those passes read, at its end).
+    const bool keepsTile = inTiledRender && tiledPicture != nullptr && releaseAfter && target != nullptr;
+    holdTileRelease = keepsTile;
     SpriteRenderer::renderTile (target, list, colourMode, startImage, dirty, fresh, releaseAfter, erase, tileOffset);
-    if (drawExtraPassesTogether (target, list, tileOffset))
-        return;
-    if (hasHeightBuffer)
-        renderHeightPass (target, list, tileOffset);
-    if (hasReliefBuffer)
-        renderReliefPass (target, list, tileOffset);
+    if (keepsTile && list != nullptr && list->size() > 0)
+    {
+        // The tile's pass let go of the brush atlases: the extra passes read them again.
+        const ScopedGLContext gl;
+        sheets.uploadTextures (true);
+    }
+    if (! drawExtraPassesTogether (target, list, tileOffset))
+    {
+        if (hasHeightBuffer)
+            renderHeightPass (target, list, tileOffset);
+        if (hasReliefBuffer)
+            renderReliefPass (target, list, tileOffset);
+    }
+    if (keepsTile)
+    {
+        holdTileRelease = false;
+        keepTileBuffers (target->width, target->height);
+        const ScopedGLContext gl;
+        sheets.deleteTextures();
+        releaseTextures (true);
+    }
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageRgbaBytes& target, bool fresh,
@@ -210,15 +284,104 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
         heightHeight = h;
         hasHeightBuffer = heightFramebuffer != 0 && heightTextureName != 0;
     }
-    if (! hasReliefBuffer && hasReliefStrength())
+    // A tile of a picture whose buffers are kept has a relief buffer when the picture has.
+    const bool tileOfKeptPicture = inTiledRender && tiledPicture != nullptr;
+    const bool wantsRelief = tileOfKeptPicture ? ! tiledPicture->reliefs.empty() : hasReliefStrength();
+    if (! hasReliefBuffer && wantsRelief)
     {
         createClearedBuffer (reliefFramebuffer, reliefTextureName, w, h, 0.0f, 0.0f, 0.0f, 0.0f);
         reliefWidth = w;
         reliefHeight = h;
         hasReliefBuffer = reliefFramebuffer != 0 && reliefTextureName != 0;
     }
+    // A tile of a render that goes on from the last one starts from the picture's bytes
+    // there; a tile of a fresh render from the cleared buffers, as the one pass would.
+    tileBuffersLoaded = false;
+    if (tileOfKeptPicture && ! tiledRenderFresh)
+        loadTileBuffers (w, h);
     glBindTexture (GL_TEXTURE_2D, 0);
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+}
+
+//==============================================================================
+namespace
+{
+    /** Copies a w x h block at (left, top) of a picture of the given width into rows (w words a row). */
+    void copyBlockOut (const std::vector<uint32_t>& picture, int pictureWidth, int left, int top, int w, int h,
+                       std::vector<uint32_t>& rows)
+    {
+        rows.resize ((size_t) w * (size_t) h);
+        for (int y = 0; y < h; ++y)
+            std::copy_n (picture.data() + (size_t) (top + y) * (size_t) pictureWidth + (size_t) left, (size_t) w,
+                         rows.data() + (size_t) y * (size_t) w);
+    }
+
+    /** Copies rows of w words into the w x h block at (left, top) of the picture. */
+    void copyBlockIn (std::vector<uint32_t>& picture, int pictureWidth, int left, int top, int w, int h,
+                      const std::vector<uint32_t>& rows)
+    {
+        for (int y = 0; y < h; ++y)
+            std::copy_n (rows.data() + (size_t) y * (size_t) w, (size_t) w,
+                         picture.data() + (size_t) (top + y) * (size_t) pictureWidth + (size_t) left);
+    }
+
+    /** The tile's block of the picture: its top-left and size, clipped to the picture (false: none). */
+    bool tileBlock (const StrokePoint& origin, int width, int height, int pictureWidth, int pictureHeight,
+                    int& left, int& top, int& w, int& h)
+    {
+        left = (int) origin.x;
+        top = (int) origin.y;
+        w = std::min (width, pictureWidth - left);
+        h = std::min (height, pictureHeight - top);
+        return left >= 0 && top >= 0 && w > 0 && h > 0;
+    }
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::loadTileBuffers (int width, int height)
+{
+    int left = 0, top = 0, w = 0, h = 0;
+    if (tiledPicture == nullptr || ! tileBlock (tileOrigin, width, height, tiledPicture->width, tiledPicture->height, left, top, w, h))
+        return;
+    std::vector<uint32_t> rows;
+    glActiveTexture (GL_TEXTURE0);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    const std::pair<unsigned int, const std::vector<uint32_t>*> loads[2] = {
+        { hasHeightBuffer ? heightTextureName : 0u, &tiledPicture->heights },
+        { hasReliefBuffer ? reliefTextureName : 0u, &tiledPicture->reliefs } };
+    for (const auto& [texture, picture] : loads)
+    {
+        if (texture == 0 || picture->empty())
+            continue;
+        copyBlockOut (*picture, tiledPicture->width, left, top, w, h, rows);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        tileBuffersLoaded = true;
+    }
+    glBindTexture (GL_TEXTURE_2D, 0);
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::keepTileBuffers (int width, int height)
+{
+    int left = 0, top = 0, w = 0, h = 0;
+    if (tiledPicture == nullptr || ! tileBlock (tileOrigin, width, height, tiledPicture->width, tiledPicture->height, left, top, w, h))
+        return;
+    const ScopedGLContext gl;
+    GLint previous = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previous);
+    std::vector<uint32_t> rows ((size_t) w * (size_t) h);
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    const std::pair<unsigned int, std::vector<uint32_t>*> keeps[2] = {
+        { hasHeightBuffer ? heightFramebuffer : 0u, &tiledPicture->heights },
+        { hasReliefBuffer ? reliefFramebuffer : 0u, &tiledPicture->reliefs } };
+    for (const auto& [framebufferName, picture] : keeps)
+    {
+        if (framebufferName == 0 || picture->empty())
+            continue;
+        glBindFramebuffer (GL_FRAMEBUFFER, framebufferName);
+        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        copyBlockIn (*picture, tiledPicture->width, left, top, w, h, rows);
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
 }
 
 //==============================================================================
@@ -324,12 +487,103 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
 {
     const ScopedGLContext gl;
     hasShadowAO = false;
+    if (tiledPicture != nullptr && ! finishingWindow)
+    {
+        if (image != nullptr && image->pixels != nullptr && image->width == tiledPicture->width
+             && image->height == tiledPicture->height)
+            finishInWindows (*image);
+        return;
+    }
     if (hasReliefBuffer && hasReliefStrength())
         runShadowStep();
     // A subclass's pass may hold the colour the shading reads (getColorTexture), the
     // colour texture itself gone.
     if (hasHeightBuffer && hasColorTexture && image != nullptr && (getColorTexture() != 0 || ensureColorTexture()))
         runShadingStep (*image, true);
+}
+
+int SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishWindowMargin() const
+{
+    const float D = std::max (reliefStepScale, 0.25f);
+    const float soften = std::max (softenSurfaceNormals, 0.0f);
+    // The march's last step lies steps x 1.75 D x 1.25 px from the pixel; the occlusion
+    // ring 3 D; the softened height and normals the softening.
+    const float reach = std::max ({ (float) kShadowSteps * 1.75f * D * 1.25f, 3.0f * D + soften, soften });
+    return (int) std::ceil (std::min (reach, 1.0e6f)) + 2;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishInWindows (SxImageRgbaBytes& image)
+{
+    TiledBuffers& picture = *tiledPicture;
+    const int W = picture.width, H = picture.height;
+    // Each window lights the pixels of its inner part from the buffers around them, as
+    // far as the steps read: it fits a texture with that margin on both sides (a margin
+    // the texture limit cannot take is cut short, which keeps the picture whole).
+    tileEdge();
+    const int limit = std::max (maxTextureSize, 64);
+    const int margin = std::min (finishWindowMargin(), (limit - 16) / 2);
+    const int inner = limit - 2 * margin;
+
+    struct WindowScope
+    {
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush& renderer;
+        ~WindowScope()
+        {
+            renderer.finishingWindow = false;
+            renderer.finishOrigin = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
+            renderer.freeDualPassResources();
+        }
+    } scope { *this };
+
+    std::vector<uint32_t> rows;
+    for (int top = 0; top < H; top += inner)
+        for (int left = 0; left < W; left += inner)
+        {
+            const int x0 = std::max (left - margin, 0), y0 = std::max (top - margin, 0);
+            const int x1 = std::min (left + inner + margin, W), y1 = std::min (top + inner + margin, H);
+            const int w = x1 - x0, h = y1 - y0;
+            SxRef<SxImageRgbaBytes> window (SxImageRgbaBytes::tryCreateBlank (w, h));
+            if (window == nullptr)
+                continue;
+
+            // The window's buffers, as one pass holds them there.
+            freeDualPassResources();
+            copyBlockOut (picture.heights, W, x0, y0, w, h, rows);
+            heightTextureName = makeTexture (0, w, h, rows.data());
+            heightWidth = w;
+            heightHeight = h;
+            hasHeightBuffer = heightTextureName != 0;
+            if (! picture.reliefs.empty())
+            {
+                copyBlockOut (picture.reliefs, W, x0, y0, w, h, rows);
+                reliefTextureName = makeTexture (0, w, h, rows.data());
+                reliefWidth = w;
+                reliefHeight = h;
+                hasReliefBuffer = reliefTextureName != 0;
+            }
+            if (picture.colours.empty())
+                rows.assign ((size_t) w * (size_t) h, 0u);
+            else
+                copyBlockOut (picture.colours, W, x0, y0, w, h, rows);
+            colorTextureName = makeTexture (0, w, h, rows.data());
+            colorWidth = w;
+            colorHeight = h;
+            hasColorTexture = colorTextureName != 0;
+            glBindTexture (GL_TEXTURE_2D, 0);
+
+            finishingWindow = true;
+            finishOrigin = { (float) x0, (float) y0, 1.0f, 0.0f, 0.0f, 0.0f };
+            hasShadowAO = false;
+            if (hasReliefBuffer && hasReliefStrength())
+                runShadowStep();
+            if (hasHeightBuffer && hasColorTexture)
+                runShadingStep (*window, true);
+            finishingWindow = false;
+
+            const int right = std::min (left + inner, W) - 1, bottom = std::min (top + inner, H) - 1;
+            image.copyFrom (*window, PixelRect ((float) (left - x0), (float) (top - y0), (float) (right - x0), (float) (bottom - y0)),
+                            { (float) left, (float) top });
+        }
 }
 
 bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::ensureColorTexture()
@@ -373,7 +627,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     const float scale = (1.0f - 0.35f * std::clamp (dampenSurfaceNormals, 0.0f, 1.0f))
                         * (std::clamp (reliefDepth, 0.0f, 1.0f) * 10.0f + 4.0f)
                         * std::clamp (reliefLightDepth, 0.0f, 1.0f) * D;
-    const unsigned int guide = reliefGuideTexture (scale, reliefDepth, dampenSurfaceNormals);
+    // A guide of the whole picture is not read by a window of it.
+    const unsigned int guide = finishingWindow ? 0u : reliefGuideTexture (scale, reliefDepth, dampenSurfaceNormals);
 
     // The program's text leaves out the steps that cannot change a pixel; it is built
     // again when that changes.
@@ -415,6 +670,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     glUniform1f (p.uniformIndex ("u_shadowSoftness"), std::clamp (shadowSoftness, 0.0f, 1.0f));
     glUniform1f (p.uniformIndex ("u_aoRadius"), 3.0f * D);
     glUniform1f (p.uniformIndex ("u_heightSoften"), softenSurfaceNormals);
+    // The dither is anchored to the whole picture.
+    setTileOriginUniform (p, finishOrigin);
 
     // The quad writes every pixel unblended: no clear first.
     glDisable (GL_BLEND);
@@ -469,7 +726,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     glUniform1f (p.uniformIndex ("u_softenSurfaceNormals"), softenSurfaceNormals);
     glUniform1f (p.uniformIndex ("u_dampenSurfaceNormals"), dampenSurfaceNormals);
     glUniform1f (p.uniformIndex ("u_reliefDepthGain"), reliefDepthGain());
-    const unsigned int guide = reliefGuideTexture (0.0f, reliefDepth, dampenSurfaceNormals);
+    const unsigned int guide = finishingWindow ? 0u : reliefGuideTexture (0.0f, reliefDepth, dampenSurfaceNormals);
     glUniform1i (p.uniformIndex ("u_reliefGuideEnabled"), guide != 0 ? 1 : 0);
     if (guide != 0)
     {
@@ -533,6 +790,29 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::updateColorTexture (SxImageRgbaBytes* image, PixelRect& rect)
 {
+    if (tiledPicture != nullptr && ! finishingWindow)
+    {
+        // The picture is drawn in tiles: its colour is kept for the windows of finishPasses.
+        TiledBuffers& picture = *tiledPicture;
+        if (image == nullptr || image->pixels == nullptr || image->width != picture.width || image->height != picture.height)
+            return;
+        if (picture.colours.empty())
+        {
+            try { picture.colours.assign ((size_t) picture.width * (size_t) picture.height, 0u); }
+            catch (const std::bad_alloc&) { return; }
+        }
+        const PixelRect part = rect.isUnset() ? image->getPixelRect() : clipRectToImage (rect, image->width, image->height);
+        if (! rect.isUnset())
+            rect = part;
+        if (part.isExactlyUnset() || part.right < part.left || part.bottom < part.top)
+            return;
+        const int left = (int) part.left, top = (int) part.top;
+        const int w = (int) part.right - left + 1, h = (int) part.bottom - top + 1;
+        for (int y = 0; y < h; ++y)
+            std::copy_n (image->pixels + (size_t) (top + y) * (size_t) image->width + (size_t) left, (size_t) w,
+                         picture.colours.data() + (size_t) (top + y) * (size_t) picture.width + (size_t) left);
+        return;
+    }
     if (! hasColorTexture || image == nullptr || image->pixels == nullptr || image->width < 1 || image->height < 1)
         return;
     const ScopedGLContext gl;
@@ -692,7 +972,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::freeDualPassResources()
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseTextures (bool releaseAfter)
 {
-    if (! releaseAfter)
+    if (! releaseAfter || holdTileRelease)
         return;
     freeDualPassResources();
     deleteTextureName (canvasTexture);

@@ -2,6 +2,10 @@
 
 #include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 /** A framebuffer with its RGBA colour texture and size (all 0 when absent). */
 struct FramebufferTarget
 {
@@ -22,7 +26,16 @@ struct FramebufferTarget
     release (prepares the buffers); then either render dab lists not fresh (colour,
     height and relief passes), or updateColorTexture with a CPU-painted image,
     renderHeightPass with the dabs and finishPasses into the image that receives the
-    lit result; finally render an empty list with release after. */
+    lit result; finally render an empty list with release after.
+
+    A target over the tile edge is drawn in tiles (see SpriteRenderer::render). The
+    height and relief of the whole picture are then kept from tile to tile and from pass
+    to pass (each tile's buffers start from the picture's bytes and hand theirs back),
+    updateColorTexture keeps the colour of the whole picture, and finishPasses lights
+    the picture in windows that overlap by what the shadow and shading steps read around
+    a pixel: the picture one pass would give, with the texture filter's rounding. A
+    subclass's own finishing passes do not run on a tiled picture (they find no
+    buffers), and the relief guide is not read there. */
 class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
 {
 public:
@@ -40,7 +53,9 @@ public:
     /** Releases every GL resource and deletes the four extra programs. */
     ~SpriteRendererMultiColorDualPassSurfaceNormalBrush() override;
 
-    /** The base tiling driver (the photo is not cropped per tile). */
+    /** The base tiling driver (the photo is not cropped per tile). Over the tile edge the
+        whole picture's height and relief are kept between the tiles and passes: made by a
+        fresh render, dropped by one with release after (or a fresh one that fits a tile). */
     void render (SxImageRgbaBytes* target, SpriteList* list, SxImageRgbaBytes* startImage,
                  const SpriteRenderOptions& options) override;
     /** The colour pass, then the height pass and, with a relief buffer, the relief pass
@@ -54,7 +69,9 @@ public:
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
     /** Does nothing. */
     void afterDab (Sprite&, const SpriteUniformTable&) override {}
-    /** With release after, frees the extra buffers and targets, then the canvas, photo and owned normal textures. */
+    /** With release after, frees the extra buffers and targets, then the canvas, photo and
+        owned normal textures (a tile's pass of a tiled render: once its extra passes are
+        drawn and their bytes kept). */
     void releaseTextures (bool releaseAfter) override;
     /** Frees the extra buffers and targets, then the surface-normal renderer's resources. */
     void releaseGLResources() override;
@@ -69,11 +86,14 @@ public:
         and returns true; false (nothing drawn) where it cannot, the default. */
     virtual bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) { return false; }
     /** The shadow step (when relief strengths are set), then the shading step into the
-        image (when the height buffer and colour texture exist). The rectangle is not used. */
+        image (when the height buffer and colour texture exist). The rectangle is not used.
+        After a tiled render, both steps run window by window over the kept buffers into
+        an image of the picture's size (any other size is left as it is). */
     virtual void finishPasses (SxImageRgbaBytes* image, PixelRect& rect);
     /** Uploads the image's bytes (the unset rectangle: all of it; else the rectangle,
         clipped to the image and written back clipped) into the colour texture. The image
-        must have the colour texture's size. */
+        must have the colour texture's size. After a tiled render the bytes are kept for
+        the whole picture instead. */
     virtual void updateColorTexture (SxImageRgbaBytes* image, PixelRect& rect);
     /** The fragment text of the height pass. */
     virtual juce::String heightPassShader() const;
@@ -113,6 +133,12 @@ public:
     bool hasHeightBufferNow() const noexcept { return hasHeightBuffer; }
     /** True while the relief buffer exists. */
     bool hasReliefBufferNow() const noexcept { return hasReliefBuffer; }
+    /** True while the height and relief of a picture drawn in tiles are kept (see render). */
+    bool keepsTiledBuffers() const noexcept { return tiledPicture != nullptr; }
+    /** The pixels each window of a tiled finish reaches beyond the part it lights: what
+        the shadow step's march, its occlusion ring and softening and the shading step's
+        softening read around a pixel, one pixel for the texture filter and one spare. */
+    int finishWindowMargin() const;
 
     float reliefLightAzimuth = 0.0f;     ///< light of the shading and shadow steps
     float reliefLightElevation = 0.0f;   ///< light of the shading and shadow steps
@@ -175,10 +201,34 @@ protected:
     juce::String shadowProgramText;                              ///< its fragment text
     std::vector<unsigned int> spareTextures;                     ///< handed back by spareTexture
     int spareWidth = 0, spareHeight = 0;                         ///< their size
+    /** Set by setupUniforms for a tile's pass: its height and relief buffers start from
+        the bytes kept for the picture, not from the cleared buffers of a fresh pass. */
+    bool tileBuffersLoaded = false;
 
 private:
+    /** The whole picture's height and relief buffers, and its colour texture, while it
+        is drawn in tiles: the bytes the GL holds (R, G, B, A), row 0 first. */
+    struct TiledBuffers
+    {
+        int width = 0, height = 0;
+        std::vector<uint32_t> heights, reliefs;   ///< reliefs empty: no relief buffer
+        std::vector<uint32_t> colours;            ///< empty until updateColorTexture: the cleared texture
+    };
+    /** Copies the tile's height and relief buffers into the kept picture. */
+    void keepTileBuffers (int width, int height);
+    /** Loads the kept picture's bytes under the tile into its height and relief buffers. */
+    void loadTileBuffers (int width, int height);
+    /** The shadow and shading steps over the kept buffers, window by window, into the image. */
+    void finishInWindows (SxImageRgbaBytes& image);
     void freeDualPassResources();
     void runShadowStep();
     void runShadingStep (SxImageRgbaBytes& image, bool gpuReadBack);
     void drawExtraPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& tileOffset, bool heightPass);
+
+    std::unique_ptr<TiledBuffers> tiledPicture;   // the picture's buffers while it is drawn in tiles
+    bool inTiledRender = false;               // inside render's tiles
+    bool tiledRenderFresh = false;            // that render started fresh
+    bool holdTileRelease = false;             // a tile's pass keeps its buffers until they are kept
+    StrokePoint finishOrigin { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };   // the finishing window's top-left in the picture
+    bool finishingWindow = false;             // the steps light one window of a tiled finish
 };

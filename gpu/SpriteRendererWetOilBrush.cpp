@@ -497,13 +497,16 @@ juce::String SpriteRendererWetOilBrush::fragmentShader() const
     const char* grey = noNormalSheet ? "brush.r" : "dot (brush.rgb, vec3 (0.299, 0.587, 0.114))";
     // Without a photo or at spill 0 the spill step is left out (its factor is 1). The
     // dither hash comes from its texture, drawn here for the pass's size, where the GL
-    // can draw one.
-    const unsigned int hash = ditherHash.ensure ((int) targetSize.x, (int) targetSize.y);
+    // can draw one. A tile of a larger picture works out the whole picture's hash at its
+    // pixels instead: the texture holds the hash of the pass's own pixels.
+    const bool tile = targetSize.x != wholeTargetSize.x || targetSize.y != wholeTargetSize.y;
+    const unsigned int hash = tile ? 0u : ditherHash.ensure ((int) targetSize.x, (int) targetSize.y);
+    const juce::String origin = tile ? "#define DITHER_HASH_ORIGIN u_tileOrigin\n" : "";
     const juce::String fetched = fetchesWetPaint() ? "#extension GL_EXT_shader_framebuffer_fetch : require\n"
                                                      "#extension GL_EXT_draw_buffers : require\n"
                                                      "#define WET_PAINT_FETCHED\n"
                                                    : "";
-    return fetched + DitherHashTexture::defineFor (hash) + SpriteShaderBlocks::prelude()
+    return fetched + DitherHashTexture::defineFor (hash) + origin + SpriteShaderBlocks::prelude()
          + SpriteShaderBlocks::spillFunction (paintedSteps().spill) + shaderFile ("Sprite/DitherHash.glsl")
          + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
 }
@@ -512,9 +515,10 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (target, fresh, uniforms);
     preparePatternTarget (fresh, target);
-    // A fresh pass clears the height, relief and pattern buffers (those it has).
+    // A fresh pass clears the height, relief and pattern buffers (those it has), unless
+    // it is a tile that starts from the picture's kept heights and relief.
     if (fresh)
-        extraBuffersCleared = true;
+        extraBuffersCleared = ! tileBuffersLoaded;
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
 
     const bool fetched = fetchesWetPaint();

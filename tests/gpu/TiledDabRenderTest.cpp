@@ -1,5 +1,6 @@
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteRendererMultiColorBrush.h"
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
 #include "gpu/SpriteRendererTextured.h"
 #include "gpu/SpriteRendererTextured_Spill.h"
@@ -10,6 +11,7 @@
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +65,26 @@ namespace
         return sheet;
     }
 
+    /** A normal atlas like the test atlas (two 32 x 32 frames) whose normals tilt across
+        each frame, so that the shading differs from pixel to pixel. */
+    SpriteSheet* makeTiltedNormalAtlas()
+    {
+        SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                picture->pixels[y * 64 + x] = PackedArgb::fromArgb (255, (uint8_t) (128 + (x % 32 - 16) * 6),
+                                                                    (uint8_t) (128 + (y - 16) * 6), 230);
+        auto* sheet = new SpriteSheet();
+        sheet->setImage (picture, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            SpriteFrame f;
+            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
+            sheet->addFrame (f, i);
+        }
+        return sheet;
+    }
+
     /** Pixels whose bytes differ, and the largest difference of one byte. */
     std::pair<int, int> compare (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
     {
@@ -108,6 +130,45 @@ namespace
             renderer.render (target.get(), &list, paper.get(), SpriteRenderOptions().startingFresh().releasingAfter());
             randomAfter = sharedRandomFloat();
             return target;
+        }
+
+        /** What a thick-paint layer does with the renderer, with the tile edge given (0:
+            one pass): a fresh empty pass prepares the buffers, two passes go on from it
+            (colour, heights and relief of the dabs, the second over the first's), the
+            painted colour is uploaded and lit into a copy, and a last empty pass lets go. */
+        struct LitPaint { SxRef<SxImageRgbaBytes> strokes, painting, lit; bool keptInTiles = false; };
+        LitPaint paintAndLight (SpriteRendererMultiColorDualPassSurfaceNormalBrush& renderer, int tile)
+        {
+            SpriteList first, second;
+            fillList (first);
+            for (int i = 0; i < first.size(); ++i)
+                first.sprites[(size_t) i]->setOptions ((float) (i % 3) * 0.3f, 0.0f, i % 2 == 0 ? 0.001f : 0.0f);
+            for (int i = first.size() / 2; i < first.size(); ++i)
+                second.add (std::move (first.sprites[(size_t) i]));
+            first.sprites.resize ((size_t) first.size() / 2);
+            ScopedMaxTextureSize limit (tile > 0 ? 96 + tile : 16384);
+            seedSharedRandom (4242);
+            LitPaint result;
+            result.strokes = makeImage (kSide, kSide, 0);
+            SpriteList none;
+            renderer.render (result.strokes.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
+            renderer.render (result.strokes.get(), &first, nullptr, SpriteRenderOptions());
+            renderer.render (result.strokes.get(), &second, nullptr, SpriteRenderOptions());
+            // The colour the shading lights: the strokes over an opaque ramp.
+            auto painting = makePhoto (kSide, kSide);
+            for (int i = 0; i < kSide * kSide; ++i)
+                if (PackedArgb::getAlpha (result.strokes->pixels[i]) > 0)
+                    painting->pixels[i] = result.strokes->pixels[i] | 0xff000000u;
+            PixelRect all;
+            renderer.updateColorTexture (painting.get(), all);
+            result.lit = SxRef<SxImageRgbaBytes> (painting->clone());
+            result.painting = std::move (painting);
+            PixelRect unused;
+            renderer.finishPasses (result.lit.get(), unused);
+            result.keptInTiles = renderer.keepsTiledBuffers();
+            renderer.render (result.strokes.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+            EXPECT_FALSE (renderer.keepsTiledBuffers());
+            return result;
         }
     };
 }
@@ -162,5 +223,79 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
         EXPECT_LE (pixels, 16) << c.name << ": " << pixels << " pixels differ, by up to " << worst;
         // The tiles draw from the shared generator what the one pass draws, no more.
         EXPECT_EQ (randomWhole, randomTiled) << c.name;
+    }
+}
+
+TEST_F (TiledDabRenderTest, TiledThickPaintIsLitAsTheOnePassLightsIt)
+{
+    // The shadow step marches towards the light over the relief of the dabs around a
+    // pixel, and the shading softens the normals around it: in tiles, both must still
+    // see the whole picture's heights, drawn by every pass so far.
+    using Make = std::function<std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (TiledDabRenderTest&)>;
+    // The wet-oil passes cut each dab's quad down to where its brush draws: where such an
+    // edge runs through a pixel's centre, the tile's own rounding of the corners may take
+    // the pixel in where the one pass leaves it out, a step of up to what the brush lays
+    // there, in a few pixels.
+    struct Case { const char* name; Make make; int worstStep; };
+    const auto shaded = [] (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r, float shadowScale)
+    {
+        r.castShadowStrength = 0.8f;
+        r.aoStrength = 0.6f;
+        r.shadowSoftness = 0.3f;
+        r.reliefDepth = 0.7f;
+        r.reliefStepScale = shadowScale;
+        r.softenSurfaceNormals = 1.5f;
+        r.dampenSurfaceNormals = 0.2f;
+        r.specularStrength = 0.5f;
+        r.shininess = 12.0f;
+        r.depthFusion = 0.3f;
+        r.heightCrown = 0.4f;
+        r.lightAdjuster = 1.0f;
+        r.shadowAdjuster = 1.0f;
+    };
+    const Case cases[] = {
+        { "normals, no relief", [] (TiledDabRenderTest& t)
+          { auto r = std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, makeTiltedNormalAtlas(), 0.0f, -45.0f, 55.0f, 0.8f, kWhiteLight);
+            r->specularStrength = 0.4f;
+            return r; }, 1 },
+        { "normals, relief with cast shadow reaching over a tile", [shaded] (TiledDabRenderTest& t)
+          { auto r = std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, makeTiltedNormalAtlas(), 0.0f, -45.0f, 35.0f, 0.8f, kWhiteLight);
+            shaded (*r, 1.0f);
+            return r; }, 1 },
+        { "plain, relief with a long shadow", [shaded] (TiledDabRenderTest& t)
+          { auto r = std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                t.sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 30.0f, 25.0f, 1.0f, kWhiteLight);
+            shaded (*r, 1.5f);
+            return r; }, 1 },
+        { "wet oil, relief", [shaded] (TiledDabRenderTest& t) -> std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush>
+          { auto r = std::make_unique<SpriteRendererWetOilBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr,
+                                                                  makeTiltedNormalAtlas(), 0.0f, -45.0f, 40.0f, 0.8f, kWhiteLight);
+            shaded (*r, 1.0f);
+            return r; }, 12 },
+    };
+    for (const auto& c : cases)
+    {
+        auto wholeRenderer = c.make (*this);
+        auto tiledRenderer = c.make (*this);
+        for (auto* r : { wholeRenderer.get(), tiledRenderer.get() })
+            r->setRandomCanvasOffset (true);
+        const auto whole = paintAndLight (*wholeRenderer, 0);
+        const auto tiled = paintAndLight (*tiledRenderer, kTile);
+        EXPECT_FALSE (whole.keptInTiles) << c.name;
+        EXPECT_TRUE (tiled.keptInTiles) << c.name;
+        // The lighting changed the painting: the comparison is of lit pictures.
+        EXPECT_GT (compare (*whole.lit, *whole.painting).first, kSide * kSide / 20) << c.name;
+        const auto [strokePixels, strokeWorst] = compare (*whole.strokes, *tiled.strokes);
+        EXPECT_LE (strokeWorst, c.worstStep) << c.name << ": " << strokePixels << " stroke pixels differ";
+        EXPECT_LE (strokePixels, 16) << c.name << ": " << strokePixels << " stroke pixels differ";
+        // A window reads the relief between texels from its own corner, so the filter may
+        // round a shadow the other way now and then: one step in a few pixels at most.
+        const auto [pixels, worst] = compare (*whole.lit, *tiled.lit);
+        std::printf ("%-54s strokes: %2d pixels differ, by up to %2d; lit: %2d, by up to %2d\n", c.name, strokePixels,
+                     strokeWorst, pixels, worst);
+        EXPECT_LE (worst, c.worstStep) << c.name << ": " << pixels << " lit pixels differ, by up to " << worst;
+        EXPECT_LE (pixels, 32) << c.name << ": " << pixels << " lit pixels differ, by up to " << worst;
     }
 }

@@ -16,6 +16,7 @@ uniform int u_steps;
 uniform float u_shadowSoftness;
 uniform float u_aoRadius;
 uniform float u_heightSoften;
+uniform mediump vec2 u_tileOrigin;   // where the pass's pixel (0, 0) lies in the whole picture (a window's top-left)
 varying vec2 textureCoordinate;
 float H (vec2 uv)
 {
@@ -73,8 +74,9 @@ void main()
     float a = max ((m - h0) * u_reliefScale, 0.0);
     float ao = a * a / (a * a + 1.0);
 #endif
-    // The hash repeats every 512 pixels: its sine argument stays below 2^16, past which
-    // the GL's sine is not a number (and the clamp would drop shadow and occlusion).
-    float dither = (fract (sin (dot (mod (gl_FragCoord.xy, 512.0), vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    // The hash repeats every 512 pixels of the whole picture: its sine argument stays
+    // below 2^16, past which the GL's sine is not a number (and the clamp would drop
+    // shadow and occlusion).
+    float dither = (fract (sin (dot (mod (gl_FragCoord.xy + u_tileOrigin, 512.0), vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
     gl_FragColor = vec4 (clamp (shadow + dither, 0.0, 1.0), clamp (ao + dither, 0.0, 1.0), 0.0, 1.0);
 }

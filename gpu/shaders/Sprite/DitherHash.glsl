@@ -14,8 +14,14 @@ mediump float ditherHash()
     return texture2D (u_ditherHash, gl_FragCoord.xy * u_ditherHashScale).r;
 }
 #else
+// Built with DITHER_HASH_ORIGIN defined (a vec2: where the pass's pixel (0, 0) lies in
+// the whole picture) the hash is the whole picture's, read at the pixel's place there.
 mediump float ditherHash()
 {
+#ifdef DITHER_HASH_ORIGIN
+    return fract (sin (dot (mod (gl_FragCoord.xy + DITHER_HASH_ORIGIN, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
+#else
     return fract (sin (dot (mod (gl_FragCoord.xy, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
+#endif
 }
 #endif

@@ -1,0 +1,139 @@
+#include "tests/layers/PaintingScene.h"
+#include "tests/gpu/SpriteRendererTestSupport.h"
+
+#include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
+#include "optional/imaging/formflow/FormFlowEffect.h"
+#include "optional/imaging/glazed/GlazeDEffect.h"
+#include "optional/imaging/variants/ImpressionismWithDepth.h"
+#include "optional/imaging/variants/PaletteKnife2Effect.h"
+
+#include "effects/macchia/Macchia.h"
+#include "core/system/SharedRandom.h"
+
+#include <cstdio>
+#include <functional>
+
+/* A picture larger than the GL's largest texture is painted tile by tile. Each dormant
+   painting effect paints the 256 x 160 nature photo with its dab renderers cut into
+   tiles of 64 (a texture limit of 160: 4 x 3 tiles) and in one pass; the two pictures
+   must be the same bytes, or differ no more than the case says and why. The cases
+   "nothing settles" leave the adaptive and form settling out. */
+
+namespace dormanteffecttiletest
+{
+    constexpr int kTile = 64;
+
+    /** Where a case has kRounding: a tile places a dab's corners relative to its own
+        origin, so a few pixels may round the other way, as with the effects the product
+        offers: at most 1 % of the pixels differ, and at most 32 by more than one step. */
+    constexpr int kRounding = -1;
+
+    /** One effect: a new instance with a fixed look, and how far its tiled picture may
+        stray from the one-pass picture (pixels that differ at all, and by more than one
+        step; a ceiling just above today's count), with the reason. */
+    struct TileCase
+    {
+        const char* className;
+        std::function<std::unique_ptr<VelmoriaEffect>()> make;
+        int maxDiffering;
+        int maxBeyondOneStep;
+        const char* why;
+    };
+
+    /** The look every case shares: fixed seeds, full opacity, relief and gloss on. */
+    void fixLook (VelmoriaEffect& e)
+    {
+        e.seed = 42.0f;
+        e.mBrushSize = 0.4f;
+        e.brushThickness = 0.7f;
+        e.mVariation = 0.3f;
+        e.spill = 0.2f;
+        e.saturation = 0.2f;
+        e.overlayStrength = 0.0f;
+        e.canvasDepth = 0.3f;
+        e.bristleDepth = 0.5f;
+        e.bristleStrength = 0.5f;
+        e.strokeFillStyle = 0;
+        e.opacity = 1.0f;
+        if (auto* thick = dynamic_cast<Macchia*> (&e))
+        {
+            thick->castShadowStrength = 0.4f;
+            thick->paintGloss = 0.3f;
+        }
+    }
+
+    template <typename Effect>
+    std::unique_ptr<VelmoriaEffect> fixed (const std::function<void (Effect&)>& own = {})
+    {
+        auto e = std::make_unique<Effect>();
+        fixLook (*e);
+        if (own)
+            own (*e);
+        return e;
+    }
+
+    // The finishing passes of the wet-oil renderer (bleed, cross-bleed and field melt
+    // along the flow image), the knife chains' and the adaptive and form settling read
+    // images of the whole picture: they do not run on a picture drawn in tiles.
+    constexpr const char* kWholePictureFinish = "a finishing pass that reads the whole picture does not run in tiles";
+
+    const std::vector<TileCase>& tileCases()
+    {
+        static const std::vector<TileCase> cases {
+            { "ImpressionismWithDepth", [] { return fixed<ImpressionismWithDepth>(); }, kRounding, kRounding, "" },
+            { "PaletteKnife2Effect", [] { return fixed<PaletteKnife2Effect>(); }, 6500, 400, kWholePictureFinish },
+            { "AdaptiveOilEffect, nothing settles",
+              [] { return fixed<AdaptiveOilEffect> ([] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; e.reliefBlend = 0.0f; }); },
+              23000, 3200, kWholePictureFinish },
+            { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 34500, 19000, kWholePictureFinish },
+            { "FormFlowEffect, nothing settles",
+              [] { return fixed<FormFlowEffect> ([] (FormFlowEffect& e) { e.formBleed = 0.0f; e.formRelief = 0.0f; }); },
+              kRounding, kRounding, "" },
+            { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 21000, 12200, kWholePictureFinish },
+            // Its buffers are prepared and lit as one tile whatever the texture limit.
+            { "GlazeDEffect", [] { return fixed<GlazeDEffect>(); }, 0, 0, "" },
+        };
+        return cases;
+    }
+
+    /** The case's effect alone over the photo, its dab renderers' tile edge given (0: the GL's own). */
+    SxRef<SxImageRgbaBytes> paint (const TileCase& c, int tile)
+    {
+        std::unique_ptr<ScopedMaxTextureSize> limit;
+        if (tile > 0)
+            limit = std::make_unique<ScopedMaxTextureSize> (tile + 96);
+        PaintingScene scene (cachedNaturePhoto (256));
+        scene.add (c.make());
+        seedSystemRandom (99);
+        seedSharedRandom (99);
+        return scene.render();
+    }
+
+    class DormantEffectTiles : public NaturePhotoPaintingTest
+    {
+    };
+}
+
+using namespace dormanteffecttiletest;
+
+//==============================================================================
+TEST_F (DormantEffectTiles, EachPaintsInTilesWhatItPaintsInOnePass)
+{
+    for (const auto& c : tileCases())
+    {
+        SCOPED_TRACE (c.className);
+        // The first render of Velmoria Pro 2 Depth in a process paints other bytes than the
+        // renders after it: one render first, so that only the tiles are compared.
+        paint (c, 0);
+        const auto whole = paint (c, 0);
+        const auto tiled = paint (c, kTile);
+        ASSERT_TRUE (whole != nullptr && tiled != nullptr);
+        ASSERT_GT (whole->width, kTile);
+        const int differ = countDifferent (*whole, *tiled, 0), beyondOne = countDifferent (*whole, *tiled, 1);
+        std::printf ("%-36s %6d differ, %6d by more than one step\n", c.className, differ, beyondOne);
+        const int maxDiffering = c.maxDiffering == kRounding ? (int) whole->getPixelCount() / 100 : c.maxDiffering;
+        const int maxBeyondOne = c.maxBeyondOneStep == kRounding ? 32 : c.maxBeyondOneStep;
+        EXPECT_LE (differ, maxDiffering) << c.why;
+        EXPECT_LE (beyondOne, maxBeyondOne) << c.why;
+    }
+}
