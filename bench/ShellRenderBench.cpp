@@ -1,3 +1,4 @@
+#include "app/shell/ProgramStart.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
@@ -167,6 +168,10 @@ namespace
        once no chooser is up) finishes before the next iteration, untimed. */
     void saveRenderBeforeTheChooser (benchmark::State& state)
     {
+        // The allocator as the program sets it up at its start (before any thread: run
+        // this benchmark alone, --benchmark_filter=saveRenderBeforeTheChooser, for the
+        // program's figure).
+        ProgramStart::keepFreedMemory();
         juce::ScopedJuceInitialiser_GUI gui;
         const ShellFolders folders ("savebench");
 

@@ -283,16 +283,17 @@ juce::String ProgramStart::noDisplayMessage()
            "or paint without one with xvfb-run -a VelmoriaStudio -r \"photo.jpg,painting.jpg\" (scripts/paint.sh does this)";
 }
 
-void ProgramStart::keepFreedMemoryForOneRun()
+void ProgramStart::keepFreedMemory()
 {
-    // Every full-size image of a batch run (48 MB at 12 megapixels) lies above the
-    // largest mapping threshold the allocator accepts (32 MB), so each was mapped
-    // afresh, its pages zeroed by the system on first touch, and unmapped when freed;
-    // the freed top of the heap was handed back as well. Taking every block from the
-    // heap and trimming nothing lets the next image reuse those pages: at 12
+    // Every full-size image of a render (48 MB at 12 megapixels) lies above the largest
+    // mapping threshold the allocator accepts (32 MB), so each was mapped afresh, its
+    // pages zeroed by the system on first touch, and unmapped when freed; the freed
+    // top of the heap was handed back as well. Taking every block from the heap and
+    // trimming nothing lets the next image reuse those pages: in a batch run at 12
     // megapixels 40 % fewer page faults and about an eighth less processor time, for
-    // about 30 MB more peak memory. A one-photo run ends soon after, so nothing is
-    // held for long.
+    // about 30 MB more peak memory; in the window, a save's full-size render after the
+    // first one finds its memory faulted in already. The process keeps the memory of
+    // its largest render (about 1.2 GB after saving a 12 MP painting).
     mallopt (M_MMAP_MAX, 0);
     mallopt (M_TRIM_THRESHOLD, 1 << 30);
     // Every thread allocates from the one main heap. A thread of its own would get a

@@ -87,11 +87,12 @@ namespace ProgramStart
         to paint a photo without one. */
     juce::String noDisplayMessage();
 
-    /** Sets the memory allocator up for a run that paints one photo and quits: large
-        buffers come from the heap and freed memory is kept for the next buffer
-        instead of being handed back to the system, and all threads share the main
-        heap. Call it before any thread starts. */
-    void keepFreedMemoryForOneRun();
+    /** Sets the memory allocator up so that the memory of one render's full-size
+        buffers serves the next buffers and the next render: large buffers come from
+        the heap, freed memory is kept there instead of being handed back to the
+        system, and all threads share the main heap. The process keeps the memory of
+        its largest render. Call it before any thread starts. */
+    void keepFreedMemory();
 
     /** The exit code of a start that found no display. */
     constexpr int kExitCodeNoDisplay = 1;

@@ -7,8 +7,8 @@
    a third of that spread over the processors. The GL touches all of a new texture's
    memory on the thread that makes it, while the processors wait for the pass the
    texture is for.
-   Where the allocator keeps freed memory in its heap (a one-photo run, see
-   ProgramStart::keepFreedMemoryForOneRun), a block can be touched on every processor
+   Where the allocator keeps freed memory in its heap (see
+   ProgramStart::keepFreedMemory), a block can be touched on every processor
    and freed first: the textures then take pages already faulted in. */
 namespace HeapWarmth
 {

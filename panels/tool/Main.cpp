@@ -5,7 +5,6 @@
 // layer's palette generator, and runs the application
 // through the framework's main loop.
 
-#include "app/shell/BatchCommandLine.h"
 #include "app/shell/GenericApplication.h"
 #include "app/shell/ProgramStart.h"
 #include "core/system/ProgramLog.h"
@@ -50,8 +49,7 @@ int main (int argc, char* argv[])
         return 0;
     }
     // First of all: the allocator's settings hold only for threads started after them.
-    if (BatchCommandLine::isBatchRun (arguments))
-        ProgramStart::keepFreedMemoryForOneRun();
+    ProgramStart::keepFreedMemory();
     // Without a display the framework's window system has nothing to open and
     // the first window would crash the process.
     if (! ProgramStart::displayAvailable())

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -925,3 +927,57 @@ TEST (ProgramRunTest, HostRunsTakePlaceWhileAnOrdinaryCopyRunsWhichTakesPhotosOf
 #endif
 
 #endif
+
+namespace
+{
+    /** In a process whose first act is ProgramStart::keepFreedMemory: a full-size buffer
+        (48 MB, a 12 MP picture) that a render thread took, wrote and freed is taken again
+        on another thread; exits with 0 when writing it again faulted no pages in (it is
+        the same memory), 1 otherwise. */
+    void retakeAFreedFullSizeBuffer()
+    {
+        ProgramStart::keepFreedMemory();
+        constexpr size_t bytes = (size_t) 48 << 20;
+        // Volatile: the compiler may not drop a block whose bytes are never read.
+        const auto write = [] (char* block)
+        {
+            for (size_t i = 0; i < bytes; i += 4096)
+                static_cast<volatile char*> (block)[i] = 1;
+        };
+        std::thread render ([&]
+        {
+            char* block = static_cast<char*> (std::malloc (bytes));
+            if (block != nullptr)
+                write (block);
+            std::free (block);
+        });
+        render.join();
+        rusage before {}, after {};
+        getrusage (RUSAGE_SELF, &before);
+        char* again = static_cast<char*> (std::malloc (bytes));
+        if (again == nullptr)
+            std::_Exit (2);
+        write (again);
+        getrusage (RUSAGE_SELF, &after);
+        std::free (again);
+        const long faults = after.ru_minflt - before.ru_minflt;
+        std::fprintf (stderr, "pages faulted in on the second take: %ld\n", faults);
+        std::_Exit (faults < 64 ? 0 : 1);   // a fresh mapping faults in 12,288 pages (or 24 huge ones)
+    }
+}
+
+TEST (ProgramRunTest, AFullSizeBufferFreedOnOneThreadIsTheNextOnesMemoryWithoutNewPages)
+{
+    // The program keeps freed memory for the next render in every run, the window's too:
+    // unmapped, or freed into a heap of the render thread's own that the allocator
+    // deletes, the next full-size buffer's pages were zeroed and faulted in again.
+#if defined (__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator quarantines freed blocks";
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's allocator quarantines freed blocks";
+ #endif
+#endif
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (retakeAFreedFullSizeBuffer(), testing::ExitedWithCode (0), "");
+}
