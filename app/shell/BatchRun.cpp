@@ -37,58 +37,74 @@ void BatchRun::runAndQuit()
     // The outcome is decided: from here on a signal no longer ends the run, whose
     // painting (until now removed by such an ending) stays and is reported.
     ProcessTermination::holdOffEnding();
-    if (owner.batchExitCode == GenericAppComponent::batchSucceeded)
-        std::cout << owner.lastSavedFile.getFullPathName() << std::endl;
+    if (exitCode == succeeded)
+        std::cout << owner.getLastSavedFile().getFullPathName() << std::endl;
     if (auto* app = GenericApplication::getInstance())
-        app->endBatchRun (owner.batchExitCode);
+        app->endBatchRun (exitCode);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
-        app->setApplicationReturnValue (owner.batchExitCode);
+        app->setApplicationReturnValue (exitCode);
         QuitRequest::post();
     }
 }
 
+std::unique_ptr<BatchRun> BatchRun::refused (GenericAppComponent& ownerToUse, const juce::String& reason)
+{
+    auto batch = std::make_unique<BatchRun> (ownerToUse, juce::String(), juce::String());
+    batch->refusal = reason;
+    return batch;
+}
+
+void BatchRun::reportFailure (int code, const juce::String& message)
+{
+    if (code != succeeded && message.isNotEmpty())
+        std::cerr << "VelmoriaStudio: " << message << std::endl;
+}
+
+void BatchRun::finish (int code, const juce::String& message)
+{
+    exitCode = code;
+    reportFailure (code, message);
+}
+
 void BatchRun::run()
 {
-    owner.nonInteractive = true;
-    owner.batchFlag = true;
-    owner.batchExitCode = GenericAppComponent::batchSucceeded;
+    owner.setNonInteractive();
+    owner.setBatchFlag (true);
+    exitCode = succeeded;
 
-    if (owner.batchRefusal.isNotEmpty())
-        return owner.finishBatch (GenericAppComponent::batchSourceUnreadable, owner.batchRefusal);
-    if (owner.batchSource.isEmpty() || owner.batchDestination.isEmpty())
-        return owner.finishBatch (GenericAppComponent::batchBadArguments, "usage: VelmoriaStudio -r \"photo,painting\"");
-    const juce::File source (owner.batchSource);
-    juce::File destination (owner.batchDestination);
+    if (refusal.isNotEmpty())
+        return finish (sourceUnreadable, refusal);
+    if (source.isEmpty() || destination.isEmpty())
+        return finish (badArguments, "usage: VelmoriaStudio -r \"photo,painting\"");
+    const juce::File photo (source);
+    juce::File painting (destination);
     // A name without an ending takes the photo's.
-    if (! destination.getFileName().containsChar ('.'))
-        destination = destination.getSiblingFile (destination.getFileName() + source.getFileExtension());
-    owner.batchDestination = destination.getFullPathName();
-    if (! source.existsAsFile())
-        return owner.finishBatch (GenericAppComponent::batchSourceUnreadable, "no such photo: " + source.getFullPathName());
-    if (imageFileKindOf (destination) == ImageFileKind::none)
-        return owner.finishBatch (GenericAppComponent::batchUnknownEnding,
-                                  "the painting's name must end in .jpg, .jpeg, .png, .tif or .tiff: "
-                                      + destination.getFullPathName());
+    if (! painting.getFileName().containsChar ('.'))
+        painting = painting.getSiblingFile (painting.getFileName() + photo.getFileExtension());
+    destination = painting.getFullPathName();
+    if (! photo.existsAsFile())
+        return finish (sourceUnreadable, "no such photo: " + photo.getFullPathName());
+    if (imageFileKindOf (painting) == ImageFileKind::none)
+        return finish (unknownEnding, "the painting's name must end in .jpg, .jpeg, .png, .tif or .tiff: "
+                                          + painting.getFullPathName());
     // A batch run gives the same painting every time: the layers the stack loads draw
     // their construction look (and the settings no key stores) from fixed sequences.
     seedSystemRandom (kBatchRandomSeed);
     seedSharedRandom (0);
-    if (! owner.openImageFile (owner.batchSource, false))
-        return owner.finishBatch (GenericAppComponent::batchSourceUnreadable, "could not read the photo " + source.getFullPathName());
+    if (! owner.openImageFile (source, false))
+        return finish (sourceUnreadable, "could not read the photo " + photo.getFullPathName());
 
     const int skipped = owner.getSkippedDefaultLayerCount();
     if (skipped > 0)
-        return owner.finishBatch (GenericAppComponent::batchNoPaintingStack,
-                                  juce::String (skipped) + " layer(s) of the default settings could not be loaded");
+        return finish (noPaintingStack, juce::String (skipped) + " layer(s) of the default settings could not be loaded");
     if (owner.getLayerManager()->getNumLayers() < 2)
-        return owner.finishBatch (GenericAppComponent::batchNoPaintingStack,
-                                  "no painting layers: the default layer settings are missing or empty");
+        return finish (noPaintingStack, "no painting layers: the default layer settings are missing or empty");
 
     const bool saved = owner.saveOrApplyImage();
     if (PhaseTimes::isEnabled())
         std::cerr << PhaseTimes::report();
     if (! saved)
-        return;   // finishBatch has said why
-    owner.finishBatch (GenericAppComponent::batchSucceeded, {});
+        return;   // finish has said why
+    finish (succeeded, {});
 }

@@ -23,7 +23,7 @@ void GenericAppComponentLayers::onInitializeComplete()
 {
     // The pause lets an interactive start show its window before the first render;
     // a batch run has nobody watching it, and goes on with the next turn.
-    startTimer (1000, batchRun ? 1 : 100);
+    startTimer (1000, isBatchRun() ? 1 : 100);
     if (sendTo == nullptr)
         sendTo = std::make_unique<SxProShareSendToAppController> (this, MakerPrograms::getFolder());
     showShareDialog();

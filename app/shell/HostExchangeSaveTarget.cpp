@@ -2,40 +2,42 @@
 #include "app/shell/QuitRequest.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/HostSession.h"
 #include "platform/ProcessTermination.h"
 
 #include <cstdio>
 
 bool HostExchangeSaveTarget::save()
 {
-    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.nonInteractive);
+    HostSession& host = owner.getHostSession();
+    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.isNonInteractive());
     if (result == nullptr)
         return false;
-    if (result->width != owner.hostDescription.width() || result->height != owner.hostDescription.height())
+    if (result->width != host.getHostDescription().width() || result->height != host.getHostDescription().height())
     {
         owner.fullResolutionComposite.reset();
-        if (! owner.nonInteractive)
+        if (! owner.isNonInteractive())
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Velmoria Studio Plugin",
                                                     "The host requires the original image dimensions. Undo the crop or resize before applying.");
         return false;
     }
-    const std::vector<uint8_t> pixels = owner.convertResultToHostLayout (*result);
+    const std::vector<uint8_t> pixels = host.convertResultToHostLayout (*result);
     owner.fullResolutionComposite.reset();
 
-    const juce::String actionText = owner.writeActionData();
+    const juce::String actionText = host.writeActionData();
     const std::string text = actionText.toStdString();
     const ProcessTermination::ScopedFileWrite writing;   // an ending on SIGTERM waits for the whole result
-    ExchangeFiles::removeFile (owner.exchangeDataFile.getFullPathName().toStdString());
+    ExchangeFiles::removeFile (host.getExchangeFiles().data.getFullPathName().toStdString());
     bool written = false;
-    if (std::FILE* out = std::fopen (owner.exchangeImageFile.getFullPathName().toRawUTF8(), "w+b"))
+    if (std::FILE* out = std::fopen (host.getExchangeFiles().image.getFullPathName().toRawUTF8(), "w+b"))
     {
         written = ExchangeFiles::writeReturnedImage (out, "Quor Velmoria Studio",
                                                      { text.c_str(), text.size() + 1 }, { pixels.data(), pixels.size() });
         written = (std::fclose (out) == 0) && written;
     }
-    written = written && ExchangeFiles::writeMarkerFile (owner.exchangeDataFile.getFullPathName().toStdString());
+    written = written && ExchangeFiles::writeMarkerFile (host.getExchangeFiles().data.getFullPathName().toStdString());
     if (written)
-        owner.lastSavedFile = owner.exchangeImageFile;
+        owner.lastSavedFile = host.getExchangeFiles().image;
     QuitRequest::post();
     return written;
 }

@@ -6,7 +6,7 @@
 
 bool HostPhotoSaveTarget::save()
 {
-    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.nonInteractive);
+    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.isNonInteractive());
     bool written = false;
     const juce::File& photo = owner.getDocumentFile();
     if (result != nullptr && imageFileKindOf (photo) != ImageFileKind::none)

@@ -3,11 +3,13 @@
 
 #include "app/host/HostDetection.h"
 #include "app/host/HostExchangeImage.h"
+#include "app/shell/BatchRun.h"
 #include "app/shell/GenericAppComponent.h"
 #include "core/raster/ImageCompositing.h"
 #include "layers/Layer.h"
 #include "platform/host/ExchangeFiles.h"
 #include "platform/host/HostFolders.h"
+#include "widgets/dialogs/SxAlertComponent.h"
 
 #include <lcms2.h>
 
@@ -16,14 +18,14 @@
 
 void HostSession::start()
 {
-    if (HostDetection::usesExchangeFiles (owner.hostMode))
+    if (HostDetection::usesExchangeFiles (owner.getHostMode()))
     {
-        if (! owner.readHostExchangeImage (owner.exchangeImageFile, true))
+        if (! readHostExchangeImage (files.image, true))
             std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
     }
     if (owner.isMode (1))
         juce::Timer::callAfterDelay (325, [safe = juce::Component::SafePointer<GenericAppComponent> (&owner)]
-                                          { if (safe != nullptr) safe->loadHostImage(); });
+                                          { if (safe != nullptr) safe->getHostSession().loadHostImage(); });
 }
 
 void HostSession::setUpExchangeFilePaths()
@@ -31,21 +33,21 @@ void HostSession::setUpExchangeFilePaths()
     if (! owner.isMode (1))
         return;
     const juce::File profile { juce::String (HostFolders::profileFolder()) };
-    owner.exchangeImageFile = profile.getChildFile (ExchangeFiles::kImageFileName);
-    owner.exchangeFlagFile = profile.getChildFile (ExchangeFiles::kFlagFileName);
-    owner.exchangeDataFile = profile.getChildFile (ExchangeFiles::kDataFileName);
-    owner.exchangeActionDataFile = profile.getChildFile (ExchangeFiles::kActionDataFileName);
+    files.image = profile.getChildFile (ExchangeFiles::kImageFileName);
+    files.flag = profile.getChildFile (ExchangeFiles::kFlagFileName);
+    files.data = profile.getChildFile (ExchangeFiles::kDataFileName);
+    files.actionData = profile.getChildFile (ExchangeFiles::kActionDataFileName);
 }
 
 void HostSession::checkHostExchangeFiles()
 {
-    if (! HostDetection::usesExchangeFiles (owner.hostMode))
+    if (! HostDetection::usesExchangeFiles (owner.getHostMode()))
         return;
-    bool ok = ExchangeFiles::fileExists (owner.exchangeFlagFile.getFullPathName().toStdString());
+    bool ok = ExchangeFiles::fileExists (files.flag.getFullPathName().toStdString());
     if (ok)
     {
         ok = false;
-        if (std::FILE* in = std::fopen (owner.exchangeImageFile.getFullPathName().toRawUTF8(), "rb"))
+        if (std::FILE* in = std::fopen (files.image.getFullPathName().toRawUTF8(), "rb"))
         {
             std::string name;
             int32_t length = 0;
@@ -62,9 +64,9 @@ void HostSession::loadHostImage()
 {
     if (! owner.isMode (1))
         return;
-    if (HostDetection::usesExchangeFiles (owner.hostMode) && ! owner.readHostExchangeImage (owner.exchangeImageFile, false))
+    if (HostDetection::usesExchangeFiles (owner.getHostMode()) && ! readHostExchangeImage (files.image, false))
         std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
-    if (owner.recordedActionLength == 0 && owner.document != nullptr)
+    if (recordedActionLength == 0 && owner.document != nullptr)
         owner.document->fitInWindow (false);
 }
 
@@ -85,8 +87,8 @@ bool HostSession::readHostExchangeImage (const juce::File& file, bool headerOnly
         std::fclose (in);
         if (ok)
         {
-            owner.hostProductName = juce::String (name);
-            owner.recordedActionLength = length;
+            hostProductName = juce::String (name);
+            recordedActionLength = length;
         }
         return ok;
     }
@@ -106,33 +108,33 @@ bool HostSession::readHostExchangeImage (const juce::File& file, bool headerOnly
     if (host.image == nullptr)
         return false;
 
-    owner.hostProductName = juce::String (exchange.productName);
-    owner.recordedActionLength = (int) exchange.actionText.size();
-    owner.hostDescription = exchange.description;
-    owner.embeddedProfile = std::move (exchange.iccProfile);
-    owner.hostMaskSource = std::move (host.mask);
-    owner.hostMask.reset();
+    hostProductName = juce::String (exchange.productName);
+    recordedActionLength = (int) exchange.actionText.size();
+    hostDescription = exchange.description;
+    embeddedProfile = std::move (exchange.iccProfile);
+    selectionMaskSource = std::move (host.mask);
+    selectionMask.reset();
     owner.workingImage.reset();
 
     SxRef<SxImageRgbaBytes> converted = std::move (host.image);
-    owner.convertFromEmbeddedProfile (converted);
+    convertFromEmbeddedProfile (converted);
     owner.originalImage = std::move (converted);
     owner.resolutionX = owner.resolutionY = 72.0f;
 
     file.deleteFile();
-    owner.replayRecordedAction();
+    replayRecordedAction();
     return true;
 }
 
 void HostSession::replayRecordedAction()
 {
-    if (owner.recordedActionLength == 0)
+    if (recordedActionLength == 0)
     {
         owner.setUpLayersAfterLoad (false);
         return;
     }
-    owner.nonInteractive = true;
-    owner.batchFlag = true;
+    owner.setNonInteractive();
+    owner.setBatchFlag (true);
     owner.setUpLayersAfterLoad (false);
     owner.selectTool (nullptr);
     LayerManager& stack = *owner.getLayerManager();
@@ -141,22 +143,23 @@ void HostSession::replayRecordedAction()
     // Settings that are missing, empty or unreadable paint nothing: the run ends
     // like a batch run without a painting stack, and the host is not told that
     // its unchanged image was applied.
-    SxPropertySet recorded = owner.loadPropertySetFile (owner.exchangeActionDataFile);
+    SxPropertySet recorded = owner.loadPropertySetFile (files.actionData);
     const int skipped = recorded.getAllProperties().size() > 0 ? stack.loadLayers (recorded, &owner, nullptr, false) : 0;
     // The layer panel's rows showed the layers just deleted; whatever lays the window
     // out next (its teardown among others) must find rows of the layers there are.
     owner.refreshLayerPanel();
     if (recorded.getAllProperties().size() == 0 || skipped > 0 || stack.getNumLayers() < 2)
-        return endHostRun (GenericAppComponent::batchNoPaintingStack, "the recorded settings are missing, empty or unreadable: "
-                                                                          + owner.exchangeActionDataFile.getFullPathName());
+        return endHostRun (BatchRun::noPaintingStack, "the recorded settings are missing, empty or unreadable: "
+                                                          + files.actionData.getFullPathName());
     stack.invalidateAll();
     if (! owner.saveOrApplyImage())
-        endHostRun (GenericAppComponent::batchWriteFailed, "the painting could not be handed back to the host");
+        endHostRun (BatchRun::writeFailed, "the painting could not be handed back to the host");
 }
 
 void HostSession::endHostRun (int code, const juce::String& message)
 {
-    owner.finishBatch (code, message);
+    exitCode = code;
+    BatchRun::reportFailure (code, message);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
         app->setApplicationReturnValue (code);
@@ -176,18 +179,18 @@ std::vector<uint8_t> HostSession::convertResultToHostLayout (SxImageRgbaBytes& r
 {
     if (! owner.isMode (1))
         return {};
-    const SxImageAlphaByte* maskSource = owner.hostMaskSource.get();
+    const SxImageAlphaByte* maskSource = selectionMaskSource.get();
     const SxImageRgbaBytes* original = owner.originalImage.get();
-    if (maskSource != nullptr && original != nullptr)
+    if (maskSource != nullptr && original != nullptr && owner.blendsHostSelectionBack())
     {
         SxRef<SxImageAlphaByte> scaled = sxAdopt (SxImageAlphaByte::createBlank (original->width, original->height));
         scaled->drawScaled (*maskSource, PixelRect::ofSize (maskSource->width, maskSource->height),
                             PixelRect::ofSize (scaled->width, scaled->height), 1);
-        owner.applyHostMask (result, *original, *scaled);
+        applyHostMask (result, *original, *scaled);
     }
     SxRef<SxImageRgbaBytes> converted = sxRetain (&result);
-    owner.convertToEmbeddedProfile (converted);
-    return HostExchangeImage::toHostPixels (*converted, maskSource, owner.hostDescription);
+    convertToEmbeddedProfile (converted);
+    return HostExchangeImage::toHostPixels (*converted, maskSource, hostDescription);
 }
 
 juce::String HostSession::writeActionData() const
@@ -230,7 +233,7 @@ namespace
 
 void HostSession::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
 {
-    const std::vector<uint8_t>& profile = owner.embeddedProfile;
+    const std::vector<uint8_t>& profile = embeddedProfile;
     if (! owner.isMode (1) || profile.empty() || image == nullptr)
         return;
     SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
@@ -241,11 +244,44 @@ void HostSession::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) co
 
 void HostSession::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
 {
-    const std::vector<uint8_t>& profile = owner.embeddedProfile;
+    const std::vector<uint8_t>& profile = embeddedProfile;
     if (! owner.isMode (1) || profile.empty() || image == nullptr)
         return;
     SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
     if (transformPixelsBetweenHostProfiles (*copy, cmsCreate_sRGBProfile(),
                                             cmsOpenProfileFromMem (profile.data(), (cmsUInt32Number) profile.size())))
         image = std::move (copy);
+}
+
+void HostSession::fitSelectionMaskTo (const SxImageRgbaBytes& working)
+{
+    if (! owner.isMode (1) || selectionMaskSource == nullptr)
+        return;
+    selectionMask = sxAdopt (SxImageAlphaByte::createBlank (working.width, working.height));
+    selectionMask->drawScaled (*selectionMaskSource, PixelRect::ofSize (selectionMaskSource->width, selectionMaskSource->height),
+                               PixelRect::ofSize (working.width, working.height), 1);
+}
+
+bool HostSession::confirmQuit()
+{
+    // A host waits for its image: the person chooses between applying and quitting
+    // (Cancel keeps the window).
+    if (owner.isNonInteractive() || recordedActionLength != 0 || owner.getPeer() == nullptr)
+        return true;
+    for (auto* child : owner.getChildren())
+        if (child->getName() == "pluginQuitAlert")
+            return false;
+    new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?", "Plugin is active, would you like to Quit or Apply?", this);
+    return false;
+}
+
+void HostSession::controlChanged (juce::Component* control)
+{
+    if (control == nullptr || ! owner.isMode (1))
+        return;
+    const juce::String name = control->getName();
+    if (name == "pluginQuitAlertApplyButton")
+        owner.saveOrApplyImage();
+    else if (name == "pluginQuitAlertQuitButton")
+        owner.quitProgram();
 }

@@ -1,6 +1,7 @@
 #include "app/shell/ImageFileSaveTarget.h"
 
 #include "app/shell/BatchCommandLine.h"
+#include "app/shell/BatchRun.h"
 #include "app/shell/GenericAppComponent.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/ImageCompositing.h"
@@ -26,18 +27,19 @@ namespace
 
 bool ImageFileSaveTarget::save()
 {
-    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.nonInteractive);
+    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.isNonInteractive());
     if (result == nullptr)
     {
-        if (owner.batchRun)
-            owner.finishBatch (GenericAppComponent::batchRenderFailed, "the painting could not be rendered");
+        if (BatchRun* batch = owner.getBatchRun())
+            batch->finish (BatchRun::renderFailed, "the painting could not be rendered");
         return false;
     }
 
+    BatchRun* const batch = owner.getBatchRun();
     juce::PropertiesFile* settings = owner.getSettings();
     juce::File target;
-    if (owner.batchRun)
-        target = BatchCommandLine::firstFreeFile (juce::File (owner.batchDestination));
+    if (batch != nullptr)
+        target = BatchCommandLine::firstFreeFile (juce::File (batch->getDestination()));
     else
     {
         juce::File start (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
@@ -62,7 +64,7 @@ bool ImageFileSaveTarget::save()
     if (! target.getFileName().containsChar ('.') && settings != nullptr)
         target = target.withFileExtension (juce::File (settings->getValue ("ImagePath")).getFileExtension());
 
-    if (! owner.batchRun && isSameFile (target, owner.getDocumentFile()))
+    if (batch == nullptr && isSameFile (target, owner.getDocumentFile()))
     {
         owner.fullResolutionComposite.reset();
         owner.showAlert ("Save Image Location", "\"" + target.getFileName() + "\" is the photo this painting is made from, "
@@ -70,7 +72,7 @@ bool ImageFileSaveTarget::save()
         return false;
     }
 
-    if (! owner.useImageLocation && ! owner.batchRun && settings != nullptr)
+    if (! owner.useImageLocation && batch == nullptr && settings != nullptr)
         settings->setValue ("ImagePath", target.getFullPathName());
 
     // A photo with transparent parts keeps them in the painting (layers such as the
@@ -85,7 +87,7 @@ bool ImageFileSaveTarget::save()
     // A batch run's painting is its result only once the run reports it: a signal
     // that ends the run before then removes it (the name is a free one, so nothing
     // of anyone else's).
-    if (owner.batchRun)
+    if (batch != nullptr)
         ProcessTermination::removeOnEnding (target.getFullPathName().toStdString());
 
     juce::String error;
@@ -97,8 +99,8 @@ bool ImageFileSaveTarget::save()
     owner.fullResolutionComposite.reset();
     if (written)
         owner.lastSavedFile = target;
-    else if (owner.batchRun)
-        owner.finishBatch (GenericAppComponent::batchWriteFailed, "could not write " + target.getFullPathName()
-                                                                      + (error.isNotEmpty() ? ": " + error : juce::String()));
+    else if (batch != nullptr)
+        batch->finish (BatchRun::writeFailed, "could not write " + target.getFullPathName()
+                                                  + (error.isNotEmpty() ? ": " + error : juce::String()));
     return written;
 }

@@ -98,17 +98,14 @@ void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, con
         juce::String whyNot;
         if (auto paths = BatchCommandLine::parse (arguments, juce::File::getCurrentWorkingDirectory(), &whyNot))
         {
-            mainComponent->batchRun = true;
-            mainComponent->batchFlag = true;
-            mainComponent->batchSource = paths->source.getFullPathName();
-            mainComponent->batchDestination = paths->destination.getFullPathName();
+            mainComponent->requestBatchRun (paths->source.getFullPathName(), paths->destination.getFullPathName());
+            mainComponent->setBatchFlag (true);
         }
         else
         {
             // A batch run without its two paths must not pass for a finished one.
-            mainComponent->batchRun = true;
-            mainComponent->batchFlag = true;
-            mainComponent->batchRefusal = whyNot;
+            mainComponent->refuseBatchRun (whyNot);
+            mainComponent->setBatchFlag (true);
         }
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/BatchPhotoPrefetch.h"
+#include "app/shell/HostSession.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/ui/MainUserInterface.h"
 #include "app/ui/RandomizeStyleMenu.h"
@@ -109,7 +110,7 @@ void VelmoriaAppComponent::randomize()
     stopTimer (kNewPaintingTimer);
     if (! canRandomize())
         return;
-    if (recordedActionLength != 0 || batchFlag || nonInteractive)
+    if (getHostSession().getRecordedActionLength() != 0 || getBatchFlag() || isNonInteractive())
     {
         autoPaintFromPhoto();
         return;

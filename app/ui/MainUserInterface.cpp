@@ -60,6 +60,14 @@ namespace
 
 MainUserInterface::MainUserInterface (GenericAppComponent& ownerToUse) : owner (ownerToUse) {}
 
+void MainUserInterface::buttonClicked (juce::Button* button)
+{
+    if (button == arrowRightButton)
+        hidePanel();
+    else if (button == leftArrowButton)
+        showPanel();
+}
+
 MainUserInterface::~MainUserInterface()
 {
     if (panel != nullptr)
@@ -269,7 +277,7 @@ void MainUserInterface::build()
     leftArrowButton = makeArrowButton ("leftArrowButton", "ui_arrow-left", "Click to show the Adjust Tab.");
     for (auto* arrow : { arrowRightButton, leftArrowButton })
     {
-        arrow->addListener (&owner);
+        arrow->addListener (this);
         arrow->setAlpha (0.0f);
         owner.addChildComponent (arrow);
     }

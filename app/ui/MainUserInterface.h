@@ -26,8 +26,10 @@ class SxTabSegmentController;
     start leaves out of the tree are owned here). The slots of parts that come
     with later pieces of the program (the layer list, the preset bar, the tool tab
     strip, news and notifications) are empty components with their IDs, so that
-    every layout expression that names them holds. Message thread. */
-class MainUserInterface : private juce::ComponentListener
+    every layout expression that names them holds. The two arrows report to it
+    alone. Message thread. */
+class MainUserInterface : private juce::ComponentListener,
+                          private juce::Button::Listener
 {
 public:
     explicit MainUserInterface (GenericAppComponent& ownerToUse);
@@ -96,6 +98,8 @@ public:
 
 private:
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    /** The arrows: the right one hides the panel, the left one shows it. */
+    void buttonClicked (juce::Button* button) override;
     SxMainMenuButton* addMenuButton (const juce::String& name, const juce::String& picture,
                                      const juce::String& tooltip, bool addNow);
 

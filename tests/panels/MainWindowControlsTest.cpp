@@ -108,7 +108,7 @@ namespace
             // program's 1500-pixel canvas.
             component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
-            component->batchFlag = false;   // the window's own background render
+            component->setBatchFlag (false);   // the window's own background render
         }
 
         void TearDown() override
