@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/shell/GenericAppDocument.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/GenericAppDocument.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "app/shell/SxGlobalRandomizeHintGlow.h"
-#include "app/shell/SxUndo.h"
+#include "app/shell/document/SxUndo.h"
 #include "core/store/ColorHistoryAddon.h"
 #include "layers/LayerCallback.h"
 #include "platform/AppEnvironment.h"

@@ -5,8 +5,8 @@
 #include "app/online/SxEmailSignupDialog.h"
 #include "app/online/SxProShareSendToAppController.h"
 #include "app/shell/ShellDocuments.h"
-#include "app/ui/MainUserInterface.h"
-#include "app/ui/ShellPictures.h"
+#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/ui/ShellPictures.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/callout/SxCallOutBox.h"
 

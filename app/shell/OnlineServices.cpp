@@ -2,7 +2,7 @@
 
 #include "app/online/OnlineServiceSettings.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/panels/SxMainMenuButton.h"
 

@@ -7,7 +7,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "presets/browser/PresetManagerCategory.h"
 #include "presets/shell/DocumentSaveWindows.h"
 

@@ -5,9 +5,9 @@
 #include "../core/ExifTestBuilder.h"
 #include "TintTestLayer.h"
 
-#include "app/shell/BatchCommandLine.h"
-#include "app/shell/BatchRun.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/batch/BatchCommandLine.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"

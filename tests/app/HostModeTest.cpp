@@ -4,9 +4,9 @@
 
 #include "TintTestLayer.h"
 
-#include "app/host/HostExchangeImage.h"
-#include "app/shell/BatchRun.h"
-#include "app/shell/HostSession.h"
+#include "app/shell/host/HostExchangeImage.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/host/HostSession.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "layers/LayerRegistry.h"
 #include "platform/host/ExchangeFiles.h"

@@ -8,9 +8,9 @@
 
 #include "tests/support/BuildPaths.h"
 #include "tests/app/ProgramRunFolders.h"
-#include "app/shell/BatchRun.h"
+#include "app/shell/batch/BatchRun.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/SxPropertySet.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"

@@ -6,8 +6,8 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/MainUserInterface.h"
-#include "app/ui/ShellCommands.h"
+#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/ui/ShellCommands.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"

@@ -3,7 +3,7 @@
 #include "app/online/SxProShareSendToAppController.h"
 #include "app/shell/OnlineServices.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
 namespace
