@@ -1,4 +1,4 @@
-#include "app/shell/ProgramStart.h"
+#include "app/shell/window/ProgramStart.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"

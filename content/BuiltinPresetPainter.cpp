@@ -1,6 +1,6 @@
 #include "content/BuiltinPresetPainter.h"
 
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "content/PresetSamplePicture.h"
 #include "core/formats/SafeXml.h"
 #include "core/raster/SxImageRgbaBytes.h"

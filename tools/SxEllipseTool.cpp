@@ -1,6 +1,6 @@
 #include "tools/SxEllipseTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "layers/effect/SxEllipseToolCallback.h"
 
 #include <cmath>

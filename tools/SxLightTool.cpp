@@ -1,6 +1,6 @@
 #include "tools/SxLightTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/system/SharedRandom.h"
 #include "layers/effect/SxLightToolCallback.h"
 #include "shading/SxLight.h"

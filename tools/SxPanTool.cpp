@@ -1,6 +1,6 @@
 #include "tools/SxPanTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 
 SxPanTool::SxPanTool (const juce::String& name, const juce::Image& normal, const juce::Image& over, const juce::Image& down)
     : SxTool (name, normal, over, down)

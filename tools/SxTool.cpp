@@ -3,7 +3,7 @@
 #include "layers/SxToolCallback.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "layers/LayerHost.h"
 #include "widgets/base/SxWidgetCallbacks.h"
 #include "widgets/base/WidgetImages.h"

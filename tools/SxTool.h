@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/CanvasViewTool.h"
+#include "app/shell/ui/CanvasViewTool.h"
 #include "core/geometry/PixelRect.h"
 #include "core/geometry/StrokePoint.h"
 #include "layers/LayerTool.h"

@@ -1,24 +1,25 @@
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/QuitRequest.h"
+#include "app/shell/window/QuitRequest.h"
 
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/PreferencesPanel.h"
 #include "app/shell/ShellDocuments.h"
 
-#include "app/host/HostDetection.h"
-#include "app/shell/BatchCommandLine.h"
-#include "app/shell/BatchPhotoPrefetch.h"
-#include "app/shell/BatchRun.h"
-#include "app/shell/HostSession.h"
-#include "app/shell/HostExchangeSaveTarget.h"
-#include "app/shell/HostPhotoSaveTarget.h"
-#include "app/shell/ImageFileSaveTarget.h"
+#include "app/shell/host/HostDetection.h"
+#include "app/shell/batch/BatchCommandLine.h"
+#include "app/shell/batch/BatchPhotoPrefetch.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/host/HostSession.h"
+#include "app/shell/saving/HostExchangeSaveTarget.h"
+#include "app/shell/saving/HostPhotoSaveTarget.h"
+#include "app/shell/saving/ImageFileSaveTarget.h"
 #include "app/shell/LatencyTrace.h"
+#include "app/shell/OnlineServices.h"
 #include "app/shell/RenderCycle.h"
-#include "app/ui/CanvasViewTool.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/CanvasViewTool.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "widgets/panels/SxMainMenuButton.h"
-#include "app/ui/ShellCommands.h"
+#include "app/shell/ui/ShellCommands.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
 #include "core/formats/ImageFileSaving.h"
@@ -70,6 +71,7 @@ GenericAppComponent* getGenericAppComponent()
 GenericAppComponent::GenericAppComponent()
     : renderCycle (std::make_unique<RenderCycle> (*this)),
       hostSession (std::make_unique<HostSession> (*this)),
+      onlineServices (std::make_unique<OnlineServices> (*this)),
       preferencesPanel (std::make_unique<PreferencesPanel> (*this))
 {
     mainComponent = this;
@@ -97,8 +99,7 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     // Their download threads end before anything they report to goes.
-    newsController.reset();
-    notificationHost.reset();
+    onlineServices->stop();
     // No render may touch the stack or the view once they start to go.
     preferencesPanel.reset();
     shellDocuments.reset();
@@ -206,8 +207,8 @@ void GenericAppComponent::initialiseSettingsAndHost()
     ColorHistoryAddon::name = "Color History";
     loadFromSettings();
 
-    setUpExchangeFilePaths();
-    checkHostExchangeFiles();
+    hostSession->setUpExchangeFilePaths();
+    hostSession->checkHostExchangeFiles();
 
     shellDocuments = ShellDocuments::create (*this);
     // The built-in presets are there for a person choosing one in the window. A
@@ -259,20 +260,9 @@ void GenericAppComponent::buildUserInterface()
         document->showDropHint();
 
     // News and product notifications: no face of their own; the news starts now.
-    newsController = std::make_unique<SxNewsController>();
-    addAndMakeVisible (newsController.get());
-    setRelativeBounds (*newsController, "0, 0, 0, 0");
-    newsController->callback = this;
-    newsController->settings = OnlineServiceSettings::read (settings.get());
-    newsController->bundleIdentifier = getBundleIdentifier();
-    notificationHost = std::make_unique<SxAdvertisementClass>();
-    addAndMakeVisible (notificationHost.get());
-    setRelativeBounds (*notificationHost, "0, 0, 0, 0");
-    notificationHost->callback = this;
-    notificationHost->settings = OnlineServiceSettings::read (settings.get());
-    notificationHost->bundleIdentifier = getBundleIdentifier();
-    if (! batchRun)
-        startNews();
+    onlineServices->build();
+    if (batchRun == nullptr)
+        onlineServices->startNews();
 
     disableMainControls();
     grabKeyboardFocus();
@@ -295,10 +285,32 @@ void GenericAppComponent::paint (juce::Graphics& g)
 
 void GenericAppComponent::onInitializeComplete()
 {
-    if (batchRun)
-        return BatchRun (*this).runAndQuit();
+    if (batchRun != nullptr)
+        return batchRun->runAndQuit();
 
     hostSession->start();
+}
+
+void GenericAppComponent::setUpExchangeFilePaths()              { hostSession->setUpExchangeFilePaths(); }
+void GenericAppComponent::checkHostExchangeFiles()              { hostSession->checkHostExchangeFiles(); }
+void GenericAppComponent::loadHostImage()                       { hostSession->loadHostImage(); }
+void GenericAppComponent::replayRecordedAction()                { hostSession->replayRecordedAction(); }
+juce::String GenericAppComponent::writeActionData() const       { return hostSession->writeActionData(); }
+
+bool GenericAppComponent::readHostExchangeImage (const juce::File& file, bool headerOnly)
+{
+    return hostSession->readHostExchangeImage (file, headerOnly);
+}
+
+std::vector<uint8_t> GenericAppComponent::convertResultToHostLayout (SxImageRgbaBytes& result)
+{
+    return hostSession->convertResultToHostLayout (result);
+}
+
+void GenericAppComponent::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original,
+                                         const SxImageAlphaByte& mask)
+{
+    hostSession->applyHostMask (rendered, original, mask);
 }
 
 bool GenericAppComponent::confirmQuitInHostMode()
@@ -307,7 +319,7 @@ bool GenericAppComponent::confirmQuitInHostMode()
     {
         // A painting with unsaved changes is not thrown away without asking; the
         // answer quits or not.
-        if (hasUnsavedChanges() && ! nonInteractive && ! batchRun && getPeer() != nullptr)
+        if (hasUnsavedChanges() && ! nonInteractive && batchRun == nullptr && getPeer() != nullptr)
         {
             askToSaveBeforeQuit();
             return false;
@@ -315,15 +327,7 @@ bool GenericAppComponent::confirmQuitInHostMode()
         ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
         return true;
     }
-    // A host waits for its image: the person chooses between applying and quitting
-    // (the dispatch takes the alert's buttons; Cancel keeps the window).
-    if (nonInteractive || recordedActionLength != 0 || getPeer() == nullptr)
-        return true;
-    for (auto* child : getChildren())
-        if (child->getName() == "pluginQuitAlert")
-            return false;
-    new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?", "Plugin is active, would you like to Quit or Apply?", this);
-    return false;
+    return hostSession->confirmQuit();
 }
 
 void GenericAppComponent::requestQuit()
@@ -584,7 +588,7 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
     setUpLayersAfterLoad (false);
 
     if (settings != nullptr && settings->getIntValue ("currentSaveCount_v2", 0) > 5)
-        showProductNotifications();
+        onlineServices->showProductNotifications();
 
     if (scheduleFit)
         startTimer (8200, 1500);
@@ -594,7 +598,7 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
 void GenericAppComponent::reportOpenFailure (const juce::File& file, const juce::String& reason)
 {
     lastOpenError = "\"" + file.getFileName() + "\" could not be opened. " + reason;
-    if (nonInteractive || batchRun || ! juce::MessageManager::getInstanceWithoutCreating())
+    if (nonInteractive || batchRun != nullptr || ! juce::MessageManager::getInstanceWithoutCreating())
     {
         std::cerr << "VelmoriaStudio: " << lastOpenError << std::endl;
         return;
@@ -671,12 +675,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     SxRef<SxImageRgbaBytes> working = makeWorkingImage (usesAreaAverageScaling());
     renderCycle->forgetKnownPictures();
 
-    if (isMode (1) && hostMaskSource != nullptr)
-    {
-        hostMask = sxAdopt (SxImageAlphaByte::createBlank (working->width, working->height));
-        hostMask->drawScaled (*hostMaskSource, PixelRect::ofSize (hostMaskSource->width, hostMaskSource->height),
-                              PixelRect::ofSize (working->width, working->height), 1);
-    }
+    hostSession->fitSelectionMaskTo (*working);
 
     for (Layer* layer : layerManager->getLayers())
         if (layer != layerManager->getLayers().front())
@@ -741,7 +740,7 @@ bool GenericAppComponent::regenerateRecipe()
 
 bool GenericAppComponent::regenerateRecipeAfterLoad()
 {
-    return recordedActionLength == 0 && regenerateRecipe();
+    return hostSession->getRecordedActionLength() == 0 && regenerateRecipe();
 }
 
 bool GenericAppComponent::loadDefaultStack (SxPropertySet defaults)
@@ -874,7 +873,7 @@ void GenericAppComponent::replacePhotoKeepingLayers (SxRef<SxImageRgbaBytes> pho
 
 void GenericAppComponent::showSelectedLayerPages()
 {
-    if (layerManager == nullptr || nonInteractive || batchRun)
+    if (layerManager == nullptr || nonInteractive || batchRun != nullptr)
         return;
     Layer* selected = layerManager->getSelectedLayer();
     const auto& layers = layerManager->getLayers();
@@ -983,74 +982,21 @@ bool GenericAppComponent::saveOrApplyImage()
     return written;
 }
 
-void GenericAppComponent::finishBatch (int code, const juce::String& message)
+void GenericAppComponent::requestBatchRun (const juce::String& sourcePath, const juce::String& destinationPath)
 {
-    batchExitCode = code;
-    if (code != batchSucceeded && message.isNotEmpty())
-        std::cerr << "VelmoriaStudio: " << message << std::endl;
+    batchRun = std::make_unique<BatchRun> (*this, sourcePath, destinationPath);
+}
+
+void GenericAppComponent::refuseBatchRun (const juce::String& reason)
+{
+    batchRun = BatchRun::refused (*this, reason);
 }
 
 void GenericAppComponent::reloadImageAndApply()
 {
-    BatchRun (*this).run();
-}
-
-//==============================================================================
-// Host mode
-
-void GenericAppComponent::setUpExchangeFilePaths()
-{
-    hostSession->setUpExchangeFilePaths();
-}
-
-void GenericAppComponent::checkHostExchangeFiles()
-{
-    hostSession->checkHostExchangeFiles();
-}
-
-void GenericAppComponent::loadHostImage()
-{
-    hostSession->loadHostImage();
-}
-
-bool GenericAppComponent::readHostExchangeImage (const juce::File& file, bool headerOnly)
-{
-    return hostSession->readHostExchangeImage (file, headerOnly);
-}
-
-void GenericAppComponent::replayRecordedAction()
-{
-    hostSession->replayRecordedAction();
-}
-
-void GenericAppComponent::endHostRun (int code, const juce::String& message)
-{
-    hostSession->endHostRun (code, message);
-}
-
-void GenericAppComponent::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask)
-{
-    hostSession->applyHostMask (rendered, original, mask);
-}
-
-std::vector<uint8_t> GenericAppComponent::convertResultToHostLayout (SxImageRgbaBytes& result)
-{
-    return hostSession->convertResultToHostLayout (result);
-}
-
-juce::String GenericAppComponent::writeActionData() const
-{
-    return hostSession->writeActionData();
-}
-
-void GenericAppComponent::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
-{
-    hostSession->convertFromEmbeddedProfile (image);
-}
-
-void GenericAppComponent::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
-{
-    hostSession->convertToEmbeddedProfile (image);
+    if (batchRun == nullptr)
+        requestBatchRun ({}, {});
+    batchRun->run();
 }
 
 //==============================================================================
@@ -1281,14 +1227,6 @@ void GenericAppComponent::controlChanged (juce::Component* control)
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<GenericAppComponent> (this)]
                                          { if (safe != nullptr) safe->getPhoto(); });
     }
-    else if (name == "arrowRightButton")
-    {
-        if (ui != nullptr) ui->hidePanel();
-    }
-    else if (name == "leftArrowButton")
-    {
-        if (ui != nullptr) ui->showPanel();
-    }
     else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
         preferencesPanel->close();
     else if (name == "savePhotoButton")
@@ -1340,13 +1278,8 @@ void GenericAppComponent::controlChanged (juce::Component* control)
         openMakerProductsPage();
     else if (name == "newsButton")
     {
-        if (newsController != nullptr)
-            newsController->controlChanged (control);
+        onlineServices->newsButtonClicked (control);
     }
-    else if (isMode (1) && name == "pluginQuitAlertApplyButton")
-        saveOrApplyImage();
-    else if (isMode (1) && name == "pluginQuitAlertQuitButton")
-        quitProgram();
 }
 
 void GenericAppComponent::timerCallback (int timerID)
@@ -1557,26 +1490,6 @@ void GenericAppComponent::removeTooltipWindow()
 void GenericAppComponent::openUrl (const juce::String& url)
 {
     DesktopOpener::openPage (url);
-}
-
-void GenericAppComponent::startNews()
-{
-    if (newsController != nullptr)
-        newsController->startNews();
-}
-
-void GenericAppComponent::showProductNotifications()
-{
-    if (notificationHost != nullptr)
-        notificationHost->showNotifications();
-}
-
-void GenericAppComponent::newsCountChanged (int total, int unviewed)
-{
-    if (ui == nullptr || ui->newsButton == nullptr)
-        return;
-    ui->newsButton->setVisible (total != 0);
-    ui->newsButton->setCount (unviewed);
 }
 
 void GenericAppComponent::openMakerProductsPage()

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "app/online/SxAdvertisementClass.h"
-#include "app/online/SxNewsController.h"
-#include "app/shell/GenericAppDocument.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/GenericAppDocument.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "app/shell/SxGlobalRandomizeHintGlow.h"
-#include "app/shell/SxUndo.h"
+#include "app/shell/document/SxUndo.h"
 #include "core/store/ColorHistoryAddon.h"
 #include "layers/LayerCallback.h"
 #include "platform/AppEnvironment.h"
@@ -23,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+class BatchRun;
 class HostSession;
+class OnlineServices;
 class LayerPanelSlot;
 class MainUserInterface;
 class PreferencesPanel;
@@ -58,9 +58,7 @@ class GenericAppComponent : public juce::Component,
                             public juce::Button::Listener,
                             public juce::MenuBarModel,
                             public juce::ApplicationCommandTarget,
-                            public SxControlChangedCallback,
-                            public SxNewsControllerCallback,
-                            public SxAdvertisementCallback
+                            public SxControlChangedCallback
 {
 public:
     GenericAppComponent();
@@ -194,21 +192,15 @@ public:
     bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
 
     /** Opens the address in the desktop's browser (DesktopOpener). */
-    void openUrl (const juce::String& url) override;
+    virtual void openUrl (const juce::String& url);
 
     //==============================================================================
     // Online services
-    /** Starts the news: the controller made by buildUserInterface loads the saved
-        items and fetches the news list (nothing without the controller). */
-    void startNews();
-    /** Shows the next product notification (nothing without the notification object). */
-    void showProductNotifications();
-    /** The news button shows while there are items; its badge counts the unseen ones. */
-    void newsCountChanged (int total, int unviewed) override;
+    /** The news and the product notifications (see OnlineServices); their objects
+        are made by buildUserInterface. */
+    OnlineServices& getOnlineServices() noexcept              { return *onlineServices; }
     /** The product's bundle identifier, which news and notifications are aimed by. */
     virtual juce::String getBundleIdentifier() const          { return "com.quorvan.genericapp"; }
-    SxNewsController* getNewsController() const noexcept      { return newsController.get(); }
-    SxAdvertisementClass* getNotificationHost() const noexcept { return notificationHost.get(); }
     virtual void openMakerProductsPage();
     virtual void openProductInfoPage()                        {}
     virtual void showProductTips()                            {}
@@ -486,8 +478,15 @@ public:
     /** True from the start of a render to its completion. */
     bool isBusy() const noexcept;
 
-    /** While set (batch runs, replays), no background render starts. */
-    bool batchFlag = false;
+    /** While set (batch runs, replays, tests that render themselves), no
+        background render starts. */
+    void setBatchFlag (bool shouldHoldRenders) noexcept       { batchFlag = shouldHoldRenders; }
+    bool getBatchFlag() const noexcept                        { return batchFlag; }
+
+    /** The non-interactive flag, set for the rest of the run by a batch run and a
+        host's replay: nothing may wait for a person. */
+    void setNonInteractive() noexcept                         { nonInteractive = true; }
+    bool isNonInteractive() const noexcept                    { return nonInteractive; }
 
     /** The next render shows no busy indicator (once). */
     void suppressBusyIndicatorOnce();
@@ -505,34 +504,26 @@ public:
     //==============================================================================
     // Batch run from the command line
 
-    bool batchRun = false;
-    juce::String batchSource, batchDestination;
-    /** Why the command line gave no batch paths (empty when it gave none at all). */
-    juce::String batchRefusal;
+    /** Asks for a batch run of the photo into the painting (the command line's
+        "-r"): onInitializeComplete runs it and quits. */
+    void requestBatchRun (const juce::String& sourcePath, const juce::String& destinationPath);
 
-    /** Opens the batch source, paints it with the current settings and saves it
-        under the batch destination (or its first free " (n)" name), setting
-        batchExitCode (see BatchRun). Messages go to stderr; nothing waits for a
-        person. */
+    /** Asks for a batch run whose command line gave no usable paths: it ends with
+        the reason and BatchRun::sourceUnreadable. */
+    void refuseBatchRun (const juce::String& reason);
+
+    /** The batch run the command line asked for (null when it asked for none). */
+    BatchRun* getBatchRun() const noexcept                    { return batchRun.get(); }
+    bool isBatchRun() const noexcept                          { return batchRun != nullptr; }
+
+    /** Runs the batch run (see BatchRun): opens the batch source, paints it with the
+        current settings and saves it under the batch destination (or its first free
+        " (n)" name). Messages go to stderr; nothing waits for a person. Without a
+        requested run, it fails for want of paths. */
     virtual void reloadImageAndApply();
 
-    /** Exit codes of a batch run. */
-    enum BatchExitCode
-    {
-        batchSucceeded = 0,
-        batchBadArguments = 2,
-        batchSourceUnreadable = 3,
-        batchUnknownEnding = 4,
-        batchNoPaintingStack = 5,
-        batchRenderFailed = 6,
-        batchWriteFailed = 7
-    };
-
-    /** The outcome of the last batch run (batchSucceeded before one ran). */
-    int batchExitCode = batchSucceeded;
-
     /** The file the last save wrote (empty when none). */
-    juce::File lastSavedFile;
+    const juce::File& getLastSavedFile() const noexcept       { return lastSavedFile; }
 
     //==============================================================================
     // Saving and the host
@@ -542,55 +533,25 @@ public:
         to a file the user picks. False when nothing was written. */
     virtual bool saveOrApplyImage();
 
-    /** Where the exchange files live (host modes only). */
-    virtual void setUpExchangeFilePaths();
+    /** A host's run: its exchange files, image, replay and answer (see HostSession). */
+    HostSession& getHostSession() noexcept                    { return *hostSession; }
+    const HostSession& getHostSession() const noexcept        { return *hostSession; }
 
-    /** Ends the process with exit code 174 when a host mode's exchange files are
-        missing or unreadable. */
-    virtual void checkHostExchangeFiles();
+    /** The host's operations, served by the session (see HostSession for each). */
+    void setUpExchangeFilePaths();
+    void checkHostExchangeFiles();
+    void loadHostImage();
+    bool readHostExchangeImage (const juce::File& file, bool headerOnly);
+    void replayRecordedAction();
+    std::vector<uint8_t> convertResultToHostLayout (SxImageRgbaBytes& result);
+    juce::String writeActionData() const;
+    void applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask);
 
-    /** Reads the host's image (after the header check at start). */
-    virtual void loadHostImage();
-
-    /** Reads the exchange image file: the header only, or the whole image, which
-        becomes the document (converted to sRGB) before the file is deleted and the
-        recorded action, if any, is replayed. False when the file is missing or
-        damaged; a damaged file counts as a missing one. */
-    virtual bool readHostExchangeImage (const juce::File& file, bool headerOnly);
-
-    /** Sets up the layers for the host's image; with a recorded action, loads its
-        settings, renders, writes the result back and quits. */
-    virtual void replayRecordedAction();
-
-    /** The result in the host's layout (mask applied, converted back to the
-        embedded profile). */
-    virtual std::vector<uint8_t> convertResultToHostLayout (SxImageRgbaBytes& result);
-
-    /** The settings text written back with the result: the stack's key set as an
-        XML document. */
-    virtual juce::String writeActionData() const;
-
-    /** Blends the original back in through the host's selection mask. */
-    virtual void applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask);
-
-    /** Converts between the host's embedded ICC profile and sRGB (host modes with
-        a profile only; no usable transform leaves the image). */
-    void convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const;
-    void convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const;
+    /** Whether the host's selection mask blends the original back into the result
+        handed back (a product switch; the product's painting covers the whole image). */
+    virtual bool blendsHostSelectionBack() const              { return true; }
 
     bool isHostMode() const noexcept                          { return isMode (1); }
-
-    /** The exchange file paths (set in host modes). */
-    juce::File exchangeImageFile, exchangeFlagFile, exchangeDataFile, exchangeActionDataFile;
-
-    /** The host's image as described in the exchange file, and its ICC profile. */
-    ExchangeFiles::ImageDescription hostDescription;
-    std::vector<uint8_t> embeddedProfile;
-    juce::String hostProductName;
-    /** Not 0 when the host replays a recorded action. */
-    int recordedActionLength = 0;
-    /** Set while nothing may wait for a person (batch runs, replays). */
-    bool nonInteractive = false;
 
     //==============================================================================
     // LayerManagerCallback
@@ -641,7 +602,6 @@ protected:
     /** While the layers are set up for a new photo, startBackgroundRender only notes
         the request (heldStackRender); the set-up starts one render at its end. */
     bool holdsStackRenders = false, heldStackRender = false;
-    SxRef<SxImageAlphaByte> hostMaskSource, hostMask;
     LayerTool* currentTool = nullptr;
     bool useImageLocation = true;
     juce::File documentFile;
@@ -664,8 +624,6 @@ protected:
     std::unique_ptr<LayerPanelSlot> layerPanel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
-    std::unique_ptr<SxNewsController> newsController;
-    std::unique_ptr<SxAdvertisementClass> notificationHost;
     std::unique_ptr<SxGlobalRandomizeHintGlow> randomizeHintGlow;
     /** While a project is opened: the stack to load instead of the default layers. */
     const SxPropertySet* documentLayers = nullptr;
@@ -675,11 +633,6 @@ protected:
     /** Restores the snapshot undo or redo stepped to (nothing when null), showing its
         painting at once when it is known, and counts the change. */
     void restoreHistoryStep (const SxPropertySet* snapshot);
-    /** Ends a batch run with the code; a message to stderr when not 0. */
-    void finishBatch (int code, const juce::String& message);
-    /** Ends a host run that could not apply: the code (a batch exit code) becomes
-        the process's exit code, nothing is handed back. */
-    void endHostRun (int code, const juce::String& message);
     /** The working image for the current original, fitted and scaled. */
     SxRef<SxImageRgbaBytes> makeWorkingImage (bool areaAverage) const;
     /** Writes the image to a file of the given name by its ending. */
@@ -699,6 +652,13 @@ private:
 
     std::unique_ptr<RenderCycle> renderCycle;
     std::unique_ptr<HostSession> hostSession;
+    std::unique_ptr<OnlineServices> onlineServices;
+    /** The batch run, made only when the command line asks for one. */
+    std::unique_ptr<BatchRun> batchRun;
+    /** See setBatchFlag and setNonInteractive. */
+    bool batchFlag = false, nonInteractive = false;
+    /** The file the last save wrote (empty when none). */
+    juce::File lastSavedFile;
     std::unique_ptr<PreferencesPanel> preferencesPanel;
     juce::File chosenPresetFile;
 

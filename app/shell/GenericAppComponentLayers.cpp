@@ -5,8 +5,8 @@
 #include "app/online/SxEmailSignupDialog.h"
 #include "app/online/SxProShareSendToAppController.h"
 #include "app/shell/ShellDocuments.h"
-#include "app/ui/MainUserInterface.h"
-#include "app/ui/ShellPictures.h"
+#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/ui/ShellPictures.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/callout/SxCallOutBox.h"
 
@@ -23,7 +23,7 @@ void GenericAppComponentLayers::onInitializeComplete()
 {
     // The pause lets an interactive start show its window before the first render;
     // a batch run has nobody watching it, and goes on with the next turn.
-    startTimer (1000, batchRun ? 1 : 100);
+    startTimer (1000, isBatchRun() ? 1 : 100);
     if (sendTo == nullptr)
         sendTo = std::make_unique<SxProShareSendToAppController> (this, MakerPrograms::getFolder());
     showShareDialog();

@@ -1,7 +1,7 @@
 #include "app/shell/RenderHiResActivityThread.h"
 
 #include "app/shell/LatencyTrace.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "layers/LayerManager.h"
 
 RenderHiResActivityThread::RenderHiResActivityThread()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/SxUndo.h"
+#include "app/shell/document/SxUndo.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/SxImageRgbaBytes.h"
 

@@ -1,9 +1,10 @@
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ApplicationPrototypes.h"
-#include "app/shell/BatchPhotoPrefetch.h"
+#include "app/shell/batch/BatchPhotoPrefetch.h"
+#include "app/shell/host/HostSession.h"
 #include "app/shell/ShellDocuments.h"
-#include "app/ui/MainUserInterface.h"
-#include "app/ui/RandomizeStyleMenu.h"
+#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/ui/RandomizeStyleMenu.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/buttons/SxComboBox.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
@@ -109,7 +110,7 @@ void VelmoriaAppComponent::randomize()
     stopTimer (kNewPaintingTimer);
     if (! canRandomize())
         return;
-    if (recordedActionLength != 0 || batchFlag || nonInteractive)
+    if (getHostSession().getRecordedActionLength() != 0 || getBatchFlag() || isNonInteractive())
     {
         autoPaintFromPhoto();
         return;

@@ -111,7 +111,7 @@ public:
     void refreshAfterChange() override;
 
     /** The painting covers the whole image: no host selection is blended back. */
-    void applyHostMask (SxImageRgbaBytes&, const SxImageRgbaBytes&, const SxImageAlphaByte&) override {}
+    bool blendsHostSelectionBack() const override             { return false; }
 
 private:
     int photoCategory = 0, paintingStyle = 0;

@@ -24,7 +24,7 @@
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/FaceDetailPass.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "effects/BrushEffectRegistration.h"

@@ -2,7 +2,7 @@
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ShellDocuments.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "core/store/ImagePersistence.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"

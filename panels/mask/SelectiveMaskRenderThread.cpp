@@ -1,7 +1,7 @@
 #include "panels/mask/SelectiveMaskRenderThread.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "panels/mask/SelectiveMaskWizard.h"
 
 SelectiveMaskRenderThread::SelectiveMaskRenderThread (SelectiveMaskWizard& w)

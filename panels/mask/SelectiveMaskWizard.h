@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
 #include "layers/mask/SelectMaskData.h"

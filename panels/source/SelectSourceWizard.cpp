@@ -1,7 +1,7 @@
 #include "panels/source/SelectSourceWizard.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/raster/JuceImageBridge.h"
 #include "layers/LayerTool.h"
 #include "panels/source/SourcePictureTarget.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/geometry/SxPlacement.h"
 #include "core/system/SxSmartPtr.h"
 #include "layers/SxPlacementToolCallback.h"

@@ -7,7 +7,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "presets/browser/PresetManagerCategory.h"
 #include "presets/shell/DocumentSaveWindows.h"
 
@@ -76,7 +76,7 @@ PresetShell::~PresetShell()
 void PresetShell::installPresetBar()
 {
     auto* ui = owner.getUserInterface();
-    if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || owner.batchRun || owner.nonInteractive)
+    if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || owner.isBatchRun() || owner.isNonInteractive())
         return;
     presetBar = std::make_unique<PresetBarOwner> (owner);
     presetBar->install (*ui->presetSlot);
@@ -92,7 +92,7 @@ void PresetShell::alert (const juce::String& componentName, const juce::String& 
     lastAlertTitle = title;
     lastAlertMessage = message;
     juce::Logger::writeToLog (title + ": " + message);
-    if (owner.nonInteractive)
+    if (owner.isNonInteractive())
         return;
     if (auto* busy = owner.getCanvasView())
         busy->setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -435,7 +435,7 @@ void PresetShell::startUpCompleted()
 
 void PresetShell::scheduleProductTour (bool force)
 {
-    if (owner.batchRun || owner.nonInteractive)
+    if (owner.isBatchRun() || owner.isNonInteractive())
         return;   // no one to read it
     if (tourSchedule.schedule (force, owner.isMode (1)))
         startTimer (ProductTour::Schedule::kIntervalMs);

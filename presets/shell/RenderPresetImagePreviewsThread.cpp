@@ -1,6 +1,6 @@
 #include "presets/shell/RenderPresetImagePreviewsThread.h"
 
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/raster/JuceImageBridge.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"

@@ -10,7 +10,7 @@
 // Standard. The content bundle is read from the program folder (VELMORIA_PROGRAM_DIR).
 
 #include "app/shell/ApplicationPrototypes.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"

@@ -9,7 +9,7 @@
 // The content bundle is read from the program folder (VELMORIA_PROGRAM_DIR).
 
 #include "app/shell/ApplicationPrototypes.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/ContentBundle.h"
 #include "finishing/FinishingRegistration.h"
 #include "layers/LayerManager.h"

@@ -2,7 +2,7 @@
 // itself gives (pixels turned upright, resolution, stroke fields), and only for the
 // file and the image it was read for.
 
-#include "app/shell/BatchPhotoPrefetch.h"
+#include "app/shell/batch/BatchPhotoPrefetch.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"

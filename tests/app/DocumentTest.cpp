@@ -5,8 +5,9 @@
 #include "../core/ExifTestBuilder.h"
 #include "TintTestLayer.h"
 
-#include "app/shell/BatchCommandLine.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/batch/BatchCommandLine.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
@@ -412,11 +413,11 @@ TEST_F (DocumentTest, BatchRunFailsWithAReasonAndWritesNothing)
     };
     const juce::String out = folder.getChildFile ("out.png").getFullPathName();
     const Case cases[] = {
-        { "no stack", 0, false, photo.getFullPathName(), out, GenericAppComponent::batchNoPaintingStack },
-        { "skipped layer", 1, true, photo.getFullPathName(), out, GenericAppComponent::batchNoPaintingStack },
-        { "missing photo", 1, false, folder.getChildFile ("nope.jpg").getFullPathName(), out, GenericAppComponent::batchSourceUnreadable },
-        { "unknown ending", 1, false, photo.getFullPathName(), out + ".gif", GenericAppComponent::batchUnknownEnding },
-        { "unwritable", 1, false, photo.getFullPathName(), folder.getChildFile ("no/dir/out.png").getFullPathName(), GenericAppComponent::batchWriteFailed },
+        { "no stack", 0, false, photo.getFullPathName(), out, BatchRun::noPaintingStack },
+        { "skipped layer", 1, true, photo.getFullPathName(), out, BatchRun::noPaintingStack },
+        { "missing photo", 1, false, folder.getChildFile ("nope.jpg").getFullPathName(), out, BatchRun::sourceUnreadable },
+        { "unknown ending", 1, false, photo.getFullPathName(), out + ".gif", BatchRun::unknownEnding },
+        { "unwritable", 1, false, photo.getFullPathName(), folder.getChildFile ("no/dir/out.png").getFullPathName(), BatchRun::writeFailed },
     };
     for (const Case& k : cases)
     {
@@ -426,11 +427,9 @@ TEST_F (DocumentTest, BatchRunFailsWithAReasonAndWritesNothing)
         if (k.tintLayers > 0)
             storeDefaultStack (k.tintLayers, k.unknownClass);
         VelmoriaAppComponent& c = makeComponent();
-        c.batchRun = true;
-        c.batchSource = k.source;
-        c.batchDestination = k.destination;
+        c.requestBatchRun (k.source, k.destination);
         c.reloadImageAndApply();
-        EXPECT_EQ (c.batchExitCode, k.exitCode);
+        EXPECT_EQ (c.getBatchRun()->getExitCode(), k.exitCode);
         EXPECT_FALSE (juce::File (out).existsAsFile());
     }
 
@@ -446,11 +445,9 @@ TEST_F (DocumentTest, BatchRunWritesThePaintingAndNeverOverwrites)
     storeDefaultStack (1, false);
     {
         VelmoriaAppComponent& c = makeComponent();
-        c.batchRun = true;
-        c.batchSource = photo.getFullPathName();
-        c.batchDestination = out;
+        c.requestBatchRun (photo.getFullPathName(), out);
         c.reloadImageAndApply();
-        EXPECT_EQ (c.batchExitCode, GenericAppComponent::batchSucceeded);
+        EXPECT_EQ (c.getBatchRun()->getExitCode(), BatchRun::succeeded);
     }
 
     // The painted file: full size, alpha kept, resolution kept, the layer applied;
@@ -464,13 +461,11 @@ TEST_F (DocumentTest, BatchRunWritesThePaintingAndNeverOverwrites)
     EXPECT_NEAR (PackedArgb::getRed (written->getPixel (10, 10)), 10 * 255 / 64 + 40, 2);
 
     VelmoriaAppComponent& again = makeComponent();
-    again.batchRun = true;
-    again.batchSource = photo.getFullPathName();
-    again.batchDestination = out;
+    again.requestBatchRun (photo.getFullPathName(), out);
     again.reloadImageAndApply();
-    EXPECT_EQ (again.batchExitCode, GenericAppComponent::batchSucceeded);
-    EXPECT_EQ (again.lastSavedFile.getFileName(), "out (1).png");
-    again.batchDestination = folder.getChildFile ("out").getFullPathName();   // no ending: the photo's
+    EXPECT_EQ (again.getBatchRun()->getExitCode(), BatchRun::succeeded);
+    EXPECT_EQ (again.getLastSavedFile().getFileName(), "out (1).png");
+    again.requestBatchRun (photo.getFullPathName(), folder.getChildFile ("out").getFullPathName());   // no ending: the photo's
     again.reloadImageAndApply();
-    EXPECT_EQ (again.lastSavedFile.getFileName(), "out.PNG");
+    EXPECT_EQ (again.getLastSavedFile().getFileName(), "out.PNG");
 }

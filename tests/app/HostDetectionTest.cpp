@@ -1,4 +1,4 @@
-#include "app/host/HostDetection.h"
+#include "app/shell/host/HostDetection.h"
 #include "platform/ProcessInfo.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/host/HostExchangeImage.h"
+#include "app/shell/host/HostExchangeImage.h"
 
 #include "core/raster/PackedArgb.h"
 

@@ -4,7 +4,9 @@
 
 #include "TintTestLayer.h"
 
-#include "app/host/HostExchangeImage.h"
+#include "app/shell/host/HostExchangeImage.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/host/HostSession.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "layers/LayerRegistry.h"
 #include "platform/host/ExchangeFiles.h"
@@ -27,14 +29,13 @@ namespace
     struct Hosted : Component
     {
         using Component::hostMode;
-        using Component::setUpExchangeFilePaths;
 
         void buildLayerPrototypes() override {}
 
         void attachHost()
         {
             hostMode = 2;
-            setUpExchangeFilePaths();
+            this->getHostSession().setUpExchangeFilePaths();
         }
     };
 
@@ -144,13 +145,13 @@ TEST_F (HostModeTest, EveryModeAndPlaneRowComesBackAsItWentIn)
         SCOPED_TRACE (juce::String (r.mode) + "/" + juce::String (r.planes));
         const OutgoingImage in = hostImage (r.mode, r.planes);
         ASSERT_TRUE (writeHostFiles (profile, in));
-        ASSERT_TRUE (c.readHostExchangeImage (c.exchangeImageFile, true));
-        ASSERT_TRUE (c.readHostExchangeImage (c.exchangeImageFile, false));
-        EXPECT_FALSE (c.exchangeImageFile.exists());   // the plug-in's copy is used up
+        ASSERT_TRUE (c.getHostSession().readHostExchangeImage (c.getHostSession().getExchangeFiles().image, true));
+        ASSERT_TRUE (c.getHostSession().readHostExchangeImage (c.getHostSession().getExchangeFiles().image, false));
+        EXPECT_FALSE (c.getHostSession().getExchangeFiles().image.exists());   // the plug-in's copy is used up
         ASSERT_EQ (c.getOriginalImage()->width, 5);
 
         ASSERT_TRUE (c.saveOrApplyImage());
-        EXPECT_TRUE (c.exchangeDataFile.existsAsFile());
+        EXPECT_TRUE (c.getHostSession().getExchangeFiles().data.existsAsFile());
         ReturnedImage out;
         ASSERT_TRUE (readResult (profile, in.pixels.size(), out));
         EXPECT_EQ (out.applicationName, "Quor Velmoria Studio");
@@ -166,8 +167,8 @@ TEST_F (HostModeTest, EveryModeAndPlaneRowComesBackAsItWentIn)
                 if (! transparentGrey)
                     EXPECT_NEAR (a, b, sample == 2 ? 130 : 1) << "row " << y << " sample " << i;
             }
-        c.exchangeDataFile.deleteFile();
-        c.exchangeImageFile.deleteFile();
+        c.getHostSession().getExchangeFiles().data.deleteFile();
+        c.getHostSession().getExchangeFiles().image.deleteFile();
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F (HostModeTest, RecordedActionReplaysItsSettingsAndWritesTheResult)
         stack.addLayer (layer);
         SxPropertySet set;
         stack.saveLayers (set, nullptr);
-        ASSERT_TRUE (writeActionDataFile (c.exchangeActionDataFile.getFullPathName().toStdString(),
+        ASSERT_TRUE (writeActionDataFile (c.getHostSession().getExchangeFiles().actionData.getFullPathName().toStdString(),
                                           set.createXml()->toString().toStdString()));
         stack.clearLayers (true, true);
     }
@@ -197,11 +198,11 @@ TEST_F (HostModeTest, RecordedActionReplaysItsSettingsAndWritesTheResult)
     in.actionText.push_back (0);
     ASSERT_TRUE (writeHostFiles (profile, in));
 
-    ASSERT_TRUE (c.readHostExchangeImage (c.exchangeImageFile, false));
-    EXPECT_GT (c.recordedActionLength, 0);
+    ASSERT_TRUE (c.getHostSession().readHostExchangeImage (c.getHostSession().getExchangeFiles().image, false));
+    EXPECT_GT (c.getHostSession().getRecordedActionLength(), 0);
     ReturnedImage out;
     ASSERT_TRUE (readResult (profile, in.pixels.size(), out));
-    EXPECT_TRUE (c.exchangeDataFile.existsAsFile());
+    EXPECT_TRUE (c.getHostSession().getExchangeFiles().data.existsAsFile());
     EXPECT_EQ (out.pixels[0], juce::jmin (255, in.pixels[0] + 50));   // red of the first pixel, tinted
     EXPECT_EQ (out.pixels[1], in.pixels[1]);
     EXPECT_TRUE (juce::String (std::string (out.actionText.begin(), out.actionText.end()).c_str()).contains ("TintTestLayer"));
@@ -214,13 +215,13 @@ TEST_F (HostModeTest, DamagedImageFileCountsAsMissing)
     c.attachHost();
     OutgoingImage in = hostImage (3, 4);
     ASSERT_TRUE (writeHostFiles (profile, in));
-    const juce::File file = c.exchangeImageFile;
+    const juce::File file = c.getHostSession().getExchangeFiles().image;
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     file.replaceWithData (bytes.getData(), bytes.getSize() - 7);   // pixel block cut short
-    EXPECT_FALSE (c.readHostExchangeImage (file, false));
+    EXPECT_FALSE (c.getHostSession().readHostExchangeImage (file, false));
     EXPECT_EQ (c.getOriginalImage(), nullptr);
-    EXPECT_FALSE (c.readHostExchangeImage (profile.getChildFile ("absent.dat"), true));
+    EXPECT_FALSE (c.getHostSession().readHostExchangeImage (profile.getChildFile ("absent.dat"), true));
 }
 
 TEST_F (HostModeTest, EmbeddedProfileIsConvertedToSrgbAndBack)
@@ -251,7 +252,7 @@ TEST_F (HostModeTest, EmbeddedProfileIsConvertedToSrgbAndBack)
         in.pixels[i] = 128;   // the first pixel: mid grey
     in.iccProfile = icc;
     ASSERT_TRUE (writeHostFiles (profile, in));
-    ASSERT_TRUE (c.readHostExchangeImage (c.exchangeImageFile, false));
+    ASSERT_TRUE (c.getHostSession().readHostExchangeImage (c.getHostSession().getExchangeFiles().image, false));
     EXPECT_GT (PackedArgb::getGreen (c.getOriginalImage()->getPixel (0, 0)), 175);
     EXPECT_EQ (PackedArgb::getAlpha (c.getOriginalImage()->getPixel (0, 0)), 255);
 
@@ -291,18 +292,18 @@ TEST_F (HostModeTest, ReplayWithoutUsableSettingsFailsAndAppliesNothing)
         h.initialiseSettingsAndHost();
         h.attachHost();
         h.setSize (600, 400);
-        c.write (h.exchangeActionDataFile);
+        c.write (h.getHostSession().getExchangeFiles().actionData);
         OutgoingImage in = hostImage (3, 3);
         const std::string action = "replay";
         in.actionText.assign (action.begin(), action.end());
         in.actionText.push_back (0);
         ASSERT_TRUE (writeHostFiles (profile, in));
 
-        ASSERT_TRUE (h.readHostExchangeImage (h.exchangeImageFile, false));   // the image itself was fine
-        EXPECT_FALSE (h.exchangeDataFile.exists());
-        EXPECT_FALSE (h.exchangeImageFile.exists());
-        EXPECT_EQ (h.batchExitCode, GenericAppComponent::batchNoPaintingStack);
-        EXPECT_EQ (h.lastSavedFile, juce::File());
+        ASSERT_TRUE (h.getHostSession().readHostExchangeImage (h.getHostSession().getExchangeFiles().image, false));   // the image itself was fine
+        EXPECT_FALSE (h.getHostSession().getExchangeFiles().data.exists());
+        EXPECT_FALSE (h.getHostSession().getExchangeFiles().image.exists());
+        EXPECT_EQ (h.getHostSession().getExitCode(), BatchRun::noPaintingStack);
+        EXPECT_EQ (h.getLastSavedFile(), juce::File());
         profile.getChildFile (kFlagFileName).deleteFile();
     }
 }

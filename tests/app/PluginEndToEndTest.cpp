@@ -8,8 +8,9 @@
 
 #include "tests/support/BuildPaths.h"
 #include "tests/app/ProgramRunFolders.h"
+#include "app/shell/batch/BatchRun.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/SxPropertySet.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
@@ -120,7 +121,7 @@ TEST (PluginEndToEndTest, AReplayWhoseSettingsCannotBeReadEndsTheProgramWithItsS
 
         // The program says why on stderr and ends with the code of a run without a
         // painting stack; the host is told nothing was applied and keeps its image.
-        EXPECT_EQ (programrun::recordedProgramExitStatus (folders), std::optional<int> (GenericAppComponent::batchNoPaintingStack));
+        EXPECT_EQ (programrun::recordedProgramExitStatus (folders), std::optional<int> (BatchRun::noPaintingStack));
         EXPECT_NE (result, 0);
         EXPECT_EQ (host.commits, 0);
         EXPECT_EQ (host.document, host.original);

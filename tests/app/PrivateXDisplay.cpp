@@ -1,6 +1,6 @@
 #include "tests/app/PrivateXDisplay.h"
 
-#include "app/shell/ProgramStart.h"
+#include "app/shell/window/ProgramStart.h"
 
 #include <juce_core/juce_core.h>
 

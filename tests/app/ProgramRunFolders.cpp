@@ -2,7 +2,7 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"

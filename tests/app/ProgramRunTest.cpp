@@ -6,8 +6,9 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/app/DesktopSettingsReader.h"
 #include "tests/app/ProgramRunFolders.h"
+#include "app/shell/batch/BatchRun.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/ProgramStart.h"
+#include "app/shell/window/ProgramStart.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
@@ -294,7 +295,7 @@ TEST (ProgramRunTest, ABatchRunEndsWithItsPaintingWholeAndItsSettingsStored)
     ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdOut));
     const juce::String output = program.readAllProcessOutput();
     ASSERT_TRUE (program.waitForProcessToFinish (120000));
-    EXPECT_EQ ((int) program.getExitCode(), GenericAppComponent::batchSourceUnreadable);
+    EXPECT_EQ ((int) program.getExitCode(), BatchRun::sourceUnreadable);
     EXPECT_TRUE (output.isEmpty()) << output;
     EXPECT_FALSE (none.exists());
 }
@@ -542,7 +543,7 @@ TEST (ProgramRunTest, PaintScriptNamesThePhotoItCannotReadAsItsCallerNamedIt)
     ASSERT_TRUE (script.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const juce::String output = script.readAllProcessOutput();
     ASSERT_TRUE (script.waitForProcessToFinish (120000));
-    EXPECT_EQ ((int) script.getExitCode(), GenericAppComponent::batchSourceUnreadable) << output;
+    EXPECT_EQ ((int) script.getExitCode(), BatchRun::sourceUnreadable) << output;
     EXPECT_TRUE (output.contains ("\"" + photo.getFileName() + "\"")) << output;
     EXPECT_TRUE (output.contains (photo.getFullPathName())) << output;
     EXPECT_FALSE (output.contains ("velmoria-paint.")) << output;   // the script's private folder

@@ -2,7 +2,7 @@
 // callback that ran a modal loop of its own, as the quit question's "Save" does
 // (its answer runs the file chooser, then quits).
 
-#include "app/shell/QuitRequest.h"
+#include "app/shell/window/QuitRequest.h"
 
 #include <gtest/gtest.h>
 

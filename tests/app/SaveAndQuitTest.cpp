@@ -9,12 +9,13 @@
 #include "WindowCommands.h"
 #include "WindowManagerAtoms.h"
 
-#include "app/shell/GenericApplication.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/window/GenericApplication.h"
+#include "app/shell/host/HostSession.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/PreferencesPanel.h"
-#include "app/shell/QuorMainWindow.h"
+#include "app/shell/window/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/ShellCommands.h"
+#include "app/shell/ui/ShellCommands.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"
@@ -262,7 +263,7 @@ TEST_F (SaveAndQuitTest, SaveWritesThePaintingWhereThePersonChooses)
         ChooserAnswer answer (target);
         EXPECT_TRUE (fromMenu ? runFromMenu (ShellCommands::savePhoto) : runFromKey (ShellCommands::savePhoto));
         EXPECT_EQ (answer.title, "Save Image Location");
-        EXPECT_EQ (component->lastSavedFile, target);
+        EXPECT_EQ (component->getLastSavedFile(), target);
         expectPainting (target, 70);
         ASSERT_TRUE (settled());
     }
@@ -277,7 +278,7 @@ TEST_F (SaveAndQuitTest, SaveWritesThePaintingWhereThePersonChooses)
         EXPECT_EQ (cancel.title, "Save Image Location");
     }
     EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findFiles), filesBefore);
-    EXPECT_EQ (component->lastSavedFile, juce::File());
+    EXPECT_EQ (component->getLastSavedFile(), juce::File());
     EXPECT_TRUE (component->hasUnsavedChanges());
     EXPECT_EQ (component->getDocumentFile(), photoFile);
     ASSERT_TRUE (settled());
@@ -295,7 +296,7 @@ TEST_F (SaveAndQuitTest, TheSaveLocationPreferenceDecidesWhereTheNextSaveStarts)
     {
         ChooserAnswer answer (paintings.getChildFile ("first.png"));
         runFromKey (ShellCommands::savePhoto);
-        ASSERT_EQ (component->lastSavedFile, paintings.getChildFile ("first.png"));
+        ASSERT_EQ (component->getLastSavedFile(), paintings.getChildFile ("first.png"));
     }
     ASSERT_TRUE (settled());
     changeTint (50);
@@ -322,7 +323,7 @@ TEST_F (SaveAndQuitTest, TheSaveLocationPreferenceDecidesWhereTheNextSaveStarts)
     {
         ChooserAnswer answer (paintings.getChildFile ("second.png"));
         runFromKey (ShellCommands::savePhoto);
-        ASSERT_EQ (component->lastSavedFile, paintings.getChildFile ("second.png"));
+        ASSERT_EQ (component->getLastSavedFile(), paintings.getChildFile ("second.png"));
     }
     ASSERT_TRUE (settled());
     changeTint (70);
@@ -348,7 +349,7 @@ TEST_F (SaveAndQuitTest, ThePhotoIsNeitherProposedForItsPaintingNorReplacedByIt)
         EXPECT_TRUE (runFromKey (ShellCommands::savePhoto));
         EXPECT_NE (answer.proposed, photoFile);
         EXPECT_EQ (answer.proposed.getParentDirectory(), photoFile.getParentDirectory());
-        EXPECT_EQ (component->lastSavedFile, answer.proposed);
+        EXPECT_EQ (component->getLastSavedFile(), answer.proposed);
         expectPainting (answer.proposed, 70);
         ASSERT_TRUE (settled());
     }
@@ -361,7 +362,7 @@ TEST_F (SaveAndQuitTest, ThePhotoIsNeitherProposedForItsPaintingNorReplacedByIt)
         runFromKey (ShellCommands::savePhoto);
         EXPECT_TRUE (answer.pressedSave);
     }
-    EXPECT_EQ (component->lastSavedFile, juce::File());
+    EXPECT_EQ (component->getLastSavedFile(), juce::File());
     EXPECT_TRUE (component->hasUnsavedChanges());
     ASSERT_EQ (component->alerts.size(), 1);
     EXPECT_TRUE (component->alerts[0].contains (photoFile.getFileName())) << component->alerts[0];
@@ -546,6 +547,6 @@ TEST_F (SaveAndQuitTest, ClosingAHostsWindowAsksQuitOrApply)
         EXPECT_EQ (component->quits, quit ? 1 : 0);
         EXPECT_TRUE (window->isShowing());
         if (quit)
-            EXPECT_FALSE (component->exchangeDataFile.existsAsFile());
+            EXPECT_FALSE (component->getHostSession().getExchangeFiles().data.existsAsFile());
     }
 }

@@ -1,9 +1,9 @@
 // The application shell: window sizing, the batch command line, and the render
 // cycle of a real main component (base photo + one layer) under a display.
 
-#include "app/shell/BatchCommandLine.h"
-#include "app/shell/GenericAppDocument.h"
-#include "app/shell/QuorMainWindow.h"
+#include "app/shell/batch/BatchCommandLine.h"
+#include "app/shell/document/GenericAppDocument.h"
+#include "app/shell/window/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"

@@ -9,7 +9,7 @@
 #include "tests/app/PaintMeasures.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "finishing/canvas/CanvasEffectV2.h"
 #include "finishing/FinishingRegistration.h"
 #include "layers/LayerManager.h"

@@ -7,7 +7,7 @@
 
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "finishing/FinishingRegistration.h"
 #include "finishing/signature/VelmoriaSignatureLayer.h"
 #include "layers/LayerCallback.h"

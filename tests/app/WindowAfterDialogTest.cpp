@@ -7,8 +7,8 @@
 #include "DesktopSearch.h"
 #include "WindowManagerAtoms.h"
 
-#include "app/shell/GenericApplication.h"
-#include "app/shell/QuorMainWindow.h"
+#include "app/shell/window/GenericApplication.h"
+#include "app/shell/window/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerRegistry.h"

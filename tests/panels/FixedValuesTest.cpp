@@ -6,10 +6,10 @@
 #include "ProgramWindowTest.h"
 
 #include "tests/support/BuildPaths.h"
-#include "app/host/HostDetection.h"
+#include "app/shell/host/HostDetection.h"
 #include "app/shell/PreferencesPanel.h"
 #include "app/shell/ShellDocuments.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "core/system/SharedRandom.h"
 #include "effects/macchia/BokehImpastoEffect.h"
 #include "effects/macchia/Macchia.h"

@@ -3,7 +3,7 @@
 // The layer panel on a small stack of flat colour layers over a photo, driven by
 // synthetic pointer events, with a stand-in for the application behind it.
 
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
 #include "layers/Layer.h"

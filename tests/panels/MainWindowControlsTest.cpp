@@ -6,8 +6,8 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/MainUserInterface.h"
-#include "app/ui/ShellCommands.h"
+#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/ui/ShellCommands.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -108,7 +108,7 @@ namespace
             // program's 1500-pixel canvas.
             component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
-            component->batchFlag = false;   // the window's own background render
+            component->setBatchFlag (false);   // the window's own background render
         }
 
         void TearDown() override

@@ -5,10 +5,10 @@
 // moving it with its placement tool and swapping the photo while the layers stay.
 
 #include "tests/support/BuildPaths.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/PackedArgb.h"
 #include "core/store/ImagePersistence.h"

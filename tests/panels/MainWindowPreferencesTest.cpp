@@ -12,7 +12,7 @@
 #include "app/shell/PreferencesPanel.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/ShellCommands.h"
+#include "app/shell/ui/ShellCommands.h"
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"

@@ -8,7 +8,7 @@
 #include "tests/support/BuildPaths.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"

@@ -38,5 +38,5 @@ inline void buildMainWindow (VelmoriaAppComponent& component)
     component.buildUserInterface();
     component.setUpTooltipsAndLayout();
     component.setSize (1280, 800);
-    component.batchFlag = true;
+    component.setBatchFlag (true);
 }

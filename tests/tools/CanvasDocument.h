@@ -5,7 +5,7 @@
 
 #include "../layers/PaintingScene.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "finishing/FinishingRegistration.h"

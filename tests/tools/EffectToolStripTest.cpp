@@ -5,7 +5,7 @@
 #include "CanvasDocument.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "core/system/SharedRandom.h"
 #include "effects/allaprima/GardenVelmoriaEffect.h"
 #include "effects/allaprima/ImpressionEffect.h"

@@ -6,7 +6,7 @@
 #include "CanvasDocument.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "shading/SxLight.h"

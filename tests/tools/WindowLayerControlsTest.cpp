@@ -5,7 +5,7 @@
 
 #include "CanvasDocument.h"
 
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "effects/allaprima/AllaPrimaEffect.h"

@@ -1,6 +1,6 @@
 #include "tools/brush/SxBrushLineTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "layers/effect/SxBrushToolCallback.h"
 

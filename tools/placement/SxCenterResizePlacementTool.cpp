@@ -1,6 +1,6 @@
 #include "tools/placement/SxCenterResizePlacementTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 
 #include <algorithm>
 #include <cmath>

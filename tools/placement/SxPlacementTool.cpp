@@ -5,7 +5,7 @@
 
 #include "tools/placement/SxPlacementTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 
 #include <algorithm>
 #include <cmath>

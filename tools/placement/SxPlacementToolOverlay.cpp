@@ -4,7 +4,7 @@
 
 #include "tools/placement/SxPlacementTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "optional/ui/addons/TestAutomatedAddon.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"

@@ -1,6 +1,6 @@
 #include "optional/ui/drawtools/SegmentEditing.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "tools/SxTool.h"
 #include "widgets/base/WidgetImages.h"
 

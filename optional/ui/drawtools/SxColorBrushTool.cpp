@@ -1,6 +1,6 @@
 #include "optional/ui/drawtools/SxColorBrushTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/raster/JuceImageBridge.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"

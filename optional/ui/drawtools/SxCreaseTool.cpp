@@ -1,6 +1,6 @@
 #include "optional/ui/drawtools/SxCreaseTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "optional/ui/drawtools/SegmentEditing.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/callout/SxCallOutBox.h"

@@ -1,6 +1,6 @@
 #include "optional/ui/drawtools/SxPointListLineTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/geometry/PlaneGeometry.h"
 
 #include <cmath>

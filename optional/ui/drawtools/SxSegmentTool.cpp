@@ -1,6 +1,6 @@
 #include "optional/ui/drawtools/SxSegmentTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "optional/ui/drawtools/SegmentEditing.h"
 
 SxSegmentTool::SxSegmentTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,

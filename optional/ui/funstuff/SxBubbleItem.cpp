@@ -1,6 +1,6 @@
 #include "optional/ui/funstuff/SxBubbleItem.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/JuceImageBridge.h"
 #include "core/raster/SxImageRgbaBytes.h"

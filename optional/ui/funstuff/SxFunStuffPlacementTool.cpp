@@ -1,6 +1,6 @@
 #include "optional/ui/funstuff/SxFunStuffPlacementTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "layers/LayerCallback.h"
 #include "optional/ui/funstuff/FunStuffImages.h"
 #include "optional/ui/funstuff/SxFunItem.h"

@@ -1,6 +1,6 @@
 #include "optional/ui/funstuff/SxLayerFunStuffPlacementTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"

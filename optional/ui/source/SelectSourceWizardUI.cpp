@@ -1,6 +1,6 @@
 #include "optional/ui/source/SelectSourceWizardUI.h"
 
-#include "app/ui/ShellPictures.h"
+#include "app/shell/ui/ShellPictures.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/buttons/SxImageComponent.h"

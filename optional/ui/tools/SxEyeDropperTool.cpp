@@ -1,6 +1,6 @@
 #include "optional/ui/tools/SxEyeDropperTool.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "layers/LayerCallback.h"
 #include "widgets/base/SxWidgetHost.h"

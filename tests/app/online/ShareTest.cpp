@@ -4,7 +4,7 @@
 #include "app/online/SxProShareSendToAppController.h"
 #include "app/online/SxQuorProRecommendedApp.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "platform/MakerPrograms.h"
 #include "widgets/panels/SxMainMenuButton.h"
 

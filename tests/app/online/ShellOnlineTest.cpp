@@ -1,8 +1,9 @@
 #include "OnlineTestSupport.h"
 
 #include "app/online/SxProShareSendToAppController.h"
+#include "app/shell/OnlineServices.h"
 #include "app/shell/VelmoriaAppComponent.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
 namespace
@@ -81,9 +82,9 @@ TEST (ShellOnline, NewsButtonShowsWithItsBadge)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return news->isVisible(); }, 10000));
     EXPECT_EQ (1, news->count);
     shell.controlChanged (news);
-    ASSERT_NE (nullptr, shell.getNewsController()->popover);
-    EXPECT_EQ (1, shell.getNewsController()->popover->getNumItems());
-    shell.getNewsController()->popoverItemSelected (shell.getNewsController()->popover.get(), 0);
+    ASSERT_NE (nullptr, shell.getOnlineServices().getNewsController()->popover);
+    EXPECT_EQ (1, shell.getOnlineServices().getNewsController()->popover->getNumItems());
+    shell.getOnlineServices().getNewsController()->popoverItemSelected (shell.getOnlineServices().getNewsController()->popover.get(), 0);
     EXPECT_EQ (juce::StringArray ("https://www.example.com/five"), shell.opened);
     EXPECT_EQ (0, news->count);
     expectExtraHeaderLinesOnEveryRequest (server);
@@ -96,9 +97,9 @@ TEST (ShellOnline, NoAddressesNoRequests)
     Shell shell;
     shell.initialiseSettingsAndHost();
     shell.buildUserInterface();
-    EXPECT_EQ (nullptr, shell.getNewsController()->downloadThread);
-    shell.showProductNotifications();
-    EXPECT_EQ (nullptr, shell.getNotificationHost()->downloadThread);
+    EXPECT_EQ (nullptr, shell.getOnlineServices().getNewsController()->downloadThread);
+    shell.getOnlineServices().showProductNotifications();
+    EXPECT_EQ (nullptr, shell.getOnlineServices().getNotificationHost()->downloadThread);
 }
 
 // Outside host modes the Save button opens the Save/Share list with the maker's

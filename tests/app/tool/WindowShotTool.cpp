@@ -9,7 +9,7 @@
 // Exit code 0 when it got its pictures, 1 when the program did not settle in time.
 
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/GenericApplication.h"
+#include "app/shell/window/GenericApplication.h"
 
 #include <iostream>
 

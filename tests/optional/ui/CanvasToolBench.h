@@ -7,7 +7,7 @@
 
 #include "OptionalUiHost.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"

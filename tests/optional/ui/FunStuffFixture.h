@@ -7,7 +7,7 @@
 
 #include "OptionalUiHost.h"
 
-#include "app/shell/GenericAppDocument.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "layers/LayerHost.h"

@@ -8,7 +8,7 @@
 
 #include "FunStuffFixture.h"
 
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "layers/Layer.h"
 #include "layers/LayerControls.h"
 #include "layers/LayerManager.h"

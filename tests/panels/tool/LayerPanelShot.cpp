@@ -6,7 +6,7 @@
 #include "WindowShots.h"
 
 #include "app/shell/LayerPanelSlot.h"
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
 #include "panels/crop/CropController.h"

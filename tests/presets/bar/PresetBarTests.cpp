@@ -116,7 +116,7 @@ namespace
             component = std::make_unique<SmallCanvasAppComponent>();
             component->initialiseSettingsAndHost();
             component->setSize (900, 700);
-            component->batchFlag = true;
+            component->setBatchFlag (true);
             host = std::make_unique<juce::Component>();
             host->setSize (1100, 760);
         }
@@ -235,7 +235,7 @@ TEST_F (PresetBrowser, ClickingAPresetAppliesItAndRenders)
 {
     installBuiltins();
     openPhoto();
-    component->batchFlag = false;   // the real render cycle
+    component->setBatchFlag (false);   // the real render cycle
     PresetDocumentController documents (*component);
     owner.apply = [&] (const juce::String& path) { EXPECT_TRUE (documents.applyPresetFile (juce::File (path)).ok); };
     makeBar();

@@ -3,8 +3,8 @@
 #include "tests/support/MainWindowSetup.h"
 
 #include "app/shell/SxGlobalRandomizeHintGlow.h"
-#include "app/ui/MainUserInterface.h"
-#include "app/ui/RandomizeStyleMenu.h"
+#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/ui/RandomizeStyleMenu.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
 #include "finishing/canvas/CanvasEffectV2.h"

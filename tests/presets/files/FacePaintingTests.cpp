@@ -12,7 +12,7 @@
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/FaceDetailPass.h"
 #include "app/shell/GenericAppComponent.h"
-#include "app/shell/StaticImageLayer.h"
+#include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/PackedArgb.h"

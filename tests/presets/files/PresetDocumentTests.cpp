@@ -73,7 +73,7 @@ namespace
             component = std::make_unique<SmallCanvasAppComponent>();
             component->initialiseSettingsAndHost();
             component->setSize (900, 700);
-            component->batchFlag = true;   // the test renders itself; no render thread
+            component->setBatchFlag (true);   // the test renders itself; no render thread
             ContentBundle::loadBundleIndex();
             documents = std::make_unique<PresetDocumentController> (*component);
             component->setPhoto (makePhoto (160, 120));

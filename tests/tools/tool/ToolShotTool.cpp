@@ -10,7 +10,7 @@
 #include "tools/SxPanTool.h"
 #include "tools/brush/SxBrushLineTool.h"
 
-#include "app/ui/MainUserInterface.h"
+#include "app/shell/ui/MainUserInterface.h"
 #include "core/raster/JuceImageBridge.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"

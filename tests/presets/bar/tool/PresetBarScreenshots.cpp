@@ -81,7 +81,7 @@ int main (int argc, char** argv)
     {
         auto component = std::make_unique<VelmoriaAppComponent>();
         component->initialiseSettingsAndHost();
-        component->batchFlag = true;
+        component->setBatchFlag (true);
         const juce::File root = PresetFolders::getPresetRoot();
         PresetFolders::installBuiltinPresets (root);
         component->getSettings()->setValue ("LastPresetFolder", "Impression");

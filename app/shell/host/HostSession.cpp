@@ -1,0 +1,287 @@
+#include "app/shell/host/HostSession.h"
+#include "app/shell/window/QuitRequest.h"
+
+#include "app/shell/host/HostDetection.h"
+#include "app/shell/host/HostExchangeImage.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/GenericAppComponent.h"
+#include "core/raster/ImageCompositing.h"
+#include "layers/Layer.h"
+#include "platform/host/ExchangeFiles.h"
+#include "platform/host/HostFolders.h"
+#include "widgets/dialogs/SxAlertComponent.h"
+
+#include <lcms2.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+void HostSession::start()
+{
+    if (HostDetection::usesExchangeFiles (owner.getHostMode()))
+    {
+        if (! readHostExchangeImage (files.image, true))
+            std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
+    }
+    if (owner.isMode (1))
+        juce::Timer::callAfterDelay (325, [safe = juce::Component::SafePointer<GenericAppComponent> (&owner)]
+                                          { if (safe != nullptr) safe->getHostSession().loadHostImage(); });
+}
+
+void HostSession::setUpExchangeFilePaths()
+{
+    if (! owner.isMode (1))
+        return;
+    const juce::File profile { juce::String (HostFolders::profileFolder()) };
+    files.image = profile.getChildFile (ExchangeFiles::kImageFileName);
+    files.flag = profile.getChildFile (ExchangeFiles::kFlagFileName);
+    files.data = profile.getChildFile (ExchangeFiles::kDataFileName);
+    files.actionData = profile.getChildFile (ExchangeFiles::kActionDataFileName);
+}
+
+void HostSession::checkHostExchangeFiles()
+{
+    if (! HostDetection::usesExchangeFiles (owner.getHostMode()))
+        return;
+    bool ok = ExchangeFiles::fileExists (files.flag.getFullPathName().toStdString());
+    if (ok)
+    {
+        ok = false;
+        if (std::FILE* in = std::fopen (files.image.getFullPathName().toRawUTF8(), "rb"))
+        {
+            std::string name;
+            int32_t length = 0;
+            ok = ExchangeFiles::readString (in, name, ExchangeFiles::kMaxTextOrProfileBytes)
+                 && ExchangeFiles::readInt32 (in, length) && length >= 0;
+            std::fclose (in);
+        }
+    }
+    if (! ok)
+        std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
+}
+
+void HostSession::loadHostImage()
+{
+    if (! owner.isMode (1))
+        return;
+    if (HostDetection::usesExchangeFiles (owner.getHostMode()) && ! readHostExchangeImage (files.image, false))
+        std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
+    if (recordedActionLength == 0 && owner.document != nullptr)
+        owner.document->fitInWindow (false);
+}
+
+bool HostSession::readHostExchangeImage (const juce::File& file, bool headerOnly)
+{
+    if (! owner.isMode (1))
+        return false;
+    std::FILE* in = std::fopen (file.getFullPathName().toRawUTF8(), "rb");
+    if (in == nullptr)
+        return false;
+
+    if (headerOnly)
+    {
+        std::string name;
+        int32_t length = 0;
+        const bool ok = ExchangeFiles::readString (in, name, ExchangeFiles::kMaxTextOrProfileBytes)
+                        && ExchangeFiles::readInt32 (in, length) && length >= 0;
+        std::fclose (in);
+        if (ok)
+        {
+            hostProductName = juce::String (name);
+            recordedActionLength = length;
+        }
+        return ok;
+    }
+
+    // Every count is checked against the file and the description before use; a
+    // damaged file is treated like a missing one.
+    ExchangeFiles::OutgoingImage exchange;
+    std::string error;
+    const bool ok = ExchangeFiles::readOutgoingImage (in, exchange, error);
+    std::fclose (in);
+    if (! ok)
+    {
+        juce::Logger::outputDebugString ("The host's image file is damaged: " + juce::String (error));
+        return false;
+    }
+    HostExchangeImage::HostImage host = HostExchangeImage::fromHostPixels (exchange);
+    if (host.image == nullptr)
+        return false;
+
+    hostProductName = juce::String (exchange.productName);
+    recordedActionLength = (int) exchange.actionText.size();
+    hostDescription = exchange.description;
+    embeddedProfile = std::move (exchange.iccProfile);
+    selectionMaskSource = std::move (host.mask);
+    selectionMask.reset();
+    owner.workingImage.reset();
+
+    SxRef<SxImageRgbaBytes> converted = std::move (host.image);
+    convertFromEmbeddedProfile (converted);
+    owner.originalImage = std::move (converted);
+    owner.resolutionX = owner.resolutionY = 72.0f;
+
+    file.deleteFile();
+    replayRecordedAction();
+    return true;
+}
+
+void HostSession::replayRecordedAction()
+{
+    if (recordedActionLength == 0)
+    {
+        owner.setUpLayersAfterLoad (false);
+        return;
+    }
+    owner.setNonInteractive();
+    owner.setBatchFlag (true);
+    owner.setUpLayersAfterLoad (false);
+    owner.selectTool (nullptr);
+    LayerManager& stack = *owner.getLayerManager();
+    stack.clearLayers (false, true);
+
+    // Settings that are missing, empty or unreadable paint nothing: the run ends
+    // like a batch run without a painting stack, and the host is not told that
+    // its unchanged image was applied.
+    SxPropertySet recorded = owner.loadPropertySetFile (files.actionData);
+    const int skipped = recorded.getAllProperties().size() > 0 ? stack.loadLayers (recorded, &owner, nullptr, false) : 0;
+    // The layer panel's rows showed the layers just deleted; whatever lays the window
+    // out next (its teardown among others) must find rows of the layers there are.
+    owner.refreshLayerPanel();
+    if (recorded.getAllProperties().size() == 0 || skipped > 0 || stack.getNumLayers() < 2)
+        return endHostRun (BatchRun::noPaintingStack, "the recorded settings are missing, empty or unreadable: "
+                                                          + files.actionData.getFullPathName());
+    stack.invalidateAll();
+    if (! owner.saveOrApplyImage())
+        endHostRun (BatchRun::writeFailed, "the painting could not be handed back to the host");
+}
+
+void HostSession::endHostRun (int code, const juce::String& message)
+{
+    exitCode = code;
+    BatchRun::reportFailure (code, message);
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+    {
+        app->setApplicationReturnValue (code);
+        QuitRequest::post();
+    }
+}
+
+void HostSession::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask)
+{
+    if (! owner.isMode (1))
+        return;
+    blendThroughMask (rendered, original, mask);
+    rendered.multiplyAlphaBy (original);
+}
+
+std::vector<uint8_t> HostSession::convertResultToHostLayout (SxImageRgbaBytes& result)
+{
+    if (! owner.isMode (1))
+        return {};
+    const SxImageAlphaByte* maskSource = selectionMaskSource.get();
+    const SxImageRgbaBytes* original = owner.originalImage.get();
+    if (maskSource != nullptr && original != nullptr && owner.blendsHostSelectionBack())
+    {
+        SxRef<SxImageAlphaByte> scaled = sxAdopt (SxImageAlphaByte::createBlank (original->width, original->height));
+        scaled->drawScaled (*maskSource, PixelRect::ofSize (maskSource->width, maskSource->height),
+                            PixelRect::ofSize (scaled->width, scaled->height), 1);
+        applyHostMask (result, *original, *scaled);
+    }
+    SxRef<SxImageRgbaBytes> converted = sxRetain (&result);
+    convertToEmbeddedProfile (converted);
+    return HostExchangeImage::toHostPixels (*converted, maskSource, hostDescription);
+}
+
+juce::String HostSession::writeActionData() const
+{
+    SxPropertySet set;
+    if (LayerManager* stack = owner.getLayerManager())
+    {
+        if (owner.usesLayers())
+            stack->saveLayers (set, nullptr);
+        if (Layer* first = stack->getFirstEffectLayer())
+            set.setValue ("EffectName", first->getDisplayName());
+    }
+    return set.createXml()->toString();
+}
+
+namespace
+{
+    /** Transforms every pixel word between two profiles (alpha left as it is);
+        false when no transform can be made. */
+    bool transformPixelsBetweenHostProfiles (SxImageRgbaBytes& image, cmsHPROFILE from, cmsHPROFILE to)
+    {
+        cmsHTRANSFORM transform = nullptr;
+        if (from != nullptr && to != nullptr)
+            transform = cmsCreateTransform (from, TYPE_BGRA_8, to, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+        if (from != nullptr)
+            cmsCloseProfile (from);
+        if (to != nullptr)
+            cmsCloseProfile (to);
+        if (transform == nullptr)
+            return false;
+        for (int y = 0; y < image.height; ++y)
+        {
+            std::uint32_t* row = image.pixels + (size_t) y * (size_t) image.width;
+            cmsDoTransform (transform, row, row, (cmsUInt32Number) image.width);
+        }
+        cmsDeleteTransform (transform);
+        return true;
+    }
+}
+
+void HostSession::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
+{
+    const std::vector<uint8_t>& profile = embeddedProfile;
+    if (! owner.isMode (1) || profile.empty() || image == nullptr)
+        return;
+    SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
+    if (transformPixelsBetweenHostProfiles (*copy, cmsOpenProfileFromMem (profile.data(), (cmsUInt32Number) profile.size()),
+                                            cmsCreate_sRGBProfile()))
+        image = std::move (copy);
+}
+
+void HostSession::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
+{
+    const std::vector<uint8_t>& profile = embeddedProfile;
+    if (! owner.isMode (1) || profile.empty() || image == nullptr)
+        return;
+    SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
+    if (transformPixelsBetweenHostProfiles (*copy, cmsCreate_sRGBProfile(),
+                                            cmsOpenProfileFromMem (profile.data(), (cmsUInt32Number) profile.size())))
+        image = std::move (copy);
+}
+
+void HostSession::fitSelectionMaskTo (const SxImageRgbaBytes& working)
+{
+    if (! owner.isMode (1) || selectionMaskSource == nullptr)
+        return;
+    selectionMask = sxAdopt (SxImageAlphaByte::createBlank (working.width, working.height));
+    selectionMask->drawScaled (*selectionMaskSource, PixelRect::ofSize (selectionMaskSource->width, selectionMaskSource->height),
+                               PixelRect::ofSize (working.width, working.height), 1);
+}
+
+bool HostSession::confirmQuit()
+{
+    // A host waits for its image: the person chooses between applying and quitting
+    // (Cancel keeps the window).
+    if (owner.isNonInteractive() || recordedActionLength != 0 || owner.getPeer() == nullptr)
+        return true;
+    for (auto* child : owner.getChildren())
+        if (child->getName() == "pluginQuitAlert")
+            return false;
+    new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?", "Plugin is active, would you like to Quit or Apply?", this);
+    return false;
+}
+
+void HostSession::controlChanged (juce::Component* control)
+{
+    if (control == nullptr || ! owner.isMode (1))
+        return;
+    const juce::String name = control->getName();
+    if (name == "pluginQuitAlertApplyButton")
+        owner.saveOrApplyImage();
+    else if (name == "pluginQuitAlertQuitButton")
+        owner.quitProgram();
+}

@@ -1,0 +1,106 @@
+#include "app/shell/saving/ImageFileSaveTarget.h"
+
+#include "app/shell/batch/BatchCommandLine.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/GenericAppComponent.h"
+#include "core/formats/ImageFileSaving.h"
+#include "core/raster/ImageCompositing.h"
+#include "core/system/PhaseTimes.h"
+#include "platform/ProcessTermination.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+    /** True when both name one file: the same path, or links to one file. */
+    bool isSameFile (const juce::File& a, const juce::File& b)
+    {
+        if (a == juce::File() || b == juce::File())
+            return false;
+        if (a == b)
+            return true;
+        struct stat sa {}, sb {};
+        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+}
+
+bool ImageFileSaveTarget::save()
+{
+    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.isNonInteractive());
+    if (result == nullptr)
+    {
+        if (BatchRun* batch = owner.getBatchRun())
+            batch->finish (BatchRun::renderFailed, "the painting could not be rendered");
+        return false;
+    }
+
+    BatchRun* const batch = owner.getBatchRun();
+    juce::PropertiesFile* settings = owner.getSettings();
+    juce::File target;
+    if (batch != nullptr)
+        target = BatchCommandLine::firstFreeFile (juce::File (batch->getDestination()));
+    else
+    {
+        juce::File start (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
+        if (owner.getDocumentFile() != juce::File())
+            start = start.withFileExtension (owner.getDocumentFile().getFileExtension());
+        const juce::String ext = start.getFileExtension().toLowerCase();
+        if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
+            start = start.withFileExtension (".png");
+        // The painting is never proposed under the photo's own name: accepting the
+        // chooser as it opens would replace the photo.
+        if (isSameFile (start, owner.getDocumentFile()))
+            start = BatchCommandLine::firstFreeFile (start.getSiblingFile (start.getFileNameWithoutExtension() + " painting"
+                                                                           + start.getFileExtension()));
+        juce::FileChooser chooser ("Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", true);
+        if (! chooser.browseForFileToSave (true))
+        {
+            owner.fullResolutionComposite.reset();
+            return false;
+        }
+        target = chooser.getResult();
+    }
+    if (! target.getFileName().containsChar ('.') && settings != nullptr)
+        target = target.withFileExtension (juce::File (settings->getValue ("ImagePath")).getFileExtension());
+
+    if (batch == nullptr && isSameFile (target, owner.getDocumentFile()))
+    {
+        owner.fullResolutionComposite.reset();
+        owner.showAlert ("Save Image Location", "\"" + target.getFileName() + "\" is the photo this painting is made from, "
+                                                "and it is kept as it is. Please choose another name for the painting.");
+        return false;
+    }
+
+    if (! owner.useImageLocation && batch == nullptr && settings != nullptr)
+        settings->setValue ("ImagePath", target.getFullPathName());
+
+    // A photo with transparent parts keeps them in the painting (layers such as the
+    // canvas paint the whole image).
+    const SxImageRgbaBytes& original = *owner.originalImage;
+    if (result->width == original.width && result->height == original.height)
+    {
+        const ScopedPhase phase ("photo transparency");
+        limitAlphaTo (*result, original);
+    }
+
+    // A batch run's painting is its result only once the run reports it: a signal
+    // that ends the run before then removes it (the name is a free one, so nothing
+    // of anyone else's).
+    if (batch != nullptr)
+        ProcessTermination::removeOnEnding (target.getFullPathName().toStdString());
+
+    juce::String error;
+    bool written = false;
+    {
+        const ScopedPhase phase ("encode and save");
+        written = imageFileKindOf (target) != ImageFileKind::none && owner.writeImageFile (*result, target, error);
+    }
+    owner.fullResolutionComposite.reset();
+    if (written)
+        owner.lastSavedFile = target;
+    else if (batch != nullptr)
+        batch->finish (BatchRun::writeFailed, "could not write " + target.getFullPathName()
+                                                  + (error.isNotEmpty() ? ": " + error : juce::String()));
+    return written;
+}
