@@ -16,7 +16,7 @@
    bytes twice, and other bytes without the form steps; a saved stack naming the class
    is made again by name and paints the same; the keys come back as saved and stored
    values out of range or no numbers load clamped or as their defaults; flat and tiny
-   photos paint defined pixels. */
+   photos paint defined pixels; the fixed look paints its recorded bytes. */
 namespace formflowtest
 {
     constexpr int photoSide = 256;
@@ -86,6 +86,20 @@ TEST_F (FormFlowEffectTest, PaintsThePhotoAndRepeatsItsBytes)
     auto unsettled = plain.render();
     ASSERT_NE (unsettled, nullptr);
     EXPECT_FALSE (first->equals (*unsettled));
+}
+
+TEST_F (FormFlowEffectTest, PaintsItsRecordedBytes)
+{
+    // The 256 px nature photo at the fixed look (wet pickup, colour, normals and height
+    // settled): any change to the dabs, the pickup, the settling or the rest of the render
+    // shows as another hash.
+    const auto painted = paint (cachedNaturePhoto (photoSide));
+    ASSERT_NE (painted, nullptr);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < painted->getPixelCount(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            h = (h ^ ((painted->pixels[i] >> shift) & 0xffu)) * 1099511628211ull;
+    EXPECT_EQ (h, 9218531091044854670ull);
 }
 
 TEST_F (FormFlowEffectTest, KeysComeBackAsSavedAndStoredValuesLoadInRange)
