@@ -14,7 +14,8 @@
 /* The form-flow effect's full render of the 1500 x 1500 working image and of a 12 MP
    photo, split by pass through the render's phase times (wall milliseconds per render
    as counters): the colour source with the form field built from it, the stroke
-   generation, the dab pass (colour with wet pickup, height and relief on the GPU), the
+   generation, the dab pass (colour with wet pickup, height and relief on the GPU) and
+   the covering of its pinholes, the
    lit paint with the settle passes inside it, and the composite. The CPU column is the
    whole process's (the GL's worker threads included).
    Beside them, in the same run, `convert photo -paint 4 null:` on the same pixels (the
@@ -54,7 +55,7 @@ namespace
             return;
         benchsupport::renderEachIterationWithPhaseTimes (state, doc, *doc.effect,
                                                          { "colour source", "form field", "stroke generation", "dab pass",
-                                                           "lit paint", "settle passes", "paint composite" });
+                                                           "pinholes", "lit paint", "settle passes", "paint composite" });
         benchsupport::reportPeakMemory (state);
     }
 }

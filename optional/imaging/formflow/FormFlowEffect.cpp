@@ -402,8 +402,8 @@ void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
     // The grid places every dab on its own, so here and there a speck or a sliver stays
     // under no dab's paint inside a painted area: a pinhole where the layer below shows
     // through the finished painting. Each round finds the bare places of the drawn
-    // strokes (inside the mask) that are small, at most half the base dab size across
-    // and half that square in area, and lays a dab of the grid's kind
+    // strokes (inside the mask) that are small, at most the base dab size across and
+    // half its square in area, and lays a dab of the grid's kind
     // centred on each; the next round looks again at what they left. Larger bare areas
     // are the gaps of thin paint between the dabs, and stay.
     const auto grid = coverGrid;
@@ -421,7 +421,7 @@ void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
 
     const ScopedPhase phase ("pinholes");
     const int W = T->width, H = T->height;
-    const float across = 0.5f * l.J * std::min (l.xs, l.ys);
+    const float across = l.J * std::min (l.xs, l.ys);
     const int widest = std::max (1, (int) across);
     const int largest = std::max (1, (int) (0.5f * across * across));
     const float v = mVariation;

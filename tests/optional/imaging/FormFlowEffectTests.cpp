@@ -101,7 +101,7 @@ TEST_F (FormFlowEffectTest, PaintsItsRecordedBytes)
     for (size_t i = 0; i < painted->getPixelCount(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
             h = (h ^ ((painted->pixels[i] >> shift) & 0xffu)) * 1099511628211ull;
-    EXPECT_EQ (h, 70096726980966720ull);
+    EXPECT_EQ (h, 3607077674534437595ull);
 }
 
 TEST_F (FormFlowEffectTest, AFullCoatLeavesNoPinholesAndThinPaintKeepsItsGaps)
