@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class FieldSettleTargets;
+class JointSettleTargets;
 class GLProgram;
 
 /** A settle amount clamped to 0..1; a non-finite value gives the fallback. */
@@ -42,3 +44,23 @@ struct FieldSettlePass
 unsigned int drawFieldSettlePasses (GLProgram& program, FieldSettleTargets& targets, int width, int height,
                                     unsigned int input, int field, const FieldSettlePass& pass,
                                     const std::function<void (GLProgram&)>& moreUniforms = {});
+
+/** One field of a walk over several fields at once: its input texture, that texture's
+    size (read whole pixels NEAREST, as drawFieldSettlePasses does, when it is the
+    target's) and its amount. */
+struct JointSettleField
+{
+    unsigned int input = 0;
+    int inputWidth = 0, inputHeight = 0;
+    float amount = 0.0f;
+};
+
+/** Runs the linked joint program's passes over two or three w x h fields at once into
+    the targets (ensure must have succeeded for that many fields): the set-up, guides
+    and shared uniforms of drawFieldSettlePasses (the pass's amount and input sizes are
+    not read), the fields' inputs on units 0, 4 and 5 as "u_field0" to "u_field2" and
+    their amounts as "u_amounts", then JointSettleTargets::drawPasses. The settled fields
+    are set 0 of the targets. The two attribute arrays and the bindings of units 4 and 5
+    are put back; the rest of the GL state is the caller's to restore. */
+void drawJointSettlePasses (GLProgram& program, JointSettleTargets& targets, int width, int height,
+                            const std::vector<JointSettleField>& fields, const FieldSettlePass& pass);

@@ -10,6 +10,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
+#include "gpu/Sprite.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
 #include "imaging/fields/StrokeFields.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -39,6 +41,11 @@ namespace
     constexpr std::uint32_t kLcgIncrement = 1013904223u;
     constexpr std::uint32_t kShuffleKey = 0x9E3779B9u;
     constexpr std::uint32_t kJitterKey = 0x51ED270Bu;
+    constexpr std::uint32_t kCoverKey = 0x2C1B3C6Du;
+    /** Painted alpha below which a place of the stroke image counts as bare. */
+    constexpr int kBareAlpha = 128;
+    /** Rounds of covering: each round's dabs are drawn before the next looks again. */
+    constexpr int kCoverRounds = 3;
 
     /** The look's keys, written after the knife's; a set without one loads its default. */
     const SettingKeyTable<Look>& lookKeys()
@@ -178,6 +185,7 @@ void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
 {
     PaletteKnifeEffect::prepareStrokeCanvas (request);
     formField = FormFlowField();
+    coverGrid.reset();
     const auto* canvas = colorSource.get();
     if (canvas == nullptr || canvas->pixels == nullptr || canvas->width < 1 || canvas->height < 1)
         return;
@@ -202,65 +210,138 @@ void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
     formField = buildFormFlowField (rgb.data(), w, h, radius, kFieldGridLimit);
 }
 
-void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, const SpriteSheet& B,
-                                      float sizeFactor, float spacingFactor, float canvasStrength,
-                                      const RenderRequest& R)
+/** Where and how large the dabs of one render are laid out: the layout space (the
+    working image's frame for full-size renders) and its scales to the stroke target and
+    to the colour source, the base dab size, the form field's grid and the guide field. */
+struct FormFlowEffect::DabLayout
+{
+    float W = 0.0f, H = 0.0f, k = 1.0f, xs = 1.0f, ys = 1.0f, J = 0.0f, cx = 1.0f, cy = 1.0f, Fw = 0.0f, Fh = 0.0f;
+    int frames = 0;
+    const FloatField* guide = nullptr;
+};
+
+bool FormFlowEffect::layOutDabs (const SxImageRgbaBytes& C, const SpriteSheet& B, float sizeFactor, const RenderRequest& R,
+                                 DabLayout& layout) const
 {
     const int frames = B.getNumFrames();
     const auto* T = strokeImage.get();
     if (C.pixels == nullptr || C.width < 1 || C.height < 1 || frames < 1 || T == nullptr || strokeFillStyle == 1)
-        return;
+        return false;
 
     // Layout space: a full-size render lays the dabs out in the working image's frame.
-    float W = 0.0f, H = 0.0f, k = 1.0f, xs = 1.0f, ys = 1.0f;
+    DabLayout l;
+    l.frames = frames;
     const auto* working = R.highResolution != 0 && owner != nullptr ? owner->getWorkingImage() : nullptr;
     if (working != nullptr && working->width > 0 && working->height > 0)
     {
-        W = (float) working->width;
-        H = (float) working->height;
-        k = std::max (W, H) / 1024.0f;
-        xs = (float) T->width / W;
-        ys = (float) T->height / H;
+        l.W = (float) working->width;
+        l.H = (float) working->height;
+        l.k = std::max (l.W, l.H) / 1024.0f;
+        l.xs = (float) T->width / l.W;
+        l.ys = (float) T->height / l.H;
     }
     else
     {
         if (T->width < 1 || T->height < 1)
-            return;
-        W = (float) T->width;
-        H = (float) T->height;
-        k = R.scale;
+            return false;
+        l.W = (float) T->width;
+        l.H = (float) T->height;
+        l.k = R.scale;
     }
+    const float s = mBrushSize;
+    l.J = (1.25f - 0.25f * s) * (18.0f * s + 10.0f) * l.k * sizeFactor;
+    if (! std::isfinite (l.J) || l.J <= 0.0f)
+        return false;
+    l.cx = (float) C.width / l.W;
+    l.cy = (float) C.height / l.H;
+    l.Fw = (float) formField.width;
+    l.Fh = (float) formField.height;
+    // The photo's stroke direction guides each dab where it exists.
+    const FloatField* guide = strokeAngleField.get();
+    if (guide != nullptr && guide->data != nullptr && guide->width > 0 && guide->height > 0)
+        l.guide = guide;
+    layout = l;
+    return true;
+}
 
+std::unique_ptr<Sprite3Color> FormFlowEffect::makeDab (const DabLayout& l, const SxImageRgbaBytes& C, const SpriteSheet& B,
+                                                       float U, float V, float S, const float* r, float canvasStrength) const
+{
+    const int f = std::min ((int) (r[3] * (float) l.frames), l.frames - 1);
+    const float alpha0 = (float) ((double) r[4] * kPi);
+    const float jitter = (r[5] - 0.5f) * 0.22f;
+    const float o2 = 0.2f + 0.8f * r[6];
+
+    const auto form = formField.sample (l.Fw * (U + 0.5f) / l.W - 0.5f, l.Fh * (V + 0.5f) / l.H - 0.5f);
+    float guideAngle = 0.0f;
+    bool hasGuide = false;
+    if (const auto* guide = l.guide)
+    {
+        const float Pw = (float) guide->width, Ph = (float) guide->height;
+        const int col = (int) clampTo (Pw * clampTo (U, 0.0f, l.W - 1.0f) / l.W, 0.0f, Pw - 1.0f);
+        const int row = (int) clampTo (Ph * clampTo (V, 0.0f, l.H - 1.0f) / l.H, 0.0f, Ph - 1.0f);
+        guideAngle = adjustStrokeAngle (guide->data[(size_t) row * (size_t) guide->width + (size_t) col]);
+        hasGuide = std::isfinite (guideAngle);
+    }
+    const float theta = composeFormFlowAngle (alpha0, guideAngle, hasGuide, form, formFollow, jitter);
+
+    const auto extent = B.dabSizeForFrame (f, { S, S });
+    const auto dabScale = getDabScale();
+    const float w = extent.x * dabScale[0], h = extent.y * dabScale[1];
+    if (! (w >= 1.0f && h >= 1.0f))
+        return nullptr;
+
+    auto dab = std::make_unique<Sprite3Color>();
+    dab->setFadeFrame1 ((int) (16.0f * r[7]));
+    dab->setFadeFrame2 ((int) (16.0f * r[8]));
+    dab->setCanvasStrength (canvasStrength);
+    dab->setSheetFrame (B, f);
+    dab->setSize (0.99f * w * l.xs, h * l.ys);
+    dab->setPosition ((U - 0.99f * w / 2.0f) * l.xs, (V - h / 2.0f) * l.ys);
+    dab->setRotation ((float) ((double) theta + kHalfPi));
+    dab->setOpacity (1.0f);
+
+    const float len = h / 4.0f;
+    const float dx = len * std::cos (theta), dy = len * std::sin (theta);
+    dab->colour1 = pixelAt (C, U + dx, V + dy, l.cx, l.cy);
+    dab->colour2 = pixelAt (C, U - dx, V - dy, l.cx, l.cy);
+    dab->colour3 = pixelAt (C, U, V, l.cx, l.cy);
+    const float R8 = (float) PackedArgb::getRed (dab->colour3), G8 = (float) PackedArgb::getGreen (dab->colour3),
+                B8 = (float) PackedArgb::getBlue (dab->colour3);
+    dab->setOptions (std::sqrt (0.241f * R8 * R8 + 0.691f * G8 * G8 + 0.068f * B8 * B8) / 255.0f, o2, 0.0f);
+    return dab;
+}
+
+void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, const SpriteSheet& B,
+                                      float sizeFactor, float spacingFactor, float canvasStrength,
+                                      const RenderRequest& R)
+{
+    DabLayout l;
+    if (! layOutDabs (C, B, sizeFactor, R, l))
+        return;
+    const auto* T = strokeImage.get();
     SxRef<SxImageAlphaByte> mask (buildMask (R));
     if (mask == nullptr || mask->pixels == nullptr || mask->width != T->width || mask->height != T->height)
         return;
-
-    const float s = mBrushSize, v = mVariation;
-    const float J = (1.25f - 0.25f * s) * (18.0f * s + 10.0f) * k * sizeFactor;
-    if (! std::isfinite (J) || J <= 0.0f)
-        return;
+    // The first grid of a render is the one whose bare places are covered afterwards.
+    if (! coverGrid.has_value())
+        coverGrid = CoverGrid { sizeFactor, canvasStrength };
 
     // The grid: one cell per smallest dab, at the spacing; a count that is no number or
     // beyond a cell per pixel is held to a usable bound.
-    const float e = std::max (B.smallestFrameExtent ({ J, J }), 1.0f);
+    const float e = std::max (B.smallestFrameExtent ({ l.J, l.J }), 1.0f);
     const auto gridCount = [] (double n, float side)
     {
         return std::isfinite (n) ? std::max (1, (int) std::min (n, (double) std::max (1.0f, side))) : 1;
     };
-    const int nx = gridCount ((double) W / e * spacingFactor, W);
-    const int ny = gridCount ((double) H / e * spacingFactor, H);
-    const float cw = W / (float) nx, ch = H / (float) ny;
+    const int nx = gridCount ((double) l.W / e * spacingFactor, l.W);
+    const int ny = gridCount ((double) l.H / e * spacingFactor, l.H);
+    const float cw = l.W / (float) nx, ch = l.H / (float) ny;
     const size_t first = list.sprites.size();
     list.sprites.reserve (first + (size_t) (nx + 2) * (size_t) (ny + 2));
 
-    const auto sigma = (std::uint32_t) (int) std::floor (clampTo (v, 0.0f, 1.0f) * 100000.0f + 0.5f);
-
-    // The photo's stroke direction guides each dab where it exists.
-    const FloatField* guide = strokeAngleField.get();
-    const bool hasGuideField = guide != nullptr && guide->data != nullptr && guide->width > 0 && guide->height > 0;
-    const float Fw = (float) formField.width, Fh = (float) formField.height;
-    const float cx = (float) C.width / W, cy = (float) C.height / H;
-
+    const float v = mVariation;
+    const auto sigma = variationSeed();
     for (int i = 0; i <= ny + 1; ++i)
         for (int j = 0; j <= nx + 1; ++j)
         {
@@ -269,57 +350,15 @@ void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
             for (auto& value : r)
                 value = draws.next();
 
-            const float S = J * ((1.0f - v) + v * (0.25f + 1.25f * r[0]));
+            const float S = l.J * ((1.0f - v) + v * (0.25f + 1.25f * r[0]));
             const float U = (float) j * cw + (r[1] - 0.5f) * S;
             const float V = (float) i * ch + (r[2] - 0.5f) * S;
-            const int f = std::min ((int) (r[3] * (float) frames), frames - 1);
-            const float alpha0 = (float) ((double) r[4] * kPi);
-            const float jitter = (r[5] - 0.5f) * 0.22f;
-            const float o2 = 0.2f + 0.8f * r[6];
-
-            const int mx = (int) clampTo (U * xs, 0.0f, (float) (T->width - 1));
-            const int my = (int) clampTo (V * ys, 0.0f, (float) (T->height - 1));
+            const int mx = (int) clampTo (U * l.xs, 0.0f, (float) (T->width - 1));
+            const int my = (int) clampTo (V * l.ys, 0.0f, (float) (T->height - 1));
             if (mask->pixels[(size_t) my * (size_t) mask->width + (size_t) mx] < 200)
                 continue;
-
-            const auto form = formField.sample (Fw * (U + 0.5f) / W - 0.5f, Fh * (V + 0.5f) / H - 0.5f);
-            float guideAngle = 0.0f;
-            bool hasGuide = false;
-            if (hasGuideField)
-            {
-                const float Pw = (float) guide->width, Ph = (float) guide->height;
-                const int col = (int) clampTo (Pw * clampTo (U, 0.0f, W - 1.0f) / W, 0.0f, Pw - 1.0f);
-                const int row = (int) clampTo (Ph * clampTo (V, 0.0f, H - 1.0f) / H, 0.0f, Ph - 1.0f);
-                guideAngle = adjustStrokeAngle (guide->data[(size_t) row * (size_t) guide->width + (size_t) col]);
-                hasGuide = std::isfinite (guideAngle);
-            }
-            const float theta = composeFormFlowAngle (alpha0, guideAngle, hasGuide, form, formFollow, jitter);
-
-            const auto extent = B.dabSizeForFrame (f, { S, S });
-            const auto dabScale = getDabScale();
-            const float w = extent.x * dabScale[0], h = extent.y * dabScale[1];
-            if (! (w >= 1.0f && h >= 1.0f))
-                continue;
-
-            auto dab = std::make_unique<Sprite3Color>();
-            dab->setFadeFrame1 ((int) (16.0f * r[7]));
-            dab->setFadeFrame2 ((int) (16.0f * r[8]));
-            dab->setCanvasStrength (canvasStrength);
-            dab->setSheetFrame (B, f);
-            dab->setSize (0.99f * w * xs, h * ys);
-            dab->setPosition ((U - 0.99f * w / 2.0f) * xs, (V - h / 2.0f) * ys);
-            dab->setRotation ((float) ((double) theta + kHalfPi));
-            dab->setOpacity (1.0f);
-
-            const float len = h / 4.0f;
-            const float dx = len * std::cos (theta), dy = len * std::sin (theta);
-            dab->colour1 = pixelAt (C, U + dx, V + dy, cx, cy);
-            dab->colour2 = pixelAt (C, U - dx, V - dy, cx, cy);
-            dab->colour3 = pixelAt (C, U, V, cx, cy);
-            const float R8 = (float) PackedArgb::getRed (dab->colour3), G8 = (float) PackedArgb::getGreen (dab->colour3),
-                        B8 = (float) PackedArgb::getBlue (dab->colour3);
-            dab->setOptions (std::sqrt (0.241f * R8 * R8 + 0.691f * G8 * G8 + 0.068f * B8 * B8) / 255.0f, o2, 0.0f);
-            list.add (std::move (dab));
+            if (auto dab = makeDab (l, C, B, U, V, S, r, canvasStrength))
+                list.add (std::move (dab));
         }
 
     // The appended dabs in a shuffled order of their own, from the same sequence.
@@ -343,6 +382,114 @@ void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
         jitterStrokeColor (dab.colour1, 0, t);
         jitterStrokeColor (dab.colour2, 0, t);
         jitterStrokeColor (dab.colour3, 0, t);
+    }
+}
+
+std::uint32_t FormFlowEffect::variationSeed() const noexcept
+{
+    return (std::uint32_t) (int) std::floor (clampTo (mVariation, 0.0f, 1.0f) * 100000.0f + 0.5f);
+}
+
+//==============================================================================
+void FormFlowEffect::drawManualDabs (const RenderRequest& request)
+{
+    coverBarePlaces (request);
+    PaletteKnifeEffect::drawManualDabs (request);
+}
+
+void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
+{
+    // The grid places every dab on its own, so here and there a speck or a sliver stays
+    // under no dab's paint inside a painted area: a pinhole where the layer below shows
+    // through the finished painting. Each round finds the bare places of the drawn
+    // strokes (inside the mask) that are small, at most the base dab size across and
+    // half its square in area, and lays a dab of the grid's kind
+    // centred on each; the next round looks again at what they left. Larger bare areas
+    // are the gaps of thin paint between the dabs, and stay.
+    const auto grid = coverGrid;
+    coverGrid.reset();
+    auto* T = strokeImage.get();
+    if (! grid.has_value() || spriteRenderer == nullptr || T == nullptr || T->pixels == nullptr || colorSource == nullptr
+        || brushSheet == nullptr)
+        return;
+    DabLayout l;
+    if (! layOutDabs (*colorSource, *brushSheet, grid->sizeFactor, request, l))
+        return;
+    SxRef<SxImageAlphaByte> mask (buildMask (request));
+    if (mask == nullptr || mask->pixels == nullptr || mask->width != T->width || mask->height != T->height)
+        return;
+
+    const ScopedPhase phase ("pinholes");
+    const int W = T->width, H = T->height;
+    const float across = l.J * std::min (l.xs, l.ys);
+    const int widest = std::max (1, (int) across);
+    const int largest = std::max (1, (int) (0.5f * across * across));
+    const float v = mVariation;
+    const auto sigma = variationSeed();
+    seedSharedRandom ((std::int32_t) (sigma ^ kCoverKey));
+    std::vector<std::uint8_t> seen;
+    std::vector<int> stack;
+    for (int round = 0; round < kCoverRounds; ++round)
+    {
+        const auto bare = [&] (size_t at)
+        {
+            return (int) PackedArgb::getAlpha (T->pixels[at]) < kBareAlpha && mask->pixels[at] >= 200;
+        };
+        seen.assign ((size_t) W * (size_t) H, 0);
+        SpriteList cover;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                const size_t at = (size_t) y * (size_t) W + (size_t) x;
+                if (seen[at] != 0 || ! bare (at))
+                    continue;
+                // The bare place this pixel belongs to (4-connected), with its extent.
+                int count = 0, left = x, right = x, top = y, bottom = y;
+                seen[at] = 1;
+                stack.assign (1, (int) at);
+                while (! stack.empty())
+                {
+                    const int p = stack.back();
+                    stack.pop_back();
+                    ++count;
+                    const int px = p % W, py = p / W;
+                    left = std::min (left, px);
+                    right = std::max (right, px);
+                    top = std::min (top, py);
+                    bottom = std::max (bottom, py);
+                    const int next[4][2] = { { px - 1, py }, { px + 1, py }, { px, py - 1 }, { px, py + 1 } };
+                    for (const auto& n : next)
+                        if (n[0] >= 0 && n[0] < W && n[1] >= 0 && n[1] < H)
+                        {
+                            const size_t q = (size_t) n[1] * (size_t) W + (size_t) n[0];
+                            if (seen[q] == 0 && bare (q))
+                            {
+                                seen[q] = 1;
+                                stack.push_back ((int) q);
+                            }
+                        }
+                }
+                if (count > largest || right - left + 1 > widest || bottom - top + 1 > widest)
+                    continue;
+
+                const float cxT = 0.5f * (float) (left + right) + 0.5f, cyT = 0.5f * (float) (top + bottom) + 0.5f;
+                CellDraws draws { ((std::uint32_t) top * kRowPrime) ^ ((std::uint32_t) left * kColumnPrime)
+                                  ^ ((std::uint32_t) round * kLcgIncrement) ^ sigma ^ kCoverKey };
+                float r[9];
+                for (auto& value : r)
+                    value = draws.next();
+                const float S = l.J * ((1.0f - v) + v * (0.25f + 1.25f * r[0]));
+                if (auto dab = makeDab (l, *colorSource, *brushSheet, cxT / l.xs, cyT / l.ys, S, r, grid->canvasStrength))
+                {
+                    jitterStrokeColor (dab->colour1, 0, 0.0f);
+                    jitterStrokeColor (dab->colour2, 0, 0.0f);
+                    jitterStrokeColor (dab->colour3, 0, 0.0f);
+                    cover.add (std::move (dab));
+                }
+            }
+        if (cover.sprites.empty())
+            return;
+        spriteRenderer->render (T, &cover, nullptr, SpriteRenderOptions());
     }
 }
 

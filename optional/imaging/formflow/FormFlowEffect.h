@@ -4,6 +4,12 @@
 
 #include "effects/paletteknife/PaletteKnifeEffect.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class Sprite3Color;
+
 /** Form Flow's own look, with a new layer's values: how far dabs turn toward the form
     of the picture (and how much wet paint they pick up), how the settle passes move
     colour and relief after painting, and what holds both back at the photo's edges. */
@@ -57,6 +63,8 @@ public:
     void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                           float sizeFactor, float densityFactor, float bristleFactor,
                           const RenderRequest& request) override;
+    /** Covers the pinholes the grid's dabs left, then the manual dabs (see the .cpp). */
+    void drawManualDabs (const RenderRequest& request) override;
     /** No stroke chains. */
     float getChainAmount() const override                     { return 0.0f; }
     /** The knife's single sheet, its size by sqrt (1.25). */
@@ -72,7 +80,27 @@ public:
     int settlePassCount() const noexcept;
 
 private:
+    struct DabLayout;
+    /** The size factor and canvas strength of a render's first grid, kept for covering
+        its bare places. */
+    struct CoverGrid { float sizeFactor, canvasStrength; };
+
+    /** The layout of the dabs of this render; false when there is nothing to lay out. */
+    bool layOutDabs (const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet, float sizeFactor,
+                     const RenderRequest& request, DabLayout& layout) const;
+    /** One dab centred at (U, V) of the layout, of size S, from the nine draws; null when
+        its frame gives it no extent. */
+    std::unique_ptr<Sprite3Color> makeDab (const DabLayout& layout, const SxImageRgbaBytes& colourSource,
+                                           const SpriteSheet& sheet, float U, float V, float S, const float* draws,
+                                           float canvasStrength) const;
+    /** The seed of the grid's draws, from the variation. */
+    std::uint32_t variationSeed() const noexcept;
+    /** Lays a dab of the grid's kind over each small bare place of the stroke image (a
+        pinhole) and draws them, in up to three rounds. */
+    void coverBarePlaces (const RenderRequest& request);
+
     FormFlowField formField;
+    std::optional<CoverGrid> coverGrid;
 
     JUCE_DECLARE_NON_COPYABLE (FormFlowEffect)
 };

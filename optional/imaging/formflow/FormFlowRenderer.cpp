@@ -34,6 +34,8 @@ FormFlowRenderer::~FormFlowRenderer()
     releaseGuideTextures();
     releaseWetCanvas();
     settleProgram.reset();
+    for (auto& program : jointPrograms)
+        program.reset();
 }
 
 //==============================================================================
@@ -137,6 +139,7 @@ bool FormFlowRenderer::ensureSettleTargets (int width, int height, int mode)
 void FormFlowRenderer::releaseSettleTargets()
 {
     targets.release();
+    jointTargets.release();
     forgetSettledResults();
 }
 
@@ -145,6 +148,39 @@ void FormFlowRenderer::releaseGuideTextures()
     deleteTextureName (sourceGuideTexture);
     deleteTextureName (analysisTexture);
     analysisChanged = true;
+}
+
+FieldSettlePass FormFlowRenderer::settlePassSettings (float amount) const
+{
+    FieldSettlePass pass;
+    pass.paintGuide = colorTextureName;
+    pass.sourceGuide = sourceGuideTexture;
+    pass.fieldGuide = analysisTexture;
+    pass.fieldGuideName = "u_formAnalysis";
+    pass.radius = std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f);
+    pass.amount = amount;
+    pass.protection = settle.protection;
+    pass.tolerance = settle.tolerance;
+    pass.passes = settle.passes;
+    pass.wholePixelTaps = true;
+    pass.paintWidth = colorWidth;
+    pass.paintHeight = colorHeight;
+    pass.sourceWidth = origImage->width;
+    pass.sourceHeight = origImage->height;
+    return pass;
+}
+
+std::pair<int, int> FormFlowRenderer::fieldInputSize (unsigned int input) const noexcept
+{
+    // The input's size, where it is one of the base's fields (an unknown texture is read
+    // filtered, as created).
+    if (input == colorTextureName)
+        return { colorWidth, colorHeight };
+    if (input == heightTextureName)
+        return { heightWidth, heightHeight };
+    if (input == reliefTextureName)
+        return { reliefWidth, reliefHeight };
+    return { 0, 0 };
 }
 
 unsigned int FormFlowRenderer::runSettlePass (int width, int height, unsigned int input, int mode, float amount)
@@ -156,33 +192,83 @@ unsigned int FormFlowRenderer::runSettlePass (int width, int height, unsigned in
     unsigned int result = 0;
     if (ensureSettleProgram() && uploadGuideTextures() && ensureSettleTargets (width, height, mode))
     {
-        FieldSettlePass pass;
-        pass.paintGuide = colorTextureName;
-        pass.sourceGuide = sourceGuideTexture;
-        pass.fieldGuide = analysisTexture;
-        pass.fieldGuideName = "u_formAnalysis";
-        pass.radius = std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f);
-        pass.amount = amount;
-        pass.protection = settle.protection;
-        pass.tolerance = settle.tolerance;
-        pass.passes = settle.passes;
-        pass.wholePixelTaps = true;
-        // The input's size, where it is one of the base's fields (an unknown texture is
-        // read filtered, as created).
-        if (input == colorTextureName)
-            std::tie (pass.inputWidth, pass.inputHeight) = std::pair { colorWidth, colorHeight };
-        else if (input == heightTextureName)
-            std::tie (pass.inputWidth, pass.inputHeight) = std::pair { heightWidth, heightHeight };
-        else if (input == reliefTextureName)
-            std::tie (pass.inputWidth, pass.inputHeight) = std::pair { reliefWidth, reliefHeight };
-        pass.paintWidth = colorWidth;
-        pass.paintHeight = colorHeight;
-        pass.sourceWidth = origImage->width;
-        pass.sourceHeight = origImage->height;
+        auto pass = settlePassSettings (amount);
+        std::tie (pass.inputWidth, pass.inputHeight) = fieldInputSize (input);
         result = drawFieldSettlePasses (*settleProgram, targets, width, height, input, mode, pass);
     }
     saved.restore();
     return result;
+}
+
+//==============================================================================
+juce::String FormFlowRenderer::jointSettleFragmentSource (int fieldCount, bool paintFirst) const
+{
+    return "#extension GL_EXT_draw_buffers : require\n#define FIELD_COUNT " + juce::String (fieldCount)
+         + "\n#define PAINT_FIRST " + juce::String (paintFirst ? 1 : 0) + "\n"
+         + optionalFragmentSource ("FormSettleFields.frag");
+}
+
+bool FormFlowRenderer::runJointSettle (int width, int height, const std::array<unsigned int, 3>& inputs,
+                                       const std::array<float, 3>& amounts, std::array<unsigned int, 3>& results)
+{
+    const DrawBufferCalls* calls = drawBufferCalls (JointSettleTargets::maxFields);
+    if (calls == nullptr)
+        return false;
+    int mask = 0;
+    std::vector<JointSettleField> fields;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i] != 0)
+        {
+            mask |= 1 << i;
+            JointSettleField field;
+            field.input = inputs[i];
+            std::tie (field.inputWidth, field.inputHeight) = fieldInputSize (inputs[i]);
+            field.amount = amounts[i];
+            fields.push_back (field);
+        }
+    const int count = (int) fields.size();
+    if (count < 2)
+        return false;
+
+    auto& program = jointPrograms[(size_t) mask];
+    if (jointRefused[(size_t) mask])
+        return false;
+    const auto saved = FormFlowGLState::capture();
+    bool drawn = false;
+    if (! ::ensureSettleProgram (program, jointSettleFragmentSource (count, inputs[0] != 0)))
+        jointRefused[(size_t) mask] = true;
+    else if (uploadGuideTextures() && jointTargets.ensure (width, height, count, *calls))
+    {
+        drawJointSettlePasses (*program, jointTargets, width, height, fields, settlePassSettings (0.0f));
+        int next = 0;
+        for (size_t i = 0; i < inputs.size(); ++i)
+            results[i] = inputs[i] != 0 ? jointTargets.texture (0, next++) : 0u;
+        drawn = true;
+    }
+    saved.restore();
+    return drawn;
+}
+
+std::array<unsigned int, 3> FormFlowRenderer::settleFields (int width, int height, const std::array<unsigned int, 3>& inputs,
+                                                            const std::array<float, 3>& amounts)
+{
+    settledTogether = false;
+    std::array<unsigned int, 3> results { 0, 0, 0 };
+    if (width <= 0 || height <= 0)
+        return results;
+    const auto fieldCount = std::count_if (inputs.begin(), inputs.end(), [] (unsigned int t) { return t != 0; });
+    if (fieldCount >= 2 && settlesFieldsTogether() && runJointSettle (width, height, inputs, amounts, results))
+    {
+        // The per-field targets are not needed beside the joint ones.
+        targets.release();
+        settledTogether = true;
+        return results;
+    }
+    jointTargets.release();
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i] != 0)
+            results[i] = runSettlePass (width, height, inputs[i], (int) i, amounts[i]);
+    return results;
 }
 
 //==============================================================================
@@ -195,16 +281,14 @@ void FormFlowRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
         && image != nullptr && image->width > 0 && image->height > 0)
     {
         const ScopedPhase phase ("settle passes");
-        const int w = image->width, h = image->height;
-        std::array<unsigned int, 3> results { 0, 0, 0 };
+        std::array<unsigned int, 3> inputs { 0, 0, 0 };
         if (settle.bleed > 0.0f)
-            results[0] = runSettlePass (w, h, colorTextureName, 0, settle.bleed);
+            inputs[0] = colorTextureName;
         if (settle.relief > 0.0f && hasHeightBuffer && heightTextureName != 0)
-            results[1] = runSettlePass (w, h, heightTextureName, 1, settle.relief);
+            inputs[1] = heightTextureName;
         if (settle.relief > 0.0f && hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
-            results[2] = runSettlePass (w, h, reliefTextureName, 2, settle.relief);
-        // A later pass of another size would have released an earlier pass's target.
-        settled = results;
+            inputs[2] = reliefTextureName;
+        settled = settleFields (image->width, image->height, inputs, { settle.bleed, settle.relief, settle.relief });
     }
     PixelRect unset;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);

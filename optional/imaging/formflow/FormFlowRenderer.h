@@ -1,14 +1,18 @@
 #pragma once
 
 #include "optional/imaging/formflow/FieldSettleTargets.h"
+#include "optional/imaging/formflow/JointSettleTargets.h"
 
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FormFlowField;
 class GLProgram;
+struct FieldSettlePass;
 
 /** How the settle passes of a form-flow render move paint: the amounts for the paint
     colour (bleed) and for the normals and relief (relief), how far they reach, how
@@ -95,13 +99,24 @@ public:
         not link, a target cannot be made or there is no analysis or photo. The GL state
         it touches is put back on every path. */
     unsigned int runSettlePass (int width, int height, unsigned int input, int mode, float amount);
+    /** Settles the fields whose input is given (index 0 paint colour, 1 normals, 2
+        height; 0 = not settled), each with its amount, and returns the textures holding
+        them (0 for a field not settled or whose pass failed). Two or three fields are
+        walked together, one draw a pass writing each into its own draw buffer, when the
+        GL offers GL_EXT_draw_buffers and builds that program; otherwise each field runs
+        runSettlePass. Both ways give the same bytes. The GL state is put back. */
+    std::array<unsigned int, 3> settleFields (int width, int height, const std::array<unsigned int, 3>& inputs,
+                                              const std::array<float, 3>& amounts);
+    /** True when the last settleFields walked its fields together. */
+    bool settledFieldsTogether() const noexcept                { return settledTogether; }
     /** The allocation step of runSettlePass: true when the mode's pair and the scratch
         pair exist at w x h. */
     bool ensureSettleTargets (int width, int height, int mode);
     /** The upload step of runSettlePass: true when the photo guide and analysis
         textures exist (false at once without an analysis or photo). */
     bool uploadGuideTextures();
-    /** Deletes the settle targets and forgets the settled results. */
+    /** Deletes the settle targets (those of the walks together too) and forgets the
+        settled results. */
     void releaseSettleTargets();
     /** Deletes the photo guide and analysis textures (uploaded again when next needed). */
     void releaseGuideTextures();
@@ -125,6 +140,13 @@ protected:
     /** The fragment text of the settle program (prelude included). */
     virtual juce::String settleFragmentSource() const;
 
+    /** The fragment text of the program that settles `fieldCount` fields together
+        (2 or 3; the first the paint colour when paintFirst), extension line and prelude
+        included. */
+    virtual juce::String jointSettleFragmentSource (int fieldCount, bool paintFirst) const;
+    /** Whether settleFields may walk several fields together (the GL permitting). */
+    virtual bool settlesFieldsTogether() const                 { return true; }
+
     /** The dab text with the pickup step (prelude included). */
     virtual juce::String pickupFragmentSource() const;
 
@@ -138,6 +160,15 @@ protected:
 
 private:
     bool ensureSettleProgram();
+    /** The settings every settle run of this renderer shares, with the amount. Needs the source image. */
+    FieldSettlePass settlePassSettings (float amount) const;
+    /** The size of one of the base's field textures (0 x 0 for another texture). */
+    std::pair<int, int> fieldInputSize (unsigned int input) const noexcept;
+    /** The walk of settleFields over two or three fields together; false (nothing
+        settled) when the GL lacks several draw buffers, refuses the program or a
+        target cannot be made. */
+    bool runJointSettle (int width, int height, const std::array<unsigned int, 3>& inputs,
+                         const std::array<float, 3>& amounts, std::array<unsigned int, 3>& results);
     /** Sets "u_formSourceCenter" of the program in use to the dab's centre in 0..1 of the whole image. */
     void setSourceCentre (const Sprite& dab) const;
     void releaseWetCanvas();
@@ -149,6 +180,11 @@ private:
     int analysisWidth = 0, analysisHeight = 0;
     bool analysisChanged = false;
     FieldSettleTargets targets;
+    // The programs that settle several fields together, by the set of fields (bit i: field i).
+    std::array<std::unique_ptr<GLProgram>, 8> jointPrograms;
+    std::array<bool, 8> jointRefused {};
+    JointSettleTargets jointTargets;
+    bool settledTogether = false;
     std::array<unsigned int, 3> settled { 0, 0, 0 };
     FormSettleSettings settle;
 

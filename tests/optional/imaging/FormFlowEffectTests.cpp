@@ -16,7 +16,8 @@
    bytes twice, and other bytes without the form steps; a saved stack naming the class
    is made again by name and paints the same; the keys come back as saved and stored
    values out of range or no numbers load clamped or as their defaults; flat and tiny
-   photos paint defined pixels. */
+   photos paint defined pixels; the fixed look paints its recorded bytes; no place of
+   the picture stays bare. */
 namespace formflowtest
 {
     constexpr int photoSide = 256;
@@ -86,6 +87,53 @@ TEST_F (FormFlowEffectTest, PaintsThePhotoAndRepeatsItsBytes)
     auto unsettled = plain.render();
     ASSERT_NE (unsettled, nullptr);
     EXPECT_FALSE (first->equals (*unsettled));
+}
+
+TEST_F (FormFlowEffectTest, PaintsItsRecordedBytes)
+{
+    // The 256 px nature photo at the fixed look (wet pickup, colour, normals and height
+    // settled): any change to the dabs, the pickup, the settling or the rest of the render
+    // shows as another hash. (Recorded again when the pinholes the grid left were
+    // covered: the covering dabs change the picture around them.)
+    const auto painted = paint (cachedNaturePhoto (photoSide));
+    ASSERT_NE (painted, nullptr);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < painted->getPixelCount(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            h = (h ^ ((painted->pixels[i] >> shift) & 0xffu)) * 1099511628211ull;
+    EXPECT_EQ (h, 3607077674534437595ull);
+}
+
+TEST_F (FormFlowEffectTest, AFullCoatLeavesNoPinholesAndThinPaintKeepsItsGaps)
+{
+    // The grid places every dab on its own: without the covering rounds a full coat left
+    // specks and slivers under no dab's paint (about one place in a thousand), where the
+    // layer below showed through. Thin paint leaves wide gaps between its dabs by design:
+    // those stay.
+    struct Case { const char* name; float thickness, density, follow, bleed; bool fullCoat; } cases[] = {
+        { "full coat", 1.0f, 2.0f, 0.65f, 0.65f, true },
+        { "full coat, no form steps", 1.0f, 2.0f, 0.0f, 0.0f, true },
+        { "thin paint", 0.0f, 1.0f, 0.65f, 0.65f, false },
+    };
+    for (const auto& c : cases)
+    {
+        PaintingScene scene (cachedNaturePhoto (photoSide));
+        auto* effect = scene.add (fixedEffect());
+        effect->brushThickness = c.thickness;
+        effect->randomizedFoundationDensity = c.density;
+        effect->formFollow = c.follow;
+        effect->formBleed = c.bleed;
+        ASSERT_NE (scene.render(), nullptr) << c.name;
+        const auto* strokes = effect->getStrokeImage();
+        ASSERT_NE (strokes, nullptr) << c.name;
+        int bare = 0;
+        for (size_t i = 0; i < strokes->getPixelCount(); ++i)
+            bare += PackedArgb::getAlpha (strokes->pixels[i]) < 128 ? 1 : 0;
+        if (c.fullCoat)
+            EXPECT_EQ (bare, 0) << c.name;
+        else
+            EXPECT_GT (bare, (int) strokes->getPixelCount() / 5) << c.name;
+    }
 }
 
 TEST_F (FormFlowEffectTest, KeysComeBackAsSavedAndStoredValuesLoadInRange)

@@ -29,6 +29,11 @@ namespace formrenderertest
         {
             return refuseProgram ? refusedFragmentSource() : FormFlowRenderer::settleFragmentSource();
         }
+
+        juce::String jointSettleFragmentSource (int count, bool paintFirst) const override
+        {
+            return refuseProgram ? refusedFragmentSource() : FormFlowRenderer::jointSettleFragmentSource (count, paintFirst);
+        }
     };
 
     /** Paint: red on the left half, blue on the right, with streaks along x; opaque (premultiplied = straight). */
@@ -291,4 +296,175 @@ TEST_F (FormFlowRendererTest, GuidesOfAnotherSizeKeepTheirRecordedBytes)
     const unsigned int result = r.runSettlePass (n, n, r.paintTexture(), 0, 0.9f);
     ASSERT_NE (result, 0u);
     EXPECT_EQ (pixelHash (*readTexture (result, n, n)), 17199724884628020926ull);
+}
+
+namespace formrenderertest
+{
+    /** A renderer whose normals and height come from pictures, as the base's own field
+        textures, and which settles several fields together or each on its own as told. */
+    struct FieldsRenderer : TestRenderer
+    {
+        using TestRenderer::TestRenderer;
+
+        bool settlesFieldsTogether() const override { return together; }
+
+        juce::String jointSettleFragmentSource (int count, bool paintFirst) const override
+        {
+            return refuseJoint ? refusedFragmentSource() : TestRenderer::jointSettleFragmentSource (count, paintFirst);
+        }
+
+        /** The normals (1) or the height (2) as the base holds them. */
+        unsigned int setField (int field, const SxImageRgbaBytes& picture)
+        {
+            auto& name = field == 1 ? heightTextureName : reliefTextureName;
+            deleteTextureName (name);
+            name = uploadTexture (picture);
+            (field == 1 ? heightWidth : reliefWidth) = picture.width;
+            (field == 1 ? heightHeight : reliefHeight) = picture.height;
+            return name;
+        }
+
+        bool together = true, refuseJoint = false;
+    };
+
+    /** A field with holes (alpha 0, where rays stop) on a grid of the given step. */
+    SxRef<SxImageRgbaBytes> makeHoledField (int n, int step, int salt)
+    {
+        return makePicture (n, n, [=] (int x, int y) {
+            const bool hole = (x / step + y / step) % 5 == 2;
+            return hole ? 0u : PackedArgb::fromArgb (255, (uint8_t) ((x * 3 + y + salt) & 0xff), (uint8_t) (128 + (x - y) / 4),
+                                                     (uint8_t) ((x ^ (y + salt)) & 0xff));
+        });
+    }
+
+    /** Rings, gradients and a hard diagonal: a photo with forms, used as paint too. */
+    SxRef<SxImageRgbaBytes> makeFormScene (int n)
+    {
+        return makePicture (n, n, [=] (int x, int y) {
+            const float dx = (float) x - 0.35f * (float) n, dy = (float) y - 0.6f * (float) n;
+            const auto ring = (uint8_t) (128.0f + 100.0f * std::sin (std::sqrt (dx * dx + dy * dy) * 0.3f));
+            const bool above = x + y < n;
+            return PackedArgb::fromArgb (255, above ? ring : (uint8_t) (40 + x), (uint8_t) (y * 2 + 20),
+                                         above ? (uint8_t) (200 - x) : ring);
+        });
+    }
+}
+
+TEST_F (FormFlowRendererTest, FieldsSettledTogetherGiveTheBytesOfEachFieldsOwnPasses)
+{
+    // One walk for several fields against each field's own passes: every set of two or
+    // three fields, pass counts ending in either target, normals and height with holes
+    // of their own (a swapped stop or amount shows), a height of another size (read
+    // filtered), and a joint program the GL refuses (each field on its own then).
+    if (drawBufferCalls (JointSettleTargets::maxFields) == nullptr)
+        GTEST_SKIP() << "this GL draws into one buffer at a time: only the per-field passes exist";
+    constexpr int n = 96;
+    const auto scene = makeFormScene (n);
+    const auto normals = makeHoledField (n, 8, 0);
+    const auto heights = makeHoledField (n, 11, 57);
+    const auto smallHeights = makeHoledField (64, 7, 90);
+    const auto rgb = toFloatRgb (*scene);
+    const auto analysis = buildFormFlowField (rgb.data(), n, n, 4.0f, 1024);
+
+    struct Case { const char* name; std::array<bool, 3> fields; int passes; bool smallHeight, refused; } cases[] = {
+        { "all three, four passes", { true, true, true }, 4, false, false },
+        { "all three, one pass", { true, true, true }, 1, false, false },
+        { "paint and normals, three passes", { true, true, false }, 3, false, false },
+        { "paint and height, two passes", { true, false, true }, 2, false, false },
+        { "normals and height, five passes", { false, true, true }, 5, false, false },
+        { "height of another size", { true, true, true }, 2, true, false },
+        { "joint program refused", { true, true, true }, 2, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto settle = [&] (bool together)
+        {
+            FieldsRenderer r (sheetList, scene.get());
+            r.sizeScale = 1.5f;   // a reach of several pixels at full reach
+            r.setFormAnalysis (analysis);
+            r.setSettleParameters ({ 0.9f, 0.8f, 1.0f, 0.7f, 0.45f, c.passes });
+            r.setPaint (*scene);
+            const unsigned int normalTexture = r.setField (1, *normals);
+            const unsigned int heightTexture = r.setField (2, c.smallHeight ? *smallHeights : *heights);
+            r.together = together;
+            r.refuseJoint = c.refused;
+            const std::array<unsigned int, 3> inputs { c.fields[0] ? r.paintTexture() : 0u, c.fields[1] ? normalTexture : 0u,
+                                                       c.fields[2] ? heightTexture : 0u };
+            const auto results = r.settleFields (n, n, inputs, { 0.9f, 0.8f, 0.6f });
+            EXPECT_EQ (r.settledFieldsTogether(), together && ! c.refused) << c.name;
+            std::array<SxRef<SxImageRgbaBytes>, 3> pictures;
+            for (size_t i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ (results[i] != 0, c.fields[i]) << c.name << ", field " << i;
+                if (results[i] != 0)
+                    pictures[i] = readTexture (results[i], n, n);
+            }
+            return pictures;
+        };
+        const auto alone = settle (false);
+        const auto together = settle (true);
+        for (size_t i = 0; i < 3; ++i)
+            if (alone[i] != nullptr && together[i] != nullptr)
+            {
+                EXPECT_EQ (maxByteDifference (*together[i], *alone[i]), 0) << c.name << ", field " << i;
+                if (i == 0)
+                    EXPECT_GT (maxByteDifference (*alone[i], *scene), 4) << c.name << ": the paint settles";
+            }
+        if (c.refused)
+        {
+            EXPECT_GT (GpuFailureLog::getReportCount(), 0) << "a refused program is reported";
+            GpuFailureLog::resetForTesting();
+        }
+    }
+}
+
+TEST_F (FormFlowRendererTest, FieldsSettledTogetherLeaveTheGLStateAndTheFiltersAsFound)
+{
+    if (drawBufferCalls (JointSettleTargets::maxFields) == nullptr)
+        GTEST_SKIP() << "this GL draws into one buffer at a time: only the per-field passes exist";
+    constexpr int n = 48;
+    const auto scene = makeFormScene (n);
+    FieldsRenderer r (sheetList, scene.get());
+    analyse (r);
+    r.setSettleParameters ({ 1.0f, 1.0f, 0.5f, 1.0f, 0.45f, 3 });
+    r.setPaint (*scene);
+    const unsigned int normalTexture = r.setField (1, *makeHoledField (n, 6, 3));
+    const unsigned int heightTexture = r.setField (2, *makeHoledField (n, 9, 5));
+    const std::array<unsigned int, 3> inputs { r.paintTexture(), normalTexture, heightTexture };
+
+    // Units 4 and 5, where the walk binds two of its fields, hold textures of the caller's.
+    unsigned int outer[2] = {};
+    glGenTextures (2, outer);
+    std::array<unsigned int, 3> results {};
+    expectPassKeepsGLState ("three fields together", false, true, [&] {
+        for (int i = 0; i < 2; ++i)
+        {
+            glActiveTexture ((GLenum) (GL_TEXTURE4 + i));
+            glBindTexture (GL_TEXTURE_2D, outer[i]);
+        }
+        glActiveTexture (GL_TEXTURE2);
+        results = r.settleFields (n, n, inputs, { 0.7f, 0.7f, 0.7f });
+        for (int i = 0; i < 2; ++i)
+        {
+            GLint bound = 0;
+            glActiveTexture ((GLenum) (GL_TEXTURE4 + i));
+            glGetIntegerv (GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ ((unsigned int) bound, outer[i]) << "unit " << 4 + i;
+        }
+        glActiveTexture (GL_TEXTURE2);
+        return results[0];
+    });
+    EXPECT_TRUE (r.settledFieldsTogether());
+    // The walk samples whole pixels NEAREST; every texture gets its own filters back.
+    for (const unsigned int texture : { inputs[0], inputs[1], inputs[2], results[0], results[1], results[2] })
+    {
+        GLint minFilter = 0, magFilter = 0;
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ (minFilter, GL_LINEAR) << "texture " << texture;
+        EXPECT_EQ (magFilter, GL_LINEAR) << "texture " << texture;
+    }
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glDeleteTextures (2, outer);
 }
