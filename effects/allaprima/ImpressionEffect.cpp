@@ -17,6 +17,21 @@
 
 #include <cmath>
 
+namespace
+{
+    using Look = ImpressionLook;
+
+    /** The look's key, written after the base's. A reset draws a random look, which
+        draws the angle too; a set without the key loads 0. */
+    const SettingKeyTable<Look>& lookKeys()
+    {
+        static const SettingKeyTable<Look> table { {
+            { "strokeAngleAdjust", settingMember<Look, &Look::strokeAngleAdjust>, StoredAs::real },
+        } };
+        return table;
+    }
+}
+
 PaintingEffectTraits ImpressionEffect::traitsRow()
 {
     PaintingEffectTraits row;
@@ -28,7 +43,6 @@ PaintingEffectTraits ImpressionEffect::traitsRow()
 ImpressionEffect::ImpressionEffect()
 {
     useTraits (traitsRow());
-    strokeAngleAdjust = 0.0f;
 }
 
 std::unique_ptr<Layer> ImpressionEffect::createInstance() const
@@ -51,27 +65,15 @@ void ImpressionEffect::randomize()
         updateControls();
 }
 
-namespace
-{
-    /** The key En Plein Air adds to the base's. */
-    const SettingKeyTable<ImpressionEffect>& ownKeys()
-    {
-        static const SettingKeyTable<ImpressionEffect> table { {
-            { "strokeAngleAdjust", settingMember<ImpressionEffect, &ImpressionEffect::strokeAngleAdjust>, StoredAs::real },
-        } };
-        return table;
-    }
-}
-
 void ImpressionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::saveSettings (set, options);
-    ownKeys().save (*this, set);
+    lookKeys().save (*this, set);
 }
 
 void ImpressionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    ownKeys().load (*this, set);
+    lookKeys().load (*this, set);
     VelmoriaEffect::loadSettings (set, options);
 }
 

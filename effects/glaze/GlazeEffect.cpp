@@ -30,6 +30,20 @@
 
 namespace
 {
+    using Look = GlazeLook;
+
+    /** The look's key, written after the base's: the brush set 0..4, 0 at a reset.
+        Sets written before the style was stored keep the style of this layer. */
+    const SettingKeyTable<Look>& lookKeys()
+    {
+        static const SettingKeyTable<Look> table { [] {
+            SettingKey<Look> style { "glazeStyle", settingMember<Look, &Look::glazeStyle>, StoredAs::integer, 0.0, 0.0, 0.0, 4.0 };
+            style.keptWhenMissing = true;
+            return std::vector<SettingKey<Look>> { style };
+        }() };
+        return table;
+    }
+
     constexpr float kHalfPi = 1.57079632679490f;
     constexpr std::array<float, 4> kLumaWeights { 0.0f, 0.33f, 0.34f, 0.33f };
 
@@ -78,7 +92,7 @@ void GlazeEffect::resetGlazeLook()
 {
     resetCommonLook();
     bristleStrength = 0.35f;
-    glazeStyle = 0;
+    lookKeys().reset (*this);
 }
 
 void GlazeEffect::randomize()
@@ -119,34 +133,16 @@ void GlazeEffect::randomize()
         updateControls();
 }
 
-//==============================================================================
-namespace
-{
-    /** The glaze's own key: the brush set 0..4. Sets written before the style was
-        stored keep the style of this layer. */
-    const SettingKeyTable<GlazeEffect>& glazeKeys()
-    {
-        static const SettingKeyTable<GlazeEffect> table { [] {
-            SettingKey<GlazeEffect> style { "glazeStyle", settingMember<GlazeEffect, &GlazeEffect::glazeStyle>, StoredAs::integer };
-            style.minimum = 0.0;
-            style.maximum = 4.0;
-            style.keptWhenMissing = true;
-            return std::vector<SettingKey<GlazeEffect>> { style };
-        }() };
-        return table;
-    }
-}
-
 void GlazeEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::saveSettings (set, options);
-    glazeKeys().save (*this, set);
+    lookKeys().save (*this, set);
 }
 
 void GlazeEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::loadSettings (set, options);
-    glazeKeys().load (*this, set);
+    lookKeys().load (*this, set);
 }
 
 void GlazeEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)

@@ -2,14 +2,22 @@
 
 #include "layers/effect/VelmoriaEffect.h"
 
+/** Glaze's own look, with a new layer's value: which of the five glaze brush sets
+    the dabs come from. */
+struct GlazeLook
+{
+    int glazeStyle = 0;   ///< the glaze brush set 0..4
+};
+
 /** "Glaze": instead of colour strokes it scatters dabs of one of five glaze brush
     sets over the whole image, draws them on the GPU as a grey height field, shades
     that field from the effect's first light into a relief, and adds the relief to
     the layers below through the effect mask and the layer opacity.
 
-    The glaze style is stored with the other keys; a set written without it keeps
-    the style of the layer that loads it. */
-class GlazeEffect : public VelmoriaEffect
+    The glaze style is its look, stored after the base's keys; a set written without
+    it keeps the style of the layer that loads it. */
+class GlazeEffect : public VelmoriaEffect,
+                    public GlazeLook
 {
 public:
     /** The glaze construction values, then a random look. */
@@ -31,9 +39,9 @@ public:
     void installDefaultPresets() override {}
     /** Empty. */
     void reservedHookA() override {}
-    /** The base keys and the glaze style. */
+    /** The base keys, then the look's. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** "seed", the base keys, and the glaze style when stored. */
+    /** The base keys, then the look's when stored. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The base reaction, then the caches are freed. */
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
@@ -81,10 +89,8 @@ public:
     /** The relief of the last render (128 flat); null before the first. */
     SxImageAlphaByte* getReliefImage() const noexcept         { return reliefImage.get(); }
 
-    int glazeStyle = 0;                   ///< the glaze brush set 0..4
-
 private:
-    /** The shared reset values with the glaze's bristle strength and brush set. */
+    /** The shared reset values with the glaze's bristle strength, then the look's. */
     void resetGlazeLook();
     SxRef<SxImageAlphaByte> reliefImage;
 

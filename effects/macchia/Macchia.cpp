@@ -14,13 +14,13 @@
 
 namespace
 {
-    using M = Macchia;
+    using Look = MacchiaLook;
 
-    SettingKey<M> key (const char* k, SettingField (*locate) (M&), double loadDefault, double reset,
-                       double lo = -std::numeric_limits<double>::infinity(),
-                       double hi = std::numeric_limits<double>::infinity())
+    SettingKey<Look> key (const char* k, SettingField (*locate) (Look&), double loadDefault, double reset,
+                          double lo = -std::numeric_limits<double>::infinity(),
+                          double hi = std::numeric_limits<double>::infinity())
     {
-        SettingKey<M> row { k, locate, StoredAs::realAsDouble };
+        SettingKey<Look> row { k, locate, StoredAs::realAsDouble };
         row.loadDefault = loadDefault;
         row.resetValue = reset;
         row.minimum = lo;
@@ -28,55 +28,50 @@ namespace
         return row;
     }
 
-    /** The foundation density the recipe engine sets. */
-    const SettingKeyTable<M>& foundationKeys()
+    /** The look's keys in the order they are written: the foundation density, the
+        wetness (wet mode), gloss and cast shadow, the chains (contour-following styles).
+        Of the chain keys only followContours and the two fusions are user values; a
+        load puts the other seven back to their fixed values. */
+    std::vector<SettingKey<Look>> lookRows (bool wet, bool chains)
     {
-        static const SettingKeyTable<M> table { {
-            key ("randomizedFoundationDensity", settingMember<M, &M::randomizedFoundationDensity>, 1.0, 1.0, 1.0, 3.0),
-        } };
-        return table;
+        std::vector<SettingKey<Look>> rows {
+            key ("randomizedFoundationDensity", settingMember<Look, &Look::randomizedFoundationDensity>, 1.0, 1.0, 1.0, 3.0),
+        };
+        if (wet)
+            rows.push_back (key ("wetness", settingMember<Look, &Look::wetness>, 0.0, 0.0, 0.0, 1.0));
+        for (auto row : {
+                 key ("paintGloss", settingMember<Look, &Look::paintGloss>, 0.0, 0.0),
+                 key ("castShadowStrength", settingMember<Look, &Look::castShadowStrength>, 0.0, 0.0),
+                 key ("castShadowSoftness", settingMember<Look, &Look::castShadowSoftness>, 0.5, 0.5),
+                 key ("castShadowRelief", settingMember<Look, &Look::castShadowRelief>, 0.5, 0.5),
+                 key ("castShadowAO", settingMember<Look, &Look::castShadowAO>, 0.5, 0.5),
+                 key ("castShadowCrown", settingMember<Look, &Look::castShadowCrown>, 0.35, 0.35) })
+            rows.push_back (row);
+        if (chains)
+            for (auto row : {
+                     key ("followContours", settingMember<Look, &Look::followContours>, 0.0, 0.5),
+                     key ("tuneChainLength", settingMember<Look, &Look::tuneChainLength>, 0.5, 0.5),
+                     key ("tuneChainWidth", settingMember<Look, &Look::tuneChainWidth>, 0.5, 0.5),
+                     key ("tuneChainStretch", settingMember<Look, &Look::tuneChainStretch>, 0.5, 0.5),
+                     key ("tuneChainSpacing", settingMember<Look, &Look::tuneChainSpacing>, 0.5, 0.5),
+                     key ("tuneChainFusion", settingMember<Look, &Look::tuneChainFusion>, 0.65, 0.65),
+                     key ("tuneChainFlowGate", settingMember<Look, &Look::tuneChainFlowGate>, 0.0, 0.0),
+                     key ("tuneDepthFusion", settingMember<Look, &Look::tuneDepthFusion>, 0.6, 0.6),
+                     key ("tuneChainVariety", settingMember<Look, &Look::tuneChainVariety>, 1.0, 1.0),
+                     key ("tuneChainRelief", settingMember<Look, &Look::tuneChainRelief>, 1.0, 1.0) })
+                rows.push_back (row);
+        return rows;
     }
 
-    /** Written and read in wet mode only. */
-    const SettingKeyTable<M>& wetKeys()
+    /** The look's key table for a style: with the wetness in wet mode, with the chains
+        where it follows contours. */
+    const SettingKeyTable<Look>& lookKeys (bool wet, bool chains)
     {
-        static const SettingKeyTable<M> table { {
-            key ("wetness", settingMember<M, &M::wetness>, 0.0, 0.0, 0.0, 1.0),
-        } };
-        return table;
-    }
-
-    /** Gloss and cast shadow. */
-    const SettingKeyTable<M>& shadingKeys()
-    {
-        static const SettingKeyTable<M> table { {
-            key ("paintGloss", settingMember<M, &M::paintGloss>, 0.0, 0.0),
-            key ("castShadowStrength", settingMember<M, &M::castShadowStrength>, 0.0, 0.0),
-            key ("castShadowSoftness", settingMember<M, &M::castShadowSoftness>, 0.5, 0.5),
-            key ("castShadowRelief", settingMember<M, &M::castShadowRelief>, 0.5, 0.5),
-            key ("castShadowAO", settingMember<M, &M::castShadowAO>, 0.5, 0.5),
-            key ("castShadowCrown", settingMember<M, &M::castShadowCrown>, 0.35, 0.35),
-        } };
-        return table;
-    }
-
-    /** The chain keys of the contour-following classes. Only followContours and the two
-        fusions are user values; the load puts the other seven back to their fixed values. */
-    const SettingKeyTable<M>& chainKeys()
-    {
-        static const SettingKeyTable<M> table { {
-            key ("followContours", settingMember<M, &M::followContours>, 0.0, 0.5),
-            key ("tuneChainLength", settingMember<M, &M::tuneChainLength>, 0.5, 0.5),
-            key ("tuneChainWidth", settingMember<M, &M::tuneChainWidth>, 0.5, 0.5),
-            key ("tuneChainStretch", settingMember<M, &M::tuneChainStretch>, 0.5, 0.5),
-            key ("tuneChainSpacing", settingMember<M, &M::tuneChainSpacing>, 0.5, 0.5),
-            key ("tuneChainFusion", settingMember<M, &M::tuneChainFusion>, 0.65, 0.65),
-            key ("tuneChainFlowGate", settingMember<M, &M::tuneChainFlowGate>, 0.0, 0.0),
-            key ("tuneDepthFusion", settingMember<M, &M::tuneDepthFusion>, 0.6, 0.6),
-            key ("tuneChainVariety", settingMember<M, &M::tuneChainVariety>, 1.0, 1.0),
-            key ("tuneChainRelief", settingMember<M, &M::tuneChainRelief>, 1.0, 1.0),
-        } };
-        return table;
+        static const SettingKeyTable<Look> tables[2][2] {
+            { { lookRows (false, false) }, { lookRows (false, true) } },
+            { { lookRows (true, false) }, { lookRows (true, true) } },
+        };
+        return tables[wet ? 1 : 0][chains ? 1 : 0];
     }
 }
 
@@ -142,12 +137,8 @@ void Macchia::setRecipeScale (float x) noexcept
 void Macchia::resetToDefaults()
 {
     Impressionism::resetToDefaults();
-    foundationKeys().reset (*this);
-    wetKeys().reset (*this);
-    shadingKeys().reset (*this);
     resetChainTuning();
-    if (followsContours())
-        chainKeys().reset (*this);
+    lookKeys (true, followsContours()).reset (*this);   // a dry style's wetness is 0 too
     applyWetShadowDefaults();
 }
 
@@ -217,25 +208,15 @@ void Macchia::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
     enforceDetailSettings();
     keepFamilyInvariants();
     Impressionism::saveSettings (set, options);
-    foundationKeys().save (*this, set);
-    if (isWetMode())
-        wetKeys().save (*this, set);
-    shadingKeys().save (*this, set);
-    if (followsContours())
-        chainKeys().save (*this, set);
+    lookKeys (isWetMode(), followsContours()).save (*this, set);
 }
 
 void Macchia::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     Impressionism::loadSettings (set, options);
-    foundationKeys().load (*this, set);
-    if (isWetMode())
-        wetKeys().load (*this, set);
-    else
+    lookKeys (isWetMode(), followsContours()).load (*this, set);
+    if (! isWetMode())
         wetness = 0.0f;
-    shadingKeys().load (*this, set);
-    if (followsContours())
-        chainKeys().load (*this, set);
     keepFamilyInvariants();
     if (isFineDetail())
     {

@@ -28,11 +28,40 @@ struct MacchiaBrush
     std::optional<float> depthFusion;    ///< a new depth fusion for the effect, when the brush brings one
 };
 
+/** The thick-paint family's own look, with a new Macchia layer's values: wet pick-up,
+    foundation density, gloss and cast shadow, and the stroke chains of the
+    contour-following styles (only followContours and the two fusions are user values;
+    the other seven stay at these values). */
+struct MacchiaLook
+{
+    float wetness = 0.0f;                      ///< wet pick-up of new strokes (wet mode only)
+    float randomizedFoundationDensity = 1.0f;  ///< foundation density multiplier, 1..3
+    float paintGloss = 0.0f;                   ///< specular strength
+    float castShadowStrength = 0.0f;           ///< strength of the cast shadows
+    float castShadowSoftness = 0.5f;           ///< tonal width of the shadow edge
+    float castShadowRelief = 0.5f;             ///< how tall the paint reads to the shadow march
+    float castShadowAO = 0.5f;                 ///< crevice darkening (times the shadow strength)
+    float castShadowCrown = 0.35f;             ///< rounding of each dab's top
+    float followContours = 0.5f;               ///< strength of the flow-following chains
+    float tuneChainLength = 0.5f;
+    float tuneChainWidth = 0.5f;
+    float tuneChainStretch = 0.5f;
+    float tuneChainSpacing = 0.5f;
+    float tuneChainFusion = 0.65f;             ///< "Wet Fusion"
+    float tuneChainFlowGate = 0.0f;
+    float tuneDepthFusion = 0.6f;              ///< "Depth Fusion"
+    float tuneChainVariety = 1.0f;
+    float tuneChainRelief = 1.0f;
+};
+
 /** "Macchia": thick multi-colour oil dabs drawn with a surface-normal brush, lit as a
     height field with gloss and cast shadow and, in wet mode, smeared into the wet paint
     underneath. It keeps Impressionism's generator; a traits row switches wet mode, contour
-    chains, gloss and shadow, and one with a detail part makes it a fine-detail pass. */
-class Macchia : public Impressionism
+    chains, gloss and shadow, and one with a detail part makes it a fine-detail pass. Its
+    look's keys come after Impressionism's (wetness in wet mode only, the chains only
+    where the row follows contours). */
+class Macchia : public Impressionism,
+                public MacchiaLook
 {
 public:
     /** Impressionism's construction, the family's brush and reset values, a random look. */
@@ -47,13 +76,14 @@ public:
     /** The class's traits row: Impressionism's with "Macchia", five brush styles, strokes
         up to 100, spill share 0.5 and depth 0.25 (wet mode; gloss and shadow offered). */
     static PaintingEffectTraits traitsRow();
-    /** Impressionism's reset (which randomizes), then no gloss, shadow or wetness. */
+    /** Impressionism's reset (which randomizes), then the look's reset values (no gloss,
+        shadow or wetness). */
     void resetToDefaults() override;
     /** The family's random look. */
     void randomize() override;
-    /** Impressionism's keys, then the family's. */
+    /** Impressionism's keys, then the look's. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** Impressionism's keys, then the family's (clamped; chains reset; wet invariant). */
+    /** Impressionism's keys, then the look's (clamped; chains reset; wet invariant). */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The stroke generation and the dab pass into the stroke image. */
     void render (const RenderRequest& request) override;
@@ -169,25 +199,6 @@ public:
     SxImageRgbaBytes* getLitPaint() const noexcept            { return litPaint.get(); }
     /** The renderer of the last render; null before the first. */
     SpriteRenderer2ColorBrush* getSpriteRenderer() const noexcept { return spriteRenderer.get(); }
-
-    float wetness = 0.0f;                      ///< wet pick-up of new strokes (wet mode only)
-    float randomizedFoundationDensity = 1.0f;  ///< foundation density multiplier, 1..3
-    float paintGloss = 0.0f;                   ///< specular strength
-    float castShadowStrength = 0.0f;           ///< strength of the cast shadows
-    float castShadowSoftness = 0.5f;           ///< tonal width of the shadow edge
-    float castShadowRelief = 0.5f;             ///< how tall the paint reads to the shadow march
-    float castShadowAO = 0.5f;                 ///< crevice darkening (times the shadow strength)
-    float castShadowCrown = 0.35f;             ///< rounding of each dab's top
-    float followContours = 0.5f;               ///< strength of the flow-following chains
-    float tuneChainLength = 0.5f;
-    float tuneChainWidth = 0.5f;
-    float tuneChainStretch = 0.5f;
-    float tuneChainSpacing = 0.5f;
-    float tuneChainFusion = 0.65f;             ///< "Wet Fusion"
-    float tuneChainFlowGate = 0.0f;
-    float tuneDepthFusion = 0.6f;              ///< "Depth Fusion"
-    float tuneChainVariety = 1.0f;
-    float tuneChainRelief = 1.0f;
 
     juce::String brushFolderName { "Velmoria_2_Brushes" };   ///< bundle group of the brush
     juce::String brushName { "MultiColor-1" };               ///< brush picture (atlas: + "_Atlas")

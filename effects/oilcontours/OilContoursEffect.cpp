@@ -1,6 +1,5 @@
 #include "effects/oilcontours/OilContoursEffect.h"
 
-#include "layers/LayerControls.h"
 #include "layers/RenderRequest.h"
 #include "layers/SettingKeyTable.h"
 
@@ -15,8 +14,8 @@
 
 #include <CImg.h>
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -26,39 +25,26 @@ namespace
         return maker;
     }
 
-    /** A stored outline value: the key, else the contour-only layout's key, else the
-        default; kept to 0..1 (no number reads as the default). */
-    float outlineValue (const SxPropertySet& set, const char* key, const char* olderKey)
-    {
-        constexpr double fallback = 0.65;
-        const char* from = set.containsKey (key) ? key : (set.containsKey (olderKey) ? olderKey : nullptr);
-        const double v = from != nullptr ? set.getDoubleValue (from, fallback) : fallback;
-        return std::isfinite (v) ? (float) std::clamp (v, 0.0, 1.0) : (float) fallback;
-    }
+    using Look = OilContoursLook;
 
-    template <float OilContoursEffect::* Member>
-    void saveOutline (const OilContoursEffect& e, SxPropertySet& set, const char* key)
+    /** The look's keys, written after the oil-fusion keys with their layout version
+        first. Missing outline values (and ones that are no number) load 0.65; every
+        value is kept to its range. */
+    const SettingKeyTable<Look>& lookKeys()
     {
-        set.setFloat (key, e.*Member);
-    }
-
-    /** The outline keys, written after the oil-fusion keys. */
-    const SettingKeyTable<OilContoursEffect>& outlineKeys()
-    {
-        using E = OilContoursEffect;
-        static const SettingKeyTable<E> table { {
-            { "oilContourRendererVersion", nullptr, StoredAs::integer, (double) E::kRendererVersion },
-            { "contourDetail", nullptr, StoredAs::custom, 0.65, 0.65, 0.0, 1.0, false, "", false, false, false, nullptr,
-              saveOutline<&E::contourDetail>,
-              [] (E& e, const SxPropertySet& set, const char* key) { e.contourDetail = outlineValue (set, key, "smoothing"); } },
-            { "contourWidth", nullptr, StoredAs::custom, 0.65, 0.65, 0.0, 1.0, false, "", false, false, false, nullptr,
-              saveOutline<&E::contourWidth>,
-              [] (E& e, const SxPropertySet& set, const char* key) { e.contourWidth = outlineValue (set, key, "outlineSize"); } },
-            { "strokeVariationSeed", settingMember<E, &E::strokeVariationSeed>, StoredAs::integer, 0.0, 0.0, 0.0,
-              (double) E::kMaxStrokeVariation },
+        static const SettingKeyTable<Look> table { {
+            { "oilContourRendererVersion", nullptr, StoredAs::integer, (double) OilContoursEffect::kRendererVersion },
+            { "contourDetail", settingMember<Look, &Look::contourDetail>, StoredAs::real, 0.65, 0.65, 0.0, 1.0 },
+            { "contourWidth", settingMember<Look, &Look::contourWidth>, StoredAs::real, 0.65, 0.65, 0.0, 1.0 },
+            { "strokeVariationSeed", settingMember<Look, &Look::strokeVariationSeed>, StoredAs::integer, 0.0, 0.0, 0.0,
+              (double) OilContoursEffect::kMaxStrokeVariation },
         } };
         return table;
     }
+
+    /** The outline keys of the contour-only layout, each with the key that replaced it. */
+    constexpr std::pair<const char*, const char*> contourOnlyKeys[] { { "smoothing", "contourDetail" },
+                                                                      { "outlineSize", "contourWidth" } };
 }
 
 //==============================================================================
@@ -82,7 +68,6 @@ PaintingEffectTraits OilContoursEffect::traitsRow()
 OilContoursEffect::OilContoursEffect()
 {
     useTraits (traitsRow());
-    applyOutlineDefaults();
     enforceDetailSettings();
 }
 
@@ -98,18 +83,11 @@ void OilContoursEffect::setContourGuideMaker (OilContourGuideMaker maker)
     guideMaker() = std::move (maker);
 }
 
-void OilContoursEffect::applyOutlineDefaults() noexcept
-{
-    contourDetail = 0.65f;
-    contourWidth = 0.65f;
-    strokeVariationSeed = 0;
-}
-
 //==============================================================================
 void OilContoursEffect::resetToDefaults()
 {
     OilDetailEffect::resetToDefaults();   // the oil-fusion reset, then a new detail look
-    applyOutlineDefaults();
+    lookKeys().reset (*this);
     enforceDetailSettings();
 }
 
@@ -132,7 +110,7 @@ int OilContoursEffect::strokeSeed() const
 void OilContoursEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     OilDetailEffect::saveSettings (set, options);   // the detail values fixed, then the oil-fusion keys
-    outlineKeys().save (*this, set);
+    lookKeys().save (*this, set);
 }
 
 void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -159,8 +137,11 @@ void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveO
         copy.setFloat ("mBrushSize", 0.12f);
         copy.setFloat ("bristleDepth", 0.18f);
     }
+    for (const auto& [older, key] : contourOnlyKeys)
+        if (! copy.containsKey (key) && copy.containsKey (older))
+            copy.setString (key, copy.getValue (older));
 
-    outlineKeys().load (*this, copy);
+    lookKeys().load (*this, copy);
     OilDetailEffect::loadSettings (copy, options);   // the oil-fusion keys, the detail values fixed
     enforceDetailSettings();
     Layer::updateControls();
@@ -173,44 +154,6 @@ void OilContoursEffect::freeCachedImages()
     contourGuide.reset();
     orientationField.reset();
     sourceImage.reset();
-}
-
-//==============================================================================
-void OilContoursEffect::controlChanged (juce::Component* component)
-{
-    if (component != nullptr && component->getComponentID() == "varyBrushStrokesButton")
-    {
-        strokeVariationSeed = (strokeVariationSeed + 1) % (kMaxStrokeVariation + 1);
-        pushUndoState();
-        requestRender (nullptr);
-        return;
-    }
-    OilDetailEffect::controlChanged (component);
-}
-
-void OilContoursEffect::addLeadingControls (juce::Component& pageComponent)
-{
-    if (auto* page = asLayerTabPage (&pageComponent))
-    {
-        page->addRow (LayerControlRow::single (LayerControlSpec::slider ("contourDetailSlider", "Contour Detail", contourDetail,
-                                                                         "Detail in the outline guiding brush opacity and direction")),
-                      *this);
-        page->addRow (LayerControlRow::single (LayerControlSpec::slider ("contourWidthSlider", "Contour Width", contourWidth,
-                                                                         "Width of the outline guide; Detail Size controls the brush footprint")),
-                      *this);
-    }
-}
-
-void OilContoursEffect::addTrailingControls (juce::Component& pageComponent)
-{
-    if (auto* page = asLayerTabPage (&pageComponent))
-    {
-        const auto button = LayerControlSpec::button ("varyBrushStrokesButton", "Vary Brush Strokes",
-                                                      "Reshuffle brush marks while keeping the current contour, size, color, and bristle settings",
-                                                      juce::Colour (69, 69, 69), juce::Colour (129, 129, 129),
-                                                      juce::Colour (79, 195, 212), juce::Colour (59, 59, 59));
-        page->addRow (LayerControlRow::single (button.at ("0, 0, left + 220, top + 30")), *this);
-    }
 }
 
 //==============================================================================

@@ -9,13 +9,24 @@
 
 class FloatField;
 
+/** Oil Contours' own look, with a new layer's values: the outline guide's detail and
+    width, and the step that reshuffles the brush marks. */
+struct OilContoursLook
+{
+    float contourDetail = 0.65f;   ///< 0..1, detail of the outline guide (its line-art detail)
+    float contourWidth = 0.65f;    ///< 0..1, width of the outline guide
+    int strokeVariationSeed = 0;   ///< added to the stroke layout's seed; stepped by Vary Brush Strokes
+};
+
 /** "Oil Contours": a fine oil-detail pass whose strokes follow an outline drawing of
     the photo. A pen-contour engine run as the effect's contour guide traces the photo
     into an outline mask; that mask is the effect mask, sets each dab's opacity, and
     its structure tensor gives the stroke directions. The user sets the outline's
     detail and width and can reshuffle the brush marks ("Vary Brush Strokes") without
-    changing anything else. */
-class OilContoursEffect : public OilDetailEffect
+    changing anything else. The oil-detail pipeline paints it from its traits row and
+    its look (keys after the oil-fusion keys); the outline guide is its strategy. */
+class OilContoursEffect : public OilDetailEffect,
+                          public OilContoursLook
 {
 public:
     /** The contour guide: the pen-contour engine tracing the request's photo itself
@@ -23,7 +34,7 @@ public:
         layer. */
     class TrattoMask;
 
-    /** The oil-detail construction, then the outline defaults and the detail values. */
+    /** The oil-detail construction, then the look's values and the detail values. */
     OilContoursEffect();
     /** Frees the source image, the orientation field and the contour guide. */
     ~OilContoursEffect() override;
@@ -37,13 +48,13 @@ public:
         density x 1.2, no fill style or bristle depth rows, strokes held to where the
         outline allows (fill style 2, unclipped). */
     static PaintingEffectTraits traitsRow();
-    /** The oil-fusion reset, a new detail look, outline 0.65 / 0.65, no variation. */
+    /** The oil-fusion reset, a new detail look, then the look's reset values. */
     void resetToDefaults() override;
     /** The oil-fusion random look, a new detail look and a random outline. */
     void randomize() override;
-    /** The oil-fusion keys, then the outline keys with their layout version. */
+    /** The oil-fusion keys, then the look's with their layout version. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** Reads the outline keys (also from a contour-only layout) and the oil-fusion keys. */
+    /** Reads the look's keys (also from a contour-only layout) and the oil-fusion keys. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The family's caches, then the contour guide, the orientation field and the source image. */
     void freeCachedImages() override;
@@ -87,13 +98,7 @@ public:
     /** The largest stroke variation. */
     static constexpr int kMaxStrokeVariation = 999999;
 
-    float contourDetail = 0.65f;   ///< detail of the outline guide (its line-art detail)
-    float contourWidth = 0.65f;    ///< width of the outline guide
-    int strokeVariationSeed = 0;   ///< added to the stroke layout's seed; stepped by Vary Brush Strokes
-
 private:
-    void applyOutlineDefaults() noexcept;
-
     std::unique_ptr<OilContourGuide> contourGuide;
     std::unique_ptr<FloatField> orientationField;
     SxRef<SxImageRgbaBytes> sourceImage;

@@ -1,12 +1,28 @@
 #include "effects/oilfusion/MacchiaFusionEffect.h"
 
-#include "core/formats/SxPropertySet.h"
+#include "layers/SettingKeyTable.h"
+
+namespace
+{
+    using Look = MacchiaFusionLook;
+
+    /** The look's key, written after the oil-fusion keys as 0 or 1; a set without it
+        mixes no knife strokes in, any other number than 0 mixes them. */
+    const SettingKeyTable<Look>& lookKeys()
+    {
+        static const SettingKeyTable<Look> table { [] {
+            SettingKey<Look> mix { "mixKnifeStrokes", settingMember<Look, &Look::mixKnifeStrokes>, StoredAs::integer, 0.0, 1.0 };
+            mix.repairInteger = [] (int v) { return v != 0 ? 1 : 0; };
+            return std::vector<SettingKey<Look>> { mix };
+        }() };
+        return table;
+    }
+}
 
 MacchiaFusionEffect::MacchiaFusionEffect()
 {
     useTraits (traitsRow());
     brushStyle = 0;
-    mixKnifeStrokes = 1;
 }
 
 PaintingEffectTraits MacchiaFusionEffect::traitsRow()
@@ -24,7 +40,7 @@ void MacchiaFusionEffect::resetToDefaults()
 {
     OilFusionEffect::resetToDefaults();
     brushStyle = 0;
-    mixKnifeStrokes = 1;
+    lookKeys().reset (*this);
 }
 
 void MacchiaFusionEffect::randomize()
@@ -37,14 +53,14 @@ void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptio
 {
     brushStyle = 0;
     OilFusionEffect::saveSettings (set, options);
-    set.setInt ("mixKnifeStrokes", mixKnifeStrokes != 0 ? 1 : 0);
+    lookKeys().save (*this, set);
 }
 
 void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     OilFusionEffect::loadSettings (set, options);
     brushStyle = 0;
-    mixKnifeStrokes = set.containsKey ("mixKnifeStrokes") && set.getIntValue ("mixKnifeStrokes", 0) != 0 ? 1 : 0;
+    lookKeys().load (*this, set);
 }
 
 std::vector<BrushStyleEntry> MacchiaFusionEffect::getBrushStyleTable() const

@@ -2,7 +2,8 @@
 #include "effects/oilfusion/OilFusionGuides.h"
 #include "effects/macchia/ChainWetOilRenderer.h"
 
-#include "core/formats/SxPropertySet.h"
+#include "layers/SettingKeyTable.h"
+
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/tiled/GpuTiledOperations.h"
@@ -14,15 +15,24 @@
 
 namespace
 {
-    /** Keys a saved oil layer always carries as 0: they steered passes the renderer no longer has. */
-    const char* const retiredKeys[] = { "alongBleed", "colorCouple", "fingerWidth", "reliefDrag", "furrowStrength" };
+    using Look = OilFusionLook;
 
-    float storedFloat (const SxPropertySet& set, const char* key, float fallback)
+    /** The look's keys, written after the knife's. The keys without a field are always
+        written as 0: they steered passes the renderer no longer has. A missing key or
+        one that is no number loads a new layer's value. */
+    const SettingKeyTable<Look>& lookKeys()
     {
-        if (! set.containsKey (key))
-            return fallback;
-        const double v = set.getDoubleValue (key, fallback);
-        return std::isfinite (v) ? (float) v : fallback;
+        static const SettingKeyTable<Look> table { {
+            { "blendAcross", settingMember<Look, &Look::blendAcross>, StoredAs::real, 0.55, 0.55 },
+            { "blendStreak", nullptr, StoredAs::real },
+            { "reliefFusion", settingMember<Look, &Look::reliefFusion>, StoredAs::real, 0.35, 0.35 },
+            { "alongBleed", nullptr, StoredAs::real },
+            { "colorCouple", nullptr, StoredAs::real },
+            { "fingerWidth", nullptr, StoredAs::real },
+            { "reliefDrag", nullptr, StoredAs::real },
+            { "furrowStrength", nullptr, StoredAs::real },
+        } };
+        return table;
     }
 }
 
@@ -43,8 +53,7 @@ PaintingEffectTraits OilFusionEffect::traitsRow()
 
 void OilFusionEffect::applyOilDefaults() noexcept
 {
-    blendAcross = 0.55f;
-    reliefFusion = 0.35f;
+    lookKeys().reset (*this);
     resetChainTuning();
     followContours = getChainAmount();
 }
@@ -72,17 +81,12 @@ void OilFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* 
     followContours = getChainAmount();
     resetChainTuning();
     PaletteKnifeEffect::saveSettings (set, options);
-    set.setFloat ("blendAcross", blendAcross);
-    set.setFloat ("blendStreak", 0.0f);
-    set.setFloat ("reliefFusion", reliefFusion);
-    for (const auto* key : retiredKeys)
-        set.setFloat (key, 0.0f);
+    lookKeys().save (*this, set);
 }
 
 void OilFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    blendAcross = storedFloat (set, "blendAcross", 0.55f);
-    reliefFusion = storedFloat (set, "reliefFusion", 0.35f);
+    lookKeys().load (*this, set);
     PaletteKnifeEffect::loadSettings (set, options);
     resetChainTuning();
     followContours = getChainAmount();

@@ -2,13 +2,23 @@
 
 #include "effects/paletteknife/PaletteKnifeEffect.h"
 
+/** Oil Fusion's own look, with a new layer's values: how far wet paint is pulled
+    across neighbouring strokes and how strongly the relief ridges between them melt. */
+struct OilFusionLook
+{
+    float blendAcross = 0.55f;    ///< wet paint pulled across neighbouring strokes (the renderer gets 0.3 x this)
+    float reliefFusion = 0.35f;   ///< melt strength of the renderer's field pass
+};
+
 /** "Oil Fusion": the palette knife's combined brush always drawn through the wet-oil
     renderer, so that wet paint is pulled across neighbouring strokes ("Blend
     Across") and the relief ridges between strokes melt together ("Relief Fusion").
     The renderer is guided by three images built from the photo: its flow, a stripe
     image of noise smeared along the flow, and a gating image of the structure
-    coherence and edge strength. */
-class OilFusionEffect : public PaletteKnifeEffect
+    coherence and edge strength. The knife's pipeline paints it from its traits row
+    and its look (keys after the knife's); the guided renderer is its strategy. */
+class OilFusionEffect : public PaletteKnifeEffect,
+                        public OilFusionLook
 {
 public:
     /** The palette knife's construction, then the oil defaults. */
@@ -24,9 +34,9 @@ public:
     void resetToDefaults() override;
     /** The palette knife's random look, then blend, fusion and chain strength. */
     void randomize() override;
-    /** The palette knife's keys, then "blendAcross", "reliefFusion" and six retired keys (0). */
+    /** The palette knife's keys, then the look's (with six retired keys, always 0). */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** "blendAcross" (0.55) and "reliefFusion" (0.35) when present, then the palette knife's keys. */
+    /** The look's keys (missing ones: a new layer's values), then the palette knife's. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Wet pick-up dab by dab, then Macchia's manual dabs. */
     void drawManualDabs (const RenderRequest& request) override;
@@ -60,11 +70,8 @@ public:
     /** The family's detail hold, then the oil values a fine-detail pass holds. */
     void enforceDetailSettings() override;
 
-    /** Blend 0.55, fusion 0.35, chain values reset, followContours = the chain amount. */
+    /** The look's reset values, chain values reset, followContours = the chain amount. */
     void applyOilDefaults() noexcept;
-
-    float blendAcross = 0.55f;    ///< wet paint pulled across neighbouring strokes (the renderer gets 0.3 x this)
-    float reliefFusion = 0.35f;   ///< melt strength of the renderer's field pass
 
 private:
     JUCE_DECLARE_NON_COPYABLE (OilFusionEffect)
