@@ -7,6 +7,7 @@
 #include "optional/imaging/variants/ImpressionismWithDepth.h"
 #include "optional/imaging/variants/PaletteKnife2Effect.h"
 
+#include "effects/impressionism/Impressionism.h"
 #include "effects/macchia/Macchia.h"
 #include "core/system/SharedRandom.h"
 
@@ -96,12 +97,16 @@ namespace dormanteffecttiletest
         return cases;
     }
 
-    /** The case's effect alone over the photo, its dab renderers' tile edge given (0: the GL's own). */
+    /** The case's effect alone over the photo, its dab renderers' tile edge given (0: the GL's own).
+        The generators are seeded before the effect is made: its construction randomizes
+        the parts of the look fixLook leaves (brush sheet, paint detail, colour shift ...). */
     SxRef<SxImageRgbaBytes> paint (const TileCase& c, int tile)
     {
         std::unique_ptr<ScopedMaxTextureSize> limit;
         if (tile > 0)
             limit = std::make_unique<ScopedMaxTextureSize> (tile + 96);
+        seedSystemRandom (99);
+        seedSharedRandom (99);
         PaintingScene scene (cachedNaturePhoto (256));
         scene.add (c.make());
         seedSystemRandom (99);
@@ -110,6 +115,11 @@ namespace dormanteffecttiletest
     }
 
     class DormantEffectTiles : public NaturePhotoPaintingTest
+    {
+    };
+
+    /** A suite of its own: CTest runs it in a process of its own, so its first render is the process's. */
+    class DormantEffectFirstRender : public NaturePhotoPaintingTest
     {
     };
 }
@@ -122,9 +132,6 @@ TEST_F (DormantEffectTiles, EachPaintsInTilesWhatItPaintsInOnePass)
     for (const auto& c : tileCases())
     {
         SCOPED_TRACE (c.className);
-        // The first render of Velmoria Pro 2 Depth in a process paints other bytes than the
-        // renders after it: one render first, so that only the tiles are compared.
-        paint (c, 0);
         const auto whole = paint (c, 0);
         const auto tiled = paint (c, kTile);
         ASSERT_TRUE (whole != nullptr && tiled != nullptr);
@@ -135,5 +142,29 @@ TEST_F (DormantEffectTiles, EachPaintsInTilesWhatItPaintsInOnePass)
         const int maxBeyondOne = c.maxBeyondOneStep == kRounding ? 32 : c.maxBeyondOneStep;
         EXPECT_LE (differ, maxDiffering) << c.why;
         EXPECT_LE (beyondOne, maxBeyondOne) << c.why;
+    }
+}
+
+TEST_F (DormantEffectFirstRender, AFreshEffectPaintsInItsFirstRenderWhatItPaintsLater)
+{
+    // Each effect made fresh from the same seeded generators and rendered in a fresh scene,
+    // twice: the first render (under CTest the first of the process, so brush sheets,
+    // bundle caches and GL programs are filled by it) paints the bytes of the second.
+    // Impressionism, the shipped parent of the depth variant, heads the table.
+    const std::vector<TileCase> cases {
+        { "Impressionism", [] { return fixed<Impressionism>(); }, 0, 0, "" },
+        { "ImpressionismWithDepth", [] { return fixed<ImpressionismWithDepth>(); }, 0, 0, "" },
+        { "PaletteKnife2Effect", [] { return fixed<PaletteKnife2Effect>(); }, 0, 0, "" },
+        { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 0, 0, "" },
+        { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 0, 0, "" },
+        { "GlazeDEffect", [] { return fixed<GlazeDEffect>(); }, 0, 0, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.className);
+        const auto first = paint (c, 0);
+        const auto second = paint (c, 0);
+        ASSERT_TRUE (first != nullptr && second != nullptr);
+        EXPECT_EQ (countDifferent (*first, *second), 0) << "the first render paints other bytes than the second";
     }
 }
