@@ -11,6 +11,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SystemHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -21,8 +22,11 @@
 #include "gpu/SpriteSheetList.h"
 #include "shading/SxShading.h"
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -93,6 +97,14 @@ namespace
         if (sheet->getNumFrames() < 1)
             return {};
         return sheet;
+    }
+
+    /** While phases are timed, waits for the GL to finish what was asked of it, so that
+        the GPU work of a pass counts in its own phase (the GL draws behind the calls). */
+    void finishTimedGLWork()
+    {
+        if (PhaseTimes::isEnabled())
+            glFinish();
     }
 
     /** The Sx pictures' pixel as four bytes blended by k toward the glaze. */
@@ -218,10 +230,20 @@ void GlazeDEffect::render (const RenderRequest& request)
         return;
     const int W = below->width, H = below->height;
 
+    // One phase at a time: each ends before the next begins (or the report nests them).
+    std::unique_ptr<ScopedPhase> phase;
+    const auto nextPhase = [&phase] (const char* name)
+    {
+        phase.reset();
+        phase = std::make_unique<ScopedPhase> (name);
+    };
+    nextPhase ("colour source");
     prepareColorSource (request);
+    nextPhase ("manual mask");
     manualMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
     rasterizeManualStrokes (manualMask, request);
 
+    nextPhase ("brush sheet");
     SxRef<SxImageRgbaBytes> canvas (below->clone());
     {
         const ScopedGLContext gl;
@@ -249,6 +271,7 @@ void GlazeDEffect::render (const RenderRequest& request)
         if (row.hasNormalSheet)
             normalSheet = loadBundleSheet (row.folder, juce::String (row.sheet) + "_n", frameList, atlasScale);
 
+        nextPhase ("stroke generation");
         SpriteList dabs;
         generateStrokes (dabs, *colorSource, *brushSheet, sizeFactor, density, 0.0f, request);
         const float seedValue = std::isfinite (seed) ? juce::jlimit (-1.0e6f, 1.0e6f, seed) : 0.0f;
@@ -256,6 +279,7 @@ void GlazeDEffect::render (const RenderRequest& request)
         for (auto& dab : dabs.sprites)
             dab->setOpacity (dab->opacity * (0.65f + 0.35f * sharedRandomFloat()));
 
+        nextPhase ("renderer set-up");
         SpriteSheetList sheets;
         sheets.add (brushSheet.get());
         sheets.equalizeSheetSizes();
@@ -280,9 +304,14 @@ void GlazeDEffect::render (const RenderRequest& request)
         renderer.renderTile (canvas.get(), &none, true, nullptr, whole, true, false, false, StrokePoint());
         PixelRect all;
         renderer.updateColorTexture (canvas.get(), all);
+        finishTimedGLWork();
+        nextPhase ("height pass");
         renderer.renderHeightPass (canvas.get(), &dabs, StrokePoint());
+        finishTimedGLWork();
+        nextPhase ("lighting");
         PixelRect unused;
         renderer.finishPasses (renderedGlaze.get(), unused);
+        nextPhase ("release");
         whole = PixelRect::ofSize (W, H);
         renderer.renderTile (canvas.get(), &none, true, nullptr, whole, false, true, false, StrokePoint());
         dabs.sprites.clear();
@@ -310,6 +339,7 @@ SxImageRgbaBytes* GlazeDEffect::getRenderedImage (const RenderRequest& request)
     if (output == nullptr)
         return nullptr;
 
+    const ScopedPhase phase ("glaze composite");
     auto region = request.region.isExactlyUnset() ? output->getPixelRect() : request.region;
     region.clipTo (output->getPixelRect());
     if (region.right < region.left || region.bottom < region.top)
