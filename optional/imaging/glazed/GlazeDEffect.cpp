@@ -17,7 +17,6 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/Sprite.h"
 #include "gpu/SpriteList.h"
-#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
 #include "shading/SxShading.h"
@@ -152,6 +151,15 @@ GlazeDEffect::GlazeDEffect()
 GlazeDEffect::~GlazeDEffect()
 {
     renderedGlaze.reset();
+    releaseKeptStream();
+}
+
+void GlazeDEffect::releaseKeptStream()
+{
+    if (keptStream.generation == 0 && keptStream.buffers.vertices.empty())
+        return;
+    const ScopedGLContext gl;
+    keptStream.release();
 }
 
 void GlazeDEffect::randomize()
@@ -217,6 +225,7 @@ void GlazeDEffect::freeCachedImages()
 {
     GlazeEffect::freeCachedImages();
     renderedGlaze.reset();
+    releaseKeptStream();
 }
 
 //==============================================================================
@@ -244,14 +253,15 @@ void GlazeDEffect::render (const RenderRequest& request)
     rasterizeManualStrokes (manualMask, request);
 
     nextPhase ("brush sheet");
-    SxRef<SxImageRgbaBytes> canvas (below->clone());
     {
         const ScopedGLContext gl;
         brushSheet.reset();
     }
-    // Without a sheet or a colour source the glaze is the picture below.
+    // Without a sheet or a colour source the glaze is the picture below. With them the
+    // picture below in it gives the buffers their size and the colour texture its
+    // pixels, then the lighting writes every one of its pixels.
     renderedGlaze = sxAdopt (below->clone());
-    if (canvas == nullptr || renderedGlaze == nullptr || colorSource == nullptr)
+    if (renderedGlaze == nullptr || colorSource == nullptr)
         return;
     startStopwatchA();
 
@@ -288,9 +298,8 @@ void GlazeDEffect::render (const RenderRequest& request)
         const float scale = std::isfinite (request.scale) && request.scale > 0.0f ? request.scale : 1.0f;
 
         const ScopedGLContext gl;
-        SpriteRendererMultiColorDualPassSurfaceNormalBrush renderer (sheets, nullptr, scale, colorSource.get(), nullptr,
-                                                                     normalSheet.release(), spill, azimuth,
-                                                                     std::abs (elevation), reliefDepth, 0xffffffffu);
+        GlazeDRenderer renderer (sheets, scale, colorSource.get(), normalSheet.release(), spill, azimuth, std::abs (elevation),
+                                 reliefDepth, 0xffffffffu, keptStream);
         renderer.softenSurfaceNormals = kSoftenNormals;
         renderer.dampenSurfaceNormals = kDampenNormals;
         renderer.canvasNormalStrength = 1.0f;
@@ -298,22 +307,23 @@ void GlazeDEffect::render (const RenderRequest& request)
         renderer.shadowAdjuster = 1.0f;
 
         // The buffers span the whole picture (the height pass and the lighting read
-        // them whole), so they are prepared as one tile whatever the tile edge.
+        // them whole), so they are prepared as one tile whatever the tile edge. The
+        // prepare pass draws no dab and reads nothing back.
         SpriteList none;
         PixelRect whole = PixelRect::ofSize (W, H);
-        renderer.renderTile (canvas.get(), &none, true, nullptr, whole, true, false, false, StrokePoint());
+        renderer.renderTile (renderedGlaze.get(), &none, true, nullptr, whole, true, false, false, StrokePoint());
         PixelRect all;
-        renderer.updateColorTexture (canvas.get(), all);
+        renderer.updateColorTexture (renderedGlaze.get(), all);
         finishTimedGLWork();
         nextPhase ("height pass");
-        renderer.renderHeightPass (canvas.get(), &dabs, StrokePoint());
+        renderer.renderHeightPass (renderedGlaze.get(), &dabs, StrokePoint());
         finishTimedGLWork();
         nextPhase ("lighting");
         PixelRect unused;
         renderer.finishPasses (renderedGlaze.get(), unused);
+        // The dab framebuffer holds nothing anyone reads: no read-back, its resources
+        // go with the renderer.
         nextPhase ("release");
-        whole = PixelRect::ofSize (W, H);
-        renderer.renderTile (canvas.get(), &none, true, nullptr, whole, false, true, false, StrokePoint());
         dabs.sprites.clear();
     }
 
@@ -386,8 +396,12 @@ SxImageRgbaBytes* GlazeDEffect::getRenderedImage (const RenderRequest& request)
             }
     }
 
-    // A full-size render is composited once: its pictures are not kept.
+    // A full-size render is composited once: its pictures and its stream are not kept.
     if (request.highResolution != 0)
+    {
         renderedGlaze.reset();
+        const ScopedLayerRender lock;
+        releaseKeptStream();
+    }
     return output;
 }

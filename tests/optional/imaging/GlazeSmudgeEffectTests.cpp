@@ -162,6 +162,23 @@ TEST_F (GlazeSmudgeRender, GlazeDPaintsItsRecordedBytes)
     }
 }
 
+TEST_F (GlazeSmudgeRender, GlazeDsRendererDrawsTheReducedHeightPassOnlyWithoutCanvasAndFusion)
+{
+    // The recorded bytes above come from the reduced height pass only while it draws:
+    // Glaze D's renderer (no canvas, no fusion) draws it; with fusion the base's text
+    // (wetness can then change a pixel) draws instead.
+    auto sheet = makeTestAtlas();
+    SpriteSheetList sheets;
+    sheets.add (sheet.get());
+    GlazeDRenderer::KeptStream stream;
+    GlazeDRenderer renderer (sheets, 1.0f, nullptr, nullptr, 0.0f, -0.375f, 0.5f, 0.7f, 0xffffffffu, stream);
+    EXPECT_TRUE (renderer.drawsReducedHeightPass());
+    EXPECT_TRUE (renderer.heightPassShader().contains ("discard"));
+    renderer.depthFusion = 0.2f;
+    EXPECT_FALSE (renderer.drawsReducedHeightPass());
+    EXPECT_EQ (renderer.heightPassShader(), renderer.SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader());
+}
+
 TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
 {
     for (const auto& c : effectCases())
