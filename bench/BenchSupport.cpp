@@ -101,7 +101,11 @@ namespace benchsupport
         const double renders = (double) std::max<benchmark::IterationCount> (state.iterations(), 1);
         for (const auto& phase : PhaseTimes::snapshot())
             if (phases.empty() || std::find (phases.begin(), phases.end(), phase.name) != phases.end())
+            {
                 state.counters[phase.name + " ms"] = phase.wallSeconds * 1000.0 / renders;
+                // On a shared machine the processor time tells more than the wall time.
+                state.counters[phase.name + " cpu ms"] = phase.cpuSeconds * 1000.0 / renders;
+            }
         PhaseTimes::reset();
     }
 

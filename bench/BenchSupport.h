@@ -145,7 +145,8 @@ namespace benchsupport
     void renderEachIteration (benchmark::State& state, EffectDocument& doc, Layer& effect);
 
     /** renderEachIteration with the wall time of each render phase, per render, as
-        "<phase> ms" counters: of the named phases, or of all when none is named.
+        "<phase> ms" counters, and the process's processor time in it as "<phase> cpu ms":
+        of the named phases, or of all when none is named.
     */
     void renderEachIterationWithPhaseTimes (benchmark::State& state, EffectDocument& doc, Layer& effect,
                                             const std::vector<std::string>& phases = {});

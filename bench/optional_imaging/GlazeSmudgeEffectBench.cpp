@@ -1,5 +1,8 @@
-// Glaze D and Background Paint: the whole render of a 12 MP nature photo (strokes,
-// GPU passes and composite), the effect marked dirty before each run.
+// Glaze D and Background Paint: the whole render of a nature photo (strokes, GPU passes
+// and composite), the effect marked dirty before each run. Glaze D at the working size
+// (1500 x 1500) and at 12 MP reports the wall time of each of its passes per render as
+// counters ("<phase> ms": colour source, manual mask, brush sheet, stroke generation,
+// renderer set-up, height pass, lighting, release, glaze composite).
 
 #include "bench/BenchSupport.h"
 
@@ -45,6 +48,15 @@ namespace
         reportPeakMemory (state);
     }
 
+    void renderByPass (benchmark::State& state, int width, int height, std::unique_ptr<VelmoriaEffect> effect)
+    {
+        Document doc (width, height, std::move (effect));
+        if (! skipUnlessReady (state, doc))
+            return;
+        renderEachIterationWithPhaseTimes (state, doc, *doc.effect);
+        reportPeakMemory (state);
+    }
+
     std::unique_ptr<VelmoriaEffect> glazeD (int style)
     {
         auto e = std::make_unique<GlazeDEffect>();
@@ -53,13 +65,17 @@ namespace
     }
 }
 
-static void BM_GlazeD_Knife_FullRender_4000x3000 (benchmark::State& s)     { fullRender (s, [] { return glazeD (0); }); }
-static void BM_GlazeD_Original_FullRender_4000x3000 (benchmark::State& s)  { fullRender (s, [] { return glazeD (4); }); }
+static void BM_GlazeD_Knife_FullRender_1500x1500 (benchmark::State& s)     { renderByPass (s, 1500, 1500, glazeD (0)); }
+static void BM_GlazeD_Knife_FullRender_4000x3000 (benchmark::State& s)     { renderByPass (s, 4000, 3000, glazeD (0)); }
+static void BM_GlazeD_Original_FullRender_1500x1500 (benchmark::State& s)  { renderByPass (s, 1500, 1500, glazeD (4)); }
+static void BM_GlazeD_Original_FullRender_4000x3000 (benchmark::State& s)  { renderByPass (s, 4000, 3000, glazeD (4)); }
 static void BM_BackgroundPaint_FullRender_4000x3000 (benchmark::State& s)
 {
     fullRender (s, [] { return std::unique_ptr<VelmoriaEffect> (std::make_unique<SmudgeEffect>()); });
 }
 
+BENCHMARK (BM_GlazeD_Knife_FullRender_1500x1500)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 BENCHMARK (BM_GlazeD_Knife_FullRender_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_GlazeD_Original_FullRender_1500x1500)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 BENCHMARK (BM_GlazeD_Original_FullRender_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 BENCHMARK (BM_BackgroundPaint_FullRender_4000x3000)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();

@@ -40,6 +40,7 @@ AdaptiveOilRenderer::~AdaptiveOilRenderer()
 {
     const ScopedGLContext gl;
     releasePassTargets();
+    joint.release();
     deleteTextureName (sourceTexture);
     deleteTextureName (reliefGuide);
     adaptiveProgram.reset();
@@ -84,6 +85,22 @@ void AdaptiveOilRenderer::releasePassTargets()
     forgetSettledResults();
 }
 
+bool AdaptiveOilRenderer::ensureGuideTextures()
+{
+    uploadTensorTexture();
+    if (sourceTexture == 0)
+    {
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glActiveTexture (GL_TEXTURE2);
+        glGenTextures (1, &sourceTexture);
+        glBindTexture (GL_TEXTURE_2D, sourceTexture);
+        setLinearClampSampling();
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, origImage->width, origImage->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      origImage->pixels);
+    }
+    return getTensorTexture() != 0 && sourceTexture != 0;
+}
+
 unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsigned int input, int field, float amount)
 {
     if (width <= 0 || height <= 0 || field < 0 || field >= FieldSettleTargets::fieldCount || ! hasTensorImage()
@@ -94,18 +111,7 @@ unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsi
     unsigned int result = 0;
     if (ensureAdaptiveProgram())
     {
-        uploadTensorTexture();
-        if (sourceTexture == 0)
-        {
-            glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-            glActiveTexture (GL_TEXTURE2);
-            glGenTextures (1, &sourceTexture);
-            glBindTexture (GL_TEXTURE_2D, sourceTexture);
-            setLinearClampSampling();
-            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, origImage->width, origImage->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                          origImage->pixels);
-        }
-        if (getTensorTexture() != 0 && sourceTexture != 0 && ensurePassTargets (width, height, field))
+        if (ensureGuideTextures() && ensurePassTargets (width, height, field))
         {
             const float s = std::max (sizeScale, 0.1f);
             FieldSettlePass pass;
@@ -126,6 +132,46 @@ unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsi
     }
     saved.restore();
     return result;
+}
+
+bool AdaptiveOilRenderer::settleFieldsTogether (int width, int height, const std::array<unsigned int, 3>& inputs,
+                                                std::array<unsigned int, 3>& results)
+{
+    results = { 0, 0, 0 };
+    if (! settlesFieldsTogether || width <= 0 || height <= 0 || ! hasTensorImage() || origImage == nullptr
+        || origImage->pixels == nullptr || ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height))
+        return false;
+
+    // The values of runAdaptivePasses, for every field at once.
+    const float s = std::max (sizeScale, 0.1f);
+    JointFieldSettle::Run run;
+    run.inputs = inputs;
+    run.width = width;
+    run.height = height;
+    run.radius = std::min ((adaptive.reach * 5.0f + 1.0f) * s, 64.0f);
+    run.colourAmount = adaptive.bleed;
+    run.reliefAmount = std::min (reliefBlend, 1.0f);
+    run.protection = adaptive.protection;
+    run.tolerance = adaptive.tolerance;
+    run.edgeStepX = s / (float) width;
+    run.edgeStepY = s / (float) height;
+    run.passes = adaptive.passes;
+    if (! JointFieldSettle::canSettleTogether (run))
+        return false;
+
+    const auto saved = FormFlowGLState::capture();
+    bool done = false;
+    if (ensureGuideTextures())
+    {
+        run.paintGuide = colorTextureName;
+        run.sourceGuide = sourceTexture;
+        run.flow = getTensorTexture();
+        done = joint.settle (run, results);
+    }
+    saved.restore();
+    if (done)
+        ++jointSettles;
+    return done;
 }
 
 //==============================================================================
@@ -206,13 +252,21 @@ void AdaptiveOilRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
     {
         const ScopedPhase phase ("adaptive settling");
         const int w = image->width, h = image->height;
+        // The fields that settle: the colour with a bleed, the normals and the relief
+        // height with a relief blend (the height only where the relief is lit).
+        const std::array<unsigned int, 3> inputs {
+            adaptive.bleed > 0.0f ? colorTextureName : 0u,
+            reliefBlend > 0.0f && hasHeightBuffer ? heightTextureName : 0u,
+            reliefBlend > 0.0f && hasReliefBuffer && hasReliefStrength() ? reliefTextureName : 0u,
+        };
         std::array<unsigned int, 3> results { 0, 0, 0 };
-        if (adaptive.bleed > 0.0f)
-            results[0] = runAdaptivePasses (w, h, colorTextureName, 0, adaptive.bleed);
-        if (reliefBlend > 0.0f && hasHeightBuffer && heightTextureName != 0)
-            results[1] = runAdaptivePasses (w, h, heightTextureName, 1, std::min (reliefBlend, 1.0f));
-        if (reliefBlend > 0.0f && hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
-            results[2] = runAdaptivePasses (w, h, reliefTextureName, 2, std::min (reliefBlend, 1.0f));
+        if (! settleFieldsTogether (w, h, inputs, results))
+        {
+            const float amounts[] { adaptive.bleed, std::min (reliefBlend, 1.0f), std::min (reliefBlend, 1.0f) };
+            for (int f = 0; f < 3; ++f)
+                if (inputs[(size_t) f] != 0)
+                    results[(size_t) f] = runAdaptivePasses (w, h, inputs[(size_t) f], f, amounts[f]);
+        }
         settled = results;
     }
     PixelRect unset;
@@ -256,6 +310,7 @@ unsigned int AdaptiveOilRenderer::reliefGuideTexture (float, float, float)
 void AdaptiveOilRenderer::releaseGLResources()
 {
     releasePassTargets();
+    joint.release();
     deleteTextureName (reliefGuide);
     deleteTextureName (sourceTexture);
     SpriteRendererWetOilBrush::releaseGLResources();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "optional/imaging/adaptiveoil/JointFieldSettle.h"
 #include "optional/imaging/formflow/FieldSettleTargets.h"
 
 #include "gpu/SpriteRendererWetOilBrush.h"
@@ -77,8 +78,10 @@ public:
         0 at 0.02 or less to 1 at 0.10 or more. */
     float reliefGuideValue (int x, int y) const;
 
-    /** The relief guide, the adaptive passes on the fields that have an amount, then
-        the thick-paint shadow and shading steps (not the wet-oil passes). */
+    /** The relief guide, the adaptive passes on the fields that have an amount (two or
+        three fields in one walk where the GL draws into several buffers, the same bytes
+        as field by field), then the thick-paint shadow and shading steps (not the
+        wet-oil passes). */
     void finishPasses (SxImageRgbaBytes* image, PixelRect& rect) override;
     /** The settled colour when there is one, else the painted colour texture. */
     unsigned int getColorTexture() const override;
@@ -98,17 +101,31 @@ public:
     /** The settled textures of the last finishing (0: that field was not settled). */
     unsigned int settledTexture (int field) const noexcept { return settled[(size_t) field]; }
 
+    /** True (the default) when the finishing may settle several fields in one walk;
+        false settles them field by field (the same bytes). */
+    bool settlesFieldsTogether = true;
+    /** Number of finishings whose fields were settled in one walk (for tests). */
+    int getJointSettleCount() const noexcept { return jointSettles; }
+
 protected:
     /** The fragment text of the adaptive program (prelude included). */
     virtual juce::String adaptiveFragmentSource() const;
 
 private:
     bool ensureAdaptiveProgram();
+    /** Uploads the flow and the photo textures (each once); false without them. */
+    bool ensureGuideTextures();
+    /** The fields with an input (0: not settled) settled in one walk into results;
+        false, with nothing settled, where the GL cannot. */
+    bool settleFieldsTogether (int width, int height, const std::array<unsigned int, 3>& inputs,
+                               std::array<unsigned int, 3>& results);
     void forgetSettledResults() noexcept { settled = { 0, 0, 0 }; }
 
     std::unique_ptr<GLProgram> adaptiveProgram;
     unsigned int sourceTexture = 0, reliefGuide = 0;
     FieldSettleTargets targets;
+    JointFieldSettle joint;
+    int jointSettles = 0;
     std::array<unsigned int, 3> settled { 0, 0, 0 };
     AdaptiveOilSettings adaptive;
 

@@ -11,18 +11,21 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/SystemHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/Sprite.h"
 #include "gpu/SpriteList.h"
-#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
 #include "shading/SxShading.h"
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -95,6 +98,14 @@ namespace
         return sheet;
     }
 
+    /** While phases are timed, waits for the GL to finish what was asked of it, so that
+        the GPU work of a pass counts in its own phase (the GL draws behind the calls). */
+    void finishTimedGLWork()
+    {
+        if (PhaseTimes::isEnabled())
+            glFinish();
+    }
+
     /** The Sx pictures' pixel as four bytes blended by k toward the glaze. */
     std::uint32_t mixToward (std::uint32_t q, std::uint32_t g, float k) noexcept
     {
@@ -140,6 +151,15 @@ GlazeDEffect::GlazeDEffect()
 GlazeDEffect::~GlazeDEffect()
 {
     renderedGlaze.reset();
+    releaseKeptStream();
+}
+
+void GlazeDEffect::releaseKeptStream()
+{
+    if (keptStream.generation == 0 && keptStream.buffers.vertices.empty())
+        return;
+    const ScopedGLContext gl;
+    keptStream.release();
 }
 
 void GlazeDEffect::randomize()
@@ -205,6 +225,7 @@ void GlazeDEffect::freeCachedImages()
 {
     GlazeEffect::freeCachedImages();
     renderedGlaze.reset();
+    releaseKeptStream();
 }
 
 //==============================================================================
@@ -218,18 +239,29 @@ void GlazeDEffect::render (const RenderRequest& request)
         return;
     const int W = below->width, H = below->height;
 
+    // One phase at a time: each ends before the next begins (or the report nests them).
+    std::unique_ptr<ScopedPhase> phase;
+    const auto nextPhase = [&phase] (const char* name)
+    {
+        phase.reset();
+        phase = std::make_unique<ScopedPhase> (name);
+    };
+    nextPhase ("colour source");
     prepareColorSource (request);
+    nextPhase ("manual mask");
     manualMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
     rasterizeManualStrokes (manualMask, request);
 
-    SxRef<SxImageRgbaBytes> canvas (below->clone());
+    nextPhase ("brush sheet");
     {
         const ScopedGLContext gl;
         brushSheet.reset();
     }
-    // Without a sheet or a colour source the glaze is the picture below.
+    // Without a sheet or a colour source the glaze is the picture below. With them the
+    // picture below in it gives the buffers their size and the colour texture its
+    // pixels, then the lighting writes every one of its pixels.
     renderedGlaze = sxAdopt (below->clone());
-    if (canvas == nullptr || renderedGlaze == nullptr || colorSource == nullptr)
+    if (renderedGlaze == nullptr || colorSource == nullptr)
         return;
     startStopwatchA();
 
@@ -249,6 +281,7 @@ void GlazeDEffect::render (const RenderRequest& request)
         if (row.hasNormalSheet)
             normalSheet = loadBundleSheet (row.folder, juce::String (row.sheet) + "_n", frameList, atlasScale);
 
+        nextPhase ("stroke generation");
         SpriteList dabs;
         generateStrokes (dabs, *colorSource, *brushSheet, sizeFactor, density, 0.0f, request);
         const float seedValue = std::isfinite (seed) ? juce::jlimit (-1.0e6f, 1.0e6f, seed) : 0.0f;
@@ -256,6 +289,7 @@ void GlazeDEffect::render (const RenderRequest& request)
         for (auto& dab : dabs.sprites)
             dab->setOpacity (dab->opacity * (0.65f + 0.35f * sharedRandomFloat()));
 
+        nextPhase ("renderer set-up");
         SpriteSheetList sheets;
         sheets.add (brushSheet.get());
         sheets.equalizeSheetSizes();
@@ -264,9 +298,8 @@ void GlazeDEffect::render (const RenderRequest& request)
         const float scale = std::isfinite (request.scale) && request.scale > 0.0f ? request.scale : 1.0f;
 
         const ScopedGLContext gl;
-        SpriteRendererMultiColorDualPassSurfaceNormalBrush renderer (sheets, nullptr, scale, colorSource.get(), nullptr,
-                                                                     normalSheet.release(), spill, azimuth,
-                                                                     std::abs (elevation), reliefDepth, 0xffffffffu);
+        GlazeDRenderer renderer (sheets, scale, colorSource.get(), normalSheet.release(), spill, azimuth, std::abs (elevation),
+                                 reliefDepth, 0xffffffffu, keptStream);
         renderer.softenSurfaceNormals = kSoftenNormals;
         renderer.dampenSurfaceNormals = kDampenNormals;
         renderer.canvasNormalStrength = 1.0f;
@@ -274,17 +307,23 @@ void GlazeDEffect::render (const RenderRequest& request)
         renderer.shadowAdjuster = 1.0f;
 
         // The buffers span the whole picture (the height pass and the lighting read
-        // them whole), so they are prepared as one tile whatever the tile edge.
+        // them whole), so they are prepared as one tile whatever the tile edge. The
+        // prepare pass draws no dab and reads nothing back.
         SpriteList none;
         PixelRect whole = PixelRect::ofSize (W, H);
-        renderer.renderTile (canvas.get(), &none, true, nullptr, whole, true, false, false, StrokePoint());
+        renderer.renderTile (renderedGlaze.get(), &none, true, nullptr, whole, true, false, false, StrokePoint());
         PixelRect all;
-        renderer.updateColorTexture (canvas.get(), all);
-        renderer.renderHeightPass (canvas.get(), &dabs, StrokePoint());
+        renderer.updateColorTexture (renderedGlaze.get(), all);
+        finishTimedGLWork();
+        nextPhase ("height pass");
+        renderer.renderHeightPass (renderedGlaze.get(), &dabs, StrokePoint());
+        finishTimedGLWork();
+        nextPhase ("lighting");
         PixelRect unused;
         renderer.finishPasses (renderedGlaze.get(), unused);
-        whole = PixelRect::ofSize (W, H);
-        renderer.renderTile (canvas.get(), &none, true, nullptr, whole, false, true, false, StrokePoint());
+        // The dab framebuffer holds nothing anyone reads: no read-back, its resources
+        // go with the renderer.
+        nextPhase ("release");
         dabs.sprites.clear();
     }
 
@@ -310,6 +349,7 @@ SxImageRgbaBytes* GlazeDEffect::getRenderedImage (const RenderRequest& request)
     if (output == nullptr)
         return nullptr;
 
+    const ScopedPhase phase ("glaze composite");
     auto region = request.region.isExactlyUnset() ? output->getPixelRect() : request.region;
     region.clipTo (output->getPixelRect());
     if (region.right < region.left || region.bottom < region.top)
@@ -356,8 +396,12 @@ SxImageRgbaBytes* GlazeDEffect::getRenderedImage (const RenderRequest& request)
             }
     }
 
-    // A full-size render is composited once: its pictures are not kept.
+    // A full-size render is composited once: its pictures and its stream are not kept.
     if (request.highResolution != 0)
+    {
         renderedGlaze.reset();
+        const ScopedLayerRender lock;
+        releaseKeptStream();
+    }
     return output;
 }

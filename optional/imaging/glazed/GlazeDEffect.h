@@ -1,5 +1,7 @@
 #pragma once
 
+#include "optional/imaging/glazed/GlazeDRenderer.h"
+
 #include "effects/glaze/GlazeEffect.h"
 
 /** One bristle style of Glaze D: the brush sheet its strokes are drawn with and the
@@ -21,7 +23,7 @@ class GlazeDEffect : public GlazeEffect
 public:
     /** The glaze's construction, under this effect's row. */
     GlazeDEffect();
-    /** Frees the rendered glaze. */
+    /** Frees the rendered glaze and the kept dab stream. */
     ~GlazeDEffect() override;
 
     /** The glaze's row with "Glaze D". */
@@ -41,7 +43,7 @@ public:
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The glaze's keys, then "bristleStyle" when stored (outside 0..3: the last style). */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** Drops the rendered glaze with the glaze's caches. */
+    /** Drops the rendered glaze and the kept dab stream with the glaze's caches. */
     void freeCachedImages() override;
     /** The glaze strokes' surface normals lighting the picture below into the rendered glaze. */
     void render (const RenderRequest& request) override;
@@ -54,7 +56,13 @@ public:
     SxImageRgbaBytes* getRenderedGlaze() const noexcept       { return renderedGlaze.get(); }
 
 private:
+    /** Frees the kept dab stream under the shared context. */
+    void releaseKeptStream();
+
     SxRef<SxImageRgbaBytes> renderedGlaze;
+    /** The height pass's dab stream, kept between the renders of a preview: the next
+        render streams into the same memory. A full-size render lets it go. */
+    GlazeDRenderer::KeptStream keptStream;
 
     JUCE_DECLARE_NON_COPYABLE (GlazeDEffect)
 };

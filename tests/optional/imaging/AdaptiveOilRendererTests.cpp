@@ -223,3 +223,69 @@ TEST_F (AdaptiveOilRendererTest, AdaptiveSettingsAreHeldToTheirRanges)
         EXPECT_EQ (got.passes, want.passes) << i;
     }
 }
+
+TEST_F (AdaptiveOilRendererTest, FieldsSettledInOneWalkAreTheFieldByFieldBytes)
+{
+    // Colour, normals and relief height settled together (one walk into three draw
+    // buffers) and field by field: every field's bytes the same. The normals and the
+    // height have holes of no coverage, where their walks end and the colour's goes on.
+    const auto field = [] (int salt) {
+        return makePicture (size, size, [salt] (int x, int y) {
+            const bool hole = (x + 2 * y + salt) % 7 == 0;
+            return PackedArgb::fromArgb (hole ? 0 : (uint8_t) (90 + (x * 5 + salt) % 160), (uint8_t) (40 + (x % 4) * 50 + salt),
+                                         (uint8_t) (200 - y * 3), (uint8_t) ((x * y + salt) % 256));
+        });
+    };
+    const auto fill = [] (unsigned int texture, const SxImageRgbaBytes& picture) {
+        glActiveTexture (GL_TEXTURE0);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels);
+        glBindTexture (GL_TEXTURE_2D, 0);
+    };
+    struct Settled { std::array<SxRef<SxImageRgbaBytes>, 3> fields; int joint = 0; };
+    const auto settle = [&] (bool together) {
+        struct Access : TestRenderer
+        {
+            using TestRenderer::TestRenderer;
+            unsigned int height() const { return heightTextureName; }
+            unsigned int relief() const { return reliefTextureName; }
+        } r (sheetList, photo.get());
+        r.castShadowStrength = 0.5f;
+        r.reliefBlend = 0.7f;
+        r.settlesFieldsTogether = together;
+        r.setAdaptiveParameters (makeFlowAlongX(), { 0.9f, 0.6f, 0.6f, 0.5f, 3 });
+        SpriteList empty;
+        auto painting = makeStreakedPaint();
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        r.sizeScale = 1.0f;
+        PixelRect all;
+        r.updateColorTexture (painting.get(), all);
+        EXPECT_TRUE (r.height() != 0 && r.relief() != 0);
+        fill (r.height(), *field (1));
+        fill (r.relief(), *field (5));
+        auto out = SxRef<SxImageRgbaBytes> (painting->clone());
+        PixelRect unused;
+        r.finishPasses (out.get(), unused);
+        Settled s;
+        for (int f = 0; f < 3; ++f)
+        {
+            EXPECT_NE (r.settledTexture (f), 0u) << "field " << f << (together ? ", together" : ", one by one");
+            if (r.settledTexture (f) != 0)
+                s.fields[(size_t) f] = readTexture (r.settledTexture (f), size, size);
+        }
+        s.joint = r.getJointSettleCount();
+        r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+        return s;
+    };
+    const auto apart = settle (false), together = settle (true);
+    EXPECT_EQ (apart.joint, 0);
+    EXPECT_EQ (together.joint, 1) << "the GL here draws into several buffers";
+    const SxRef<SxImageRgbaBytes> inputs[] { makeStreakedPaint(), field (1), field (5) };
+    for (int f = 0; f < 3; ++f)
+    {
+        ASSERT_TRUE (apart.fields[(size_t) f] != nullptr && together.fields[(size_t) f] != nullptr) << "field " << f;
+        EXPECT_EQ (maxByteDifference (*apart.fields[(size_t) f], *together.fields[(size_t) f]), 0) << "field " << f;
+        if (f > 0)
+            EXPECT_GT (maxByteDifference (*apart.fields[(size_t) f], *inputs[f]), 4) << "field " << f << " not settled";
+    }
+}

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 /* Glaze D and Background Paint as a stack paints them: over a 256 px nature photo with
@@ -139,6 +140,43 @@ TEST_F (GlazeSmudgeRender, OneTileAndManyTilesGiveTheSameBytes)
             }
         EXPECT_EQ (maxByteDifference (*whole, *result), 0) << c.name << ": region tiles";
     }
+}
+
+TEST_F (GlazeSmudgeRender, GlazeDPaintsItsRecordedBytes)
+{
+    // The 256 px nature photo with each Glaze D case: any change to the strokes, the
+    // height pass, the lighting or the composite shows as another hash.
+    struct Recorded { int style; std::uint64_t hash; };
+    const Recorded recorded[] { { 0, 15655471350903039829ull }, { 4, 10694926174412683737ull } };
+    for (const auto& r : recorded)
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        scene.add (glazeD (r.style));
+        const auto painted = scene.render();
+        ASSERT_NE (painted, nullptr) << "style " << r.style;
+        std::uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < painted->getPixelCount(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                h = (h ^ ((painted->pixels[i] >> shift) & 0xffu)) * 1099511628211ull;
+        EXPECT_EQ (h, r.hash) << "style " << r.style;
+    }
+}
+
+TEST_F (GlazeSmudgeRender, GlazeDsRendererDrawsTheReducedHeightPassOnlyWithoutCanvasAndFusion)
+{
+    // The recorded bytes above come from the reduced height pass only while it draws:
+    // Glaze D's renderer (no canvas, no fusion) draws it; with fusion the base's text
+    // (wetness can then change a pixel) draws instead.
+    auto sheet = makeTestAtlas();
+    SpriteSheetList sheets;
+    sheets.add (sheet.get());
+    GlazeDRenderer::KeptStream stream;
+    GlazeDRenderer renderer (sheets, 1.0f, nullptr, nullptr, 0.0f, -0.375f, 0.5f, 0.7f, 0xffffffffu, stream);
+    EXPECT_TRUE (renderer.drawsReducedHeightPass());
+    EXPECT_TRUE (renderer.heightPassShader().contains ("discard"));
+    renderer.depthFusion = 0.2f;
+    EXPECT_FALSE (renderer.drawsReducedHeightPass());
+    EXPECT_EQ (renderer.heightPassShader(), renderer.SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader());
 }
 
 TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
