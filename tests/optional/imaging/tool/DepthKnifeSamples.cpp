@@ -14,6 +14,8 @@
 #include "optional/imaging/variants/ImpressionismWithDepth.h"
 #include "optional/imaging/variants/PaletteKnife2Effect.h"
 
+#include "core/system/SharedRandom.h"
+
 #include <cstdio>
 
 namespace
@@ -38,6 +40,9 @@ namespace
     template <typename Effect>
     bool paint (const SxImageRgbaBytes& photo, const juce::File& folder, const juce::String& name)
     {
+        // a new layer draws a random look: the same one every run
+        seedSystemRandom (7);
+        seedSharedRandom (7);
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo.clone()));
         auto* effect = scene.add (std::make_unique<Effect>());
         fixLook (*effect);

@@ -14,6 +14,8 @@
 #include "optional/imaging/glazed/GlazeDEffect.h"
 #include "optional/imaging/smudge/SmudgeEffect.h"
 
+#include "core/system/SharedRandom.h"
+
 #include <cstdio>
 #include <functional>
 
@@ -80,6 +82,9 @@ int main (int argc, char** argv)
         };
         for (const auto& l : looks)
         {
+            // a new layer draws a random look: the same one every run
+            seedSystemRandom (7);
+            seedSharedRandom (7);
             const auto painted = paint (*photo, l.make(), l.look);
             ok = painted != nullptr && write (*painted, folder, base + l.suffix) && ok;
         }
