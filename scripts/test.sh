@@ -181,7 +181,7 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   # 64 MB rather than the default 256 MB before their memory is handed out again:
   # a use after free is still reported while the block is among the last 64 MB
   # freed, and the render tests, which free several large images per render, spent
-  # about 5-9 % less processor time. Set before the build, which runs
+  # 5-9 % less processor time (four side-by-side pairs). Set before the build, which runs
   # some of the instrumented programs (the content bundle's built-in presets
   # paint their thumbnails with GL).
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1:clear_shadow_mmap_threshold=1073741824:quarantine_size_mb=64"
