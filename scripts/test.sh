@@ -177,10 +177,14 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   # factories report that as a failure. The shadow of a freed large block is
   # cleared by writing it rather than by remapping its pages: a remap makes every
   # core flush its address translations, which cost the render tests more than
-  # the writing (the same checks either way). Set before the build, which runs
+  # the writing (the same checks either way). Freed blocks wait in a quarantine of
+  # 64 MB rather than the default 256 MB before their memory is handed out again:
+  # a use after free is still reported while the block is among the last 64 MB
+  # freed, and the render tests, which free several large images per render, spent
+  # 5-9 % less processor time (four side-by-side pairs). Set before the build, which runs
   # some of the instrumented programs (the content bundle's built-in presets
   # paint their thumbnails with GL).
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1:clear_shadow_mmap_threshold=1073741824"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1:clear_shadow_mmap_threshold=1073741824:quarantine_size_mb=64"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   begin_phase "build sanitizer tests"

@@ -158,6 +158,9 @@ void Impressionism::freeCachedImages()
     VelmoriaEffect::freeCachedImages();
     strokeImage.reset();
     manualBrush.reset();
+    detailPhoto.reset();
+    detailFlatPhoto.reset();
+    detailTone.reset();
 }
 
 //==============================================================================

@@ -56,7 +56,8 @@ public:
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The base's source change, then freeCachedImages. */
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
-    /** The base's caches, the stroke image and the manual brush. */
+    /** The base's caches, the stroke image, the manual brush and the detail-line
+        mask's working images. */
     void freeCachedImages() override;
     /** Colour source, detail lines, the three stroke runs, manual dabs and the relief. */
     void render (const RenderRequest& request) override;
@@ -183,6 +184,12 @@ private:
     unsigned int depthStrokeSheetGeneration = 0;     ///< the bundle generation it was loaded in
     bool depthStrokeSheetLoaded = false;             ///< a load was tried for that generation
     int depthSheetLoads = 0;                         ///< loads so far
+
+    // The detail-line mask's working images at the fitted photo size, kept between
+    // renders: made once, not three large buffers made and dropped on every render.
+    SxRef<SxImageRgbaBytes> detailPhoto;       ///< the photo fitted into 1500 x 1500
+    SxRef<SxImageRgbaBytes> detailFlatPhoto;   ///< that photo flattened onto white
+    SxRef<SxImageAlphaByte> detailTone;        ///< its sketch tone, which the lines are traced from
 
     JUCE_DECLARE_NON_COPYABLE (Impressionism)
 };

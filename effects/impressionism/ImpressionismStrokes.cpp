@@ -59,6 +59,22 @@ namespace
         return std::isfinite (v) ? (float) (int) std::min (std::max (v, -1.0e9f), 1.0e9f) : 0.0f;
     }
 
+    /** The image kept in `kept`, cleared to zero, when it has the size asked and no one
+        else holds it; else a new blank image of that size in its place (null when memory
+        runs out). Working images kept this way are made once, not on every render. */
+    template <typename Image>
+    Image* keptBlankImage (SxRef<Image>& kept, int w, int h)
+    {
+        if (kept != nullptr && kept->width == w && kept->height == h && kept->pixels != nullptr
+             && kept->getReferenceCount() == 1)
+        {
+            kept->fill (0);
+            return kept.get();
+        }
+        kept.reset (Image::tryCreateBlank (w, h));
+        return kept.get();
+    }
+
     inline float clampf (float v, float lo, float hi) noexcept
     {
         return std::isfinite (v) ? std::min (std::max (v, lo), hi) : lo;
@@ -598,24 +614,26 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
 //==============================================================================
 void Impressionism::buildDetailLineMask (const RenderRequest& request)
 {
-    detailLineMask.reset();
     const auto* output = outputImage != nullptr ? outputImage.get() : request.belowImage;
     const auto* base = request.baseImage != nullptr ? request.baseImage : request.belowImage;
     if (output == nullptr || base == nullptr || base->width < 1 || base->height < 1)
+    {
+        detailLineMask.reset();
+        return;
+    }
+
+    if (keptBlankImage (detailLineMask, output->width, output->height) == nullptr)
         return;
 
-    detailLineMask.reset (SxImageAlphaByte::tryCreateBlank (output->width, output->height));
-    if (detailLineMask == nullptr)
-        return;
-
-    // The photo at most 1500 pixels on its long side, flattened onto white.
+    // The photo at most 1500 pixels on its long side, flattened onto white. The three
+    // working images are kept between renders (see freeCachedImages).
     auto fitted = PixelRect::ofSize (base->width, base->height);
     fitted.fitCenteredInside (PixelRect::ofSize (1500, 1500));
     const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
     const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
-    SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::tryCreateBlank (fw, fh));
-    SxRef<SxImageRgbaBytes> flat (SxImageRgbaBytes::tryCreateBlank (fw, fh));
-    SxRef<SxImageAlphaByte> grey (SxImageAlphaByte::tryCreateBlank (fw, fh));
+    auto* photo = keptBlankImage (detailPhoto, fw, fh);
+    auto* flat = keptBlankImage (detailFlatPhoto, fw, fh);
+    auto* grey = keptBlankImage (detailTone, fw, fh);
     if (photo == nullptr || flat == nullptr || grey == nullptr)
         return;
     const auto* original = owner != nullptr ? owner->getOriginalImage() : nullptr;
@@ -632,7 +650,6 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
     // Trace the dark lines and fill their outlines at the output size.
     std::vector<SxBezierCurve> curves;
     traceAlphaToBezierCurves (curves, *grey, (int) (smoothing * 500.0f), 0, 74, 1.0f);
-    grey.reset();
 
     StrokePoint from, to;
     from.x = (float) fw;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -64,6 +65,63 @@ TEST_F (ImpressionismRender, PaintsThePhotoAndRepeatsItsBytes)
     for (size_t i = 0; i < first->getPixelCount(); ++i)
         meanDiff += std::abs ((int) PackedArgb::getRed (first->pixels[i]) - (int) PackedArgb::getRed (original->pixels[i]));
     EXPECT_LT (meanDiff / (double) first->getPixelCount(), 40.0);
+}
+
+TEST_F (ImpressionismRender, RendersAgainWithItsKeptWorkingImagesAsAFreshEffectDoes)
+{
+    // The detail lines' working images stay with the effect between renders: the
+    // next render, with the same look or another detail threshold, must paint what a
+    // new effect paints, lines included.
+    const auto lineBytes = [] (const Impressionism& e)
+    {
+        const auto* lines = e.getDetailLineMask();
+        return lines == nullptr ? std::vector<std::uint8_t>()
+                                : std::vector<std::uint8_t> (lines->pixels, lines->pixels + (size_t) lines->width * (size_t) lines->height);
+    };
+    const auto freshLines = [&] (float extraDetail, SxRef<SxImageRgbaBytes>& painted)
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto* effect = scene.add (std::make_unique<Impressionism>());
+        fixLook (*effect);
+        effect->extraPaintDetail = extraDetail;
+        painted = scene.render();
+        return lineBytes (*effect);
+    };
+
+    PaintingScene scene (cachedNaturePhoto (256));
+    auto* effect = scene.add (std::make_unique<Impressionism>());
+    fixLook (*effect);
+    const auto first = scene.render();
+    ASSERT_NE (first, nullptr);
+    const auto firstLines = lineBytes (*effect);
+    ASSERT_FALSE (firstLines.empty());
+
+    scene.manager.invalidateAll();
+    const auto again = scene.render();
+    ASSERT_NE (again, nullptr);
+    EXPECT_TRUE (again->equals (*first)) << "the second render of one effect paints other pixels";
+    EXPECT_EQ (lineBytes (*effect), firstLines);
+
+    for (const float extraDetail : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (extraDetail);
+        effect->extraPaintDetail = extraDetail;
+        scene.manager.invalidateAll();
+        const auto changed = scene.render();
+        SxRef<SxImageRgbaBytes> fresh;
+        const auto expectedLines = freshLines (extraDetail, fresh);
+        ASSERT_TRUE (changed != nullptr && fresh != nullptr);
+        EXPECT_TRUE (changed->equals (*fresh)) << "a kept working image carried the last render into this one";
+        EXPECT_EQ (lineBytes (*effect), expectedLines);
+    }
+
+    // Freed caches are made again on the next render.
+    effect->freeCachedImages();
+    effect->extraPaintDetail = 0.6f;
+    scene.manager.invalidateAll();
+    const auto afterFree = scene.render();
+    ASSERT_NE (afterFree, nullptr);
+    EXPECT_TRUE (afterFree->equals (*first));
 }
 
 TEST_F (ImpressionismRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)

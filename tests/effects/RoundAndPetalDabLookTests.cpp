@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -188,27 +189,31 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
         if (plain.size() != (size_t) photo->getPixelCount() || grained.size() != plain.size())
             return -1.0;
         const int w = photo->width, h = photo->height;
-        const auto ratio = [&] (int x, int y)
+        // Each pixel's grain ratio and whether it lies inside a dab, once per pixel
+        // rather than once per neighbour that looks at it.
+        std::vector<double> ratios (plain.size());
+        std::vector<char> insides (plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
         {
-            const size_t i = (size_t) y * (size_t) w + (size_t) x;
-            return std::min (1.0, (double) grained[i] / (double) std::max (1, plain[i]));
-        };
-        const auto inside = [&] (int x, int y) { return plain[(size_t) y * (size_t) w + (size_t) x] >= 230; };
+            ratios[i] = std::min (1.0, (double) grained[i] / (double) std::max (1, plain[i]));
+            insides[i] = plain[i] >= 230;
+        }
+        const auto ratio = [&] (int x, int y) { return ratios[(size_t) y * (size_t) w + (size_t) x]; };
         long long pixels = 0, dips = 0;
         for (int y = 1; y + 1 < h; ++y)
             for (int x = 1; x + 1 < w; ++x)
             {
                 bool all = true;
                 double around = 0.0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                    {
-                        all = all && inside (x + dx, y + dy);
-                        if (dx != 0 || dy != 0)
-                            around += ratio (x + dx, y + dy);
-                    }
+                for (int dy = -1; dy <= 1 && all; ++dy)
+                    for (int dx = -1; dx <= 1 && all; ++dx)
+                        all = insides[(size_t) (y + dy) * (size_t) w + (size_t) (x + dx)] != 0;
                 if (! all)
                     continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (dx != 0 || dy != 0)
+                            around += ratio (x + dx, y + dy);
                 const double r = ratio (x, y);
                 grainDepth += 1.0 - r;
                 dips += r < around / 8.0 - 0.1 ? 1 : 0;
