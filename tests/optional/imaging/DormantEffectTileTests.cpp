@@ -90,7 +90,8 @@ namespace dormanteffecttiletest
             { "FormFlowEffect, nothing settles",
               [] { return fixed<FormFlowEffect> ([] (FormFlowEffect& e) { e.formBleed = 0.0f; e.formRelief = 0.0f; }); },
               kRounding, kRounding, "" },
-            { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 21000, 12200, kWholePictureFinish },
+            // Measured with the bare places covered after the dab pass: 23,009 / 13,439.
+            { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 24000, 14200, kWholePictureFinish },
             // Its buffers are prepared and lit as one tile whatever the texture limit.
             { "GlazeDEffect", [] { return fixed<GlazeDEffect>(); }, 0, 0, "" },
         };
