@@ -17,14 +17,52 @@
 #include "shading/SxLight.h"
 #include "shading/SxShading.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
 {
     using Look = FormFlowLook;
+
+    /** A 4-connected bare place's extent (inclusive). */
+    struct BarePlace
+    {
+        int left, top, right, bottom;
+    };
+
+    /** The 4-connected places of non-zero pixels at most `widest` across each way and
+        `largest` pixels in area, in the raster order of their first pixels. */
+    std::vector<BarePlace> smallBarePlaces (const cv::Mat1b& bare, int widest, int largest)
+    {
+        cv::Mat1i labels, stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats (bare, labels, stats, centroids, 4, CV_32S);
+        std::vector<std::pair<std::pair<int, int>, BarePlace>> found;   // (first pixel's row, column), extent
+        for (int label = 1; label < count; ++label)
+        {
+            const int* s = stats.ptr<int> (label);
+            const int left = s[cv::CC_STAT_LEFT], top = s[cv::CC_STAT_TOP];
+            if (s[cv::CC_STAT_AREA] > largest || s[cv::CC_STAT_WIDTH] > widest || s[cv::CC_STAT_HEIGHT] > widest)
+                continue;
+            // The place's first pixel lies on its top row.
+            const int* row = labels.ptr<int> (top);
+            int first = left;
+            while (row[first] != label)
+                ++first;
+            found.push_back ({ { top, first }, { left, top, left + s[cv::CC_STAT_WIDTH] - 1, top + s[cv::CC_STAT_HEIGHT] - 1 } });
+        }
+        std::sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<BarePlace> places;
+        places.reserve (found.size());
+        for (const auto& f : found)
+            places.push_back (f.second);
+        return places;
+    }
 
     constexpr double kPi = 3.141592653589793;
     constexpr double kHalfPi = 1.5707963267948966;
@@ -427,66 +465,38 @@ void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
     const float v = mVariation;
     const auto sigma = variationSeed();
     seedSharedRandom ((std::int32_t) (sigma ^ kCoverKey));
-    std::vector<std::uint8_t> seen;
-    std::vector<int> stack;
+    cv::Mat1b bare (H, W);
     for (int round = 0; round < kCoverRounds; ++round)
     {
-        const auto bare = [&] (size_t at)
-        {
-            return (int) PackedArgb::getAlpha (T->pixels[at]) < kBareAlpha && mask->pixels[at] >= 200;
-        };
-        seen.assign ((size_t) W * (size_t) H, 0);
-        SpriteList cover;
         for (int y = 0; y < H; ++y)
+        {
+            const size_t row = (size_t) y * (size_t) W;
+            auto* out = bare.ptr<std::uint8_t> (y);
             for (int x = 0; x < W; ++x)
             {
-                const size_t at = (size_t) y * (size_t) W + (size_t) x;
-                if (seen[at] != 0 || ! bare (at))
-                    continue;
-                // The bare place this pixel belongs to (4-connected), with its extent.
-                int count = 0, left = x, right = x, top = y, bottom = y;
-                seen[at] = 1;
-                stack.assign (1, (int) at);
-                while (! stack.empty())
-                {
-                    const int p = stack.back();
-                    stack.pop_back();
-                    ++count;
-                    const int px = p % W, py = p / W;
-                    left = std::min (left, px);
-                    right = std::max (right, px);
-                    top = std::min (top, py);
-                    bottom = std::max (bottom, py);
-                    const int next[4][2] = { { px - 1, py }, { px + 1, py }, { px, py - 1 }, { px, py + 1 } };
-                    for (const auto& n : next)
-                        if (n[0] >= 0 && n[0] < W && n[1] >= 0 && n[1] < H)
-                        {
-                            const size_t q = (size_t) n[1] * (size_t) W + (size_t) n[0];
-                            if (seen[q] == 0 && bare (q))
-                            {
-                                seen[q] = 1;
-                                stack.push_back ((int) q);
-                            }
-                        }
-                }
-                if (count > largest || right - left + 1 > widest || bottom - top + 1 > widest)
-                    continue;
-
-                const float cxT = 0.5f * (float) (left + right) + 0.5f, cyT = 0.5f * (float) (top + bottom) + 0.5f;
-                CellDraws draws { ((std::uint32_t) top * kRowPrime) ^ ((std::uint32_t) left * kColumnPrime)
-                                  ^ ((std::uint32_t) round * kLcgIncrement) ^ sigma ^ kCoverKey };
-                float r[9];
-                for (auto& value : r)
-                    value = draws.next();
-                const float S = l.J * ((1.0f - v) + v * (0.25f + 1.25f * r[0]));
-                if (auto dab = makeDab (l, *colorSource, *brushSheet, cxT / l.xs, cyT / l.ys, S, r, grid->canvasStrength))
-                {
-                    jitterStrokeColor (dab->colour1, 0, 0.0f);
-                    jitterStrokeColor (dab->colour2, 0, 0.0f);
-                    jitterStrokeColor (dab->colour3, 0, 0.0f);
-                    cover.add (std::move (dab));
-                }
+                const size_t at = row + (size_t) x;
+                out[x] = (int) PackedArgb::getAlpha (T->pixels[at]) < kBareAlpha && mask->pixels[at] >= 200 ? 1 : 0;
             }
+        }
+        SpriteList cover;
+        for (const auto& place : smallBarePlaces (bare, widest, largest))
+        {
+            const float cxT = 0.5f * (float) (place.left + place.right) + 0.5f;
+            const float cyT = 0.5f * (float) (place.top + place.bottom) + 0.5f;
+            CellDraws draws { ((std::uint32_t) place.top * kRowPrime) ^ ((std::uint32_t) place.left * kColumnPrime)
+                              ^ ((std::uint32_t) round * kLcgIncrement) ^ sigma ^ kCoverKey };
+            float r[9];
+            for (auto& value : r)
+                value = draws.next();
+            const float S = l.J * ((1.0f - v) + v * (0.25f + 1.25f * r[0]));
+            if (auto dab = makeDab (l, *colorSource, *brushSheet, cxT / l.xs, cyT / l.ys, S, r, grid->canvasStrength))
+            {
+                jitterStrokeColor (dab->colour1, 0, 0.0f);
+                jitterStrokeColor (dab->colour2, 0, 0.0f);
+                jitterStrokeColor (dab->colour3, 0, 0.0f);
+                cover.add (std::move (dab));
+            }
+        }
         if (cover.sprites.empty())
             return;
         spriteRenderer->render (T, &cover, nullptr, SpriteRenderOptions());
