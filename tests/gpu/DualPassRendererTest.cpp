@@ -15,15 +15,7 @@ namespace
     {
         SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
         picture->fill (PackedArgb::fromArgb (255, r, g, b));
-        auto* sheet = new SpriteSheet();
-        sheet->setImage (picture, true);
-        for (int i = 0; i < 2; ++i)
-        {
-            SpriteFrame f;
-            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
-            sheet->addFrame (f, i);
-        }
-        return sheet;
+        return makeTwoFrameSheet (picture).release();
     }
 
     /** A colourful 64 x 64 picture whose first eight rows are half transparent (the

@@ -74,15 +74,7 @@ namespace
             for (int x = 0; x < 64; ++x)
                 picture->pixels[y * 64 + x] = PackedArgb::fromArgb (255, (uint8_t) (128 + (x % 32 - 16) * 6),
                                                                     (uint8_t) (128 + (y - 16) * 6), 230);
-        auto* sheet = new SpriteSheet();
-        sheet->setImage (picture, true);
-        for (int i = 0; i < 2; ++i)
-        {
-            SpriteFrame f;
-            f.x0 = (float) (32 * i); f.y0 = 0.0f; f.x1 = (float) (32 * i + 31); f.y1 = 31.0f;
-            sheet->addFrame (f, i);
-        }
-        return sheet;
+        return makeTwoFrameSheet (picture).release();
     }
 
     /** Pixels whose bytes differ, and the largest difference of one byte. */

@@ -1,5 +1,7 @@
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 
+#include "optional/imaging/formflow/SettleControlRows.h"
+
 void AdaptiveOilEffect::createControls()
 {
     followContours = getChainAmount();
@@ -8,27 +10,22 @@ void AdaptiveOilEffect::createControls()
     if (page == nullptr)
         return;
 
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-    page->addRow (Row::pair (Spec::slider ("adaptiveBleedSlider", "Along Bleed", alongBleed,
-                                           "Mixes similar paint along contours while preserving detail boundaries; zero "
-                                           "disables color smoothing. High Follow Contours also restores stroke relief"),
-                             Spec::slider ("adaptiveReliefSlider", "Relief Blend", reliefBlend,
-                                           "Blends stroke relief and shadow height with the same edge protection, reach "
-                                           "and passes; independent of Along Bleed. High Follow Contours automatically "
-                                           "boosts depth and shadows")), *this);
-    page->addRow (Row::pair (Spec::slider ("adaptiveReachSlider", "Bleed Reach", bleedReach,
-                                           "Distance paint and relief can mix during each smoothing pass; shared by Along "
-                                           "Bleed and Relief Blend"),
-                             Spec::slider ("adaptivePassesSlider", "Blend Passes", blendPasses,
-                                           "One to eight compounded passes; more passes settle compatible paint more "
-                                           "strongly", 1.0, 8.0, 1.0)), *this);
-    page->addRow (Row::pair (Spec::slider ("adaptiveEdgeSlider", "Edge Protection", edgeProtection,
-                                           "Protects source detail and reduces mixing near strong edges; shared by Along "
-                                           "Bleed and Relief Blend"),
-                             Spec::slider ("adaptiveColorSlider", "Color Tolerance", colourTolerance,
-                                           "How different neighboring colors may be before their mixing stops; shared by "
-                                           "Along Bleed and Relief Blend")), *this);
+    SettleControlRows {
+        { "adaptiveBleedSlider", alongBleed,
+          "Mixes similar paint along contours while preserving detail boundaries; zero disables color smoothing. "
+          "High Follow Contours also restores stroke relief" },
+        { "adaptiveReliefSlider", reliefBlend,
+          "Blends stroke relief and shadow height with the same edge protection, reach and passes; independent of "
+          "Along Bleed. High Follow Contours automatically boosts depth and shadows" },
+        { "adaptiveReachSlider", bleedReach,
+          "Distance paint and relief can mix during each smoothing pass; shared by Along Bleed and Relief Blend" },
+        { "adaptivePassesSlider", blendPasses,
+          "One to eight compounded passes; more passes settle compatible paint more strongly" },
+        { "adaptiveEdgeSlider", edgeProtection,
+          "Protects source detail and reduces mixing near strong edges; shared by Along Bleed and Relief Blend" },
+        { "adaptiveColorSlider", colourTolerance,
+          "How different neighboring colors may be before their mixing stops; shared by Along Bleed and Relief Blend" }
+    }.addTo (*page, *this);
     page->finishLayout();
     enableDetailControls (true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "optional/imaging/formflow/JointSettleTargets.h"
+
 #include <array>
 #include <memory>
 
@@ -11,10 +13,10 @@ class GLProgram;
     own, where the one-field passes walk once per field. The bytes are those of the
     one-field passes run field by field (see AdaptiveOilSettleFields.frag).
 
-    It keeps a pair of targets per field (the field's own texture, which every run ends
-    in, and its scratch), all of one size, with a framebuffer for each side that holds
-    the fields' textures of that side as its draw buffers. Every call needs the shared
-    context current; the owner calls release with it current before the object goes. */
+    The targets and the passes are the joint settle walk's (JointSettleTargets,
+    drawJointSettlePasses), with the settled fields in field order. Every call needs the
+    shared context current; the owner calls release with it current before the object
+    goes. */
 class JointFieldSettle
 {
 public:
@@ -53,13 +55,8 @@ public:
     static int countFields (const Run& run) noexcept;
 
 private:
-    bool ensureTargets (int width, int height, unsigned int fieldMask);
-    void releaseTargets();
     GLProgram* programFor (unsigned int fieldMask);
 
     std::array<std::unique_ptr<GLProgram>, 8> programs;          ///< by field mask
-    std::array<std::array<unsigned int, fieldCount>, 2> textures {};   ///< [side][field]: side 0 own, 1 scratch
-    std::array<unsigned int, 2> framebuffers {};
-    unsigned int targetMask = 0;
-    int width = 0, height = 0;
+    JointSettleTargets targets;
 };

@@ -10,6 +10,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -149,7 +150,8 @@ unsigned int drawFieldSettlePasses (GLProgram& p, FieldSettleTargets& targets, i
 }
 
 void drawJointSettlePasses (GLProgram& p, JointSettleTargets& targets, int width, int height,
-                            const std::vector<JointSettleField>& fields, const FieldSettlePass& pass)
+                            const std::vector<JointSettleField>& fields, const FieldSettlePass& pass,
+                            const std::function<void (GLProgram&)>& moreUniforms)
 {
     // The fields' inputs go on units 0, 4 and 5 (1 to 3 hold the guides); the bindings
     // of 4 and 5 are the caller's and are put back.
@@ -174,9 +176,12 @@ void drawJointSettlePasses (GLProgram& p, JointSettleTargets& targets, int width
     {
         inputs[i] = fields[i].input;
         amounts[i] = fields[i].amount;
-        glUniform1i (p.uniformIndex (("u_field" + std::to_string (i)).c_str()), units[i]);
+        const std::string sampler = fields[i].sampler != nullptr ? fields[i].sampler : "u_field" + std::to_string (i);
+        glUniform1i (p.uniformIndex (sampler.c_str()), units[i]);
     }
     glUniform3f (p.uniformIndex ("u_amounts"), amounts[0], amounts[1], amounts[2]);
+    if (moreUniforms)
+        moreUniforms (p);
 
     std::optional<NearestSampling> nearest;
     if (pass.wholePixelTaps)

@@ -47,20 +47,23 @@ unsigned int drawFieldSettlePasses (GLProgram& program, FieldSettleTargets& targ
 
 /** One field of a walk over several fields at once: its input texture, that texture's
     size (read whole pixels NEAREST, as drawFieldSettlePasses does, when it is the
-    target's) and its amount. */
+    target's), its amount and the name of its sampler (null: "u_field" and its index). */
 struct JointSettleField
 {
     unsigned int input = 0;
     int inputWidth = 0, inputHeight = 0;
     float amount = 0.0f;
+    const char* sampler = nullptr;
 };
 
 /** Runs the linked joint program's passes over two or three w x h fields at once into
     the targets (ensure must have succeeded for that many fields): the set-up, guides
     and shared uniforms of drawFieldSettlePasses (the pass's amount and input sizes are
-    not read), the fields' inputs on units 0, 4 and 5 as "u_field0" to "u_field2" and
-    their amounts as "u_amounts", then JointSettleTargets::drawPasses. The settled fields
-    are set 0 of the targets. The two attribute arrays and the bindings of units 4 and 5
-    are put back; the rest of the GL state is the caller's to restore. */
+    not read), the fields' inputs on units 0, 4 and 5 under their samplers and their
+    amounts as "u_amounts", moreUniforms when given (with the program in use), then
+    JointSettleTargets::drawPasses. The settled fields are set 0 of the targets, in the
+    order given. The two attribute arrays and the bindings of units 4 and 5 are put
+    back; the rest of the GL state is the caller's to restore. */
 void drawJointSettlePasses (GLProgram& program, JointSettleTargets& targets, int width, int height,
-                            const std::vector<JointSettleField>& fields, const FieldSettlePass& pass);
+                            const std::vector<JointSettleField>& fields, const FieldSettlePass& pass,
+                            const std::function<void (GLProgram&)>& moreUniforms = {});
