@@ -24,7 +24,13 @@
 
 namespace
 {
-    // Quads per index range: four vertices each, 16-bit indices.
+    // Quads per range of the dab stream: four vertices each, so 16-bit indices reach them.
+    // The stream goes to the GL one range at a time, into one buffer of a range's size,
+    // and each range is flushed before the next is uploaded: the software GL copies what
+    // it is given and keeps every binned triangle (with its interpolation coefficients,
+    // about 2 KB each) until it rasterises, so a pass handed over whole held the stream
+    // twice over and all its triangles at once: about 700 MB at 12 megapixels in the
+    // pointillist style, every byte of it fresh memory to fault in.
     constexpr int kQuadsPerRange = 16384;
 
     /** Where the values of a DabStreamLayout sit in one vertex of the stream, in floats
@@ -404,14 +410,14 @@ void SpriteRenderer::deleteFramebufferName (unsigned int& name) { deleteFramebuf
 
 void SpriteRenderer::deleteBufferName (unsigned int& name) { deleteBuffer (name); }
 
-void SpriteRenderer::streamVertices (const std::vector<float>& data)
+void SpriteRenderer::streamVertices (const float* data, size_t floats)
 {
     if (vertexBuffer == 0)
         bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
-    streamVerticesInto (data, vertexBuffer, vertexBufferBytes);
+    streamVerticesInto (data, floats, vertexBuffer, vertexBufferBytes);
 }
 
-void SpriteRenderer::streamVerticesInto (const std::vector<float>& data, unsigned int& buffer, size_t& storedBytes)
+void SpriteRenderer::streamVerticesInto (const float* data, size_t floats, unsigned int& buffer, size_t& storedBytes)
 {
     if (buffer == 0)
     {
@@ -422,13 +428,13 @@ void SpriteRenderer::streamVerticesInto (const std::vector<float>& data, unsigne
     }
     glBindBuffer (GL_ARRAY_BUFFER, buffer);
     // Writing into the storage the last pass used saves mapping fresh memory for every pass.
-    const size_t bytes = data.size() * sizeof (float);
+    const size_t bytes = floats * sizeof (float);
     if (bytes > storedBytes)
     {
         storedBytes = bytes + bytes / 4;
         glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) storedBytes, nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data.data());
+    glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) bytes, data);
 }
 
 void SpriteRenderer::setTileOriginUniform (GLProgram& prog, const StrokePoint& origin)
@@ -508,7 +514,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
     // opacity and the layout's values, the same at all four corners of a dab.
     const StreamOffsets at (layout);
     const int stride = at.stride;
-    vertexScratch.resize ((size_t) count * 4 * (size_t) stride);
+    const size_t floatsPerQuad = 4 * (size_t) stride;
     // With a drawing order the values are still made in list order; each dab's corners go
     // to its place in the order.
     const bool ordered = order != nullptr && (int) order->size() == count;
@@ -520,10 +526,10 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
     }
     const bool trimmed = sheetList != nullptr && trimsDabQuads();
     DabValues dabValues;
-    for (int d = 0; d < count; ++d)
+    // Writes dab d's four corners at v.
+    const auto writeDab = [&] (int d, float* v)
     {
         Sprite& dab = *list.sprites[(size_t) d];
-        float* v = vertexScratch.data() + (size_t) (ordered ? streamSlotScratch[(size_t) d] : d) * 4 * (size_t) stride;
         dabValues.canvasStrength = 0.0f;
         dabValues.canvasOffset[0] = dab.position.x;
         dabValues.canvasOffset[1] = dab.position.y;
@@ -580,17 +586,34 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             if (at.batch >= 0)
                 v[at.batch] = (float) (layout.batchLength > 0 ? d / layout.batchLength + 1 : 1);
         }
-    }
-    if (buffers != nullptr)
-        streamVerticesInto (vertexScratch, buffers->vertexBuffer, buffers->vertexBufferBytes);
-    else
-        streamVertices (vertexScratch);
+    };
+    // The corners are made in list order. Drawn in that order with nothing called between
+    // batches, each range's are made just before it is uploaded, into a range's scratch;
+    // otherwise all of them first (a drawing order scatters them, and a batch's callback
+    // may use what the values do).
+    const int quadsPerRange = kQuadsPerRange;
+    const bool madeByRange = ! ordered && (batchLength <= 0 || ! batchDrawn);
+    vertexScratch.resize ((madeByRange ? (size_t) std::min (count, quadsPerRange) : (size_t) count) * floatsPerQuad);
+    if (! madeByRange)
+        for (int d = 0; d < count; ++d)
+            writeDab (d, vertexScratch.data() + (size_t) (ordered ? streamSlotScratch[(size_t) d] : d) * floatsPerQuad);
+    const auto uploadRange = [&] (int range)
+    {
+        const size_t first = (size_t) range * (size_t) quadsPerRange;
+        const size_t quads = std::min ((size_t) count - first, (size_t) quadsPerRange);
+        const float* data = vertexScratch.data() + (madeByRange ? 0 : first * floatsPerQuad);
+        if (madeByRange)
+            for (size_t q = 0; q < quads; ++q)
+                writeDab ((int) (first + q), vertexScratch.data() + q * floatsPerQuad);
+        if (buffers != nullptr)
+            streamVerticesInto (data, quads * floatsPerQuad, buffers->vertexBuffer, buffers->vertexBufferBytes);
+        else
+            streamVertices (data, quads * floatsPerQuad);
+    };
 
-    // Quad indices: 32-bit where the implementation has them, so one call can reach every
-    // quad; otherwise 16-bit ones for ranges of 16,384 quads, the attributes pointed at
-    // each range in turn.
+    // Quad indices, 32-bit where the implementation has them; every range starts at the
+    // buffer's first vertex.
     const bool wideIndices = hasWideIndices();
-    const int quadsPerRange = wideIndices ? count : kQuadsPerRange;
     const size_t indexBytes = wideIndices ? sizeof (uint32_t) : sizeof (uint16_t);
     const size_t indicesNeeded = (size_t) std::min (count, quadsPerRange) * 6;
     if (indexBuffer == 0 || indexBufferWide != wideIndices || indexBufferElements < indicesNeeded)
@@ -603,8 +626,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             if (buffers == nullptr)
                 bufferGeneration = GPUImageOpenGLESContext::sharedContext()->getGeneration();
         }
-        // Room for this pass and some more, so a list that grows a little reuses it.
-        const size_t quads = wideIndices ? (size_t) count + (size_t) count / 4 : (size_t) kQuadsPerRange;
+        // One range's: every range starts at the first vertex.
+        const size_t quads = (size_t) kQuadsPerRange;
         std::vector<uint8_t> bytes (quads * 6 * indexBytes);
         for (size_t q = 0; q < quads; ++q)
         {
@@ -661,11 +684,16 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         const int range = runStart / quadsPerRange;
         if (range != pointedRange)
         {
-            const size_t base = (size_t) range * (size_t) quadsPerRange * 4 * vertexBytes;
-            for (const auto& a : attributes)
-                if (a.index >= 0)
-                    glVertexAttribPointer ((GLuint) a.index, a.size, a.type, a.normalised, (GLsizei) vertexBytes,
-                                           reinterpret_cast<const void*> (base + (size_t) a.offset * sizeof (float)));
+            // The software GL keeps every binned triangle of its draws until it rasterises
+            // them: handing it the last range's first keeps that memory to one range's.
+            if (pointedRange >= 0)
+                glFlush();
+            uploadRange (range);
+            if (pointedRange < 0)
+                for (const auto& a : attributes)
+                    if (a.index >= 0)
+                        glVertexAttribPointer ((GLuint) a.index, a.size, a.type, a.normalised, (GLsizei) vertexBytes,
+                                               reinterpret_cast<const void*> ((size_t) a.offset * sizeof (float)));
             pointedRange = range;
         }
         if (sheetList != nullptr)

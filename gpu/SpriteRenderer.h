@@ -206,9 +206,9 @@ protected:
     static void addDabStreamAttributes (GLProgram& program, const DabStreamLayout& layout);
     /** Draws every dab of the list with the program, which is in use: the corners of every
         dab and the layout's values (from values, when given) are streamed into vertexBuffer
-        in one upload, then each run of dabs that shares a sheet is one draw call (and each
-        range of 16,384 quads where GL has no 32-bit indices), its sheet bound first when
-        sheets is given. With a batch length above 0 the draws are also split after every
+        one range of 16,384 quads at a time, each uploaded just before its draws and the GL
+        flushed before the next; each run of dabs in a range that shares a sheet is one draw
+        call, its sheet bound first when sheets is given. With a batch length above 0 the draws are also split after every
         batchLength dabs, and batchDrawn (first dab, end dab) is called once each batch
         (the last one may be shorter) is drawn, before the next is. With an order (every
         list index once, by drawing place) the dabs are drawn in that order, and the
@@ -234,11 +234,11 @@ protected:
     static void deleteFramebufferName (unsigned int& name);
     /** Deletes the buffer object when the name is not 0 and sets it to 0. */
     static void deleteBufferName (unsigned int& name);
-    /** Uploads the floats into vertexBuffer (created when 0) and leaves it bound to
-        GL_ARRAY_BUFFER; its storage is only made anew when the floats outgrow it. */
-    void streamVertices (const std::vector<float>& data);
+    /** Uploads the floats to the start of vertexBuffer (created when 0) and leaves it bound
+        to GL_ARRAY_BUFFER; its storage is only made anew when the floats outgrow it. */
+    void streamVertices (const float* data, size_t floats);
     /** As streamVertices into the buffer named (created when 0) whose storage holds the bytes given. */
-    static void streamVerticesInto (const std::vector<float>& data, unsigned int& buffer, size_t& storedBytes);
+    static void streamVerticesInto (const float* data, size_t floats, unsigned int& buffer, size_t& storedBytes);
     /** True when the GL draws with 32-bit indices (asked once per context). */
     static bool hasWideIndices();
     /** Points the program's "u_tileOrigin" (when it has one; the program in use) at the

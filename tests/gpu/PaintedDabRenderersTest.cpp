@@ -221,6 +221,39 @@ TEST_F (PaintedDabRenderersTest, DabsBeyondTheFirstQuadRangeKeepTheirOwnVertices
     EXPECT_EQ (target->pixels[4 * 64 + 4], 0u);
 }
 
+TEST_F (PaintedDabRenderersTest, EveryRangeOfTheDabStreamPaintsItsOwnDabsOverTheRangesBefore)
+{
+    // The stream goes to the GL 16,384 quads at a time, each range's corners made and
+    // uploaded just before its draws into the one buffer. Three ranges: a dab of the third
+    // covers one of the first at the same place, the second's dab lies alone, and no range
+    // may draw corners another range left in the buffer (the invisible dabs of every range
+    // lie where nothing visible is).
+    const uint32_t red = PackedArgb::fromArgb (255, 220, 30, 30), blue = PackedArgb::fromArgb (255, 30, 30, 220),
+                   green = PackedArgb::fromArgb (255, 30, 200, 40);
+    const int firstOfThird = 2 * 16384;
+    SpriteList list;
+    for (int i = 0; i < firstOfThird + 100; ++i)
+    {
+        Sprite* dab = nullptr;
+        if (i == 5)
+            dab = addDab (list, *atlas, 0, 0.0f, 0.0f, 32.0f, red);
+        else if (i == 16384 + 7)
+            dab = addDab (list, *atlas, 0, 32.0f, 0.0f, 32.0f, blue);
+        else if (i == firstOfThird + 50)
+            dab = addDab (list, *atlas, 0, 0.0f, 0.0f, 32.0f, green);
+        else
+            dab = addDab (list, *atlas, 0, 0.0f, 32.0f, 32.0f, red, 0.0f, 0.0f);
+        dab->setOptions (0.0f, 1.0f, 0.0f);
+    }
+    SpriteRendererMultiColorBrush renderer (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 1.0f, kWhiteLight);
+    auto target = makeImage (64, 64, 0);
+    renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+    EXPECT_EQ (target->pixels[16 * 64 + 16], green);
+    EXPECT_EQ (target->pixels[16 * 64 + 48], blue);
+    EXPECT_EQ (target->pixels[48 * 64 + 16], 0u);
+    EXPECT_EQ (target->pixels[48 * 64 + 48], 0u);
+}
+
 namespace
 {
     /** A two-colour renderer whose photo sampling the test can read, or force to linear. */
