@@ -38,6 +38,24 @@ public:
     //==============================================================================
     // Layer
 
+    /** 1: the masked finishing layers' control panel. */
+    int getControlPanelStyle() const override                 { return 1; }
+
+    /** Remembers the selected mask tool and forgets the tools, then the base teardown. */
+    void destroyControls() override
+    {
+        brushPainter.forgetTools();
+        Base::destroyControls();
+    }
+
+    /** Drops the caches and the painted strokes (the selective mask stays). */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override
+    {
+        Base::sourceChanged (image, flag);
+        this->freeCachedImages();
+        maskEdits.clearStrokes();
+    }
+
     /** Maps the edits from a's size to b's. */
     void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override
     {
@@ -57,9 +75,16 @@ public:
     //==============================================================================
     // Mask
 
-    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped);
-        a render when asked. */
-    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender) = 0;
+    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped,
+        the painted mask made again by the next render); a render when asked. */
+    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender)
+    {
+        maskEdits.setSelectMask (data);
+        clearMaskStrokes();
+        paintedMask().reset();
+        if (shouldRender)
+            this->requestRender (nullptr);
+    }
 
     //==============================================================================
     // Brush tools
@@ -131,6 +156,29 @@ protected:
     {
         brushPainter.dropBrush();
         maskEdits.rescale (fromWidth, fromHeight, toWidth, toHeight);
+    }
+
+    /** Drops the painted strokes, the live brush and the live stroke image. */
+    void clearMaskStrokes()
+    {
+        maskEdits.clearStrokes();
+        brushPainter.cancelStroke();
+    }
+
+    /** Writes the mask edits, their geometry relative to the working image. */
+    void saveMaskEdits (SxPropertySet& set) const
+    {
+        int w = 0, h = 0;
+        this->getWorkingImageSize (w, h);
+        maskEdits.save (set, w, h);
+    }
+
+    /** Reads the mask edits, mapping them to the working image. */
+    void loadMaskEdits (const SxPropertySet& set)
+    {
+        int w = 0, h = 0;
+        this->getWorkingImageSize (w, h);
+        maskEdits.load (set, w, h);
     }
 
     /** Makes the two mask tools through the installed tool factory with the tooltips
