@@ -185,9 +185,7 @@ protected:
         and builds their option bars. */
     BrushToolPair addMaskBrushTools (const char* paintOnTip, const char* paintOffTip)
     {
-        const auto& shared = brushPainter.getShared();
-        const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity,
-                                                     shared.paintOffOpacity, paintOnTip, paintOffTip);
+        const BrushToolPair pair = addSharedMaskBrushPair (*this, *this, brushPainter.getShared(), paintOnTip, paintOffTip);
         setBrushTools (pair.brushOn, pair.brushOff);
         brushPainter.buildToolOptions (*this);
         return pair;
@@ -196,12 +194,7 @@ protected:
     /** Selects the remembered mask tool (the paint-on tool when neither is). */
     void reselectMaskBrushTool (const BrushToolPair& pair)
     {
-        const auto& shared = brushPainter.getShared();
-        reselectLayerTool (*this, pair.brushOn);
-        if (shared.paintOnSelected)
-            reselectLayerTool (*this, pair.brushOn);
-        else if (shared.paintOffSelected)
-            reselectLayerTool (*this, pair.brushOff);
+        reselectRememberedMaskBrush (*this, pair, brushPainter.getShared());
     }
 
     MaskBrushPainter brushPainter;  ///< the two mask brushes over the class's shared values
