@@ -83,25 +83,12 @@ void SegmentController::setSelectedIndex (int index)
         return;
     if (index < 0 || index >= (int) buttons.size())
         index = (int) buttons.size() - 1;
-    auto* target = buttons[(size_t) index];
-    if (target->selected)
-        return;
-    if (chosen != nullptr)
-    {
-        chosen->selected = false;
-        chosen->repaint();
-    }
-    target->selected = true;
-    target->repaint();
-    chosen = target;
+    SxSegmentButton::choose (buttons, (size_t) index, chosen);
 }
 
 int SegmentController::getSelectedIndex() const
 {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->selected)
-            return (int) i;
-    return -1;
+    return SxSegmentButton::indexOfSelected (buttons);
 }
 
 void SegmentController::setSegmentTitle (int index, const juce::String& title)

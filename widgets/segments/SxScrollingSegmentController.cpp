@@ -138,25 +138,12 @@ void SxScrollingSegmentController::setSelectedIndex (int index)
 {
     if (index < 0 || index >= (int) buttons.size())
         return;
-    auto* target = buttons[(size_t) index];
-    if (target->selected)
-        return;
-    if (chosen != nullptr)
-    {
-        chosen->selected = false;
-        chosen->repaint();
-    }
-    target->selected = true;
-    target->repaint();
-    chosen = target;
+    SxSegmentButton::choose (buttons, (size_t) index, chosen);
 }
 
 int SxScrollingSegmentController::getSelectedIndex() const
 {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->selected)
-            return (int) i;
-    return -1;
+    return SxSegmentButton::indexOfSelected (buttons);
 }
 
 void SxScrollingSegmentController::updateArrows (const juce::Rectangle<int>& area)

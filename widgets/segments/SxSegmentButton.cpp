@@ -10,6 +10,29 @@ SxSegmentButton::SxSegmentButton (const juce::String& name)
     repaint();
 }
 
+void SxSegmentButton::choose (const std::vector<SxSegmentButton*>& bar, size_t index, SxSegmentButton*& chosen)
+{
+    auto* target = bar[index];
+    if (target->selected)
+        return;
+    if (chosen != nullptr)
+    {
+        chosen->selected = false;
+        chosen->repaint();
+    }
+    target->selected = true;
+    target->repaint();
+    chosen = target;
+}
+
+int SxSegmentButton::indexOfSelected (const std::vector<SxSegmentButton*>& bar)
+{
+    for (size_t i = 0; i < bar.size(); ++i)
+        if (bar[i]->selected)
+            return (int) i;
+    return -1;
+}
+
 SxSegmentButton::~SxSegmentButton()
 {
     SxComponent::deleteOwnedChildren (*this);
