@@ -94,6 +94,24 @@ namespace
             field.grabKeyboardFocus();
     }
 
+    /** Escape presses Cancel and Return presses Ok (when the button exists): true;
+        any other key is left to others. */
+    bool answerDialogKey (const juce::KeyPress& key, juce::Button::Listener& dialog, juce::Button* cancelButton,
+                          juce::Button* doneButton)
+    {
+        if (key == juce::KeyPress::escapeKey && cancelButton != nullptr)
+        {
+            dialog.buttonClicked (cancelButton);
+            return true;
+        }
+        if (key == juce::KeyPress::returnKey && doneButton != nullptr)
+        {
+            dialog.buttonClicked (doneButton);
+            return true;
+        }
+        return false;
+    }
+
     void slideUp (SxComponent& dialog, EaseComponentAnimator& animator, juce::ChangeListener& listener)
     {
         dropRelativeBounds (dialog);
@@ -167,17 +185,7 @@ void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
 bool SxNamingDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey && cancelButton != nullptr)
-    {
-        buttonClicked (cancelButton);
-        return true;
-    }
-    if (key == juce::KeyPress::returnKey && doneButton != nullptr)
-    {
-        buttonClicked (doneButton);
-        return true;
-    }
-    return false;
+    return answerDialogKey (key, *this, cancelButton, doneButton);
 }
 
 //==============================================================================
@@ -248,15 +256,5 @@ void SxTextEditSimpleDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
 bool SxTextEditSimpleDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey && cancelButton != nullptr)
-    {
-        buttonClicked (cancelButton);
-        return true;
-    }
-    if (key == juce::KeyPress::returnKey && doneButton != nullptr)
-    {
-        buttonClicked (doneButton);
-        return true;
-    }
-    return false;
+    return answerDialogKey (key, *this, cancelButton, doneButton);
 }
