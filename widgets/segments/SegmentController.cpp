@@ -39,15 +39,7 @@ void SegmentController::buildButtons()
     int x = 0;
     for (int i = 0; i < n; ++i)
     {
-        SxSegmentButton* button = nullptr;
-        const juce::String name (i);
-        if (i == 0)
-            button = new SxSegmentLeftButton (name);
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (name);
-        else
-            button = new SxSegmentCenterButton (name);
-        button->owner = this;
+        SxSegmentButton* button = SxSegmentButton::createAt (i, n, this);
         container->addAndMakeVisible (button);
 
         if (! tooltips.empty())

@@ -98,15 +98,7 @@ void SxScrollingSegmentController::buildButtons()
 
     for (int i = 0; i < n; ++i)
     {
-        SxSegmentButton* button = nullptr;
-        const juce::String name (i);
-        if (i == 0)
-            button = new SxSegmentLeftButton (name);
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (name);
-        else
-            button = new SxSegmentCenterButton (name);
-        button->owner = this;
+        SxSegmentButton* button = SxSegmentButton::createAt (i, n, this);
         content->addAndMakeVisible (button);
         button->setBounds (i * segmentWidth, 0, segmentWidth, h);
         button->addListener (this);

@@ -10,6 +10,20 @@ SxSegmentButton::SxSegmentButton (const juce::String& name)
     repaint();
 }
 
+SxSegmentButton* SxSegmentButton::createAt (int index, int count, juce::Component* bar)
+{
+    SxSegmentButton* button = nullptr;
+    const juce::String name (index);
+    if (index == 0)
+        button = new SxSegmentLeftButton (name);
+    else if (index == count - 1)
+        button = new SxSegmentRightButton (name);
+    else
+        button = new SxSegmentCenterButton (name);
+    button->owner = bar;
+    return button;
+}
+
 void SxSegmentButton::choose (const std::vector<SxSegmentButton*>& bar, size_t index, SxSegmentButton*& chosen)
 {
     auto* target = bar[index];
