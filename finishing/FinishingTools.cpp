@@ -2,6 +2,8 @@
 
 #include "layers/Layer.h"
 
+#include "core/geometry/SxPlacement.h"
+
 namespace FinishingTools
 {
 LayerTool* addPlacementTool (Layer& layer, LayerToolKind kind, SxPlacementToolCallback& callback,
@@ -21,5 +23,16 @@ LayerTool* addPlacementTool (Layer& layer, LayerToolKind kind, SxPlacementToolCa
     auto* made = tool.get();
     layer.addTool (tool.release(), true);
     return made;
+}
+
+juce::Component* buildPlacementStrip (Layer& layer, LayerToolKind kind, SxPlacementToolCallback& callback,
+                                      bool reportsEveryStep, LayerTool*& placementTool, SxPlacement& item)
+{
+    layer.Layer::createToolStrip();
+    if (auto* tool = addPlacementTool (layer, kind, callback, reportsEveryStep))
+        placementTool = tool;
+    item.isSelected = true;
+    layer.updateControls();
+    return layer.getPanel();
 }
 }

@@ -4,7 +4,13 @@
 
 class Layer;
 class LayerTool;
+class SxPlacement;
 class SxPlacementToolCallback;
+
+namespace juce
+{
+    class Component;
+}
 
 /** Helpers every finishing layer's tool strip shares. */
 namespace FinishingTools
@@ -16,4 +22,10 @@ namespace FinishingTools
         layer's tools as the active one and returns it; null without a factory. */
     LayerTool* addPlacementTool (Layer& layer, LayerToolKind kind, SxPlacementToolCallback& callback,
                                  bool reportsEveryStep);
+
+    /** The tool strip of a layer that places one framed item: the base strip, then
+        addPlacementTool (kept in placementTool when made), the item selected and
+        the controls refreshed. Returns the layer's panel. */
+    juce::Component* buildPlacementStrip (Layer& layer, LayerToolKind kind, SxPlacementToolCallback& callback,
+                                          bool reportsEveryStep, LayerTool*& placementTool, SxPlacement& item);
 }

@@ -6,6 +6,7 @@
 #include "gpu/GpuFailureLog.h"
 #include "gpu/ProgramCache.h"
 #include "gpu/ShaderText.h"
+#include "gpu/filters/FilterTextures.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
 
@@ -467,17 +468,7 @@ void GPUImageFilter::applyUniforms()
     GPUImageOpenGLESContext::acquire();
     if (program == nullptr)
         return;
-    program->use();
-
-    for (const auto& u : integerUniforms)
-        glUniform1i (program->uniformIndex (u.first), u.second);
-    for (const auto& u : floatUniforms)
-        glUniform1f (program->uniformIndex (u.first), u.second);
-    for (const auto& u : vec2Uniforms)
-    {
-        const GLfloat v[2] = { u.second.width, u.second.height };
-        glUniform2fv (program->uniformIndex (u.first), 1, v);
-    }
+    filtertextures::applyUniforms (*program, integerUniforms, floatUniforms, vec2Uniforms);
 }
 
 bool GPUImageFilter::readPixelsIntoImage (SxImageRgbaBytes* image)

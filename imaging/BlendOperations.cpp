@@ -60,6 +60,24 @@ namespace
         }
     }
 
+    /** Sets every pixel of second's area that the destination covers: the alpha of
+        second, each colour channel channel (first's byte, second's byte). */
+    template <typename Fn>
+    void blendColourChannels (SxImageRgbaBytes& destination, const SxImageRgbaBytes& first,
+                              const SxImageRgbaBytes& second, Fn channel) noexcept
+    {
+        forEachPixel (destination, wholeSpan (second.width, second.height),
+                      [&] (int x, int y, std::uint32_t) noexcept
+                      {
+                          const std::uint32_t A = first.getPixel (x, y);
+                          const std::uint32_t B = second.getPixel (x, y);
+                          int c[3];
+                          for (int i = 0; i < 3; ++i)
+                              c[i] = channel (byteOf (A, i + 1), byteOf (B, i + 1));
+                          return makeWord (byteOf (B, 0), c[0], c[1], c[2]);
+                      });
+    }
+
     /** Each of the four bytes: clamp(trunc(from * (1 - w) + to * w)). */
     inline std::uint32_t mixWords (std::uint32_t from, std::uint32_t to, float w) noexcept
     {
@@ -294,39 +312,19 @@ void compositePairInto (SxImageRgbaBytes& destination, const SxImageRgbaBytes& t
 
 void blendReflect (SxImageRgbaBytes& destination, const SxImageRgbaBytes& layer, const SxImageRgbaBytes& base) noexcept
 {
-    forEachPixel (destination, wholeSpan (base.width, base.height),
-                  [&] (int x, int y, std::uint32_t) noexcept
-                  {
-                      const std::uint32_t B = base.getPixel (x, y);
-                      const std::uint32_t L = layer.getPixel (x, y);
-                      int c[3];
-                      for (int i = 0; i < 3; ++i)
-                      {
-                          const int l = byteOf (L, i + 1), b = byteOf (B, i + 1);
-                          c[i] = l == 255 ? 255 : std::min (255, (b * b) / (255 - l));
-                      }
-                      return makeWord (byteOf (B, 0), c[0], c[1], c[2]);
-                  });
+    blendColourChannels (destination, layer, base,
+                         [] (int l, int b) noexcept -> int { return l == 255 ? 255 : std::min (255, (b * b) / (255 - l)); });
 }
 
 void blendSoftDodge (SxImageRgbaBytes& destination, const SxImageRgbaBytes& first, const SxImageRgbaBytes& second) noexcept
 {
-    forEachPixel (destination, wholeSpan (second.width, second.height),
-                  [&] (int x, int y, std::uint32_t) noexcept
-                  {
-                      const std::uint32_t A = first.getPixel (x, y);
-                      const std::uint32_t B = second.getPixel (x, y);
-                      int c[3];
-                      for (int i = 0; i < 3; ++i)
-                      {
-                          const int a = byteOf (A, i + 1), v = byteOf (B, i + 1);
-                          if (a + v < 256)
-                              c[i] = a == 255 ? 255 : clampByte (((float) v * 128.0f) / (float) (255 - a));
-                          else
-                              c[i] = clampByte ((a * 128 - 32640) / v + 255);
-                      }
-                      return makeWord (byteOf (B, 0), c[0], c[1], c[2]);
-                  });
+    blendColourChannels (destination, first, second,
+                         [] (int a, int v) noexcept -> int
+                         {
+                             if (a + v < 256)
+                                 return a == 255 ? 255 : clampByte (((float) v * 128.0f) / (float) (255 - a));
+                             return clampByte ((a * 128 - 32640) / v + 255);
+                         });
 }
 
 void blendDarkenAmount (SxImageRgbaBytes& destination, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer,

@@ -187,41 +187,52 @@ namespace
         if (&source != &target)
             target.copyPixelsFrom (source);
     }
+
+    /** The opening of every whole-radius box pass over an 8-bit image: below radius 1
+        (or no number) the target becomes a copy of the source and null is returned;
+        otherwise the image to read (a clone kept in holder when the source is the
+        target) and, in w and h, the size both images cover; null when that is empty. */
+    template <typename Image>
+    const Image* openBoxPass (const Image& source, Image& target, float radius, SxRef<Image>& holder, int& w, int& h)
+    {
+        if (! (radius >= 1.0f))   // below 1, or no number
+        {
+            copyIfDifferent (source, target);
+            return nullptr;
+        }
+
+        const auto& src = readableSource (source, target, holder);
+        w = std::min (src.width, target.width);
+        h = std::min (src.height, target.height);
+        if (w <= 0 || h <= 0 || src.pixels == nullptr || target.pixels == nullptr)
+            return nullptr;
+        return &src;
+    }
 }
 
 //==============================================================================
 void boxBlurInto (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius, std::optional<PixelRect> rect)
 {
-    if (! (radius >= 1.0f))   // below 1, or no number
-    {
-        copyIfDifferent (source, target);
-        return;
-    }
-
     AlphaRef clone;
-    const auto& src = readableSource (source, target, clone);
-    const int w = std::min (src.width, target.width), h = std::min (src.height, target.height);
-    if (w <= 0 || h <= 0 || src.pixels == nullptr || target.pixels == nullptr)
+    int w = 0, h = 0;
+    const auto* opened = openBoxPass (source, target, radius, clone, w, h);
+    if (opened == nullptr)
         return;
 
+    const auto& src = *opened;
     boxPassChannels<1> (src.pixels, src.width, target.pixels, target.width, w, h, roundedRadius (radius),
                         boxPassArea (rect, src.width, src.height, w, h));
 }
 
 void boxBlurRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius)
 {
-    if (! (radius >= 1.0f))   // below 1, or no number
-    {
-        copyIfDifferent (source, target);
-        return;
-    }
-
     RgbaRef clone;
-    const auto& src = readableSource (source, target, clone);
-    const int w = std::min (src.width, target.width), h = std::min (src.height, target.height);
-    if (w <= 0 || h <= 0 || src.pixels == nullptr || target.pixels == nullptr)
+    int w = 0, h = 0;
+    const auto* opened = openBoxPass (source, target, radius, clone, w, h);
+    if (opened == nullptr)
         return;
 
+    const auto& src = *opened;
     boxPassChannels<4> (reinterpret_cast<const std::uint8_t*> (src.pixels), src.width * 4,
                         reinterpret_cast<std::uint8_t*> (target.pixels), target.width * 4,
                         w, h, roundedRadius (radius), WriteArea { 0, 0, w - 1, h - 1 });
@@ -380,17 +391,12 @@ void blurRgbaImageBlended (const SxImageRgbaBytes& source, SxImageRgbaBytes& tar
 //==============================================================================
 void boxBlurRgbaAlphaWeighted (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius)
 {
-    if (! (radius >= 1.0f))   // below 1, or no number
-    {
-        copyIfDifferent (source, target);
-        return;
-    }
-
     RgbaRef clone;
-    const auto& src = readableSource (source, target, clone);
-    const int w = std::min (src.width, target.width), h = std::min (src.height, target.height);
-    if (w <= 0 || h <= 0 || src.pixels == nullptr || target.pixels == nullptr)
+    int w = 0, h = 0;
+    const auto* opened = openBoxPass (source, target, radius, clone, w, h);
+    if (opened == nullptr)
         return;
+    const auto& src = *opened;
 
     // Channels summed: A, R * A, G * A, B * A.
     auto addRow = [&] (int j, int c0, int c1, std::uint64_t* col, bool subtract)

@@ -119,13 +119,7 @@ void SxEllipseTool::paintOverlay (juce::Graphics& g, const PixelRect&)
 //==============================================================================
 void SxEllipseTool::pointerDown (const juce::MouseEvent& e)
 {
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-    {
-        multiTouch = true;
-        return SxTool::pointerDown (e);
-    }
-    if (pointers != 1 || multiTouch)
+    if (! opensSinglePointerPress (e, multiTouch))
         return;
     pressed = true;
     dragMode = noDrag;   // a mode left from the last gesture must not apply when nothing is selected
@@ -191,10 +185,7 @@ void SxEllipseTool::pointerDown (const juce::MouseEvent& e)
 
 void SxEllipseTool::pointerDrag (const juce::MouseEvent& e)
 {
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-        return SxTool::pointerDrag (e);
-    if (pointers != 1 || multiTouch || ! pressed)
+    if (! continuesSinglePointerDrag (e, multiTouch) || ! pressed)
         return;
     if (dragMode == noDrag || dragMode == selectionSwitched)
         return repaintCanvas();

@@ -242,13 +242,7 @@ void SxLightTool::paintOverlay (juce::Graphics& g, const PixelRect&)
 //==============================================================================
 void SxLightTool::pointerDown (const juce::MouseEvent& e)
 {
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-    {
-        twoFingerGesture = true;
-        return SxTool::pointerDown (e);
-    }
-    if (pointers != 1 || twoFingerGesture)
+    if (! opensSinglePointerPress (e, twoFingerGesture))
         return;
     dragMode = noDrag;
     editedLight = selectedLight();
@@ -301,10 +295,7 @@ void SxLightTool::pointerDown (const juce::MouseEvent& e)
 
 void SxLightTool::pointerDrag (const juce::MouseEvent& e)
 {
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-        return SxTool::pointerDrag (e);
-    if (pointers != 1 || twoFingerGesture || shading == nullptr || shading->lights.empty() || dragMode != dragBulb)
+    if (! continuesSinglePointerDrag (e, twoFingerGesture) || shading == nullptr || shading->lights.empty() || dragMode != dragBulb)
         return;
     PixelRect area { currentPoint.x - 65.0f, currentPoint.y - 68.0f, currentPoint.x + 65.0f, currentPoint.y + 68.0f };
     currentPoint = eventPoint (e);

@@ -129,6 +129,29 @@ std::vector<ToolPointer> SxTool::pressedPointers() const
     return pressed;
 }
 
+bool SxTool::opensSinglePointerPress (const juce::MouseEvent& e, bool& twoPointerGesture)
+{
+    const size_t pointers = activePointers().size();
+    if (pointers == 2)
+    {
+        twoPointerGesture = true;
+        SxTool::pointerDown (e);
+        return false;
+    }
+    return pointers == 1 && ! twoPointerGesture;
+}
+
+bool SxTool::continuesSinglePointerDrag (const juce::MouseEvent& e, bool twoPointerGesture)
+{
+    const size_t pointers = activePointers().size();
+    if (pointers == 2)
+    {
+        SxTool::pointerDrag (e);
+        return false;
+    }
+    return pointers == 1 && ! twoPointerGesture;
+}
+
 void SxTool::renderRegion (const PixelRect& imageRect, bool interactive)
 {
     if (auto* host = getLayerHost())

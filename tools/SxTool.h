@@ -123,6 +123,13 @@ public:
     std::vector<juce::MouseEvent> activePointers() const;
     /** The same pointers as the pinch reads them, in press order. */
     std::vector<ToolPointer> pressedPointers() const;
+    /** The opening of a one-pointer tool's press: with two pointers down the press
+        starts a two-pointer gesture (twoPointerGesture set, SxTool's press). True
+        only when one pointer is down outside such a gesture. */
+    bool opensSinglePointerPress (const juce::MouseEvent& e, bool& twoPointerGesture);
+    /** The opening of a one-pointer tool's drag: two pointers down go to SxTool's
+        drag. True only when one pointer is down outside a two-pointer gesture. */
+    bool continuesSinglePointerDrag (const juce::MouseEvent& e, bool twoPointerGesture);
 
     //==============================================================================
     // The two-pointer gesture. The pointer operations feed it the canvas's pressed

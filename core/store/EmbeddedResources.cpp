@@ -178,36 +178,22 @@ SxImageAlphaByte* decodeEmbeddedAlphaImage (const juce::String& name)
 
 SxImageRgbaBytes* getCachedColourImage (const juce::String& name)
 {
-    auto& cache = staticColourCache();
-    if (auto* image = cache.findByName (name))
-        return image;
-    return cache.addIfAbsent (name, decodeEmbeddedImage (name));
+    return staticColourCache().findOrLoad (name, [&] { return decodeEmbeddedImage (name); });
 }
 
 SxImageAlphaByte* getCachedGrayImage (const juce::String& name)
 {
-    auto& cache = staticGrayCache();
-    if (auto* image = cache.findByName (name))
-        return image;
-    return cache.addIfAbsent (name, decodeEmbeddedAlphaImage (name));
+    return staticGrayCache().findOrLoad (name, [&] { return decodeEmbeddedAlphaImage (name); });
 }
 
 SxImageRgbaBytes* getCachedBundleImage (const juce::String& group, const juce::String& name)
 {
-    auto& cache = bundleColourCache();
-    const juce::String key = group + name;
-    if (auto* image = cache.findByName (key))
-        return image;
-    return cache.addIfAbsent (key, ContentBundle::loadBundleImage (group, name));
+    return bundleColourCache().findOrLoad (group + name, [&] { return ContentBundle::loadBundleImage (group, name); });
 }
 
 SxImageAlphaByte* getCachedBundleAlphaImage (const juce::String& group, const juce::String& name)
 {
-    auto& cache = bundleGrayCache();
-    const juce::String key = group + name;
-    if (auto* image = cache.findByName (key))
-        return image;
-    return cache.addIfAbsent (key, ContentBundle::loadBundleAlphaImage (group, name));
+    return bundleGrayCache().findOrLoad (group + name, [&] { return ContentBundle::loadBundleAlphaImage (group, name); });
 }
 
 const void* lookupWizardPageResource (const juce::String& name, int& size)

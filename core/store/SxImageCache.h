@@ -39,6 +39,17 @@ public:
         returned. Returns the cached image, borrowed (null when image is null). */
     ImageType* addIfAbsent (const juce::String& name, ImageType* image);
 
+    /** The image cached under the name, borrowed; on a miss, load() (an image with a
+        reference for the cache, or null) is called and its image kept under the name.
+        Null when the name is missing and load gives nothing. */
+    template <typename Loader>
+    ImageType* findOrLoad (const juce::String& name, Loader&& load)
+    {
+        if (auto* image = findByName (name))
+            return image;
+        return addIfAbsent (name, load());
+    }
+
     /** Stops the idle timer and drops the cache's reference to every image. */
     void clear();
 

@@ -86,9 +86,8 @@ void AbrasionEffect::resetLight (bool randomizeLight)
 
 void AbrasionEffect::destroyControls()
 {
-    brushPainter.forgetTools();
     lightTool = nullptr;
-    Layer::destroyControls();
+    MaskedLayer::destroyControls();
 }
 
 //==============================================================================
@@ -135,9 +134,7 @@ void AbrasionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     saveAbrasionSettings (settings, set);
     if (shading != nullptr)
         shading->saveToPropertySet (set, "SxShading");
-    int w = 0, h = 0;
-    getWorkingImageSize (w, h);
-    maskEdits.save (set, w, h);
+    saveMaskEdits (set);
 }
 
 void AbrasionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -152,9 +149,7 @@ void AbrasionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
             resetLight (false);
     }
     freeCachedImages();
-    int w = 0, h = 0;
-    getWorkingImageSize (w, h);
-    maskEdits.load (set, w, h);
+    loadMaskEdits (set);
 }
 
 void AbrasionEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
@@ -216,12 +211,6 @@ void AbrasionEffect::invertMask()
     maskEdits.invertStrokes();
 }
 
-void AbrasionEffect::clearStrokes()
-{
-    maskEdits.clearStrokes();
-    brushPainter.cancelStroke();
-}
-
 void AbrasionEffect::clearSelectiveMask()
 {
     settings.selectiveMaskEnabled = false;
@@ -233,11 +222,7 @@ void AbrasionEffect::setSelectMask (const SelectMaskData& data, bool shouldRende
 {
     settings.selectiveMaskEnabled = true;
     settings.selectiveMaskInverted = false;
-    maskEdits.setSelectMask (data);
-    clearStrokes();
-    abrasionMask.reset();
-    if (shouldRender)
-        requestRender (nullptr);
+    MaskedLayer::setSelectMask (data, shouldRender);
 }
 
 //==============================================================================

@@ -44,8 +44,6 @@ public:
     juce::String getDisplayName() const override              { return "Texture Relief"; }
     /** "Abrasion". */
     juce::String getTypeKey() const override                  { return "Abrasion"; }
-    /** 1. */
-    int getControlPanelStyle() const override                 { return 1; }
     /** Makes the brush-on and brush-off tools and the relief light tool through the
         installed tool factory, selects the remembered brush and returns the panel. */
     juce::Component* createToolStrip() override;
@@ -89,7 +87,7 @@ public:
     /** Toggles the selective mask's inversion (when enabled), the fill and every stroke. */
     virtual void invertMask();
     /** Drops the strokes, the live brush and the live stroke image. */
-    virtual void clearStrokes();
+    virtual void clearStrokes()                               { clearMaskStrokes(); }
     /** Fills the mask: the selective mask (bands or outlines, inverted when asked)
         when enabled, else the fill; then the strokes. */
     virtual void buildAbrasionMask (SxImageAlphaByte& mask);

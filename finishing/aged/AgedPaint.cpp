@@ -46,12 +46,6 @@ void AgedPaint::randomize()
         updateControls();
 }
 
-void AgedPaint::destroyControls()
-{
-    brushPainter.forgetTools();
-    Layer::destroyControls();
-}
-
 void AgedPaint::imageListItemSelected (juce::Component*, int)
 {
     pushUndoState();
@@ -98,28 +92,17 @@ void AgedPaint::saveSettings (SxPropertySet& set, const LayerSaveOptions* option
 {
     Layer::saveSettings (set, options);
     saveAgedPaintSettings (settings, set);
-    int w = 0, h = 0;
-    getWorkingImageSize (w, h);
-    maskEdits.save (set, w, h);
+    saveMaskEdits (set);
 }
 
 void AgedPaint::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     loadAgedPaintSettings (settings, set);
-    int w = 0, h = 0;
-    getWorkingImageSize (w, h);
-    maskEdits.load (set, w, h);
+    loadMaskEdits (set);
     // A set without the key has no fill: the effect then shows only where painted.
     maskEdits.initialFill = set.getIntValue ("initialFill", 0) != 0;
     updateControls();
     Layer::loadSettings (set, options);
-}
-
-void AgedPaint::sourceChanged (SxImageRgbaBytes* image, bool flag)
-{
-    Layer::sourceChanged (image, flag);
-    freeCachedImages();
-    maskEdits.clearStrokes();
 }
 
 void AgedPaint::freeCachedImages()
@@ -133,20 +116,4 @@ void AgedPaint::scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHe
 {
     crackShade.reset();
     MaskedLayer::scaleEdits (fromWidth, fromHeight, toWidth, toHeight);
-}
-
-//==============================================================================
-void AgedPaint::setSelectMask (const SelectMaskData& data, bool shouldRender)
-{
-    maskEdits.setSelectMask (data);
-    clearMaskEdits();
-    effectMask.reset();
-    if (shouldRender)
-        requestRender (nullptr);
-}
-
-void AgedPaint::clearMaskEdits()
-{
-    maskEdits.clearStrokes();
-    brushPainter.cancelStroke();
 }

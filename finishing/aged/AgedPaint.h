@@ -41,8 +41,6 @@ public:
     juce::String getDisplayName() const override              { return "Aged Paint"; }
     /** "Aged Paint". */
     juce::String getTypeKey() const override                  { return "Aged Paint"; }
-    /** 1. */
-    int getControlPanelStyle() const override                 { return 1; }
     /** True. */
     bool acceptsBeforeSubLayers() const override              { return true; }
     /** Makes the brush-on and brush-off tools through the installed tool factory,
@@ -54,8 +52,6 @@ public:
     /** Shows the direction row in the linear style only (400 ms), then reloads
         every bound control. */
     void updateControls() override;
-    /** Remembers the selected mask tool, forgets the tools, then the base teardown. */
-    void destroyControls() override;
     /** The same as randomize: a new random look. */
     void resetToDefaults() override                           { randomize(); }
     /** A random look, then the layer opacity 0.3 + 0.35 r. */
@@ -69,8 +65,6 @@ public:
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Reads them (missing keys read 0), mapping the edits to the working image. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** Drops the caches and the painted strokes (the selective mask stays). */
-    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops the crack colour image and the live brush. */
     void freeCachedImages() override;
     /** Rebuilds the effect mask and grows and lights the cracks. */
@@ -85,8 +79,6 @@ public:
 
     /** Whether the crack render samples a sensitivity image: true. */
     virtual bool usesPaintSensitivity() const                 { return true; }
-    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped). */
-    void setSelectMask (const SelectMaskData& data, bool shouldRender) override;
     /** Replaces the density bands. */
     virtual void setDensityBands (DensityBandList bands)      { maskEdits.densityBands = std::move (bands); }
     /** A copy of the recipe. */
@@ -96,7 +88,7 @@ public:
     /** Flips the bands (where they form the base) or the outlines of the selective mask. */
     virtual void invertSelectMask()                           { maskEdits.invertSelectMask(); }
     /** Drops the painted strokes, the live brush and the live stroke image. */
-    virtual void clearMaskEdits();
+    virtual void clearMaskEdits()                             { clearMaskStrokes(); }
     /** Whether the selective mask has at least one outline (bands alone do not count). */
     virtual bool hasSelectMask() const                        { return maskEdits.hasSelectMask(); }
     /** Fills the mask from the edit data: the outlines, or the density bands once an

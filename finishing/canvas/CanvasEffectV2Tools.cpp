@@ -9,12 +9,8 @@
 
 juce::Component* CanvasEffectV2::createToolStrip()
 {
-    Layer::createToolStrip();
-    if (auto* tool = FinishingTools::addPlacementTool (*this, LayerToolKind::placement, *this, false))
-        setPlacementTool (tool);
-    settings.edgePlacement.isSelected = true;
-    updateControls();
-    return getPanel();
+    return FinishingTools::buildPlacementStrip (*this, LayerToolKind::placement, *this, false, placementTool,
+                                                settings.edgePlacement);
 }
 
 void CanvasEffectV2::showPlacementToolButton()

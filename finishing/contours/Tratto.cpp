@@ -63,12 +63,6 @@ void Tratto::randomize()
         updateControls();
 }
 
-void Tratto::destroyControls()
-{
-    brushPainter.forgetTools();
-    Layer::destroyControls();
-}
-
 //==============================================================================
 void Tratto::controlChanged (juce::Component* component)
 {
@@ -110,27 +104,16 @@ void Tratto::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     Layer::saveSettings (set, options);
     saveTrattoSettings (settings, set, usesPaintedStrokes());
-    int w = 0, h = 0;
-    getWorkingImageSize (w, h);
-    maskEdits.save (set, w, h);
+    saveMaskEdits (set);
 }
 
 void Tratto::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     loadTrattoSettings (settings, set, usesPaintedStrokes());
     strokeMask.reset();
-    int w = 0, h = 0;
-    getWorkingImageSize (w, h);
-    maskEdits.load (set, w, h);
+    loadMaskEdits (set);
     updateControls();
     Layer::loadSettings (set, options);
-}
-
-void Tratto::sourceChanged (SxImageRgbaBytes* image, bool flag)
-{
-    Layer::sourceChanged (image, flag);
-    freeCachedImages();
-    maskEdits.clearStrokes();
 }
 
 void Tratto::freeContourCaches()
@@ -151,32 +134,6 @@ void Tratto::scaleEdits (int fromWidth, int fromHeight, int toWidth, int toHeigh
 {
     freeContourCaches();
     maskEdits.rescale (fromWidth, fromHeight, toWidth, toHeight);
-}
-
-//==============================================================================
-void Tratto::setSelectMask (const SelectMaskData& data, bool shouldRender)
-{
-    maskEdits.setSelectMask (data);
-    clearPenMaskEdits();
-    penMask.reset();
-    if (shouldRender)
-        requestRender (nullptr);
-}
-
-void Tratto::invertPenMaskEdits()
-{
-    maskEdits.invertStrokes();
-}
-
-void Tratto::invertSelectMask()
-{
-    maskEdits.invertSelectMask();
-}
-
-void Tratto::clearPenMaskEdits()
-{
-    maskEdits.clearStrokes();
-    brushPainter.cancelStroke();
 }
 
 //==============================================================================

@@ -41,8 +41,6 @@ public:
     juce::String getDisplayName() const override              { return "Tratto"; }
     /** "Tratto". */
     juce::String getTypeKey() const override                  { return "Tratto"; }
-    /** 1. */
-    int getControlPanelStyle() const override                 { return 1; }
     /** True. */
     bool acceptsBeforeSubLayers() const override              { return true; }
     /** Makes the brush-on and brush-off tools through the installed tool factory,
@@ -55,8 +53,6 @@ public:
     /** Shows the current extraction's rows (animated over 400 ms in the ink style,
         at once in the painted-stroke style), then reloads every bound control. */
     void updateControls() override;
-    /** Remembers the selected pen tool, forgets the tools, then the base teardown. */
-    void destroyControls() override;
     /** Clears the bands and the recipe, then a random look. */
     void resetToDefaults() override;
     /** A random look (randomizeTrattoSettings). */
@@ -68,8 +64,6 @@ public:
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Reads them, mapping the edits to the working image. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** Drops the caches and the painted pen strokes (the selective mask stays). */
-    void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops the contour and stroke masks and the live brush; the next render extracts again. */
     void freeCachedImages() override;
     /** Builds the pen mask, the contour mask and the stroke mask. */
@@ -82,14 +76,12 @@ public:
     //==============================================================================
     // Pen mask
 
-    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped). */
-    void setSelectMask (const SelectMaskData& data, bool shouldRender) override;
     /** Flips the initial fill and every painted stroke. */
-    virtual void invertPenMaskEdits();
+    virtual void invertPenMaskEdits()                         { maskEdits.invertStrokes(); }
     /** Flips the bands or the outlines of the selective mask. */
-    virtual void invertSelectMask();
+    virtual void invertSelectMask()                           { maskEdits.invertSelectMask(); }
     /** Drops the painted strokes, the live brush and the live stroke image. */
-    virtual void clearPenMaskEdits();
+    virtual void clearPenMaskEdits()                          { clearMaskStrokes(); }
     /** Whether density bands or selective-mask outlines exist. */
     virtual bool hasSelectMask() const                        { return maskEdits.hasSelectMask(); }
     /** Fills the mask from the edit data. */

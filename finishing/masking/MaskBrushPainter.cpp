@@ -67,15 +67,8 @@ void MaskBrushPainter::paintDab (const StrokePoint& point, int width, int height
         liveBrush = std::make_unique<SxBrush> ((float) (int) size, 1.0f, 1.0f);
         liveBrush->buildImage();
     }
-    StrokePoint dab = point;
-    dab.pressure = 1.0f;
-    addBrushDab (*live, nullptr, dab, 255, *liveBrush, 1.0f);
+    const PixelRect area = stampLiveStrokeDab (*live, point, *liveBrush, size);
     paintingInProgress = true;
-
-    PixelRect area;
-    area.includePoint (point.x - size / 2.0f, point.y - size / 2.0f);
-    area.includePoint (point.x + size / 2.0f, point.y + size / 2.0f);
-    area.clipTo (live->getPixelRect());
     strokeDirty.unionWith (area);
 }
 
@@ -177,6 +170,19 @@ SxRef<SxImageAlphaByte>& sharedLiveStrokeImage()
 {
     static SxRef<SxImageAlphaByte> image;
     return image;
+}
+
+PixelRect stampLiveStrokeDab (SxImageAlphaByte& live, const StrokePoint& point, SxBrush& brush, float size)
+{
+    StrokePoint dab = point;
+    dab.pressure = 1.0f;
+    addBrushDab (live, nullptr, dab, 255, brush, 1.0f);
+
+    PixelRect area;
+    area.includePoint (point.x - size / 2.0f, point.y - size / 2.0f);
+    area.includePoint (point.x + size / 2.0f, point.y + size / 2.0f);
+    area.clipTo (live.getPixelRect());
+    return area;
 }
 
 int combineWithLiveStroke (int f, int l, bool paintOn, float opacity) noexcept

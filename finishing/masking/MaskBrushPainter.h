@@ -34,6 +34,11 @@ SxRef<SxImageAlphaByte>& sharedLiveStrokeImage();
     paint-off: round(f x (255 - int (l x opacity)) / 255). */
 int combineWithLiveStroke (int f, int l, bool paintOn, float opacity) noexcept;
 
+/** Stamps one full-pressure, full-value dab of the brush at the point into a live
+    stroke image and returns the dab's square (a side of size, the brush diameter)
+    clipped to the image. */
+PixelRect stampLiveStrokeDab (SxImageAlphaByte& live, const StrokePoint& point, SxBrush& brush, float size);
+
 /** The two mask brushes of a masked finishing layer (pen contours, aged paint,
     abrasion): the paint-on and paint-off tools, the live stroke they stamp into the
     shared live stroke image, the area a stroke step must show again, and turning a

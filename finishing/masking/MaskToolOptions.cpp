@@ -3,6 +3,8 @@
 #include "layers/Layer.h"
 #include "layers/LayerControls.h"
 #include "layers/LayerTool.h"
+#include "layers/LayerToolFactory.h"
+#include "layers/mask/MaskBrushValues.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -105,4 +107,20 @@ bool maskToolOptionChanged (Layer& layer, juce::Component* component, LayerTool*
     if (paintOff != nullptr)
         paintOff->setBrushOpacity (*values.paintOffOpacity);
     return true;
+}
+
+BrushToolPair addSharedMaskBrushPair (Layer& layer, SxBrushLineToolCallback& callback, const MaskBrushValues& shared,
+                                      const juce::String& paintOnTip, const juce::String& paintOffTip)
+{
+    return addBrushToolPair (layer, callback, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
+                             paintOnTip, paintOffTip);
+}
+
+void reselectRememberedMaskBrush (Layer& layer, const BrushToolPair& pair, const MaskBrushValues& shared)
+{
+    reselectLayerTool (layer, pair.brushOn);
+    if (shared.paintOnSelected)
+        reselectLayerTool (layer, pair.brushOn);
+    else if (shared.paintOffSelected)
+        reselectLayerTool (layer, pair.brushOff);
 }

@@ -5,6 +5,9 @@
 namespace juce { class Component; }
 class Layer;
 class LayerTool;
+class SxBrushLineToolCallback;
+struct BrushToolPair;
+struct MaskBrushValues;
 
 /** The values one pair of mask-brush option bars edits: the shared brush size, the
     two brushes' opacities and the size slider's range. The values belong to the
@@ -35,3 +38,13 @@ int showOnToolOptionSliders (Layer& layer, const juce::String& id, double value)
     and their opacities. False when the component is none of those sliders. */
 bool maskToolOptionChanged (Layer& layer, juce::Component* component, LayerTool* paintOn, LayerTool* paintOff,
                             const MaskToolOptionValues& values);
+
+/** Makes the paint-on and paint-off mask tools through the installed tool factory,
+    at the shared size and opacities, full softness, with the tooltips; the strokes
+    report to the callback. */
+BrushToolPair addSharedMaskBrushPair (Layer& layer, SxBrushLineToolCallback& callback, const MaskBrushValues& shared,
+                                      const juce::String& paintOnTip, const juce::String& paintOffTip);
+
+/** Selects the paint-on tool, then the tool the shared values remember as selected
+    (so the paint-on tool when neither is). */
+void reselectRememberedMaskBrush (Layer& layer, const BrushToolPair& pair, const MaskBrushValues& shared);

@@ -38,6 +38,24 @@ public:
     //==============================================================================
     // Layer
 
+    /** 1: the masked finishing layers' control panel. */
+    int getControlPanelStyle() const override                 { return 1; }
+
+    /** Remembers the selected mask tool and forgets the tools, then the base teardown. */
+    void destroyControls() override
+    {
+        brushPainter.forgetTools();
+        Base::destroyControls();
+    }
+
+    /** Drops the caches and the painted strokes (the selective mask stays). */
+    void sourceChanged (SxImageRgbaBytes* image, bool flag) override
+    {
+        Base::sourceChanged (image, flag);
+        this->freeCachedImages();
+        maskEdits.clearStrokes();
+    }
+
     /** Maps the edits from a's size to b's. */
     void rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b) override
     {
@@ -57,9 +75,16 @@ public:
     //==============================================================================
     // Mask
 
-    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped);
-        a render when asked. */
-    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender) = 0;
+    /** Takes a copy of the selective mask (bands, recipe and painted strokes dropped,
+        the painted mask made again by the next render); a render when asked. */
+    virtual void setSelectMask (const SelectMaskData& data, bool shouldRender)
+    {
+        maskEdits.setSelectMask (data);
+        clearMaskStrokes();
+        paintedMask().reset();
+        if (shouldRender)
+            this->requestRender (nullptr);
+    }
 
     //==============================================================================
     // Brush tools
@@ -133,13 +158,34 @@ protected:
         maskEdits.rescale (fromWidth, fromHeight, toWidth, toHeight);
     }
 
+    /** Drops the painted strokes, the live brush and the live stroke image. */
+    void clearMaskStrokes()
+    {
+        maskEdits.clearStrokes();
+        brushPainter.cancelStroke();
+    }
+
+    /** Writes the mask edits, their geometry relative to the working image. */
+    void saveMaskEdits (SxPropertySet& set) const
+    {
+        int w = 0, h = 0;
+        this->getWorkingImageSize (w, h);
+        maskEdits.save (set, w, h);
+    }
+
+    /** Reads the mask edits, mapping them to the working image. */
+    void loadMaskEdits (const SxPropertySet& set)
+    {
+        int w = 0, h = 0;
+        this->getWorkingImageSize (w, h);
+        maskEdits.load (set, w, h);
+    }
+
     /** Makes the two mask tools through the installed tool factory with the tooltips
         and builds their option bars. */
     BrushToolPair addMaskBrushTools (const char* paintOnTip, const char* paintOffTip)
     {
-        const auto& shared = brushPainter.getShared();
-        const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity,
-                                                     shared.paintOffOpacity, paintOnTip, paintOffTip);
+        const BrushToolPair pair = addSharedMaskBrushPair (*this, *this, brushPainter.getShared(), paintOnTip, paintOffTip);
         setBrushTools (pair.brushOn, pair.brushOff);
         brushPainter.buildToolOptions (*this);
         return pair;
@@ -148,12 +194,7 @@ protected:
     /** Selects the remembered mask tool (the paint-on tool when neither is). */
     void reselectMaskBrushTool (const BrushToolPair& pair)
     {
-        const auto& shared = brushPainter.getShared();
-        reselectLayerTool (*this, pair.brushOn);
-        if (shared.paintOnSelected)
-            reselectLayerTool (*this, pair.brushOn);
-        else if (shared.paintOffSelected)
-            reselectLayerTool (*this, pair.brushOff);
+        reselectRememberedMaskBrush (*this, pair, brushPainter.getShared());
     }
 
     MaskBrushPainter brushPainter;  ///< the two mask brushes over the class's shared values

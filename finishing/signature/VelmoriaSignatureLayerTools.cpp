@@ -8,10 +8,6 @@
 
 juce::Component* VelmoriaSignatureLayer::createToolStrip()
 {
-    Layer::createToolStrip();
-    if (auto* tool = FinishingTools::addPlacementTool (*this, LayerToolKind::centreResizePlacement, *this, true))
-        setPlacementTool (tool);
-    settings.edgePlacement.isSelected = true;
-    updateControls();
-    return getPanel();
+    return FinishingTools::buildPlacementStrip (*this, LayerToolKind::centreResizePlacement, *this, true, placementTool,
+                                                settings.edgePlacement);
 }

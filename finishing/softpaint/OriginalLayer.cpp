@@ -1,5 +1,6 @@
 #include "finishing/softpaint/OriginalLayer.h"
 
+#include "finishing/masking/MaskBrushPainter.h"
 #include "finishing/masking/MaskToolOptions.h"
 #include "finishing/softpaint/SoftPaintGenerateThread.h"
 
@@ -547,15 +548,8 @@ void OriginalLayer::paintSegment (LayerTool*, const StrokePoint& point, const St
         softPaintLiveBrush = std::make_unique<SxBrush> ((float) (int) size, 1.0f, 1.0f);
         softPaintLiveBrush->buildImage();
     }
-    StrokePoint p = point;
-    p.pressure = 1.0f;
-    addBrushDab (*live, nullptr, p, 255, *softPaintLiveBrush, 1.0f);
+    const PixelRect dab = stampLiveStrokeDab (*live, point, *softPaintLiveBrush, size);
     paintingInProgress = true;
-
-    PixelRect dab;
-    dab.includePoint (point.x - size / 2.0f, point.y - size / 2.0f);
-    dab.includePoint (point.x + size / 2.0f, point.y + size / 2.0f);
-    dab.clipTo (outputImage->getPixelRect());
     if (! strokeDirtyValid)
         strokeDirty = dab;
     else

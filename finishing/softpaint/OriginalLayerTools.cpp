@@ -12,16 +12,11 @@ juce::Component* OriginalLayer::createToolStrip()
 {
     Layer::createToolStrip();
     const auto& shared = sharedSoftPaintBrush();
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 1.0f, shared.brushSize, shared.paintOnOpacity, shared.paintOffOpacity,
-                                                 "Add back the effect that was removed", "Remove the effect on specific parts of the image");
+    const BrushToolPair pair = addSharedMaskBrushPair (*this, *this, shared, "Add back the effect that was removed",
+                                                       "Remove the effect on specific parts of the image");
     setBrushTools (pair.brushOn, pair.brushOff);
     buildMaskToolOptions (*this, pair.brushOn, pair.brushOff, brushOptionValues());
-
-    reselectLayerTool (*this, pair.brushOn);
-    if (shared.paintOnSelected)
-        reselectLayerTool (*this, pair.brushOn);
-    else if (shared.paintOffSelected)
-        reselectLayerTool (*this, pair.brushOff);
+    reselectRememberedMaskBrush (*this, pair, shared);
     return getPanel();
 }
 

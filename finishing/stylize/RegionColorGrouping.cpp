@@ -48,6 +48,29 @@ namespace
             axis[(size_t) i] = (int) (((2 * (std::int64_t) i + 1) * (std::int64_t) labelLength) / (2 * (std::int64_t) imageLength));
         return axis;
     }
+
+    /** Calls visit (label, pixel, Lab value) for every pixel of the image with a label
+        (the label map read through labelAxis) and some alpha, row by row, top first. */
+    template <typename Visit>
+    void forEachLabelledPixel (const cv::Mat& image, const cv::Mat& labels, Visit&& visit)
+    {
+        const std::vector<int> columnOf = labelAxis (image.cols, labels.cols);
+        const std::vector<int> rowOf = labelAxis (image.rows, labels.rows);
+        cv::Mat rgb, lab;
+        for (int y = 0; y < image.rows; ++y)
+        {
+            convertRow (image, y, rgb, lab);
+            const cv::Vec4b* px = image.ptr<cv::Vec4b> (y);
+            const cv::Vec3b* lb = lab.ptr<cv::Vec3b> (0);
+            const std::int32_t* labelRow = labels.ptr<std::int32_t> (rowOf[(size_t) y]);
+            for (int x = 0; x < image.cols; ++x)
+            {
+                const int label = labelRow[columnOf[(size_t) x]];
+                if (label >= 0 && px[x][3] != 0)
+                    visit (label, px[x], lb[x]);
+            }
+        }
+    }
 }
 
 Statistics computeRegionStatistics (const cv::Mat& image, const cv::Mat& labels, int count,
@@ -79,30 +102,16 @@ Statistics computeRegionStatistics (const cv::Mat& image, const cv::Mat& labels,
         for (int i = 0; i < count; ++i)
             stats.entries[(size_t) i].partition = partitions[(size_t) i];
 
-    const std::vector<int> columnOf = labelAxis (image.cols, labels.cols);
-    const std::vector<int> rowOf = labelAxis (image.rows, labels.rows);
-    cv::Mat rgb, lab;
-
     // First pass: weights and weighted sums.
-    for (int y = 0; y < image.rows; ++y)
+    forEachLabelledPixel (image, labels, [&] (int label, const cv::Vec4b& pixel, const cv::Vec3b& lab)
     {
-        convertRow (image, y, rgb, lab);
-        const cv::Vec4b* px = image.ptr<cv::Vec4b> (y);
-        const cv::Vec3b* lb = lab.ptr<cv::Vec3b> (0);
-        const std::int32_t* labelRow = labels.ptr<std::int32_t> (rowOf[(size_t) y]);
-        for (int x = 0; x < image.cols; ++x)
-        {
-            const int label = labelRow[columnOf[(size_t) x]];
-            if (label < 0 || px[x][3] == 0)
-                continue;
-            RegionStats& s = stats.entries[(size_t) label];
-            const double w = px[x][3] / 255.0;
-            s.weight += w;
-            s.meanL += w * (lb[x][0] * kLabScale);
-            s.meanA += w * (lb[x][1] - 128.0);
-            s.meanB += w * (lb[x][2] - 128.0);
-        }
-    }
+        RegionStats& s = stats.entries[(size_t) label];
+        const double w = pixel[3] / 255.0;
+        s.weight += w;
+        s.meanL += w * (lab[0] * kLabScale);
+        s.meanA += w * (lab[1] - 128.0);
+        s.meanB += w * (lab[2] - 128.0);
+    });
 
     for (auto& s : stats.entries)
         if (s.weight > 0.0)
@@ -114,30 +123,20 @@ Statistics computeRegionStatistics (const cv::Mat& image, const cv::Mat& labels,
 
     // Second pass: the first pixel nearest each entry's mean represents it.
     std::vector<double> best ((size_t) count, kMaxDistance);
-    for (int y = 0; y < image.rows; ++y)
+    forEachLabelledPixel (image, labels, [&] (int label, const cv::Vec4b& pixel, const cv::Vec3b& lab)
     {
-        convertRow (image, y, rgb, lab);
-        const cv::Vec4b* px = image.ptr<cv::Vec4b> (y);
-        const cv::Vec3b* lb = lab.ptr<cv::Vec3b> (0);
-        const std::int32_t* labelRow = labels.ptr<std::int32_t> (rowOf[(size_t) y]);
-        for (int x = 0; x < image.cols; ++x)
+        RegionStats& s = stats.entries[(size_t) label];
+        const double l = lab[0] * kLabScale, a = lab[1] - 128.0, b = lab[2] - 128.0;
+        const double d = distance (l, a, b, s.meanL, s.meanA, s.meanB);
+        if (d < best[(size_t) label])
         {
-            const int label = labelRow[columnOf[(size_t) x]];
-            if (label < 0 || px[x][3] == 0)
-                continue;
-            RegionStats& s = stats.entries[(size_t) label];
-            const double l = lb[x][0] * kLabScale, a = lb[x][1] - 128.0, b = lb[x][2] - 128.0;
-            const double d = distance (l, a, b, s.meanL, s.meanA, s.meanB);
-            if (d < best[(size_t) label])
-            {
-                best[(size_t) label] = d;
-                s.representative = cv::Vec3b (px[x][0], px[x][1], px[x][2]);
-                s.representativeL = l;
-                s.representativeA = a;
-                s.representativeB = b;
-            }
+            best[(size_t) label] = d;
+            s.representative = cv::Vec3b (pixel[0], pixel[1], pixel[2]);
+            s.representativeL = l;
+            s.representativeA = a;
+            s.representativeB = b;
         }
-    }
+    });
     return stats;
 }
 

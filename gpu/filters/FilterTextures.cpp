@@ -1,5 +1,8 @@
 #include "gpu/filters/FilterTextures.h"
 
+#include "gpu/GLProgram.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/GPUImageOutput.h"
 #include "gpu/GpuFailureLog.h"
 
 #include <GLES2/gl2.h>
@@ -62,5 +65,45 @@ namespace filtertextures
         GpuFailureLog::report ("filter framebuffer of " + juce::String (size.pixelWidth()) + " x " + juce::String (size.pixelHeight())
                                + " is not complete: " + GpuFailureLog::framebufferStatusName (status));
         return false;
+    }
+
+    void applyUniforms (GLProgram& program, const std::vector<std::pair<juce::String, int>>& integers,
+                        const std::vector<std::pair<juce::String, float>>& floats,
+                        const std::vector<std::pair<juce::String, GPUSize>>& vec2s)
+    {
+        program.use();
+        for (const auto& u : integers)
+            glUniform1i (program.uniformIndex (u.first), u.second);
+        for (const auto& u : floats)
+            glUniform1f (program.uniformIndex (u.first), u.second);
+        for (const auto& u : vec2s)
+        {
+            const GLfloat v[2] = { u.second.width, u.second.height };
+            glUniform2fv (program.uniformIndex (u.first), 1, v);
+        }
+    }
+
+    void releaseFramebuffer (const GPUImageOutput& node, unsigned int& framebuffer, bool& failed)
+    {
+        if (framebuffer != 0)
+        {
+            GPUImageOpenGLESContext::acquire();
+            if (node.glObjectsAreLive())
+                deleteFramebuffer (framebuffer);
+            framebuffer = 0;
+        }
+        failed = false;
+    }
+
+    void releaseTexturePair (const GPUImageOutput& node, unsigned int& first, unsigned int& second)
+    {
+        GPUImageOpenGLESContext::acquire();
+        if (! node.glObjectsAreLive())
+        {
+            first = second = 0;
+            return;
+        }
+        deleteTexture (first);
+        deleteTexture (second);
     }
 }

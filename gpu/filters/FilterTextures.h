@@ -3,6 +3,11 @@
 #include "gpu/GPUImageInput.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+class GLProgram;
+class GPUImageOutput;
 
 /** GL plumbing the filters share: sampling textures, their uploads and the
     framebuffers around them. All expect the shared GL context to be acquired. */
@@ -26,4 +31,19 @@ namespace filtertextures
         attachment 0 and leaves it bound; an incomplete framebuffer is reported
         through GpuFailureLog and false is returned. */
     bool createFramebufferForTexture (unsigned int& framebuffer, unsigned int texture, GPUSize size);
+
+    /** Makes the program current and sets its named uniforms: the integers, the
+        floats and the 2-vectors, in that order. */
+    void applyUniforms (GLProgram& program, const std::vector<std::pair<juce::String, int>>& integers,
+                        const std::vector<std::pair<juce::String, float>>& floats,
+                        const std::vector<std::pair<juce::String, GPUSize>>& vec2s);
+
+    /** Deletes a node's extra framebuffer (acquiring the shared context; the name only
+        forgotten when the node's GL objects are dead), sets it to 0 and clears its
+        failure flag. */
+    void releaseFramebuffer (const GPUImageOutput& node, unsigned int& framebuffer, bool& failed);
+
+    /** Deletes a node's two textures (acquiring the shared context; the names only
+        forgotten when the node's GL objects are dead) and sets them to 0. */
+    void releaseTexturePair (const GPUImageOutput& node, unsigned int& first, unsigned int& second);
 }

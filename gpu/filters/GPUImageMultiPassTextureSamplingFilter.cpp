@@ -36,26 +36,12 @@ void GPUImageMultiPassTextureSamplingFilter::createFilterFBO (GPUSize size)
 void GPUImageMultiPassTextureSamplingFilter::destroyFilterFBO()
 {
     GPUImageFilter::destroyFilterFBO();
-    if (secondFramebuffer != 0)
-    {
-        GPUImageOpenGLESContext::acquire();
-        if (glObjectsAreLive())
-            filtertextures::deleteFramebuffer (secondFramebuffer);
-        secondFramebuffer = 0;
-    }
-    secondFramebufferFailed = false;
+    filtertextures::releaseFramebuffer (*this, secondFramebuffer, secondFramebufferFailed);
 }
 
 void GPUImageMultiPassTextureSamplingFilter::deleteOutputTexture()
 {
-    GPUImageOpenGLESContext::acquire();
-    if (! glObjectsAreLive())
-    {
-        outputTexture = secondTexture = 0;
-        return;
-    }
-    filtertextures::deleteTexture (outputTexture);
-    filtertextures::deleteTexture (secondTexture);
+    filtertextures::releaseTexturePair (*this, outputTexture, secondTexture);
 }
 
 void GPUImageMultiPassTextureSamplingFilter::setSecondFilterFBO()

@@ -77,16 +77,7 @@ void GPUImageTwoPassFilter::applySecondUniforms()
     GPUImageOpenGLESContext::acquire();
     if (secondProgram == nullptr)
         return;
-    secondProgram->use();
-    for (const auto& u : secondIntegerUniforms)
-        glUniform1i (secondProgram->uniformIndex (u.first), u.second);
-    for (const auto& u : secondFloatUniforms)
-        glUniform1f (secondProgram->uniformIndex (u.first), u.second);
-    for (const auto& u : secondVec2Uniforms)
-    {
-        const GLfloat v[2] = { u.second.width, u.second.height };
-        glUniform2fv (secondProgram->uniformIndex (u.first), 1, v);
-    }
+    filtertextures::applyUniforms (*secondProgram, secondIntegerUniforms, secondFloatUniforms, secondVec2Uniforms);
 }
 
 void GPUImageTwoPassFilter::setFloatInBothPrograms (const juce::String& uniformName, float value)
@@ -118,14 +109,7 @@ void GPUImageTwoPassFilter::createOutputTexture()
 
 void GPUImageTwoPassFilter::deleteOutputTexture()
 {
-    GPUImageOpenGLESContext::acquire();
-    if (! glObjectsAreLive())
-    {
-        outputTexture = secondOutputTexture = 0;
-        return;
-    }
-    filtertextures::deleteTexture (outputTexture);
-    filtertextures::deleteTexture (secondOutputTexture);
+    filtertextures::releaseTexturePair (*this, outputTexture, secondOutputTexture);
 }
 
 void GPUImageTwoPassFilter::createFilterFBO (GPUSize size)
@@ -137,14 +121,7 @@ void GPUImageTwoPassFilter::createFilterFBO (GPUSize size)
 void GPUImageTwoPassFilter::destroyFilterFBO()
 {
     GPUImageFilter::destroyFilterFBO();
-    if (secondFramebuffer != 0)
-    {
-        GPUImageOpenGLESContext::acquire();
-        if (glObjectsAreLive())
-            filtertextures::deleteFramebuffer (secondFramebuffer);
-        secondFramebuffer = 0;
-    }
-    secondFramebufferFailed = false;
+    filtertextures::releaseFramebuffer (*this, secondFramebuffer, secondFramebufferFailed);
 }
 
 void GPUImageTwoPassFilter::setOutputFBO()

@@ -52,4 +52,43 @@ namespace CropFrameView
         for (int i = 0; i < 4; ++i)
             g.drawImage (getLayerPanelPicture (names[i]), { corners[i].x - 10.0f, corners[i].y - 10.0f, 20.0f, 20.0f });
     }
+
+    PixelRect fitImageArea (int imageWidth, int imageHeight, int viewWidth, int viewHeight)
+    {
+        const float iw = (float) imageWidth, ih = (float) imageHeight;
+        const float s = juce::jmin ((float) viewWidth / iw, (float) viewHeight / ih);
+        PixelRect fitted = PixelRect::ofSize (imageWidth, imageHeight);
+        fitted.fitCenteredInside ({ 0.0f, 0.0f, (float) (int) (iw * s) - 1.0f, (float) (int) (ih * s) - 1.0f });
+
+        const float a = iw / ih;
+        const float mx = a >= 1.0f ? 10.0f : 10.0f * a;
+        const float my = a >= 1.0f ? 10.0f / a : 10.0f;
+        const int W = (int) fitted.getWidth(), H = (int) fitted.getHeight();
+        const float w1 = (float) W - 2.0f * mx, h1 = (float) H - 2.0f * my;
+        PixelRect area;
+        area.left = (float) ((int) ((float) viewWidth - w1) / 2) + mx;
+        area.top = (float) ((int) ((float) viewHeight - h1) / 2) + my;
+        area.right = area.left + w1 - 1.0f - 2.0f * mx;
+        area.bottom = area.top + h1 - 1.0f - 2.0f * my;
+        if (area.right < area.left || area.bottom < area.top)
+        {
+            const float fw = fitted.getWidth() * 0.85f, fh = fitted.getHeight() * 0.85f;
+            area.left = ((float) viewWidth - fw) / 2.0f;
+            area.top = ((float) viewHeight - fh) / 2.0f;
+            area.right = area.left + fw - 1.0f;
+            area.bottom = area.top + fh - 1.0f;
+        }
+        return area;
+    }
+
+    PixelRect cropFractions (const PixelRect& imageArea, const PixelRect& cropRect)
+    {
+        if (imageArea.isUnset())
+            return { 0.0f, 0.0f, 1.0f, 1.0f };
+        const float W = (float) ((int) imageArea.getWidth() - 1), H = (float) ((int) imageArea.getHeight() - 1);
+        if (W <= 0.0f || H <= 0.0f)
+            return { 0.0f, 0.0f, 1.0f, 1.0f };
+        return { (cropRect.left - imageArea.left) / W, (cropRect.top - imageArea.top) / H,
+                 1.0f - (imageArea.right - cropRect.right) / W, 1.0f - (imageArea.bottom - cropRect.bottom) / H };
+    }
 }

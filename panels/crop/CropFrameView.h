@@ -22,4 +22,15 @@ namespace CropFrameView
     /** Draws the photo into the image area, dims it outside the frame, and draws
         the frame with its corner circles. Nothing without an image area or image. */
     void paint (juce::Graphics& g, const juce::Image& displayImage, const PixelRect& imageArea, const PixelRect& cropRect);
+
+    /** Where a photo of imageWidth x imageHeight shows in a view of viewWidth x
+        viewHeight: fitted inside the view, less a margin of 10 pixels across the
+        longer side (in proportion across the shorter) on every side, centred; 85 %
+        of the fitted size, centred, when the margins leave nothing. */
+    PixelRect fitImageArea (int imageWidth, int imageHeight, int viewWidth, int viewHeight);
+
+    /** The frame's sides as fractions of the image area (left and top from its
+        upper-left corner, right and bottom from its lower-right one); the whole
+        area without an image area or with one a pixel wide or high. */
+    PixelRect cropFractions (const PixelRect& imageArea, const PixelRect& cropRect);
 }

@@ -95,18 +95,12 @@ SxImageAlphaByte* loadMaskPageAlphaImage (const juce::String& name)
 
 SxImageRgbaBytes* getCachedMaskPageImage (const juce::String& name)
 {
-    auto& cache = colourCache();
-    if (auto* image = cache.findByName (name))
-        return image;
-    return cache.addIfAbsent (name, loadMaskPageImage (name));
+    return colourCache().findOrLoad (name, [&] { return loadMaskPageImage (name); });
 }
 
 SxImageAlphaByte* getCachedMaskPageGrayImage (const juce::String& name)
 {
-    auto& cache = greyCache();
-    if (auto* image = cache.findByName (name))
-        return image;
-    return cache.addIfAbsent (name, loadMaskPageAlphaImage (name));
+    return greyCache().findOrLoad (name, [&] { return loadMaskPageAlphaImage (name); });
 }
 
 juce::Image getMaskPageImage (const juce::String& name)

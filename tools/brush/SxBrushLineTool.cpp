@@ -112,13 +112,7 @@ void SxBrushLineTool::pointerDown (const juce::MouseEvent& e)
 {
     drawing = true;
     lineMoved = false;
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-    {
-        multiTouch = true;
-        return SxTool::pointerDown (e);
-    }
-    if (pointers != 1 || multiTouch)
+    if (! opensSinglePointerPress (e, multiTouch))
         return;
     refused = false;
     if (! refuseUnlessAllowed())
@@ -136,10 +130,7 @@ void SxBrushLineTool::pointerDown (const juce::MouseEvent& e)
 
 void SxBrushLineTool::pointerDrag (const juce::MouseEvent& e)
 {
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-        return SxTool::pointerDrag (e);
-    if (pointers != 1 || multiTouch)
+    if (! continuesSinglePointerDrag (e, multiTouch))
         return;
     moveCursorTo (eventPoint (e));
     if (refused || ! refuseUnlessAllowed())

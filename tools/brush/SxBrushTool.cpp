@@ -174,13 +174,7 @@ void SxBrushTool::stamp (const StrokePoint& imagePoint, float pressure)
 void SxBrushTool::pointerDown (const juce::MouseEvent& e)
 {
     moved = false;
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-    {
-        multiTouch = true;
-        return SxTool::pointerDown (e);
-    }
-    if (pointers != 1 || multiTouch)
+    if (! opensSinglePointerPress (e, multiTouch))
         return;
     lastPoint = mapEvent (e);
     stamp (lastPoint, penPressure (e));
@@ -190,10 +184,7 @@ void SxBrushTool::pointerDown (const juce::MouseEvent& e)
 
 void SxBrushTool::pointerDrag (const juce::MouseEvent& e)
 {
-    const size_t pointers = activePointers().size();
-    if (pointers == 2)
-        return SxTool::pointerDrag (e);
-    if (pointers != 1 || multiTouch)
+    if (! continuesSinglePointerDrag (e, multiTouch))
         return;
     moveCursorTo (eventPoint (e));
 

@@ -262,12 +262,7 @@ bool SxCenterResizePlacementTool::toolKeyPressed (const juce::KeyPress& key)
 
 bool SxCenterResizePlacementTool::toolKeyStateChanged (bool isKeyDown)
 {
-    if (isKeyDown || ! nudgePending)
-        return false;
-    nudgeCount = 0;
-    stopTimer (nudgeTimerId);
-    startTimer (nudgeTimerId, nudgeFinalDelayMs);
-    return true;
+    return restartFinalNudgeTimer (isKeyDown, nudgePending, nudgeCount, nudgeFinalDelayMs);
 }
 
 void SxCenterResizePlacementTool::timerCallback (int timerID)

@@ -630,11 +630,16 @@ bool SxPlacementTool::toolKeyPressed (const juce::KeyPress& key)
 
 bool SxPlacementTool::toolKeyStateChanged (bool isKeyDown)
 {
-    if (isKeyDown || ! nudgePending)
+    return restartFinalNudgeTimer (isKeyDown, nudgePending, nudgeCount, nudgeFinalDelayMs);
+}
+
+bool SxPlacementTool::restartFinalNudgeTimer (bool isKeyDown, bool reportOwed, int& pressCount, int delayMs)
+{
+    if (isKeyDown || ! reportOwed)
         return false;
-    nudgeCount = 0;
+    pressCount = 0;
     stopTimer (nudgeTimerId);
-    startTimer (nudgeTimerId, nudgeFinalDelayMs);
+    startTimer (nudgeTimerId, delayMs);
     return true;
 }
 

@@ -169,6 +169,10 @@ protected:
     static void keepMinimumSide (SxTransform& t, int handle, const StrokePoint& minimum) noexcept;
     /** The frame fit over the selected placements (selectAllCentre: half a pixel up and left). */
     void fitSelectionFrame (bool selectAllCentre = false);
+    /** A key release after a burst of nudges: the press count restarts and the final
+        report's timer starts again, delayMs long; true (consumed). False, with nothing
+        done, for a key going down or when no final report is owed. */
+    bool restartFinalNudgeTimer (bool isKeyDown, bool reportOwed, int& pressCount, int delayMs);
 
 private:
     void singlePress (const std::vector<SxPlacement*>& list);

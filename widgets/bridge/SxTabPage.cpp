@@ -6,6 +6,7 @@
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/SxUIComponent.h"
 #include "widgets/base/WidgetImages.h"
+#include "widgets/bridge/LayerControlBuild.h"
 #include "widgets/bridge/SxLayerControlBridge.h"
 #include "widgets/buttons/SxColorButton.h"
 #include "widgets/buttons/SxComboBox.h"
@@ -236,19 +237,6 @@ struct BoundSegmentBar : SegmentController,
     int builtWidth = 0;
 };
 
-void styleCaption (juce::Label& caption)
-{
-    caption.setFont (juce::Font (12.0f, juce::Font::plain));
-    caption.setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    caption.setJustificationType (juce::Justification::centredLeft);
-    caption.setInterceptsMouseClicks (false, false);
-}
-
-void tagComponent (juce::Component& c, const juce::String& id)
-{
-    c.setName (id);
-    c.setComponentID (id);
-}
 } // namespace
 
 /** The page's paint editor reports its Apply here: the drawing's strokes become the
@@ -339,13 +327,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         case LayerControlKind::slider:
         {
             auto* s = new SxLabelSlider (spec.id, nullptr, spec.label, false);
-            tagComponent (*s, spec.id);
-            tagComponent (*s->slider, spec.id);
-            s->slider->setRange (spec.minimum, spec.maximum, spec.interval);
-            s->setValuePointer (spec.floatValue);
-            s->slider->setTooltip (spec.tooltip);
-            s->addListener (&owner);
-            s->update();
+            LayerControlBuild::bindSlider (*s, spec, owner);
             s->setSize (190, spec.height > 0 ? spec.height : 44);
             return s;
         }
@@ -353,7 +335,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         case LayerControlKind::segments:
         {
             auto* s = new SxLabelSegmentController (spec.id, spec.label, spec.intValue, false, false);
-            tagComponent (*s, spec.id);
+            LayerControlBuild::tag (*s, spec.id);
             s->changeListener = bridge.get();
             s->setSize (spec.style > 0 ? spec.style : rowWidth, spec.height > 0 ? spec.height : 53);
             for (auto& item : spec.items)
@@ -375,7 +357,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
                                                  "0, 0, left + parent.width, top + parent.height", true, true);
             row->value = value;
             row->setComponentID (spec.id + "Row");
-            tagComponent (*row->imageList, spec.id);
+            LayerControlBuild::tag (*row->imageList, spec.id);
             row->imageList->callback = relay;
             if (row->imageList->thumbnailButton != nullptr)
                 row->imageList->thumbnailButton->setTooltip (spec.tooltip);
@@ -408,7 +390,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         case LayerControlKind::colourChip:
         {
             auto* chip = new BoundColourChip (spec.id, spec.colourValue);
-            tagComponent (*chip, spec.id);
+            LayerControlBuild::tag (*chip, spec.id);
             chip->setTooltip (spec.tooltip);
             chip->addListener (&owner);
             chip->setSize (30, 24);
@@ -419,7 +401,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         {
             auto* relay = relays.add (new SxLayerRowRelay (*bridge));
             auto* box = new BoundCheckbox (spec.id, spec.label, spec.boolValue);
-            tagComponent (*box, spec.id);
+            LayerControlBuild::tag (*box, spec.id);
             if (spec.checkedImage.isValid() && spec.uncheckedImage.isValid())
             {
                 box->checkedImage = spec.checkedImage;
@@ -435,24 +417,10 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         }
 
         case LayerControlKind::button:
-        {
-            auto* b = new SxRoundRectangleButton (spec.id, spec.label, spec.tooltip, 3,
-                                                  wordFromColour (spec.colours[0]), wordFromColour (spec.colours[1]),
-                                                  wordFromColour (spec.colours[2]), wordFromColour (spec.colours[3]));
-            tagComponent (*b, spec.id);
-            b->addListener (&owner);
-            b->setSize (150, spec.height > 0 ? spec.height : 30);
-            return b;
-        }
+            return LayerControlBuild::makeButton (spec, owner, 150, 30);
 
         case LayerControlKind::label:
-        {
-            auto* l = new SxLabel (spec.id, spec.label);
-            l->setComponentID (spec.id);
-            styleCaption (*l);
-            l->setSize (100, spec.height > 0 ? spec.height : 23);
-            return l;
-        }
+            return LayerControlBuild::makeLabel (spec);
 
         case LayerControlKind::dial:
         {
@@ -472,7 +440,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
             auto* row = new BoundLabelComboBox (spec.id, spec.label, bridge.get(), spec.style);
             row->setPositioner (nullptr);
             row->setComponentID (spec.id + "Row");
-            tagComponent (*row->comboBox, spec.id);
+            LayerControlBuild::tag (*row->comboBox, spec.id);
             for (int i = 0; i < spec.items.size(); ++i)
                 row->addItem (spec.items[i], i < (int) spec.itemIds.size() ? spec.itemIds[(size_t) i] : i + 1);
             row->comboBox->setTooltip (spec.tooltip);
@@ -487,11 +455,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         case LayerControlKind::colourSlider:
         {
             auto* s = new SxColorChipSelectionSlider (spec.id, nullptr, spec.label, spec.colourWord, false, false);
-            tagComponent (*s, spec.id);
-            tagComponent (*s->slider, spec.id);
-            s->slider->setRange (spec.minimum, spec.maximum, spec.interval);
-            s->setValuePointer (spec.floatValue);
-            s->slider->setTooltip (spec.tooltip);
+            LayerControlBuild::prepareSlider (*s, spec);
             if (s->colourPicker != nullptr)
                 s->colourPicker->setTooltip (spec.secondTooltip);
             s->addListener (&owner);
@@ -519,7 +483,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         case LayerControlKind::segmentBar:
         {
             auto* bar = new BoundSegmentBar (spec.intValue);
-            tagComponent (*bar, spec.id);
+            LayerControlBuild::tag (*bar, spec.id);
             bar->report = bridge.get();
             bar->commonTooltip = spec.tooltip;
             for (auto& item : spec.items)
@@ -538,7 +502,7 @@ juce::Component* SxTabPage::buildControl (const LayerControlSpec& spec, Layer& o
         {
             auto* picker = new BoundColourHistoryPicker (spec.id, spec.label, spec.colourHistory, spec.colourWord,
                                                          spec.layerResets, spec.tooltip);
-            tagComponent (*picker, spec.id);
+            LayerControlBuild::tag (*picker, spec.id);
             picker->listener = bridge.get();
             picker->setPositioner (nullptr);
             picker->setSize (rowWidth, spec.height > 0 ? spec.height : 200);
@@ -592,7 +556,7 @@ SxComponent* SxTabPage::buildHolder (const LayerControlRow& row, Layer& owner, i
         holder = new ColorComponent();
     else
         holder = new SxUIComponent (row.holderId);
-    tagComponent (*holder, row.holderId);
+    LayerControlBuild::tag (*holder, row.holderId);
     holder->setSize (width, row.holderHeight);
     if (row.column && row.bounds.isNotEmpty())
         setRelativeBounds (*holder, row.bounds);

@@ -4,31 +4,14 @@
 #include "widgets/base/ColourWords.h"
 #include "widgets/base/SxLabel.h"
 #include "widgets/base/WidgetImages.h"
+#include "widgets/bridge/LayerControlBuild.h"
 #include "widgets/bridge/SxLayerControlBridge.h"
 #include "widgets/buttons/SxRoundRectangleButton.h"
 #include "widgets/sliders/SxBrushSizeSlider.h"
 #include "widgets/sliders/SxLabelSlider.h"
 
-namespace
-{
-    void tagComponent (juce::Component& c, const juce::String& id)
-    {
-        c.setName (id);
-        c.setComponentID (id);
-    }
-
-    /** The inner slider carries the ID too: the layer hears from it. */
-    void bindSlider (SxSlider& s, const LayerControlSpec& spec, Layer& owner)
-    {
-        tagComponent (s, spec.id);
-        tagComponent (*s.slider, spec.id);
-        s.slider->setRange (spec.minimum, spec.maximum, spec.interval);
-        s.setValuePointer (spec.floatValue);
-        s.slider->setTooltip (spec.tooltip);
-        s.addListener (&owner);
-        s.update();
-    }
-}
+using LayerControlBuild::bindSlider;
+using LayerControlBuild::tag;
 
 SxToolOptionRow::SxToolOptionRow (const std::vector<LayerControlSpec>& specs, Layer& owner)
     : SxUIComponent ("toolOptionRow"), bridge (std::make_unique<SxLayerControlBridge> (owner))
@@ -79,16 +62,7 @@ juce::Component* SxToolOptionRow::buildControl (const LayerControlSpec& spec, La
     switch (spec.kind)
     {
         case LayerControlKind::label:
-        {
-            auto* l = new SxLabel (spec.id, spec.label);
-            l->setComponentID (spec.id);
-            l->setFont (juce::Font (12.0f, juce::Font::plain));
-            l->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-            l->setJustificationType (juce::Justification::centredLeft);
-            l->setInterceptsMouseClicks (false, false);
-            l->setSize (100, spec.height > 0 ? spec.height : 23);
-            return l;
-        }
+            return LayerControlBuild::makeLabel (spec);
 
         case LayerControlKind::brushSizeSlider:
         {
@@ -120,20 +94,12 @@ juce::Component* SxToolOptionRow::buildControl (const LayerControlSpec& spec, La
         }
 
         case LayerControlKind::button:
-        {
-            auto* b = new SxRoundRectangleButton (spec.id, spec.label, spec.tooltip, 3,
-                                                  wordFromColour (spec.colours[0]), wordFromColour (spec.colours[1]),
-                                                  wordFromColour (spec.colours[2]), wordFromColour (spec.colours[3]));
-            tagComponent (*b, spec.id);
-            b->addListener (&owner);
-            b->setSize (55, spec.height > 0 ? spec.height : 20);
-            return b;
-        }
+            return LayerControlBuild::makeButton (spec, owner, 55, 20);
 
         case LayerControlKind::imageButton:
         {
             auto* b = new juce::ImageButton (spec.id);
-            tagComponent (*b, spec.id);
+            tag (*b, spec.id);
             const auto normal = markButtonPicture (spec.label, 50, 27, false);
             const auto down = markButtonPicture (spec.label, 50, 27, true);
             b->setImages (false, true, true, normal, 0.9f, {}, normal, 1.0f, {}, down, 1.0f, {});

@@ -61,6 +61,22 @@ namespace
         panel->buildChrome();
     }
 
+    /** The chrome, then the program icon and the title label at the given places. */
+    void addChromeIconAndTitle (SxComponent& alert, const juce::String& iconBounds, const juce::String& title,
+                                juce::Justification titleJustification, const juce::String& titleBounds)
+    {
+        addChrome (alert);
+
+        auto* picture = new SxImageComponent (juce::String());
+        picture->setImage (getWidgetImage ("icon_png"), juce::RectanglePlacement::stretchToFit);
+        alert.sxAddAndMakeVisible (picture);
+        setRelativeBounds (*picture, iconBounds);
+
+        auto* titleLabel = makeLabel ("SxAlertLabel", title, 0.0f, titleJustification);
+        alert.sxAddAndMakeVisible (titleLabel);
+        setRelativeBounds (*titleLabel, titleBounds);
+    }
+
     void slideOut (SxComponent& alert, EaseComponentAnimator& animator)
     {
         dropRelativeBounds (alert);
@@ -158,16 +174,8 @@ SxAlertComponent::SxAlertComponent (const juce::String& name, const juce::String
                                     SxControlChangedCallback* l)
     : SxComponent (name), listener (l)
 {
-    addChrome (*this);
-
-    auto* picture = new SxImageComponent (juce::String());
-    picture->setImage (getWidgetImage ("icon_png"), juce::RectanglePlacement::stretchToFit);
-    sxAddAndMakeVisible (picture);
-    setRelativeBounds (*picture, "20, 55, left + 120, top + 120");
-
-    auto* titleLabel = makeLabel ("SxAlertLabel", title, 0.0f, juce::Justification::centred);
-    sxAddAndMakeVisible (titleLabel);
-    setRelativeBounds (*titleLabel, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23");
+    addChromeIconAndTitle (*this, "20, 55, left + 120, top + 120", title, juce::Justification::centred,
+                           "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23");
 
     auto* text = new SxAlertPaintComponent (message);
     sxAddAndMakeVisible (text);
@@ -221,16 +229,7 @@ SxPluginAlertComponent::SxPluginAlertComponent (const juce::String& name, const 
                                                 SxControlChangedCallback* l)
     : SxComponent (name), listener (l)
 {
-    addChrome (*this);
-
-    auto* picture = new SxImageComponent (juce::String());
-    picture->setImage (getWidgetImage ("icon_png"), juce::RectanglePlacement::stretchToFit);
-    sxAddAndMakeVisible (picture);
-    setRelativeBounds (*picture, "40, 40, 170, 170");
-
-    auto* titleLabel = makeLabel ("SxAlertLabel", title, 0.0f, juce::Justification::centredLeft);
-    sxAddAndMakeVisible (titleLabel);
-    setRelativeBounds (*titleLabel, "220, 35, left + 190, top + 23");
+    addChromeIconAndTitle (*this, "40, 40, 170, 170", title, juce::Justification::centredLeft, "220, 35, left + 190, top + 23");
     auto* messageLabel = makeLabel ("SxAlertLabel", message, 0.0f, juce::Justification::centredLeft);
     sxAddAndMakeVisible (messageLabel);
     setRelativeBounds (*messageLabel, "220, 55, 600, top + 70");

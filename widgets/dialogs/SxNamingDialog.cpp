@@ -71,6 +71,47 @@ namespace
             host->beginModalOverlay (dialog, true);
     }
 
+    /** Adds Ok (doneId) and Cancel (cancelId) 12 px below the field, either side of
+        the dialog's centre, reporting to the listener; then slides the dialog down,
+        modal, and gives the field the keyboard focus. */
+    void addButtonsAndOpen (SxComponent& dialog, juce::Component& field, const juce::String& doneId,
+                            const juce::String& cancelId, SxRoundRectangleButton*& doneButton,
+                            SxRoundRectangleButton*& cancelButton, juce::Button::Listener& listener,
+                            EaseComponentAnimator& animator)
+    {
+        doneButton = roundButton (doneId, "Ok", true);
+        doneButton->setBounds (dialog.getWidth() / 2 + 5, field.getBottom() + 12, 71, 22);
+        cancelButton = roundButton (cancelId, "Cancel", false);
+        cancelButton->setBounds (dialog.getWidth() / 2 - 76, field.getBottom() + 12, 71, 22);
+        for (auto* b : { doneButton, cancelButton })
+        {
+            dialog.sxAddAndMakeVisible (b);
+            b->addListener (&listener);
+        }
+
+        slideDownAndBecomeModal (dialog, animator);
+        if (field.isShowing())
+            field.grabKeyboardFocus();
+    }
+
+    /** Escape presses Cancel and Return presses Ok (when the button exists): true;
+        any other key is left to others. */
+    bool answerDialogKey (const juce::KeyPress& key, juce::Button::Listener& dialog, juce::Button* cancelButton,
+                          juce::Button* doneButton)
+    {
+        if (key == juce::KeyPress::escapeKey && cancelButton != nullptr)
+        {
+            dialog.buttonClicked (cancelButton);
+            return true;
+        }
+        if (key == juce::KeyPress::returnKey && doneButton != nullptr)
+        {
+            dialog.buttonClicked (doneButton);
+            return true;
+        }
+        return false;
+    }
+
     void slideUp (SxComponent& dialog, EaseComponentAnimator& animator, juce::ChangeListener& listener)
     {
         dropRelativeBounds (dialog);
@@ -101,19 +142,8 @@ SxNamingDialog::SxNamingDialog (const juce::String& name, SxNamingDialogCallback
     nameBox->setSize (220, 25);
     setRelativeBounds (*nameBox, "parent.width / 2 - (width / 2), 60, left+220, top+25");
 
-    doneButton = roundButton ("savePresetDoneButton", "Ok", true);
-    doneButton->setBounds (getWidth() / 2 + 5, nameBox->getBottom() + 12, 71, 22);
-    cancelButton = roundButton ("cancelPresetDoneButton", "Cancel", false);
-    cancelButton->setBounds (getWidth() / 2 - 76, nameBox->getBottom() + 12, 71, 22);
-    for (auto* b : { doneButton, cancelButton })
-    {
-        sxAddAndMakeVisible (b);
-        b->addListener (this);
-    }
-
-    slideDownAndBecomeModal (*this, animator);
-    if (nameBox->isShowing())
-        nameBox->grabKeyboardFocus();
+    addButtonsAndOpen (*this, *nameBox, "savePresetDoneButton", "cancelPresetDoneButton", doneButton, cancelButton,
+                       *this, animator);
 }
 
 SxNamingDialog::~SxNamingDialog()
@@ -155,17 +185,7 @@ void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
 bool SxNamingDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey && cancelButton != nullptr)
-    {
-        buttonClicked (cancelButton);
-        return true;
-    }
-    if (key == juce::KeyPress::returnKey && doneButton != nullptr)
-    {
-        buttonClicked (doneButton);
-        return true;
-    }
-    return false;
+    return answerDialogKey (key, *this, cancelButton, doneButton);
 }
 
 //==============================================================================
@@ -197,19 +217,8 @@ SxTextEditSimpleDialog::SxTextEditSimpleDialog (const juce::String& name, SxText
     setRelativeBounds (*editor, "parent.width / 2 - (370 / 2), 50, left+370, top+86");
     editor->moveCaretToEnd();
 
-    doneButton = roundButton ("SxTextEditSimpleDialogDoneButton", "Ok", true);
-    doneButton->setBounds (getWidth() / 2 + 5, editor->getBottom() + 12, 71, 22);
-    cancelButton = roundButton ("cancelSxTextEditSimpleDialogDoneButton", "Cancel", false);
-    cancelButton->setBounds (getWidth() / 2 - 76, editor->getBottom() + 12, 71, 22);
-    for (auto* b : { doneButton, cancelButton })
-    {
-        sxAddAndMakeVisible (b);
-        b->addListener (this);
-    }
-
-    slideDownAndBecomeModal (*this, animator);
-    if (editor->isShowing())
-        editor->grabKeyboardFocus();
+    addButtonsAndOpen (*this, *editor, "SxTextEditSimpleDialogDoneButton", "cancelSxTextEditSimpleDialogDoneButton",
+                       doneButton, cancelButton, *this, animator);
 }
 
 SxTextEditSimpleDialog::~SxTextEditSimpleDialog()
@@ -247,15 +256,5 @@ void SxTextEditSimpleDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
 bool SxTextEditSimpleDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey && cancelButton != nullptr)
-    {
-        buttonClicked (cancelButton);
-        return true;
-    }
-    if (key == juce::KeyPress::returnKey && doneButton != nullptr)
-    {
-        buttonClicked (doneButton);
-        return true;
-    }
-    return false;
+    return answerDialogKey (key, *this, cancelButton, doneButton);
 }

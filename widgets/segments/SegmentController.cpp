@@ -39,15 +39,7 @@ void SegmentController::buildButtons()
     int x = 0;
     for (int i = 0; i < n; ++i)
     {
-        SxSegmentButton* button = nullptr;
-        const juce::String name (i);
-        if (i == 0)
-            button = new SxSegmentLeftButton (name);
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (name);
-        else
-            button = new SxSegmentCenterButton (name);
-        button->owner = this;
+        SxSegmentButton* button = SxSegmentButton::createAt (i, n, this);
         container->addAndMakeVisible (button);
 
         if (! tooltips.empty())
@@ -83,25 +75,12 @@ void SegmentController::setSelectedIndex (int index)
         return;
     if (index < 0 || index >= (int) buttons.size())
         index = (int) buttons.size() - 1;
-    auto* target = buttons[(size_t) index];
-    if (target->selected)
-        return;
-    if (chosen != nullptr)
-    {
-        chosen->selected = false;
-        chosen->repaint();
-    }
-    target->selected = true;
-    target->repaint();
-    chosen = target;
+    SxSegmentButton::choose (buttons, (size_t) index, chosen);
 }
 
 int SegmentController::getSelectedIndex() const
 {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->selected)
-            return (int) i;
-    return -1;
+    return SxSegmentButton::indexOfSelected (buttons);
 }
 
 void SegmentController::setSegmentTitle (int index, const juce::String& title)

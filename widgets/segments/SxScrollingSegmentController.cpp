@@ -98,15 +98,7 @@ void SxScrollingSegmentController::buildButtons()
 
     for (int i = 0; i < n; ++i)
     {
-        SxSegmentButton* button = nullptr;
-        const juce::String name (i);
-        if (i == 0)
-            button = new SxSegmentLeftButton (name);
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (name);
-        else
-            button = new SxSegmentCenterButton (name);
-        button->owner = this;
+        SxSegmentButton* button = SxSegmentButton::createAt (i, n, this);
         content->addAndMakeVisible (button);
         button->setBounds (i * segmentWidth, 0, segmentWidth, h);
         button->addListener (this);
@@ -138,25 +130,12 @@ void SxScrollingSegmentController::setSelectedIndex (int index)
 {
     if (index < 0 || index >= (int) buttons.size())
         return;
-    auto* target = buttons[(size_t) index];
-    if (target->selected)
-        return;
-    if (chosen != nullptr)
-    {
-        chosen->selected = false;
-        chosen->repaint();
-    }
-    target->selected = true;
-    target->repaint();
-    chosen = target;
+    SxSegmentButton::choose (buttons, (size_t) index, chosen);
 }
 
 int SxScrollingSegmentController::getSelectedIndex() const
 {
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->selected)
-            return (int) i;
-    return -1;
+    return SxSegmentButton::indexOfSelected (buttons);
 }
 
 void SxScrollingSegmentController::updateArrows (const juce::Rectangle<int>& area)

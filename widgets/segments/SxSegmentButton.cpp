@@ -10,6 +10,43 @@ SxSegmentButton::SxSegmentButton (const juce::String& name)
     repaint();
 }
 
+SxSegmentButton* SxSegmentButton::createAt (int index, int count, juce::Component* bar)
+{
+    SxSegmentButton* button = nullptr;
+    const juce::String name (index);
+    if (index == 0)
+        button = new SxSegmentLeftButton (name);
+    else if (index == count - 1)
+        button = new SxSegmentRightButton (name);
+    else
+        button = new SxSegmentCenterButton (name);
+    button->owner = bar;
+    return button;
+}
+
+void SxSegmentButton::choose (const std::vector<SxSegmentButton*>& bar, size_t index, SxSegmentButton*& chosen)
+{
+    auto* target = bar[index];
+    if (target->selected)
+        return;
+    if (chosen != nullptr)
+    {
+        chosen->selected = false;
+        chosen->repaint();
+    }
+    target->selected = true;
+    target->repaint();
+    chosen = target;
+}
+
+int SxSegmentButton::indexOfSelected (const std::vector<SxSegmentButton*>& bar)
+{
+    for (size_t i = 0; i < bar.size(); ++i)
+        if (bar[i]->selected)
+            return (int) i;
+    return -1;
+}
+
 SxSegmentButton::~SxSegmentButton()
 {
     SxComponent::deleteOwnedChildren (*this);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** Hears of a user's choice on a segment bar (never of an owner's selection). */
 class SegmentControllerCallback
 {
@@ -31,6 +33,16 @@ public:
 
     bool selected = false;                 ///< this is the chosen segment
     juce::Component* owner = nullptr;      ///< the bar; its enabled state dims the button
+
+    /** A new button for place index of a bar of count segments, named after its
+        index: the left end first, the right end last, inner segments between; its
+        owner is the bar. */
+    static SxSegmentButton* createAt (int index, int count, juce::Component* bar);
+    /** Makes the bar's button at index (in range) the chosen one: the previous choice
+        deselected, both repainted; nothing when it is already selected. */
+    static void choose (const std::vector<SxSegmentButton*>& bar, size_t index, SxSegmentButton*& chosen);
+    /** The index of the bar's first selected button, or -1. */
+    static int indexOfSelected (const std::vector<SxSegmentButton*>& bar);
 
 protected:
     /** The picture-name prefixes of the kind: left cap, right cap, and their chosen forms. */

@@ -47,29 +47,7 @@ void CropWithAspectInsideComponent::layOutImageArea()
     if (! imageArea.isUnset() || image == nullptr || image->width < 1 || image->height < 1 || getWidth() < 1 || getHeight() < 1)
         return;
 
-    const float iw = (float) image->width, ih = (float) image->height;
-    const float s = juce::jmin ((float) getWidth() / iw, (float) getHeight() / ih);
-    PixelRect fitted = PixelRect::ofSize (image->width, image->height);
-    fitted.fitCenteredInside ({ 0.0f, 0.0f, (float) (int) (iw * s) - 1.0f, (float) (int) (ih * s) - 1.0f });
-
-    const float a = iw / ih;
-    const float mx = a >= 1.0f ? 10.0f : 10.0f * a;
-    const float my = a >= 1.0f ? 10.0f / a : 10.0f;
-    const int W = (int) fitted.getWidth(), H = (int) fitted.getHeight();
-    const float w1 = (float) W - 2.0f * mx, h1 = (float) H - 2.0f * my;
-    PixelRect area;
-    area.left = (float) ((int) ((float) getWidth() - w1) / 2) + mx;
-    area.top = (float) ((int) ((float) getHeight() - h1) / 2) + my;
-    area.right = area.left + w1 - 1.0f - 2.0f * mx;
-    area.bottom = area.top + h1 - 1.0f - 2.0f * my;
-    if (area.right < area.left || area.bottom < area.top)
-    {
-        const float fw = fitted.getWidth() * 0.85f, fh = fitted.getHeight() * 0.85f;
-        area.left = ((float) getWidth() - fw) / 2.0f;
-        area.top = ((float) getHeight() - fh) / 2.0f;
-        area.right = area.left + fw - 1.0f;
-        area.bottom = area.top + fh - 1.0f;
-    }
+    PixelRect area = CropFrameView::fitImageArea (image->width, image->height, getWidth(), getHeight());
     area.left = std::round (area.left);
     area.top = std::round (area.top);
     area.right = std::round (area.right);
@@ -93,13 +71,7 @@ void CropWithAspectInsideComponent::setCropFractions (const PixelRect& f)
 
 PixelRect CropWithAspectInsideComponent::getCropFractions() const
 {
-    if (imageArea.isUnset())
-        return { 0.0f, 0.0f, 1.0f, 1.0f };
-    const float W = (float) ((int) imageArea.getWidth() - 1), H = (float) ((int) imageArea.getHeight() - 1);
-    if (W <= 0.0f || H <= 0.0f)
-        return { 0.0f, 0.0f, 1.0f, 1.0f };
-    return { (cropRect.left - imageArea.left) / W, (cropRect.top - imageArea.top) / H,
-             1.0f - (imageArea.right - cropRect.right) / W, 1.0f - (imageArea.bottom - cropRect.bottom) / H };
+    return CropFrameView::cropFractions (imageArea, cropRect);
 }
 
 void CropWithAspectInsideComponent::fitFrameToAspect()
