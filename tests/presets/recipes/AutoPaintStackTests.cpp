@@ -69,7 +69,9 @@ namespace
 
 TEST_F (AutoPaintStackTest, SameSeedSameStackAndPixelsAnotherSeedAnotherPainting)
 {
-    const auto portrait = recipetest::portraitPhoto();
+    // The small portrait: an unseeded draw or a setting that differs between two runs
+    // shows in the stored stack and the pixels at any size.
+    const auto portrait = recipetest::portraitPhoto (recipetest::smallPortraitWidth);
     // The other seed's stack differs already in its stored settings: only the two
     // runs of one seed are painted.
     const auto paint = [&] (int seed, juce::String& saved, bool shouldRender)
@@ -112,7 +114,8 @@ TEST_F (AutoPaintStackTest, FailedAnalysesGiveTheFallbackPainting)
     Case cases[] = {
         { "one colour, nothing found", SxRef<SxImageRgbaBytes> (flat->clone()), nothingFound() },
         { "a 1 x 1 photo", SxRef<SxImageRgbaBytes> (dot->clone()), nothingFound() },
-        { "the analyses fail", SxRef<SxImageRgbaBytes> (recipetest::portraitPhoto()), throwing },
+        // The small portrait: the analyses throw whatever the photo's size.
+        { "the analyses fail", SxRef<SxImageRgbaBytes> (recipetest::portraitPhoto (recipetest::smallPortraitWidth)), throwing },
     };
     for (auto& c : cases)
     {
@@ -168,8 +171,9 @@ TEST_F (AutoPaintStackTest, TheBareCanvasShowsNowhereAndItsPlacementFramesTheWor
     // painting lies on a full, opaque soft-paint underpainting and draws no edge, so
     // a canvas of a marker colour shows in no pixel. Built outside the window (the
     // batch script's tool has no document behind the layers), the canvas's edge
-    // placement still covers the working image, ready for an edge chosen later.
-    const auto portrait = recipetest::portraitPhoto();
+    // placement still covers the working image, ready for an edge chosen later. The
+    // small portrait: strokes scale with the picture, so their gaps show at any size.
+    const auto portrait = recipetest::portraitPhoto (recipetest::smallPortraitWidth);
     const auto isMarker = [] (std::uint32_t p)
     {
         return PackedArgb::getRed (p) > 225 && PackedArgb::getGreen (p) < 45 && PackedArgb::getBlue (p) > 225;

@@ -26,7 +26,9 @@ TEST_F (RecipeRenderTest, PortraitAndLandscapeRenderTheSameBytesTwice)
     auto landscape = cachedNaturePhoto (160);
     if (landscape == nullptr)
         GTEST_SKIP() << "mate-backgrounds is not installed";
-    const auto portrait = recipetest::portraitPhoto();
+    // The small portrait (its face bands and subject mask made for it): two runs that
+    // differ show at any size.
+    const auto portrait = recipetest::portraitPhoto (recipetest::smallPortraitWidth);
 
     struct Case { const char* what; const SxImageRgbaBytes* photo; int base, overlay; bool portrait; };
     const Case cases[] = {

@@ -56,24 +56,35 @@ namespace recipetest
             && std::memcmp (a.pixels, b.pixels, a.getPixelCount() * sizeof (std::uint32_t)) == 0;
     }
 
-    /** The drawn portrait of the face fixture: a 320 x 400 photo with a face of width 150. */
-    inline facefixture::FacePlacement portraitFace() { return { 160, 170, 150 }; }
+    /** The drawn portrait of the face fixture: a 320 x 400 photo with a face of width 150,
+        or the same picture drawn at another width (the height is 5/4 of it). */
+    constexpr int portraitWidth = 320;
 
-    inline SxRef<SxImageRgbaBytes> portraitPhoto()
+    /** Half the portrait's width (160 x 200, a face of width 75): for runs whose checks
+        hold at any size (repeated bytes, fallbacks, coverage), at a quarter of the pixels. */
+    constexpr int smallPortraitWidth = portraitWidth / 2;
+
+    inline facefixture::FacePlacement portraitFace (int width = portraitWidth)
     {
-        return facefixture::drawFacePhoto (320, 400, portraitFace());
+        return { width / 2, width * 17 / 32, width * 15 / 32 };
     }
 
-    /** The face box of the drawn portrait, in its pixels. */
-    inline PixelRect portraitFaceBox()
+    inline SxRef<SxImageRgbaBytes> portraitPhoto (int width = portraitWidth)
     {
-        const auto f = portraitFace();
+        return facefixture::drawFacePhoto (width, width * 5 / 4, portraitFace (width));
+    }
+
+    /** The face box of the drawn portrait of that width, in its pixels. */
+    inline PixelRect portraitFaceBox (int width = portraitWidth)
+    {
+        const auto f = portraitFace (width);
         const float half = (float) f.width * 0.5f;
         return { (float) f.centreX - half, (float) f.centreY - half * 1.25f, (float) f.centreX + half, (float) f.centreY + half * 1.25f };
     }
 
     /** Analyses fixed by the test: an elliptic subject mask around the face and
-        the face box for the portrait; nothing for other photos. */
+        the face box for a portrait (of the width of the photo analysed); nothing for
+        other photos. */
     inline RecipeRegenerationServices fixedServices (bool portrait)
     {
         RecipeRegenerationServices services;
@@ -82,8 +93,9 @@ namespace recipetest
             if (! portrait)
                 return {};
             auto mask = sxAdopt (SxImageAlphaByte::createBlank (source.width, source.height));
-            const auto box = portraitFaceBox();
-            const float cx = (box.left + box.right) * 0.5f, cy = (box.top + box.bottom) * 0.5f + 40.0f;
+            const float k = (float) source.width / (float) portraitWidth;
+            const auto box = portraitFaceBox (source.width);
+            const float cx = (box.left + box.right) * 0.5f, cy = (box.top + box.bottom) * 0.5f + 40.0f * k;
             const float rx = (box.right - box.left) * 0.8f, ry = (box.bottom - box.top) * 1.1f;
             for (int y = 0; y < source.height; ++y)
                 for (int x = 0; x < source.width; ++x)
@@ -93,11 +105,11 @@ namespace recipetest
                 }
             return mask;
         };
-        services.faces = [portrait] (const SxImageRgbaBytes&) -> std::vector<PixelRect>
+        services.faces = [portrait] (const SxImageRgbaBytes& source) -> std::vector<PixelRect>
         {
             if (! portrait)
                 return {};
-            return { portraitFaceBox() };
+            return { portraitFaceBox (source.width) };
         };
         return services;
     }
