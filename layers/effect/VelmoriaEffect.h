@@ -325,6 +325,9 @@ protected:
         message thread, another style's render) the live values. The base's render and
         its hooks read the look through it and nothing else. */
     const PaintingLook& paintingLook() const noexcept;
+    /** Whether paintingLook() answers the render's copy here (a style with a look of
+        its own answers from its copy of that look then). */
+    bool paintsFromHeldLook() const noexcept;
 
     /** Holds the look of one picture: made under the render lock where a render
         starts, it copies the live look (or, for a composite, keeps the copy the render

@@ -44,9 +44,14 @@ VelmoriaEffect::HeldLook::~HeldLook()
         owner.renderLookThread.store (outer);
 }
 
+bool VelmoriaEffect::paintsFromHeldLook() const noexcept
+{
+    return renderLookThread.load() == std::this_thread::get_id();
+}
+
 const PaintingLook& VelmoriaEffect::paintingLook() const noexcept
 {
-    if (renderLookThread.load() == std::this_thread::get_id())
+    if (paintsFromHeldLook())
         return renderLook;
     return *this;
 }

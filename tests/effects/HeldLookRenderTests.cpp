@@ -1,7 +1,9 @@
 #include "../layers/PaintingScene.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 #include "effects/allaprima/ImpressionEffect.h"
+#include "effects/glaze/GlazeEffect.h"
 
+#include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +12,9 @@
 
 /* A painting is painted from the look as it was when its render started: a control
    moved while the render runs (here: from inside the render, at its first hook or
-   half-way, between the stroke generation and the relief and dab passes) leaves that
-   picture as the old look paints it, and the next render paints the new look. */
+   half-way, once the colour source and the brush sheet are made and before the
+   strokes are laid) leaves that picture as the old look paints it, and the next
+   render paints the new look. */
 
 namespace
 {
@@ -24,7 +27,7 @@ namespace
         enum class Moment { atFirstHook, halfWay };
 
         Moment moment = Moment::atFirstHook;
-        std::function<void (VelmoriaEffect&)> moveControls;
+        std::function<void (Effect&)> moveControls;
 
         void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request) override
         {
@@ -33,11 +36,12 @@ namespace
             Effect::rasterizeManualStrokes (mask, request);
         }
 
-        std::unique_ptr<SpriteSheet> loadFadeTextures() const override
+        void generateStrokes (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
+                              float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request) override
         {
             if (moment == Moment::halfWay)
-                const_cast<LookMovedDuringRender&> (*this).moveNow();
-            return Effect::loadFadeTextures();
+                moveNow();
+            Effect::generateStrokes (list, colourSource, sheet, sizeFactor, densityFactor, bristleFactor, request);
         }
 
     private:
@@ -67,16 +71,23 @@ namespace
         e.strokeFillStyle = 0;
     }
 
+    void setStartLook (GlazeEffect& e)
+    {
+        setStartLook (static_cast<VelmoriaEffect&> (e));
+        e.glazeStyle = 0;
+    }
+
+    template <typename Effect = VelmoriaEffect>
     struct LookChange
     {
         const char* what;
-        std::function<void (VelmoriaEffect&)> change;
+        std::function<void (Effect&)> change;
     };
 
     /** Every look value the base's render reads, each moved far enough to show. */
-    const std::vector<LookChange>& lookChanges()
+    const std::vector<LookChange<>>& lookChanges()
     {
-        static const std::vector<LookChange> changes {
+        static const std::vector<LookChange<>> changes {
             { "seed",            [] (VelmoriaEffect& e) { e.seed = 7.0f; } },
             { "stroke size",     [] (VelmoriaEffect& e) { e.mBrushSize = 0.8f; } },
             { "stroke density",  [] (VelmoriaEffect& e) { e.brushThickness = 0.2f; } },
@@ -93,7 +104,7 @@ namespace
     }
 
     template <typename Effect>
-    SxRef<SxImageRgbaBytes> paintLook (const std::function<void (VelmoriaEffect&)>& change)
+    SxRef<SxImageRgbaBytes> paintLook (const std::function<void (Effect&)>& change)
     {
         PaintingScene scene (cachedNaturePhoto (128));
         auto* effect = scene.add (std::make_unique<Effect>());
@@ -103,8 +114,8 @@ namespace
         return scene.render();
     }
 
-    template <typename Effect>
-    void expectTheRenderKeepsItsLook (const std::vector<LookChange>& changes)
+    template <typename Effect, typename Changed>
+    void expectTheRenderKeepsItsLook (const std::vector<LookChange<Changed>>& changes)
     {
         using Moved = LookMovedDuringRender<Effect>;
         const auto before = paintLook<Effect> (nullptr);
@@ -112,7 +123,7 @@ namespace
 
         for (const auto& c : changes)
         {
-            const auto after = paintLook<Effect> (c.change);
+            const auto after = paintLook<Effect> ([change = c.change] (Effect& e) { change (e); });
             ASSERT_NE (after, nullptr);
             EXPECT_FALSE (after->equals (*before)) << c.what << ": the change does not show in the painting";
 
@@ -123,7 +134,7 @@ namespace
                 auto* effect = scene.add (std::make_unique<Moved>());
                 setStartLook (*effect);
                 effect->moment = moment;
-                effect->moveControls = c.change;
+                effect->moveControls = [change = c.change] (Effect& e) { change (e); };
 
                 const auto held = scene.render();
                 ASSERT_NE (held, nullptr);
@@ -161,13 +172,27 @@ TEST_F (HeldLookRender, AllaPrimaPaintsTheLookItStartedWith)
 TEST_F (HeldLookRender, TachesOwnReliefPaintsTheLookItStartedWith)
 {
     // Tache draws its relief in a hook of its own, from the render's copy too.
-    const std::vector<LookChange> reliefChanges {
+    const std::vector<LookChange<>> reliefChanges {
         { "stroke size",    [] (VelmoriaEffect& e) { e.mBrushSize = 0.8f; } },
         { "brush style",    [] (VelmoriaEffect& e) { e.brushStyle = 9; } },
         { "size variation", [] (VelmoriaEffect& e) { e.mVariation = 0.9f; } },
         { "relief depth",   [] (VelmoriaEffect& e) { e.bristleDepth = 1.0f; } },
     };
     expectTheRenderKeepsItsLook<ImpressionEffect> (reliefChanges);
+}
+
+TEST_F (HeldLookRender, GlazePaintsTheLooksItStartedWith)
+{
+    // The glaze holds its own look beside the base's.
+    const std::vector<LookChange<GlazeEffect>> glazeChanges {
+        { "glaze style",    [] (GlazeEffect& e) { e.glazeStyle = 3; } },
+        { "stroke size",    [] (GlazeEffect& e) { e.mBrushSize = 0.8f; } },
+        { "size variation", [] (GlazeEffect& e) { e.mVariation = 0.9f; } },
+        { "stroke density", [] (GlazeEffect& e) { e.brushThickness = 0.1f; } },
+        { "seed",           [] (GlazeEffect& e) { e.seed = 7.0f; } },
+        { "relief depth",   [] (GlazeEffect& e) { e.bristleDepth = 1.0f; } },
+    };
+    expectTheRenderKeepsItsLook<GlazeEffect> (glazeChanges);
 }
 
 TEST_F (HeldLookRender, OutsideARenderTheLiveLookCounts)
