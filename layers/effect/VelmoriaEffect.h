@@ -56,10 +56,11 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     The look lives in PaintingLook, a base (construction values there, reset values
     and random looks below); its one key table serves save, load and reset. A render
     paints from a copy of it taken under the render lock as the render starts, and
-    hands that copy's values to the stages and its own hooks (paintingLook()). What a style is (names, offered tools,
-    sizes, factors) is its traits row, handed over by its constructor; styles override
-    the virtual hooks only where they behave differently (brush style table, stroke
-    generation, relief pass) and reuse the rest.
+    hands that copy's values to the stages and its own hooks (paintingLook()).
+
+    What a style is (names, offered tools, sizes, factors) is its traits row, handed
+    over by its constructor; styles override the virtual hooks only where they behave
+    differently (brush style table, stroke generation, relief pass) and reuse the rest.
 
     The render is a pipeline of stage parts (layers/effect/pipeline) that hold no
     style: ColourSourceStage, GridStrokeLayout, DabPass, FadeSheetCache,
@@ -345,8 +346,9 @@ protected:
         HeldLook (const HeldLook&) = delete;
         HeldLook& operator= (const HeldLook&) = delete;
 
-        /** The copy the picture is painted from. */
-        const PaintingLook& look() const noexcept   { return owner.renderLook; }
+        /** The look the picture is painted from: the copy while the scope holds one,
+            else the live look. */
+        const PaintingLook& look() const noexcept   { return owner.paintingLook(); }
 
     private:
         VelmoriaEffect& owner;
