@@ -84,14 +84,15 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
     if (W < 1 || H < 1)
         return;
 
+    const auto& look = paintingLook();   // the render's copy
     float f = 1.0f, d = 1.0f;
-    if (brushStyle == 6 || brushStyle == 7)
+    if (look.brushStyle == 6 || look.brushStyle == 7)
         f = 0.5f, d = 0.5f;
-    else if (brushStyle >= 8 && brushStyle <= 10)
+    else if (look.brushStyle >= 8 && look.brushStyle <= 10)
         f = 0.2f, d = 0.65f;
     const float s = strokeScale (request.scale);   // the relief keeps the size of the strokes it lies under
-    const float D = (brushStyle == 9 || brushStyle == 10) ? (mBrushSize * 45.0f + 20.0f) * s * f
-                                                          : (mBrushSize * 25.0f + 15.0f) * s * f;
+    const float D = (look.brushStyle == 9 || look.brushStyle == 10) ? (look.mBrushSize * 45.0f + 20.0f) * s * f
+                                                                    : (look.mBrushSize * 25.0f + 15.0f) * s * f;
     const float m = sheet.smallestFrameExtent ({ D, D });
     const float g = request.preview != 0 ? 1.65f * 0.65f : 1.65f;
     const int C = safeGridCount ((float) W / m * g, W);
@@ -120,7 +121,7 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
                 dab->setCanvasStrength (0.0f);
                 const int k = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
                 const auto size = sheet.dabSizeForFrame (k, { D, D });
-                const float J = 1.0f + sharedRandomFloat() * 0.2f * mVariation;
+                const float J = 1.0f + sharedRandomFloat() * 0.2f * look.mVariation;
                 dab->setSheetFrame (sheet, k);
                 dab->setSize (size.x * J, size.y * J);
                 dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
@@ -142,6 +143,6 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
         return;
     if (! drawDabHeights (*height, dabs, sheet, SpriteRenderOptions().startingFresh().releasingAfter(), true))
         return;
-    shadeFromHeight (*shade, *height, 1.0f, -45.0f, 55.0f, (bristleDepth * 10.0f + 1.0f) * d);
+    shadeFromHeight (*shade, *height, 1.0f, -45.0f, 55.0f, (look.bristleDepth * 10.0f + 1.0f) * d);
     bristleShade = std::move (shade);
 }

@@ -215,15 +215,16 @@ std::vector<BrushStyleEntry> GlazeEffect::getBrushStyleTable() const
 
 StyleBrushSheet GlazeEffect::loadStyleBrushSheet (const RenderRequest&) const
 {
-    return loadBrushStyleSheet (getBrushStyleTable(), glazeStyle, false);
+    return loadBrushStyleSheet (getBrushStyleTable(), glazeLook().glazeStyle, false);
 }
 
 StrokePoint GlazeEffect::adjustDabSize (const StrokePoint& size) const
 {
     auto result = size;
-    if (glazeStyle == 3)
+    const int style = glazeLook().glazeStyle;
+    if (style == 3)
         result.x *= 3.0f;
-    else if (glazeStyle == 4)
+    else if (style == 4)
         result.x *= 0.75f;
     return result;
 }
@@ -243,7 +244,7 @@ void GlazeEffect::prepareColorSource (const RenderRequest& request)
     if (colorSource == nullptr)
         return;
 
-    const float boost = 0.25f + 0.75f * saturation;
+    const float boost = 0.25f + 0.75f * paintingLook().saturation;
     gpuSaturateContrastGamma (*colorSource, 1.0f + boost, 0.0f, 0.0f, kLumaWeights);
     gpuSaturateContrastGamma (*colorSource, 1.0f + boost * 0.5f * 0.8f, 0.0f, 0.0f, kLumaWeights);
     applyOverlayTexture (*colorSource, request);
@@ -276,9 +277,11 @@ void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, 
     const float u = (float) C.width / (float) request.belowImage->width;
     SxRef<SxImageAlphaByte> mask (buildMask (request));   // the mask applies at composite time
 
-    const float S = (mBrushSize * 205.0f + 25.0f) * request.scale * s;
+    const auto& look = paintingLook();
+    const float variation = look.mVariation;
+    const float S = (look.mBrushSize * 205.0f + 25.0f) * request.scale * s;
     const float m = sheet.smallestFrameExtent ({ S, S });
-    seedSharedRandom ((int) std::round (mVariation * 1000.0f));
+    seedSharedRandom ((int) std::round (variation * 1000.0f));
 
     const int cols = safeGridCount ((float) W / m * (k * 0.25f + 1.0f) * density, W);
     const int rows = safeGridCount ((float) H / m * (k * 0.25f + 1.0f) * density, H);
@@ -295,7 +298,7 @@ void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, 
         for (int j = 0; j <= cols + 1; ++j)
         {
             const float x0 = (float) (int) ((float) j * stepX);
-            const float B = ((1.25f * sharedRandomFloat() + 0.25f) * mVariation + (1.0f - mVariation)) * S;
+            const float B = ((1.25f * sharedRandomFloat() + 0.25f) * variation + (1.0f - variation)) * S;
             const int x = (int) (sharedRandomFloat() * B - B / 2.0f + x0);
             const int y = (int) (sharedRandomFloat() * B - B / 2.0f + y0);
 
@@ -331,6 +334,12 @@ void GlazeEffect::render (const RenderRequest& request)
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
 
+    // The looks of this picture, the base's and the glaze's own: a control moved from
+    // here on paints the next one.
+    renderGlazeLook = static_cast<const GlazeLook&> (*this);
+    const HeldLook held (*this, HeldLook::Copy::fresh);
+    const PaintingLook& look = held.look();
+
     const auto* below = request.belowImage;
     if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
         return;
@@ -344,7 +353,7 @@ void GlazeEffect::render (const RenderRequest& request)
     startStopwatchA();
 
     auto style = loadStyleBrushSheet (request);
-    float density = style.density * (brushThickness * 0.5f + 0.3f);
+    float density = style.density * (look.brushThickness * 0.5f + 0.3f);
     if (request.preview != 0)
         density *= 0.8f;
 
@@ -359,7 +368,7 @@ void GlazeEffect::render (const RenderRequest& request)
     SpriteList dabs;
     generateStrokes (dabs, *colorSource, *brushSheet, style.size, density, 0.0f, request);
 
-    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
     for (auto& dab : dabs.sprites)
         dab->setOpacity (sharedRandomFloat() * dab->opacity * 0.5f);
 
@@ -371,7 +380,7 @@ void GlazeEffect::render (const RenderRequest& request)
         SpriteSheetList sheets;
         sheets.add (brushSheet.get());
         sheets.equalizeSheetSizes();
-        SpriteRendererDepthOnlyGrayNormalBrush renderer (sheets, -0.375f, 0.5f, bristleDepth, 0xffffffffu);
+        SpriteRendererDepthOnlyGrayNormalBrush renderer (sheets, -0.375f, 0.5f, look.bristleDepth, 0xffffffffu);
         renderer.render (depth.get(), &dabs, depth.get(), SpriteRenderOptions().startingFresh().releasingAfter());
     }
 

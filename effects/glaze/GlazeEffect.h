@@ -15,7 +15,8 @@ struct GlazeLook
     the layers below through the effect mask and the layer opacity.
 
     The glaze style is its look, stored after the base's keys; a set written without
-    it keeps the style of the layer that loads it. */
+    it keeps the style of the layer that loads it. A render copies it beside the
+    base's look as it starts and paints from the copies. */
 class GlazeEffect : public VelmoriaEffect,
                     public GlazeLook
 {
@@ -86,6 +87,10 @@ public:
         finish and the base image's alpha, fitted to the brush reference bounds. */
     virtual void prepareColorSource (const RenderRequest& request);
 
+    /** The glaze look this thread paints with: the render's copy inside its render,
+        else the live one (as paintingLook()). */
+    const GlazeLook& glazeLook() const noexcept               { return paintsFromHeldLook() ? renderGlazeLook : *this; }
+
     /** The relief of the last render (128 flat); null before the first. */
     SxImageAlphaByte* getReliefImage() const noexcept         { return reliefImage.get(); }
 
@@ -93,6 +98,7 @@ private:
     /** The shared reset values with the glaze's bristle strength, then the look's. */
     void resetGlazeLook();
     SxRef<SxImageAlphaByte> reliefImage;
+    GlazeLook renderGlazeLook;   ///< the copy the last render took of the glaze look
 
     JUCE_DECLARE_NON_COPYABLE (GlazeEffect)
 };

@@ -178,7 +178,7 @@ void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const Pixe
 {
     auto* output = outputImage.get();
     const auto* below = request.belowImage;
-    const float blend = specialRecipeBlend;
+    const float blend = paintingLook().specialRecipeBlend;
     if (output == nullptr || below == nullptr || ! (blend > 0.0f && blend < 1.0f))
         return;
 

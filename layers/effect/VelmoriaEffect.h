@@ -3,6 +3,7 @@
 #include "layers/SubLayer.h"
 #include "layers/effect/BrushPreviewProvider.h"
 #include "layers/effect/ManualMaskStroke.h"
+#include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
 #include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
@@ -15,6 +16,7 @@
 #include "core/system/SxSmartPtr.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -51,11 +53,14 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     composites the result over the layers below. Each painting style is a class of its
     own over it (the "Alla Prima" style is AllaPrimaEffect).
 
-    Settings live in plain fields (construction values, reset values and random looks
-    below); one key table serves save and load. What a style is (names, offered tools,
-    sizes, factors) is its traits row, handed over by its constructor; styles override
-    the virtual hooks only where they behave differently (brush style table, stroke
-    generation, relief pass) and reuse the rest.
+    The look lives in PaintingLook, a base (construction values there, reset values
+    and random looks below); its one key table serves save, load and reset. A render
+    paints from a copy of it taken under the render lock as the render starts, and
+    hands that copy's values to the stages and its own hooks (paintingLook()).
+
+    What a style is (names, offered tools, sizes, factors) is its traits row, handed
+    over by its constructor; styles override the virtual hooks only where they behave
+    differently (brush style table, stroke generation, relief pass) and reuse the rest.
 
     The render is a pipeline of stage parts (layers/effect/pipeline) that hold no
     style: ColourSourceStage, GridStrokeLayout, DabPass, FadeSheetCache,
@@ -69,7 +74,8 @@ class VelmoriaEffect : public SubLayer,
                        public SxEllipseToolCallback,
                        public SelectiveMaskDelegate,
                        public SxLightToolCallback,
-                       public BrushPreviewProvider
+                       public BrushPreviewProvider,
+                       public PaintingLook
 {
 public:
     /** Frees the GPU objects with the shared context current, then everything else. */
@@ -294,28 +300,7 @@ public:
     SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
 
     //==============================================================================
-    // Settings (keys are the field names)
-
-    float specialRecipeBlend = 0.0f;      ///< 0 < value < 1 switches to the recipe-blend composite
-    float detailBrushSize = 0.15f;        ///< dab size inside the focus ellipses
-    bool initialFill = true;              ///< manual-edit fill flag
-    int autoBrushSize = 0;                ///< stored; read by subclasses
-    int strokeFillStyle = 0;              ///< 0 full, 1 brush, 2 selective mask
-    bool conformToMask = false;           ///< clip strokes to the selective mask
-    float mBrushSize = 0.25f;             ///< stroke size 0..1
-    float brushThickness = 0.75f;         ///< stroke density 0..1
-    int brushStyle = 1;                   ///< index into the brush-style table
-    float mVariation = 0.125f;            ///< dab size variation
-    float seed = 0.0f;                    ///< stroke seed 0..100 (rounded when used)
-    float canvasDepth = 0.25f;            ///< canvas relief 0..1
-    float overlayStrength = 0.0f;         ///< artistic finish strength 0..1
-    juce::String overlayTextureFileName { "Artistic_01" }; ///< artistic finish entry
-    float saturation = 0.0f;              ///< colour enhance 0..1
-    float strokeColorShift = 0.0f;        ///< colour variation of the multi-brush dabs
-    float hueShift = 0.0f;                ///< stored; read by subclasses
-    float bristleStrength = 0.35f;        ///< canvas strength of the dabs
-    float bristleDepth = 0.35f;           ///< depth of the bristle relief
-    float spill = 0.0f;                   ///< paint spill of the sprite renderer
+    // Settings: the look (PaintingLook, a base) and the edits
 
     std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
 
@@ -335,6 +320,41 @@ protected:
         traits row says): then render decodes the next render's bundle pictures ahead and
         keeps the colour source while the photo, base, saturation and sizes stay. */
     bool rendersWithTheBaseHooksOnly() const noexcept         { return effectTraits.rendersWithTheBaseHooksOnly; }
+
+    /** The look this thread paints with: on the thread running this effect's render
+        or composite, the copy the render took as it started; anywhere else (the
+        message thread, another style's render) the live values. The base's render and
+        its hooks read the look through it and nothing else. */
+    const PaintingLook& paintingLook() const noexcept;
+    /** Whether paintingLook() answers the render's copy here (a style with a look of
+        its own answers from its copy of that look then). */
+    bool paintsFromHeldLook() const noexcept;
+
+    /** Holds the look of one picture: made under the render lock where a render
+        starts, it copies the live look (or, for a composite, keeps the copy the render
+        before it took: none when that render took none, as a style's own render takes
+        none); until it goes, paintingLook() on this thread answers that copy. Scopes
+        nest (a composite around the render it runs). */
+    class HeldLook
+    {
+    public:
+        /** Whether the scope takes a fresh copy or keeps the one held. */
+        enum class Copy { fresh, kept };
+
+        HeldLook (VelmoriaEffect& effect, Copy copy);
+        ~HeldLook();
+        HeldLook (const HeldLook&) = delete;
+        HeldLook& operator= (const HeldLook&) = delete;
+
+        /** The look the picture is painted from: the copy while the scope holds one,
+            else the live look. */
+        const PaintingLook& look() const noexcept   { return owner.paintingLook(); }
+
+    private:
+        VelmoriaEffect& owner;
+        std::thread::id outer;
+        bool active = false;
+    };
 
     /** For a full render (not a preview), scales the colour source to fit centred inside
         the brush reference bounds; it stays as it is when that size is its own or memory runs out.
@@ -463,6 +483,9 @@ protected:
 
 private:
     PaintingEffectTraits effectTraits;                          ///< the class's traits row
+    PaintingLook renderLook;                                    ///< the copy the last render took of the look
+    std::atomic<std::thread::id> renderLookThread {};           ///< the thread painting from renderLook; none outside
+    bool renderLookTaken = false;                               ///< the last render took renderLook (render thread, under the lock)
 
     void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
     void drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty);

@@ -1,7 +1,6 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/LayerCallback.h"
-#include "layers/SettingKeyTable.h"
 #include "layers/effect/kit/FocusEllipses.h"
 #include "layers/effect/kit/ManualDabs.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
@@ -17,77 +16,6 @@
 
 namespace
 {
-    using E = VelmoriaEffect;
-    using Key = SettingKey<E>;
-
-    template <auto Member>
-    SettingField sharedBrushValue (E&) noexcept   { return SettingField::of (sharedManualBrush().*Member); }
-
-    Key real (const char* k, SettingField (*locate) (E&), double reset, double loadDefault = 0.0)
-    {
-        Key key { k, locate, StoredAs::real };
-        key.resetValue = reset;
-        key.loadDefault = loadDefault;
-        return key;
-    }
-
-    Key shared (const char* k, SettingField (*locate) (E&), double loadDefault)
-    {
-        Key key { k, locate, StoredAs::real };
-        key.loadDefault = loadDefault;
-        key.keptOnReset = true;
-        return key;
-    }
-
-    Key integer (const char* k, SettingField (*locate) (E&), double reset, bool keptOnReset = false)
-    {
-        Key key { k, locate, StoredAs::integer };
-        key.resetValue = reset;
-        key.keptOnReset = keptOnReset;
-        return key;
-    }
-
-    Key flag (const char* k, SettingField (*locate) (E&), StoredAs stored, bool keptOnReset = false)
-    {
-        Key key { k, locate, stored };
-        key.keptOnReset = keptOnReset;
-        return key;
-    }
-
-    /** The look keys from "seed" to "spill", in the order they are written, with the
-        reset values every effect of the family shares. */
-    const SettingKeyTable<E>& lookKeys()
-    {
-        using M = ManualBrushSettings;
-        static const SettingKeyTable<E> table { {
-            real ("seed", settingMember<E, &E::seed>, 0.0),
-            real ("mBrushSize", settingMember<E, &E::mBrushSize>, 0.25),
-            real ("brushThickness", settingMember<E, &E::brushThickness>, 0.75),
-            shared ("manualBrushSize", sharedBrushValue<&M::brushSize>, 120.0),
-            shared ("manualBrushOpacity", sharedBrushValue<&M::paintOnOpacity>, 0.75),
-            shared ("manualBrushOffOpacity", sharedBrushValue<&M::paintOffOpacity>, 1.0),
-            shared ("multiBrushSize", sharedBrushValue<&M::multiBrushSize>, 45.0),
-            integer ("brushStyle", settingMember<E, &E::brushStyle>, 1),
-            integer ("autoBrushSize", settingMember<E, &E::autoBrushSize>, 0, true),
-            integer ("strokeFillStyle", settingMember<E, &E::strokeFillStyle>, 0),
-            flag ("conformToMask", settingMember<E, &E::conformToMask>, StoredAs::flag),
-            flag ("initialFill", settingMember<E, &E::initialFill>, StoredAs::flagAsInteger, true),
-            real ("overlayStrength", settingMember<E, &E::overlayStrength>, 0.0),
-            [] { Key k { "overlayTextureFileName", settingMember<E, &E::overlayTextureFileName>, StoredAs::text };
-                 k.textDefault = "Artistic_01"; return k; }(),
-            real ("mVariation", settingMember<E, &E::mVariation>, 0.125),
-            real ("canvasDepth", settingMember<E, &E::canvasDepth>, 0.25),
-            real ("saturation", settingMember<E, &E::saturation>, 0.0),
-            real ("hueShift", settingMember<E, &E::hueShift>, 0.0),
-            real ("strokeColorShift", settingMember<E, &E::strokeColorShift>, 0.0),
-            real ("bristleDepth", settingMember<E, &E::bristleDepth>, 0.35),
-            [] { Key k = real ("bristleStrength", settingMember<E, &E::bristleStrength>, 0.35);
-                 k.keptOnReset = true; return k; }(),   // each effect resets its own
-            real ("spill", settingMember<E, &E::spill>, 0.0, 0.1),
-        } };
-        return table;
-    }
-
     /** A stored number, or the default when it is missing or no finite number. */
     float readFloat (const SxPropertySet& set, const juce::String& key, double fallback)
     {
@@ -107,7 +35,7 @@ namespace
 //==============================================================================
 void VelmoriaEffect::resetLookKeys()
 {
-    lookKeys().reset (*this);
+    PaintingLook::keys().reset (*this);
 }
 
 void VelmoriaEffect::keepLookAsStored()
@@ -116,8 +44,8 @@ void VelmoriaEffect::keepLookAsStored()
     SxPropertySet stored;
     stored.setFloat ("specialRecipeBlend", specialRecipeBlend);
     stored.setFloat ("detailBrushSize", detailBrushSize);
-    lookKeys().save (*this, stored);
-    lookKeys().load (*this, stored);
+    PaintingLook::keys().save (*this, stored);
+    PaintingLook::keys().load (*this, stored);
     specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (stored, "specialRecipeBlend", 0.0));
     detailBrushSize = readFloat (stored, "detailBrushSize", 0.15);
 }
@@ -127,7 +55,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     set.setFloat ("specialRecipeBlend", specialRecipeBlend);
     SubLayer::saveSettings (set, options);
 
-    lookKeys().save (*this, set);
+    PaintingLook::keys().save (*this, set);
 
     // Edits are stored in working-image pixels together with that size. Without a
     // document (a stack saved by a tool) the stroke image stands in; with neither
@@ -156,7 +84,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (set, "specialRecipeBlend", 0.0));
     getManualDabLists().clear();
 
-    lookKeys().load (*this, set);
+    PaintingLook::keys().load (*this, set);
     if (overlayTextureFileName.endsWithIgnoreCase (".jpg") || overlayTextureFileName.endsWithIgnoreCase (".png"))
         overlayTextureFileName = overlayTextureFileName.dropLastCharacters (4);
 

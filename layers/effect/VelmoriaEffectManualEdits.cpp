@@ -310,6 +310,6 @@ void VelmoriaEffect::drawManualDabs (const RenderRequest&)
     target.renderer = spriteRenderer.get();
     target.brushSheet = brushSheet.get();
     target.output = outputImage.get();
-    stages->manualDabs.draw (target, ! getSubLayers().empty(), spill, freshTarget,
+    stages->manualDabs.draw (target, ! getSubLayers().empty(), paintingLook().spill, freshTarget,
                              [this] (float angle) { return adjustStrokeAngle (angle); });
 }

@@ -25,6 +25,38 @@
 #include <cmath>
 
 //==============================================================================
+VelmoriaEffect::HeldLook::HeldLook (VelmoriaEffect& effect, Copy copy)
+    : owner (effect), outer (effect.renderLookThread.load())
+{
+    if (copy == Copy::fresh)
+    {
+        owner.renderLook = static_cast<const PaintingLook&> (owner);
+        owner.renderLookTaken = true;
+    }
+    active = owner.renderLookTaken;
+    if (active)
+        owner.renderLookThread.store (std::this_thread::get_id());
+}
+
+VelmoriaEffect::HeldLook::~HeldLook()
+{
+    if (active)
+        owner.renderLookThread.store (outer);
+}
+
+bool VelmoriaEffect::paintsFromHeldLook() const noexcept
+{
+    return renderLookThread.load() == std::this_thread::get_id();
+}
+
+const PaintingLook& VelmoriaEffect::paintingLook() const noexcept
+{
+    if (paintsFromHeldLook())
+        return renderLook;
+    return *this;
+}
+
+//==============================================================================
 void VelmoriaEffect::startBundlePreload()
 {
     // Only the base's own hooks are known to read these pictures: a style's hooks may
@@ -43,7 +75,7 @@ std::vector<BrushStyleEntry> VelmoriaEffect::getBrushStyleTable() const
 
 StyleBrushSheet VelmoriaEffect::loadStyleBrushSheet (const RenderRequest& request) const
 {
-    return loadBrushStyleSheet (getBrushStyleTable(), brushStyle, request.preview != 0);
+    return loadBrushStyleSheet (getBrushStyleTable(), paintingLook().brushStyle, request.preview != 0);
 }
 
 std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
@@ -55,7 +87,8 @@ void VelmoriaEffect::applyOverlayTexture (SxImageRgbaBytes&, const RenderRequest
 {
     // No effect of this family lays the artistic finish over its colour source: the
     // texture is only read where usesOverlayTexture answers true.
-    if (! usesOverlayTexture() || overlayTextureFileName.isEmpty() || overlayStrength == 0.0f)
+    const auto& look = paintingLook();
+    if (! usesOverlayTexture() || look.overlayTextureFileName.isEmpty() || look.overlayStrength == 0.0f)
         return;
 }
 
@@ -67,9 +100,10 @@ SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
     auto* mask = SxImageAlphaByte::tryCreateBlank (size->width, size->height);
     if (mask == nullptr)
         return nullptr;
-    if (strokeFillStyle == 0)
+    const int fillStyle = paintingLook().strokeFillStyle;
+    if (fillStyle == 0)
         mask->fill (255);
-    else if (strokeFillStyle != 1)
+    else if (fillStyle != 1)
         fillSelectiveMask (*mask);
     return mask;
 }
@@ -78,7 +112,8 @@ SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
 void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>&, SpriteSheet& sheet,
                                      const RenderRequest& request, int)
 {
-    const DepthReliefPass::Look look { brushStyle, mBrushSize, mVariation, bristleDepth };
+    const auto& painting = paintingLook();
+    const DepthReliefPass::Look look { painting.brushStyle, painting.mBrushSize, painting.mVariation, painting.bristleDepth };
     stages->relief.paint (strokeTarget.width, strokeTarget.height, sheet, look, strokeScale (request.scale),
                           request.preview != 0, bristleShade);
 }
@@ -88,6 +123,10 @@ void VelmoriaEffect::render (const RenderRequest& request)
 {
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
+
+    // The look of this picture: a control moved from here on paints the next one.
+    const HeldLook held (*this, HeldLook::Copy::fresh);
+    const PaintingLook& look = held.look();
 
     const auto* below = request.belowImage;
     if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
@@ -115,7 +154,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
         if (source == nullptr || source->width != W || source->height != H)
             source = below;
         const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
-        const ColourSourceStage::Inputs inputs { *source, withBase ? request.baseImage : nullptr, saturation,
+        const ColourSourceStage::Inputs inputs { *source, withBase ? request.baseImage : nullptr, look.saturation,
                                                  rendersWithTheBaseHooksOnly(), request };
         if (! stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
                                                               { applyOverlayTexture (fresh, request); }))
@@ -128,10 +167,10 @@ void VelmoriaEffect::render (const RenderRequest& request)
     // Brush sheet of the style and the factors of the strokes.
     auto sheetPhase = std::make_unique<ScopedPhase> ("brush sheet");
     auto style = loadStyleBrushSheet (request);
-    float density = style.density * (brushThickness * 0.9f + 0.4f);
+    float density = style.density * (look.brushThickness * 0.9f + 0.4f);
     if (request.preview != 0)
         density *= 0.8f;
-    const float bristle = (bristleStrength * 0.75f + 0.25f) * style.bristle;
+    const float bristle = (look.bristleStrength * 0.75f + 0.25f) * style.bristle;
     brushSheet = std::make_unique<SpriteSheet>();
     if (style.image != nullptr)
         brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
@@ -149,9 +188,9 @@ void VelmoriaEffect::render (const RenderRequest& request)
     const auto canvas = DabPass::documentCanvas (manager);
     const float canvasScale = canvas.drawnScale (request.scale);
     SxRef<SxImageAlphaByte> canvasTexture (canvas.loadTexture());
-    seedSharedRandom ((int) (std::round (seed) + 1000));
+    seedSharedRandom ((int) (std::round (look.seed) + 1000));
     spriteRenderer = DabPass::createRenderer (*brushSheet, canvasTexture.get(), canvasScale, colorSource.get(),
-                                              loadFadeTextures(), spill);
+                                              loadFadeTextures(), look.spill);
     sheetPhase.reset();
 
     // Canvas shade, on a thread of its own while the relief is drawn: the relief's draw
@@ -159,7 +198,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     // shade's thread reads this frame's canvas: it ends before the frame does, whatever
     // the relief throws.
     auto& canvasShade = stages->canvasShade;
-    canvasShade.start (sxRetain (canvasTexture.get()), { canvas.style == 0 ? 0 : 1, W, H, canvasScale, canvasDepth });
+    canvasShade.start (sxRetain (canvasTexture.get()), { canvas.style == 0 ? 0 : 1, W, H, canvasScale, look.canvasDepth });
     struct JoinOnExit
     {
         CanvasShadeStage& stage;
@@ -173,7 +212,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     // ends in the same state either way.
     {
         const ScopedPhase phase ("dab pass: depth");
-        seedSharedRandom ((int) (std::round (seed) + 1000));
+        seedSharedRandom ((int) (std::round (look.seed) + 1000));
         std::vector<Sprite*> dabPointers;
         dabPointers.reserve (dabs.sprites.size());
         for (auto& d : dabs.sprites)
@@ -205,6 +244,9 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     const bool cachedImagesFit = outputImage != nullptr && strokeImage != nullptr
                               && outputImage->width == below->width && outputImage->height == below->height
                               && strokeImage->width == below->width && strokeImage->height == below->height;
+    // The strokes and their composite are of one look: the render's copy (a render
+    // run here takes a fresh one).
+    const HeldLook held (*this, HeldLook::Copy::kept);
     PixelRect region;
     auto* output = renderIfStale (request, cachedImagesFit, region);
     if (output == nullptr || region.right < region.left || region.bottom < region.top)
@@ -231,7 +273,8 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
         addStrokeShades (*output, region);
     }
 
-    if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
+    const float blend = held.look().specialRecipeBlend;
+    if (blend > 0.0f && blend < 1.0f)
         compositeWithMask (request, region);
     else
         output->compositeUnder (*below, opacity, region);
@@ -264,7 +307,8 @@ void VelmoriaEffect::applyMaskPostPass (const RenderRequest& request, const Pixe
 {
     auto* output = outputImage.get();
     const auto* below = request.belowImage;
-    if (! conformToMask || strokeFillStyle != 2 || usesCompactMaskBar() || output == nullptr || below == nullptr
+    const auto& look = paintingLook();
+    if (! look.conformToMask || look.strokeFillStyle != 2 || usesCompactMaskBar() || output == nullptr || below == nullptr
          || below->width != output->width || below->height != output->height)
         return;
     SxRef<SxImageAlphaByte> mask (buildMask (request));

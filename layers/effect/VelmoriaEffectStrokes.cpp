@@ -29,7 +29,9 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
     inputs.strokeScale = strokeScale (request.scale);
     inputs.preview = request.preview != 0;
 
-    const GridStrokeLayout::Look look { mBrushSize, brushStyle, seed, mVariation, detailBrushSize };
+    const auto& painting = paintingLook();
+    const GridStrokeLayout::Look look { painting.mBrushSize, painting.brushStyle, painting.seed, painting.mVariation,
+                                        painting.detailBrushSize };
     GridStrokeLayout::StyleSteps style;
     style.mapStrokeSize = [this] (float size) { return mapStrokeSize (size); };
     style.adjustStrokeAngle = [this] (float angle) { return adjustStrokeAngle (angle); };
