@@ -1,7 +1,7 @@
 #include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/BundleImageCache.h"
-#include "layers/effect/ColourSourceBands.h"
+#include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 
@@ -58,25 +58,21 @@ namespace
 //==============================================================================
 void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
 {
-    colorSource.reset();
     const auto* below = request.belowImage;
     if (below == nullptr || below->width < 1 || below->height < 1)
+    {
+        colorSource.reset();
         return;
+    }
     const int W = below->width, H = below->height;
-    SxRef<SxImageRgbaBytes> source (SxImageRgbaBytes::tryCreateBlank (W, H));
-    if (source == nullptr)
-        return;
-
     const auto* photo = getSourceImage (request);
     if (photo == nullptr || photo->width != W || photo->height != H)
         photo = below;
-    adjustSaturationInBands (*photo, *source, saturation);
-    applyOverlayTexture (*source, request);
-    if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
-        source->multiplyAlphaBy (*request.baseImage);
-
-    fitColorSourceToBrushReference (source, request);
-    colorSource = std::move (source);
+    const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
+    const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, saturation,
+                                             rendersWithTheBaseHooksOnly(), request };
+    stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
+                                                    { applyOverlayTexture (fresh, request); });
 }
 
 //==============================================================================
