@@ -155,6 +155,10 @@ protected:
     /** Which of the three single-dab passes a grid run lays out. */
     enum class GridPass { main, base, extraDetail, depth };
 
+    /** The opening of the family's renders, under the render lock: false without layers
+        below or an output; else a blank manual mask of their size, the stopwatch started. */
+    bool startFamilyRender (const RenderRequest& request);
+
     /** The shared grid walk of the main generator's single-dab mode and the passes. */
     void layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                      float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);

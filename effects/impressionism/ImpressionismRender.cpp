@@ -42,19 +42,25 @@ void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
 }
 
 //==============================================================================
+bool Impressionism::startFamilyRender (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
+    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+        return false;
+    manualMask.reset (SxImageAlphaByte::tryCreateBlank (below->width, below->height));
+    startStopwatchA();
+    return true;
+}
+
+//==============================================================================
 void Impressionism::render (const RenderRequest& request)
 {
     keepSpillInRange();
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
-
-    const auto* below = request.belowImage;
-    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+    if (! startFamilyRender (request))
         return;
     const int W = outputImage->width, H = outputImage->height;
-
-    manualMask.reset (SxImageAlphaByte::tryCreateBlank (below->width, below->height));
-    startStopwatchA();
 
     {
         const ScopedPhase phase ("colour source");

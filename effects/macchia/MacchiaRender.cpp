@@ -165,15 +165,10 @@ void Macchia::render (const RenderRequest& request)
     applyWetShadowDefaults();
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
-
-    const auto* below = request.belowImage;
-    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+    if (! startFamilyRender (request))
         return;
     const int W = outputImage->width, H = outputImage->height;
     const float s = std::isfinite (request.scale) && request.scale > 0.0f ? request.scale : 1.0f;
-
-    manualMask.reset (SxImageAlphaByte::tryCreateBlank (below->width, below->height));
-    startStopwatchA();
     {
         const ScopedPhase phase ("colour source");
         prepareStrokeCanvas (request);
