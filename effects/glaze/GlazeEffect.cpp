@@ -251,8 +251,7 @@ void GlazeEffect::prepareColorSource (const RenderRequest& request)
                                              {
                                                  gpuSaturateContrastGamma (copy, 1.0f + boost, 0.0f, 0.0f, kLumaWeights);
                                                  gpuSaturateContrastGamma (copy, 1.0f + boost * 0.5f * 0.8f, 0.0f, 0.0f, kLumaWeights);
-                                             },
-                                             ColourSourceStage::FitRule::pixelSpans };
+                                             } };
     stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
                                                     { applyOverlayTexture (fresh, request); });
 }

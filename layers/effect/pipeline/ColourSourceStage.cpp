@@ -69,7 +69,7 @@ bool ColourSourceStage::make (SxRef<SxImageRgbaBytes>& colourSource, const Input
     if (in.base != nullptr)
         colourSource->multiplyAlphaBy (*in.base);
 
-    fitToBrushReference (colourSource, request, in.fit);
+    fitToBrushReference (colourSource, request);
     ++sourcesMade;
     if (in.keepable && colourSource != nullptr)
     {
@@ -79,30 +79,15 @@ bool ColourSourceStage::make (SxRef<SxImageRgbaBytes>& colourSource, const Input
     return true;
 }
 
-void ColourSourceStage::fitToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request,
-                                             FitRule rule)
+void ColourSourceStage::fitToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request)
 {
     if (request.preview != 0 || colourSource == nullptr)
         return;
     const int W = colourSource->width, H = colourSource->height;
-    const auto bounds = getBrushReferenceBounds();
-    int fw = W, fh = H;
-    if (rule == FitRule::centredInside)
-    {
-        auto fitted = PixelRect::ofSize (W, H);
-        fitted.fitCenteredInside (bounds);
-        fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
-        fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
-    }
-    else
-    {
-        if (W < 2 || H < 2)
-            return;
-        const int BW = (int) (bounds.right - bounds.left), BH = (int) (bounds.bottom - bounds.top);
-        const int spanH = (H - 1) * BW / (W - 1);
-        fw = (BH < spanH ? (W - 1) * BH / (H - 1) : BW) + 1;
-        fh = (BH < spanH ? BH : spanH) + 1;
-    }
+    auto fitted = PixelRect::ofSize (W, H);
+    fitted.fitCenteredInside (getBrushReferenceBounds());
+    const int fw = std::max (1, (int) (fitted.right - fitted.left + 1.0f));
+    const int fh = std::max (1, (int) (fitted.bottom - fitted.top + 1.0f));
     if (fw != W || fh != H)
         if (SxRef<SxImageRgbaBytes> resized { SxImageRgbaBytes::tryCreateBlank (fw, fh) })
         {

@@ -20,13 +20,6 @@ public:
     ColourSourceStage (const ColourSourceStage&) = delete;
     ColourSourceStage& operator= (const ColourSourceStage&) = delete;
 
-    /** How a full render's colour source is fitted to the brush reference bounds. */
-    enum class FitRule
-    {
-        centredInside,   ///< fitted centred inside the bounds, a pixel added to each span
-        pixelSpans       ///< its spans between the first and last pixels scaled into the bounds' spans in whole pixels (2 x 2 and larger)
-    };
-
     /** What the colour source is made from. */
     struct Inputs
     {
@@ -38,7 +31,6 @@ public:
         /** A colour enhance of the style's own, made over a copy of the photo in place of
             the saturation adjustment; none: the saturation adjustment. */
         std::function<void (SxImageRgbaBytes&)> enhance = {};
-        FitRule fit = FitRule::centredInside;   ///< how a full render's source is fitted
     };
 
     /** Makes the colour source into colourSource, or keeps the one held when it was made
@@ -50,11 +42,11 @@ public:
     /** How many colour sources make has made (one kept does not count). */
     int made() const noexcept                     { return sourcesMade; }
 
-    /** For a full render (not a preview), scales the colour source to fit the brush
-        reference bounds by the rule; it stays as it is when that size is its own or memory
-        runs out. */
-    static void fitToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request,
-                                     FitRule rule = FitRule::centredInside);
+    /** For a full render (not a preview), scales the colour source to fit centred inside
+        the brush reference bounds: its spans between first and last pixels scaled in whole
+        pixels into the bounds' spans. It stays as it is when that size is its own, it is
+        narrower or lower than 2 pixels, or memory runs out. */
+    static void fitToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request);
 
 private:
     const SxImageRgbaBytes* kept = nullptr;       ///< the colour source make made itself
