@@ -5,6 +5,7 @@
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 #include "layers/SettingKeyTable.h"
@@ -232,39 +233,29 @@ StrokePoint GlazeEffect::adjustDabSize (const StrokePoint& size) const
 void GlazeEffect::prepareColorSource (const RenderRequest& request)
 {
     const auto* below = request.belowImage;
-    colorSource.reset();
     if (below == nullptr || below->width < 1 || below->height < 1)
-        return;
-    const int W = below->width, H = below->height;
-
-    const auto* source = getSourceImage (request);
-    if (source == nullptr || source->width != W || source->height != H)
-        source = below;
-    colorSource = sxAdopt (source->clone());
-    if (colorSource == nullptr)
-        return;
-
-    const float boost = 0.25f + 0.75f * paintingLook().saturation;
-    gpuSaturateContrastGamma (*colorSource, 1.0f + boost, 0.0f, 0.0f, kLumaWeights);
-    gpuSaturateContrastGamma (*colorSource, 1.0f + boost * 0.5f * 0.8f, 0.0f, 0.0f, kLumaWeights);
-    applyOverlayTexture (*colorSource, request);
-    if (request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H)
-        colorSource->multiplyAlphaBy (*request.baseImage);
-
-    if (request.preview != 0 || W < 2 || H < 2)
-        return;
-    const auto bounds = getBrushReferenceBounds();
-    const int BW = (int) (bounds.right - bounds.left), BH = (int) (bounds.bottom - bounds.top);
-    const int o = (H - 1) * BW / (W - 1);
-    const int targetW = BH < o ? (W - 1) * BH / (H - 1) : BW;
-    const int targetH = BH < o ? BH : o;
-    if (targetW + 1 == W && targetH + 1 == H)
-        return;
-    if (SxRef<SxImageRgbaBytes> fitted { SxImageRgbaBytes::tryCreateBlank (targetW + 1, targetH + 1) })
     {
-        fitted->drawScaled (*colorSource, colorSource->getPixelRect(), fitted->getPixelRect(), 3);
-        colorSource = std::move (fitted);
+        colorSource.reset();
+        return;
     }
+    const int W = below->width, H = below->height;
+    const auto* photo = getSourceImage (request);
+    if (photo == nullptr || photo->width != W || photo->height != H)
+        photo = below;
+    const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
+
+    // The glaze's own colour enhance: two saturation boosts over the photo.
+    const float saturation = paintingLook().saturation;
+    const float boost = 0.25f + 0.75f * saturation;
+    const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, saturation,
+                                             rendersWithTheBaseHooksOnly(), request,
+                                             [boost] (SxImageRgbaBytes& copy)
+                                             {
+                                                 gpuSaturateContrastGamma (copy, 1.0f + boost, 0.0f, 0.0f, kLumaWeights);
+                                                 gpuSaturateContrastGamma (copy, 1.0f + boost * 0.5f * 0.8f, 0.0f, 0.0f, kLumaWeights);
+                                             } };
+    stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
+                                                    { applyOverlayTexture (fresh, request); });
 }
 
 void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, const SpriteSheet& sheet,

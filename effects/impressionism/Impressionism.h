@@ -145,7 +145,7 @@ public:
     /** The colour source of the last render; null before the first. */
     SxImageRgbaBytes* getColorSource() const noexcept         { return colorSource.get(); }
     /** How many times the relief brush sheet was loaded (it is kept between renders). */
-    int getDepthSheetLoadCount() const noexcept               { return depthSheetLoads; }
+    int getDepthSheetLoadCount() const noexcept;
 
     int bristleCanvasStyle = 0;       ///< canvas texture behind the bristles, 0..5 (others: none)
     float paintDetail = 0.5f;         ///< strength of the second, finer generator run
@@ -154,6 +154,10 @@ public:
 protected:
     /** Which of the three single-dab passes a grid run lays out. */
     enum class GridPass { main, base, extraDetail, depth };
+
+    /** The opening of the family's renders, under the render lock: false without layers
+        below or an output; else a blank manual mask of their size, the stopwatch started. */
+    bool startFamilyRender (const RenderRequest& request);
 
     /** The shared grid walk of the main generator's single-dab mode and the passes. */
     void layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
@@ -176,15 +180,6 @@ protected:
 
 private:
     void keepSpillInRange() noexcept          { if (getSpillFactor() == 0.0f) spill = 0.0f; }
-    /** The relief brush sheet, loaded through loadDepthBrushSheet once per bundle
-        generation and kept; null when it has no frames. */
-    SpriteSheet* keptDepthSheet (const RenderRequest& request);
-
-    std::unique_ptr<SpriteSheet> depthStrokeSheet;   ///< the kept relief brush sheet (sizes equalised)
-    unsigned int depthStrokeSheetGeneration = 0;     ///< the bundle generation it was loaded in
-    bool depthStrokeSheetLoaded = false;             ///< a load was tried for that generation
-    int depthSheetLoads = 0;                         ///< loads so far
-
     // The detail-line mask's working images at the fitted photo size, kept between
     // renders: made once, not three large buffers made and dropped on every render.
     SxRef<SxImageRgbaBytes> detailPhoto;       ///< the photo fitted into 1500 x 1500

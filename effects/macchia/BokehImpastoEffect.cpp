@@ -4,15 +4,7 @@
 
 PaintingEffectTraits BokehImpastoEffect::traitsRow()
 {
-    auto row = Macchia::traitsRow();
-    row.displayName = "Bokeh Impasto";
-    row.paintDetailPasses = false;
-    row.spillFactor = 0.0f;
-    row.depthFactor = 0.35f;
-    row.wetMode = false;
-    row.glossAndShadow = true;
-    row.shininess = 10.0f;
-    row.brushSheetCount = 1;
+    auto row = glossyDabTraitsRow ("Bokeh Impasto", 0.35f, 10.0f);
     row.minStrokeSize = 10.0f;
     row.maxStrokeSize = 100.0f;
     row.dabSizeFactor = 1.35f;

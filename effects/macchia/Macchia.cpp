@@ -250,6 +250,20 @@ PaintingEffectTraits Macchia::traitsRow()
     return row;
 }
 
+PaintingEffectTraits Macchia::glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess)
+{
+    auto row = traitsRow();
+    row.displayName = displayName;
+    row.paintDetailPasses = false;
+    row.spillFactor = 0.0f;
+    row.depthFactor = depthFactor;
+    row.wetMode = false;
+    row.glossAndShadow = true;
+    row.shininess = shininess;
+    row.brushSheetCount = 1;
+    return row;
+}
+
 float Macchia::getBrushSizeScale() const
 {
     if (traits().brushSizeScale)

@@ -76,6 +76,10 @@ public:
     /** The class's traits row: Impressionism's with "Macchia", five brush styles, strokes
         up to 100, spill share 0.5 and depth 0.25 (wet mode; gloss and shadow offered). */
     static PaintingEffectTraits traitsRow();
+    /** The row of a dry one-sheet style of the family whose dabs carry gloss and a cast
+        shadow: the family's, without the detail runs and the spill, with the name, the
+        relief's depth factor and the shininess. */
+    static PaintingEffectTraits glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess);
     /** Impressionism's reset (which randomizes), then the look's reset values (no gloss,
         shadow or wetness). */
     void resetToDefaults() override;

@@ -2,6 +2,9 @@
 #include "effects/macchia/ChainWetOilRenderer.h"
 
 #include "layers/effect/BundleImageCache.h"
+#include "layers/effect/pipeline/DabPass.h"
+#include "layers/effect/pipeline/EffectLight.h"
+#include "layers/effect/pipeline/StageImages.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 
@@ -18,8 +21,6 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
-#include "shading/SxLight.h"
-#include "shading/SxShading.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,16 +28,6 @@
 
 namespace
 {
-    /** The first light's azimuth and elevation; the default light's when the shading has none. */
-    std::pair<float, float> firstLightAngles (const SxShading& shading)
-    {
-        if (shading.lights.empty() || shading.lights.front() == nullptr)
-            return { -0.375f, 0.5f };
-        const auto& light = *shading.lights.front();
-        return { std::isfinite (light.azimuth) ? light.azimuth : -0.375f,
-                 std::isfinite (light.elevation) ? light.elevation : 0.5f };
-    }
-
     /** The canvas texture behind the bristles of the family's canvas styles. */
     SxImageAlphaByte* loadFamilyCanvas (int style)
     {
@@ -112,20 +103,6 @@ namespace
         picture->release();
         return small;
     }
-
-    /** Loads a sheet from a picture and its frame list; false (and nothing held) when either is missing. */
-    bool loadSheet (SpriteSheet& sheet, SxImageRgbaBytes* picture, const juce::String& atlasText, float scale)
-    {
-        if (picture == nullptr)
-            return false;
-        if (atlasText.isEmpty())
-        {
-            picture->release();
-            return false;
-        }
-        sheet.loadAtlas (picture, atlasText, scale);
-        return sheet.getNumFrames() > 0;
-    }
 }
 
 //==============================================================================
@@ -144,7 +121,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
                                                                          const SxImageAlphaByte* canvas, float canvasScale,
                                                                          SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
 {
-    const auto [azimuth, elevation] = firstLightAngles (*shading);
+    const auto [azimuth, elevation] = EffectLight::of (shading.get());
     const float rendererSpill = spill * getSpillFactor();
     const float depth = bristleDepth * getDepthFactor();
     constexpr std::uint32_t white = 0xffffffffu;
@@ -188,15 +165,10 @@ void Macchia::render (const RenderRequest& request)
     applyWetShadowDefaults();
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
-
-    const auto* below = request.belowImage;
-    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
+    if (! startFamilyRender (request))
         return;
     const int W = outputImage->width, H = outputImage->height;
     const float s = std::isfinite (request.scale) && request.scale > 0.0f ? request.scale : 1.0f;
-
-    manualMask.reset (SxImageAlphaByte::tryCreateBlank (below->width, below->height));
-    startStopwatchA();
     {
         const ScopedPhase phase ("colour source");
         prepareStrokeCanvas (request);
@@ -209,8 +181,7 @@ void Macchia::render (const RenderRequest& request)
         brushSheet.reset();
     }
     litPaint.reset();
-    strokeImage.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
-    if (colorSource == nullptr || strokeImage == nullptr)
+    if (! StageImages::ensureCleared (strokeImage, W, H) || colorSource == nullptr)
         return;
     // The traced detail lines only place the dabs of the extra-detail pass: a class
     // without the detail passes would trace them for nothing.
@@ -240,13 +211,13 @@ void Macchia::render (const RenderRequest& request)
 
     brushSheet = std::make_unique<SpriteSheet>();
     auto* picture = preview ? quarterSize (brush.sheet.image) : brush.sheet.image;
-    const bool haveSheet = loadSheet (*brushSheet, picture, brush.sheet.atlasText, atlasScale);
+    const bool haveSheet = DabPass::loadBrushSheet (*brushSheet, picture, brush.sheet.atlasText, atlasScale);
     std::unique_ptr<SpriteSheet> normalSheet;
     if (haveSheet)
         if (auto* normals = loadNormalMapImage())
         {
             normalSheet = std::make_unique<SpriteSheet>();
-            if (! loadSheet (*normalSheet, preview ? quarterSize (normals) : normals, brush.sheet.atlasText, atlasScale))
+            if (! DabPass::loadBrushSheet (*normalSheet, preview ? quarterSize (normals) : normals, brush.sheet.atlasText, atlasScale))
                 normalSheet.reset();
         }
 
@@ -291,15 +262,8 @@ void Macchia::render (const RenderRequest& request)
     spriteRenderer->shadowAdjuster = 1.0f;
     spriteRenderer->setReservedFlag1 (true);
 
-    {
-        const ScopedPhase phase ("dab pass");
-        clearImage (*strokeImage);
-        SpriteList none;
-        spriteRenderer->render (strokeImage.get(), &none, nullptr, SpriteRenderOptions().startingFresh());
-        freshTarget = false;
-        spriteRenderer->render (strokeImage.get(), &dabs, nullptr, SpriteRenderOptions());
-    }
-    dabs.sprites.clear();
+    DabPass::paint (*spriteRenderer, *strokeImage, dabs);
+    freshTarget = false;
 
     drawManualDabs (request);
     seedSharedRandom ((int) (std::round (seed) + 1000.0f));
@@ -311,15 +275,9 @@ void Macchia::render (const RenderRequest& request)
 SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
 {
     const auto* below = request.belowImage;
-    if (below == nullptr)
-        return outputImage.get();
-
-    const bool cachedImagesFit = outputImage != nullptr && strokeImage != nullptr
-                              && outputImage->width == below->width && outputImage->height == below->height
-                              && strokeImage->width == below->width && strokeImage->height == below->height;
     PixelRect region;
-    auto* output = renderIfStale (request, cachedImagesFit, region);
-    if (output == nullptr || strokeImage == nullptr || strokeImage->width != output->width
+    auto* output = renderStrokesIfStale (request, region);
+    if (below == nullptr || output == nullptr || strokeImage == nullptr || strokeImage->width != output->width
          || strokeImage->height != output->height)
         return output;
 
@@ -388,12 +346,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
         }
     }
     compositeOver (*output, *paint, region);
-
-    if (specialRecipeBlend > 0.0f && specialRecipeBlend < 1.0f)
-        compositeWithMask (request, region);
-    else
-        output->compositeUnder (*below, opacity, region);
-    applyMaskPostPass (request, region);
+    compositeOverLayersBelow (request, region);
 
     if (request.highResolution != 0)
     {

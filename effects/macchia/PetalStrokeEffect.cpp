@@ -23,16 +23,7 @@ namespace
 
 PaintingEffectTraits PetalStrokeEffect::traitsRow()
 {
-    auto row = Macchia::traitsRow();
-    row.displayName = "Petal Stroke";
-    row.paintDetailPasses = false;
-    row.spillFactor = 0.0f;
-    row.depthFactor = 1.0f;
-    row.wetMode = false;
-    row.glossAndShadow = true;
-    row.shininess = 12.0f;
-    row.brushSheetCount = 1;
-    return row;
+    return glossyDabTraitsRow ("Petal Stroke", 1.0f, 12.0f);
 }
 
 PetalStrokeEffect::PetalStrokeEffect()

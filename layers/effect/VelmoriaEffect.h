@@ -356,6 +356,14 @@ protected:
         bool active = false;
     };
 
+    /** The opening of a stroke composite: renders when stale, or when the output or the
+        stroke picture no longer has the size of the layers below, and gives the region to
+        composite. The output as it is without layers below. */
+    SxImageRgbaBytes* renderStrokesIfStale (const RenderRequest& request, PixelRect& region);
+    /** The closing of a stroke composite, over the painted output of the region: the
+        recipe blend or the layers below at the opacity, then the mask post pass. */
+    void compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region);
+
     /** For a full render (not a preview), scales the colour source to fit centred inside
         the brush reference bounds; it stays as it is when that size is its own or memory runs out.
     */

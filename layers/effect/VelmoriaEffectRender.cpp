@@ -235,21 +235,36 @@ void VelmoriaEffect::render (const RenderRequest& request)
 }
 
 //==============================================================================
-SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request)
+SxImageRgbaBytes* VelmoriaEffect::renderStrokesIfStale (const RenderRequest& request, PixelRect& region)
 {
     const auto* below = request.belowImage;
     if (below == nullptr)
         return outputImage.get();
-
     const bool cachedImagesFit = outputImage != nullptr && strokeImage != nullptr
                               && outputImage->width == below->width && outputImage->height == below->height
                               && strokeImage->width == below->width && strokeImage->height == below->height;
+    return renderIfStale (request, cachedImagesFit, region);
+}
+
+void VelmoriaEffect::compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region)
+{
+    const float blend = paintingLook().specialRecipeBlend;
+    if (blend > 0.0f && blend < 1.0f)
+        compositeWithMask (request, region);
+    else if (outputImage != nullptr && request.belowImage != nullptr)
+        outputImage->compositeUnder (*request.belowImage, opacity, region);
+    applyMaskPostPass (request, region);
+}
+
+SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request)
+{
+    const auto* below = request.belowImage;
     // The strokes and their composite are of one look: the render's copy (a render
     // run here takes a fresh one).
     const HeldLook held (*this, HeldLook::Copy::kept);
     PixelRect region;
-    auto* output = renderIfStale (request, cachedImagesFit, region);
-    if (output == nullptr || region.right < region.left || region.bottom < region.top)
+    auto* output = renderStrokesIfStale (request, region);
+    if (below == nullptr || output == nullptr || region.right < region.left || region.bottom < region.top)
         return output;
 
     const ScopedPhase phase ("stroke composite");
@@ -273,13 +288,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
         addStrokeShades (*output, region);
     }
 
-    const float blend = held.look().specialRecipeBlend;
-    if (blend > 0.0f && blend < 1.0f)
-        compositeWithMask (request, region);
-    else
-        output->compositeUnder (*below, opacity, region);
-
-    applyMaskPostPass (request, region);
+    compositeOverLayersBelow (request, region);
 
     if (request.highResolution != 0)
     {

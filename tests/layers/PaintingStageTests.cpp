@@ -116,6 +116,58 @@ TEST (PaintingStages, AKeepableColourSourceIsKeptOnlyWhilePhotoBaseSaturationAnd
     EXPECT_EQ (stage.made(), made + 1);
 }
 
+TEST (PaintingStages, AStylesOwnColourEnhanceReplacesTheSaturationAdjustment)
+{
+    RenderRequest preview;
+    preview.preview = 1;
+    const auto photo = rampPhoto (77);
+    int enhanced = 0;
+    ColourSourceStage::Inputs inputs { *photo, nullptr, 0.9f, false, preview };
+    inputs.enhance = [&enhanced] (SxImageRgbaBytes&) { ++enhanced; };
+
+    ColourSourceStage stage;
+    SxRef<SxImageRgbaBytes> source;
+    ASSERT_TRUE (stage.make (source, inputs, {}));
+    EXPECT_EQ (enhanced, 1);
+    EXPECT_EQ (pixelsOf (*source), pixelsOf (*photo)) << "an enhance that changes nothing leaves the photo's colours";
+}
+
+TEST (PaintingStages, AFullRendersColourSourceIsFittedByItsPixelSpansIntoTheBrushReferenceBounds)
+{
+    // The default brush reference bounds span 1500 x 1500: the spans between first and
+    // last pixels scale into them in whole pixels.
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        int fittedWidth, fittedHeight;
+    };
+    const Case cases[] = {
+        { "landscape", 24, 16, 1501, 15 * 1500 / 23 + 1 },
+        { "portrait", 16, 24, 15 * 1500 / 23 + 1, 1501 },
+        { "square, larger", 2000, 2000, 1501, 1501 },
+        { "already fitted", 1501, 1001, 1501, 1001 },
+        { "one column", 1, 5, 1, 5 },
+    };
+    RenderRequest full, preview;
+    preview.preview = 1;
+    for (const auto& c : cases)
+    {
+        SxRef<SxImageRgbaBytes> source (SxImageRgbaBytes::createBlank (c.width, c.height));
+        source->fill (PackedArgb::fromArgb (255, 40, 80, 120));
+        const auto* before = source.get();
+        ColourSourceStage::fitToBrushReference (source, preview);
+        EXPECT_EQ (source.get(), before) << c.name << ": a preview keeps its size";
+
+        ColourSourceStage::fitToBrushReference (source, full);
+        EXPECT_EQ (source->width, c.fittedWidth) << c.name;
+        EXPECT_EQ (source->height, c.fittedHeight) << c.name;
+        if (c.fittedWidth == c.width && c.fittedHeight == c.height)
+            EXPECT_EQ (source.get(), before) << c.name << ": a source of the fitted size stays";
+        EXPECT_EQ (source->getPixel (source->width / 2, source->height / 2), PackedArgb::fromArgb (255, 40, 80, 120)) << c.name;
+    }
+}
+
 TEST (PaintingStages, TheCanvasShadeIsKeptForTheSameKeyAndShadedAfreshForAnother)
 {
     const auto canvasA = ridgedCanvas (5);

@@ -57,10 +57,13 @@ bool ColourSourceStage::make (SxRef<SxImageRgbaBytes>& colourSource, const Input
         return true;
 
     kept = nullptr;
-    colourSource.reset (SxImageRgbaBytes::tryCreateBlank (W, H));
+    colourSource.reset (in.enhance ? in.photo.clone() : SxImageRgbaBytes::tryCreateBlank (W, H));
     if (colourSource == nullptr)
         return false;
-    adjustSaturationInBands (in.photo, *colourSource, in.saturation);
+    if (in.enhance)
+        in.enhance (*colourSource);
+    else
+        adjustSaturationInBands (in.photo, *colourSource, in.saturation);
     if (styleSteps)
         styleSteps (*colourSource);
     if (in.base != nullptr)

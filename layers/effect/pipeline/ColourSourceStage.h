@@ -28,6 +28,9 @@ public:
         float saturation;                   ///< the colour enhance
         bool keepable;                      ///< the style's own steps read nothing but these inputs
         const RenderRequest& request;       ///< preview and size of the render
+        /** A colour enhance of the style's own, made over a copy of the photo in place of
+            the saturation adjustment; none: the saturation adjustment. */
+        std::function<void (SxImageRgbaBytes&)> enhance = {};
     };
 
     /** Makes the colour source into colourSource, or keeps the one held when it was made
@@ -40,8 +43,9 @@ public:
     int made() const noexcept                     { return sourcesMade; }
 
     /** For a full render (not a preview), scales the colour source to fit centred inside
-        the brush reference bounds; it stays as it is when that size is its own or memory
-        runs out. */
+        the brush reference bounds: its spans between first and last pixels scaled in whole
+        pixels into the bounds' spans. It stays as it is when that size is its own, it is
+        narrower or lower than 2 pixels, or memory runs out. */
     static void fitToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request);
 
 private:

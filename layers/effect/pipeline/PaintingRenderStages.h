@@ -6,10 +6,11 @@
 #include "layers/effect/pipeline/DepthReliefPass.h"
 #include "layers/effect/pipeline/FadeSheetCache.h"
 #include "layers/effect/pipeline/ManualDabPass.h"
+#include "layers/effect/pipeline/StrokeReliefPass.h"
 
 /** The stages of a painting effect that keep something between renders, in the order
     the base's render runs them: colour source, fade sheet, canvas shade, relief, manual
-    dabs; and the decoding of the next render's pictures. The stages that keep nothing
+    dabs; the stroke families' relief; and the decoding of the next render's pictures. The stages that keep nothing
     (GridStrokeLayout, DabPass, StrokeComposite) are called as they are. No stage holds
     a style: each is handed the look values, the traits and the render's buffers it
     reads. */
@@ -19,6 +20,7 @@ struct PaintingRenderStages
     FadeSheetCache fades;
     CanvasShadeStage canvasShade;
     DepthReliefPass relief;
+    StrokeReliefPass strokeRelief;
     ManualDabPass manualDabs;
     BundlePreload preload;
 };
