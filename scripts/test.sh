@@ -265,8 +265,9 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # The server keeps its state when its last client leaves (-noreset): a reset
     # costs the next test program's connection a tenth of a second.
     # The shipped styles' look test paints every style with the Release program
-    # (the paint check's), and so does the preset script's test; the instrumented
-    # layers and the instrumented program's batch run have tests of their own.
+    # (the paint check's), and so do the preset and automatic-painting script
+    # tests (their stack tools stay instrumented); the instrumented layers and the
+    # instrumented program's batch run have tests of their own.
     look_program=()
     [ "$TEST_DIR" = "$BUILD_DIR" ] || [ ! -x "$BUILD_DIR/VelmoriaStudio" ] || look_program=(VELMORIA_LOOK_PROGRAM="$BUILD_DIR/VelmoriaStudio")
     env "${look_program[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
