@@ -181,10 +181,15 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   # 64 MB rather than the default 256 MB before their memory is handed out again:
   # a use after free is still reported while the block is among the last 64 MB
   # freed, and the render tests, which free several large images per render, spent
-  # 5-9 % less processor time (four side-by-side pairs). Set before the build, which runs
+  # 5-9 % less processor time (four side-by-side pairs). Freed memory stays with
+  # the process rather than being handed back to the system every few seconds
+  # (allocator_release_to_os_interval_ms=-1): each hand-back is a madvise that makes
+  # every core flush its address translations, and the next large image faults its
+  # pages in again; the checks are the same (the quarantine above still holds freed
+  # blocks back), and a process keeps no more than its peak. Set before the build, which runs
   # some of the instrumented programs (the content bundle's built-in presets
   # paint their thumbnails with GL).
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1:clear_shadow_mmap_threshold=1073741824:quarantine_size_mb=64"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1:clear_shadow_mmap_threshold=1073741824:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizers.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   begin_phase "build sanitizer tests"
@@ -265,8 +270,9 @@ if [ "${SKIP_TESTS:-0}" != "1" ]; then
     # The server keeps its state when its last client leaves (-noreset): a reset
     # costs the next test program's connection a tenth of a second.
     # The shipped styles' look test paints every style with the Release program
-    # (the paint check's), and so does the preset script's test; the instrumented
-    # layers and the instrumented program's batch run have tests of their own.
+    # (the paint check's), and so do the preset and automatic-painting script
+    # tests (their stack tools stay instrumented); the instrumented layers and the
+    # instrumented program's batch run have tests of their own.
     look_program=()
     [ "$TEST_DIR" = "$BUILD_DIR" ] || [ ! -x "$BUILD_DIR/VelmoriaStudio" ] || look_program=(VELMORIA_LOOK_PROGRAM="$BUILD_DIR/VelmoriaStudio")
     env "${look_program[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \

@@ -22,11 +22,12 @@
 
 namespace
 {
-    /** A build folder for scripts/paint.sh with the automatic stack tool. */
+    /** A build folder for scripts/paint.sh with the automatic stack tool (the
+        instrumented one: it builds the stack) and the program that paints it. */
     struct AutoScriptFolders : PaintScriptFolders
     {
         AutoScriptFolders()
-            : PaintScriptFolders ("paintauto", juce::File (VELMORIA_PROGRAM_PATH), juce::File (VELMORIA_TEST_CONTENT_BUNDLE),
+            : PaintScriptFolders ("paintauto", scriptPaintingProgram (juce::File (VELMORIA_PROGRAM_PATH)), juce::File (VELMORIA_TEST_CONTENT_BUNDLE),
                                   { { juce::File (VELMORIA_AUTO_STACK_PATH), "velmoria_auto_stack" } })
         {
         }

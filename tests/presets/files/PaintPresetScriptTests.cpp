@@ -24,25 +24,12 @@
 
 namespace
 {
-    /** The program that paints: the one VELMORIA_LOOK_PROGRAM names when set, else
-        this build's. scripts/test.sh names the Release program there when the tests
-        run under the sanitizers: what this test checks is the script's choice of
-        preset (the preset tool, instrumented, still resolves it), while the
-        instrumented program's own batch run has tests of its own. */
-    juce::File paintingProgram()
-    {
-        if (const char* named = std::getenv ("VELMORIA_LOOK_PROGRAM"))
-            if (juce::File (named).existsAsFile())
-                return juce::File (named);
-        return juce::File (VELMORIA_PROGRAM_PATH);
-    }
-
     /** A build folder for scripts/paint.sh with the preset tool and the stack tool
         that signs. */
     struct ScriptFolders : PaintScriptFolders
     {
         ScriptFolders()
-            : PaintScriptFolders ("paintpreset", paintingProgram(), juce::File (VELMORIA_TEST_CONTENT_BUNDLE),
+            : PaintScriptFolders ("paintpreset", scriptPaintingProgram (juce::File (VELMORIA_PROGRAM_PATH)), juce::File (VELMORIA_TEST_CONTENT_BUNDLE),
                                   { { juce::File (VELMORIA_PRESET_STACK_PATH), "velmoria_preset_stack" },
                                     { juce::File (VELMORIA_SHIPPED_STACK_TOOL_PATH), "velmoria_shipped_stack" } })
         {

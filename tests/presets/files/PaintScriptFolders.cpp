@@ -24,6 +24,14 @@ PaintScriptFolders::~PaintScriptFolders()
     root.deleteRecursively();
 }
 
+juce::File scriptPaintingProgram (const juce::File& built)
+{
+    if (const char* named = std::getenv ("VELMORIA_LOOK_PROGRAM"))
+        if (juce::File (named).existsAsFile())
+            return juce::File (named);
+    return built;
+}
+
 PaintScriptRun runPaintScript (const juce::File& sourceRoot, const juce::StringArray& arguments)
 {
     juce::StringArray command { "bash", sourceRoot.getChildFile ("scripts/paint.sh").getFullPathName() };

@@ -21,6 +21,14 @@ struct PaintScriptFolders
     juce::File root, build, appdata;
 };
 
+/** The program that paints: the one VELMORIA_LOOK_PROGRAM names when set, else
+    the build's own (built). scripts/test.sh names the Release program there when
+    the tests run under the sanitizers: what the script tests check is the script's
+    choice of stack (the stack tools it runs stay the instrumented ones) and what
+    the program makes of it, while the instrumented program's own batch run and the
+    layers' renders have tests of their own under the sanitizers. */
+juce::File scriptPaintingProgram (const juce::File& built);
+
 /** What one run of scripts/paint.sh ended with and printed. */
 struct PaintScriptRun
 {
