@@ -196,7 +196,7 @@ void GenericAppComponent::initialiseSettingsAndHost()
         settingsOptions (juce::PropertiesFile::storeAsBinary));
 
     layerManager = std::make_unique<LayerManager>();
-    layerManager->setCallback (this);
+    layerManager->setCallback (&renderCycle->getStackCallback());
     buildLayerPrototypes();
 
     document = std::make_unique<GenericAppDocument>();
@@ -401,25 +401,15 @@ StaticImageLayer* GenericAppComponent::getBaseLayer() const
 }
 
 //==============================================================================
-float GenericAppComponent::getRenderScale()
-{
-    if (originalImage == nullptr)
-        return 1.0f;
-    const StaticImageLayer* base = getBaseLayer();
-    const SxImageRgbaBytes* image = base != nullptr && base->image != nullptr ? base->image : workingImage.get();
-    if (image == nullptr)
-        return 1.0f;
-    return (float) juce::jmax (image->width, image->height) * 0.0009765625f;
-}
-
 void GenericAppComponent::startBackgroundRender()
 {
-    if (holdsStackRenders)
-    {
-        heldStackRender = true;
-        return;
-    }
-    renderNeeded (true, nullptr);
+    if (! renderCycle->holdsBackgroundRender())
+        renderNeeded (true, nullptr);
+}
+
+void GenericAppComponent::setBatchFlag (bool shouldHoldRenders) noexcept
+{
+    renderCycle->setBatchFlag (shouldHoldRenders);
 }
 
 bool GenericAppComponent::shouldShowBusyIndicator()
@@ -456,11 +446,6 @@ void GenericAppComponent::stackWillChange()
 void GenericAppComponent::renderNeeded (bool showBusy, const PixelRect* region)
 {
     renderCycle->renderNeeded (showBusy, region);
-}
-
-void GenericAppComponent::backgroundRenderFinished (RenderThread* thread)
-{
-    renderCycle->backgroundRenderFinished (thread);
 }
 
 void GenericAppComponent::renderAll()
@@ -705,16 +690,12 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         defaults = readDefaultStack (*defaultLayerSettings);
     // The stack renders once, with the masks made for this photo: a render started
     // before they are made again would be waited for and then repeated.
-    bool rendersStack = false;
-    {
-        const juce::ScopedValueSetter<bool> hold (holdsStackRenders, true);
-        heldStackRender = false;
-        if (! loadDefaultStack (defaults))
-            createDefaultLayers();
-        // Masks that came with the layers were made on another photo.
-        rendersStack = regenerateRecipeAfterLoad() || heldStackRender;
-    }
-    if (rendersStack)
+    renderCycle->beginStackHold();
+    if (! loadDefaultStack (defaults))
+        createDefaultLayers();
+    // Masks that came with the layers were made on another photo.
+    const bool regenerated = regenerateRecipeAfterLoad();
+    if (renderCycle->endStackHold() || regenerated)
         startBackgroundRender();
     showSelectedLayerPages();
 

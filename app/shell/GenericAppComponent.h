@@ -11,7 +11,6 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
 #include "widgets/base/SxWidgetCallbacks.h"
 #include "widgets/base/SxWidgetHost.h"
 
@@ -36,7 +35,7 @@ class ShellDocuments;
 
 /** The main component: the one content component of the main window and the hub
     of the application. It owns the settings, the layer stack and the canvas view,
-    is the owner callback of the stack and of every layer. Its parts live beside
+    is the owner callback of every layer (the stack's is its render cycle). Its parts live beside
     it: the render cycle (RenderCycle: background renders on a RenderThread behind
     a modal busy indicator, synchronous region renders, full-size renders for
     saving), a host's session (HostSession), the batch run (BatchRun) and one save
@@ -48,7 +47,6 @@ class ShellDocuments;
     where a member says otherwise. */
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
-                            public LayerManagerCallback,
                             public LayerCallback,
                             public LayerHost,
                             public SxWidgetHost,
@@ -479,9 +477,8 @@ public:
     bool isBusy() const noexcept;
 
     /** While set (batch runs, replays, tests that render themselves), no
-        background render starts. */
-    void setBatchFlag (bool shouldHoldRenders) noexcept       { batchFlag = shouldHoldRenders; }
-    bool getBatchFlag() const noexcept                        { return batchFlag; }
+        background render starts (see RenderCycle::setBatchFlag). */
+    void setBatchFlag (bool shouldHoldRenders) noexcept;
 
     /** The non-interactive flag, set for the rest of the run by a batch run and a
         host's replay: nothing may wait for a person. */
@@ -498,8 +495,15 @@ public:
     /** How many renders have completed (for tests and measurements). */
     int getCompletedRenderCount() const noexcept;
 
-    /** Delivered on the message thread when a render thread has finished. */
-    void backgroundRenderFinished (RenderThread* thread);
+    /** The render cycle: background, region and full-size renders, the busy
+        indicator and the modal overlay. */
+    RenderCycle& getRenderCycle() noexcept                    { return *renderCycle; }
+
+    /** Starts a render of the region (null = whole image); nothing while one runs. */
+    void renderNeeded (bool showBusy, const PixelRect* region);
+
+    /** Waits for a background render that reads the stack to end. */
+    void stackWillChange();
 
     //==============================================================================
     // Batch run from the command line
@@ -553,15 +557,6 @@ public:
 
     bool isHostMode() const noexcept                          { return isMode (1); }
 
-    //==============================================================================
-    // LayerManagerCallback
-    void renderNeeded (bool showBusy, const PixelRect* region) override;
-    void autoRenderNeeded() override                          { renderNeeded (true, nullptr); }
-    float getRenderScale() override;
-    void selectionChanged() override {}
-    /** Waits for a background render that reads the stack to end. */
-    void stackWillChange() override;
-
     // LayerCallback
     SxImageRgbaBytes* getWorkingImage() override              { return workingImage.get(); }
     SxImageRgbaBytes* getOriginalImage() override             { return originalImage.get(); }
@@ -598,10 +593,7 @@ protected:
     std::unique_ptr<juce::PropertiesFile> settings, defaultLayerSettings;
     std::unique_ptr<LayerManager> layerManager;
     std::unique_ptr<GenericAppDocument> document;
-    SxRef<SxImageRgbaBytes> originalImage, workingImage, fullResolutionComposite, displayCopy;
-    /** While the layers are set up for a new photo, startBackgroundRender only notes
-        the request (heldStackRender); the set-up starts one render at its end. */
-    bool holdsStackRenders = false, heldStackRender = false;
+    SxRef<SxImageRgbaBytes> originalImage, workingImage;
     LayerTool* currentTool = nullptr;
     bool useImageLocation = true;
     juce::File documentFile;
@@ -655,8 +647,8 @@ private:
     std::unique_ptr<OnlineServices> onlineServices;
     /** The batch run, made only when the command line asks for one. */
     std::unique_ptr<BatchRun> batchRun;
-    /** See setBatchFlag and setNonInteractive. */
-    bool batchFlag = false, nonInteractive = false;
+    /** See setNonInteractive. */
+    bool nonInteractive = false;
     /** The file the last save wrote (empty when none). */
     juce::File lastSavedFile;
     std::unique_ptr<PreferencesPanel> preferencesPanel;

@@ -2,6 +2,7 @@
 #include "app/shell/window/QuitRequest.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "core/formats/ImageFileSaving.h"
 
 bool HostPhotoSaveTarget::save()
@@ -16,7 +17,7 @@ bool HostPhotoSaveTarget::save()
         if (written)
             owner.lastSavedFile = photo;
     }
-    owner.fullResolutionComposite.reset();
+    owner.getRenderCycle().releaseFullResolution();
     QuitRequest::post();
     return written;
 }
