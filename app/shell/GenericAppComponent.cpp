@@ -20,6 +20,7 @@
 #include "app/shell/ui/MainUserInterface.h"
 #include "widgets/panels/SxMainMenuButton.h"
 #include "app/shell/ui/ShellCommands.h"
+#include "app/shell/ui/ShellCommandTarget.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
 #include "core/formats/ImageFileSaving.h"
@@ -82,15 +83,16 @@ GenericAppComponent::GenericAppComponent()
     registerWidgetPictures();
     installWidgetControlFactory();
 
-    // Every command of this target, then the application's (its quit); keys reach
-    // the commands from this component and every child of it.
+    // Every command of the command target, then the application's (its quit); keys
+    // reach the commands from this component and every child of it.
+    commandTarget = std::make_unique<ShellCommandTarget> (*this);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
-    commandManager->registerAllCommandsForTarget (this);
+    commandManager->registerAllCommandsForTarget (commandTarget.get());
     if (auto* application = juce::JUCEApplication::getInstance())
         commandManager->registerAllCommandsForTarget (application);
-    commandManager->setFirstCommandTarget (this);
+    commandManager->setFirstCommandTarget (commandTarget.get());
     addKeyListener (commandManager->getKeyMappings());
-    setApplicationCommandManagerToWatch (commandManager.get());
+    commandTarget->setApplicationCommandManagerToWatch (commandManager.get());
 
     mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (mainLookAndFeel.get());
@@ -122,9 +124,10 @@ GenericAppComponent::~GenericAppComponent()
     // Children that others own (a tour's bubble, a picker's panel) are theirs to delete.
     SxComponent::deleteOwnedChildren (*this);
 
-    setApplicationCommandManagerToWatch (nullptr);
+    commandTarget->setApplicationCommandManagerToWatch (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
     commandManager.reset();
+    commandTarget.reset();
     setLookAndFeel (nullptr);
 
     if (settings != nullptr)
@@ -981,138 +984,7 @@ void GenericAppComponent::reloadImageAndApply()
 }
 
 //==============================================================================
-// Commands, menus and keys
-
-juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget()
-{
-    return findFirstTargetParentComponent();
-}
-
-void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
-{
-    for (const ShellCommands::Entry& entry : ShellCommands::getTable())
-        commands.add (entry.id);
-}
-
-bool GenericAppComponent::isCommandBuilt (int commandID) const
-{
-    switch (commandID)
-    {
-        case ShellCommands::savePreset:
-        case ShellCommands::openProject:
-        case ShellCommands::saveProject:
-        case ShellCommands::productTips:
-            return shellDocuments != nullptr;
-        default:
-            return true;
-    }
-}
-
-bool GenericAppComponent::isCommandActive (int commandID) const
-{
-    const ShellCommands::Entry* entry = ShellCommands::find (commandID);
-    if (entry == nullptr || ! isCommandBuilt (commandID))
-        return false;
-    const bool hosted = hostMode != 0;
-    switch (entry->activity)
-    {
-        case ShellCommands::Activity::always:              return true;
-        case ShellCommands::Activity::controlsEnabled:     return controlsEnabled;
-        case ShellCommands::Activity::alwaysOutsideHost:   return ! hosted;
-        case ShellCommands::Activity::controlsOutsideHost: return controlsEnabled && ! hosted;
-        case ShellCommands::Activity::getPhotoRule:
-            return ! hosted && ! (document != nullptr && document->getDisplayedImage() != nullptr && ! controlsEnabled);
-    }
-    return false;
-}
-
-void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
-{
-    const ShellCommands::Entry* entry = ShellCommands::find (commandID);
-    if (entry == nullptr)
-        return;
-    juce::String name = entry->name, description = entry->description;
-    if (commandID == ShellCommands::savePhoto)
-    {
-        name = ShellCommands::getSaveName (hostMode);
-        description = ShellCommands::getSaveDescription (hostMode);
-    }
-    else if (commandID == ShellCommands::about)
-        name << getApplicationFolderName();
-    result.setInfo (name, description, "General", entry->flags);
-    if (entry->keyCode != 0)
-        result.addDefaultKeypress (entry->keyCode, juce::ModifierKeys (entry->modifiers));
-    result.setActive (isCommandActive (commandID));
-}
-
-bool GenericAppComponent::perform (const InvocationInfo& info)
-{
-    if (ShellCommands::find (info.commandID) == nullptr)
-        return false;
-    if (! isCommandActive (info.commandID))
-        return true;
-    switch (info.commandID)
-    {
-        case ShellCommands::getPhoto:           getPhoto(); break;
-        case ShellCommands::savePreset:         shellDocuments->showSavePresetDialog(); break;
-        case ShellCommands::openProject:        shellDocuments->openProject(); break;
-        case ShellCommands::saveProject:        shellDocuments->saveProject (false); break;
-        case ShellCommands::savePhoto:          saveOrApplyImage(); break;
-        case ShellCommands::undo:               undo(); break;
-        case ShellCommands::redo:               redo(); break;
-        case ShellCommands::selectAll:          selectAll(); break;
-        case ShellCommands::zoomIn:             if (document != nullptr) document->zoomIn(); break;
-        case ShellCommands::zoomOut:            if (document != nullptr) document->zoomOut(); break;
-        case ShellCommands::fitInWindow:        if (document != nullptr) document->fitInWindow (false); break;
-        case ShellCommands::actualSize:         if (document != nullptr) document->actualSize(); break;
-        case ShellCommands::about:              showAboutBox(); break;
-        case ShellCommands::preferences:        showPreferences(); break;
-        case ShellCommands::productInfo:        openProductInfoPage(); break;
-        case ShellCommands::productTips:        showProductTips(); break;
-        case ShellCommands::makerProducts:      openMakerProductsPage(); break;
-        case ShellCommands::revealPresetFolder:
-        {
-            const juce::File folder = AppEnvironment::getApplicationDataFile ("EffectPresets");
-            folder.createDirectory();
-            DesktopOpener::openFolder (folder);
-            break;
-        }
-        case ShellCommands::defineDefaults:
-            defineCurrentSettingsAsDefaults();
-            startTimer (4001, 200);
-            break;
-        case ShellCommands::resetDefaults:
-            if (settings != nullptr)
-                settings->removeValue ("startupLayerSettings");
-            if (defaultLayerSettings != nullptr)
-            {
-                defaultLayerSettings->removeValue ("startupLayerSettings");
-                defaultLayerSettings->saveIfNeeded();
-            }
-            break;
-        default:   // the edit commands and New Project do nothing here; Tab is only kept from moving the focus
-            break;
-    }
-    return true;
-}
-
-juce::StringArray GenericAppComponent::getMenuBarNames()
-{
-    return ShellCommands::getMenuBarNames();
-}
-
-juce::PopupMenu GenericAppComponent::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
-{
-    juce::PopupMenu menu;
-    for (int id : ShellCommands::getMenuItems (topLevelMenuIndex, *this))
-    {
-        if (id == 0)
-            menu.addSeparator();
-        else
-            menu.addCommandItem (commandManager.get(), id);
-    }
-    return menu;
-}
+// Keys
 
 namespace
 {
@@ -1360,7 +1232,8 @@ void GenericAppComponent::enableMainControls()
     controlsEnabled = true;
     if (ui != nullptr)
         ui->setControlsEnabled (true);
-    menuItemsChanged();
+    if (commandTarget != nullptr)
+        commandTarget->menuItemsChanged();
     if (commandManager != nullptr)
         commandManager->commandStatusChanged();
 }
@@ -1370,7 +1243,8 @@ void GenericAppComponent::disableMainControls()
     controlsEnabled = false;
     if (ui != nullptr)
         ui->setControlsEnabled (false);
-    menuItemsChanged();
+    if (commandTarget != nullptr)
+        commandTarget->menuItemsChanged();
     if (commandManager != nullptr)
         commandManager->commandStatusChanged();
 }

@@ -31,6 +31,7 @@ class SxMainLookAndFeel;
 class SxToolTabController;
 class RenderThread;
 class SaveTarget;
+class ShellCommandTarget;
 class ShellDocuments;
 
 /** The main component: the one content component of the main window and the hub
@@ -42,8 +43,9 @@ class ShellDocuments;
     target per way of delivering the painting (HostExchangeSaveTarget,
     HostPhotoSaveTarget, ImageFileSaveTarget), and the controls around the canvas
     view (MainUserInterface). It is the command target and the menu bar model of
-    the main window (the command table is ShellCommands), dispatches its controls'
-    reports by name and runs the numbered one-shot timers. Message thread, except
+    the main window through that part (the command table is ShellCommands), dispatches its controls'
+    reports by name and runs the numbered one-shot timers; its commands and menus
+    are its ShellCommandTarget's. Message thread, except
     where a member says otherwise. */
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
@@ -53,9 +55,6 @@ class GenericAppComponent : public juce::Component,
                             public AppEnvironmentDelegate,
                             public juce::FileDragAndDropTarget,
                             public juce::MultiTimer,
-                            public juce::Button::Listener,
-                            public juce::MenuBarModel,
-                            public juce::ApplicationCommandTarget,
                             public SxControlChangedCallback
 {
 public:
@@ -97,25 +96,13 @@ public:
     //==============================================================================
     // Commands, menus and keys
 
-    /** The command manager: every command of this target and the application's quit. */
+    /** The command manager: every command of the command target and the
+        application's quit. */
     juce::ApplicationCommandManager& getCommandManager() noexcept { return *commandManager; }
 
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
-    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
-    bool perform (const InvocationInfo& info) override;
-
-    juce::StringArray getMenuBarNames() override;
-    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
-    void menuItemSelected (int, int) override {}
-
-    /** Whether a command's feature is part of this program: the commands of presets,
-        projects and the product tour need the program's documents (ShellDocuments)
-        and stay inactive without them. */
-    virtual bool isCommandBuilt (int commandID) const;
-
-    /** Whether the command is active now (the command table's rule, and built). */
-    bool isCommandActive (int commandID) const;
+    /** The command target the command manager starts at, and the window's menu bar
+        model (see ShellCommandTarget). */
+    ShellCommandTarget& getCommandTarget() noexcept           { return *commandTarget; }
 
     /** Keys: the space bar pans with the pan tool while held; other keys go to the
         selected layer, then to the current tool. Nothing before a photo is shown. */
@@ -127,7 +114,6 @@ public:
 
     /** The dispatch of the controls' reports by component name. */
     void controlChanged (juce::Component* control) override;
-    void buttonClicked (juce::Button* button) override        { controlChanged (button); }
 
     /** The numbered one-shot timers. */
     void timerCallback (int timerID) override;
@@ -610,6 +596,7 @@ protected:
     std::unique_ptr<LayerTool> ownedPanTool;   ///< made through the installed tool factory
     std::unique_ptr<SxToolTabController> toolStrip;
     juce::String lastOpenError;
+    std::unique_ptr<ShellCommandTarget> commandTarget;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;
     std::unique_ptr<ShellDocuments> shellDocuments;

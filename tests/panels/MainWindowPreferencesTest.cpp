@@ -12,6 +12,7 @@
 #include "app/shell/PreferencesPanel.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
+#include "app/shell/ui/ShellCommandTarget.h"
 #include "app/shell/ui/ShellCommands.h"
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -202,7 +203,7 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
 
     // Active before any photo, while every control that needs one is disabled.
     ASSERT_FALSE (component->areControlsEnabled());
-    EXPECT_TRUE (component->isCommandActive (ShellCommands::preferences));
+    EXPECT_TRUE (component->getCommandTarget().isCommandActive (ShellCommands::preferences));
     ASSERT_NE (openPreferences(), nullptr);
     click (preferences()->doneButton);
     ASSERT_TRUE (pumpUntil ([&] { return preferences() == nullptr; }));
@@ -217,8 +218,8 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> ((component->getWidth() - 450) / 2, -26, 450, 235));
     EXPECT_TRUE (panel->isCurrentlyModal());
     EXPECT_FALSE (component->areControlsEnabled());
-    EXPECT_TRUE (component->isCommandActive (ShellCommands::preferences));
-    EXPECT_FALSE (component->isCommandActive (ShellCommands::undo));
+    EXPECT_TRUE (component->getCommandTarget().isCommandActive (ShellCommands::preferences));
+    EXPECT_FALSE (component->getCommandTarget().isCommandActive (ShellCommands::undo));
 
     // A fresh settings file: image location and tooltips on, white at alpha 0.
     EXPECT_TRUE (panel->useImageLocationBox->isChecked());
