@@ -2,8 +2,8 @@
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/document/StaticImageLayer.h"
-#include "app/shell/SxGlobalRandomizeHintGlow.h"
-#include "app/shell/document/SxUndo.h"
+#include "app/shell/RandomizeHint.h"
+#include "app/shell/document/DocumentHistory.h"
 #include "core/store/ColorHistoryAddon.h"
 #include "layers/LayerCallback.h"
 #include "platform/AppEnvironment.h"
@@ -21,37 +21,41 @@
 #include <vector>
 
 class BatchRun;
+class CanvasPanning;
 class HostSession;
 class OnlineServices;
 class LayerPanelSlot;
 class MainUserInterface;
 class PreferencesPanel;
+class PresetChoice;
 class RenderCycle;
 class SxMainLookAndFeel;
 class SxToolTabController;
 class RenderThread;
+class SaveBeforeQuitQuestion;
 class SaveTarget;
 class ShellCommandTarget;
 class ShellDocuments;
+class ShellWidgetHost;
 
 /** The main component: the one content component of the main window and the hub
     of the application. It owns the settings, the layer stack and the canvas view,
-    is the owner callback of every layer (the stack's is its render cycle). Its parts live beside
-    it: the render cycle (RenderCycle: background renders on a RenderThread behind
-    a modal busy indicator, synchronous region renders, full-size renders for
-    saving), a host's session (HostSession), the batch run (BatchRun) and one save
-    target per way of delivering the painting (HostExchangeSaveTarget,
-    HostPhotoSaveTarget, ImageFileSaveTarget), and the controls around the canvas
-    view (MainUserInterface). It is the command target and the menu bar model of
-    the main window through that part (the command table is ShellCommands), dispatches its controls'
-    reports by name and runs the numbered one-shot timers; its commands and menus
-    are its ShellCommandTarget's. Message thread, except
-    where a member says otherwise. */
+    and is the owner callback of every layer. Its parts live beside it: the render
+    cycle (RenderCycle: background renders on a RenderThread behind a modal busy
+    indicator, synchronous region renders, full-size renders for saving; the layer
+    stack's owner callback), a host's session (HostSession), the batch run
+    (BatchRun), one save target per way of delivering the painting
+    (HostExchangeSaveTarget, HostPhotoSaveTarget, ImageFileSaveTarget), the
+    commands and menus (ShellCommandTarget, over the table in ShellCommands), the
+    widgets' host (ShellWidgetHost), the preset choice (PresetChoice), the Randomize
+    hint (RandomizeHint), the canvas panning (CanvasPanning), the preferences panel
+    (PreferencesPanel) and the controls around the canvas view (MainUserInterface).
+    It dispatches its controls' reports by name and runs the numbered one-shot
+    timers. Message thread, except where a member says otherwise. */
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
                             public LayerCallback,
                             public LayerHost,
-                            public SxWidgetHost,
                             public AppEnvironmentDelegate,
                             public juce::FileDragAndDropTarget,
                             public juce::MultiTimer,
@@ -142,21 +146,15 @@ public:
 
     /** Writes the built-in presets that are missing or empty again (custom ones are
         kept) and refreshes the preset bar; nothing without the program's documents. */
-    void rebuildDefaultPresets() override;
+    void rebuildDefaultPresets();
 
-    /** A preset the person picked in the preset bar: remembered, then applied 100 ms
-        later (timer 300) behind the "Loading Preset" busy panel. Dropped while a
-        render runs or the component is busy; only remembered while no photo is open. */
-    virtual void choosePresetFile (const juce::File& file);
+    /** The preset picked in the preset bar and the bar's thumbnail timer (see
+        PresetChoice). */
+    PresetChoice& getPresetChoice() noexcept                  { return *presetChoice; }
 
-    /** The preset last chosen (kept after it was applied). */
-    const juce::File& getChosenPresetFile() const noexcept    { return chosenPresetFile; }
-
-    static constexpr int kApplyPresetTimerId = 300;
-
-    /** Whether the preset bar's thumbnails are rendered from the open photo (timer
-        3005 starts the rendering); off in this product, whose bar shows the
-        thumbnails stored in the preset files. */
+    /** Whether the preset bar's thumbnails are rendered from the open photo (the
+        preset choice's timer starts the rendering); off in this product, whose bar
+        shows the thumbnails stored in the preset files. */
     virtual bool rendersPresetThumbnails() const              { return false; }
 
     /** Starts the thumbnail rendering (a running one is stopped first). */
@@ -165,14 +163,9 @@ public:
     /** Stops the thumbnail rendering, waiting for it without limit. */
     void stopPresetPreviewRendering();
 
-    /** Stops the thumbnail rendering and asks for it again after the delay (timer 3005). */
-    void restartPresetThumbnails (int delayMs);
-
-    static constexpr int kPresetThumbnailTimerId = 3005;
-
     /** The tooltip window, when "showToolTips" allows it. */
-    void createTooltipWindowIfEnabled() override;
-    void removeTooltipWindow() override;
+    void createTooltipWindowIfEnabled();
+    void removeTooltipWindow();
     bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
 
     /** Opens the address in the desktop's browser (DesktopOpener). */
@@ -215,7 +208,7 @@ public:
         it when the button cannot be seen. */
     void positionHintGlows();
     /** The Randomize button's glow; null until first shown. */
-    SxGlobalRandomizeHintGlow* getRandomizeHintGlow() const noexcept { return randomizeHintGlow.get(); }
+    SxGlobalRandomizeHintGlow* getRandomizeHintGlow() const noexcept { return randomizeHint != nullptr ? randomizeHint->getGlow() : nullptr; }
     /** The timer that shows the hint after a photo is opened. */
     static constexpr int kRandomizeHintTimerId = 8400;
 
@@ -233,9 +226,8 @@ public:
     /** The tool strip of the sub-tool bar (null before buildUserInterface). */
     SxToolTabController* getToolStrip() const noexcept        { return toolStrip.get(); }
 
-    /** The pan tool (null until the canvas tools are there). */
-    LayerTool* getPanTool() const noexcept                    { return panTool; }
-    void setPanTool (LayerTool* tool) noexcept                { panTool = tool; }
+    /** The pan tool (null until the canvas tools are there; see CanvasPanning). */
+    LayerTool* getPanTool() const noexcept;
 
     virtual bool hasPresetFolder() const                      { return false; }
     virtual bool offersProductTips() const                    { return false; }
@@ -251,7 +243,7 @@ public:
 
     /** True when quitting may go ahead. Outside host modes, a document with
         unsaved changes first asks whether to save it (Save, Don't Save, Cancel;
-        see askToSaveBeforeQuit) and answers false: the answer quits or not. */
+        see SaveBeforeQuitQuestion) and answers false: the answer quits or not. */
     virtual bool confirmQuitInHostMode();
 
     /** Asks the application object to quit the way a system quit request does
@@ -266,14 +258,6 @@ public:
         "freshProject" reads false (a saved project sets it) and a change was
         recorded since the last save of the painting. Nothing open: false. */
     virtual bool hasUnsavedChanges() const;
-
-    /** The question before quitting with unsaved changes, shown asynchronously:
-        Save writes the painting (saveOrApplyImage) and quits once it was
-        written, Don't Save quits, Cancel keeps the window and the document. */
-    virtual void askToSaveBeforeQuit();
-
-    /** What the question's answer does (1 Save, 2 Don't Save, 0 Cancel). */
-    void answerSaveBeforeQuit (int answer);
 
     static constexpr const char* kSaveBeforeQuitTitle = "Save Changes?";
     static constexpr const char* kSaveBeforeQuitMessage = "You have unsaved changes. Would you like to save?";
@@ -428,7 +412,7 @@ public:
     /** Steps forward to the next snapshot, when an undo left one. */
     virtual void redo();
 
-    const SxUndo& getUndoHistory() const noexcept             { return undoHistory; }
+    const SxUndo& getUndoHistory() const noexcept             { return history->getSteps(); }
 
     /** The base layer, or null. */
     StaticImageLayer* getBaseLayer() const;
@@ -551,24 +535,22 @@ public:
     void selectTool (LayerTool* tool) override;
     LayerTool* getCurrentTool() override                      { return currentTool; }
 
-    // SxWidgetHost
-    juce::Component* getMainComponent() override              { return this; }
-    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
-    void endModalOverlay (juce::Component* component) override;
-    bool isAlertSoundEnabled() override;
-    juce::Component* getCanvasView() override                 { return document.get(); }
-    void removeActivityIndicator() override;
-    juce::PropertiesFile* getUserSettings() override          { return settings.get(); }
-    void setUseImageLocation (bool shouldUse) override        { useImageLocation = shouldUse; }
+    // What the widgets reach through their host (the component's ShellWidgetHost)
+
+    /** Makes the component modal over the window (the render cycle keeps it) and
+        disables the main controls. */
+    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
+    /** Ends the modal state; the controls come back once no overlay is left. */
+    void endModalOverlay (juce::Component* component);
+    /** Takes the busy indicator away. */
+    void removeActivityIndicator();
+    /** The canvas view (null before the settings and the stack are set up). */
+    juce::Component* getCanvasView() const noexcept           { return document.get(); }
+    /** Where saving starts: the photo's folder or the last one saved to. */
+    void setUseImageLocation (bool shouldUse) noexcept        { useImageLocation = shouldUse; }
     /** Whether saving starts in the photo's folder ("useImageLocation"), as read at
         start and set by the preferences since. */
     bool usesImageLocation() const noexcept                   { return useImageLocation; }
-    void setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback* c) override;
-    GenericAppDocumentMouseInterceptCallback* getCanvasMouseIntercept() override;
-    bool getRenderedPictureSize (int& width, int& height) override;
-    juce::Point<float> canvasViewToImagePoint (juce::Point<float> viewPoint) override;
-    uint32_t canvasPixelColourAt (juce::Point<float> viewPoint) override;
-    juce::Component* getControlColumn() override;
 
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -584,16 +566,13 @@ protected:
     bool useImageLocation = true;
     juce::File documentFile;
     float resolutionX = 72.0f, resolutionY = 72.0f;
-    SxUndo undoHistory;
+    /** The undo steps and the changes since the photo was opened and last saved. */
+    std::unique_ptr<DocumentHistory> history;
     int skippedDefaultLayers = 0;
-    /** Changes recorded since the photo was opened, and their count at the last
-        written save of the painting. */
-    int documentChangeCount = 0, documentChangeCountAtSave = 0;
-    bool saveBeforeQuitAsked = false;
     bool firstSetUpDone = false;
     bool controlsEnabled = false, showingOriginal = false;
-    LayerTool* panTool = nullptr;
-    std::unique_ptr<LayerTool> ownedPanTool;   ///< made through the installed tool factory
+    /** The pan tool and the space bar's panning. */
+    std::unique_ptr<CanvasPanning> canvasPanning;
     std::unique_ptr<SxToolTabController> toolStrip;
     juce::String lastOpenError;
     std::unique_ptr<ShellCommandTarget> commandTarget;
@@ -603,19 +582,10 @@ protected:
     std::unique_ptr<LayerPanelSlot> layerPanel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
-    std::unique_ptr<SxGlobalRandomizeHintGlow> randomizeHintGlow;
+    std::unique_ptr<RandomizeHint> randomizeHint;
     /** While a project is opened: the stack to load instead of the default layers. */
     const SxPropertySet* documentLayers = nullptr;
 
-    /** Reloads the stack from an undo snapshot. */
-    void restoreSnapshot (const SxPropertySet& snapshot);
-    /** Restores the snapshot undo or redo stepped to (nothing when null), showing its
-        painting at once when it is known, and counts the change. */
-    void restoreHistoryStep (const SxPropertySet* snapshot);
-    /** The working image for the current original, fitted and scaled. */
-    SxRef<SxImageRgbaBytes> makeWorkingImage (bool areaAverage) const;
-    /** Writes the image to a file of the given name by its ending. */
-    bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
 
 private:
     friend class RenderCycle;
@@ -625,10 +595,8 @@ private:
     friend class HostPhotoSaveTarget;
     friend class ImageFileSaveTarget;
 
-    /** The save target for the mode: the exchange files, the host's photo, or an
-        image file. */
-    std::unique_ptr<SaveTarget> makeSaveTarget();
-
+    /** The widgets' host, installed while this component exists. */
+    std::unique_ptr<ShellWidgetHost> widgetHost;
     std::unique_ptr<RenderCycle> renderCycle;
     std::unique_ptr<HostSession> hostSession;
     std::unique_ptr<OnlineServices> onlineServices;
@@ -639,10 +607,9 @@ private:
     /** The file the last save wrote (empty when none). */
     juce::File lastSavedFile;
     std::unique_ptr<PreferencesPanel> preferencesPanel;
-    juce::File chosenPresetFile;
-
-    /** Timer 300: applies the chosen preset through the program's documents. */
-    void applyChosenPresetFile();
+    std::unique_ptr<PresetChoice> presetChoice;
+    /** The question before quitting with unsaved changes. */
+    std::unique_ptr<SaveBeforeQuitQuestion> saveBeforeQuit;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

@@ -8,6 +8,7 @@
 #include "app/shell/window/GenericApplication.h"
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/PreferencesPanel.h"
+#include "widgets/base/SxWidgetHost.h"
 #include "app/shell/window/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ui/CanvasViewTool.h"
@@ -270,7 +271,7 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
     ASSERT_NE (preferences, nullptr);
     EXPECT_FALSE (component->areControlsEnabled());
     ASSERT_TRUE (pumpUntil ([&] { return ! component->getPreferencesPanel().isMoving(); }));
-    component->controlChanged (preferences->doneButton);
+    preferences->buttonClicked (preferences->doneButton);   // the Done button's click
     ASSERT_TRUE (pumpUntil ([&] { return component->getPreferencesPanel().getPanel() == nullptr; }));
     EXPECT_TRUE (component->areControlsEnabled());
 
@@ -427,11 +428,11 @@ TEST_F (MainWindowTest, TheCanvasViewHandsMouseAndPaintingToTheCurrentTool)
 
     // An intercept (the colour picker's eyedropper) takes the mouse alone.
     CountingIntercept intercept;
-    component->setCanvasMouseIntercept (&intercept);
+    getWidgetHost()->setCanvasMouseIntercept (&intercept);
     view.mouseDown (event (at));
     EXPECT_EQ (intercept.downs, 1);
     EXPECT_EQ (tool.downs, 1);
-    component->setCanvasMouseIntercept (nullptr);
+    getWidgetHost()->setCanvasMouseIntercept (nullptr);
 
     // Selecting the same tool again changes nothing; none clears it.
     component->selectTool (&tool);

@@ -13,7 +13,7 @@ bool HostPhotoSaveTarget::save()
     if (result != nullptr && imageFileKindOf (photo) != ImageFileKind::none)
     {
         juce::String error;
-        written = owner.writeImageFile (*result, photo, error);
+        written = writeImageFile (*result, photo, error);
         if (written)
             owner.lastSavedFile = photo;
     }

@@ -95,7 +95,7 @@ bool ImageFileSaveTarget::save()
     bool written = false;
     {
         const ScopedPhase phase ("encode and save");
-        written = imageFileKindOf (target) != ImageFileKind::none && owner.writeImageFile (*result, target, error);
+        written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
     }
     owner.getRenderCycle().releaseFullResolution();
     if (written)
