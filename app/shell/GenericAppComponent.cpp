@@ -9,6 +9,7 @@
 #include "app/shell/PresetChoice.h"
 #include "app/shell/RandomizeHint.h"
 #include "app/shell/ShellDocuments.h"
+#include "app/shell/ShellLayerHost.h"
 #include "app/shell/ShellWidgetHost.h"
 
 #include "app/shell/host/HostDetection.h"
@@ -96,6 +97,7 @@ GenericAppComponent* getGenericAppComponent()
 
 GenericAppComponent::GenericAppComponent()
     : widgetHost (std::make_unique<ShellWidgetHost> (*this)),
+      layerHost (std::make_unique<ShellLayerHost> (*this)),
       renderCycle (std::make_unique<RenderCycle> (*this)),
       hostSession (std::make_unique<HostSession> (*this)),
       onlineServices (std::make_unique<OnlineServices> (*this)),
@@ -108,7 +110,7 @@ GenericAppComponent::GenericAppComponent()
     canvasPanning = std::make_unique<CanvasPanning> (*this);
     randomizeHint = std::make_unique<RandomizeHint> (*this, [this] { positionHintGlows(); });
     setWidgetHost (widgetHost.get());
-    setLayerHost (this);
+    setLayerHost (layerHost.get());
     setOpaque (true);
     setWantsKeyboardFocus (true);
     registerWidgetPictures();
@@ -167,7 +169,7 @@ GenericAppComponent::~GenericAppComponent()
     if (defaultLayerSettings != nullptr)
         defaultLayerSettings->saveIfNeeded();
 
-    if (getLayerHost() == this)
+    if (getLayerHost() == layerHost.get())
         setLayerHost (nullptr);
     if (getWidgetHost() == widgetHost.get())
         setWidgetHost (nullptr);

@@ -36,6 +36,7 @@ class SaveBeforeQuitQuestion;
 class SaveTarget;
 class ShellCommandTarget;
 class ShellDocuments;
+class ShellLayerHost;
 class ShellWidgetHost;
 
 /** The main component: the one content component of the main window and the hub
@@ -47,7 +48,7 @@ class ShellWidgetHost;
     (BatchRun), one save target per way of delivering the painting
     (HostExchangeSaveTarget, HostPhotoSaveTarget, ImageFileSaveTarget), the
     commands and menus (ShellCommandTarget, over the table in ShellCommands), the
-    widgets' host (ShellWidgetHost), the preset choice (PresetChoice), the Randomize
+    widgets' host (ShellWidgetHost), the layers' host (ShellLayerHost), the preset choice (PresetChoice), the Randomize
     hint (RandomizeHint), the canvas panning (CanvasPanning), the preferences panel
     (PreferencesPanel) and the controls around the canvas view (MainUserInterface).
     It dispatches its controls' reports by name and runs the numbered one-shot
@@ -55,7 +56,6 @@ class ShellWidgetHost;
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
                             public LayerCallback,
-                            public LayerHost,
                             public AppEnvironmentDelegate,
                             public juce::FileDragAndDropTarget,
                             public juce::MultiTimer,
@@ -276,13 +276,12 @@ public:
     virtual bool supportsHostModes() const                    { return false; }
     virtual bool skipsHostDetection() const                   { return false; }
     virtual bool usesLayers() const                           { return false; }
-    int getMaxLayerCount() override                           { return 10; }
+    /** The most effect layers a document holds above the base. */
+    int getMaxLayerCount()                                    { return 10; }
     /** Twice the maximum texture size. */
     virtual int getMaximumImageSize() const;
     /** The rectangle the working image is fitted into (right and bottom are spans). */
     virtual PixelRect getBrushReferenceBounds() const         { return { 0.0f, 0.0f, 1300.0f, 1300.0f }; }
-    /** The canvas view's zoom; 1 without a view. */
-    float getCanvasZoom() const override                      { return document != nullptr ? document->getScale() : 1.0f; }
     /** Whether the working image is made by area averaging (else bilinear). */
     virtual bool usesAreaAverageScaling() const               { return false; }
 
@@ -428,7 +427,7 @@ public:
 
     /** Composites a region on this thread and refreshes it; nothing while a
         background render runs. */
-    void renderRegion (const PixelRect& region, bool interactive) override;
+    void renderRegion (const PixelRect& region, bool interactive);
 
     /** After every background and full-size render. */
     virtual void onRenderComplete();
@@ -509,7 +508,6 @@ public:
 
     /** A host's run: its exchange files, image, replay and answer (see HostSession). */
     HostSession& getHostSession() noexcept                    { return *hostSession; }
-    const HostSession& getHostSession() const noexcept        { return *hostSession; }
 
     /** The host's operations, served by the session (see HostSession for each). */
     void setUpExchangeFilePaths();
@@ -597,6 +595,8 @@ private:
 
     /** The widgets' host, installed while this component exists. */
     std::unique_ptr<ShellWidgetHost> widgetHost;
+    /** The layers' host, installed while this component exists. */
+    std::unique_ptr<ShellLayerHost> layerHost;
     std::unique_ptr<RenderCycle> renderCycle;
     std::unique_ptr<HostSession> hostSession;
     std::unique_ptr<OnlineServices> onlineServices;
