@@ -1,9 +1,16 @@
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/window/QuitRequest.h"
+#include "app/shell/window/SaveBeforeQuitQuestion.h"
 
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/PreferencesPanel.h"
+#include "app/shell/CanvasPanning.h"
+#include "app/shell/document/DocumentHistory.h"
+#include "app/shell/PresetChoice.h"
+#include "app/shell/RandomizeHint.h"
 #include "app/shell/ShellDocuments.h"
+#include "app/shell/ShellLayerHost.h"
+#include "app/shell/ShellWidgetHost.h"
 
 #include "app/shell/host/HostDetection.h"
 #include "app/shell/batch/BatchCommandLine.h"
@@ -20,6 +27,7 @@
 #include "app/shell/ui/MainUserInterface.h"
 #include "widgets/panels/SxMainMenuButton.h"
 #include "app/shell/ui/ShellCommands.h"
+#include "app/shell/ui/ShellCommandTarget.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/formats/ImageFileResolution.h"
 #include "core/formats/ImageFileSaving.h"
@@ -63,34 +71,61 @@ namespace
     }
 }
 
+namespace
+{
+    /** The working image for the original, fitted into the bounds and scaled (area
+        averaging or bilinear). */
+    SxRef<SxImageRgbaBytes> makeWorkingImage (const SxImageRgbaBytes& original, const PixelRect& bounds, bool areaAverage)
+    {
+        const ScopedPhase phase ("working image");
+        // The bound's right and bottom are spans: a 4000 x 3000 photo in the 1500
+        // bound gives 1501 x 1125.
+        PixelRect fitted { 0.0f, 0.0f, (float) (original.width - 1), (float) (original.height - 1) };
+        fitted.fitCenteredInside (bounds);
+        const int w = juce::jmax (1, juce::roundToInt (fitted.right - fitted.left) + 1);
+        const int h = juce::jmax (1, juce::roundToInt (fitted.bottom - fitted.top) + 1);
+        SxRef<SxImageRgbaBytes> working = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
+        working->drawScaled (original, original.getPixelRect(), working->getPixelRect(), areaAverage ? 3 : 1);
+        return working;
+    }
+}
+
 GenericAppComponent* getGenericAppComponent()
 {
     return mainComponent;
 }
 
 GenericAppComponent::GenericAppComponent()
-    : renderCycle (std::make_unique<RenderCycle> (*this)),
+    : widgetHost (std::make_unique<ShellWidgetHost> (*this)),
+      layerHost (std::make_unique<ShellLayerHost> (*this)),
+      renderCycle (std::make_unique<RenderCycle> (*this)),
       hostSession (std::make_unique<HostSession> (*this)),
       onlineServices (std::make_unique<OnlineServices> (*this)),
-      preferencesPanel (std::make_unique<PreferencesPanel> (*this))
+      preferencesPanel (std::make_unique<PreferencesPanel> (*this)),
+      presetChoice (std::make_unique<PresetChoice> (*this))
 {
     mainComponent = this;
-    setWidgetHost (this);
-    setLayerHost (this);
+    history = std::make_unique<DocumentHistory> (*this);
+    saveBeforeQuit = std::make_unique<SaveBeforeQuitQuestion> (*this);
+    canvasPanning = std::make_unique<CanvasPanning> (*this);
+    randomizeHint = std::make_unique<RandomizeHint> (*this, [this] { positionHintGlows(); });
+    setWidgetHost (widgetHost.get());
+    setLayerHost (layerHost.get());
     setOpaque (true);
     setWantsKeyboardFocus (true);
     registerWidgetPictures();
     installWidgetControlFactory();
 
-    // Every command of this target, then the application's (its quit); keys reach
-    // the commands from this component and every child of it.
+    // Every command of the command target, then the application's (its quit); keys
+    // reach the commands from this component and every child of it.
+    commandTarget = std::make_unique<ShellCommandTarget> (*this);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
-    commandManager->registerAllCommandsForTarget (this);
+    commandManager->registerAllCommandsForTarget (commandTarget.get());
     if (auto* application = juce::JUCEApplication::getInstance())
         commandManager->registerAllCommandsForTarget (application);
-    commandManager->setFirstCommandTarget (this);
+    commandManager->setFirstCommandTarget (commandTarget.get());
     addKeyListener (commandManager->getKeyMappings());
-    setApplicationCommandManagerToWatch (commandManager.get());
+    commandTarget->setApplicationCommandManagerToWatch (commandManager.get());
 
     mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (mainLookAndFeel.get());
@@ -102,11 +137,12 @@ GenericAppComponent::~GenericAppComponent()
     onlineServices->stop();
     // No render may touch the stack or the view once they start to go.
     preferencesPanel.reset();
+    presetChoice.reset();
     shellDocuments.reset();
     layerPanel.reset();
     renderCycle->stop();
-    stopTimer (100); stopTimer (101); stopTimer (300); stopTimer (601); stopTimer (3005); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (kRandomizeHintTimerId); stopTimer (9000);
-    randomizeHintGlow.reset();
+    stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (kRandomizeHintTimerId); stopTimer (9000);
+    randomizeHint.reset();
     tooltipWindow.reset();
     if (document != nullptr)
         document->setTool (nullptr);
@@ -122,9 +158,10 @@ GenericAppComponent::~GenericAppComponent()
     // Children that others own (a tour's bubble, a picker's panel) are theirs to delete.
     SxComponent::deleteOwnedChildren (*this);
 
-    setApplicationCommandManagerToWatch (nullptr);
+    commandTarget->setApplicationCommandManagerToWatch (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
     commandManager.reset();
+    commandTarget.reset();
     setLookAndFeel (nullptr);
 
     if (settings != nullptr)
@@ -132,9 +169,9 @@ GenericAppComponent::~GenericAppComponent()
     if (defaultLayerSettings != nullptr)
         defaultLayerSettings->saveIfNeeded();
 
-    if (getLayerHost() == this)
+    if (getLayerHost() == layerHost.get())
         setLayerHost (nullptr);
-    if (getWidgetHost() == this)
+    if (getWidgetHost() == widgetHost.get())
         setWidgetHost (nullptr);
     // The copy of the photo is written into the data folder this component names.
     ImagePersistence::finishBackgroundWrite();
@@ -196,7 +233,7 @@ void GenericAppComponent::initialiseSettingsAndHost()
         settingsOptions (juce::PropertiesFile::storeAsBinary));
 
     layerManager = std::make_unique<LayerManager>();
-    layerManager->setCallback (this);
+    layerManager->setCallback (&renderCycle->getStackCallback());
     buildLayerPrototypes();
 
     document = std::make_unique<GenericAppDocument>();
@@ -238,15 +275,8 @@ void GenericAppComponent::buildUserInterface()
     ui->build();
     if (usesLayers() && layerPanel == nullptr)
         layerPanel = LayerPanelSlot::create (*this);
-    if (ownedPanTool == nullptr)
-    {
-        LayerToolSpec spec;
-        spec.kind = LayerToolKind::pan;
-        spec.name = "panTool";
-        ownedPanTool = createLayerTool (spec);
-        if (ownedPanTool != nullptr)
-            panTool = ownedPanTool.get();
-    }
+    canvasPanning->makePanTool();
+    LayerTool* panTool = canvasPanning->getPanTool();
     if (ui->subToolStrip != nullptr)
     {
         toolStrip = std::make_unique<SxToolTabController> (layerManager.get(), this);
@@ -269,12 +299,17 @@ void GenericAppComponent::buildUserInterface()
     startTimer (9000, 600);
 }
 
+LayerTool* GenericAppComponent::getPanTool() const noexcept
+{
+    return canvasPanning != nullptr ? canvasPanning->getPanTool() : nullptr;
+}
+
 void GenericAppComponent::resized()
 {
     juce::Component::resized();
     if (ui != nullptr)
         ui->layOutPanel (true);
-    if (randomizeHintGlow != nullptr && randomizeHintGlow->isVisible() && randomizeHintGlow->getAlpha() > 0.0f)
+    if (randomizeHint != nullptr && randomizeHint->isShown())
         positionHintGlows();
 }
 
@@ -321,7 +356,7 @@ bool GenericAppComponent::confirmQuitInHostMode()
         // answer quits or not.
         if (hasUnsavedChanges() && ! nonInteractive && batchRun == nullptr && getPeer() != nullptr)
         {
-            askToSaveBeforeQuit();
+            saveBeforeQuit->ask();
             return false;
         }
         ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
@@ -347,41 +382,7 @@ bool GenericAppComponent::hasUnsavedChanges() const
 {
     if (workingImage == nullptr || settings == nullptr)
         return false;
-    return ! settings->getBoolValue ("freshProject", true) && documentChangeCount != documentChangeCountAtSave;
-}
-
-void GenericAppComponent::askToSaveBeforeQuit()
-{
-    // A second close while the question is up asks nothing more.
-    if (saveBeforeQuitAsked)
-        return;
-    saveBeforeQuitAsked = true;
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                             .withTitle (kSaveBeforeQuitTitle)
-                             .withMessage (kSaveBeforeQuitMessage)
-                             .withButton ("Save")
-                             .withButton ("Don't Save")
-                             .withButton ("Cancel")
-                             .withAssociatedComponent (this);
-    juce::AlertWindow::showAsync (options, [safe = juce::Component::SafePointer<GenericAppComponent> (this)] (int answer)
-                                  {
-                                      if (safe != nullptr)
-                                          safe->answerSaveBeforeQuit (answer);
-                                  });
-}
-
-void GenericAppComponent::answerSaveBeforeQuit (int answer)
-{
-    saveBeforeQuitAsked = false;
-    if (answer == 0)
-        return;   // Cancel: the window and the document stay as they are
-    // Save: quits only when the painting was written (a cancelled chooser or a
-    // failed write keeps the document open).
-    if (answer == 1 && ! saveOrApplyImage())
-        return;
-    ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
-    quitProgram();
+    return ! settings->getBoolValue ("freshProject", true) && history->hasChangesSinceSave();
 }
 
 //==============================================================================
@@ -401,25 +402,15 @@ StaticImageLayer* GenericAppComponent::getBaseLayer() const
 }
 
 //==============================================================================
-float GenericAppComponent::getRenderScale()
-{
-    if (originalImage == nullptr)
-        return 1.0f;
-    const StaticImageLayer* base = getBaseLayer();
-    const SxImageRgbaBytes* image = base != nullptr && base->image != nullptr ? base->image : workingImage.get();
-    if (image == nullptr)
-        return 1.0f;
-    return (float) juce::jmax (image->width, image->height) * 0.0009765625f;
-}
-
 void GenericAppComponent::startBackgroundRender()
 {
-    if (holdsStackRenders)
-    {
-        heldStackRender = true;
-        return;
-    }
-    renderNeeded (true, nullptr);
+    if (! renderCycle->holdsBackgroundRender())
+        renderNeeded (true, nullptr);
+}
+
+void GenericAppComponent::setBatchFlag (bool shouldHoldRenders) noexcept
+{
+    renderCycle->setBatchFlag (shouldHoldRenders);
 }
 
 bool GenericAppComponent::shouldShowBusyIndicator()
@@ -456,11 +447,6 @@ void GenericAppComponent::stackWillChange()
 void GenericAppComponent::renderNeeded (bool showBusy, const PixelRect* region)
 {
     renderCycle->renderNeeded (showBusy, region);
-}
-
-void GenericAppComponent::backgroundRenderFinished (RenderThread* thread)
-{
-    renderCycle->backgroundRenderFinished (thread);
 }
 
 void GenericAppComponent::renderAll()
@@ -520,11 +506,6 @@ void GenericAppComponent::endModalOverlay (juce::Component* component)
         return renderCycle->setAlertSound (false);
     renderCycle->setAlertSound (true);
     enableMainControls();
-}
-
-bool GenericAppComponent::isAlertSoundEnabled()
-{
-    return renderCycle->isAlertSoundEnabled();
 }
 
 //==============================================================================
@@ -647,20 +628,6 @@ void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int
     openImageFile (files[0], false);
 }
 
-SxRef<SxImageRgbaBytes> GenericAppComponent::makeWorkingImage (bool areaAverage) const
-{
-    const ScopedPhase phase ("working image");
-    // The bound's right and bottom are spans: a 4000 x 3000 photo in the 1500
-    // bound gives 1501 x 1125.
-    PixelRect fitted { 0.0f, 0.0f, (float) (originalImage->width - 1), (float) (originalImage->height - 1) };
-    fitted.fitCenteredInside (getBrushReferenceBounds());
-    const int w = juce::jmax (1, juce::roundToInt (fitted.right - fitted.left) + 1);
-    const int h = juce::jmax (1, juce::roundToInt (fitted.bottom - fitted.top) + 1);
-    SxRef<SxImageRgbaBytes> working = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
-    working->drawScaled (*originalImage, originalImage->getPixelRect(), working->getPixelRect(), areaAverage ? 3 : 1);
-    return working;
-}
-
 void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 {
     if (originalImage == nullptr || layerManager == nullptr)
@@ -672,7 +639,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         settings->setValue ("freshProject", true);
 
     LatencyTrace::mark ("photo decoded");
-    SxRef<SxImageRgbaBytes> working = makeWorkingImage (usesAreaAverageScaling());
+    SxRef<SxImageRgbaBytes> working = makeWorkingImage (*originalImage, getBrushReferenceBounds(), usesAreaAverageScaling());
     renderCycle->forgetKnownPictures();
 
     hostSession->fitSelectionMaskTo (*working);
@@ -705,22 +672,18 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
         defaults = readDefaultStack (*defaultLayerSettings);
     // The stack renders once, with the masks made for this photo: a render started
     // before they are made again would be waited for and then repeated.
-    bool rendersStack = false;
-    {
-        const juce::ScopedValueSetter<bool> hold (holdsStackRenders, true);
-        heldStackRender = false;
-        if (! loadDefaultStack (defaults))
-            createDefaultLayers();
-        // Masks that came with the layers were made on another photo.
-        rendersStack = regenerateRecipeAfterLoad() || heldStackRender;
-    }
-    if (rendersStack)
+    renderCycle->beginStackHold();
+    if (! loadDefaultStack (defaults))
+        createDefaultLayers();
+    // Masks that came with the layers were made on another photo.
+    const bool regenerated = regenerateRecipeAfterLoad();
+    if (renderCycle->endStackHold() || regenerated)
         startBackgroundRender();
     showSelectedLayerPages();
 
-    undoHistory.reset();
+    history->restart();
     pushUndoState();
-    documentChangeCount = documentChangeCountAtSave = 0;
+    history->clearChanges();   // the photo as opened is no change
     refreshLayerPanel();
 
     // The first photo opens the controls' panel; the controls follow once no
@@ -730,7 +693,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     firstSetUpDone = true;
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
         enableMainControls();
-    startTimer (kPresetThumbnailTimerId, 100);
+    presetChoice->scheduleThumbnails (100);
 }
 
 bool GenericAppComponent::regenerateRecipe()
@@ -816,7 +779,7 @@ void GenericAppComponent::pushUndoState()
     layerManager->saveLayers (snapshot, &nested);
     if (layerManager->getSelectedLayers().size() == 1)
         snapshot.setValue ("ActiveUndoLayer", layerManager->getSelectedLayerIndex());
-    undoHistory.push (snapshot);
+    history->record (snapshot);
 
     if (settings != nullptr)
     {
@@ -825,29 +788,6 @@ void GenericAppComponent::pushUndoState()
         if (n > 0)
             settings->setValue ("freshProject", juce::var (""));
     }
-    ++documentChangeCount;
-}
-
-void GenericAppComponent::restoreSnapshot (const SxPropertySet& snapshot)
-{
-    SxPropertySet copy (snapshot);
-    if (copy.getAllProperties().size() == 0)
-        return;
-    // The control that had the keys (the slider just moved) goes with its page; the
-    // keys then went to the window above this component, and the next Undo or Redo
-    // key did nothing. They come back to the canvas.
-    const bool hadKeyboardFocus = hasKeyboardFocus (true);
-    selectTool (nullptr);
-    for (Layer* layer : layerManager->getLayers())
-        if (layer != layerManager->getLayers().front())
-            layer->destroyControls();
-    LayerSaveOptions nested;
-    nested.nestedChildSets = 1;
-    layerManager->loadLayers (copy, this, &nested, true);
-    refreshLayerPanel();
-    showSelectedLayerPages();
-    if (hadKeyboardFocus && ! hasKeyboardFocus (true) && document != nullptr && document->isShowing())
-        document->grabKeyboardFocus();
 }
 
 void GenericAppComponent::refreshLayerPanel()
@@ -921,25 +861,12 @@ void GenericAppComponent::rebuildLayerPages (Layer* layer)
         layer->controlsDidShow();
 }
 
-void GenericAppComponent::restoreHistoryStep (const SxPropertySet* snapshot)
-{
-    if (snapshot == nullptr)
-        return;
-    // The painting of the state, when it is known, shows at once; the stack still
-    // renders it (without the busy indicator) for the changes that follow.
-    const bool known = renderCycle->takeKnownPicture (*snapshot);
-    restoreSnapshot (*snapshot);
-    if (known)
-        renderCycle->showKnownPicture();
-    ++documentChangeCount;
-}
-
 void GenericAppComponent::undo()
 {
     LatencyTrace::mark ("undo begin");
     if (workingImage == nullptr)
         return;
-    restoreHistoryStep (undoHistory.stepBack());
+    history->undo();
 }
 
 void GenericAppComponent::redo()
@@ -947,38 +874,21 @@ void GenericAppComponent::redo()
     LatencyTrace::mark ("redo begin");
     if (workingImage == nullptr)
         return;
-    restoreHistoryStep (undoHistory.stepForward());
+    history->redo();
 }
 
 //==============================================================================
 // Saving
-
-bool GenericAppComponent::writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const
-{
-    ImageSaveOptions options;
-    options.dotsPerInchX = resolutionX;
-    options.dotsPerInchY = resolutionY;
-    return saveImageFile (image, file, options, &error);
-}
-
-std::unique_ptr<SaveTarget> GenericAppComponent::makeSaveTarget()
-{
-    if (HostDetection::usesExchangeFiles (hostMode))
-        return std::make_unique<HostExchangeSaveTarget> (*this);
-    if (isMode (1))
-        return std::make_unique<HostPhotoSaveTarget> (*this);
-    return std::make_unique<ImageFileSaveTarget> (*this);
-}
 
 bool GenericAppComponent::saveOrApplyImage()
 {
     LatencyTrace::mark ("save begin");
     stopPresetPreviewRendering();
     lastSavedFile = juce::File();
-    const int changesSaved = documentChangeCount;
-    const bool written = makeSaveTarget()->save();
+    const int changesSaved = history->getChangeCount();
+    const bool written = SaveTarget::forMode (*this)->save();
     if (written)
-        documentChangeCountAtSave = changesSaved;
+        history->markSaved (changesSaved);
     return written;
 }
 
@@ -1000,145 +910,7 @@ void GenericAppComponent::reloadImageAndApply()
 }
 
 //==============================================================================
-// Commands, menus and keys
-
-juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget()
-{
-    return findFirstTargetParentComponent();
-}
-
-void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
-{
-    for (const ShellCommands::Entry& entry : ShellCommands::getTable())
-        commands.add (entry.id);
-}
-
-bool GenericAppComponent::isCommandBuilt (int commandID) const
-{
-    switch (commandID)
-    {
-        case ShellCommands::savePreset:
-        case ShellCommands::openProject:
-        case ShellCommands::saveProject:
-        case ShellCommands::productTips:
-            return shellDocuments != nullptr;
-        default:
-            return true;
-    }
-}
-
-bool GenericAppComponent::isCommandActive (int commandID) const
-{
-    const ShellCommands::Entry* entry = ShellCommands::find (commandID);
-    if (entry == nullptr || ! isCommandBuilt (commandID))
-        return false;
-    const bool hosted = hostMode != 0;
-    switch (entry->activity)
-    {
-        case ShellCommands::Activity::always:              return true;
-        case ShellCommands::Activity::controlsEnabled:     return controlsEnabled;
-        case ShellCommands::Activity::alwaysOutsideHost:   return ! hosted;
-        case ShellCommands::Activity::controlsOutsideHost: return controlsEnabled && ! hosted;
-        case ShellCommands::Activity::getPhotoRule:
-            return ! hosted && ! (document != nullptr && document->getDisplayedImage() != nullptr && ! controlsEnabled);
-    }
-    return false;
-}
-
-void GenericAppComponent::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
-{
-    const ShellCommands::Entry* entry = ShellCommands::find (commandID);
-    if (entry == nullptr)
-        return;
-    juce::String name = entry->name, description = entry->description;
-    if (commandID == ShellCommands::savePhoto)
-    {
-        name = ShellCommands::getSaveName (hostMode);
-        description = ShellCommands::getSaveDescription (hostMode);
-    }
-    else if (commandID == ShellCommands::about)
-        name << getApplicationFolderName();
-    result.setInfo (name, description, "General", entry->flags);
-    if (entry->keyCode != 0)
-        result.addDefaultKeypress (entry->keyCode, juce::ModifierKeys (entry->modifiers));
-    result.setActive (isCommandActive (commandID));
-}
-
-bool GenericAppComponent::perform (const InvocationInfo& info)
-{
-    if (ShellCommands::find (info.commandID) == nullptr)
-        return false;
-    if (! isCommandActive (info.commandID))
-        return true;
-    switch (info.commandID)
-    {
-        case ShellCommands::getPhoto:           getPhoto(); break;
-        case ShellCommands::savePreset:         shellDocuments->showSavePresetDialog(); break;
-        case ShellCommands::openProject:        shellDocuments->openProject(); break;
-        case ShellCommands::saveProject:        shellDocuments->saveProject (false); break;
-        case ShellCommands::savePhoto:          saveOrApplyImage(); break;
-        case ShellCommands::undo:               undo(); break;
-        case ShellCommands::redo:               redo(); break;
-        case ShellCommands::selectAll:          selectAll(); break;
-        case ShellCommands::zoomIn:             if (document != nullptr) document->zoomIn(); break;
-        case ShellCommands::zoomOut:            if (document != nullptr) document->zoomOut(); break;
-        case ShellCommands::fitInWindow:        if (document != nullptr) document->fitInWindow (false); break;
-        case ShellCommands::actualSize:         if (document != nullptr) document->actualSize(); break;
-        case ShellCommands::about:              showAboutBox(); break;
-        case ShellCommands::preferences:        showPreferences(); break;
-        case ShellCommands::productInfo:        openProductInfoPage(); break;
-        case ShellCommands::productTips:        showProductTips(); break;
-        case ShellCommands::makerProducts:      openMakerProductsPage(); break;
-        case ShellCommands::revealPresetFolder:
-        {
-            const juce::File folder = AppEnvironment::getApplicationDataFile ("EffectPresets");
-            folder.createDirectory();
-            DesktopOpener::openFolder (folder);
-            break;
-        }
-        case ShellCommands::defineDefaults:
-            defineCurrentSettingsAsDefaults();
-            startTimer (4001, 200);
-            break;
-        case ShellCommands::resetDefaults:
-            if (settings != nullptr)
-                settings->removeValue ("startupLayerSettings");
-            if (defaultLayerSettings != nullptr)
-            {
-                defaultLayerSettings->removeValue ("startupLayerSettings");
-                defaultLayerSettings->saveIfNeeded();
-            }
-            break;
-        default:   // the edit commands and New Project do nothing here; Tab is only kept from moving the focus
-            break;
-    }
-    return true;
-}
-
-juce::StringArray GenericAppComponent::getMenuBarNames()
-{
-    return ShellCommands::getMenuBarNames();
-}
-
-juce::PopupMenu GenericAppComponent::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
-{
-    juce::PopupMenu menu;
-    for (int id : ShellCommands::getMenuItems (topLevelMenuIndex, *this))
-    {
-        if (id == 0)
-            menu.addSeparator();
-        else
-            menu.addCommandItem (commandManager.get(), id);
-    }
-    return menu;
-}
-
-namespace
-{
-    /** The tool remembered while the space bar pans. */
-    LayerTool* toolBeforeSpacePan = nullptr;
-    bool spacePanning = false;
-}
+// Keys
 
 bool GenericAppComponent::keyPressed (const juce::KeyPress& key)
 {
@@ -1168,22 +940,8 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
         return true;
     const bool spaceDown = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey);
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (spaceDown && dynamic_cast<juce::TextEditor*> (focused) == nullptr)
-    {
-        if (panTool == nullptr || currentTool == panTool)
-            return true;
-        toolBeforeSpacePan = currentTool;
-        selectTool (panTool);
-        spacePanning = true;
+    if (canvasPanning->spaceStateChanged (spaceDown, dynamic_cast<juce::TextEditor*> (focused) != nullptr))
         return true;
-    }
-    if (spacePanning && toolBeforeSpacePan != nullptr)
-    {
-        selectTool (toolBeforeSpacePan);
-        spacePanning = false;
-        toolBeforeSpacePan = nullptr;
-        return true;
-    }
     Layer* selected = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
     if (selected == nullptr)
         return false;
@@ -1227,8 +985,6 @@ void GenericAppComponent::controlChanged (juce::Component* control)
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<GenericAppComponent> (this)]
                                          { if (safe != nullptr) safe->getPhoto(); });
     }
-    else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
-        preferencesPanel->close();
     else if (name == "savePhotoButton")
         saveOrApplyImage();
     else if (name == "originalButton")
@@ -1292,20 +1048,6 @@ void GenericAppComponent::timerCallback (int timerID)
             if (ui != nullptr)
                 ui->finishPanelAnimation (timerID);
             break;
-        case kApplyPresetTimerId:
-            applyChosenPresetFile();
-            break;
-        case kPresetThumbnailTimerId:
-            if (! rendersPresetThumbnails())
-                break;
-            if (workingImage == nullptr || ! controlsEnabled || isBusy())
-                startTimer (kPresetThumbnailTimerId, 100);   // again once the photo is open and idle
-            else
-                startPresetPreviewRendering();
-            break;
-        case PreferencesPanel::kCloseTimerId:
-            preferencesPanel->finishClosing();
-            break;
         case 4001:
             showAlert ("Default Settings", "Your current layers and effects have been saved as a default setting. "
                                            "The next time you open an image these settings will be applied automatically");
@@ -1327,49 +1069,23 @@ void GenericAppComponent::timerCallback (int timerID)
 }
 
 //==============================================================================
-namespace
-{
-    bool canBeSeen (const juce::Component* button)
-    {
-        return button != nullptr && button->isVisible() && button->getAlpha() > 0.0f;
-    }
-}
-
 void GenericAppComponent::showRandomizeHintGlow()
 {
-    juce::Button* button = ui != nullptr ? ui->randomizeButton : nullptr;
-    if (! showsRandomizeHint() || ! canBeSeen (button))
-        return;
-    if (randomizeHintGlow == nullptr)
-    {
-        randomizeHintGlow = std::make_unique<SxGlobalRandomizeHintGlow>();
-        randomizeHintGlow->onTargetMoved = [this] { positionHintGlows(); };
-        addChildComponent (*randomizeHintGlow);
-    }
-    positionHintGlows();
-    randomizeHintGlow->toBehind (button);
-    randomizeHintGlow->start (*button);
+    if (showsRandomizeHint() && randomizeHint != nullptr)
+        randomizeHint->show (ui != nullptr ? ui->randomizeButton : nullptr);
 }
 
 void GenericAppComponent::hideRandomizeHintGlow()
 {
     stopTimer (kRandomizeHintTimerId);
-    if (randomizeHintGlow != nullptr)
-        randomizeHintGlow->stop();
+    if (randomizeHint != nullptr)
+        randomizeHint->stop();
 }
 
 void GenericAppComponent::positionHintGlows()
 {
-    juce::Button* button = ui != nullptr ? ui->randomizeButton : nullptr;
-    if (randomizeHintGlow == nullptr || button == nullptr)
-        return;
-    if (! canBeSeen (button))
-        return hideRandomizeHintGlow();
-    const auto area = getLocalArea (button->getParentComponent(), button->getBounds());
-    randomizeHintGlow->setBounds (area.expanded (12));
-    auto* round = dynamic_cast<SxRoundRectangleButton*> (button);
-    randomizeHintGlow->cornerRadius = round != nullptr ? (float) round->cornerRadius : 8.0f;
-    randomizeHintGlow->toBehind (button);
+    if (randomizeHint != nullptr && ! randomizeHint->position (ui != nullptr ? ui->randomizeButton : nullptr))
+        hideRandomizeHintGlow();
 }
 
 void GenericAppComponent::enableMainControls()
@@ -1379,7 +1095,8 @@ void GenericAppComponent::enableMainControls()
     controlsEnabled = true;
     if (ui != nullptr)
         ui->setControlsEnabled (true);
-    menuItemsChanged();
+    if (commandTarget != nullptr)
+        commandTarget->menuItemsChanged();
     if (commandManager != nullptr)
         commandManager->commandStatusChanged();
 }
@@ -1389,7 +1106,8 @@ void GenericAppComponent::disableMainControls()
     controlsEnabled = false;
     if (ui != nullptr)
         ui->setControlsEnabled (false);
-    menuItemsChanged();
+    if (commandTarget != nullptr)
+        commandTarget->menuItemsChanged();
     if (commandManager != nullptr)
         commandManager->commandStatusChanged();
 }
@@ -1429,19 +1147,6 @@ void GenericAppComponent::rebuildDefaultPresets()
         shellDocuments->rebuildDefaultPresets();
 }
 
-void GenericAppComponent::choosePresetFile (const juce::File& file)
-{
-    stopTimer (kApplyPresetTimerId);
-    if (isRendering() || isBusy())
-        return;
-    chosenPresetFile = file;
-    if (workingImage == nullptr)
-        return;
-    if (shouldShowBusyIndicator())
-        showActivityIndicator ("Loading Preset", true, true);
-    startTimer (kApplyPresetTimerId, 100);
-}
-
 void GenericAppComponent::startPresetPreviewRendering()
 {
     if (shellDocuments != nullptr)
@@ -1452,24 +1157,6 @@ void GenericAppComponent::stopPresetPreviewRendering()
 {
     if (shellDocuments != nullptr)
         shellDocuments->stopPresetPreviewRendering();
-}
-
-void GenericAppComponent::restartPresetThumbnails (int delayMs)
-{
-    stopPresetPreviewRendering();
-    startTimer (kPresetThumbnailTimerId, delayMs);
-}
-
-void GenericAppComponent::applyChosenPresetFile()
-{
-    if (isRendering() || isBusy() || shellDocuments == nullptr)
-        return;
-    LatencyTrace::mark ("preset apply begin");
-    shellDocuments->applyPresetFile (chosenPresetFile);
-    // A preset that asked for no render (or could not be read) leaves no render to
-    // take the busy panel away.
-    if (! isRendering())
-        removeActivityIndicator();
 }
 
 void GenericAppComponent::createTooltipWindowIfEnabled()
@@ -1496,41 +1183,4 @@ void GenericAppComponent::openMakerProductsPage()
 {
     openUrl (settings != nullptr ? settings->getValue ("makerProductsPage", "https://www.quorvan.example/products")
                                  : juce::String ("https://www.quorvan.example/products"));
-}
-
-//==============================================================================
-// The canvas view as the widgets reach it
-
-void GenericAppComponent::setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback* callback)
-{
-    if (document != nullptr)
-        document->mouseIntercept = callback;
-}
-
-GenericAppDocumentMouseInterceptCallback* GenericAppComponent::getCanvasMouseIntercept()
-{
-    return document != nullptr ? document->mouseIntercept : nullptr;
-}
-
-bool GenericAppComponent::getRenderedPictureSize (int& width, int& height)
-{
-    SxImageRgbaBytes* shown = document != nullptr ? document->getDisplayedImage() : nullptr;
-    width = shown != nullptr ? shown->width : 0;
-    height = shown != nullptr ? shown->height : 0;
-    return shown != nullptr;
-}
-
-juce::Point<float> GenericAppComponent::canvasViewToImagePoint (juce::Point<float> viewPoint)
-{
-    return document != nullptr ? document->viewToImagePoint (viewPoint) : viewPoint;
-}
-
-uint32_t GenericAppComponent::canvasPixelColourAt (juce::Point<float> viewPoint)
-{
-    return document != nullptr ? document->pixelColourAtViewPoint (viewPoint) : 0;
-}
-
-juce::Component* GenericAppComponent::getControlColumn()
-{
-    return ui != nullptr && ui->panel != nullptr ? static_cast<juce::Component*> (ui->panel) : this;
 }

@@ -2,8 +2,8 @@
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/document/StaticImageLayer.h"
-#include "app/shell/SxGlobalRandomizeHintGlow.h"
-#include "app/shell/document/SxUndo.h"
+#include "app/shell/RandomizeHint.h"
+#include "app/shell/document/DocumentHistory.h"
 #include "core/store/ColorHistoryAddon.h"
 #include "layers/LayerCallback.h"
 #include "platform/AppEnvironment.h"
@@ -11,7 +11,6 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
 #include "widgets/base/SxWidgetCallbacks.h"
 #include "widgets/base/SxWidgetHost.h"
 
@@ -22,42 +21,44 @@
 #include <vector>
 
 class BatchRun;
+class CanvasPanning;
 class HostSession;
 class OnlineServices;
 class LayerPanelSlot;
 class MainUserInterface;
 class PreferencesPanel;
+class PresetChoice;
 class RenderCycle;
 class SxMainLookAndFeel;
 class SxToolTabController;
 class RenderThread;
+class SaveBeforeQuitQuestion;
 class SaveTarget;
+class ShellCommandTarget;
 class ShellDocuments;
+class ShellLayerHost;
+class ShellWidgetHost;
 
 /** The main component: the one content component of the main window and the hub
     of the application. It owns the settings, the layer stack and the canvas view,
-    is the owner callback of the stack and of every layer. Its parts live beside
-    it: the render cycle (RenderCycle: background renders on a RenderThread behind
-    a modal busy indicator, synchronous region renders, full-size renders for
-    saving), a host's session (HostSession), the batch run (BatchRun) and one save
-    target per way of delivering the painting (HostExchangeSaveTarget,
-    HostPhotoSaveTarget, ImageFileSaveTarget), and the controls around the canvas
-    view (MainUserInterface). It is the command target and the menu bar model of
-    the main window (the command table is ShellCommands), dispatches its controls'
-    reports by name and runs the numbered one-shot timers. Message thread, except
-    where a member says otherwise. */
+    and is the owner callback of every layer. Its parts live beside it: the render
+    cycle (RenderCycle: background renders on a RenderThread behind a modal busy
+    indicator, synchronous region renders, full-size renders for saving; the layer
+    stack's owner callback), a host's session (HostSession), the batch run
+    (BatchRun), one save target per way of delivering the painting
+    (HostExchangeSaveTarget, HostPhotoSaveTarget, ImageFileSaveTarget), the
+    commands and menus (ShellCommandTarget, over the table in ShellCommands), the
+    widgets' host (ShellWidgetHost), the layers' host (ShellLayerHost), the preset choice (PresetChoice), the Randomize
+    hint (RandomizeHint), the canvas panning (CanvasPanning), the preferences panel
+    (PreferencesPanel) and the controls around the canvas view (MainUserInterface).
+    It dispatches its controls' reports by name and runs the numbered one-shot
+    timers. Message thread, except where a member says otherwise. */
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
-                            public LayerManagerCallback,
                             public LayerCallback,
-                            public LayerHost,
-                            public SxWidgetHost,
                             public AppEnvironmentDelegate,
                             public juce::FileDragAndDropTarget,
                             public juce::MultiTimer,
-                            public juce::Button::Listener,
-                            public juce::MenuBarModel,
-                            public juce::ApplicationCommandTarget,
                             public SxControlChangedCallback
 {
 public:
@@ -99,25 +100,13 @@ public:
     //==============================================================================
     // Commands, menus and keys
 
-    /** The command manager: every command of this target and the application's quit. */
+    /** The command manager: every command of the command target and the
+        application's quit. */
     juce::ApplicationCommandManager& getCommandManager() noexcept { return *commandManager; }
 
-    juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
-    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
-    bool perform (const InvocationInfo& info) override;
-
-    juce::StringArray getMenuBarNames() override;
-    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
-    void menuItemSelected (int, int) override {}
-
-    /** Whether a command's feature is part of this program: the commands of presets,
-        projects and the product tour need the program's documents (ShellDocuments)
-        and stay inactive without them. */
-    virtual bool isCommandBuilt (int commandID) const;
-
-    /** Whether the command is active now (the command table's rule, and built). */
-    bool isCommandActive (int commandID) const;
+    /** The command target the command manager starts at, and the window's menu bar
+        model (see ShellCommandTarget). */
+    ShellCommandTarget& getCommandTarget() noexcept           { return *commandTarget; }
 
     /** Keys: the space bar pans with the pan tool while held; other keys go to the
         selected layer, then to the current tool. Nothing before a photo is shown. */
@@ -129,7 +118,6 @@ public:
 
     /** The dispatch of the controls' reports by component name. */
     void controlChanged (juce::Component* control) override;
-    void buttonClicked (juce::Button* button) override        { controlChanged (button); }
 
     /** The numbered one-shot timers. */
     void timerCallback (int timerID) override;
@@ -158,21 +146,15 @@ public:
 
     /** Writes the built-in presets that are missing or empty again (custom ones are
         kept) and refreshes the preset bar; nothing without the program's documents. */
-    void rebuildDefaultPresets() override;
+    void rebuildDefaultPresets();
 
-    /** A preset the person picked in the preset bar: remembered, then applied 100 ms
-        later (timer 300) behind the "Loading Preset" busy panel. Dropped while a
-        render runs or the component is busy; only remembered while no photo is open. */
-    virtual void choosePresetFile (const juce::File& file);
+    /** The preset picked in the preset bar and the bar's thumbnail timer (see
+        PresetChoice). */
+    PresetChoice& getPresetChoice() noexcept                  { return *presetChoice; }
 
-    /** The preset last chosen (kept after it was applied). */
-    const juce::File& getChosenPresetFile() const noexcept    { return chosenPresetFile; }
-
-    static constexpr int kApplyPresetTimerId = 300;
-
-    /** Whether the preset bar's thumbnails are rendered from the open photo (timer
-        3005 starts the rendering); off in this product, whose bar shows the
-        thumbnails stored in the preset files. */
+    /** Whether the preset bar's thumbnails are rendered from the open photo (the
+        preset choice's timer starts the rendering); off in this product, whose bar
+        shows the thumbnails stored in the preset files. */
     virtual bool rendersPresetThumbnails() const              { return false; }
 
     /** Starts the thumbnail rendering (a running one is stopped first). */
@@ -181,14 +163,9 @@ public:
     /** Stops the thumbnail rendering, waiting for it without limit. */
     void stopPresetPreviewRendering();
 
-    /** Stops the thumbnail rendering and asks for it again after the delay (timer 3005). */
-    void restartPresetThumbnails (int delayMs);
-
-    static constexpr int kPresetThumbnailTimerId = 3005;
-
     /** The tooltip window, when "showToolTips" allows it. */
-    void createTooltipWindowIfEnabled() override;
-    void removeTooltipWindow() override;
+    void createTooltipWindowIfEnabled();
+    void removeTooltipWindow();
     bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
 
     /** Opens the address in the desktop's browser (DesktopOpener). */
@@ -231,7 +208,7 @@ public:
         it when the button cannot be seen. */
     void positionHintGlows();
     /** The Randomize button's glow; null until first shown. */
-    SxGlobalRandomizeHintGlow* getRandomizeHintGlow() const noexcept { return randomizeHintGlow.get(); }
+    SxGlobalRandomizeHintGlow* getRandomizeHintGlow() const noexcept { return randomizeHint != nullptr ? randomizeHint->getGlow() : nullptr; }
     /** The timer that shows the hint after a photo is opened. */
     static constexpr int kRandomizeHintTimerId = 8400;
 
@@ -249,9 +226,8 @@ public:
     /** The tool strip of the sub-tool bar (null before buildUserInterface). */
     SxToolTabController* getToolStrip() const noexcept        { return toolStrip.get(); }
 
-    /** The pan tool (null until the canvas tools are there). */
-    LayerTool* getPanTool() const noexcept                    { return panTool; }
-    void setPanTool (LayerTool* tool) noexcept                { panTool = tool; }
+    /** The pan tool (null until the canvas tools are there; see CanvasPanning). */
+    LayerTool* getPanTool() const noexcept;
 
     virtual bool hasPresetFolder() const                      { return false; }
     virtual bool offersProductTips() const                    { return false; }
@@ -267,7 +243,7 @@ public:
 
     /** True when quitting may go ahead. Outside host modes, a document with
         unsaved changes first asks whether to save it (Save, Don't Save, Cancel;
-        see askToSaveBeforeQuit) and answers false: the answer quits or not. */
+        see SaveBeforeQuitQuestion) and answers false: the answer quits or not. */
     virtual bool confirmQuitInHostMode();
 
     /** Asks the application object to quit the way a system quit request does
@@ -282,14 +258,6 @@ public:
         "freshProject" reads false (a saved project sets it) and a change was
         recorded since the last save of the painting. Nothing open: false. */
     virtual bool hasUnsavedChanges() const;
-
-    /** The question before quitting with unsaved changes, shown asynchronously:
-        Save writes the painting (saveOrApplyImage) and quits once it was
-        written, Don't Save quits, Cancel keeps the window and the document. */
-    virtual void askToSaveBeforeQuit();
-
-    /** What the question's answer does (1 Save, 2 Don't Save, 0 Cancel). */
-    void answerSaveBeforeQuit (int answer);
 
     static constexpr const char* kSaveBeforeQuitTitle = "Save Changes?";
     static constexpr const char* kSaveBeforeQuitMessage = "You have unsaved changes. Would you like to save?";
@@ -308,13 +276,12 @@ public:
     virtual bool supportsHostModes() const                    { return false; }
     virtual bool skipsHostDetection() const                   { return false; }
     virtual bool usesLayers() const                           { return false; }
-    int getMaxLayerCount() override                           { return 10; }
+    /** The most effect layers a document holds above the base. */
+    int getMaxLayerCount()                                    { return 10; }
     /** Twice the maximum texture size. */
     virtual int getMaximumImageSize() const;
     /** The rectangle the working image is fitted into (right and bottom are spans). */
     virtual PixelRect getBrushReferenceBounds() const         { return { 0.0f, 0.0f, 1300.0f, 1300.0f }; }
-    /** The canvas view's zoom; 1 without a view. */
-    float getCanvasZoom() const override                      { return document != nullptr ? document->getScale() : 1.0f; }
     /** Whether the working image is made by area averaging (else bilinear). */
     virtual bool usesAreaAverageScaling() const               { return false; }
 
@@ -444,7 +411,7 @@ public:
     /** Steps forward to the next snapshot, when an undo left one. */
     virtual void redo();
 
-    const SxUndo& getUndoHistory() const noexcept             { return undoHistory; }
+    const SxUndo& getUndoHistory() const noexcept             { return history->getSteps(); }
 
     /** The base layer, or null. */
     StaticImageLayer* getBaseLayer() const;
@@ -460,7 +427,7 @@ public:
 
     /** Composites a region on this thread and refreshes it; nothing while a
         background render runs. */
-    void renderRegion (const PixelRect& region, bool interactive) override;
+    void renderRegion (const PixelRect& region, bool interactive);
 
     /** After every background and full-size render. */
     virtual void onRenderComplete();
@@ -479,9 +446,8 @@ public:
     bool isBusy() const noexcept;
 
     /** While set (batch runs, replays, tests that render themselves), no
-        background render starts. */
-    void setBatchFlag (bool shouldHoldRenders) noexcept       { batchFlag = shouldHoldRenders; }
-    bool getBatchFlag() const noexcept                        { return batchFlag; }
+        background render starts (see RenderCycle::setBatchFlag). */
+    void setBatchFlag (bool shouldHoldRenders) noexcept;
 
     /** The non-interactive flag, set for the rest of the run by a batch run and a
         host's replay: nothing may wait for a person. */
@@ -498,8 +464,15 @@ public:
     /** How many renders have completed (for tests and measurements). */
     int getCompletedRenderCount() const noexcept;
 
-    /** Delivered on the message thread when a render thread has finished. */
-    void backgroundRenderFinished (RenderThread* thread);
+    /** The render cycle: background, region and full-size renders, the busy
+        indicator and the modal overlay. */
+    RenderCycle& getRenderCycle() noexcept                    { return *renderCycle; }
+
+    /** Starts a render of the region (null = whole image); nothing while one runs. */
+    void renderNeeded (bool showBusy, const PixelRect* region);
+
+    /** Waits for a background render that reads the stack to end. */
+    void stackWillChange();
 
     //==============================================================================
     // Batch run from the command line
@@ -535,7 +508,6 @@ public:
 
     /** A host's run: its exchange files, image, replay and answer (see HostSession). */
     HostSession& getHostSession() noexcept                    { return *hostSession; }
-    const HostSession& getHostSession() const noexcept        { return *hostSession; }
 
     /** The host's operations, served by the session (see HostSession for each). */
     void setUpExchangeFilePaths();
@@ -553,15 +525,6 @@ public:
 
     bool isHostMode() const noexcept                          { return isMode (1); }
 
-    //==============================================================================
-    // LayerManagerCallback
-    void renderNeeded (bool showBusy, const PixelRect* region) override;
-    void autoRenderNeeded() override                          { renderNeeded (true, nullptr); }
-    float getRenderScale() override;
-    void selectionChanged() override {}
-    /** Waits for a background render that reads the stack to end. */
-    void stackWillChange() override;
-
     // LayerCallback
     SxImageRgbaBytes* getWorkingImage() override              { return workingImage.get(); }
     SxImageRgbaBytes* getOriginalImage() override             { return originalImage.get(); }
@@ -570,24 +533,22 @@ public:
     void selectTool (LayerTool* tool) override;
     LayerTool* getCurrentTool() override                      { return currentTool; }
 
-    // SxWidgetHost
-    juce::Component* getMainComponent() override              { return this; }
-    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
-    void endModalOverlay (juce::Component* component) override;
-    bool isAlertSoundEnabled() override;
-    juce::Component* getCanvasView() override                 { return document.get(); }
-    void removeActivityIndicator() override;
-    juce::PropertiesFile* getUserSettings() override          { return settings.get(); }
-    void setUseImageLocation (bool shouldUse) override        { useImageLocation = shouldUse; }
+    // What the widgets reach through their host (the component's ShellWidgetHost)
+
+    /** Makes the component modal over the window (the render cycle keeps it) and
+        disables the main controls. */
+    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
+    /** Ends the modal state; the controls come back once no overlay is left. */
+    void endModalOverlay (juce::Component* component);
+    /** Takes the busy indicator away. */
+    void removeActivityIndicator();
+    /** The canvas view (null before the settings and the stack are set up). */
+    juce::Component* getCanvasView() const noexcept           { return document.get(); }
+    /** Where saving starts: the photo's folder or the last one saved to. */
+    void setUseImageLocation (bool shouldUse) noexcept        { useImageLocation = shouldUse; }
     /** Whether saving starts in the photo's folder ("useImageLocation"), as read at
         start and set by the preferences since. */
     bool usesImageLocation() const noexcept                   { return useImageLocation; }
-    void setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback* c) override;
-    GenericAppDocumentMouseInterceptCallback* getCanvasMouseIntercept() override;
-    bool getRenderedPictureSize (int& width, int& height) override;
-    juce::Point<float> canvasViewToImagePoint (juce::Point<float> viewPoint) override;
-    uint32_t canvasPixelColourAt (juce::Point<float> viewPoint) override;
-    juce::Component* getControlColumn() override;
 
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -598,45 +559,31 @@ protected:
     std::unique_ptr<juce::PropertiesFile> settings, defaultLayerSettings;
     std::unique_ptr<LayerManager> layerManager;
     std::unique_ptr<GenericAppDocument> document;
-    SxRef<SxImageRgbaBytes> originalImage, workingImage, fullResolutionComposite, displayCopy;
-    /** While the layers are set up for a new photo, startBackgroundRender only notes
-        the request (heldStackRender); the set-up starts one render at its end. */
-    bool holdsStackRenders = false, heldStackRender = false;
+    SxRef<SxImageRgbaBytes> originalImage, workingImage;
     LayerTool* currentTool = nullptr;
     bool useImageLocation = true;
     juce::File documentFile;
     float resolutionX = 72.0f, resolutionY = 72.0f;
-    SxUndo undoHistory;
+    /** The undo steps and the changes since the photo was opened and last saved. */
+    std::unique_ptr<DocumentHistory> history;
     int skippedDefaultLayers = 0;
-    /** Changes recorded since the photo was opened, and their count at the last
-        written save of the painting. */
-    int documentChangeCount = 0, documentChangeCountAtSave = 0;
-    bool saveBeforeQuitAsked = false;
     bool firstSetUpDone = false;
     bool controlsEnabled = false, showingOriginal = false;
-    LayerTool* panTool = nullptr;
-    std::unique_ptr<LayerTool> ownedPanTool;   ///< made through the installed tool factory
+    /** The pan tool and the space bar's panning. */
+    std::unique_ptr<CanvasPanning> canvasPanning;
     std::unique_ptr<SxToolTabController> toolStrip;
     juce::String lastOpenError;
+    std::unique_ptr<ShellCommandTarget> commandTarget;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;
     std::unique_ptr<ShellDocuments> shellDocuments;
     std::unique_ptr<LayerPanelSlot> layerPanel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
-    std::unique_ptr<SxGlobalRandomizeHintGlow> randomizeHintGlow;
+    std::unique_ptr<RandomizeHint> randomizeHint;
     /** While a project is opened: the stack to load instead of the default layers. */
     const SxPropertySet* documentLayers = nullptr;
 
-    /** Reloads the stack from an undo snapshot. */
-    void restoreSnapshot (const SxPropertySet& snapshot);
-    /** Restores the snapshot undo or redo stepped to (nothing when null), showing its
-        painting at once when it is known, and counts the change. */
-    void restoreHistoryStep (const SxPropertySet* snapshot);
-    /** The working image for the current original, fitted and scaled. */
-    SxRef<SxImageRgbaBytes> makeWorkingImage (bool areaAverage) const;
-    /** Writes the image to a file of the given name by its ending. */
-    bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
 
 private:
     friend class RenderCycle;
@@ -646,24 +593,23 @@ private:
     friend class HostPhotoSaveTarget;
     friend class ImageFileSaveTarget;
 
-    /** The save target for the mode: the exchange files, the host's photo, or an
-        image file. */
-    std::unique_ptr<SaveTarget> makeSaveTarget();
-
+    /** The widgets' host, installed while this component exists. */
+    std::unique_ptr<ShellWidgetHost> widgetHost;
+    /** The layers' host, installed while this component exists. */
+    std::unique_ptr<ShellLayerHost> layerHost;
     std::unique_ptr<RenderCycle> renderCycle;
     std::unique_ptr<HostSession> hostSession;
     std::unique_ptr<OnlineServices> onlineServices;
     /** The batch run, made only when the command line asks for one. */
     std::unique_ptr<BatchRun> batchRun;
-    /** See setBatchFlag and setNonInteractive. */
-    bool batchFlag = false, nonInteractive = false;
+    /** See setNonInteractive. */
+    bool nonInteractive = false;
     /** The file the last save wrote (empty when none). */
     juce::File lastSavedFile;
     std::unique_ptr<PreferencesPanel> preferencesPanel;
-    juce::File chosenPresetFile;
-
-    /** Timer 300: applies the chosen preset through the program's documents. */
-    void applyChosenPresetFile();
+    std::unique_ptr<PresetChoice> presetChoice;
+    /** The question before quitting with unsaved changes. */
+    std::unique_ptr<SaveBeforeQuitQuestion> saveBeforeQuit;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

@@ -10,6 +10,7 @@ PreferencesPanel::PreferencesPanel (GenericAppComponent& o) : owner (o)
 
 PreferencesPanel::~PreferencesPanel()
 {
+    stopTimer();
     animator.cancelAllAnimations (false);
     if (panel != nullptr && panel->isCurrentlyModal())
         panel->exitModalState (1);
@@ -28,6 +29,7 @@ void PreferencesPanel::show()
 
     panel = std::make_unique<SxPreferenceComponent>();
     panel->setName ("preferenceDialog");
+    panel->onDone = [this] { close(); };
     owner.addAndMakeVisible (panel.get(), -1);
     setRelativeBounds (*panel, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
 
@@ -46,12 +48,12 @@ void PreferencesPanel::close()
     const auto from = panel->getBounds();
     animator.animateComponent (panel.get(), from.withY (from.getY() - from.getHeight() - 47), 1.0f, kSlideMs, false,
                                0.5, 0.5, 9);
-    owner.startTimer (kCloseTimerId, kSlideMs);
+    startTimer (kSlideMs);
 }
 
 void PreferencesPanel::finishClosing()
 {
-    owner.stopTimer (kCloseTimerId);
+    stopTimer();
     if (panel == nullptr)
         return;
     animator.cancelAnimation (panel.get(), false);

@@ -10,26 +10,25 @@ class GenericAppComponent;
 class SxPreferenceComponent;
 
 /** The main component's preferences panel: made anew by each show, slid down from
-    above the top edge as the modal overlay, slid up again by its Done button and
-    deleted once the slide has ended (the main component's timer 601 calls
-    finishClosing). The panel writes its settings itself as each control reports.
-    Message thread. */
-class PreferencesPanel
+    above the top edge as the modal overlay, slid up again by its Done button (which
+    reports here) and deleted once the slide has ended. The panel writes its
+    settings itself as each control reports. Message thread. */
+class PreferencesPanel : private juce::Timer
 {
 public:
     explicit PreferencesPanel (GenericAppComponent& owner);
-    ~PreferencesPanel();
+    ~PreferencesPanel() override;
 
     /** Makes a new panel "preferenceDialog" (450 x 235, centred above the visible
         area), slides it down to y = -26 over 300 ms and makes it the modal overlay
         with the alert sound. A panel still on show is closed at once first. */
     void show();
 
-    /** Slides the panel up and out (300 ms) and asks for timer 601; ignored while the
-        panel is still moving or when none is shown. */
+    /** Slides the panel up and out (300 ms), then finishes closing; ignored while the
+        panel is still moving or when none is shown. Its Done button calls it. */
     void close();
 
-    /** Timer 601: ends the panel's modal overlay and deletes it. */
+    /** Once the slide up has ended: ends the panel's modal overlay and deletes it. */
     void finishClosing();
 
     /** The panel on show (null when none). */
@@ -38,10 +37,13 @@ public:
     /** Whether the panel is sliding in or out. */
     bool isMoving() const noexcept;
 
-    static constexpr int kCloseTimerId = 601;
+    /** Whether the panel slides up and waits to be deleted. */
+    bool isClosing() const noexcept                        { return isTimerRunning(); }
     static constexpr int kSlideMs = 300;
 
 private:
+    void timerCallback() override                          { finishClosing(); }
+
     GenericAppComponent& owner;
     std::unique_ptr<SxPreferenceComponent> panel;
     EaseComponentAnimator animator;

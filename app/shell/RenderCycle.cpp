@@ -39,6 +39,36 @@ bool RenderCycle::takeShowBusyIndicator() noexcept
     return show;
 }
 
+void RenderCycle::StackCallback::renderNeeded (bool showBusy, const PixelRect* region)
+{
+    // Through the main component, whose subclasses may watch the requests.
+    cycle.owner.renderNeeded (showBusy, region);
+}
+
+float RenderCycle::getRenderScale() const
+{
+    if (owner.originalImage == nullptr)
+        return 1.0f;
+    const StaticImageLayer* base = owner.getBaseLayer();
+    const SxImageRgbaBytes* image = base != nullptr && base->image != nullptr ? base->image : owner.workingImage.get();
+    if (image == nullptr)
+        return 1.0f;
+    return (float) juce::jmax (image->width, image->height) * 0.0009765625f;
+}
+
+bool RenderCycle::endStackHold() noexcept
+{
+    holdingStackRenders = false;
+    return std::exchange (heldStackRender, false);
+}
+
+bool RenderCycle::holdsBackgroundRender() noexcept
+{
+    if (holdingStackRenders)
+        heldStackRender = true;
+    return holdingStackRenders;
+}
+
 void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
 {
     renderStartMs = juce::Time::getMillisecondCounterHiRes();
@@ -50,7 +80,7 @@ void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
 
     // A request while a render runs is dropped: the layers it concerns stay dirty
     // and the running render's completion composites them.
-    if (owner.batchFlag || renderThread != nullptr)
+    if (batchFlag || renderThread != nullptr)
         return LatencyTrace::mark ("render request joins the running render");
     LatencyTrace::mark ("render requested");
 
@@ -89,7 +119,7 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
         owner.showComposite (composite);
     else
         owner.renderAll();
-    owner.displayCopy.reset();   // the copy shown around a full-size render is replaced
+    displayCopy.reset();   // the copy shown around a full-size render is replaced
     LatencyTrace::mark ("background render shown");
     rememberShownPicture();
     if (busyIndicator != nullptr)
@@ -215,8 +245,8 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     document.setHidesToolDrawing (true);
     if (SxImageRgbaBytes* shown = document.getDisplayedImage())
     {
-        owner.displayCopy = sxAdopt (shown->clone());
-        document.setDisplayImage (owner.displayCopy.get());
+        displayCopy = sxAdopt (shown->clone());
+        document.setDisplayImage (displayCopy.get());
     }
 
     stack->highResolution = 1;
@@ -239,7 +269,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
             GPUImageOpenGLESContext::detachSharedFromThisThread();
             window.run();
         }
-        owner.fullResolutionComposite = std::move (window.result);
+        fullResolutionComposite = std::move (window.result);
     }
 
     // Whatever happened on the worker, the stack goes back to the working size.
@@ -253,7 +283,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     if (owner.nonInteractive)
     {
         owner.showComposite (nullptr);
-        owner.displayCopy.reset();
+        displayCopy.reset();
     }
     else
     {
@@ -267,7 +297,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     }
     busy = false;
     owner.onRenderComplete();
-    return owner.fullResolutionComposite.get();
+    return fullResolutionComposite.get();
 }
 
 void RenderCycle::timerCallback()

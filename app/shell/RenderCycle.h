@@ -3,6 +3,7 @@
 #include "app/shell/StackPictureCache.h"
 #include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "layers/LayerManagerCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,6 +49,32 @@ public:
         picture shown before stays on the canvas until then. */
     SxImageRgbaBytes* renderFullResolution (bool showProgress);
 
+    /** The stack's owner callback: render requests, the render scale and the
+        wait before the stack changes. */
+    LayerManagerCallback& getStackCallback() noexcept        { return stackCallback; }
+
+    /** max(width, height) / 1024 of the base layer's image (the working image
+        without one); 1 before a photo is open. */
+    float getRenderScale() const;
+
+    /** The result of the last full-size render (null when none or released). */
+    SxImageRgbaBytes* getFullResolutionComposite() const noexcept { return fullResolutionComposite.get(); }
+    /** Lets the full-size result go once it was delivered. */
+    void releaseFullResolution() noexcept                     { fullResolutionComposite.reset(); }
+
+    /** While set (batch runs, replays, tests that render themselves), no
+        background render starts. */
+    void setBatchFlag (bool shouldHoldRenders) noexcept       { batchFlag = shouldHoldRenders; }
+    bool getBatchFlag() const noexcept                        { return batchFlag; }
+
+    /** While the layers are set up for a new photo, a background render only notes
+        the request; the set-up starts one render at its end. */
+    void beginStackHold() noexcept                            { holdingStackRenders = true; heldStackRender = false; }
+    /** Ends the hold; true when a render was asked for during it. */
+    bool endStackHold() noexcept;
+    /** During a hold: notes the request and answers true (the caller starts nothing). */
+    bool holdsBackgroundRender() noexcept;
+
     bool isRendering() const noexcept                         { return renderThread != nullptr; }
     bool isBusy() const noexcept                              { return busy; }
     int getCompletedRenderCount() const noexcept              { return completedRenders; }
@@ -73,6 +100,21 @@ public:
     void setAlertSound (bool shouldPlay) noexcept             { alertSound = shouldPlay; }
 
 private:
+    /** What the layer stack asks of its owner, answered by this cycle and the
+        main component's render hooks. */
+    class StackCallback : public LayerManagerCallback
+    {
+    public:
+        explicit StackCallback (RenderCycle& cycleToUse) : cycle (cycleToUse) {}
+        void renderNeeded (bool showBusy, const PixelRect* region) override;
+        void autoRenderNeeded() override                      { renderNeeded (true, nullptr); }
+        float getRenderScale() override                       { return cycle.getRenderScale(); }
+        void stackWillChange() override                       { cycle.finishRunningRender(); }
+
+    private:
+        RenderCycle& cycle;
+    };
+
     /** The layers and their visibility, for telling whether the stack changed. */
     static std::vector<std::pair<Layer*, bool>> stackState (const LayerManager& stack);
     /** Keeps the picture just shown under the stack's settings. */
@@ -83,6 +125,7 @@ private:
     static constexpr int owedRenderPollMs = 20;
 
     GenericAppComponent& owner;
+    StackCallback stackCallback { *this };
     std::unique_ptr<RenderThread> renderThread;
     /** The stack's layers and their visibility as the running render began. */
     std::vector<std::pair<Layer*, bool>> renderedStack;
@@ -90,6 +133,9 @@ private:
     StackPictureCache knownPictures;
     /** The known picture shown (or about to be) while its state renders again. */
     SxRef<SxImageRgbaBytes> heldPicture;
+    /** The full-size result, and the copy of the picture shown around that render. */
+    SxRef<SxImageRgbaBytes> fullResolutionComposite, displayCopy;
+    bool batchFlag = false, holdingStackRenders = false, heldStackRender = false;
     juce::Component* modalOverlay = nullptr;
     bool busy = false, suppressIndicator = false, alertSound = false;
     /** Whether the owed render after a full-size one shows the busy indicator (the

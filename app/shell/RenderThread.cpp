@@ -1,6 +1,7 @@
 #include "app/shell/RenderThread.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/LatencyTrace.h"
 #include "core/system/PhaseTimes.h"
 
@@ -41,5 +42,5 @@ RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent&
 void RenderPreviewCompleteMessage::messageCallback()
 {
     if (ownerComponent != nullptr)
-        owner.backgroundRenderFinished (&thread);
+        owner.getRenderCycle().backgroundRenderFinished (&thread);
 }

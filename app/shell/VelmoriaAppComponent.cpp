@@ -2,6 +2,7 @@
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/batch/BatchPhotoPrefetch.h"
 #include "app/shell/host/HostSession.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "app/shell/ui/RandomizeStyleMenu.h"
@@ -110,7 +111,7 @@ void VelmoriaAppComponent::randomize()
     stopTimer (kNewPaintingTimer);
     if (! canRandomize())
         return;
-    if (getHostSession().getRecordedActionLength() != 0 || getBatchFlag() || isNonInteractive())
+    if (getHostSession().getRecordedActionLength() != 0 || getRenderCycle().getBatchFlag() || isNonInteractive())
     {
         autoPaintFromPhoto();
         return;

@@ -1,6 +1,7 @@
 #include "presets/shell/PresetBarOwner.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/PresetChoice.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "presets/browser/PresetManagerCategory.h"
@@ -47,17 +48,17 @@ bool PresetBarOwner::isBusy()
 
 void PresetBarOwner::applyPresetFile (const juce::String& path)
 {
-    owner.choosePresetFile (juce::File (path));
+    owner.getPresetChoice().choose (juce::File (path));
 }
 
 void PresetBarOwner::presetFileDeleted()
 {
-    owner.restartPresetThumbnails (1000);
+    owner.getPresetChoice().restartThumbnails (1000);
 }
 
 void PresetBarOwner::categoryShown()
 {
-    owner.restartPresetThumbnails (500);
+    owner.getPresetChoice().restartThumbnails (500);
 }
 
 void PresetBarOwner::randomizeSettings()
@@ -85,7 +86,7 @@ void PresetBarOwner::selectStyle (int index)
         {
             owner.stopPresetPreviewRendering();
             PrototypeLayers::addLayerFromPrototype (owner, *group->prototypes[(size_t) index], true);
-            owner.restartPresetThumbnails (2000);
+            owner.getPresetChoice().restartThumbnails (2000);
         }
 }
 

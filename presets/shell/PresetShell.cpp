@@ -7,6 +7,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/PresetChoice.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "presets/browser/PresetManagerCategory.h"
 #include "presets/shell/DocumentSaveWindows.h"
@@ -175,7 +176,7 @@ void PresetShell::savePreset (const juce::String& name, PresetFolders::Kind kind
         }
         bar->buildOrRefresh();   // the new preset shows at once
     }
-    owner.restartPresetThumbnails (2000);
+    owner.getPresetChoice().restartThumbnails (2000);
 }
 
 void PresetShell::applyPresetFile (const juce::File& file)

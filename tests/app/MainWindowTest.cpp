@@ -8,6 +8,7 @@
 #include "app/shell/window/GenericApplication.h"
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/PreferencesPanel.h"
+#include "widgets/base/SxWidgetHost.h"
 #include "app/shell/window/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ui/CanvasViewTool.h"
@@ -162,7 +163,7 @@ TEST (ShellCommandTableTest, EveryCommandIsReachableAndNoKeyIsTakenTwice)
         }
         // The registered command carries the table's key.
         juce::ApplicationCommandInfo info (entry.id);
-        component.getCommandInfo (entry.id, info);
+        component.getCommandTarget().getCommandInfo (entry.id, info);
         EXPECT_EQ (info.defaultKeypresses.size(), hasKey ? 1 : 0) << entry.name;
         EXPECT_EQ (info.categoryName, "General");
     }
@@ -170,7 +171,7 @@ TEST (ShellCommandTableTest, EveryCommandIsReachableAndNoKeyIsTakenTwice)
     // commands aside), and the bar has its four menus.
     for (int id : inMenus)
         EXPECT_TRUE (id == 0 || ShellCommands::find (id) != nullptr || id < 0x2000) << id;
-    EXPECT_EQ (component.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Window", "Help" }));
+    EXPECT_EQ (component.getCommandTarget().getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Window", "Help" }));
 
     // The Save command follows the host mode; About carries the program's name.
     struct SaveCase { int mode; const char* name; const char* description; };
@@ -183,7 +184,7 @@ TEST (ShellCommandTableTest, EveryCommandIsReachableAndNoKeyIsTakenTwice)
         EXPECT_EQ (ShellCommands::getSaveDescription (c.mode), c.description);
     }
     juce::ApplicationCommandInfo about (ShellCommands::about);
-    component.getCommandInfo (ShellCommands::about, about);
+    component.getCommandTarget().getCommandInfo (ShellCommands::about, about);
     EXPECT_EQ (about.shortName, "About Quor Velmoria Studio");
 }
 
@@ -195,8 +196,8 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
     EXPECT_FALSE (component->areControlsEnabled());
     EXPECT_FALSE (runFromMenu (ShellCommands::undo));
     EXPECT_FALSE (runFromKey (ShellCommands::zoomIn));
-    EXPECT_TRUE (component->isCommandActive (ShellCommands::getPhoto));
-    EXPECT_TRUE (component->isCommandActive (ShellCommands::about));
+    EXPECT_TRUE (component->getCommandTarget().isCommandActive (ShellCommands::getPhoto));
+    EXPECT_TRUE (component->getCommandTarget().isCommandActive (ShellCommands::about));
 
     openAndSettle (photo ("start.jpg", 1600, 1200));
     GenericAppDocument& view = *component->getDocument();
@@ -270,7 +271,7 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
     ASSERT_NE (preferences, nullptr);
     EXPECT_FALSE (component->areControlsEnabled());
     ASSERT_TRUE (pumpUntil ([&] { return ! component->getPreferencesPanel().isMoving(); }));
-    component->controlChanged (preferences->doneButton);
+    preferences->buttonClicked (preferences->doneButton);   // the Done button's click
     ASSERT_TRUE (pumpUntil ([&] { return component->getPreferencesPanel().getPanel() == nullptr; }));
     EXPECT_TRUE (component->areControlsEnabled());
 
@@ -427,11 +428,11 @@ TEST_F (MainWindowTest, TheCanvasViewHandsMouseAndPaintingToTheCurrentTool)
 
     // An intercept (the colour picker's eyedropper) takes the mouse alone.
     CountingIntercept intercept;
-    component->setCanvasMouseIntercept (&intercept);
+    getWidgetHost()->setCanvasMouseIntercept (&intercept);
     view.mouseDown (event (at));
     EXPECT_EQ (intercept.downs, 1);
     EXPECT_EQ (tool.downs, 1);
-    component->setCanvasMouseIntercept (nullptr);
+    getWidgetHost()->setCanvasMouseIntercept (nullptr);
 
     // Selecting the same tool again changes nothing; none clears it.
     component->selectTool (&tool);

@@ -315,7 +315,7 @@ TEST_F (SaveAndQuitTest, TheSaveLocationPreferenceDecidesWhereTheNextSaveStarts)
     ASSERT_TRUE (pumpUntil ([&] { return ! component->getPreferencesPanel().isMoving(); }));
     preferences->lastSavedLocationBox->imageButton->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return preferences->lastSavedLocationBox->isChecked(); }));
-    component->controlChanged (preferences->doneButton);
+    preferences->buttonClicked (preferences->doneButton);   // the Done button's click
     ASSERT_TRUE (pumpUntil ([&] { return component->getPreferencesPanel().getPanel() == nullptr; }));
     ASSERT_TRUE (settled());
 

@@ -238,7 +238,7 @@ TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhoto
     ASSERT_NE (component->getWorkingImage(), nullptr);
     EXPECT_EQ (component->getWorkingImage()->width, 1501);
     EXPECT_EQ (component->getWorkingImage()->height, 900);
-    EXPECT_FLOAT_EQ (component->getRenderScale(), 1501.0f / 1024.0f);
+    EXPECT_FLOAT_EQ (component->getLayerManager()->getCallback()->getRenderScale(), 1501.0f / 1024.0f);
 
     auto* effect = new InvertLayer();
     effect->visitOwner (component);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/ui/ShellCommandTarget.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Running the main window's commands the ways a person does, as the window tests do. */
@@ -10,9 +12,9 @@ namespace windowcommands
     template <class MainComponent, class Use>
     bool withMenuEntry (MainComponent& component, int commandID, Use&& use)
     {
-        for (int menu = 0; menu < component.getMenuBarNames().size(); ++menu)
+        for (int menu = 0; menu < component.getCommandTarget().getMenuBarNames().size(); ++menu)
         {
-            juce::PopupMenu popup = component.getMenuForIndex (menu, {});
+            juce::PopupMenu popup = component.getCommandTarget().getMenuForIndex (menu, {});
             for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
             {
                 const auto& item = it.getItem();

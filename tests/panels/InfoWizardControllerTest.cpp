@@ -92,7 +92,7 @@ namespace
 TEST_F (InfoWizardControllerTest, ShowsOncePerKeyAndPagesThroughItsPictures)
 {
     CanvasDocument doc (120);
-    auto* settings = doc.component->getUserSettings();
+    auto* settings = doc.component->getSettings();
     ASSERT_NE (settings, nullptr);
 
     juce::Component::SafePointer<SxInfoWizardController> tips (
@@ -153,7 +153,7 @@ TEST_F (InfoWizardControllerTest, SignUpReachesTheConfiguredEndpointWithTheAddre
     CanvasDocument doc (120);
     OneRequestServer server;
     ASSERT_NE (server.port, 0);
-    auto* settings = doc.component->getUserSettings();
+    auto* settings = doc.component->getSettings();
     settings->setValue (OnlineServiceSettings::kNewsletterSignupAddress, "http://127.0.0.1:" + juce::String (server.port) + "/signup");
 
     juce::Component::SafePointer<SxInfoWizardController> tips (

@@ -10,6 +10,7 @@
 #include "tests/support/BuildPaths.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
+#include "app/shell/ui/ShellCommandTarget.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "app/shell/ui/ShellCommands.h"
 #include "core/formats/ContentBundle.h"
@@ -159,7 +160,7 @@ namespace
             if (windowcommands::hasMenuEntry (*component, commandID))
                 return windowcommands::runFromMenu (*component, commandID);
             juce::ApplicationCommandInfo info (commandID);
-            component->getCommandInfo (commandID, info);
+            component->getCommandTarget().getCommandInfo (commandID, info);
             if ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0)
                 return false;
             return component->getCommandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (commandID), false);
@@ -228,7 +229,7 @@ TEST_F (MainWindowDocuments, EachDocumentCommandOpensOrSavesTheRightFile)
     EXPECT_EQ (ShellCommands::getMenuItems (0, *component)[3], (int) ShellCommands::savePreset);
     for (int id : { (int) ShellCommands::savePreset, (int) ShellCommands::openProject, (int) ShellCommands::saveProject,
                     (int) ShellCommands::productTips })
-        EXPECT_TRUE (component->isCommandActive (id)) << id;
+        EXPECT_TRUE (component->getCommandTarget().isCommandActive (id)) << id;
 
     struct Case
     {

@@ -10,8 +10,10 @@
 #include "tests/app/DesktopSearch.h"
 #include "tests/app/TintTestLayer.h"
 #include "app/shell/PreferencesPanel.h"
+#include "app/shell/PresetChoice.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/VelmoriaAppComponent.h"
+#include "app/shell/ui/ShellCommandTarget.h"
 #include "app/shell/ui/ShellCommands.h"
 #include "core/raster/PackedArgb.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -202,7 +204,7 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
 
     // Active before any photo, while every control that needs one is disabled.
     ASSERT_FALSE (component->areControlsEnabled());
-    EXPECT_TRUE (component->isCommandActive (ShellCommands::preferences));
+    EXPECT_TRUE (component->getCommandTarget().isCommandActive (ShellCommands::preferences));
     ASSERT_NE (openPreferences(), nullptr);
     click (preferences()->doneButton);
     ASSERT_TRUE (pumpUntil ([&] { return preferences() == nullptr; }));
@@ -217,8 +219,8 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> ((component->getWidth() - 450) / 2, -26, 450, 235));
     EXPECT_TRUE (panel->isCurrentlyModal());
     EXPECT_FALSE (component->areControlsEnabled());
-    EXPECT_TRUE (component->isCommandActive (ShellCommands::preferences));
-    EXPECT_FALSE (component->isCommandActive (ShellCommands::undo));
+    EXPECT_TRUE (component->getCommandTarget().isCommandActive (ShellCommands::preferences));
+    EXPECT_FALSE (component->getCommandTarget().isCommandActive (ShellCommands::undo));
 
     // A fresh settings file: image location and tooltips on, white at alpha 0.
     EXPECT_TRUE (panel->useImageLocationBox->isChecked());
@@ -243,7 +245,7 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
     // Done slides the panel up and out; then it is gone and the controls are back.
     click (panel->doneButton);
     EXPECT_TRUE (component->getPreferencesPanel().isMoving());
-    EXPECT_TRUE (component->isTimerRunning (PreferencesPanel::kCloseTimerId));
+    EXPECT_TRUE (component->getPreferencesPanel().isClosing());
     ASSERT_TRUE (pumpUntil ([&] { return preferences() == nullptr; }));
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     EXPECT_TRUE (component->areControlsEnabled());
@@ -368,20 +370,20 @@ TEST_F (MainWindowPreferences, APresetPickedInTheBarLoadsBehindTheBusyPanel)
 
     // Without a photo the choice is only remembered.
     bar->applyPresetFile (preset.getFullPathName());
-    EXPECT_EQ (component->getChosenPresetFile(), preset);
-    EXPECT_FALSE (component->isTimerRunning (GenericAppComponent::kApplyPresetTimerId));
+    EXPECT_EQ (component->getPresetChoice().getChosenFile(), preset);
+    EXPECT_FALSE (component->getPresetChoice().isApplyPending());
 
     openPhoto();
     ASSERT_EQ (stack().getNumLayers(), 2);
     const juce::String stackBefore = stack().getLayers().back()->getDisplayName();
     bar->applyPresetFile (preset.getFullPathName());
-    EXPECT_TRUE (component->isTimerRunning (GenericAppComponent::kApplyPresetTimerId));
+    EXPECT_TRUE (component->getPresetChoice().isApplyPending());
     auto* busy = desktopsearch::findChildOfType<SxActivityContainer> (*component->getDocument());
     ASSERT_NE (busy, nullptr);
     EXPECT_EQ (busy->titleLabel->getText(), "Loading Preset");
     EXPECT_EQ (dynamic_cast<TintTestLayer*> (stack().getLayers().back())->tint, 5) << "not applied before the timer";
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! component->isTimerRunning (GenericAppComponent::kApplyPresetTimerId); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! component->getPresetChoice().isApplyPending(); }));
     auto* applied = dynamic_cast<TintTestLayer*> (stack().getLayers().back());
     ASSERT_NE (applied, nullptr) << stackBefore;
     EXPECT_EQ (applied->tint, 60);
@@ -420,8 +422,8 @@ TEST_F (MainWindowPreferences, PresetThumbnailsAreRenderedFromThePhotoOnlyWhereS
         const juce::Image keptPreview (juce::Image::ARGB, 4, 4, true);
         strip->addRenderedPreview (cached.getFullPathName(), keptPreview);
 
-        ASSERT_TRUE (component->isTimerRunning (GenericAppComponent::kPresetThumbnailTimerId));
-        ASSERT_TRUE (pumpUntil ([&] { return ! component->isTimerRunning (GenericAppComponent::kPresetThumbnailTimerId); }));
+        ASSERT_TRUE (component->getPresetChoice().isThumbnailRenderPending());
+        ASSERT_TRUE (pumpUntil ([&] { return ! component->getPresetChoice().isThumbnailRenderPending(); }));
 
         if (! on)
         {

@@ -117,7 +117,7 @@ TEST_F (MaskPageResourcesTest, WizardTipsButtonPagesThroughTheThreePictures)
     doc.stack().selectLayer (effect, true);
     doc.component->rebuildLayerPages (effect);
     pumpFor (30);
-    doc.component->getUserSettings()->setValue ("SxInfoWizardControllerShouldOpen_SelectiveMaskTips", juce::var (juce::String()));
+    doc.component->getSettings()->setValue ("SxInfoWizardControllerShouldOpen_SelectiveMaskTips", juce::var (juce::String()));
     auto* button = dynamic_cast<juce::Button*> (effect->getTabPages().front()->findControl ("selectiveMaskButton"));
     ASSERT_NE (button, nullptr);
     button->triggerClick();

@@ -57,7 +57,7 @@ namespace
     SelectiveMaskWizard* openFrom (CanvasDocument& doc, Layer& layer)
     {
         // The tip pages have their own test: here they stay closed.
-        doc.component->getUserSettings()->setValue ("SxInfoWizardControllerShouldOpen_SelectiveMaskTips", juce::var (juce::String()));
+        doc.component->getSettings()->setValue ("SxInfoWizardControllerShouldOpen_SelectiveMaskTips", juce::var (juce::String()));
         doc.stack().selectLayer (&layer, true);
         doc.component->rebuildLayerPages (&layer);
         pumpFor (30);

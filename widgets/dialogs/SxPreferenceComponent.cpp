@@ -112,11 +112,9 @@ void SxPreferenceComponent::settingsChanged()
 void SxPreferenceComponent::buttonClicked (juce::Button* button)
 {
     auto* host = getWidgetHost();
-    if (host == nullptr)
-        return;
-    if (button == doneButton)
-        host->controlChanged (button);   // the main component closes the panel
-    else if (button == rebuildButton)
+    if (button == doneButton && onDone != nullptr)
+        onDone();
+    else if (button == rebuildButton && host != nullptr)
         host->rebuildDefaultPresets();
 }
 

@@ -11,7 +11,7 @@ class SxThreeImageButton;
 /** The preferences panel: where images are saved, tooltips on or off, the canvas
     background colour and rebuilding the built-in presets. Every control writes its
     setting into the user settings as soon as it reports (saved if changed) and the
-    main component repaints; Done goes to the main component, which closes the panel. */
+    main component repaints; Done reports to onDone (the panel's owner closes it). */
 class SxPreferenceComponent : public SxComponent,
                               public juce::Button::Listener,
                               public SxControlChangedCallback,
@@ -35,6 +35,7 @@ public:
     SxLabelColorPicker* colourChip = nullptr;
     juce::ImageButton* rebuildButton = nullptr;
     SxThreeImageButton* doneButton = nullptr;
+    std::function<void()> onDone;                         ///< Done's report, to the panel's owner
 
 private:
     /** Saves the settings if they changed and repaints the main component. */

@@ -2,6 +2,7 @@
 #include "app/shell/window/QuitRequest.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/host/HostSession.h"
 #include "platform/ProcessTermination.h"
 
@@ -15,14 +16,14 @@ bool HostExchangeSaveTarget::save()
         return false;
     if (result->width != host.getHostDescription().width() || result->height != host.getHostDescription().height())
     {
-        owner.fullResolutionComposite.reset();
+        owner.getRenderCycle().releaseFullResolution();
         if (! owner.isNonInteractive())
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Velmoria Studio Plugin",
                                                     "The host requires the original image dimensions. Undo the crop or resize before applying.");
         return false;
     }
     const std::vector<uint8_t> pixels = host.convertResultToHostLayout (*result);
-    owner.fullResolutionComposite.reset();
+    owner.getRenderCycle().releaseFullResolution();
 
     const juce::String actionText = host.writeActionData();
     const std::string text = actionText.toStdString();

@@ -2,6 +2,7 @@
 #include "app/shell/window/QuitRequest.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "core/formats/ImageFileSaving.h"
 
 bool HostPhotoSaveTarget::save()
@@ -12,11 +13,11 @@ bool HostPhotoSaveTarget::save()
     if (result != nullptr && imageFileKindOf (photo) != ImageFileKind::none)
     {
         juce::String error;
-        written = owner.writeImageFile (*result, photo, error);
+        written = writeImageFile (*result, photo, error);
         if (written)
             owner.lastSavedFile = photo;
     }
-    owner.fullResolutionComposite.reset();
+    owner.getRenderCycle().releaseFullResolution();
     QuitRequest::post();
     return written;
 }

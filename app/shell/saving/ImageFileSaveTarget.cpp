@@ -3,6 +3,7 @@
 #include "app/shell/batch/BatchCommandLine.h"
 #include "app/shell/batch/BatchRun.h"
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/ImageCompositing.h"
 #include "core/system/PhaseTimes.h"
@@ -56,7 +57,7 @@ bool ImageFileSaveTarget::save()
         juce::FileChooser chooser ("Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", true);
         if (! chooser.browseForFileToSave (true))
         {
-            owner.fullResolutionComposite.reset();
+            owner.getRenderCycle().releaseFullResolution();
             return false;
         }
         target = chooser.getResult();
@@ -66,7 +67,7 @@ bool ImageFileSaveTarget::save()
 
     if (batch == nullptr && isSameFile (target, owner.getDocumentFile()))
     {
-        owner.fullResolutionComposite.reset();
+        owner.getRenderCycle().releaseFullResolution();
         owner.showAlert ("Save Image Location", "\"" + target.getFileName() + "\" is the photo this painting is made from, "
                                                 "and it is kept as it is. Please choose another name for the painting.");
         return false;
@@ -94,9 +95,9 @@ bool ImageFileSaveTarget::save()
     bool written = false;
     {
         const ScopedPhase phase ("encode and save");
-        written = imageFileKindOf (target) != ImageFileKind::none && owner.writeImageFile (*result, target, error);
+        written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
     }
-    owner.fullResolutionComposite.reset();
+    owner.getRenderCycle().releaseFullResolution();
     if (written)
         owner.lastSavedFile = target;
     else if (batch != nullptr)

@@ -75,12 +75,17 @@ MainUserInterface::~MainUserInterface()
         panel->removeComponentListener (this);
 }
 
+void MainUserInterface::ControlReports::buttonClicked (juce::Button* button)
+{
+    owner.controlChanged (button);
+}
+
 SxMainMenuButton* MainUserInterface::addMenuButton (const juce::String& name, const juce::String& picture,
                                                     const juce::String& tooltip, bool addNow)
 {
     auto* button = new SxMainMenuButton (name, getShellPicture (picture), tooltip);
     button->setComponentID (name);
-    button->addListener (&owner);
+    button->addListener (&controlReports);
     if (addNow)
         owner.addAndMakeVisible (button);
     else
@@ -120,7 +125,7 @@ void MainUserInterface::build()
         auto* apply = new SxRoundRectangleButton ("savePhotoButton", "Apply to Photo", "Save your image or project", corner,
                                                   rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
         apply->setComponentID ("savePhotoButton");
-        apply->addListener (&owner);
+        apply->addListener (&controlReports);
         owner.addAndMakeVisible (apply);
         saveButton = apply;
     }
@@ -136,13 +141,13 @@ void MainUserInterface::build()
     productsButton = addMenuButton ("productsButton", "tool_products", "Takes you to our website", true);
     newsButton = new SxNotifyButton ("newsButton", getShellPicture ("tool_news"), "Shows the Latest News.");
     newsButton->setComponentID ("newsButton");
-    newsButton->addListener (&owner);
+    newsButton->addListener (&controlReports);
     owner.addChildComponent (newsButton);
 
     // The zoom buttons talk to the canvas view.
     for (auto* zoom : { zoomInButton, zoomOutButton })
     {
-        zoom->removeListener (&owner);
+        zoom->removeListener (&controlReports);
         if (auto* view = owner.getDocument())
             zoom->addListener (view);
     }
@@ -151,7 +156,7 @@ void MainUserInterface::build()
                                                   "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' and adjusting their settings.",
                                                   8, rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
     randomizeButton->setComponentID ("randomizeButton");
-    randomizeButton->addListener (&owner);
+    randomizeButton->addListener (&controlReports);
     owner.addAndMakeVisible (randomizeButton);
 
     // Recipe mixing's two buttons, left of Randomize, only where the component asks.
@@ -166,7 +171,7 @@ void MainUserInterface::build()
         for (auto* button : { newRecipeButton, randomizeSpecialButton })
         {
             button->setComponentID (button->getName());
-            button->addListener (&owner);
+            button->addListener (&controlReports);
             owner.addAndMakeVisible (button);
         }
         setRelativeBounds (*newRecipeButton, "parent.width - 766, 5, left + 60, top + 24");
@@ -249,7 +254,7 @@ void MainUserInterface::build()
                                           getShellPicture ("tool_random-style-hover_light"), 1.0f, {},
                                           getShellPicture ("tool_random-style-hover"), 1.0f, {});
         randomizeEffectButton->setTooltip ("Randomizes the settings. This feature keeps the chosen 'Style' and varies the adjust settings.");
-        randomizeEffectButton->addListener (&owner);
+        randomizeEffectButton->addListener (&controlReports);
         randomizeEffectButton->setAlwaysOnTop (true);
         effectControls->addAndMakeVisible (randomizeEffectButton);
         setRelativeBounds (*randomizeEffectButton, "parent.width - 50, -7, left + 44, top + 44");

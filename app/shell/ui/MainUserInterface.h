@@ -27,7 +27,8 @@ class SxTabSegmentController;
     with later pieces of the program (the layer list, the preset bar, the tool tab
     strip, news and notifications) are empty components with their IDs, so that
     every layout expression that names them holds. The two arrows report to it
-    alone. Message thread. */
+    alone; the other buttons report through it to the main component's dispatch.
+    Message thread. */
 class MainUserInterface : private juce::ComponentListener,
                           private juce::Button::Listener
 {
@@ -103,6 +104,15 @@ private:
     SxMainMenuButton* addMenuButton (const juce::String& name, const juce::String& picture,
                                      const juce::String& tooltip, bool addNow);
 
+    /** The top-bar buttons' clicks go to the main component's dispatch by name. */
+    struct ControlReports : public juce::Button::Listener
+    {
+        explicit ControlReports (GenericAppComponent& ownerToUse) : owner (ownerToUse) {}
+        void buttonClicked (juce::Button* button) override;
+        GenericAppComponent& owner;
+    };
+
+    ControlReports controlReports { owner };
     bool panelOpen = false;
     bool layingOut = false;
     /** The top-bar buttons a host's start leaves out of the bar (owned here). */

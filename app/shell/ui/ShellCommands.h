@@ -7,9 +7,9 @@
 class GenericAppComponent;
 
 /** The main component's commands: their IDs, names, descriptions, default keys and
-    when each is active, and the four menus of the menu bar. The main component is
-    the command target and the menu bar model; it asks here for the table and the
-    menus and performs the commands itself. */
+    when each is active, and the four menus of the menu bar. The main component's
+    ShellCommandTarget is the command target and the menu bar model; it asks here
+    for the table and the menus and performs the commands. */
 namespace ShellCommands
 {
     enum ID : int

@@ -3,6 +3,7 @@
 
 #include "app/shell/batch/BatchCommandLine.h"
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/ui/ShellCommandTarget.h"
 #include "app/shell/window/GenericApplication.h"
 #include "app/shell/window/ProgramStart.h"
 #include "widgets/lookandfeel/SxMainWindowLookAndFeel.h"
@@ -43,7 +44,7 @@ QuorMainWindow::QuorMainWindow (GenericAppComponent* component)
     setContentOwned (mainComponent, true);
     centreWithSize (getWidth(), getHeight());
 
-    setMenuBar (mainComponent);
+    setMenuBar (&mainComponent->getCommandTarget());
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
     setUsingNativeTitleBar (true);

@@ -9,6 +9,7 @@
 // Exit code 0 when it got its pictures, 1 when the program did not settle in time.
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/ui/ShellCommandTarget.h"
 #include "app/shell/window/GenericApplication.h"
 
 #include <iostream>
@@ -113,7 +114,7 @@ private:
             else
                 std::cout << "shown none\n";
             std::cout << "drophint " << (component->getDocument()->isShowingDropHint() ? 1 : 0) << "\n";
-            std::cout << "menus " << component->getMenuBarNames().joinIntoString (",") << "\n";
+            std::cout << "menus " << component->getCommandTarget().getMenuBarNames().joinIntoString (",") << "\n";
             if (alertUp)
                 std::cout << "alert " << alertTitle() << ": " << component->getLastOpenError() << "\n";
             ok = writePng (composeScreen (*window), shotFolder().getChildFile ("window.png"));
