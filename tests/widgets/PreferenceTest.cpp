@@ -91,13 +91,15 @@ TEST (SxPreferenceComponent, ControlsWriteTheirSettingsAtOnce)
     juce::PropertiesFile reread (host.folder.getFile(), options);
     EXPECT_EQ (reread.getIntValue ("backgroundColor.alpha"), 128);
 
-    // Rebuild asks the main component; Done goes to it to close the panel.
+    // Rebuild asks the main component; Done reports to the panel's owner, which closes it.
+    int doneReports = 0;
+    panel.onDone = [&doneReports] { ++doneReports; };
     panel.rebuildButton->triggerClick();
     panel.doneButton->triggerClick();
     pumpMessages (10);
     EXPECT_EQ (host.calls[host.calls.size() - 1], "rebuild");
-    ASSERT_EQ (host.reports.size(), 1u);
-    EXPECT_EQ (host.reports[0], panel.doneButton);
+    EXPECT_EQ (doneReports, 1);
+    EXPECT_TRUE (host.reports.empty()) << "Done goes to the panel's owner alone";
 }
 
 TEST (SxPreferenceComponent, TheColourChipKeepsItsPlaceWhenThePanelIsSized)
