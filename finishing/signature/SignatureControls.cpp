@@ -53,7 +53,7 @@ void VelmoriaSignatureLayer::createControls()
                                    { "icon_align_left", "icon_align_center", "icon_align_right" }, { 0.15f, 0.49f, 0.81f });
     auto editor = Spec::textEditor ("sigTextEditor", s.text, "Bubble Text....");
     // With no font chosen (item 0) the box names the font the signature is drawn with.
-    auto fontBox = Spec::comboBox ("VelmoriaSignatureLayerTextFontComboBox", {}, s.currentSelectedFont,
+    auto fontBox = Spec::comboBox ("VelmoriaSignatureLayerTextFontComboBox", {}, s.currentSelectedFont.editableItemId(),
                                    installedSignatureFonts(), {}, 0, 250,
                                    "Browse through the font styles installed on your computer.");
     fontBox.secondTooltip = signatureFontForItem (0, 16.0f, nullptr).getTypefaceName();

@@ -6,6 +6,7 @@
 #include "shading/DabPainting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 #include <cmath>
 
@@ -160,7 +161,7 @@ namespace
     SxRef<SxImageAlphaByte> typedMask (const SignatureSettings& s, int w, int h, juce::String* message)
     {
         const float factor = s.textSpacingMode == 1 ? 1.2f : 0.65f;
-        juce::Font font = signatureFontForItem (s.currentSelectedFont, kStartHeight, message);
+        juce::Font font = signatureFontForItem (s.currentSelectedFont.itemId(), kStartHeight, message);
         const auto lines = splitLines (s.text);
         font.setHeight (fitSignatureFontHeight (font, lines, factor, w, h));
         juce::GlyphArrangement glyphs = fitGlyphs (font, lines, factor, w, h, s.alignmentMode);
@@ -238,10 +239,21 @@ const juce::StringArray& installedSignatureFonts()
     return names;
 }
 
+namespace
+{
+    std::atomic<int> fontSurveys { 0 };
+}
+
+int signatureFontSurveyCount()
+{
+    return fontSurveys.load();
+}
+
 int startingSignatureFontItemId (float r)
 {
     static const std::vector<int> itemIds = []
     {
+        ++fontSurveys;
         std::vector<int> ids { 0 };
         const auto& fonts = installedSignatureFonts();
         for (int i = 0; i < fonts.size(); ++i)

@@ -23,6 +23,10 @@ const juce::StringArray& installedSignatureFonts();
     would draw nothing, or signs, for the name. */
 int startingSignatureFontItemId (float r);
 
+/** How many times this process has surveyed the installed fonts for
+    startingSignatureFontItemId: 0 until the first call, then 1. */
+int signatureFontSurveyCount();
+
 /** The font item ID of an installed font name, or 0 when it is not installed. */
 int signatureFontItemId (const juce::String& fontName);
 

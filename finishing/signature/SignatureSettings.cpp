@@ -18,6 +18,16 @@ namespace
 
     using Key = SettingKey<S>;
 
+    /** The font item ID, stored as an int: a save writes the font a pending draw names,
+        a load replaces the draw with the stored ID (0 when missing) without looking it up. */
+    Key fontKey()
+    {
+        Key k { "currentSelectedFont", nullptr, StoredAs::custom };
+        k.saveCustom = [] (const S& s, SxPropertySet& set, const char* key) { set.setInt (key, s.currentSelectedFont.itemId()); };
+        k.loadCustom = [] (S& s, const SxPropertySet& set, const char* key) { s.currentSelectedFont = set.getIntValue (key, 0); };
+        return k;
+    }
+
     /** The keys after the placement, in their stored order (the drawn lists follow).
         Every load default is 0 or empty; a missing colour is fully transparent. */
     const SettingKeyTable<S>& signatureKeys()
@@ -28,7 +38,7 @@ namespace
                 Key { "sigStyle", settingMember<S, &S::sigStyle>, StoredAs::integer },
                 Key { "alignmentMode", settingMember<S, &S::alignmentMode>, StoredAs::integer },
                 Key { "text", settingMember<S, &S::text>, StoredAs::text },
-                Key { "currentSelectedFont", settingMember<S, &S::currentSelectedFont>, StoredAs::integer },
+                fontKey(),
                 Key { "textSpacingMode", settingMember<S, &S::textSpacingMode>, StoredAs::integer },
                 Key { "mBrushSize", settingMember<S, &S::mBrushSize>, StoredAs::real },
                 Key { "brushThickness", settingMember<S, &S::brushThickness>, StoredAs::real },

@@ -2,6 +2,7 @@
 
 #include "core/geometry/StrokePoint.h"
 #include "core/geometry/SxPlacement.h"
+#include "finishing/signature/SignatureFontChoice.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,7 +26,7 @@ struct SignatureSettings
     int sigStyle = typed;                              ///< 0 Type, 1 Paint
     int alignmentMode = 0;                             ///< 0 left, 1 centre, 2 right
     juce::String text { "Signature" };                 ///< the typed signature
-    int currentSelectedFont = 0;                       ///< font item ID: installed font ID - 1; 0 = default font
+    SignatureFontChoice currentSelectedFont;           ///< font item ID: installed font ID - 1; 0 = default font
     int textSpacingMode = 0;                           ///< 0 single, 1 double line spacing
     float mBrushSize = 0.25f;                          ///< dab size 0..1
     float brushThickness = 0.5f;                       ///< dab density 0..1

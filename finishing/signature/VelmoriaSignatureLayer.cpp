@@ -87,7 +87,7 @@ VelmoriaSignatureLayer::VelmoriaSignatureLayer()
 {
     opacitySliderShown = true;
     settings.alignmentMode = (int) (systemRandomFloat() * 3.0f);
-    settings.currentSelectedFont = startingSignatureFontItemId (systemRandomFloat());
+    settings.currentSelectedFont.startFromDraw (systemRandomFloat());   // the font is named when first read
     settings.edgePlacement.createFromCentreScale ({ 0.0f, 0.0f }, { 1.0f, 1.0f }, 0.0);
     randomize();
 }

@@ -10,11 +10,13 @@
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
+#include "core/system/SharedRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace
@@ -244,6 +246,96 @@ TEST (SignatureKeys, RoundTripWithDrawnListsAndLoadDefaults)
     EXPECT_EQ (loaded.settings.drawLists[0].size(), 1u);
     EXPECT_TRUE (loaded.settings.drawLists[1].empty());
     EXPECT_FLOAT_EQ (loaded.settings.edgePlacement.scale.x, 700.0f);
+}
+
+//==============================================================================
+// The starting font
+
+namespace
+{
+    /** Run in a process of its own: exits 0 when the layer prototypes and a new layer,
+        reset, randomized and copied, left the installed fonts unsurveyed and the
+        first save surveyed them once; otherwise the step that went wrong. */
+    void surveyOnlyWhenTheFontIsRead()
+    {
+        registerFinishingLayerPrototypes();
+        VelmoriaSignatureLayer layer;
+        layer.resetToDefaults();
+        layer.randomize();
+        const SignatureSettings copy = layer.settings;
+        const SignatureSettings look = storedSignatureLook (layer.settings);
+        if (signatureFontSurveyCount() != 0)
+            std::exit (1);
+        if (! copy.currentSelectedFont.isPendingDraw() || ! look.currentSelectedFont.isPendingDraw())
+            std::exit (2);
+        SxPropertySet set;
+        layer.saveSettings (set, nullptr);
+        std::exit (signatureFontSurveyCount() == 1 ? 0 : 3);
+    }
+}
+
+TEST (SignatureFont, ALayerNeverAskedForItsFontLeavesTheFontsUnsurveyed)
+{
+    // Every program start makes the layer prototypes: the survey lays out letters in
+    // every installed font, and only a layer whose font is read may pay for it.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (surveyOnlyWhenTheFontIsRead(), testing::ExitedWithCode (0), "");
+}
+
+TEST (SignatureFont, TheStartingDrawSavesRendersAndEditsAsTheFontItNames)
+{
+    std::set<int> named;
+    for (const std::int64_t seed : { 1, 2, 3, 5, 8, 13, 21, 34, 55, 89 })
+    {
+        SCOPED_TRACE (seed);
+        seedSystemRandom (seed);
+        VelmoriaSignatureLayer layer;
+        const float next = systemRandomFloat();
+
+        // The layer's draws in order: the alignment, the font, then the random look's six.
+        seedSystemRandom (seed);
+        systemRandomFloat();
+        const int expected = startingSignatureFontItemId (systemRandomFloat());
+        EXPECT_EQ (layer.settings.mBrushSize, 0.125f + 0.25f * systemRandomFloat());
+        for (int i = 1; i < 6; ++i)
+            systemRandomFloat();
+        EXPECT_EQ (systemRandomFloat(), next) << "the draws after the layer's are those they were";
+        named.insert (expected);
+
+        ASSERT_TRUE (layer.settings.currentSelectedFont.isPendingDraw());
+        EXPECT_EQ (layer.settings.currentSelectedFont.itemId(), expected);
+        SxPropertySet saved;
+        layer.saveSettings (saved, nullptr);
+        EXPECT_EQ (saved.getIntValue ("currentSelectedFont", -1), expected);
+
+        // The draw renders the mask of the font it names.
+        auto drawn = layer.settings;
+        drawn.sigStyle = SignatureSettings::typed;
+        drawn.text = "Ann Velmoria";
+        auto chosen = drawn;
+        chosen.currentSelectedFont = expected;
+        EXPECT_EQ (fnv1a (*makeSignatureMask (drawn, 700, 250, nullptr)), fnv1a (*makeSignatureMask (chosen, 700, 250, nullptr)));
+
+        // The font box edits the named font and keeps it.
+        auto edited = layer.settings;
+        int& boxValue = edited.currentSelectedFont.editableItemId();
+        EXPECT_EQ (boxValue, expected);
+        EXPECT_FALSE (edited.currentSelectedFont.isPendingDraw());
+        boxValue = expected + 1;
+        EXPECT_EQ (edited.currentSelectedFont.itemId(), expected + 1);
+
+        // A stored font wins over a new layer's draw; none stored loads the default font.
+        saved.setInt ("currentSelectedFont", expected + 2);
+        VelmoriaSignatureLayer loaded;
+        loaded.loadSettings (saved, nullptr);
+        EXPECT_FALSE (loaded.settings.currentSelectedFont.isPendingDraw());
+        EXPECT_EQ (loaded.settings.currentSelectedFont.itemId(), expected + 2);
+        VelmoriaSignatureLayer unstored;
+        unstored.loadSettings (SxPropertySet(), nullptr);
+        EXPECT_EQ (unstored.settings.currentSelectedFont.itemId(), 0);
+    }
+    if (installedSignatureFonts().size() > 10)
+        EXPECT_GT (named.size(), 2u) << "the seeds start in several fonts";
 }
 
 //==============================================================================
