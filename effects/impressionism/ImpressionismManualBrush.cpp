@@ -63,7 +63,8 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
     const double count = std::max (3.141592653589793 * (w * 0.5) * (w * 0.5) / ((double) b * b / 3.0), 1.0);
     const double wanted = count * (sharedRandomFloat() * 0.5 + 0.5) + 1.0;
     const int n = std::isfinite (wanted) ? (int) std::min (wanted, (double) kMaxDabsPerStep) : kMaxDabsPerStep;
-    const float strength = bristleStrength * 0.95f + 0.05f;
+    const auto& look = paintingLook();
+    const float strength = look.bristleStrength * 0.95f + 0.05f;
     const float spread = w * 0.75f * 0.65f;
 
     const int sw = strokeImage->width, sh = strokeImage->height;
@@ -75,7 +76,7 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
         p.x = point.x + sharedRandomFloat() * spread;
         rotatePointAround (p, sharedRandomFloat() * kTwoPi, point);
         const float x = (float) (int) p.x, y = (float) (int) p.y;
-        const float factor = (sharedRandomFloat() * 1.25f + 0.25f) * mVariation + (1.0f - mVariation);
+        const float factor = (sharedRandomFloat() * 1.25f + 0.25f) * look.mVariation + (1.0f - look.mVariation);
 
         auto dab = std::make_unique<Sprite3Color>();
         dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
@@ -102,6 +103,6 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
 
 void Impressionism::prepareStepRenderer (SpriteRenderer2ColorBrush& renderer)
 {
-    renderer.depth = getDepthFactor() * bristleDepth * 12.0f;
-    renderer.spill = getSpillFactor() * spill;
+    renderer.depth = getDepthFactor() * paintingLook().bristleDepth * 12.0f;
+    renderer.spill = getSpillFactor() * paintingLook().spill;
 }

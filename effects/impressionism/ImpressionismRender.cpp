@@ -35,7 +35,7 @@ void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
     if (photo == nullptr || photo->width != W || photo->height != H)
         photo = below;
     const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
-    const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, saturation,
+    const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, paintingLook().saturation,
                                              rendersWithTheBaseHooksOnly(), request };
     stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
                                                     { applyOverlayTexture (fresh, request); });
@@ -58,6 +58,11 @@ void Impressionism::render (const RenderRequest& request)
     keepSpillInRange();
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
+
+    // The look of this picture: a control moved from here on paints the next one.
+    const HeldLook held (*this, HeldLook::Copy::fresh);
+    const PaintingLook& look = held.look();
+
     if (! startFamilyRender (request))
         return;
     const int W = outputImage->width, H = outputImage->height;
@@ -87,11 +92,11 @@ void Impressionism::render (const RenderRequest& request)
     // Brush sheet of the style and the densities of the runs.
     auto style = loadStyleBrushSheet (request);
     const double d = (double) style.density * 1.25;
-    float mainDensity = (float) ((brushThickness * 0.45f + 0.35f) * d);
+    float mainDensity = (float) ((look.brushThickness * 0.45f + 0.35f) * d);
     if (request.preview != 0)
         mainDensity *= 0.8f;
-    const float baseDensity = (float) ((brushThickness * 0.4f + 0.35f) * (d * 1.1));
-    const float canvasStrength = (bristleStrength * 0.75f + 0.5f) * style.bristle;
+    const float baseDensity = (float) ((look.brushThickness * 0.4f + 0.35f) * (d * 1.1));
+    const float canvasStrength = (look.bristleStrength * 0.75f + 0.5f) * style.bristle;
     const float size = style.size;
     brushSheet = std::make_unique<SpriteSheet>();
     const bool haveSheet = DabPass::loadBrushSheet (*brushSheet, style, request.preview != 0 ? 0.25f : 1.0f);
@@ -108,17 +113,17 @@ void Impressionism::render (const RenderRequest& request)
                              canvasStrength, request);
         if (usesPaintDetailPasses())
             paintExtraDetailPass (dabs, *colorSource, *brushSheet, size,
-                                  (brushThickness * 0.5f + 0.5f) * (extraPaintDetail * 2.0f), canvasStrength, request);
+                                  (look.brushThickness * 0.5f + 0.5f) * (extraPaintDetail * 2.0f), canvasStrength, request);
     }
 
     // The dab pass: the family's canvas behind the bristles, lit from the effect's light
     // with the family's depth; the base run, then the main and detail runs over it.
     SxRef<SxImageAlphaByte> canvasTexture (loadBristleCanvas());
-    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
     const auto light = EffectLight::of (shading.get());
     spriteRenderer = DabPass::createRenderer (*brushSheet, canvasTexture.get(), bristleCanvasScale (request.scale) * 0.15625f,
-                                              colorSource.get(), loadFadeTextures(), getSpillFactor() * spill,
-                                              { light.azimuth, light.elevation, getDepthFactor() * bristleDepth });
+                                              colorSource.get(), loadFadeTextures(), getSpillFactor() * look.spill,
+                                              { light.azimuth, light.elevation, getDepthFactor() * look.bristleDepth });
     DabPass::paint (*spriteRenderer, *strokeImage, { &baseDabs, &dabs });
     freshTarget = false;
 
@@ -133,7 +138,7 @@ void Impressionism::render (const RenderRequest& request)
                                     { light.azimuth, light.elevation, 6.0f }, depthShade);
     }
 
-    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
     logStopwatchA ("Finished");
 }   // the render lock closes the filter graph's open acquisitions
 

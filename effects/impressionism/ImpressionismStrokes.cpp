@@ -275,7 +275,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         field = strokeAngleField.get();
     const bool hasField = usableField (field);
 
-    const float b = mBrushSize, v = mVariation;
+    const float b = paintingLook().mBrushSize, v = paintingLook().mVariation;
     const float shrink = 1.25f - 0.25f * b;
     float S = 0.0f;
     switch (pass)

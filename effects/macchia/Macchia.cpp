@@ -268,14 +268,15 @@ float Macchia::getBrushSizeScale() const
 {
     if (traits().brushSizeScale)
         return *traits().brushSizeScale;
-    return 1.0f - 0.2f * juce::jlimit (0.0f, 1.0f, std::isfinite (mBrushSize) ? mBrushSize : 0.0f);
+    const float size = paintingLook().mBrushSize;
+    return 1.0f - 0.2f * juce::jlimit (0.0f, 1.0f, std::isfinite (size) ? size : 0.0f);
 }
 
 float Macchia::getFoundationDensity() const
 {
     if (traits().foundationDensity)
         return *traits().foundationDensity;
-    return strokeFillStyle != 0 ? 1.0f : randomizedFoundationDensity;
+    return paintingLook().strokeFillStyle != 0 ? 1.0f : randomizedFoundationDensity;
 }
 
 StrokeChainParameters Macchia::getStrokeChainParameters() const
@@ -299,7 +300,8 @@ StrokeChainParameters Macchia::getStrokeChainParameters() const
 
 std::array<float, 6> Macchia::scaleDabSizeForStyle (std::array<float, 6>& size) const
 {
-    const float k = (brushStyle >= 0 && brushStyle <= 3) ? 2.0f : (brushStyle == 4 ? 1.75f : 1.0f);
+    const int style = paintingLook().brushStyle;
+    const float k = (style >= 0 && style <= 3) ? 2.0f : (style == 4 ? 1.75f : 1.0f);
     size[0] *= k;
     size[1] *= k;
     return size;
@@ -324,7 +326,7 @@ MacchiaBrush Macchia::loadBrushRow (const BrushStyleEntry& row)
 MacchiaBrush Macchia::loadMacchiaBrush (const RenderRequest&) const
 {
     auto brush = loadBrushRow ({ "Velmoria_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 1.0f, 1.0f, 1.0f });
-    switch ((unsigned int) brushStyle)
+    switch ((unsigned int) paintingLook().brushStyle)
     {
         case 0: case 1: case 3: case 4:
             brush.sheet.density = 0.75f;

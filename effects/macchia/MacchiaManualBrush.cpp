@@ -62,7 +62,8 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
     const float diameter = toolBrush != nullptr ? toolBrush->getSize() : sharedManualBrush().brushSize;
     const int n = macchiaManualDabCount (diameter, D, sharedRandomFloat());
     const auto scale = getSecondColorScale();
-    const float strength = 0.05f + 0.95f * bristleStrength;
+    const auto& look = paintingLook();
+    const float strength = 0.05f + 0.95f * look.bristleStrength;
     const int sw = strokeImage->width, sh = strokeImage->height;
     const float k = (float) colorSource->width / (float) sw;
     const StrokeAngleLookup angles (sw, sh);
@@ -79,7 +80,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
         dab->setCanvasStrength (strength);
         const int frame = std::min ((int) (sharedRandomFloat() * (float) frames), frames - 1);
         const auto size = brushSheet->dabSizeForFrame (frame, { D, D });
-        const float variation = (1.25f * sharedRandomFloat() + 0.25f) * mVariation + (1.0f - mVariation);
+        const float variation = (1.25f * sharedRandomFloat() + 0.25f) * look.mVariation + (1.0f - look.mVariation);
         dab->setSheetFrame (*brushSheet, frame);
         dab->setSize (size.x * scale[0] * variation, size.y * scale[1] * variation);
         dab->setPosition (p.x - dab->size.x / 2.0f, p.y - dab->size.y / 2.0f);

@@ -122,8 +122,9 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
                                                                          SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
 {
     const auto [azimuth, elevation] = EffectLight::of (shading.get());
-    const float rendererSpill = spill * getSpillFactor();
-    const float depth = bristleDepth * getDepthFactor();
+    const auto& look = paintingLook();
+    const float rendererSpill = look.spill * getSpillFactor();
+    const float depth = look.bristleDepth * getDepthFactor();
     constexpr std::uint32_t white = 0xffffffffu;
 
     switch (rendererKind())
@@ -165,6 +166,11 @@ void Macchia::render (const RenderRequest& request)
     applyWetShadowDefaults();
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
+
+    // The look of this picture: a control moved from here on paints the next one.
+    const HeldLook held (*this, HeldLook::Copy::fresh);
+    const PaintingLook& look = held.look();
+
     if (! startFamilyRender (request))
         return;
     const int W = outputImage->width, H = outputImage->height;
@@ -203,10 +209,10 @@ void Macchia::render (const RenderRequest& request)
 
     const bool preview = request.preview != 0;
     const float F = 3.0f * brush.sheet.size;
-    float D = (brushThickness * 0.45f + 0.35f) * brush.sheet.density * 1.25f;
+    float D = (look.brushThickness * 0.45f + 0.35f) * brush.sheet.density * 1.25f;
     if (preview)
         D *= 0.8f;
-    const float B = bristleStrength * 0.75f * brush.sheet.bristle;
+    const float B = look.bristleStrength * 0.75f * brush.sheet.bristle;
     const float atlasScale = preview ? 0.25f : 1.0f;
 
     brushSheet = std::make_unique<SpriteSheet>();
@@ -230,14 +236,14 @@ void Macchia::render (const RenderRequest& request)
             generateStrokes (dabs, *colorSource, *brushSheet, F * 0.6f, paintDetail * 2.25f * D, B, request);
         if (usesPaintDetailPasses())
             paintExtraDetailPass (dabs, *colorSource, *brushSheet, F * 0.5f,
-                                  (brushThickness * 0.5f + 0.5f) * extraPaintDetail * 4.0f, B, request);
+                                  (look.brushThickness * 0.5f + 0.5f) * extraPaintDetail * 4.0f, B, request);
     }
 
     SxRef<SxImageAlphaByte> canvasTexture (loadFamilyCanvas (bristleCanvasStyle));
     float canvasScale = bristleCanvasScale (s) * 0.15625f;
     if (canvasTexture != nullptr && reducesBristleCanvas())
         canvasScale = reduceCanvasToDrawnSize (*canvasTexture, canvasScale);
-    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
     SpriteSheetList sheets;
     sheets.add (brushSheet.get());
     sheets.equalizeSheetSizes();
@@ -266,7 +272,7 @@ void Macchia::render (const RenderRequest& request)
     freshTarget = false;
 
     drawManualDabs (request);
-    seedSharedRandom ((int) (std::round (seed) + 1000.0f));
+    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
     logStopwatchA ("Finished");
     GPUImageOpenGLESContext::forceRelease();
 }
@@ -275,6 +281,9 @@ void Macchia::render (const RenderRequest& request)
 SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
 {
     const auto* below = request.belowImage;
+    // The strokes and their composite are of one look: the render's copy (a render
+    // run here takes a fresh one).
+    const HeldLook held (*this, HeldLook::Copy::kept);
     PixelRect region;
     auto* output = renderStrokesIfStale (request, region);
     if (below == nullptr || output == nullptr || strokeImage == nullptr || strokeImage->width != output->width

@@ -48,28 +48,29 @@ void PointillismD::randomize()
 
 std::array<float, 6> PointillismD::getDabScale() const
 {
-    return { 0.5f, brushStyle == 3 ? 0.625f : 0.5f, 1.0f, 0.0f, 0.0f, 0.0f };
+    return { 0.5f, paintingLook().brushStyle == 3 ? 0.625f : 0.5f, 1.0f, 0.0f, 0.0f, 0.0f };
 }
 
 void PointillismD::jitterStrokeColor (std::uint32_t& colour, int flag, float t) const
 {
-    const float k = (strokeColorShift * 0.85f + 0.15f) * 1.2f;
-    if (brushStyle == 0)
+    const auto& look = paintingLook();
+    const float k = (look.strokeColorShift * 0.85f + 0.15f) * 1.2f;
+    if (look.brushStyle == 0)
     {
-        if (strokeColorShift == 0.0f)
+        if (look.strokeColorShift == 0.0f)
             return;
         const float hue = (0.8f * sharedRandomFloat() - 0.4f) * k;
         const float lightness = (0.5f * sharedRandomFloat() - 0.25f) * k;
         PackedArgb::jitterHueAndLightness (colour, hue, lightness);
         return;
     }
-    if (brushStyle < 1 || brushStyle > 3)
+    if (look.brushStyle < 1 || look.brushStyle > 3)
         return;
     const float hue = (0.6f * sharedRandomFloat() - 0.3f) * k;
     const float lightness = (0.4f * sharedRandomFloat() - 0.15f) * k;
     PackedArgb::jitterHueAndLightness (colour, hue, lightness);
     const bool nearEnd = (flag != 0 && t > 0.85f) || (flag == 0 && t > 0.95f);
-    if (strokeColorShift != 0.0f && nearEnd)
+    if (look.strokeColorShift != 0.0f && nearEnd)
     {
         const float chance = sharedRandomFloat();
         if (chance < 0.25f)
@@ -91,7 +92,8 @@ std::vector<BrushStyleEntry> PointillismD::getBrushStyleTable() const
 MacchiaBrush PointillismD::loadMacchiaBrush (const RenderRequest&) const
 {
     const auto table = getBrushStyleTable();
-    const int row = juce::isPositiveAndBelow (brushStyle, (int) table.size()) ? brushStyle : 0;
+    const int style = paintingLook().brushStyle;
+    const int row = juce::isPositiveAndBelow (style, (int) table.size()) ? style : 0;
     auto brush = loadBrushRow (table[(size_t) row]);
     brush.sheet.bristle = 1.0f;   // the caller's value
     brush.dampenNormals = 0.65f;

@@ -144,8 +144,8 @@ std::unique_ptr<SpriteRenderer2ColorBrush> OilFusionEffect::createSpriteRenderer
     }
 
     auto renderer = std::make_unique<ChainWetOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet, normalSheet,
-                                                           spill * getSpillFactor(), azimuth, std::abs (elevation),
-                                                           bristleDepth * getDepthFactor(), 0xffffffffu);
+                                                           paintingLook().spill * getSpillFactor(), azimuth, std::abs (elevation),
+                                                           paintingLook().bristleDepth * getDepthFactor(), 0xffffffffu);
     renderer->wetness = 0.0f;
     renderer->patternEnabled = true;
     renderer->patternWidth = 0.0f;

@@ -2,7 +2,10 @@
 #include "effects/allaprima/AllaPrimaEffect.h"
 #include "effects/allaprima/ImpressionEffect.h"
 #include "effects/glaze/GlazeEffect.h"
+#include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/Macchia.h"
 
+#include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
 
@@ -44,7 +47,7 @@ namespace
             Effect::generateStrokes (list, colourSource, sheet, sizeFactor, densityFactor, bristleFactor, request);
         }
 
-    private:
+    protected:
         void moveNow()
         {
             if (moveControls == nullptr)
@@ -52,6 +55,22 @@ namespace
             auto move = std::move (moveControls);
             moveControls = nullptr;
             move (*this);
+        }
+    };
+
+    /** The same for the Impressionism family, whose render starts at its colour
+        source (it rasterizes no manual strokes of the base's kind). */
+    template <typename Effect>
+    class FamilyLookMovedDuringRender : public LookMovedDuringRender<Effect>
+    {
+    public:
+        using Base = LookMovedDuringRender<Effect>;
+
+        void prepareStrokeCanvas (const RenderRequest& request) override
+        {
+            if (this->moment == Base::Moment::atFirstHook)
+                this->moveNow();
+            Effect::prepareStrokeCanvas (request);
         }
     };
 
@@ -69,6 +88,15 @@ namespace
         e.bristleDepth = 0.5f;
         e.bristleStrength = 0.6f;
         e.strokeFillStyle = 0;
+    }
+
+    void setStartLook (Impressionism& e)
+    {
+        setStartLook (static_cast<VelmoriaEffect&> (e));
+        e.strokeColorShift = 0.2f;
+        e.paintDetail = 0.6f;
+        e.extraPaintDetail = 0.6f;
+        e.bristleCanvasStyle = 0;
     }
 
     void setStartLook (GlazeEffect& e)
@@ -103,6 +131,15 @@ namespace
         return changes;
     }
 
+    /** Renders the scene from the same state of the shared generator every time: the
+        Impressionism family draws from it before its render seeds it. */
+    SxRef<SxImageRgbaBytes> renderFromKnownDraws (PaintingScene& scene)
+    {
+        seedSystemRandom (20240517);
+        seedSharedRandom (20240517);
+        return scene.render();
+    }
+
     template <typename Effect>
     SxRef<SxImageRgbaBytes> paintLook (const std::function<void (Effect&)>& change)
     {
@@ -111,13 +148,12 @@ namespace
         setStartLook (*effect);
         if (change != nullptr)
             change (*effect);
-        return scene.render();
+        return renderFromKnownDraws (scene);
     }
 
-    template <typename Effect, typename Changed>
+    template <typename Effect, typename Changed, typename Moved = LookMovedDuringRender<Effect>>
     void expectTheRenderKeepsItsLook (const std::vector<LookChange<Changed>>& changes)
     {
-        using Moved = LookMovedDuringRender<Effect>;
         const auto before = paintLook<Effect> (nullptr);
         ASSERT_NE (before, nullptr);
 
@@ -136,14 +172,14 @@ namespace
                 effect->moment = moment;
                 effect->moveControls = [change = c.change] (Effect& e) { change (e); };
 
-                const auto held = scene.render();
+                const auto held = renderFromKnownDraws (scene);
                 ASSERT_NE (held, nullptr);
                 EXPECT_EQ (effect->moveControls, nullptr) << "the render did not reach the moment";
                 EXPECT_TRUE (held->equals (*before)) << "the picture mixes the old look and the new";
 
                 // The control's own render request: the next picture is the new look.
                 effect->markDirty();
-                const auto next = scene.render();
+                const auto next = renderFromKnownDraws (scene);
                 ASSERT_NE (next, nullptr);
                 EXPECT_TRUE (next->equals (*after)) << "the next render lost the change";
             }
@@ -193,6 +229,36 @@ TEST_F (HeldLookRender, GlazePaintsTheLooksItStartedWith)
         { "relief depth",   [] (GlazeEffect& e) { e.bristleDepth = 1.0f; } },
     };
     expectTheRenderKeepsItsLook<GlazeEffect> (glazeChanges);
+}
+
+TEST_F (HeldLookRender, ImpressionismAndMacchiaPaintTheLookTheyStartedWith)
+{
+    // Their own render and hooks read the base's look: the colour source, the stroke
+    // layout and sizes, the dab colours, the renderer's spill and depth, the seed.
+    const std::vector<LookChange<>> familyChanges {
+        { "seed",             [] (VelmoriaEffect& e) { e.seed = 7.0f; } },
+        { "stroke size",      [] (VelmoriaEffect& e) { e.mBrushSize = 0.8f; } },
+        { "stroke density",   [] (VelmoriaEffect& e) { e.brushThickness = 0.2f; } },
+        { "brush style",      [] (VelmoriaEffect& e) { e.brushStyle = 2; } },
+        { "size variation",   [] (VelmoriaEffect& e) { e.mVariation = 0.9f; } },
+        { "colour enhance",   [] (VelmoriaEffect& e) { e.saturation = 0.9f; } },
+        { "colour variation", [] (VelmoriaEffect& e) { e.strokeColorShift = 0.9f; } },
+        { "bristle strength", [] (VelmoriaEffect& e) { e.bristleStrength = 0.0f; } },
+    };
+    {
+        SCOPED_TRACE ("Impressionism");
+        expectTheRenderKeepsItsLook<Impressionism, VelmoriaEffect, FamilyLookMovedDuringRender<Impressionism>> (familyChanges);
+    }
+
+    // Macchia's renderer also takes the relief depth and the spill (Impressionism's
+    // traits row gives its renderer neither).
+    auto macchiaChanges = familyChanges;
+    macchiaChanges.push_back ({ "relief depth", [] (VelmoriaEffect& e) { e.bristleDepth = 1.0f; } });
+    macchiaChanges.push_back ({ "spill",        [] (VelmoriaEffect& e) { e.spill = 1.0f; } });
+    {
+        SCOPED_TRACE ("Macchia");
+        expectTheRenderKeepsItsLook<Macchia, VelmoriaEffect, FamilyLookMovedDuringRender<Macchia>> (macchiaChanges);
+    }
 }
 
 TEST_F (HeldLookRender, OutsideARenderTheLiveLookCounts)
