@@ -276,7 +276,7 @@ float Macchia::getFoundationDensity() const
 {
     if (traits().foundationDensity)
         return *traits().foundationDensity;
-    return paintingLook().strokeFillStyle != 0 ? 1.0f : randomizedFoundationDensity;
+    return paintingLook().strokeFillStyle != 0 ? 1.0f : macchiaLook().randomizedFoundationDensity;
 }
 
 StrokeChainParameters Macchia::getStrokeChainParameters() const
@@ -286,9 +286,10 @@ StrokeChainParameters Macchia::getStrokeChainParameters() const
     p.widthGain = 0.65f;
     p.dabLengthGain = 0.35f;
     p.stepFraction = 0.55f;
-    p.overlap = tuneChainFusion * 0.85f;
+    const auto& look = macchiaLook();
+    p.overlap = look.tuneChainFusion * 0.85f;
     p.fullEdge = 0.02f;
-    p.unused = tuneDepthFusion;
+    p.unused = look.tuneDepthFusion;
     p.frameSwitchChance = 1.0f;
     p.crossBlend = 0.0f;
     p.shapeWeight = 0.0f;

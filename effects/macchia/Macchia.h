@@ -110,7 +110,7 @@ public:
     void enableDetailControls (bool immediately) override;
     /** Wetness (wet mode), then gloss and shadow (where shown). */
     void addExtraBristleControls (LayerTabPage& page) override;
-    float getChainAmount() const override                     { return followsContours() ? followContours : 0.0f; }
+    float getChainAmount() const override                     { return followsContours() ? macchiaLook().followContours : 0.0f; }
     StrokeChainParameters getStrokeChainParameters() const override;
     /** A fine-detail pass holds its look around the family's handling of the change. */
     void controlChanged (juce::Component* component) override;
@@ -199,6 +199,10 @@ public:
     /** In wet mode: soft, full-relief shadows without occlusion or crown. */
     void applyWetShadowDefaults() noexcept;
 
+    /** The family's look this thread paints with: the render's copy inside its render
+        and composite, else the live one (as paintingLook()). */
+    const MacchiaLook& macchiaLook() const noexcept           { return paintsFromHeldLook() ? renderMacchiaLook : *this; }
+
     /** The shaded paint of the last getRenderedImage; null before the first. */
     SxImageRgbaBytes* getLitPaint() const noexcept            { return litPaint.get(); }
     /** The renderer of the last render; null before the first. */
@@ -239,6 +243,8 @@ protected:
 
 private:
     void keepFamilyInvariants() noexcept;
+
+    MacchiaLook renderMacchiaLook;   ///< the copy the last render took of the family's look
 
     JUCE_DECLARE_NON_COPYABLE (Macchia)
 };

@@ -112,7 +112,7 @@ MacchiaRendererKind Macchia::rendererKind() const
         return getChainAmount() > 0.01f ? MacchiaRendererKind::wetOilChains : MacchiaRendererKind::wetOil;
     if (isWetMode())
         return MacchiaRendererKind::wetOil;
-    if (followsContours() && followContours > 0.01f)
+    if (followsContours() && macchiaLook().followContours > 0.01f)
         return MacchiaRendererKind::wetOilChains;
     return MacchiaRendererKind::dualPassSurface;
 }
@@ -134,7 +134,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
             auto r = std::make_unique<SpriteRendererWetOilBrush> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
                                                                   normalSheet, rendererSpill, azimuth, std::abs (elevation),
                                                                   depth, white);
-            r->wetness = wetness;
+            r->wetness = macchiaLook().wetness;
             r->wetCanvasRefreshInterval = 16;
             return r;
         }
@@ -167,7 +167,9 @@ void Macchia::render (const RenderRequest& request)
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
 
-    // The look of this picture: a control moved from here on paints the next one.
+    // The looks of this picture, the base's and the family's own: a control moved from
+    // here on paints the next one.
+    renderMacchiaLook = static_cast<const MacchiaLook&> (*this);
     const HeldLook held (*this, HeldLook::Copy::fresh);
     const PaintingLook& look = held.look();
 
@@ -254,14 +256,15 @@ void Macchia::render (const RenderRequest& request)
         dual->softenSurfaceNormals = brush.softenNormals;
         dual->dampenSurfaceNormals = brush.dampenNormals;
         dual->depthFusion = depthFusion;
-        dual->specularStrength = paintGloss;
+        const auto& own = macchiaLook();
+        dual->specularStrength = own.paintGloss;
         dual->shininess = getShininess();
-        dual->castShadowStrength = castShadowStrength;
-        dual->shadowSoftness = castShadowSoftness;
-        dual->aoStrength = castShadowAO * castShadowStrength;
+        dual->castShadowStrength = own.castShadowStrength;
+        dual->shadowSoftness = own.castShadowSoftness;
+        dual->aoStrength = own.castShadowAO * own.castShadowStrength;
         dual->reliefStepScale = strokeScale (s);   // the dabs' cast shadows keep the size of the dabs
-        dual->reliefDepth = castShadowRelief;
-        dual->heightCrown = castShadowCrown;
+        dual->reliefDepth = own.castShadowRelief;
+        dual->heightCrown = own.castShadowCrown;
     }
     spriteRenderer->setRandomCanvasOffset (true);
     spriteRenderer->lightAdjuster = 1.0f;

@@ -99,6 +99,12 @@ namespace
         e.bristleCanvasStyle = 0;
     }
 
+    void setStartLook (Macchia& e)
+    {
+        setStartLook (static_cast<Impressionism&> (e));
+        e.wetness = 0.0f;   // a random Macchia look is wet one time in four
+    }
+
     void setStartLook (GlazeEffect& e)
     {
         setStartLook (static_cast<VelmoriaEffect&> (e));
@@ -255,6 +261,8 @@ TEST_F (HeldLookRender, ImpressionismAndMacchiaPaintTheLookTheyStartedWith)
     auto macchiaChanges = familyChanges;
     macchiaChanges.push_back ({ "relief depth", [] (VelmoriaEffect& e) { e.bristleDepth = 1.0f; } });
     macchiaChanges.push_back ({ "spill",        [] (VelmoriaEffect& e) { e.spill = 1.0f; } });
+    // ... and its own look's wet pick-up, held beside the base's.
+    macchiaChanges.push_back ({ "wetness",      [] (VelmoriaEffect& e) { static_cast<Macchia&> (e).wetness = 0.6f; } });
     {
         SCOPED_TRACE ("Macchia");
         expectTheRenderKeepsItsLook<Macchia, VelmoriaEffect, FamilyLookMovedDuringRender<Macchia>> (macchiaChanges);
