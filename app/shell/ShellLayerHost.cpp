@@ -28,3 +28,8 @@ PixelRect ShellLayerHost::getBrushReferenceBounds() const
 {
     return owner.getBrushReferenceBounds();
 }
+
+LayerTool* ShellLayerHost::getPanTool()
+{
+    return owner.getPanTool();
+}

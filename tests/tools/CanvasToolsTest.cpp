@@ -18,6 +18,7 @@
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
 #include "finishing/softpaint/OriginalLayer.h"
+#include "finishing/stylize/StylizedColorEffect.h"
 #include "shading/SxLight.h"
 #include "shading/SxShading.h"
 #include "gpu/SpriteList.h"
@@ -339,6 +340,35 @@ TEST_F (CanvasToolsTest, PanAndDoubleClickZoomKeepThePicturePointUnderThePointer
     view.mouseUp (canvasEvent (view, click, click, false, 2));
     pumpFor (700);
     EXPECT_NEAR (view.getScale(), juce::jmin ((float) view.getWidth() * 0.95f / size.x, (float) view.getHeight() * 0.95f / size.y), 1e-3f);
+}
+
+//==============================================================================
+TEST_F (CanvasToolsTest, LayersHandTheCanvasBackToTheWindowsPanTool)
+{
+    // A layer done with its own tool (the selective-mask wizard applied or
+    // cancelled) selects the window's pan tool, which it reaches through its host.
+    CanvasDocument doc (160);
+    auto* stylized = dynamic_cast<StylizedColorEffect*> (doc.add (std::make_unique<StylizedColorEffect>()));
+    ASSERT_NE (stylized, nullptr);
+    doc.renderAndFit();
+    LayerTool* pan = doc.component->getPanTool();
+    ASSERT_NE (pan, nullptr);
+    EXPECT_EQ (stylized->getPanTool(), pan);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> endings {
+        { "wizard applied", [&] { stylized->applySelectMask (SelectMaskData()); } },
+        { "wizard cancelled", [&] { stylized->selectMaskCancelled(); } },
+    };
+    for (const auto& [name, end] : endings)
+    {
+        SCOPED_TRACE (name);
+        doc.component->selectTool (nullptr);
+        ASSERT_FALSE (pan->isSelected());
+        end();
+        pumpFor (30);
+        EXPECT_TRUE (pan->isSelected());
+        EXPECT_EQ (doc.view().getTool(), pan);
+    }
 }
 
 //==============================================================================
