@@ -7,6 +7,8 @@
 
 #include "effects/allaprima/AllaPrimaEffect.h"
 #include "layers/LayerRegistry.h"
+#include "layers/effect/BundleImageCache.h"
+#include "layers/effect/kit/BrushStyleTable.h"
 
 #include "core/raster/PackedArgb.h"
 
@@ -253,6 +255,33 @@ TEST_F (GlazeSmudgeRender, GlazeDsHeightPassReadsTheNormalAtlasAloneOnlyWhereItC
     GlazeDRenderer plain (sheets, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.5f, 0.7f, 0xffffffffu, stream);
     EXPECT_FALSE (plain.normalsCarryCoverage());
     EXPECT_TRUE (plain.heightPassShader().contains ("t.rgb"));
+}
+
+TEST_F (GlazeSmudgeRender, EachBundledNormalSheetOfGlazeDCarriesItsBrushsCoverage)
+{
+    // The bundle draws every normal sheet over its brush's coverage, so Glaze D's height
+    // pass reads one atlas for each style with normals (a sheet that lost the match
+    // would still paint the same, with twice the fetches).
+    for (const auto& row : GlazeDEffect::bristleSheets())
+    {
+        if (! row.hasNormalSheet)
+            continue;
+        const juce::String frameList = loadBundleText (row.folder, juce::String (row.sheet) + "_Atlas");
+        const auto load = [&] (const juce::String& name)
+        {
+            auto sheet = std::make_unique<SpriteSheet>();
+            sheet->loadAtlas (BundleImageCache::copyImage (row.folder, name), frameList, 1.0f);
+            return sheet;
+        };
+        auto brush = load (row.sheet);
+        ASSERT_GT (brush->getNumFrames(), 0) << row.sheet;
+        SpriteSheetList sheets;
+        sheets.add (brush.get());
+        GlazeDRenderer::KeptStream stream;
+        GlazeDRenderer renderer (sheets, 1.0f, nullptr, load (juce::String (row.sheet) + "_n").release(), 0.0f, -0.375f,
+                                 0.5f, 0.7f, 0xffffffffu, stream);
+        EXPECT_TRUE (renderer.normalsCarryCoverage()) << row.sheet;
+    }
 }
 
 TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
