@@ -19,20 +19,20 @@ GlazeDRenderer::GlazeDRenderer (const SpriteSheetList& sheetList, float scale, S
                                                           azimuth, elevation, depth, colour),
       stream (keptStream)
 {
-    // The normal frames are drawn over the brush's own coverage: where every alpha byte
-    // agrees, a fetch of either atlas at a coordinate gives the same filtered alpha.
-    const SpriteSheet* brushSheet = sheets.size() == 1 ? sheets[0] : nullptr;
-    const SxImageRgbaBytes* brush = brushSheet != nullptr ? brushSheet->getImage() : nullptr;
+    // The normal frames are drawn over the brush's own coverage: where every alpha the
+    // GL reads agrees, a fetch of either atlas at a coordinate gives the same filtered
+    // alpha. Both pictures are uploaded as their bytes lie, so the GL reads the last
+    // byte of each pixel as its alpha.
+    const SxImageRgbaBytes* brush = sheets.size() == 1 && sheets[0] != nullptr ? sheets[0]->getImage() : nullptr;
     const SxImageRgbaBytes* normal = normalSheet != nullptr ? normalSheet->getImage() : nullptr;
     if (brush != nullptr && normal != nullptr && brush->pixels != nullptr && normal->pixels != nullptr
         && brush->width == normal->width && brush->height == normal->height && brush->width > 0 && brush->height > 0)
     {
-        // Alpha is the last byte of a pixel in upload order and the first before it.
         const size_t count = (size_t) brush->width * (size_t) brush->height;
-        const auto* b = reinterpret_cast<const std::uint8_t*> (brush->pixels) + (brushSheet->isImageConverted() ? 3 : 0);
-        const auto* n = reinterpret_cast<const std::uint8_t*> (normal->pixels) + (normalSheet->isImageConverted() ? 3 : 0);
+        const auto* b = reinterpret_cast<const std::uint8_t*> (brush->pixels);
+        const auto* n = reinterpret_cast<const std::uint8_t*> (normal->pixels);
         size_t i = 0;
-        while (i < count && b[i * 4] == n[i * 4])
+        while (i < count && b[i * 4 + 3] == n[i * 4 + 3])
             ++i;
         sharedCoverage = i == count;
     }
