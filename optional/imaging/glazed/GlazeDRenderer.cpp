@@ -10,6 +10,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
+
 GlazeDRenderer::GlazeDRenderer (const SpriteSheetList& sheetList, float scale, SxImageRgbaBytes* colourSource,
                                 SpriteSheet* normals, float spillAmount, float azimuth, float elevation, float depth,
                                 uint32_t colour, KeptStream& keptStream)
@@ -17,6 +19,23 @@ GlazeDRenderer::GlazeDRenderer (const SpriteSheetList& sheetList, float scale, S
                                                           azimuth, elevation, depth, colour),
       stream (keptStream)
 {
+    // The normal frames are drawn over the brush's own coverage: where every alpha the
+    // GL reads agrees, a fetch of either atlas at a coordinate gives the same filtered
+    // alpha. Both pictures are uploaded as their bytes lie, so the GL reads the last
+    // byte of each pixel as its alpha.
+    const SxImageRgbaBytes* brush = sheets.size() == 1 && sheets[0] != nullptr ? sheets[0]->getImage() : nullptr;
+    const SxImageRgbaBytes* normal = normalSheet != nullptr ? normalSheet->getImage() : nullptr;
+    if (brush != nullptr && normal != nullptr && brush->pixels != nullptr && normal->pixels != nullptr
+        && brush->width == normal->width && brush->height == normal->height && brush->width > 0 && brush->height > 0)
+    {
+        const size_t count = (size_t) brush->width * (size_t) brush->height;
+        const auto* b = reinterpret_cast<const std::uint8_t*> (brush->pixels);
+        const auto* n = reinterpret_cast<const std::uint8_t*> (normal->pixels);
+        size_t i = 0;
+        while (i < count && b[i * 4 + 3] == n[i * 4 + 3])
+            ++i;
+        sharedCoverage = i == count;
+    }
 }
 
 GlazeDRenderer::~GlazeDRenderer()
@@ -36,8 +55,10 @@ juce::String GlazeDRenderer::heightPassShader() const
 {
     if (! drawsReducedHeightPass())
         return SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader();
-    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::canvasGrainFunction (false)
-         + optionalShaderFile (noNormalSheet ? "Sprites/GlazeHeightPlain.glsl" : "Sprites/GlazeHeightNormals.glsl");
+    const char* text = noNormalSheet    ? "Sprites/GlazeHeightPlain.glsl"
+                     : sharedCoverage   ? "Sprites/GlazeHeightSharedCoverage.glsl"
+                                        : "Sprites/GlazeHeightNormals.glsl";
+    return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::canvasGrainFunction (false) + optionalShaderFile (text);
 }
 
 void GlazeDRenderer::renderHeightPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset)

@@ -8,8 +8,10 @@
     of every fragment whose brush texel is transparent before its normal is fetched
     (such a fragment's alpha is 0, and blending it leaves the buffer exactly as it was),
     and streams each dab's corners without the canvas values and options nothing reads,
-    through buffers its owner keeps from one render to the next. The bytes are the
-    base's. With a canvas or with fusion it draws the base's pass. */
+    through buffers its owner keeps from one render to the next. Where the normal atlas
+    holds the brush's coverage in its alpha, texel for texel, its pass reads the normal
+    atlas alone. The bytes are the base's. With a canvas or with fusion it draws the
+    base's pass. */
 class GlazeDRenderer : public SpriteRendererMultiColorDualPassSurfaceNormalBrush
 {
 public:
@@ -35,6 +37,10 @@ public:
 
     /** True when the reduced height pass draws: no canvas and no fusion. */
     bool drawsReducedHeightPass() const;
+    /** True when the normal atlas's alpha is the brush atlas's, texel for texel (one
+        atlas of the same size each): the reduced pass then takes the coverage from the
+        normal fetch and never reads the brush atlas. Checked once, at construction. */
+    bool normalsCarryCoverage() const noexcept { return sharedCoverage; }
     /** The reduced text when drawsReducedHeightPass, else the base's. */
     juce::String heightPassShader() const override;
     /** The reduced pass when drawsReducedHeightPass, else the base's. */
@@ -43,6 +49,7 @@ public:
 private:
     KeptStream& stream;
     std::unique_ptr<GLProgram> reducedHeightProgram;
+    bool sharedCoverage = false;
 
     JUCE_DECLARE_NON_COPYABLE (GlazeDRenderer)
 };

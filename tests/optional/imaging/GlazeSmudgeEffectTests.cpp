@@ -7,6 +7,8 @@
 
 #include "effects/allaprima/AllaPrimaEffect.h"
 #include "layers/LayerRegistry.h"
+#include "layers/effect/BundleImageCache.h"
+#include "layers/effect/kit/BrushStyleTable.h"
 
 #include "core/raster/PackedArgb.h"
 
@@ -177,6 +179,109 @@ TEST_F (GlazeSmudgeRender, GlazeDsRendererDrawsTheReducedHeightPassOnlyWithoutCa
     renderer.depthFusion = 0.2f;
     EXPECT_FALSE (renderer.drawsReducedHeightPass());
     EXPECT_EQ (renderer.heightPassShader(), renderer.SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader());
+}
+
+TEST_F (GlazeSmudgeRender, GlazeDsHeightPassReadsTheNormalAtlasAloneOnlyWhereItCarriesTheBrushCoverage)
+{
+    // A soft-edged brush atlas and a normal atlas drawn over its coverage. The second
+    // normal atlas differs in one alpha byte that frame 0's fetches never reach, so it
+    // takes the two-fetch pass: the one-fetch pass must light the same bytes. A normal
+    // atlas of another size, or none, keeps the two fetches (or the plain text).
+    auto brush = makeBlobAtlas();
+    SpriteSheetList sheets;
+    sheets.add (brush.get());
+    const auto normalAtlas = [&brush] (int alteredAlphaAt)
+    {
+        // The brush picture is in upload order (alpha last); the new one is made in the
+        // pictures' order and converted by the sheet.
+        const auto* b = brush->getImage();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*> (b->pixels);
+        auto* picture = SxImageRgbaBytes::createBlank (b->width, b->height);
+        for (int y = 0; y < b->height; ++y)
+            for (int x = 0; x < b->width; ++x)
+            {
+                const int i = y * b->width + x;
+                const auto a = bytes[(size_t) i * 4 + 3];
+                picture->pixels[i] = PackedArgb::fromArgb (a, (std::uint8_t) (96 + x * 2), (std::uint8_t) (160 - y * 3), 230);
+            }
+        if (alteredAlphaAt >= 0)
+            picture->pixels[alteredAlphaAt] ^= PackedArgb::fromArgb (1, 0, 0, 0);
+        return makeTwoFrameSheet (picture).release();
+    };
+    const auto lit = [&sheets] (SpriteSheet* normals, bool expectShared)
+    {
+        GlazeDRenderer::KeptStream stream;
+        SxRef<SxImageRgbaBytes> result;
+        {
+            GlazeDRenderer r (sheets, 1.0f, nullptr, normals, 0.0f, -0.375f, 0.5f, 0.7f, 0xffffffffu, stream);
+            EXPECT_EQ (r.normalsCarryCoverage(), expectShared);
+            EXPECT_EQ (r.heightPassShader().contains ("texture2D (u_brushTexture"), ! expectShared);
+            SpriteList dabs;
+            for (int k = 0; k < 24; ++k)
+                addDab (dabs, *sheets[0], 0, (float) (k % 6) * 9.0f - 6.0f, (float) (k / 6) * 13.0f - 4.0f,
+                        18.0f + (float) (k % 5) * 4.0f, 0xff808080u, 0.4f * (float) k, 0.35f + 0.025f * (float) k);
+            auto painting = makeImage (56, 48, PackedArgb::fromArgb (255, 180, 120, 60));
+            SpriteList empty;
+            r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+            PixelRect all;
+            r.updateColorTexture (painting.get(), all);
+            r.renderHeightPass (painting.get(), &dabs, StrokePoint());
+            result = SxRef<SxImageRgbaBytes> (painting->clone());
+            PixelRect unused;
+            r.finishPasses (result.get(), unused);
+            r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+            stream.release();
+        }
+        return result;
+    };
+
+    const auto shared = lit (normalAtlas (-1), true);
+    const auto twoFetches = lit (normalAtlas (10 * 64 + 48), false);
+    ASSERT_NE (shared, nullptr);
+    ASSERT_NE (twoFetches, nullptr);
+    EXPECT_EQ (maxByteDifference (*shared, *twoFetches), 0);
+    auto flat = makeImage (56, 48, PackedArgb::fromArgb (255, 180, 120, 60));
+    EXPECT_GT (maxByteDifference (*shared, *flat), 8) << "the dabs light the picture";
+
+    // Another size: the frames would map to other texels.
+    auto* wider = SxImageRgbaBytes::createBlank (128, 32);
+    wider->fill (0);
+    auto widerSheet = std::make_unique<SpriteSheet>();
+    widerSheet->setImage (wider, true);
+    widerSheet->setOwnsImage (true);
+    GlazeDRenderer::KeptStream stream;
+    EXPECT_FALSE (GlazeDRenderer (sheets, 1.0f, nullptr, widerSheet.release(), 0.0f, 0.0f, 0.5f, 0.7f, 0xffffffffu, stream)
+                      .normalsCarryCoverage());
+    GlazeDRenderer plain (sheets, 1.0f, nullptr, nullptr, 0.0f, 0.0f, 0.5f, 0.7f, 0xffffffffu, stream);
+    EXPECT_FALSE (plain.normalsCarryCoverage());
+    EXPECT_TRUE (plain.heightPassShader().contains ("t.rgb"));
+}
+
+TEST_F (GlazeSmudgeRender, EachBundledNormalSheetOfGlazeDCarriesItsBrushsCoverage)
+{
+    // The bundle draws every normal sheet over its brush's coverage, so Glaze D's height
+    // pass reads one atlas for each style with normals (a sheet that lost the match
+    // would still paint the same, with twice the fetches).
+    for (const auto& row : GlazeDEffect::bristleSheets())
+    {
+        if (! row.hasNormalSheet)
+            continue;
+        const juce::String frameList = loadBundleText (row.folder, juce::String (row.sheet) + "_Atlas");
+        const auto load = [&] (const juce::String& name)
+        {
+            auto sheet = std::make_unique<SpriteSheet>();
+            sheet->loadAtlas (BundleImageCache::copyImage (row.folder, name), frameList, 1.0f);
+            return sheet;
+        };
+        auto brush = load (row.sheet);
+        ASSERT_GT (brush->getNumFrames(), 0) << row.sheet;
+        SpriteSheetList sheets;
+        sheets.add (brush.get());
+        GlazeDRenderer::KeptStream stream;
+        GlazeDRenderer renderer (sheets, 1.0f, nullptr, load (juce::String (row.sheet) + "_n").release(), 0.0f, -0.375f,
+                                 0.5f, 0.7f, 0xffffffffu, stream);
+        EXPECT_TRUE (renderer.normalsCarryCoverage()) << row.sheet;
+    }
 }
 
 TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
