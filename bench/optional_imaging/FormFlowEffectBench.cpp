@@ -55,7 +55,10 @@ namespace
             return;
         benchsupport::renderEachIterationWithPhaseTimes (state, doc, *doc.effect,
                                                          { "colour source", "form field", "stroke generation", "dab pass",
-                                                           "pinholes", "lit paint", "settle passes", "paint composite" });
+                                                           "dab pass: colour set-up", "dab pass: colour", "pinholes",
+                                                           "lit paint", "lit paint: copies", "lit paint: colour upload",
+                                                           "settle passes", "shadow step", "shading step", "lit read-back",
+                                                           "paint composite" });
         benchsupport::reportPeakMemory (state);
     }
 }

@@ -289,6 +289,9 @@ void FormFlowRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
         if (settle.relief > 0.0f && hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
             inputs[2] = reliefTextureName;
         settled = settleFields (image->width, image->height, inputs, { settle.bleed, settle.relief, settle.relief });
+        // Timed, the phase holds the passes' drawing too (the GL draws when it must).
+        if (PhaseTimes::isEnabled())
+            glFinish();
     }
     PixelRect unset;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);
