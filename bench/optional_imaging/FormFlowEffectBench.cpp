@@ -57,7 +57,7 @@ namespace
                                                          { "colour source", "form field", "stroke generation", "dab pass",
                                                            "dab pass: colour set-up", "dab pass: colour", "pinholes",
                                                            "lit paint", "lit paint: copies", "lit paint: colour upload",
-                                                           "settle passes", "shadow step", "shading step", "lit read-back",
+                                                           "settle passes", "settle guides and targets", "shadow step", "shading step", "lit read-back",
                                                            "paint composite" });
         benchsupport::reportPeakMemory (state);
     }
