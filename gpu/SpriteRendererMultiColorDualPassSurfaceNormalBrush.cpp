@@ -1,6 +1,7 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/geometry/VectorMath.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -18,6 +19,23 @@
 
 namespace
 {
+    /** A timed phase of GL work: when phases are timed, the GL's queued work is waited
+        for at both ends, so each step's drawing counts in its own phase. */
+    class GLWorkPhase
+    {
+    public:
+        explicit GLWorkPhase (const char* name) : phase ((finishWhenTimed(), name)) {}
+        ~GLWorkPhase() { finishWhenTimed(); }
+
+    private:
+        static void finishWhenTimed()
+        {
+            if (PhaseTimes::isEnabled())
+                glFinish();
+        }
+        ScopedPhase phase;
+    };
+
     void drawFullScreenQuad()
     {
         static const GLfloat positions[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
@@ -495,7 +513,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (SxImageRg
         return;
     }
     if (hasReliefBuffer && hasReliefStrength())
+    {
+        const GLWorkPhase phase ("shadow step");
         runShadowStep();
+    }
     // A subclass's pass may hold the colour the shading reads (getColorTexture), the
     // colour texture itself gone.
     if (hasHeightBuffer && hasColorTexture && image != nullptr && (getColorTexture() != 0 || ensureColorTexture()))
@@ -755,11 +776,15 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     glUniform1i (p.uniformIndex ("u_premultiplyOutput"), gpuReadBack ? 1 : 0);
 
     // The quad writes every pixel unblended: no clear first.
-    glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) shadingTarget.framebuffer);
-    glDisable (GL_BLEND);
-    glViewport (0, 0, W, H);
-    drawFullScreenQuad();
+    {
+        const GLWorkPhase phase ("shading step");
+        glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) shadingTarget.framebuffer);
+        glDisable (GL_BLEND);
+        glViewport (0, 0, W, H);
+        drawFullScreenQuad();
+    }
 
+    const ScopedPhase phase ("lit read-back");
     if (gpuReadBack)
     {
         glActiveTexture (GL_TEXTURE0);

@@ -7,8 +7,9 @@
 /* Adaptive Oil's full render of the 1500 x 1500 working image and of a 12 MP photo,
    with the time of each of its passes as counters ("<phase> ms", per render): colour
    source, stroke generation, flow image, dab pass (colour, height and relief on the
-   GPU with read-back), lit paint (the finishing) with the relief guide and the
-   adaptive settling inside it, and the paint composite. The same render without
+   GPU with read-back), lit paint (the finishing) with the relief guide, the
+   adaptive settling and the copies, colour upload, shadow, shading and read-back
+   inside it, and the paint composite. The same render without
    settling (no bleed, no relief blend: no flow image, no settling passes) shows what
    the settling costs. Needs the built content bundle and Debian's mate-backgrounds:
    optional_imaging_bench --benchmark_filter=AdaptiveOil */

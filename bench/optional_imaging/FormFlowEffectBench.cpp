@@ -16,7 +16,9 @@
    as counters): the colour source with the form field built from it, the stroke
    generation, the dab pass (colour with wet pickup, height and relief on the GPU) and
    the covering of its pinholes, the
-   lit paint with the settle passes inside it, and the composite. The CPU column is the
+   lit paint with its steps inside it (copies, colour upload, the settle passes with
+   their guides and targets apart, shadow, shading, read-back), and the composite. A
+   timed GL step waits for its drawing, so each holds its own. The CPU column is the
    whole process's (the GL's worker threads included).
    Beside them, in the same run, `convert photo -paint 4 null:` on the same pixels (the
    photo written once as a PPM file; "cpu s" is the child's CPU time per run).
@@ -55,7 +57,10 @@ namespace
             return;
         benchsupport::renderEachIterationWithPhaseTimes (state, doc, *doc.effect,
                                                          { "colour source", "form field", "stroke generation", "dab pass",
-                                                           "pinholes", "lit paint", "settle passes", "paint composite" });
+                                                           "dab pass: colour set-up", "dab pass: colour", "pinholes",
+                                                           "lit paint", "lit paint: copies", "lit paint: colour upload",
+                                                           "settle passes", "settle guides and targets", "shadow step", "shading step", "lit read-back",
+                                                           "paint composite" });
         benchsupport::reportPeakMemory (state);
     }
 }

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -311,6 +312,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
             if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
                 wet->finishingForGood = true;
         }
+        auto copyPhase = std::make_unique<ScopedPhase> ("lit paint: copies");
         output->copyFrom (*below, region, { region.left, region.top });
         if (litPaint == nullptr || litPaint->width != output->width || litPaint->height != output->height)
             litPaint.reset (SxImageRgbaBytes::tryCreateBlank (output->width, output->height));
@@ -332,10 +334,14 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
                         row[x] = PackedArgb::unpremultiplied (row[x]);
                 }
             });
+            copyPhase.reset();
             if (dual != nullptr)
             {
-                PixelRect uploaded = region;
-                dual->updateColorTexture (litPaint.get(), uploaded);
+                {
+                    const ScopedPhase uploadPhase ("lit paint: colour upload");
+                    PixelRect uploaded = region;
+                    dual->updateColorTexture (litPaint.get(), uploaded);
+                }
                 PixelRect unused = region;
                 dual->finishPasses (litPaint.get(), unused);
             }

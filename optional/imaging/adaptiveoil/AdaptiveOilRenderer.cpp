@@ -268,6 +268,9 @@ void AdaptiveOilRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
                     results[(size_t) f] = runAdaptivePasses (w, h, inputs[(size_t) f], f, amounts[f]);
         }
         settled = results;
+        // Timed, the phase holds the passes' drawing too (the GL draws when it must).
+        if (PhaseTimes::isEnabled())
+            glFinish();
     }
     PixelRect unset;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);

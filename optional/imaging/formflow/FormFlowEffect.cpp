@@ -228,15 +228,7 @@ void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
     if (canvas == nullptr || canvas->pixels == nullptr || canvas->width < 1 || canvas->height < 1)
         return;
 
-    const int w = canvas->width, h = canvas->height;
-    std::vector<float> rgb ((size_t) w * (size_t) h * 3);
-    for (size_t i = 0, n = (size_t) w * (size_t) h; i < n; ++i)
-    {
-        const auto p = canvas->pixels[i];
-        rgb[i * 3 + 0] = (float) PackedArgb::getRed (p) / 255.0f;
-        rgb[i * 3 + 1] = (float) PackedArgb::getGreen (p) / 255.0f;
-        rgb[i * 3 + 2] = (float) PackedArgb::getBlue (p) / 255.0f;
-    }
+    const int w = canvas->width;
 
     // The smoothing follows the dab size at the canvas's own scale.
     const float s = mBrushSize;
@@ -245,7 +237,7 @@ void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
     const float e = image != nullptr && image->width > 0 ? (float) w / (float) image->width : 1.0f;
     const float radius = clampTo ((1.25f - 0.25f * s) * (18.0f * s + 10.0f) * 1.35f * q * e * 0.3f, 2.0f, 14.0f);
     const ScopedPhase phase ("form field");
-    formField = buildFormFlowField (rgb.data(), w, h, radius, kFieldGridLimit);
+    formField = buildFormFlowField (*canvas, radius, kFieldGridLimit);
 }
 
 /** Where and how large the dabs of one render are laid out: the layout space (the

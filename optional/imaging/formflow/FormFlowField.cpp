@@ -1,5 +1,8 @@
 #include "optional/imaging/formflow/FormFlowField.h"
 
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -119,23 +122,26 @@ void boxBlurChannels (std::vector<float>& grid, int width, int height, int chann
         }
     }
 
-    // Down each column back into the grid.
+    // Down each column back into the grid: every column's running sum at once, a row at
+    // a time (the rows lie one after another in memory, the columns do not).
     const size_t rowStride = (size_t) width * k;
-    for (int x = 0; x < width; ++x)
+    std::vector<double> sums (rowStride, 0.0);
+    for (int i = -radius; i <= radius; ++i)
     {
-        for (size_t c = 0; c < k; ++c)
+        const float* row = temp.data() + (size_t) std::clamp (i, 0, height - 1) * rowStride;
+        for (size_t n = 0; n < rowStride; ++n)
+            sums[n] += row[n];
+    }
+    for (int y = 0; y < height; ++y)
+    {
+        float* out = grid.data() + (size_t) y * rowStride;
+        const float* entering = temp.data() + (size_t) std::min (y + radius + 1, height - 1) * rowStride;
+        const float* leaving = temp.data() + (size_t) std::max (y - radius, 0) * rowStride;
+        for (size_t n = 0; n < rowStride; ++n)
         {
-            const float* column = temp.data() + (size_t) x * k + c;
-            float* out = grid.data() + (size_t) x * k + c;
-            double sum = 0.0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += column[(size_t) std::clamp (i, 0, height - 1) * rowStride];
-            for (int y = 0; y < height; ++y)
-            {
-                out[(size_t) y * rowStride] = (float) (sum * w);
-                sum += column[(size_t) std::min (y + radius + 1, height - 1) * rowStride];
-                sum -= column[(size_t) std::max (y - radius, 0) * rowStride];
-            }
+            out[n] = (float) (sums[n] * w);
+            sums[n] += entering[n];
+            sums[n] -= leaving[n];
         }
     }
 }
@@ -168,90 +174,131 @@ void accumulateGradientTensor (const std::vector<float>& colour, std::vector<flo
 }
 
 //==============================================================================
+namespace
+{
+    /** The analysis of a width x height image whose pixel i `readPixel (i, c)` gives as
+        r, g, b in c (each clamped to 0..1). */
+    template <typename ReadPixel>
+    FormFlowField buildFormField (const ReadPixel& readPixel, int width, int height, float radius, int gridLimit)
+    {
+        FormFlowField field;
+        if (width <= 0 || height <= 0 || gridLimit < 0)
+            return field;
+
+        // The grid: the image reduced to the limit on its long side, never enlarged.
+        const int longSide = std::max (width, height);
+        const int target = gridLimit == 0 ? longSide : std::min (gridLimit, maxGridSide);
+        const double d = std::min ((double) target / (double) longSide, 1.0);
+        const int gw = std::max (1, (int) std::floor ((double) width * d));
+        const int gh = std::max (1, (int) std::floor ((double) height * d));
+        const size_t cellCount = (size_t) gw * (size_t) gh;
+
+        // Whole-cell means of r, g, b and r² + g² + b².
+        std::vector<float> means (cellCount * 4);
+        for (int i = 0; i < gh; ++i)
+        {
+            const int64_t top = (int64_t) i * height / gh, bottom = (int64_t) (i + 1) * height / gh;
+            for (int u = 0; u < gw; ++u)
+            {
+                const int64_t left = (int64_t) u * width / gw, right = (int64_t) (u + 1) * width / gw;
+                double s[4] = { 0.0, 0.0, 0.0, 0.0 };
+                for (int64_t y = top; y < bottom; ++y)
+                {
+                    const size_t rowStart = (size_t) y * (size_t) width;
+                    for (int64_t x = left; x < right; ++x)
+                    {
+                        double c[3];
+                        readPixel (rowStart + (size_t) x, c);
+                        const double c1 = c[0], c2 = c[1], c3 = c[2];
+                        s[0] += c1;
+                        s[1] += c2;
+                        s[2] += c3;
+                        s[3] += c1 * c1 + c2 * c2 + c3 * c3;
+                    }
+                }
+                const double n = (double) ((bottom - top) * (right - left));
+                float* m = means.data() + ((size_t) i * (size_t) gw + (size_t) u) * 4;
+                for (int c = 0; c < 4; ++c)
+                    m[c] = n > 0.0 ? (float) (s[c] / n) : 0.0f;
+            }
+        }
+
+        // Smoothing radii in grid cells.
+        const float rho = std::max ((float) d * (std::isfinite (radius) ? radius : 4.0f), 1.0f);
+        // Clamped before the conversion: a huge radius must not overflow the integer.
+        const int fine = (int) std::clamp (rho / 4.0f + 0.5f, 1.0f, 6.0f);
+        const int coarse = (int) std::clamp (rho / 2.0f + 0.5f, 2.0f, 12.0f);
+
+        // The gradient tensor at two scales.
+        std::vector<float> tensor (cellCount * 3, 0.0f);
+        {
+            std::vector<float> work (means);
+            boxBlurChannels (work, gw, gh, 4, 1);
+            accumulateGradientTensor (work, tensor, gw, gh, 0.65f);
+            boxBlurChannels (work, gw, gh, 4, fine);
+            accumulateGradientTensor (work, tensor, gw, gh, 0.35f);
+        }
+        boxBlurChannels (tensor, gw, gh, 3, coarse);
+        boxBlurChannels (means, gw, gh, 4, coarse);
+
+        field.cells.assign (cellCount, FormFlowCell {});
+        field.width = gw;
+        field.height = gh;
+        for (size_t k = 0; k < cellCount; ++k)
+        {
+            const float* m = means.data() + k * 4;
+            const float* t = tensor.data() + k * 3;
+            const float variance = std::max ((m[3] - m[0] * m[0] - m[1] * m[1] - m[2] * m[2]) / 3.0f, 0.0f);
+            const float spread = clamp01 ((std::sqrt (variance) - 0.012f) / 0.043f);
+            const float flatness = 1.0f - smoothUnit (spread);
+
+            const float trace = std::max (t[0] + t[2], 0.0f);
+            const float delta = t[0] - t[2];
+            const float h = std::sqrt (4.0f * t[1] * t[1] + delta * delta);
+            const float coherence = std::clamp (h / (trace + 1.0e-12f), 0.0f, 1.0f);
+            const float confidence = clamp01 ((1.0f - 0.9f * flatness) * coherence * trace / (trace + 1.0e-4f));
+
+            auto& cell = field.cells[k];
+            if (h > 1.0e-10f && confidence > 1.0e-4f)
+                cell = { -delta / h, -2.0f * t[1] / h, confidence, flatness };
+            else
+                cell = { 1.0f, 0.0f, 0.0f, flatness };
+        }
+        return field;
+    }
+}
+
 FormFlowField buildFormFlowField (const float* rgb, int width, int height, float radius, int gridLimit)
 {
-    FormFlowField field;
-    if (rgb == nullptr || width <= 0 || height <= 0 || gridLimit < 0)
-        return field;
-
-    // The grid: the image reduced to the limit on its long side, never enlarged.
-    const int longSide = std::max (width, height);
-    const int target = gridLimit == 0 ? longSide : std::min (gridLimit, maxGridSide);
-    const double d = std::min ((double) target / (double) longSide, 1.0);
-    const int gw = std::max (1, (int) std::floor ((double) width * d));
-    const int gh = std::max (1, (int) std::floor ((double) height * d));
-    const size_t cellCount = (size_t) gw * (size_t) gh;
-
-    // Whole-cell means of r, g, b and r² + g² + b².
-    std::vector<float> means (cellCount * 4);
-    for (int i = 0; i < gh; ++i)
+    if (rgb == nullptr)
+        return {};
+    const auto read = [rgb] (size_t i, double* c)
     {
-        const int64_t top = (int64_t) i * height / gh, bottom = (int64_t) (i + 1) * height / gh;
-        for (int u = 0; u < gw; ++u)
-        {
-            const int64_t left = (int64_t) u * width / gw, right = (int64_t) (u + 1) * width / gw;
-            double s[4] = { 0.0, 0.0, 0.0, 0.0 };
-            for (int64_t y = top; y < bottom; ++y)
-            {
-                const float* p = rgb + ((size_t) y * (size_t) width + (size_t) left) * 3;
-                for (int64_t x = left; x < right; ++x, p += 3)
-                {
-                    const double c1 = clamp01 (p[0]), c2 = clamp01 (p[1]), c3 = clamp01 (p[2]);
-                    s[0] += c1;
-                    s[1] += c2;
-                    s[2] += c3;
-                    s[3] += c1 * c1 + c2 * c2 + c3 * c3;
-                }
-            }
-            const double n = (double) ((bottom - top) * (right - left));
-            float* m = means.data() + ((size_t) i * (size_t) gw + (size_t) u) * 4;
-            for (int c = 0; c < 4; ++c)
-                m[c] = n > 0.0 ? (float) (s[c] / n) : 0.0f;
-        }
-    }
+        const float* p = rgb + i * 3;
+        c[0] = clamp01 (p[0]);
+        c[1] = clamp01 (p[1]);
+        c[2] = clamp01 (p[2]);
+    };
+    return buildFormField (read, width, height, radius, gridLimit);
+}
 
-    // Smoothing radii in grid cells.
-    const float rho = std::max ((float) d * (std::isfinite (radius) ? radius : 4.0f), 1.0f);
-    // Clamped before the conversion: a huge radius must not overflow the integer.
-    const int fine = (int) std::clamp (rho / 4.0f + 0.5f, 1.0f, 6.0f);
-    const int coarse = (int) std::clamp (rho / 2.0f + 0.5f, 2.0f, 12.0f);
-
-    // The gradient tensor at two scales.
-    std::vector<float> tensor (cellCount * 3, 0.0f);
+FormFlowField buildFormFlowField (const SxImageRgbaBytes& image, float radius, int gridLimit)
+{
+    if (image.pixels == nullptr)
+        return {};
+    // A channel's byte as the float image above holds it: byte / 255.
+    float level[256];
+    for (int v = 0; v < 256; ++v)
+        level[v] = clamp01 ((float) v / 255.0f);
+    const auto* pixels = image.pixels;
+    const auto read = [pixels, &level] (size_t i, double* c)
     {
-        std::vector<float> work (means);
-        boxBlurChannels (work, gw, gh, 4, 1);
-        accumulateGradientTensor (work, tensor, gw, gh, 0.65f);
-        boxBlurChannels (work, gw, gh, 4, fine);
-        accumulateGradientTensor (work, tensor, gw, gh, 0.35f);
-    }
-    boxBlurChannels (tensor, gw, gh, 3, coarse);
-    boxBlurChannels (means, gw, gh, 4, coarse);
-
-    field.cells.assign (cellCount, FormFlowCell {});
-    field.width = gw;
-    field.height = gh;
-    for (size_t k = 0; k < cellCount; ++k)
-    {
-        const float* m = means.data() + k * 4;
-        const float* t = tensor.data() + k * 3;
-        const float variance = std::max ((m[3] - m[0] * m[0] - m[1] * m[1] - m[2] * m[2]) / 3.0f, 0.0f);
-        const float spread = clamp01 ((std::sqrt (variance) - 0.012f) / 0.043f);
-        const float flatness = 1.0f - smoothUnit (spread);
-
-        const float trace = std::max (t[0] + t[2], 0.0f);
-        const float delta = t[0] - t[2];
-        const float h = std::sqrt (4.0f * t[1] * t[1] + delta * delta);
-        const float coherence = std::clamp (h / (trace + 1.0e-12f), 0.0f, 1.0f);
-        const float confidence = clamp01 ((1.0f - 0.9f * flatness) * coherence * trace / (trace + 1.0e-4f));
-
-        auto& cell = field.cells[k];
-        if (h > 1.0e-10f && confidence > 1.0e-4f)
-            cell = { -delta / h, -2.0f * t[1] / h, confidence, flatness };
-        else
-            cell = { 1.0f, 0.0f, 0.0f, flatness };
-    }
-    return field;
+        const auto p = pixels[i];
+        c[0] = level[PackedArgb::getRed (p)];
+        c[1] = level[PackedArgb::getGreen (p)];
+        c[2] = level[PackedArgb::getBlue (p)];
+    };
+    return buildFormField (read, image.width, image.height, radius, gridLimit);
 }
 
 //==============================================================================

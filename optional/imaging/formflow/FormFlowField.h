@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class SxImageRgbaBytes;
+
 /** One cell of a form analysis: the form's tangent direction as a double-angle unit
     vector (cos 2θ, sin 2θ), so θ and θ + π are the same cell, how sure that direction
     is (0..1) and how flat, untextured, the area is (0..1). */
@@ -54,6 +56,10 @@ public:
     the smoothing radius in image pixels (4 when not finite). Empty for a missing image,
     a non-positive size or a negative limit. */
 FormFlowField buildFormFlowField (const float* rgb, int width, int height, float radius, int gridLimit);
+
+/** The same analysis of a packed picture, each channel read as byte / 255: the field
+    its float image would give, without making that image. */
+FormFlowField buildFormFlowField (const SxImageRgbaBytes& image, float radius, int gridLimit);
 
 /** A dab angle turned toward the form: the start is the guide angle (when hasGuide and
     it is finite), else the random angle, or the form tangent itself where the cell is

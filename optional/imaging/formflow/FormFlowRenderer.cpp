@@ -233,11 +233,20 @@ bool FormFlowRenderer::runJointSettle (int width, int height, const std::array<u
     auto& program = jointPrograms[(size_t) mask];
     if (jointRefused[(size_t) mask])
         return false;
+    // The guides' uploads and the targets, timed apart from the walk.
+    const auto guidesAndTargetsReady = [&]
+    {
+        const ScopedPhase phase ("settle guides and targets");
+        const bool ready = uploadGuideTextures() && jointTargets.ensure (width, height, count, *calls);
+        if (PhaseTimes::isEnabled())
+            glFinish();
+        return ready;
+    };
     const auto saved = FormFlowGLState::capture();
     bool drawn = false;
     if (! ::ensureSettleProgram (program, jointSettleFragmentSource (count, inputs[0] != 0)))
         jointRefused[(size_t) mask] = true;
-    else if (uploadGuideTextures() && jointTargets.ensure (width, height, count, *calls))
+    else if (guidesAndTargetsReady())
     {
         drawJointSettlePasses (*program, jointTargets, width, height, fields, settlePassSettings (0.0f));
         int next = 0;
@@ -289,6 +298,9 @@ void FormFlowRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
         if (settle.relief > 0.0f && hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
             inputs[2] = reliefTextureName;
         settled = settleFields (image->width, image->height, inputs, { settle.bleed, settle.relief, settle.relief });
+        // Timed, the phase holds the passes' drawing too (the GL draws when it must).
+        if (PhaseTimes::isEnabled())
+            glFinish();
     }
     PixelRect unset;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);

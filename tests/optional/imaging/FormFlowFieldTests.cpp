@@ -1,8 +1,14 @@
 #include "optional/imaging/formflow/FormFlowField.h"
 
+#include "core/raster/PackedArgb.h"
+#include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/SxSmartPtr.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -62,6 +68,47 @@ TEST (FormFlowField, BoxBlurMatchesItsDefinition)
         for (size_t i = 0; i < g.size(); ++i)
             ASSERT_NEAR (g[i], expected[i], 1.0e-5f) << c.w << "x" << c.h << " k" << c.k << " r" << c.r << " at " << i;
     }
+}
+
+TEST (FormFlowField, APackedPictureGivesTheFieldOfItsFloatImage)
+{
+    // Edges, a gradient and noise, so that every cell's means, tensor and blur carry
+    // different numbers; grids reduced and at the picture's own size, odd sizes.
+    struct Case { int w, h, limit; float radius; } cases[] = { { 300, 120, 64, 4.0f }, { 64, 64, 0, 9.0f },
+                                                               { 97, 41, 1024, 2.5f }, { 1, 1, 16, 4.0f } };
+    for (const auto& c : cases)
+    {
+        SxRef<SxImageRgbaBytes> picture (SxImageRgbaBytes::tryCreateBlank (c.w, c.h));
+        ASSERT_NE (picture, nullptr);
+        std::vector<float> rgb ((size_t) c.w * (size_t) c.h * 3);
+        std::uint32_t hash = 12345u;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                hash = hash * 1664525u + 1013904223u;
+                const int noise = (int) (hash >> 26);
+                const int r = std::clamp ((x * 7 + y * 3) % 256 + noise, 0, 255);
+                const int g = x < c.w / 2 ? 30 + noise : 220 - noise;
+                const int b = (x * y) % 251;
+                const size_t i = (size_t) y * (size_t) c.w + (size_t) x;
+                picture->pixels[i] = PackedArgb::fromArgb (255, (std::uint8_t) r, (std::uint8_t) g, (std::uint8_t) b);
+                rgb[i * 3 + 0] = (float) r / 255.0f;
+                rgb[i * 3 + 1] = (float) g / 255.0f;
+                rgb[i * 3 + 2] = (float) b / 255.0f;
+            }
+        const auto fromFloats = buildFormFlowField (rgb.data(), c.w, c.h, c.radius, c.limit);
+        const auto fromPicture = buildFormFlowField (*picture, c.radius, c.limit);
+        ASSERT_TRUE (fromFloats.isValid());
+        ASSERT_EQ (fromPicture.width, fromFloats.width);
+        ASSERT_EQ (fromPicture.height, fromFloats.height);
+        ASSERT_EQ (fromPicture.cells.size(), fromFloats.cells.size());
+        EXPECT_EQ (std::memcmp (fromPicture.cells.data(), fromFloats.cells.data(), fromFloats.cells.size() * sizeof (FormFlowCell)), 0)
+            << c.w << "x" << c.h << " limit " << c.limit;
+    }
+
+    // A picture without pixels gives the empty field.
+    SxRef<SxImageRgbaBytes> none (SxImageRgbaBytes::createWrapping (8, 8, nullptr));
+    EXPECT_FALSE (buildFormFlowField (*none, 4.0f, 16).isValid());
 }
 
 TEST (FormFlowField, UniformAndEmptyImagesGiveDefinedFields)
