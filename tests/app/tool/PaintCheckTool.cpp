@@ -241,8 +241,11 @@ namespace
     constexpr double kMaxFittedRatio = 0.93;
     constexpr double kMinBlockCorrelation = 0.7;
     /** The least mean difference from the photo at full scale: below it the photo
-        passed through with a few touches, not a painting. */
-    constexpr double kMinFineDifference = 8.0;
+        passed through with a few touches, not a painting. A painting of a smooth photo
+        (a stormy sky, a flower over a blurred ground) changes it little however it is
+        painted: the styles' paintings of such photos go down to 4.8, a third of them
+        below 8; the photo saved again as a JPEG differs by 0.3 to 1.1. */
+    constexpr double kMinFineDifference = 4.0;
 
     LayoutFigures measureLayout (const Planes& photo, const Planes& painting)
     {
