@@ -81,10 +81,13 @@ run_job sixteen awkward_photo sixteen.tif painting.tiff
 auto_photo() {
   local twice=$3 first second
   echo "== --auto $1 -> $2"
-  first=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh --auto exit $?"; return 1; }
+  # The photo analysis reports its missing models on every run: shown only on a failure.
+  first=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/$2" 2>"$work/$2.err") \
+    || { cat "$work/$2.err"; echo "FAIL paint.sh --auto exit $?"; return 1; }
   "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || return 1
   [ "$twice" = twice ] || return 0
-  second=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/again-$2") || { echo "FAIL second run"; return 1; }
+  second=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/again-$2" 2>"$work/$2.err") \
+    || { cat "$work/$2.err"; echo "FAIL second run"; return 1; }
   if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; return 1; fi
 }
 run_job auto-sideways auto_photo sideways.jpg auto.JPG once
@@ -123,8 +126,8 @@ look() {
   local style=$1 photo=$2 min_change=$3 painting how=(--style "$1")
   [ "$style" != auto ] || how=(--auto)
   echo "== looks: $style on the $photo photo"
-  painting=$("$root/scripts/paint.sh" "${how[@]}" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
-    || { echo "FAIL paint.sh exit $?"; return 1; }
+  painting=$("$root/scripts/paint.sh" "${how[@]}" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png" 2>"$work/looks/$photo-$style.err") \
+    || { cat "$work/looks/$photo-$style.err"; echo "FAIL paint.sh exit $?"; return 1; }
   "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" "$max_holes" "$min_change"
 }
 while IFS=$'\t' read -r style description; do
