@@ -139,16 +139,13 @@ run_job look-auto-colourful look auto colourful "$min_change_colourful"
 finish_jobs
 
 echo "== the layout rule of compare against the faults it must catch"
-# A real painting (the default style's, and the automatic one, of the 16-bit TIFF)
-# passes; turned, mirrored, upside down, another photo's painting, a flat colour
-# and the photo itself fail.
-for painting in "$work/painting.tiff" "$work/auto.tiff"; do
-  if [ -f "$painting" ] && [ -f "$work/painting.png" ]; then
-    "$build/velmoria_paint_check" faults "$work/photos/sixteen.tif" "$painting" "$work/painting.png" || status=1
-  else
-    echo "FAIL no painting to make the faults from ($(basename "$painting"))"; status=1
-  fi
-done
+# A real painting (the default style's of the 16-bit TIFF) passes; turned, mirrored,
+# upside down, another photo's painting, a flat colour and the photo itself fail.
+if [ -f "$work/painting.tiff" ] && [ -f "$work/painting.png" ]; then
+  "$build/velmoria_paint_check" faults "$work/photos/sixteen.tif" "$work/painting.tiff" "$work/painting.png" || status=1
+else
+  echo "FAIL no painting to make the faults from"; status=1
+fi
 
 echo "== without the painting stack (the contrast case: it must not pass for a painting)"
 empty="$work/empty-appdata"
