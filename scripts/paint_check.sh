@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Checks scripts/paint.sh end to end on awkward photos made from mate-backgrounds:
 # a JPEG with EXIF orientation 6, a PNG with alpha and a 16-bit TIFF, painted to
-# JPEG, PNG and TIFF. Each painting must be upright at full size with the photo's
-# resolution (and alpha in PNG), differ clearly from the photo yet keep its layout
-# at a coarse scale; two runs give identical bytes; a run without the painting
+# JPEG, PNG and TIFF, with the default style and with --auto. Each painting must be
+# upright at full size with the photo's resolution (and alpha in PNG), differ clearly
+# from the photo yet keep its layout at a coarse scale (a change of tone allowed;
+# the rule itself is checked against made-up layout faults); two runs give identical
+# bytes; a run without the painting
 # stack must fail and write nothing. No stack paint.sh paints with signs the
 # painting: only --signature does, at the lower right. Then four measured looks of
-# every style on a dark scene and a colourful photo (about a megapixel each): the
+# every style and of the automatic painting on a dark scene and a colourful photo (about a megapixel each): the
 # share of bright specks over the photo's flat dark regions, the mean Lab colour
 # difference at 1/32 of the size (the photo's colours kept), the share of dark
 # holes (ground between strokes) over the photo's bright parts, and the mean
@@ -74,6 +76,24 @@ run_job sideways awkward_photo sideways.jpg painting.JPG
 run_job vignette awkward_photo vignette.png painting.png
 run_job sixteen awkward_photo sixteen.tif painting.tiff
 
+# The automatic painting (what Randomize Painting builds for a new photo) of each
+# photo: a painting by the same checks; the same photo twice gives the same bytes.
+auto_photo() {
+  local twice=$3 first second
+  echo "== --auto $1 -> $2"
+  # The photo analysis reports its missing models on every run: shown only on a failure.
+  first=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/$2" 2>"$work/$2.err") \
+    || { cat "$work/$2.err"; echo "FAIL paint.sh --auto exit $?"; return 1; }
+  "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || return 1
+  [ "$twice" = twice ] || return 0
+  second=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/again-$2" 2>"$work/$2.err") \
+    || { cat "$work/$2.err"; echo "FAIL second run"; return 1; }
+  if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; return 1; fi
+}
+run_job auto-sideways auto_photo sideways.jpg auto.JPG once
+run_job auto-vignette auto_photo vignette.png auto.png twice
+run_job auto-sixteen auto_photo sixteen.tif auto.tiff once
+
 # A signature only when asked: no shipped stack (the default style's, which the window
 # paints with too, and each style's) holds one; --signature signs the painting at its
 # lower right and changes nothing else (a small upright copy of the sideways photo).
@@ -101,18 +121,31 @@ max_holes=${MAX_HOLES:-0.1}        # % of the bright pixels at 1/4 size
 min_change_colourful=${MIN_CHANGE:-5}
 min_change_dark=${MIN_CHANGE_DARK:-1}
 "$build/velmoria_paint_check" looks "$work/looks"
+# look <style, or auto for the automatic painting> <photo> <least change>
 look() {
-  local style=$1 photo=$2 min_change=$3 painting
+  local style=$1 photo=$2 min_change=$3 painting how=(--style "$1")
+  [ "$style" != auto ] || how=(--auto)
   echo "== looks: $style on the $photo photo"
-  painting=$("$root/scripts/paint.sh" --style "$style" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png") \
-    || { echo "FAIL paint.sh exit $?"; return 1; }
+  painting=$("$root/scripts/paint.sh" "${how[@]}" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png" 2>"$work/looks/$photo-$style.err") \
+    || { cat "$work/looks/$photo-$style.err"; echo "FAIL paint.sh exit $?"; return 1; }
   "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" "$max_holes" "$min_change"
 }
 while IFS=$'\t' read -r style description; do
   run_job "look-$style-dark" look "$style" dark "$min_change_dark"
   run_job "look-$style-colourful" look "$style" colourful "$min_change_colourful"
 done <"$build/shipped/styles.txt"
+run_job look-auto-dark look auto dark "$min_change_dark"
+run_job look-auto-colourful look auto colourful "$min_change_colourful"
 finish_jobs
+
+echo "== the layout rule of compare against the faults it must catch"
+# A real painting (the default style's of the 16-bit TIFF) passes; turned, mirrored,
+# upside down, another photo's painting, a flat colour and the photo itself fail.
+if [ -f "$work/painting.tiff" ] && [ -f "$work/painting.png" ]; then
+  "$build/velmoria_paint_check" faults "$work/photos/sixteen.tif" "$work/painting.tiff" "$work/painting.png" || status=1
+else
+  echo "FAIL no painting to make the faults from"; status=1
+fi
 
 echo "== without the painting stack (the contrast case: it must not pass for a painting)"
 empty="$work/empty-appdata"

@@ -190,8 +190,14 @@ namespace
             return *(values.begin() + std::min ((int) (draw() * (float) n), n - 1));
         };
         StylizedColorSubLayer look;
-        // Stored mode 7 is the artistic palette with the layer's own palette.
-        const int storedMode = style == 1 ? pick ({ 3, 4, 6 }) : style == 2 ? pick ({ 2, 4, 5, 6, 7 }) : pick ({ 1, 2, 3, 4, 5, 6, 7 });
+        // Stored mode 7 is the artistic palette with the layer's own palette. Without a
+        // colour style the look keeps every region's own colour, only treated (saturated,
+        // expressive, washed): the modes that shuffle the regions' colours or map them to
+        // a random palette, laid under every painting layer, swapped light and dark parts
+        // at random, and on a photo of one hue (a meadow of grass blades) the painting
+        // came out a flat wash with its shapes gone. The colour styles ask for new colours
+        // and keep them.
+        const int storedMode = style == 1 ? pick ({ 3, 4, 6 }) : style == 2 ? pick ({ 2, 4, 5, 6, 7 }) : pick ({ 3, 4, 5 });
         look.settings.customPalette = storedMode == StylizedColorSettings::kStoredCustomPaletteMode;
         look.settings.colorMode = look.settings.customPalette ? (int) StylizedColorSettings::artisticPalette : storedMode;
         const int seed = 2 + (int) std::min (draw() * 2147483646.0, 2147483645.0);

@@ -10,7 +10,12 @@
 //   velmoria_paint_check compare <photo> <painting>
 //       passes (exit 0) when the painting is upright at full size with the photo's
 //       resolution and alpha, differs clearly from the photo at full scale and keeps
-//       its layout when both are averaged over 16 x 16 blocks
+//       its layout when both are averaged over 16 x 16 blocks, a change of tone
+//       allowed (see LayoutFigures)
+//   velmoria_paint_check faults <photo> <painting> <another photo's painting>
+//       passes when compare's picture checks pass the painting and fail each layout
+//       fault made from it: turned a quarter and a half, mirrored, upside down,
+//       another photo's painting, its flat mean colour, and the photo itself
 //   velmoria_paint_check looks <folder>
 //       makes the two photos of the look checks, about a megapixel each: a dark scene
 //       and a colourful one with bright parts
@@ -43,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -160,6 +166,159 @@ namespace
         return count > 0 ? total / (double) count : 0.0;
     }
 
+    /** A picture as three colour planes over white, row by row. */
+    struct Planes
+    {
+        int width = 0, height = 0;
+        std::vector<float> channel[3];
+    };
+
+    Planes planesOf (const SxImageRgbaBytes& image)
+    {
+        Planes planes;
+        planes.width = image.width;
+        planes.height = image.height;
+        for (auto& c : planes.channel)
+            c.resize ((size_t) image.width * (size_t) image.height);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                const uint32_t w = image.getPixel (x, y);
+                for (int c = 0; c < 3; ++c)
+                    planes.channel[c][(size_t) y * (size_t) image.width + (size_t) x] = (float) overWhite (w, c);
+            }
+        return planes;
+    }
+
+    /** The means of a plane over its whole blocks of the given side, row by row. */
+    std::vector<double> blockMeans (const Planes& planes, int channel, int block)
+    {
+        const int bw = planes.width / block, bh = planes.height / block;
+        std::vector<double> means ((size_t) bw * (size_t) bh, 0.0);
+        const std::vector<float>& plane = planes.channel[channel];
+        for (int y = 0; y < bh * block; ++y)
+            for (int x = 0; x < bw * block; ++x)
+                means[(size_t) (y / block) * (size_t) bw + (size_t) (x / block)] += plane[(size_t) y * (size_t) planes.width + (size_t) x];
+        for (auto& m : means)
+            m /= (double) (block * block);
+        return means;
+    }
+
+    /** How a painting keeps its photo's layout, measured on the means of 16 x 16 blocks.
+
+        A painting may change the photo's tone as a whole: warmer, greener, more
+        saturated, brighter. The plain block difference counts such a change as much as
+        a picture laid out wrongly, so the photo is first fitted from the painting, per
+        channel, by a gain and an offset (least squares over the block means). What the
+        fit leaves over the blocks (the coarse residual) is then set against what the
+        same fit leaves at full scale (the fine residual): a painting keeps the photo's
+        shapes in place and changes its texture, so most of its residual is fine; a
+        painting turned, mirrored or of another picture leaves as much residual over
+        the blocks as at full scale. The correlation of the block means (channels
+        pooled) guards what the ratio can't see: a flat colour or a washed-out picture
+        that has lost its shapes. */
+    struct LayoutFigures
+    {
+        double fine = 0.0;            ///< mean difference from the photo at full scale
+        double coarse = 0.0;          ///< the same over the block means
+        double fittedCoarse = 0.0;    ///< the block means' residual after the tone fit
+        double fittedFine = 0.0;      ///< the same fit's residual at full scale
+        double correlation = 0.0;     ///< of the block means, channels pooled
+
+        double fittedRatio() const { return fittedFine > 1.0e-9 ? fittedCoarse / fittedFine : 1.0; }
+    };
+
+    constexpr int kLayoutBlock = 16;
+
+    /** Limits of the layout rule, from measurements of the paintings of every style on
+        photos with smooth and busy ground, against the same paintings turned a quarter
+        and a half, mirrored, upside down, swapped for another photo's painting and
+        replaced by their mean colour:
+        - fitted ratio: 0.25 .. 0.90 for the styles' paintings, 0.95 and above for
+          every fault; the limit sits between them.
+        - correlation: 0.894 and above for the styles, 0.39 and below for the faults
+          (a flat colour has none); the floor leaves room on both sides. */
+    constexpr double kMaxFittedRatio = 0.93;
+    constexpr double kMinBlockCorrelation = 0.7;
+    /** The least mean difference from the photo at full scale: below it the photo
+        passed through with a few touches, not a painting. A painting of a smooth photo
+        (a stormy sky, a flower over a blurred ground) changes it little however it is
+        painted: the styles' paintings of such photos go down to 4.8, a third of them
+        below 8; the photo saved again as a JPEG differs by 0.3 to 1.1. */
+    constexpr double kMinFineDifference = 4.0;
+
+    LayoutFigures measureLayout (const Planes& photo, const Planes& painting)
+    {
+        LayoutFigures f;
+        f.fine = 0.0;
+        double coarse = 0.0, fittedCoarse = 0.0, fittedFine = 0.0, covariance = 0.0, varPhoto = 0.0, varPainting = 0.0;
+        const size_t pixels = photo.channel[0].size();
+        for (int c = 0; c < 3; ++c)
+        {
+            const std::vector<double> b = blockMeans (photo, c, kLayoutBlock), q = blockMeans (painting, c, kLayoutBlock);
+            const size_t n = b.size();
+            if (n == 0)
+                return f;
+            double mb = 0.0, mq = 0.0;
+            for (size_t i = 0; i < n; ++i)
+            {
+                mb += b[i];
+                mq += q[i];
+                coarse += std::abs (b[i] - q[i]) / (double) n;
+            }
+            mb /= (double) n;
+            mq /= (double) n;
+            double cov = 0.0, vb = 0.0, vq = 0.0;
+            for (size_t i = 0; i < n; ++i)
+            {
+                cov += (b[i] - mb) * (q[i] - mq);
+                vb += (b[i] - mb) * (b[i] - mb);
+                vq += (q[i] - mq) * (q[i] - mq);
+            }
+            covariance += cov;
+            varPhoto += vb;
+            varPainting += vq;
+            // The photo from the painting: b ~ gain * (q - mq) + mb.
+            const double gain = vq > 1.0e-9 ? cov / vq : 0.0;
+            for (size_t i = 0; i < n; ++i)
+                fittedCoarse += std::abs (gain * (q[i] - mq) + mb - b[i]) / (double) n;
+            const std::vector<float>& pb = photo.channel[c];
+            const std::vector<float>& pq = painting.channel[c];
+            double fine = 0.0, fitted = 0.0;
+            for (size_t i = 0; i < pixels; ++i)
+            {
+                fine += std::abs ((double) pb[i] - (double) pq[i]);
+                fitted += std::abs (gain * ((double) pq[i] - mq) + mb - (double) pb[i]);
+            }
+            f.fine += fine / (double) pixels;
+            fittedFine += fitted / (double) pixels;
+        }
+        f.fine /= 3.0;
+        f.coarse = coarse / 3.0;
+        f.fittedCoarse = fittedCoarse / 3.0;
+        f.fittedFine = fittedFine / 3.0;
+        f.correlation = varPhoto > 1.0e-9 && varPainting > 1.0e-9 ? covariance / std::sqrt (varPhoto * varPainting) : 0.0;
+        return f;
+    }
+
+    /** The two picture checks of compare, each printed as a line when asked; true when both pass. */
+    bool checkPicture (const LayoutFigures& f, bool shouldPrint)
+    {
+        const bool differs = f.fine > kMinFineDifference;
+        const bool keepsLayout = f.fittedRatio() < kMaxFittedRatio && f.correlation >= kMinBlockCorrelation;
+        if (shouldPrint)
+        {
+            std::cout << (differs ? "ok   " : "FAIL ") << "differs from the photo at full scale (mean " << juce::String (f.fine, 2)
+                      << " > " << kMinFineDifference << ")\n";
+            std::cout << (keepsLayout ? "ok   " : "FAIL ") << "keeps the layout over " << kLayoutBlock << " x " << kLayoutBlock
+                      << " blocks (tone-fitted residual " << juce::String (f.fittedCoarse, 2) << " of " << juce::String (f.fittedFine, 2)
+                      << " at full scale, ratio " << juce::String (f.fittedRatio(), 2) << " < " << kMaxFittedRatio
+                      << "; correlation " << juce::String (f.correlation, 3) << " >= " << kMinBlockCorrelation
+                      << "; plain block difference " << juce::String (f.coarse, 2) << ")\n";
+        }
+        return differs && keepsLayout;
+    }
+
     int compare (const juce::File& photoFile, const juce::File& paintingFile)
     {
         auto photo = load (photoFile);
@@ -193,9 +352,83 @@ namespace
             alphaDifference /= (double) photo->width * photo->height;
             check (alphaDifference < 2.0, "alpha kept (mean difference " + juce::String (alphaDifference, 2) + ")");
         }
-        const double fine = blockDifference (*photo, *painting, 1), coarse = blockDifference (*photo, *painting, 16);
-        check (fine > 8.0, "differs from the photo at full scale (mean " + juce::String (fine, 2) + " > 8)");
-        check (coarse < 0.75 * fine && coarse < 30.0, "keeps the layout over 16 x 16 blocks (mean " + juce::String (coarse, 2) + ")");
+        ok = checkPicture (measureLayout (planesOf (*photo), planesOf (*painting)), true) && ok;
+        return ok ? 0 : 1;
+    }
+
+    /** The image stretched to the size (area average). */
+    SxRef<SxImageRgbaBytes> stretched (const SxImageRgbaBytes& image, int width, int height)
+    {
+        SxRef<SxImageRgbaBytes> sized = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
+        sized->drawScaled (image, image.getPixelRect(), sized->getPixelRect(), 3);
+        return sized;
+    }
+
+    /** The image mirrored left to right, or turned upside down (flipped top to bottom). */
+    SxRef<SxImageRgbaBytes> flipped (const SxImageRgbaBytes& image, bool shouldFlipRows)
+    {
+        SxRef<SxImageRgbaBytes> out = sxAdopt (SxImageRgbaBytes::createBlank (image.width, image.height));
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                out->setPixel (shouldFlipRows ? image.getPixel (x, image.height - 1 - y) : image.getPixel (image.width - 1 - x, y), x, y);
+        return out;
+    }
+
+    /** The image's mean colour (over white) everywhere. */
+    SxRef<SxImageRgbaBytes> flatMean (const SxImageRgbaBytes& image)
+    {
+        double sum[3] = {};
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += overWhite (image.getPixel (x, y), c);
+        const double n = (double) image.width * image.height;
+        const auto mean = [&] (int c) { return (uint8_t) juce::jlimit (0, 255, (int) std::lround (sum[c] / n)); };
+        SxRef<SxImageRgbaBytes> out = sxAdopt (SxImageRgbaBytes::createBlank (image.width, image.height));
+        const uint32_t colour = PackedArgb::fromArgb (255, mean (0), mean (1), mean (2));
+        for (size_t i = 0; i < out->getPixelCount(); ++i)
+            out->pixels[i] = colour;
+        return out;
+    }
+
+    /** The picture checks of compare on a real painting and on the layout faults made from
+        it: the painting must pass; turned a quarter (stretched back to the photo's size)
+        and a half, mirrored, upside down, another photo's painting, its flat mean colour
+        and the photo itself must each fail. */
+    int checkFaults (const juce::File& photoFile, const juce::File& paintingFile, const juce::File& otherFile)
+    {
+        auto photo = load (photoFile);
+        auto painting = load (paintingFile);
+        auto other = load (otherFile);
+        if (photo == nullptr || painting == nullptr || other == nullptr || photo->width != painting->width
+            || photo->height != painting->height)
+        {
+            std::cout << "FAIL cannot read the photo, its painting and another painting of its size\n";
+            return 1;
+        }
+        const int w = photo->width, h = photo->height;
+        const Planes photoPlanes = planesOf (*photo);
+        bool ok = true;
+        const auto verdict = [&] (const char* what, const SxImageRgbaBytes& picture, bool shouldPass)
+        {
+            const LayoutFigures f = measureLayout (photoPlanes, planesOf (picture));
+            const bool passes = checkPicture (f, false);
+            const bool good = passes == shouldPass;
+            std::cout << (good ? "ok   " : "FAIL ") << what << (passes ? " passes" : " fails") << " compare (fine "
+                      << juce::String (f.fine, 2) << ", tone-fitted ratio " << juce::String (f.fittedRatio(), 2)
+                      << ", correlation " << juce::String (f.correlation, 3) << ")\n";
+            ok = ok && good;
+        };
+        auto quarter = sxAdopt (painting->rotated90Clockwise());
+        auto half = sxAdopt (painting->rotated180());
+        verdict ("the painting", *painting, true);
+        verdict ("the painting turned a quarter", *stretched (*quarter, w, h), false);
+        verdict ("the painting turned a half", *half, false);
+        verdict ("the painting mirrored", *flipped (*painting, false), false);
+        verdict ("the painting upside down", *flipped (*painting, true), false);
+        verdict ("another photo's painting", *stretched (*other, w, h), false);
+        verdict ("the painting's flat mean colour", *flatMean (*painting), false);
+        verdict ("the photo itself", *photo, false);
         return ok ? 0 : 1;
     }
 
@@ -384,6 +617,10 @@ int main (int argc, char** argv)
     if (command == "compare" && argc == 4)
         return compare (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                         juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+    if (command == "faults" && argc == 5)
+        return checkFaults (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                            juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]),
+                            juce::File::getCurrentWorkingDirectory().getChildFile (argv[4]));
     if (command == "unsigned" && argc >= 3)
     {
         juce::StringArray files;
@@ -394,6 +631,6 @@ int main (int argc, char** argv)
     if (command == "signed" && argc == 4)
         return checkSigned (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                             juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %> [<min change>]] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting> | unsigned <stack file>... | signed <painting> <signed painting>\n";
+    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %> [<min change>]] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting> | faults <photo> <painting> <other painting> | unsigned <stack file>... | signed <painting> <signed painting>\n";
     return 2;
 }

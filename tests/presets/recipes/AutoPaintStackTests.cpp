@@ -164,6 +164,45 @@ TEST_F (AutoPaintStackTest, ARunReplacesTheStackAndArtisticColoursStylizeEveryPa
     EXPECT_GT (painting, 0);
 }
 
+TEST_F (AutoPaintStackTest, WithoutAColourStyleTheStylizedColourKeepsEachRegionsOwnColour)
+{
+    // The stylized colour goes under every painting layer. Shuffling the regions'
+    // colours, or mapping them to a random palette, swapped light and dark parts at
+    // random: a photo of one hue came out a flat wash. Without a colour style only the
+    // treatments that keep each region's colour are drawn; the colour styles keep
+    // theirs. Seeds are tried until a few runs of each style drew the stylized colour.
+    struct Case { const char* what; int style; std::vector<int> allowed; };
+    const std::vector<Case> cases {
+        { "Standard", 0, { StylizedColorSettings::saturatedOriginal, StylizedColorSettings::expressiveOriginal,
+                           StylizedColorSettings::colorWash } },
+        { "Fine Detail", 6, { StylizedColorSettings::saturatedOriginal, StylizedColorSettings::expressiveOriginal,
+                              StylizedColorSettings::colorWash } },
+    };
+    const auto photo = recipetest::portraitPhoto (recipetest::smallPortraitWidth);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        int stylizedRuns = 0;
+        for (int seed = 1; seed <= 200 && stylizedRuns < 3; ++seed)
+        {
+            PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
+            autoPaintStack (requestFor (scene, nothingFound(), seed, 0, c.style));
+            bool stylized = false;
+            for (Layer* layer : scene.manager.getLayers())
+                for (Layer* sub : layer->getSubLayers())
+                    if (auto* look = dynamic_cast<StylizedColorSubLayer*> (sub))
+                    {
+                        stylized = true;
+                        EXPECT_FALSE (look->settings.customPalette) << "seed " << seed;
+                        EXPECT_NE (std::find (c.allowed.begin(), c.allowed.end(), look->settings.colorMode), c.allowed.end())
+                            << "seed " << seed << ": colour mode " << look->settings.colorMode;
+                    }
+            stylizedRuns += stylized ? 1 : 0;
+        }
+        EXPECT_EQ (stylizedRuns, 3);
+    }
+}
+
 TEST_F (AutoPaintStackTest, TheBareCanvasShowsNowhereAndItsPlacementFramesTheWorkingImage)
 {
     // Broken strokes leave gaps: over a bare canvas they flecked every painting with
