@@ -275,20 +275,30 @@ GLProgram* GPUImageFilter::cachedOrNewProgram (const juce::String& keyPrefix, co
     return built;
 }
 
+bool GPUImageFilter::linkIfNeeded (GLProgram* p)
+{
+    if (p == nullptr)
+        return false;
+    return p->isLinked() || p->link();
+}
+
+void GPUImageFilter::deleteUnlessCached (GLProgram*& p)
+{
+    if (p != nullptr && ! useProgramCache)
+    {
+        delete p;
+        p = nullptr;
+    }
+}
+
 bool GPUImageFilter::link()
 {
-    if (program == nullptr)
-        return false;
-    return program->isLinked() || program->link();
+    return linkIfNeeded (program);
 }
 
 void GPUImageFilter::deleteProgram()
 {
-    if (program != nullptr && ! useProgramCache)
-    {
-        delete program;
-        program = nullptr;
-    }
+    deleteUnlessCached (program);
 }
 
 void GPUImageFilter::bindAttributes()

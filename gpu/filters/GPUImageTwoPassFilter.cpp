@@ -54,18 +54,12 @@ GLProgram* GPUImageTwoPassFilter::secondProgramForShaders (const juce::String& v
 
 bool GPUImageTwoPassFilter::linkSecondProgram()
 {
-    if (secondProgram == nullptr)
-        return false;
-    return secondProgram->isLinked() || secondProgram->link();
+    return linkIfNeeded (secondProgram);
 }
 
 void GPUImageTwoPassFilter::deleteSecondProgram()
 {
-    if (secondProgram != nullptr && ! useProgramCache)
-    {
-        delete secondProgram;
-        secondProgram = nullptr;
-    }
+    deleteUnlessCached (secondProgram);
 }
 
 void GPUImageTwoPassFilter::setSecondInteger (int value, const juce::String& name)   { setNamed (secondIntegerUniforms, name, value); }
