@@ -454,6 +454,10 @@ protected:
     static LayerControlRow selectiveMaskRow (int height);
     /** Starts the page: title "Adjust". Returns the first page, or null. */
     LayerTabPage* beginAdjustPage();
+    /** The first rows of a stroke effect's "Adjust" page: the fill style (Full, Brush,
+        Selective Mask), the selective mask row with Clip to Mask, and the Stroke Size
+        and Stroke Volume sliders. */
+    void addStrokeOpeningRows (LayerTabPage& page);
     /** updateControls, undo snapshot, render (the end of most control changes). */
     void finishControlChange();
     /** The ID a control reports with: its component ID, else its name. */

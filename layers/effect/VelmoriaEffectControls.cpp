@@ -88,6 +88,23 @@ void VelmoriaEffect::createClipToMaskRow (LayerControlRow& holder)
     holder.controls.push_back (box.at ("(parent.width - 150) / 2, 39, left + 150, top + 32"));
 }
 
+void VelmoriaEffect::addStrokeOpeningRows (LayerTabPage& page)
+{
+    using Spec = LayerControlSpec;
+    using Row = LayerControlRow;
+
+    page.addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
+
+    auto holder = selectiveMaskRow (66);
+    createClipToMaskRow (holder);
+    page.addRow (holder, *this);
+
+    page.addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
+                                          "Move left for small detailed strokes and right for large thick strokes"),
+                            Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
+                                          "Adjusts the overall thickness of the strokes")), *this);
+}
+
 //==============================================================================
 void VelmoriaEffect::createControls()
 {
@@ -99,16 +116,7 @@ void VelmoriaEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page->addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
-
-    auto holder = selectiveMaskRow (66);
-    createClipToMaskRow (holder);
-    page->addRow (holder, *this);
-
-    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
-                                           "Move left for small detailed strokes and right for large thick strokes"),
-                             Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
-                                           "Adjusts the overall thickness of the strokes")), *this);
+    addStrokeOpeningRows (*page);
     page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", spill,
                                            "Conforms the brush strokes on the edges of the image. Higher values will keep "
                                            "the strokes looking more realistic and lower values will be more abstract"),

@@ -87,16 +87,7 @@ void SmudgeEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page->addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
-
-    auto holder = selectiveMaskRow (66);
-    createClipToMaskRow (holder);
-    page->addRow (holder, *this);
-
-    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
-                                           "Move left for small detailed strokes and right for large thick strokes"),
-                             Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
-                                           "Adjusts the overall thickness of the strokes")), *this);
+    addStrokeOpeningRows (*page);
     // Any value of the seed range, not a step of it.
     page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", seed,
                                              "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
