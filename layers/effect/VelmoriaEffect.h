@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -387,6 +388,13 @@ protected:
 
     /** Whether the tool is the brush-off tool and selected. */
     bool brushOffSelected() const;
+    /** Makes the colour source over below (the render's size; see ColourSourceStage):
+        from the layer's source image when it has that size, else from below, with the
+        request's base image when it has that size, and the overlay texture over a
+        fresh one. enhance: the style's own colour enhance in place of the saturation
+        adjustment (none: that adjustment). False when no picture could be had. */
+    bool makeColourSource (const RenderRequest& request, const SxImageRgbaBytes& below, float saturation,
+                           std::function<void (SxImageRgbaBytes&)> enhance = {});
     /** Deletes the render objects that hold GL names (context acquired around it). */
     void releaseGpuObjects();
     /** Starts decoding, on a thread of its own, the bundle pictures the next render of
