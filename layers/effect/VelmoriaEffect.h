@@ -466,6 +466,13 @@ protected:
         Selective Mask), the selective mask row with Clip to Mask, and the Stroke Size
         and Stroke Volume sliders. */
     void addStrokeOpeningRows (LayerTabPage& page);
+    /** The Brush Style chooser and Canvas Strength rows, then addColourAndBristleRows. */
+    void addBrushLookRows (LayerTabPage& page);
+    /** The Color Enhance and Color Variation pair and the Bristle Strength and Bristle
+        Depth pair. */
+    void addColourAndBristleRows (LayerTabPage& page);
+    /** The Artistic Finish row: its strength slider and its picture chooser. */
+    void addArtisticFinishRow (LayerTabPage& page);
     /** updateControls, undo snapshot, render (the end of most control changes). */
     void finishControlChange();
     /** The ID a control reports with: its component ID, else its name. */
