@@ -33,18 +33,6 @@ namespace
         { 0, 0, 0, 1, 1, 0, 1, 1 },
     };
 
-    template <typename Value>
-    void setNamed (std::vector<std::pair<juce::String, Value>>& list, const juce::String& name, Value value)
-    {
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->first == name)
-            {
-                list.erase (it);
-                break;
-            }
-        list.emplace_back (name, value);
-    }
-
     /** Reads the bound framebuffer's width x height pixels into a destination of
         another size: row y to row y, over the common part. */
     void readFramebufferInto (uint8_t* pixels, int destWidth, int destHeight, int width, int height)
@@ -275,20 +263,30 @@ GLProgram* GPUImageFilter::cachedOrNewProgram (const juce::String& keyPrefix, co
     return built;
 }
 
+bool GPUImageFilter::linkIfNeeded (GLProgram* p)
+{
+    if (p == nullptr)
+        return false;
+    return p->isLinked() || p->link();
+}
+
+void GPUImageFilter::deleteUnlessCached (GLProgram*& p)
+{
+    if (p != nullptr && ! useProgramCache)
+    {
+        delete p;
+        p = nullptr;
+    }
+}
+
 bool GPUImageFilter::link()
 {
-    if (program == nullptr)
-        return false;
-    return program->isLinked() || program->link();
+    return linkIfNeeded (program);
 }
 
 void GPUImageFilter::deleteProgram()
 {
-    if (program != nullptr && ! useProgramCache)
-    {
-        delete program;
-        program = nullptr;
-    }
+    deleteUnlessCached (program);
 }
 
 void GPUImageFilter::bindAttributes()
@@ -459,9 +457,9 @@ void GPUImageFilter::setBackgroundColor (float r, float g, float b, float a)
     backgroundColor = { r, g, b, a };
 }
 
-void GPUImageFilter::setInteger (int value, const juce::String& name)     { setNamed (integerUniforms, name, value); }
-void GPUImageFilter::setFloat (float value, const juce::String& name)     { setNamed (floatUniforms, name, value); }
-void GPUImageFilter::setVec2 (GPUSize value, const juce::String& name)    { setNamed (vec2Uniforms, name, value); }
+void GPUImageFilter::setInteger (int value, const juce::String& name)     { filtertextures::setNamed (integerUniforms, name, value); }
+void GPUImageFilter::setFloat (float value, const juce::String& name)     { filtertextures::setNamed (floatUniforms, name, value); }
+void GPUImageFilter::setVec2 (GPUSize value, const juce::String& name)    { filtertextures::setNamed (vec2Uniforms, name, value); }
 
 void GPUImageFilter::applyUniforms()
 {

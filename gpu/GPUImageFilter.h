@@ -214,6 +214,13 @@ protected:
     GLProgram* cachedOrNewProgram (const juce::String& keyPrefix, const juce::String& vertexSource,
                                    const juce::String& fragmentSource, bool useCached);
 
+    /** Links p when it is not linked yet; true when linked, false for none. */
+    static bool linkIfNeeded (GLProgram* p);
+
+    /** Deletes p and forgets it, unless programs are shared through the cache (which
+        owns them then). */
+    void deleteUnlessCached (GLProgram*& p);
+
     unsigned int sourceTexture = 0;
     unsigned int framebuffer = 0;
     GLProgram* program = nullptr;

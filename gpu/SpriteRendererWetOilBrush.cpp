@@ -1211,22 +1211,14 @@ void SpriteRendererWetOilBrush::releaseTextures (bool releaseAfter)
     if (releaseAfter)
     {
         // The height and relief textures go with the dual-pass resources.
-        releaseThreeTargetFramebuffer();
-        detachFetchedWetPaint();
-        deleteTextureName (wetCanvasTexture);
-        deleteTextureName (batchMarkTexture);
-        deleteTextureName (byteValueTexture);
-        wetCanvasReady = false;
-        wetCanvasWidth = wetCanvasHeight = 0;
-        releasePostTextures();
+        releaseWetCanvas();
         ditherHash.release();
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseTextures (releaseAfter);
 }
 
-void SpriteRendererWetOilBrush::releaseGLResources()
+void SpriteRendererWetOilBrush::releaseWetCanvas()
 {
-    releasePatternTarget();
     releaseThreeTargetFramebuffer();
     detachFetchedWetPaint();
     deleteTextureName (wetCanvasTexture);
@@ -1235,6 +1227,12 @@ void SpriteRendererWetOilBrush::releaseGLResources()
     wetCanvasReady = false;
     wetCanvasWidth = wetCanvasHeight = 0;
     releasePostTextures();
+}
+
+void SpriteRendererWetOilBrush::releaseGLResources()
+{
+    releasePatternTarget();
+    releaseWetCanvas();
     deleteTextureName (stripeTexture);
     ditherHash.release();
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources();

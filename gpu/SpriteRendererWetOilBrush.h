@@ -233,6 +233,10 @@ private:
     bool ensureThreeTargetFramebuffer (const DrawBufferCalls& calls);
     void releaseThreeTargetFramebuffer();
     void releasePostTextures();
+    /** The wet canvas and what reads or writes it: the three-target framebuffer, the
+        fetched paint's attachments, the batch marks, the byte-value table and the
+        post-pass textures. */
+    void releaseWetCanvas();
     /** True when the boxes together cover a pixel at least: a batch whose area a refresh takes. */
     static bool boxesHaveArea (const std::vector<PixelRect>& boxes);
     /** The boxes of the dabs first to end - 1 (see colourBatchDrawn). */

@@ -197,6 +197,20 @@ namespace
         pixelHslToRgb (result);
         return result;
     }
+
+    /** destination mixed toward mixHsl (p2, p3) by p3's alpha, pixel by pixel. */
+    void blendHslOver (SxImageRgbaBytes& destination, const SxImageRgbaBytes& p2, const SxImageRgbaBytes& p3,
+                       bool takeSaturation) noexcept
+    {
+        forEachPixel (destination, wholeSpan (p2.width, p2.height),
+                      [&] (int x, int y, std::uint32_t D) noexcept
+                      {
+                          const std::uint32_t P2 = p2.getPixel (x, y);
+                          const std::uint32_t P3 = p3.getPixel (x, y);
+                          const std::uint32_t n = mixHsl (P2, P3, takeSaturation, byteOf (P2, 0));
+                          return mixWords (D, n, (float) byteOf (P3, 0) / 255.0f);
+                      });
+    }
 }
 
 void blendHslColor (SxImageRgbaBytes& destination, const SxImageRgbaBytes& p2, const SxImageRgbaBytes& p3) noexcept
@@ -219,26 +233,12 @@ void blendHslColor (SxImageRgbaBytes& destination, const SxImageRgbaBytes& p2, c
 
 void blendHslColorOver (SxImageRgbaBytes& destination, const SxImageRgbaBytes& p2, const SxImageRgbaBytes& p3) noexcept
 {
-    forEachPixel (destination, wholeSpan (p2.width, p2.height),
-                  [&] (int x, int y, std::uint32_t D) noexcept
-                  {
-                      const std::uint32_t P2 = p2.getPixel (x, y);
-                      const std::uint32_t P3 = p3.getPixel (x, y);
-                      const std::uint32_t n = mixHsl (P2, P3, true, byteOf (P2, 0));
-                      return mixWords (D, n, (float) byteOf (P3, 0) / 255.0f);
-                  });
+    blendHslOver (destination, p2, p3, true);
 }
 
 void blendHslHue (SxImageRgbaBytes& destination, const SxImageRgbaBytes& p2, const SxImageRgbaBytes& p3) noexcept
 {
-    forEachPixel (destination, wholeSpan (p2.width, p2.height),
-                  [&] (int x, int y, std::uint32_t D) noexcept
-                  {
-                      const std::uint32_t P2 = p2.getPixel (x, y);
-                      const std::uint32_t P3 = p3.getPixel (x, y);
-                      const std::uint32_t n = mixHsl (P2, P3, false, byteOf (P2, 0));
-                      return mixWords (D, n, (float) byteOf (P3, 0) / 255.0f);
-                  });
+    blendHslOver (destination, p2, p3, false);
 }
 
 //==============================================================================

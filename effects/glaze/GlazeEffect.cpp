@@ -238,24 +238,15 @@ void GlazeEffect::prepareColorSource (const RenderRequest& request)
         colorSource.reset();
         return;
     }
-    const int W = below->width, H = below->height;
-    const auto* photo = getSourceImage (request);
-    if (photo == nullptr || photo->width != W || photo->height != H)
-        photo = below;
-    const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
 
     // The glaze's own colour enhance: two saturation boosts over the photo.
     const float saturation = paintingLook().saturation;
     const float boost = 0.25f + 0.75f * saturation;
-    const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, saturation,
-                                             rendersWithTheBaseHooksOnly(), request,
-                                             [boost] (SxImageRgbaBytes& copy)
-                                             {
-                                                 gpuSaturateContrastGamma (copy, 1.0f + boost, 0.0f, 0.0f, kLumaWeights);
-                                                 gpuSaturateContrastGamma (copy, 1.0f + boost * 0.5f * 0.8f, 0.0f, 0.0f, kLumaWeights);
-                                             } };
-    stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
-                                                    { applyOverlayTexture (fresh, request); });
+    makeColourSource (request, *below, saturation, [boost] (SxImageRgbaBytes& copy)
+                      {
+                          gpuSaturateContrastGamma (copy, 1.0f + boost, 0.0f, 0.0f, kLumaWeights);
+                          gpuSaturateContrastGamma (copy, 1.0f + boost * 0.5f * 0.8f, 0.0f, 0.0f, kLumaWeights);
+                      });
 }
 
 void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, const SpriteSheet& sheet,

@@ -46,14 +46,7 @@ void Impressionism::createControls()
         page->addRow (Row::single (Spec::segments ("brushStyleSegment", "Brush Style", brushStyle,
                                                    Spec::numberedItems (countBrushSheets()))), *this);
 
-    page->addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
-                                           "Increase to make the painting bright and colorful"),
-                             Spec::slider ("colorVariationSlider", "Color Variation", strokeColorShift,
-                                           "Add variance to the colors of the strokes")), *this);
-    page->addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
-                                           "Increase the amount of bristle texture seen on the edges of the brush strokes"),
-                             Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
-                                           "Increase to see more stroke thickness through-out the painting")), *this);
+    addColourAndBristleRows (*page);
 
     addExtraBristleControls (*page);
 

@@ -30,15 +30,7 @@ void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
         colorSource.reset();
         return;
     }
-    const int W = below->width, H = below->height;
-    const auto* photo = getSourceImage (request);
-    if (photo == nullptr || photo->width != W || photo->height != H)
-        photo = below;
-    const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
-    const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, paintingLook().saturation,
-                                             rendersWithTheBaseHooksOnly(), request };
-    stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
-                                                    { applyOverlayTexture (fresh, request); });
+    makeColourSource (request, *below, paintingLook().saturation);
 }
 
 //==============================================================================

@@ -38,6 +38,20 @@ namespace filtertextures
                         const std::vector<std::pair<juce::String, float>>& floats,
                         const std::vector<std::pair<juce::String, GPUSize>>& vec2s);
 
+    /** Stores a named uniform's value in the list: an earlier entry of that name goes,
+        and the value is appended (applyUniforms sends the list in order). */
+    template <typename Value>
+    void setNamed (std::vector<std::pair<juce::String, Value>>& list, const juce::String& name, Value value)
+    {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->first == name)
+            {
+                list.erase (it);
+                break;
+            }
+        list.emplace_back (name, value);
+    }
+
     /** Deletes a node's extra framebuffer (acquiring the shared context; the name only
         forgotten when the node's GL objects are dead), sets it to 0 and clears its
         failure flag. */

@@ -9,21 +9,6 @@
 
 #include <GLES2/gl2.h>
 
-namespace
-{
-    template <typename Value>
-    void setNamed (std::vector<std::pair<juce::String, Value>>& list, const juce::String& name, Value value)
-    {
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->first == name)
-            {
-                list.erase (it);
-                break;
-            }
-        list.emplace_back (name, value);
-    }
-}
-
 void GPUImageTwoPassFilter::initWithFragmentShaders (const juce::String& firstFragment, const juce::String& secondFragment)
 {
     initWithTwoStageShaders (gpuImageVertexShaderText(), firstFragment, gpuImageVertexShaderText(), secondFragment);
@@ -54,23 +39,17 @@ GLProgram* GPUImageTwoPassFilter::secondProgramForShaders (const juce::String& v
 
 bool GPUImageTwoPassFilter::linkSecondProgram()
 {
-    if (secondProgram == nullptr)
-        return false;
-    return secondProgram->isLinked() || secondProgram->link();
+    return linkIfNeeded (secondProgram);
 }
 
 void GPUImageTwoPassFilter::deleteSecondProgram()
 {
-    if (secondProgram != nullptr && ! useProgramCache)
-    {
-        delete secondProgram;
-        secondProgram = nullptr;
-    }
+    deleteUnlessCached (secondProgram);
 }
 
-void GPUImageTwoPassFilter::setSecondInteger (int value, const juce::String& name)   { setNamed (secondIntegerUniforms, name, value); }
-void GPUImageTwoPassFilter::setSecondFloat (float value, const juce::String& name)   { setNamed (secondFloatUniforms, name, value); }
-void GPUImageTwoPassFilter::setSecondVec2 (GPUSize value, const juce::String& name)  { setNamed (secondVec2Uniforms, name, value); }
+void GPUImageTwoPassFilter::setSecondInteger (int value, const juce::String& name)   { filtertextures::setNamed (secondIntegerUniforms, name, value); }
+void GPUImageTwoPassFilter::setSecondFloat (float value, const juce::String& name)   { filtertextures::setNamed (secondFloatUniforms, name, value); }
+void GPUImageTwoPassFilter::setSecondVec2 (GPUSize value, const juce::String& name)  { filtertextures::setNamed (secondVec2Uniforms, name, value); }
 
 void GPUImageTwoPassFilter::applySecondUniforms()
 {

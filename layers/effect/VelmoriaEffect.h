@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -387,6 +388,13 @@ protected:
 
     /** Whether the tool is the brush-off tool and selected. */
     bool brushOffSelected() const;
+    /** Makes the colour source over below (the render's size; see ColourSourceStage):
+        from the layer's source image when it has that size, else from below, with the
+        request's base image when it has that size, and the overlay texture over a
+        fresh one. enhance: the style's own colour enhance in place of the saturation
+        adjustment (none: that adjustment). False when no picture could be had. */
+    bool makeColourSource (const RenderRequest& request, const SxImageRgbaBytes& below, float saturation,
+                           std::function<void (SxImageRgbaBytes&)> enhance = {});
     /** Deletes the render objects that hold GL names (context acquired around it). */
     void releaseGpuObjects();
     /** Starts decoding, on a thread of its own, the bundle pictures the next render of
@@ -454,6 +462,17 @@ protected:
     static LayerControlRow selectiveMaskRow (int height);
     /** Starts the page: title "Adjust". Returns the first page, or null. */
     LayerTabPage* beginAdjustPage();
+    /** The first rows of a stroke effect's "Adjust" page: the fill style (Full, Brush,
+        Selective Mask), the selective mask row with Clip to Mask, and the Stroke Size
+        and Stroke Volume sliders. */
+    void addStrokeOpeningRows (LayerTabPage& page);
+    /** The Brush Style chooser and Canvas Strength rows, then addColourAndBristleRows. */
+    void addBrushLookRows (LayerTabPage& page);
+    /** The Color Enhance and Color Variation pair and the Bristle Strength and Bristle
+        Depth pair. */
+    void addColourAndBristleRows (LayerTabPage& page);
+    /** The Artistic Finish row: its strength slider and its picture chooser. */
+    void addArtisticFinishRow (LayerTabPage& page);
     /** updateControls, undo snapshot, render (the end of most control changes). */
     void finishControlChange();
     /** The ID a control reports with: its component ID, else its name. */

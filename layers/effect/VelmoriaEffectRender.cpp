@@ -92,6 +92,20 @@ void VelmoriaEffect::applyOverlayTexture (SxImageRgbaBytes&, const RenderRequest
         return;
 }
 
+bool VelmoriaEffect::makeColourSource (const RenderRequest& request, const SxImageRgbaBytes& below, float saturation,
+                                       std::function<void (SxImageRgbaBytes&)> enhance)
+{
+    const int W = below.width, H = below.height;
+    const auto* photo = getSourceImage (request);
+    if (photo == nullptr || photo->width != W || photo->height != H)
+        photo = &below;
+    const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
+    const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, saturation,
+                                             rendersWithTheBaseHooksOnly(), request, std::move (enhance) };
+    return stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
+                                                           { applyOverlayTexture (fresh, request); });
+}
+
 SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
 {
     const auto* size = outputImage != nullptr ? outputImage.get() : request.belowImage;
@@ -150,14 +164,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     // Colour source: the photo with the colour enhance, fitted to the brush reference size.
     {
         const ScopedPhase phase ("colour source");
-        const auto* source = getSourceImage (request);
-        if (source == nullptr || source->width != W || source->height != H)
-            source = below;
-        const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
-        const ColourSourceStage::Inputs inputs { *source, withBase ? request.baseImage : nullptr, look.saturation,
-                                                 rendersWithTheBaseHooksOnly(), request };
-        if (! stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
-                                                              { applyOverlayTexture (fresh, request); }))
+        if (! makeColourSource (request, *below, look.saturation))
             return;
     }
 

@@ -91,4 +91,57 @@ namespace CropFrameView
         return { (cropRect.left - imageArea.left) / W, (cropRect.top - imageArea.top) / H,
                  1.0f - (imageArea.right - cropRect.right) / W, 1.0f - (imageArea.bottom - cropRect.bottom) / H };
     }
+
+    bool dragFrame (PixelRect& cropRect, int handle, const PixelRect& imageArea, juce::Point<int> p,
+                    juce::Point<int>& lastMouse, const CornerSize& cornerSize)
+    {
+        auto clampX = [&imageArea] (float v) { return juce::jlimit (imageArea.left, imageArea.right, v); };
+        auto clampY = [&imageArea] (float v) { return juce::jlimit (imageArea.top, imageArea.bottom, v); };
+        float x = (float) (int) clampX ((float) p.x), y = (float) (int) clampY ((float) p.y);
+        auto& c = cropRect;
+
+        switch (handle)
+        {
+            case 1:
+            {
+                x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
+                const auto s = cornerSize (c.right - x, c.bottom - y, c.right - imageArea.left, c.bottom - imageArea.top);
+                c.left = c.right - s.x; c.top = c.bottom - s.y;
+                break;
+            }
+            case 2:
+            {
+                x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
+                const auto s = cornerSize (x - c.left, c.bottom - y, imageArea.right - c.left, c.bottom - imageArea.top);
+                c.right = c.left + s.x; c.top = c.bottom - s.y;
+                break;
+            }
+            case 3:
+            {
+                x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
+                const auto s = cornerSize (c.right - x, y - c.top, c.right - imageArea.left, imageArea.bottom - c.top);
+                c.left = c.right - s.x; c.bottom = c.top + s.y;
+                break;
+            }
+            case 4:
+            {
+                x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
+                const auto s = cornerSize (x - c.left, y - c.top, imageArea.right - c.left, imageArea.bottom - c.top);
+                c.right = c.left + s.x; c.bottom = c.top + s.y;
+                break;
+            }
+            case 5:
+            {
+                float dx = (float) lastMouse.x - x, dy = (float) lastMouse.y - y;
+                dx = juce::jlimit (c.right - imageArea.right, c.left - imageArea.left, dx);
+                dy = juce::jlimit (c.bottom - imageArea.bottom, c.top - imageArea.top, dy);
+                c.left -= dx; c.right -= dx; c.top -= dy; c.bottom -= dy;
+                break;
+            }
+            default:
+                return false;
+        }
+        lastMouse = { (int) x, (int) y };
+        return true;
+    }
 }

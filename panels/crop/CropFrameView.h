@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 /** What every crop view shares about its frame: which handle a press takes, the
     screen area a frame change repaints, and how the photo, its dimmed border, the
     frame and its corner circles are drawn. Handles 1 to 4 are the corners
@@ -33,4 +35,17 @@ namespace CropFrameView
         upper-left corner, right and bottom from its lower-right one); the whole
         area without an image area or with one a pixel wide or high. */
     PixelRect cropFractions (const PixelRect& imageArea, const PixelRect& cropRect);
+
+    /** The size a corner drag gives the frame, from the width and height the pointer
+        asks for and the room between the corner that stays put and the image area's
+        far edges. */
+    using CornerSize = std::function<juce::Point<float> (float w, float h, float roomW, float roomH)>;
+
+    /** Follows a drag of handle to the pointer at p: a corner follows the pointer
+        inside the image area and at least 20 pixels from the opposite sides, the frame
+        sized by cornerSize from the corner that stays put; the whole frame moves by
+        the pointer's step from lastMouse, kept inside the image area. lastMouse
+        becomes the pointer's place. False, with nothing changed, for no handle. */
+    bool dragFrame (PixelRect& cropRect, int handle, const PixelRect& imageArea, juce::Point<int> p,
+                    juce::Point<int>& lastMouse, const CornerSize& cornerSize);
 }

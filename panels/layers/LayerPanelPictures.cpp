@@ -1,20 +1,13 @@
 #include "panels/layers/LayerPanelPictures.h"
 
-#include <functional>
-#include <map>
+#include "widgets/pictures/DrawnPictureTable.h"
 
 namespace
 {
     const juce::Colour turquoise (81, 196, 212);
     const juce::Colour iconColour (226, 226, 226);
 
-    using Drawing = std::function<void (juce::Graphics&, float w, float h)>;
-
-    struct Picture
-    {
-        int width, height;
-        Drawing draw;
-    };
+    using Picture = DrawnPictureTable::Picture;
 
     /** A row background: a rounded card with a grip of dots at the top centre. */
     void drawRow (juce::Graphics& g, float w, float h, juce::Colour top, juce::Colour bottom, bool grip)
@@ -102,9 +95,9 @@ namespace
         g.fillEllipse (w * 0.3f, h * 0.3f, w * 0.4f, h * 0.4f);
     }
 
-    const std::map<juce::String, Picture>& pictures()
+    DrawnPictureTable& pictures()
     {
-        static const std::map<juce::String, Picture> table = {
+        static DrawnPictureTable table ({
             { "layerRow", { 512, 82, [] (juce::Graphics& g, float w, float h) { drawRow (g, w, h, juce::Colour (214, 214, 214), juce::Colour (190, 190, 190), true); } } },
             { "layerRowSelected", { 512, 82, [] (juce::Graphics& g, float w, float h) { drawRow (g, w, h, juce::Colour (176, 236, 244), juce::Colour (128, 214, 226), true); } } },
             { "layerRowTall", { 512, 122, [] (juce::Graphics& g, float w, float h) { drawRow (g, w, h, juce::Colour (214, 214, 214), juce::Colour (190, 190, 190), true); } } },
@@ -167,32 +160,17 @@ namespace
                 { g.setColour (turquoise.darker (0.25f)); g.fillRoundedRectangle (2.0f, 2.0f, w - 4.0f, h - 4.0f, h * 0.45f); } } },
             { "cropApplyDown", { 184, 62, [] (juce::Graphics& g, float w, float h)
                 { g.setColour (turquoise.darker (0.6f)); g.fillRoundedRectangle (2.0f, 2.0f, w - 4.0f, h - 4.0f, h * 0.45f); } } },
-        };
+        });
         return table;
     }
 }
 
 juce::Image getLayerPanelPicture (const juce::String& name)
 {
-    static std::map<juce::String, juce::Image> cache;
-    if (auto found = cache.find (name); found != cache.end())
-        return found->second;
-    auto entry = pictures().find (name);
-    if (entry == pictures().end())
-        return {};
-    juce::Image image (juce::Image::ARGB, entry->second.width, entry->second.height, true);
-    {
-        juce::Graphics g (image);
-        entry->second.draw (g, (float) entry->second.width, (float) entry->second.height);
-    }
-    cache[name] = image;
-    return image;
+    return pictures().get (name);
 }
 
 juce::StringArray getLayerPanelPictureNames()
 {
-    juce::StringArray names;
-    for (const auto& entry : pictures())
-        names.add (entry.first);
-    return names;
+    return pictures().getNames();
 }

@@ -23,6 +23,22 @@ namespace
         cv::cvtColor (bgr, grey, cv::COLOR_BGR2GRAY);
         return grey;
     }
+
+    /** Writes valueOf (label) for every GrabCut label into the image of the labels'
+        size; nothing for other sizes or types. */
+    template <typename ValueOf>
+    void mapGrabCutLabels (const cv::Mat& labels, SxImageAlphaByte& image, ValueOf valueOf)
+    {
+        if (labels.type() != CV_8UC1 || labels.cols != image.width || labels.rows != image.height || image.pixels == nullptr)
+            return;
+        for (int y = 0; y < labels.rows; ++y)
+        {
+            const uchar* in = labels.ptr<uchar> (y);
+            std::uint8_t* out = image.pixels + (size_t) y * (size_t) image.width;
+            for (int x = 0; x < labels.cols; ++x)
+                out[x] = valueOf (in[x]);
+        }
+    }
 }
 
 void buildCannyEdgeMask (const SxImageRgbaBytes* photo, SxImageAlphaByte* mask)
@@ -122,28 +138,14 @@ void trimapToGrabCutLabelsWithHint (const SxImageAlphaByte& trimap, const SxImag
 
 void grabCutLabelsToAlpha (const cv::Mat& labels, SxImageAlphaByte& image)
 {
-    if (labels.type() != CV_8UC1 || labels.cols != image.width || labels.rows != image.height || image.pixels == nullptr)
-        return;
-    for (int y = 0; y < labels.rows; ++y)
-    {
-        const uchar* in = labels.ptr<uchar> (y);
-        std::uint8_t* out = image.pixels + (size_t) y * (size_t) image.width;
-        for (int x = 0; x < labels.cols; ++x)
-            out[x] = (in[x] == cv::GC_FGD || in[x] == cv::GC_PR_FGD) ? 255 : 0;
-    }
+    mapGrabCutLabels (labels, image, [] (uchar label) -> std::uint8_t
+                      { return (label == cv::GC_FGD || label == cv::GC_PR_FGD) ? 255 : 0; });
 }
 
 void grabCutLabelsToTrimap (const cv::Mat& labels, SxImageAlphaByte& image)
 {
-    if (labels.type() != CV_8UC1 || labels.cols != image.width || labels.rows != image.height || image.pixels == nullptr)
-        return;
-    for (int y = 0; y < labels.rows; ++y)
-    {
-        const uchar* in = labels.ptr<uchar> (y);
-        std::uint8_t* out = image.pixels + (size_t) y * (size_t) image.width;
-        for (int x = 0; x < labels.cols; ++x)
-            out[x] = in[x] == cv::GC_BGD ? 128 : (in[x] == cv::GC_FGD ? 255 : 0);
-    }
+    mapGrabCutLabels (labels, image, [] (uchar label) -> std::uint8_t
+                      { return label == cv::GC_BGD ? 128 : (label == cv::GC_FGD ? 255 : 0); });
 }
 
 void stampBrushValue (SxImageAlphaByte& image, const StrokePoint& point, std::uint8_t value, SxBrush& brush)

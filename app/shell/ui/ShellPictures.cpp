@@ -1,20 +1,13 @@
 #include "app/shell/ui/ShellPictures.h"
 
-#include <functional>
-#include <map>
+#include "widgets/pictures/DrawnPictureTable.h"
 
 namespace
 {
     const juce::Colour iconColour (222, 222, 222);
     const juce::Colour turquoise (79, 195, 212);
 
-    using Drawing = std::function<void (juce::Graphics&, float w, float h)>;
-
-    struct Picture
-    {
-        int width, height;
-        Drawing draw;
-    };
+    using Picture = DrawnPictureTable::Picture;
 
     void strokeIcon (juce::Graphics& g, const juce::Path& p, float thickness, juce::Colour c = iconColour)
     {
@@ -260,34 +253,19 @@ namespace
         return pics;
     }
 
-    const std::map<juce::String, Picture>& pictures()
+    DrawnPictureTable& pictures()
     {
-        static const std::map<juce::String, Picture> table = makePictures();
+        static DrawnPictureTable table (makePictures());
         return table;
     }
 }
 
 juce::Image getShellPicture (const juce::String& name)
 {
-    static std::map<juce::String, juce::Image> cache;
-    if (auto found = cache.find (name); found != cache.end())
-        return found->second;
-    auto entry = pictures().find (name);
-    if (entry == pictures().end())
-        return {};
-    juce::Image image (juce::Image::ARGB, entry->second.width, entry->second.height, true);
-    {
-        juce::Graphics g (image);
-        entry->second.draw (g, (float) entry->second.width, (float) entry->second.height);
-    }
-    cache[name] = image;
-    return image;
+    return pictures().get (name);
 }
 
 juce::StringArray getShellPictureNames()
 {
-    juce::StringArray names;
-    for (const auto& entry : pictures())
-        names.add (entry.first);
-    return names;
+    return pictures().getNames();
 }

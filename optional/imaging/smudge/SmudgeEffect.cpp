@@ -87,40 +87,12 @@ void SmudgeEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page->addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
-
-    auto holder = selectiveMaskRow (66);
-    createClipToMaskRow (holder);
-    page->addRow (holder, *this);
-
-    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
-                                           "Move left for small detailed strokes and right for large thick strokes"),
-                             Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
-                                           "Adjusts the overall thickness of the strokes")), *this);
+    addStrokeOpeningRows (*page);
     // Any value of the seed range, not a step of it.
     page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", seed,
                                              "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
-    page->addRow (Row::single (Spec::imageList ("brushStyleImageList", "Brush Style", brushStyle, "Thumbnail_BrushStrokes",
-                                                "Brush Style", "Click to view brush library")), *this);
-    page->addRow (Row::holder ("canvasStrengthHolder", 48,
-                               { Spec::slider ("canvasStrengthSlider", "Canvas Strength", canvasDepth,
-                                               "Adjust the amount of canvas seen in the paint")
-                                     .at ("0, 0, parent.width, top + 40") }), *this);
-    page->addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
-                                           "Increase to make the painting bright and colorful"),
-                             Spec::slider ("colorVariationSlider", "Color Variation", strokeColorShift,
-                                           "Add variance to the colors of the strokes")), *this);
-    page->addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
-                                           "Increase the amount of bristle texture seen on the edges of the brush strokes"),
-                             Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
-                                           "Increase to see more stroke thickness through-out the painting")), *this);
-    page->addRow (Row::holder ("artisticFinishHolder", 52,
-                               { Spec::slider ("artisticFinishStrengthSlider", "Artistic Finish", overlayStrength,
-                                               "Adds mottled light and color to the painting")
-                                     .at ("0, 4, left + parent.width - 62, top + 40"),
-                                 Spec::pictureChooser ("artisticFinishImageList", overlayTextureFileName,
-                                                       "Thumbnail_Artistic_Overlay", "Artistic Finish", "Change Finish")
-                                     .at ("parent.width - 56, 2, left + 50, top + 50") }), *this);
+    addBrushLookRows (*page);
+    addArtisticFinishRow (*page);
 
     page->finishLayout();
     enableDetailControls (true);

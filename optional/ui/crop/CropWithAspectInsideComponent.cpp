@@ -100,60 +100,14 @@ void CropWithAspectInsideComponent::mouseDrag (const juce::MouseEvent& e)
     if (imageArea.isUnset() || dragHandle == 0)
         return;
     const PixelRect before = cropRect;
-    auto clampX = [this] (float v) { return juce::jlimit (imageArea.left, imageArea.right, v); };
-    auto clampY = [this] (float v) { return juce::jlimit (imageArea.top, imageArea.bottom, v); };
-    float x = (float) (int) clampX ((float) e.x), y = (float) (int) clampY ((float) e.y);
-    auto& c = cropRect;
     // A corner's size keeps the ratio and stops where the frame would leave the
     // image area on either axis (from the corner that stays put).
     auto sized = [this] (float w, float h, float roomW, float roomH)
     {
         return shrinkToFit (constrainSize ({ w, h }), roomW, roomH);
     };
-
-    switch (dragHandle)
-    {
-        case 1:
-        {
-            x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
-            const auto s = sized (c.right - x, c.bottom - y, c.right - imageArea.left, c.bottom - imageArea.top);
-            c.left = c.right - s.x; c.top = c.bottom - s.y;
-            break;
-        }
-        case 2:
-        {
-            x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmin (y, c.bottom - 20.0f));
-            const auto s = sized (x - c.left, c.bottom - y, imageArea.right - c.left, c.bottom - imageArea.top);
-            c.right = c.left + s.x; c.top = c.bottom - s.y;
-            break;
-        }
-        case 3:
-        {
-            x = clampX (juce::jmin (x, c.right - 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
-            const auto s = sized (c.right - x, y - c.top, c.right - imageArea.left, imageArea.bottom - c.top);
-            c.left = c.right - s.x; c.bottom = c.top + s.y;
-            break;
-        }
-        case 4:
-        {
-            x = clampX (juce::jmax (x, c.left + 20.0f)); y = clampY (juce::jmax (y, c.top + 20.0f));
-            const auto s = sized (x - c.left, y - c.top, imageArea.right - c.left, imageArea.bottom - c.top);
-            c.right = c.left + s.x; c.bottom = c.top + s.y;
-            break;
-        }
-        case 5:
-        {
-            float dx = (float) lastMouse.x - x, dy = (float) lastMouse.y - y;
-            dx = juce::jlimit (c.right - imageArea.right, c.left - imageArea.left, dx);
-            dy = juce::jlimit (c.bottom - imageArea.bottom, c.top - imageArea.top, dy);
-            c.left -= dx; c.right -= dx; c.top -= dy; c.bottom -= dy;
-            break;
-        }
-        default:
-            return;
-    }
-    lastMouse = { (int) x, (int) y };
-    repaintAround (before, cropRect);
+    if (CropFrameView::dragFrame (cropRect, dragHandle, imageArea, e.getPosition(), lastMouse, sized))
+        repaintAround (before, cropRect);
 }
 
 void CropWithAspectInsideComponent::repaintAround (const PixelRect& a, const PixelRect& b)

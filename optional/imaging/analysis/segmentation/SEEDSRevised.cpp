@@ -421,11 +421,7 @@ void SEEDSRevised::updateBlock (int row, int col)
     {
         if (around[d] == own)
             continue;
-        const bool splits = d == 0 ? splitsLabelDown (row, col, down, up, right, left)
-                          : d == 1 ? splitsLabelUp (row, col, down, up, right, left)
-                          : d == 2 ? splitsLabelRight (row, col, down, up, right, left)
-                                   : splitsLabelLeft (row, col, down, up, right, left);
-        if (splits)
+        if (splitsLabelToward (d, row, col, down, up, right, left))
             continue;
         const float score = blockCandidateScore (row, col, around[d] / superpixelColumns, around[d] % superpixelColumns);
         if (score > ownScore + blockMargin && score > best)
@@ -466,11 +462,7 @@ void SEEDSRevised::updatePixel (int row, int col)
     {
         if (around[d] == own)
             continue;
-        const bool splits = d == 0 ? splitsLabelDown (row, col, down, up, right, left)
-                          : d == 1 ? splitsLabelUp (row, col, down, up, right, left)
-                          : d == 2 ? splitsLabelRight (row, col, down, up, right, left)
-                                   : splitsLabelLeft (row, col, down, up, right, left);
-        if (splits)
+        if (splitsLabelToward (d, row, col, down, up, right, left))
             continue;
         const float candidate = pixelCandidateScore (row, col, around[d] / superpixelColumns, around[d] % superpixelColumns);
         const float gain = pixelMoveGain (row, col, rows[d], cols[d], ownScore, candidate);
@@ -621,6 +613,14 @@ void SEEDSRevised::movePixel (int row, int col, int targetRow, int targetCol, in
 std::int32_t SEEDSRevised::cellLabel (int row, int col, bool outside) const noexcept
 {
     return outside ? kNoLabel : labels[index (row, col)];
+}
+
+bool SEEDSRevised::splitsLabelToward (int direction, int row, int col, int downRow, int upRow, int rightCol, int leftCol) const
+{
+    return direction == 0 ? splitsLabelDown (row, col, downRow, upRow, rightCol, leftCol)
+         : direction == 1 ? splitsLabelUp (row, col, downRow, upRow, rightCol, leftCol)
+         : direction == 2 ? splitsLabelRight (row, col, downRow, upRow, rightCol, leftCol)
+                          : splitsLabelLeft (row, col, downRow, upRow, rightCol, leftCol);
 }
 
 bool SEEDSRevised::splitsLabelDown (int row, int col, int downRow, int upRow, int rightCol, int leftCol) const

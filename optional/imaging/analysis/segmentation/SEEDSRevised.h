@@ -90,6 +90,8 @@ public:
     bool splitsLabelUp (int row, int col, int downRow, int upRow, int rightCol, int leftCol) const;
     bool splitsLabelRight (int row, int col, int downRow, int upRow, int rightCol, int leftCol) const;
     bool splitsLabelLeft (int row, int col, int downRow, int upRow, int rightCol, int leftCol) const;
+    /** The same toward the neighbour in the direction (0 below, 1 above, 2 right, 3 left). */
+    bool splitsLabelToward (int direction, int row, int col, int downRow, int upRow, int rightCol, int leftCol) const;
 
     //==============================================================================
     /** The number of starting superpixels (1 for an image smaller than one of them). */
