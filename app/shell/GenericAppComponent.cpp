@@ -771,6 +771,7 @@ SxPropertySet GenericAppComponent::loadPropertySetFile (const juce::File& file) 
 
 void GenericAppComponent::pushUndoState()
 {
+    LatencyTrace::mark ("edit recorded");
     if (workingImage == nullptr || layerManager == nullptr)
         return;
     SxPropertySet snapshot;
