@@ -698,7 +698,10 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 
 bool GenericAppComponent::regenerateRecipe()
 {
-    return shellDocuments != nullptr && shellDocuments->regenerateRecipeMasks();
+    LatencyTrace::mark ("recipe masks begin");
+    const bool made = shellDocuments != nullptr && shellDocuments->regenerateRecipeMasks();
+    LatencyTrace::mark ("recipe masks end");
+    return made;
 }
 
 bool GenericAppComponent::regenerateRecipeAfterLoad()
