@@ -125,6 +125,12 @@ namespace
             return any;
         }
 
+        /** Whether a mark with this text was read. */
+        bool has (const std::string& what) const
+        {
+            return std::any_of (marks.begin(), marks.end(), [&what] (const Mark& m) { return m.what == what; });
+        }
+
         std::vector<Mark> between (double from, double to) const
         {
             std::vector<Mark> out;
@@ -437,6 +443,13 @@ namespace
                 return fail ("the window is " + std::to_string (a.width) + " x " + std::to_string (a.height)
                              + ", not the first-start size the control places are measured in");
             d.pointAt (kRestX, kRestY);
+            // The first render shown, then quiet: a loaded machine may pause longer
+            // than the quiet time while the photo is read.
+            while (! marks.has ("background render shown") && now() - t0 < kTimeoutSeconds)
+            {
+                sleepSeconds (0.05);
+                marks.readNew();
+            }
             const Outcome first = waitForQuiet (t0, nullptr);
             std::printf ("start with the photo to a quiet canvas: %.2f s\n", first.total);
             return true;
@@ -657,8 +670,15 @@ int main (int argc, char** argv)
             };
             // Clicks on the first slider of the selected layer's page, at a third and at
             // two thirds of its track in turn (each click moves the thumb there).
+            // The selected layer's page may still be building on a loaded machine.
+            const auto findSlider = [&d] {
+                Display_::Track track;
+                for (int attempt = 0; attempt < 40 && ! (track = d.findFirstSlider()).isValid(); ++attempt)
+                    sleepSeconds (0.25);
+                return track;
+            };
             const auto sliderRuns = [&] (const char* name, double target) {
-                const Display_::Track track = d.findFirstSlider();
+                const Display_::Track track = findSlider();
                 if (! track.isValid())
                 {
                     std::printf ("%-36s no slider found on the layer's page\n", name);
@@ -678,7 +698,7 @@ int main (int argc, char** argv)
             if (wanted ("undo"))
             {
                 // Undo and redo of one control change, made first.
-                const Display_::Track track = d.findFirstSlider();
+                const Display_::Track track = findSlider();
                 if (track.isValid())
                 {
                     bench.run ([&] { clickAndRest (track.xAt (0.25), track.y); });
