@@ -14,7 +14,8 @@
 //   set      the canvas was handed its last picture,
 //   paint    the canvas last painted itself,
 //   screen   its pixels were on the screen (the total),
-// with the number of renders begun and their seconds. Each figure is the median of
+// with the number of renders begun, their seconds and the rest of the wait (screen
+// less the renders' seconds: what is not rendering). Each figure is the median of
 // the repeats ("-": no such mark before the change, e.g. undo shows a kept picture
 // before its render ends). The window is the program's own first window at its
 // first-start size (1032 x 631, no window manager); the first control of the
@@ -562,7 +563,7 @@ namespace
 
     void report (const std::string& name, double target, const std::vector<Outcome>& runs, bool showMarks)
     {
-        std::vector<double> total, handler, request, start, done, set, paint, renders, renderSeconds;
+        std::vector<double> total, handler, request, start, done, set, paint, renders, renderSeconds, notRendering;
         int unchanged = 0;
         const auto keep = [] (std::vector<double>& v, double t) {
             if (t >= 0)
@@ -584,6 +585,7 @@ namespace
             keep (paint, o.paint);
             renders.push_back (o.renders);
             renderSeconds.push_back (o.renderSeconds);
+            notRendering.push_back (o.total - o.renderSeconds);
         }
         const auto column = [] (const std::vector<double>& v) {
             char text[16];
@@ -593,10 +595,10 @@ namespace
                 std::snprintf (text, sizeof text, "%6.2f", median (v));
             return std::string (text);
         };
-        std::printf ("%-36s %6s %6.2f | %s %s %s %s %s %s | %4.0f %6.2f | %zu", name.c_str(), column (total).c_str(), target,
+        std::printf ("%-36s %6s %6.2f | %s %s %s %s %s %s | %4.0f %6.2f %s | %zu", name.c_str(), column (total).c_str(), target,
                      column (handler).c_str(), column (request).c_str(), column (start).c_str(), column (done).c_str(),
                      column (set).c_str(), column (paint).c_str(), renders.empty() ? 0.0 : median (renders),
-                     renderSeconds.empty() ? 0.0 : median (renderSeconds), total.size());
+                     renderSeconds.empty() ? 0.0 : median (renderSeconds), column (notRendering).c_str(), total.size());
         if (unchanged > 0)
             std::printf (" (%d without a change)", unchanged);
         std::printf ("  [");
@@ -659,8 +661,8 @@ int main (int argc, char** argv)
         else
         {
             Display_& d = bench.d;
-            std::printf ("%-36s %6s %6s | %6s %6s %6s %6s %6s %6s | %4s %6s | runs [each]\n", "action (median s from the input)",
-                         "screen", "target", "handlr", "reqst", "start", "done", "set", "paint", "rndr", "rndr s");
+            std::printf ("%-36s %6s %6s | %6s %6s %6s %6s %6s %6s | %4s %6s %6s | runs [each]\n", "action (median s from the input)",
+                         "screen", "target", "handlr", "reqst", "start", "done", "set", "paint", "rndr", "rndr s", "other");
 
             const auto wanted = [&only] (const char* action) { return only.find (action) != std::string::npos; };
             const auto pointAtRest = [&d] { d.pointAt (kRestX, kRestY); };
