@@ -698,7 +698,10 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 
 bool GenericAppComponent::regenerateRecipe()
 {
-    return shellDocuments != nullptr && shellDocuments->regenerateRecipeMasks();
+    LatencyTrace::mark ("recipe masks begin");
+    const bool made = shellDocuments != nullptr && shellDocuments->regenerateRecipeMasks();
+    LatencyTrace::mark ("recipe masks end");
+    return made;
 }
 
 bool GenericAppComponent::regenerateRecipeAfterLoad()
@@ -771,6 +774,7 @@ SxPropertySet GenericAppComponent::loadPropertySetFile (const juce::File& file) 
 
 void GenericAppComponent::pushUndoState()
 {
+    LatencyTrace::mark ("edit recorded");
     if (workingImage == nullptr || layerManager == nullptr)
         return;
     SxPropertySet snapshot;

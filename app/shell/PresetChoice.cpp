@@ -10,13 +10,13 @@ PresetChoice::PresetChoice (GenericAppComponent& ownerToUse) : owner (ownerToUse
 
 PresetChoice::~PresetChoice()
 {
-    stopTimer (kApplyTimerId);
+    cancelPendingUpdate();
     stopTimer (kThumbnailTimerId);
 }
 
 void PresetChoice::choose (const juce::File& file)
 {
-    stopTimer (kApplyTimerId);
+    cancelPendingUpdate();
     if (owner.isRendering() || owner.isBusy())
         return;
     chosenFile = file;
@@ -24,7 +24,15 @@ void PresetChoice::choose (const juce::File& file)
         return;
     if (owner.shouldShowBusyIndicator())
         owner.showActivityIndicator ("Loading Preset", true, true);
-    startTimer (kApplyTimerId, 100);
+    triggerAsyncUpdate();
+}
+
+void PresetChoice::handleAsyncUpdate()
+{
+    // The panel is on the screen before the layers are made, which holds this thread.
+    if (auto* peer = owner.getPeer())
+        peer->performAnyPendingRepaintsNow();
+    applyChosenFile();
 }
 
 void PresetChoice::restartThumbnails (int delayMs)
@@ -36,8 +44,6 @@ void PresetChoice::restartThumbnails (int delayMs)
 void PresetChoice::timerCallback (int timerID)
 {
     stopTimer (timerID);
-    if (timerID == kApplyTimerId)
-        return applyChosenFile();
     if (timerID != kThumbnailTimerId || ! owner.rendersPresetThumbnails())
         return;
     if (owner.getWorkingImage() == nullptr || ! owner.areControlsEnabled() || owner.isBusy())

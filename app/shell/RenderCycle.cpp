@@ -121,6 +121,11 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
         owner.renderAll();
     displayCopy.reset();   // the copy shown around a full-size render is replaced
     LatencyTrace::mark ("background render shown");
+    // The new picture goes to the screen first, without the busy indicator; keeping
+    // it, handing the controls back (which repaints them) and the owner's hooks follow.
+    if (busyIndicator != nullptr)
+        busyIndicator->setVisible (false);
+    paintPendingNow();
     rememberShownPicture();
     if (busyIndicator != nullptr)
         owner.endModalOverlay (busyIndicator.get());
@@ -178,6 +183,14 @@ void RenderCycle::showKnownPicture()
     }
     owner.showComposite (heldPicture.get());
     LatencyTrace::mark ("known picture shown");
+    paintPendingNow();
+}
+
+void RenderCycle::paintPendingNow()
+{
+    // Without waiting for the window's next repaint turn.
+    if (auto* peer = owner.getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 void RenderCycle::forgetKnownPictures() noexcept

@@ -117,6 +117,8 @@ private:
 
     /** The layers and their visibility, for telling whether the stack changed. */
     static std::vector<std::pair<Layer*, bool>> stackState (const LayerManager& stack);
+    /** Paints what waits to be painted in the window now (nothing off the desktop). */
+    void paintPendingNow();
     /** Keeps the picture just shown under the stack's settings. */
     void rememberShownPicture();
     /** Starts the working-size render owed after a full-size one. */

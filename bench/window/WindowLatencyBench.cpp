@@ -4,21 +4,36 @@
 // as the server holds them (more than 16 pixels changed by more than two levels:
 // painting one picture again may move a few pixels of the scaled view by one).
 // The program writes its own time marks (VELMORIA_LATENCY_LOG) on the same
-// monotonic clock; each action's wait is split by them into
-//   wait     input to the first render (timers, debounce, the preset's or undo's
-//            own work before it renders),
-//   render   the working-size renders (worker and message thread),
-//   full     the full-size render (saving),
-//   repaint  the last render's end to the changed pixels on the screen,
-//   other    what is left (the message thread between renders).
-// Each figure is the median of the repeats. The window is the program's own first
-// window at its first-start size (1032 x 631, no window manager): the controls are
-// found at fixed places in it, and the bench stops when the window has another size.
+// monotonic clock; each action's wait is split by them into the seconds, from the
+// input event, at which
+//   handler  the program handled it (an edit recorded, undo, redo, a preset, an open,
+//            a save began),
+//   request  it asked for a render,
+//   start    a render began (worker, message thread or full size),
+//   done     the last render before the visible change ended,
+//   set      the canvas was handed its last picture,
+//   paint    the canvas last painted itself,
+//   screen   its pixels were on the screen (the total),
+// with the number of renders begun, their seconds and the rest of the wait (screen
+// less the renders' seconds: what is not rendering). Each figure is the median of
+// the repeats ("-": no such mark before the change, e.g. undo shows a kept picture
+// before its render ends). The window is the program's own first window at its
+// first-start size (1032 x 631, no window manager); the first control of the
+// selected layer's page is found on the screen (its slider's thumb and track), the
+// layer list's rows, the preset tabs and presets are at fixed places, and the bench
+// stops when the window has another size. The controls are those of the default
+// stack's Alla Prima layer (1500-px working image) and of the Impression tab's first
+// preset's Impressionism layer (small photo). Keys go to the window under the pointer (no window manager: the
+// focus follows the pointer), so the pointer rests inside the window, off the
+// canvas, the controls and the presets (whose hover shows a preview over the canvas).
 //
-//   velmoria_window_bench PROGRAM PHOTO_A PHOTO_B [REPEATS] [--marks] [--only slider,undo,preset,open,save]
+//   velmoria_window_bench PROGRAM PHOTO_A PHOTO_B SMALL_PHOTO [REPEATS] [--marks]
+//                         [--only slider,undo,preset,small,open,save]
 // PHOTO_A is opened at the start and for the control, undo and preset actions;
-// the open action alternates B and A through a second start of the program (which
-// hands the photo to the running one); saving stops at the file chooser's window.
+// SMALL_PHOTO is handed over for the small-photo control (after the Impression
+// tab's first preset); the open action alternates B and A through a second start of
+// the program (which hands the photo to the running one); saving stops at the file
+// chooser's window.
 // --marks lists each run's marks; VELMORIA_BENCH_FRAMES=folder keeps every changed
 // canvas picture there (PPM, named by its time after the input).
 
@@ -28,6 +43,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +66,12 @@ namespace
     constexpr int kWindowWidth = 1032, kWindowHeight = 631;
     /** The picture's place in the canvas view with the photo fitted (window pixels). */
     constexpr int kCanvasX = 100, kCanvasY = 86, kCanvasW = 575, kCanvasH = 390;
-    /** The first control of the selected layer's page ("Stroke Size"): two points on its track. */
-    constexpr int kSliderY = 304, kSliderXs[2] = { 870, 805 };
+    /** Where the selected layer's page shows its controls (window pixels). */
+    constexpr int kPageX0 = 782, kPageX1 = 1024, kPageY0 = 195, kPageY1 = 470;
+    /** The layer list's second row: the default stack's Alla Prima layer. */
+    constexpr int kSecondLayerX = 830, kSecondLayerY = 151;
+    /** The Impression tab of the preset bar. */
+    constexpr int kImpressionTabX = 480, kImpressionTabY = 490;
     /** Where the pointer rests for the keys: inside the window (the keys go to the
         window under it), off the canvas view (where the tool draws its outline at
         the pointer) and off every control. */
@@ -104,6 +124,12 @@ namespace
                 any = true;
             }
             return any;
+        }
+
+        /** Whether a mark with this text was read. */
+        bool has (const std::string& what) const
+        {
+            return std::any_of (marks.begin(), marks.end(), [&what] (const Mark& m) { return m.what == what; });
         }
 
         std::vector<Mark> between (double from, double to) const
@@ -198,6 +224,84 @@ namespace
             XFlush (x);
         }
 
+        /** A slider's track on the screen: its row and its ends (window pixels). */
+        struct Track
+        {
+            int y = -1, left = 0, right = 0;
+            bool isValid() const { return y >= 0; }
+            /** A point of the track at `fraction` of its length. */
+            int xAt (double fraction) const { return left + (int) std::lround (fraction * (right - left)); }
+        };
+
+        /** The first slider of the selected layer's page, top to bottom: a thumb (a
+            near-white disc 10 to 28 pixels wide) on a row whose track (the filled
+            cyan part, the grey rest) runs on from it at least 60 pixels with no other
+            white. Invalid when the page shows none. */
+        Track findFirstSlider()
+        {
+            const int w = kPageX1 - kPageX0, h = kPageY1 - kPageY0;
+            XImage* image = XGetImage (x, window, kPageX0, kPageY0, (unsigned) w, (unsigned) h, AllPlanes, ZPixmap);
+            if (image == nullptr)
+                return {};
+            const auto rgb = [image] (int px, int py, int c) {
+                return (int) (unsigned char) image->data[(size_t) py * (size_t) image->bytes_per_line + (size_t) px * 4 + (size_t) (2 - c)];
+            };
+            const auto near = [&] (int px, int py, int r, int g, int b, int tolerance) {
+                return std::abs (rgb (px, py, 0) - r) <= tolerance && std::abs (rgb (px, py, 1) - g) <= tolerance
+                       && std::abs (rgb (px, py, 2) - b) <= tolerance;
+            };
+            const auto isTrack = [&] (int px, int py) {
+                return near (px, py, 0x4F, 0xC3, 0xD4, 20) || near (px, py, 0xA8, 0xAD, 0xB0, 12);
+            };
+            const auto isWhite = [&] (int px, int py) {
+                const int r = rgb (px, py, 0), g = rgb (px, py, 1), b = rgb (px, py, 2);
+                return std::min ({ r, g, b }) >= 0xD0 && std::max ({ r, g, b }) - std::min ({ r, g, b }) <= 24;
+            };
+            Track found;
+            for (int py = 14; py < h - 14 && ! found.isValid(); ++py)
+                for (int a = 4; a < w - 4 && ! found.isValid(); ++a)
+                {
+                    if (! isWhite (a, py) || isWhite (a - 1, py))
+                        continue;
+                    int b = a;
+                    while (b + 1 < w && isWhite (b + 1, py))
+                        ++b;
+                    const int runLength = b - a + 1, centre = (a + b) / 2;
+                    int tall = 0;
+                    for (int yy = py - 14; yy <= py + 14; ++yy)
+                        tall += isWhite (centre, yy) ? 1 : 0;
+                    if (runLength < 10 || runLength > 28 || tall < 10)
+                    {
+                        a = b;
+                        continue;
+                    }
+                    // The track on both sides of the thumb, across gaps of two pixels
+                    // (its rounded ends and the thumb's rim).
+                    const auto walk = [&] (int from, int step) {
+                        int end = from - step, gap = 0;
+                        for (int px = from; px >= 0 && px < w; px += step)
+                        {
+                            if (isWhite (px, py))
+                                break;
+                            if (isTrack (px, py))
+                            {
+                                end = px;
+                                gap = 0;
+                            }
+                            else if (++gap > 2)
+                                break;
+                        }
+                        return end;
+                    };
+                    const int left = walk (a - 1, -1), right = walk (b + 1, 1);
+                    if (right - left >= 60)
+                        found = { kPageY0 + py, kPageX0 + left, kPageX0 + right };
+                    a = b;
+                }
+            XDestroyImage (image);
+            return found;
+        }
+
         /** Mapped top-level windows. */
         std::vector<Window> topLevels()
         {
@@ -223,48 +327,64 @@ namespace
     struct Outcome
     {
         double total = -1;   ///< seconds from the input to the last change; negative: nothing changed
-        double wait = 0, render = 0, full = 0, repaint = 0, other = 0;
+        /** Seconds from the input to each step (negative: no such mark before the change). */
+        double handler = -1, request = -1, start = -1, done = -1, set = -1, paint = -1;
+        double inputTime = 0;     ///< when the input was sent (monotonic seconds)
+        int renders = 0;          ///< renders begun before the change
+        double renderSeconds = 0; ///< their time, begin to end
         std::vector<Mark> marks;
     };
 
     bool startsWith (const std::string& s, const char* prefix) { return s.rfind (prefix, 0) == 0; }
 
-    /** Splits an action's time by the program's marks. */
-    void splitByMarks (Outcome& o, double t0, double tEnd)
+    bool isHandlerMark (const std::string& what)
     {
-        double firstRender = -1, lastRenderEnd = -1, openBegin = -1;
-        double renderBegin = -1, fullBegin = -1;
+        for (const char* m : { "edit recorded", "undo begin", "redo begin", "preset apply begin", "open photo begin", "save begin" })
+            if (what == m)
+                return true;
+        return false;
+    }
+
+    bool isRenderBegin (const std::string& what)
+    {
+        return startsWith (what, "render begin") || startsWith (what, "region render begin") || what == "full-size render begin";
+    }
+
+    bool isRenderEnd (const std::string& what)
+    {
+        return startsWith (what, "render end") || startsWith (what, "region render end") || what == "full-size render end";
+    }
+
+    /** Splits an action's time by the program's marks (all before the last change). */
+    void splitByMarks (Outcome& o, double t0)
+    {
+        double begun = -1;
         for (const auto& m : o.marks)
         {
-            const bool workingBegin = startsWith (m.what, "render begin") || startsWith (m.what, "region render begin");
-            const bool workingEnd = startsWith (m.what, "render end") || startsWith (m.what, "region render end")
-                                    || startsWith (m.what, "preview render after full size end");
-            if (workingBegin || m.what == "full-size render begin")
-                if (firstRender < 0)
-                    firstRender = m.time;
-            if (workingBegin)
-                renderBegin = m.time;
-            if (workingEnd && renderBegin >= 0)
+            const double t = m.time - t0;
+            if (o.handler < 0 && isHandlerMark (m.what))
+                o.handler = t;
+            if (o.request < 0 && startsWith (m.what, "render request"))
+                o.request = t;
+            if (isRenderBegin (m.what))
             {
-                o.render += m.time - renderBegin;
-                renderBegin = -1;
+                if (o.start < 0)
+                    o.start = t;
+                ++o.renders;
+                begun = t;
             }
-            if (m.what == "full-size render begin")
-                fullBegin = m.time;
-            if (m.what == "full-size render end" && fullBegin >= 0)
+            if (isRenderEnd (m.what))
             {
-                o.full += m.time - fullBegin;
-                fullBegin = -1;
+                o.done = t;
+                if (begun >= 0)
+                    o.renderSeconds += t - begun;
+                begun = -1;
             }
-            if (workingEnd || m.what == "full-size render end")
-                lastRenderEnd = m.time;
-            if (m.what == "open photo begin" && openBegin < 0)
-                openBegin = m.time;
+            if (m.what == "canvas picture set")
+                o.set = t;
+            if (m.what == "canvas painted")
+                o.paint = t;
         }
-        (void) openBegin;
-        o.wait = firstRender >= 0 ? firstRender - t0 : 0;
-        o.repaint = lastRenderEnd >= 0 ? std::max (0.0, tEnd - lastRenderEnd) : 0;
-        o.other = std::max (0.0, (tEnd - t0) - o.wait - o.render - o.full - o.repaint);
     }
 
     class Bench
@@ -324,6 +444,13 @@ namespace
                 return fail ("the window is " + std::to_string (a.width) + " x " + std::to_string (a.height)
                              + ", not the first-start size the control places are measured in");
             d.pointAt (kRestX, kRestY);
+            // The first render shown, then quiet: a loaded machine may pause longer
+            // than the quiet time while the photo is read.
+            while (! marks.has ("background render shown") && now() - t0 < kTimeoutSeconds)
+            {
+                sleepSeconds (0.05);
+                marks.readNew();
+            }
             const Outcome first = waitForQuiet (t0, nullptr);
             std::printf ("start with the photo to a quiet canvas: %.2f s\n", first.total);
             return true;
@@ -400,12 +527,15 @@ namespace
                     break;
             }
             marks.readNew();
+            o.inputTime = t0;
             if (lastChange >= 0)
             {
                 o.total = lastChange - t0;
                 o.marks = marks.between (t0, lastChange + 0.001);
-                splitByMarks (o, t0, lastChange);
+                splitByMarks (o, t0);
             }
+            else
+                o.marks = marks.between (t0, now());   // what the program did, for --marks
             return o;
         }
 
@@ -433,8 +563,12 @@ namespace
 
     void report (const std::string& name, double target, const std::vector<Outcome>& runs, bool showMarks)
     {
-        std::vector<double> total, wait, render, full, repaint, other;
+        std::vector<double> total, handler, request, start, done, set, paint, renders, renderSeconds, notRendering;
         int unchanged = 0;
+        const auto keep = [] (std::vector<double>& v, double t) {
+            if (t >= 0)
+                v.push_back (t);
+        };
         for (const auto& o : runs)
         {
             if (o.total < 0)
@@ -443,14 +577,28 @@ namespace
                 continue;
             }
             total.push_back (o.total);
-            wait.push_back (o.wait);
-            render.push_back (o.render);
-            full.push_back (o.full);
-            repaint.push_back (o.repaint);
-            other.push_back (o.other);
+            keep (handler, o.handler);
+            keep (request, o.request);
+            keep (start, o.start);
+            keep (done, o.done);
+            keep (set, o.set);
+            keep (paint, o.paint);
+            renders.push_back (o.renders);
+            renderSeconds.push_back (o.renderSeconds);
+            notRendering.push_back (o.total - o.renderSeconds);
         }
-        std::printf ("%-34s %6.2f %6.2f | %6.2f %6.2f %6.2f %6.2f %6.2f | %zu", name.c_str(), median (total), target,
-                     median (wait), median (render), median (full), median (repaint), median (other), total.size());
+        const auto column = [] (const std::vector<double>& v) {
+            char text[16];
+            if (v.empty())
+                std::snprintf (text, sizeof text, "%6s", "-");
+            else
+                std::snprintf (text, sizeof text, "%6.2f", median (v));
+            return std::string (text);
+        };
+        std::printf ("%-36s %6s %6.2f | %s %s %s %s %s %s | %4.0f %6.2f %s | %zu", name.c_str(), column (total).c_str(), target,
+                     column (handler).c_str(), column (request).c_str(), column (start).c_str(), column (done).c_str(),
+                     column (set).c_str(), column (paint).c_str(), renders.empty() ? 0.0 : median (renders),
+                     renderSeconds.empty() ? 0.0 : median (renderSeconds), column (notRendering).c_str(), total.size());
         if (unchanged > 0)
             std::printf (" (%d without a change)", unchanged);
         std::printf ("  [");
@@ -463,15 +611,14 @@ namespace
                 // Each run's marks from its input; a row of canvas paints (the busy
                 // indicator's frames) is one line with its count.
                 std::printf ("    run of %.2f s:\n", o.total);
-                const double t0 = o.marks.empty() ? 0 : o.marks.front().time - o.wait;
                 for (size_t i = 0; i < o.marks.size(); ++i)
                 {
                     size_t same = i;
                     while (same + 1 < o.marks.size() && o.marks[same + 1].what == o.marks[i].what)
                         ++same;
-                    std::printf ("      %+8.3f  %s", o.marks[same].time - t0, o.marks[i].what.c_str());
+                    std::printf ("      %+8.3f  %s", o.marks[same].time - o.inputTime, o.marks[i].what.c_str());
                     if (same > i)
-                        std::printf ("  (x%zu from %+.3f)", same - i + 1, o.marks[i].time - t0);
+                        std::printf ("  (x%zu from %+.3f)", same - i + 1, o.marks[i].time - o.inputTime);
                     std::printf ("\n");
                     i = same;
                 }
@@ -482,16 +629,17 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 5)
     {
-        std::fprintf (stderr, "usage: %s PROGRAM PHOTO_A PHOTO_B [REPEATS] [--marks]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s PROGRAM PHOTO_A PHOTO_B SMALL_PHOTO [REPEATS] [--marks] "
+                              "[--only slider,undo,preset,small,open,save]\n", argv[0]);
         return 2;
     }
-    const std::string program = argv[1], photoA = argv[2], photoB = argv[3];
+    const std::string program = argv[1], photoA = argv[2], photoB = argv[3], smallPhoto = argv[4];
     int repeats = 5;
     bool showMarks = false;
-    std::string only = "slider,undo,preset,open,save";
-    for (int i = 4; i < argc; ++i)
+    std::string only = "slider,undo,preset,small,open,save";
+    for (int i = 5; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--marks") == 0)
             showMarks = true;
@@ -513,24 +661,51 @@ int main (int argc, char** argv)
         else
         {
             Display_& d = bench.d;
-            std::printf ("%-34s %6s %6s | %6s %6s %6s %6s %6s | runs [each]\n", "action (median s)", "wait", "target", "timers",
-                         "render", "full", "repaint", "other");
+            std::printf ("%-36s %6s %6s | %6s %6s %6s %6s %6s %6s | %4s %6s %6s | runs [each]\n", "action (median s from the input)",
+                         "screen", "target", "handlr", "reqst", "start", "done", "set", "paint", "rndr", "rndr s", "other");
 
             const auto wanted = [&only] (const char* action) { return only.find (action) != std::string::npos; };
             const auto pointAtRest = [&d] { d.pointAt (kRestX, kRestY); };
-
-            if (wanted ("slider"))
-            {
+            const auto clickAndRest = [&] (int x, int y) {
+                d.click (x, y);
+                pointAtRest();
+            };
+            // Clicks on the first slider of the selected layer's page, at a third and at
+            // two thirds of its track in turn (each click moves the thumb there).
+            // The selected layer's page may still be building on a loaded machine.
+            const auto findSlider = [&d] {
+                Display_::Track track;
+                for (int attempt = 0; attempt < 40 && ! (track = d.findFirstSlider()).isValid(); ++attempt)
+                    sleepSeconds (0.25);
+                return track;
+            };
+            const auto sliderRuns = [&] (const char* name, double target) {
+                const Display_::Track track = findSlider();
+                if (! track.isValid())
+                {
+                    std::printf ("%-36s no slider found on the layer's page\n", name);
+                    return;
+                }
                 std::vector<Outcome> runs;
                 for (int i = 0; i < repeats; ++i)
-                    runs.push_back (bench.run ([&] { d.click (kSliderXs[i % 2], kSliderY); }));
-                report ("slider click -> repainted", 0.3, runs, showMarks);
-            }
+                    runs.push_back (bench.run ([&] { clickAndRest (track.xAt (i % 2 == 0 ? 1.0 / 3.0 : 2.0 / 3.0), track.y); }));
+                report (name, target, runs, showMarks);
+            };
+
+            // The default stack's painting layer (Alla Prima) selected: its first
+            // control changes what the canvas shows at every value.
+            bench.run ([&] { clickAndRest (kSecondLayerX, kSecondLayerY); });
+            if (wanted ("slider"))
+                sliderRuns ("slider click -> repainted, 1500 px", 0.3);
             if (wanted ("undo"))
             {
                 // Undo and redo of one control change, made first.
-                bench.run ([&] { d.click (kSliderXs[0], kSliderY); });
-                bench.run ([&] { d.click (kSliderXs[1], kSliderY); });
+                const Display_::Track track = findSlider();
+                if (track.isValid())
+                {
+                    bench.run ([&] { clickAndRest (track.xAt (0.25), track.y); });
+                    bench.run ([&] { clickAndRest (track.xAt (0.75), track.y); });
+                }
                 std::vector<Outcome> undos, redos;
                 for (int i = 0; i < repeats; ++i)
                 {
@@ -538,15 +713,29 @@ int main (int argc, char** argv)
                     undos.push_back (bench.run ([&] { d.chord ({ XK_Control_L, XK_z }); }));
                     redos.push_back (bench.run ([&] { d.chord ({ XK_Control_L, XK_Shift_L, XK_z }); }));
                 }
-                report ("undo -> repainted", 0.3, undos, showMarks);
-                report ("redo -> repainted", 0.3, redos, showMarks);
+                report ("undo -> repainted, 1500 px", 0.3, undos, showMarks);
+                report ("redo -> repainted, 1500 px", 0.3, redos, showMarks);
             }
             if (wanted ("preset"))
             {
                 std::vector<Outcome> runs;
                 for (int i = 0; i < repeats; ++i)
-                    runs.push_back (bench.run ([&] { d.click (kPresetXs[i % 2], kPresetY); }));
-                report ("preset chosen -> repainted", 1.0, runs, showMarks);
+                    runs.push_back (bench.run ([&] { clickAndRest (kPresetXs[i % 2], kPresetY); }));
+                report ("preset chosen -> repainted, 1500 px", 1.0, runs, showMarks);
+            }
+            if (wanted ("small"))
+            {
+                // The small photo handed over, the Impression tab's first preset chosen,
+                // then its first layer's first control.
+                const Outcome opened = bench.run ([&] { bench.launch (smallPhoto); }, nullptr, 6.0);
+                bench.reap();
+                std::printf ("small photo handed over and painted: %.2f s\n", opened.total);
+                bench.run ([&] { clickAndRest (kImpressionTabX, kImpressionTabY); });
+                bench.run ([&] { clickAndRest (kPresetXs[0], kPresetY); });
+                sliderRuns ("slider click -> repainted, small", 0.3);
+                // The 12 MP photo again for what follows.
+                bench.run ([&] { bench.launch (photoA); }, nullptr, 6.0);
+                bench.reap();
             }
             if (wanted ("open"))
             {

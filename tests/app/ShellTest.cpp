@@ -62,6 +62,38 @@ namespace
         std::atomic<bool> entered { false }, open { false };
     };
 
+    /** The main component noting, when a render's completion hooks run, which
+        picture its canvas view last painted. */
+    class PaintWatchingComponent : public VelmoriaAppComponent,
+                                   private GenericAppDocumentPaintCallback
+    {
+    public:
+        ~PaintWatchingComponent() override
+        {
+            if (getDocument() != nullptr)
+                getDocument()->paintCallback = nullptr;
+        }
+
+        void watchCanvas()                                    { getDocument()->paintCallback = this; }
+
+        void onRenderComplete() override
+        {
+            paintedAtCompletion = lastPainted;
+            VelmoriaAppComponent::onRenderComplete();
+        }
+
+        std::atomic<int> paints { 0 };
+        SxImageRgbaBytes* lastPainted = nullptr;
+        SxImageRgbaBytes* paintedAtCompletion = nullptr;
+
+    private:
+        void paintOnCanvas (GenericAppDocument& view, juce::Graphics&) override
+        {
+            lastPainted = view.getDisplayedImage();
+            ++paints;
+        }
+    };
+
     SxRef<SxImageRgbaBytes> gradientPhoto (int width, int height)
     {
         SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (width, height));
@@ -313,6 +345,43 @@ TEST_F (ShellTest, FinishedBackgroundRenderIsShownAsItStandsUnlessTheStackChange
     ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 2; }));
     EXPECT_EQ (layer->renders.load(), 3);
     EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
+}
+
+TEST_F (ShellTest, AFinishedRenderIsPaintedBeforeItsCompletionHooksRun)
+{
+    storeMaxTextureSize();
+    PaintWatchingComponent component;
+    component.initialiseSettingsAndHost();
+    clearLayerPrototypes();
+    component.buildUserInterface();
+    component.setSize (1200, 800);
+    component.setPhoto (gradientPhoto (600, 400));
+    auto* layer = new GatedInvertLayer();
+    layer->visitOwner (&component);
+    component.getLayerManager()->addLayer (layer);
+
+    // On the screen, so that the canvas view paints through a window of its own.
+    component.addToDesktop (0);
+    component.setVisible (true);
+    component.watchCanvas();
+    ASSERT_TRUE (pumpUntil ([&] { return component.isShowing() && component.paints.load() > 0; }));
+
+    // The render waits at the gate while the window paints what it has (no busy
+    // indicator: nothing else paints meanwhile).
+    component.suppressBusyIndicatorOnce();
+    component.startBackgroundRender();
+    ASSERT_TRUE (pumpUntil ([&] { return layer->entered.load(); }));
+    pumpUntil ([] { return false; }, 300);
+    ASSERT_NE (component.lastPainted, layer->getOutputImage());
+
+    // The new picture is painted as the render is shown, not at the window's next
+    // repaint turn after the bookkeeping and the controls handed back.
+    layer->open = true;
+    ASSERT_TRUE (pumpUntil ([&] { return component.getCompletedRenderCount() == 1; }));
+    ASSERT_NE (layer->getOutputImage(), nullptr);
+    EXPECT_EQ (component.getDocument()->getDisplayedImage(), layer->getOutputImage());
+    EXPECT_EQ (component.paintedAtCompletion, layer->getOutputImage());
+    component.removeFromDesktop();
 }
 
 TEST_F (ShellTest, FullSizeRenderKeepsTheShownPictureAndRendersTheWorkingSizeOnceNoDialogIsUp)

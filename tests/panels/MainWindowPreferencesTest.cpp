@@ -381,7 +381,7 @@ TEST_F (MainWindowPreferences, APresetPickedInTheBarLoadsBehindTheBusyPanel)
     auto* busy = desktopsearch::findChildOfType<SxActivityContainer> (*component->getDocument());
     ASSERT_NE (busy, nullptr);
     EXPECT_EQ (busy->titleLabel->getText(), "Loading Preset");
-    EXPECT_EQ (dynamic_cast<TintTestLayer*> (stack().getLayers().back())->tint, 5) << "not applied before the timer";
+    EXPECT_EQ (dynamic_cast<TintTestLayer*> (stack().getLayers().back())->tint, 5) << "not applied inside the click";
 
     ASSERT_TRUE (pumpUntil ([&] { return ! component->getPresetChoice().isApplyPending(); }));
     auto* applied = dynamic_cast<TintTestLayer*> (stack().getLayers().back());
@@ -389,6 +389,32 @@ TEST_F (MainWindowPreferences, APresetPickedInTheBarLoadsBehindTheBusyPanel)
     EXPECT_EQ (applied->tint, 60);
     EXPECT_EQ (desktopsearch::findChildOfType<SxActivityContainer> (*component->getDocument()), nullptr)
         << "no render follows in this window, so the busy panel goes with the apply";
+}
+
+TEST_F (MainWindowPreferences, APickedPresetIsAppliedByTheNextMessageWithNoWaitBeforeIt)
+{
+    start<TintProgramComponent> (false);
+    ASSERT_NE (shell(), nullptr);
+    shell()->installPresetBar();
+    PresetBarOwner* bar = shell()->getPresetBar();
+    ASSERT_NE (bar, nullptr);
+    const juce::File preset = writeTintPreset (root, "Warm.pre", 60);
+    openPhoto();
+
+    bar->applyPresetFile (preset.getFullPathName());
+    ASSERT_TRUE (component->getPresetChoice().isApplyPending());
+    // Messages are delivered in the order they were posted: one posted right after
+    // the pick finds the preset applied, unless a wait (a timer) sits before the apply.
+    bool posterRan = false;
+    int tintThen = -1;
+    juce::MessageManager::callAsync ([&] {
+        posterRan = true;
+        if (auto* layer = dynamic_cast<TintTestLayer*> (stack().getLayers().back()))
+            tintThen = layer->tint;
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return posterRan; }));
+    EXPECT_EQ (tintThen, 60);
+    EXPECT_FALSE (component->getPresetChoice().isApplyPending());
 }
 
 TEST_F (MainWindowPreferences, PresetThumbnailsAreRenderedFromThePhotoOnlyWhereSwitchedOn)

@@ -25,6 +25,8 @@ ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& title, int s
 
 ThreadedActivityWindow::~ThreadedActivityWindow()
 {
+    if (self != nullptr)
+        *self = nullptr;   // a watcher's message still on its way finds no window
     stopTimer();
     stopThread (stopTimeout);
     if (! panelFinished && panel != nullptr)
@@ -69,6 +71,14 @@ bool ThreadedActivityWindow::runThread (int priority)
     GPUImageOpenGLESContext::detachSharedFromThisThread();
 
     startWorker (priority);
+    self = std::make_shared<ThreadedActivityWindow*> (this);
+    endWatcher = std::thread ([this, window = self] {
+        waitForThreadToExit (-1);
+        juce::MessageManager::callAsync ([window] {
+            if (*window != nullptr)
+                (*window)->workerEnded();
+        });
+    });
     startTimer (50);
     panel->startSpinning();
     panel->setTitle (getStatusMessage());
@@ -85,9 +95,17 @@ bool ThreadedActivityWindow::runThread (int priority)
 #endif
 
     stopThread (stopTimeout);
+    if (endWatcher.joinable())
+        endWatcher.join();
     stopTimer();
     finishPanel();
     return result != 0;
+}
+
+void ThreadedActivityWindow::workerEnded()
+{
+    stopTimer();
+    finishPanel();
 }
 
 void ThreadedActivityWindow::finishPanel()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <thread>
 
 class SxActivityContainer;
 
@@ -22,7 +23,9 @@ public:
     ~ThreadedActivityWindow() override;
 
     /** Starts the worker and waits in a nested message loop until it has finished
-        and the panel is hidden; true for the normal end. Message thread. */
+        and the panel is hidden; true for the normal end. The loop ends as soon as the
+        worker's end is heard (a watcher thread posts it), not at the status timer's
+        next tick. Message thread. */
     bool runThread (int priority = 5);
 
     /** Sets the status text and shows it at once. Message thread. */
@@ -43,8 +46,14 @@ public:
 private:
     void timerCallback() override;
     void finishPanel();
+    /** Hears the worker's end: the panel goes and the nested loop ends. */
+    void workerEnded();
 
     std::unique_ptr<SxActivityContainer> panel;
+    /** Waits for the worker's end and posts it to the message thread; joined in runThread. */
+    std::thread endWatcher;
+    /** This window while it lives, for the watcher's message (cleared on destruction). */
+    std::shared_ptr<ThreadedActivityWindow*> self;
     juce::String statusText;
     juce::CriticalSection statusLock;
     int stopTimeout;
