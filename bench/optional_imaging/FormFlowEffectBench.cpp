@@ -54,8 +54,9 @@ namespace
         if (! benchsupport::skipUnlessReady (state, doc))
             return;
         benchsupport::renderEachIterationWithPhaseTimes (state, doc, *doc.effect,
-                                                         { "colour source", "form field", "stroke generation", "dab pass",
-                                                           "pinholes", "lit paint", "settle passes", "paint composite" });
+                                                         { "colour source", "form field", "stroke generation", "dab pass: colour set-up",
+                                                           "dab pass: colour", "pinholes", "lit paint", "settle passes",
+                                                           "paint composite" });
         benchsupport::reportPeakMemory (state);
     }
 }
