@@ -56,7 +56,7 @@ namespace
         if (! benchsupport::skipUnlessReady (state, doc))
             return;
         benchsupport::renderEachIterationWithPhaseTimes (state, doc, *doc.effect,
-                                                         { "colour source", "form field", "stroke generation", "dab pass",
+                                                         { "colour source", "form field", "stroke generation",
                                                            "dab pass: colour set-up", "dab pass: colour", "pinholes",
                                                            "lit paint", "lit paint: copies", "lit paint: colour upload",
                                                            "settle passes", "settle guides and targets", "shadow step", "shading step", "lit read-back",

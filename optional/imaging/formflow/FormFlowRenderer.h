@@ -61,9 +61,10 @@ public:
     const FormSettleSettings& getSettleParameters() const noexcept { return settle; }
 
     /** How much wet paint a fresh dab picks up, 0..1 (not finite: 0). Above 0 the colour
-        pass draws its dabs one at a time: before each, the area the previous dab drew is
-        copied into the wet canvas (a snapshot of the framebuffer, texture unit 7, made at
-        the pass's set-up), and the dab mixes in the wet colour it finds there where the
+        pass draws its dabs one at a time: the wet canvas (a snapshot of the framebuffer,
+        texture unit 7, made at the pass's set-up) holds what the framebuffer holds under
+        each dab as it is drawn (the areas earlier dabs drew are copied into it before a
+        dab that overlaps one of them), and the dab mixes in the wet colour it finds there where the
         photo between the dab's centre and the pixel keeps the centre's colour (edge
         protection and colour tolerance of the settle settings), at most 0.75. Erasing,
         default-brush and grey passes never pick up. Where the GL refuses the pickup
@@ -154,7 +155,9 @@ protected:
     void prepareDabBatch (SpriteList& list) override;
     /** 1 while the pass picks up (one dab a draw), else the base's. */
     int colourBatchLength() const override;
-    /** Copies the area the dab just drawn touched into the wet canvas and sets the next
+    /** Notes the area the dab just drawn touched as not yet in the wet canvas, copies the
+        areas so noted into it when the next dab overlaps one of them (each copy waits for
+        the GL to finish drawing, so dabs apart are drawn without one), and sets the next
         dab's centre; the GL state it touches is put back. */
     void colourBatchDrawn (SpriteList& list, int first, int end) override;
 
@@ -172,6 +175,8 @@ private:
     /** Sets "u_formSourceCenter" of the program in use to the dab's centre in 0..1 of the whole image. */
     void setSourceCentre (const Sprite& dab) const;
     void releaseWetCanvas();
+    /** Copies the areas the wet canvas lacks into it (the texture bound on its unit is put back). */
+    void copyPendingWetAreas();
     void forgetSettledResults() noexcept { settled = { 0, 0, 0 }; }
 
     std::unique_ptr<GLProgram> settleProgram;
@@ -193,6 +198,10 @@ private:
     unsigned int wetCanvasTexture = 0;
     int wetWidth = 0, wetHeight = 0;
     bool pickingUp = false;              // the colour pass being drawn picks up
+    // Framebuffer areas (x0, y0, x1, y1, inclusive) drawn since they were last copied
+    // into the wet canvas, and a coarse grid of the cells they cover, for the overlap test.
+    std::vector<std::array<int, 4>> pendingWetAreas;
+    std::vector<uint8_t> pendingWetCells;
     bool pickupRefused = false;          // the GL did not link the pickup program
     bool wholeRender = false;            // inside render: the tiles keep the whole size
     bool colourPass = true, erasing = false;

@@ -12,12 +12,13 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // The wet pickup of the form-flow dabs. The colour pass draws one dab a draw call: the
-// framebuffer is copied into the wet canvas once at the pass's set-up, and after each
-// dab the area it drew, so every dab reads the canvas as it was before it and none reads
-// the framebuffer it writes.
+// framebuffer is copied into the wet canvas once at the pass's set-up, and the areas
+// dabs drew are copied before the first later dab that overlaps one of them, so every
+// dab reads the canvas as it was before it and none reads the framebuffer it writes.
 
 namespace
 {
@@ -47,6 +48,47 @@ namespace
         if (program != nullptr)
             if (const int location = program->uniformIndex (name); location >= 0)
                 glUniform1f (location, v);
+    }
+
+    /** Cells of the grid that marks the wet canvas's pending areas, in pixels. */
+    constexpr int kWetCellSize = 32;
+    /** Pending areas at most, before they are copied whatever follows. */
+    constexpr size_t kMostPendingWetAreas = 256;
+
+    /** The framebuffer area the dabs [first, end) of the list can draw into: their rotated
+        bounds (a pixel larger each way for the quad's rounding) moved by the tile's offset,
+        grown by two pixels and clipped to w x h; false when none is left. A dab whose place
+        is not finite is left out (known is then false: nothing is known of where that dab drew). */
+    bool dabsArea (const SpriteList& list, int first, int end, StrokePoint offset, int w, int h, std::array<int, 4>& area,
+                   bool& known)
+    {
+        PixelRect bounds;
+        known = true;
+        for (int i = std::max (first, 0); i < std::min (end, list.size()); ++i)
+        {
+            const auto* dab = list.sprites[(size_t) i].get();
+            if (dab == nullptr)
+                continue;
+            const float hw = (dab->size.x + 1.0f) * 0.5f, hh = (dab->size.y + 1.0f) * 0.5f;
+            const float c = std::abs (std::cos (dab->rotation)), s = std::abs (std::sin (dab->rotation));
+            const float ex = c * hw + s * hh, ey = s * hw + c * hh;
+            const float cx = dab->position.x + dab->size.x * 0.5f + dab->pivotOffset.x + offset.x;
+            const float cy = dab->position.y + dab->size.y * 0.5f + dab->pivotOffset.y + offset.y;
+            if (! (std::isfinite (cx) && std::isfinite (cy) && std::isfinite (ex) && std::isfinite (ey)))
+            {
+                known = false;
+                continue;
+            }
+            bounds.includePoint (cx - ex, cy - ey);
+            bounds.includePoint (cx + ex, cy + ey);
+        }
+        if (! (bounds.right >= bounds.left && bounds.bottom >= bounds.top))
+            return false;
+        area[0] = std::max (0, (int) std::floor (std::max (bounds.left - 2.0f, -1.0f)));
+        area[1] = std::max (0, (int) std::floor (std::max (bounds.top - 2.0f, -1.0f)));
+        area[2] = std::min (w - 1, (int) std::ceil (std::min (bounds.right + 2.0f, (float) w)));
+        area[3] = std::min (h - 1, (int) std::ceil (std::min (bounds.bottom + 2.0f, (float) h)));
+        return area[2] >= area[0] && area[3] >= area[1];
     }
 
     void setProgramUniform2f (GLProgram* program, const char* name, float x, float y)
@@ -161,6 +203,8 @@ void FormFlowRenderer::setupUniforms (SxImageRgbaBytes& target, bool fresh, Spri
         glActiveTexture ((GLenum) (GL_TEXTURE0 + kWetCanvasUnit));
         glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
         glCopyTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+        pendingWetAreas.clear();
+        pendingWetCells.assign ((size_t) ((w + kWetCellSize - 1) / kWetCellSize) * (size_t) ((h + kWetCellSize - 1) / kWetCellSize), 0);
         glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) drawn);
         glActiveTexture ((GLenum) activeUnit);
         pickingUp = true;
@@ -191,42 +235,58 @@ int FormFlowRenderer::colourBatchLength() const
 void FormFlowRenderer::colourBatchDrawn (SpriteList& list, int first, int end)
 {
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourBatchDrawn (list, first, end);
-    if (! pickingUp || wetCanvasTexture == 0)
-        return;
-
-    // The drawn dabs' rotated bounds (a pixel larger each way for the quad's rounding),
-    // in the framebuffer, grown by two pixels and clipped to the canvas.
-    PixelRect area;
-    for (int i = std::max (first, 0); i < std::min (end, list.size()); ++i)
+    const bool more = end >= 0 && end < list.size();
+    if (pickingUp && wetCanvasTexture != 0)
     {
-        const auto* dab = list.sprites[(size_t) i].get();
-        if (dab == nullptr)
-            continue;
-        const float hw = (dab->size.x + 1.0f) * 0.5f, hh = (dab->size.y + 1.0f) * 0.5f;
-        const float c = std::abs (std::cos (dab->rotation)), s = std::abs (std::sin (dab->rotation));
-        const float ex = c * hw + s * hh, ey = s * hw + c * hh;
-        const float cx = dab->position.x + dab->size.x * 0.5f + dab->pivotOffset.x + tileOffset.x;
-        const float cy = dab->position.y + dab->size.y * 0.5f + dab->pivotOffset.y + tileOffset.y;
-        if (! (std::isfinite (cx) && std::isfinite (cy) && std::isfinite (ex) && std::isfinite (ey)))
-            continue;
-        area.includePoint (cx - ex, cy - ey);
-        area.includePoint (cx + ex, cy + ey);
-    }
-    if (area.right >= area.left && area.bottom >= area.top)
-    {
-        const int x0 = std::max (0, (int) std::floor (std::max (area.left - 2.0f, -1.0f)));
-        const int y0 = std::max (0, (int) std::floor (std::max (area.top - 2.0f, -1.0f)));
-        const int x1 = std::min (wetWidth - 1, (int) std::ceil (std::min (area.right + 2.0f, (float) wetWidth)));
-        const int y1 = std::min (wetHeight - 1, (int) std::ceil (std::min (area.bottom + 2.0f, (float) wetHeight)));
-        if (x1 >= x0 && y1 >= y0)
+        // Each dab reads the wet canvas only under itself, so the canvas need hold the
+        // framebuffer's bytes only where the next dab draws: the areas drawn since the
+        // last copy wait until a dab overlaps one of them (or the pass ends, when the
+        // next pass takes a snapshot of its own). A copy makes the GL finish every dab
+        // drawn before it; dabs apart are drawn without.
+        const int cellsAcross = (wetWidth + kWetCellSize - 1) / kWetCellSize;
+        const auto eachCell = [&] (const std::array<int, 4>& a, auto&& visit)
         {
-            const WetCanvasUnitState kept;
-            glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
-            glCopyTexSubImage2D (GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+            for (int cy = a[1] / kWetCellSize; cy <= a[3] / kWetCellSize; ++cy)
+                for (int cx = a[0] / kWetCellSize; cx <= a[2] / kWetCellSize; ++cx)
+                    if (visit (pendingWetCells[(size_t) cy * (size_t) cellsAcross + (size_t) cx]))
+                        return true;
+            return false;
+        };
+        std::array<int, 4> drawn {};
+        bool known = true;
+        if (dabsArea (list, first, end, tileOffset, wetWidth, wetHeight, drawn, known))
+        {
+            pendingWetAreas.push_back (drawn);
+            eachCell (drawn, [] (uint8_t& cell) { cell = 1; return false; });
+        }
+        if (more && ! pendingWetAreas.empty())
+        {
+            std::array<int, 4> next {};
+            const bool placed = dabsArea (list, end, end + 1, tileOffset, wetWidth, wetHeight, next, known) && known;
+            const bool overlaps = ! placed || pendingWetAreas.size() >= kMostPendingWetAreas
+                               || (eachCell (next, [] (uint8_t& cell) { return cell != 0; })
+                                   && std::any_of (pendingWetAreas.begin(), pendingWetAreas.end(), [&] (const std::array<int, 4>& a) {
+                                          return a[0] <= next[2] && next[0] <= a[2] && a[1] <= next[3] && next[1] <= a[3];
+                                      }));
+            if (overlaps)
+                copyPendingWetAreas();
         }
     }
-    if (end >= 0 && end < list.size() && list.sprites[(size_t) end] != nullptr)
+    if (more && list.sprites[(size_t) end] != nullptr)
         setSourceCentre (*list.sprites[(size_t) end]);
+}
+
+void FormFlowRenderer::copyPendingWetAreas()
+{
+    if (! pendingWetAreas.empty() && wetCanvasTexture != 0)
+    {
+        const WetCanvasUnitState kept;
+        glBindTexture (GL_TEXTURE_2D, wetCanvasTexture);
+        for (const auto& a : pendingWetAreas)
+            glCopyTexSubImage2D (GL_TEXTURE_2D, 0, a[0], a[1], a[0], a[1], a[2] - a[0] + 1, a[3] - a[1] + 1);
+    }
+    pendingWetAreas.clear();
+    std::fill (pendingWetCells.begin(), pendingWetCells.end(), (uint8_t) 0);
 }
 
 void FormFlowRenderer::setSourceCentre (const Sprite& dab) const
@@ -247,4 +307,6 @@ void FormFlowRenderer::releaseWetCanvas()
 {
     deleteTextureName (wetCanvasTexture);
     wetWidth = wetHeight = 0;
+    pendingWetAreas.clear();
+    pendingWetCells.clear();
 }

@@ -10,7 +10,8 @@
    photo region of its centre and keeps its own colour across a source edge (unless
    protection is 0), a one-pixel diagonal line or 64 source pixels; without wetness, in erasing passes and where the GL refuses the
    pickup program, it draws the thick-paint renderer's bytes; the same list gives the same bytes twice and in one tile as in many;
-   and the copy into the wet canvas between dabs leaves the GL state as it found it. */
+   a dab reads what an earlier dab under it drew whatever dabs apart came between; and the
+   copy into the wet canvas between dabs leaves the GL state as it found it. */
 namespace formpickuptest
 {
     using namespace settletest;
@@ -189,6 +190,45 @@ TEST_F (FormFlowPickupTest, SameBytesTwiceAndInOneTileAsInMany)
         auto tiled = paint (*makeRenderer (c.wetness, c.protection), 96 + 20);
         EXPECT_EQ (maxByteDifference (*first, *second), 0);
         EXPECT_EQ (maxByteDifference (*first, *tiled), 0);
+    }
+}
+
+TEST_F (FormFlowPickupTest, ADabPicksUpWhatAnEarlierDabDrewWithDabsApartBetweenThem)
+{
+    // Dabs apart need not wait for one another's paint to reach the wet canvas, but a dab
+    // over an earlier one reads it however many dabs apart came between: the coat and
+    // the disk over it paint the same bytes with or without far dabs drawn between them,
+    // and the disk mixes in the coat's green.
+    constexpr int wide = 4 * size;
+    const auto paintList = [&] (float wetness, int dabsBetween)
+    {
+        SpriteList list;
+        addDab (list, *atlas, 0, 0.0f, 0.0f, 64.0f, under);
+        for (int i = 0; i < dabsBetween; ++i)
+            addDab (list, *atlas, 0, 80.0f + 40.0f * (float) (i % 4), 6.0f + 18.0f * (float) (i / 4), 24.0f,
+                    PackedArgb::fromArgb (255, 30, (uint8_t) (60 + 20 * i), 190));
+        addDab (list, *atlas, 0, -4.0f, 8.0f, 48.0f, fresh);
+        auto target = makeImage (wide, size, 0u);
+        auto renderer = makeRenderer (wetness, 0.0f);
+        renderer->render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
+        return target;
+    };
+    const auto leftPart = [] (const SxImageRgbaBytes& image)
+    {
+        auto part = makeImage (size, size, 0u);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                part->pixels[(size_t) y * size + (size_t) x] = image.getPixel (x, y);
+        return part;
+    };
+    const auto alone = leftPart (*paintList (1.0f, 0));
+    const auto dry = leftPart (*paintList (0.0f, 0));
+    EXPECT_GT (channelDistance (alone->getPixel (24, 32), dry->getPixel (24, 32)), 20) << "the disk picked up no green";
+    for (const int between : { 1, 3, 8 })
+    {
+        const auto farDabs = paintList (1.0f, between);
+        EXPECT_EQ (maxByteDifference (*leftPart (*farDabs), *alone), 0) << between << " dabs between";
+        EXPECT_NE (farDabs->getPixel (80 + 12, 6 + 12), 0u) << "a far dab was not drawn";
     }
 }
 
