@@ -120,7 +120,6 @@ unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsi
             pass.fieldGuide = getTensorTexture();
             pass.fieldGuideName = "u_tensors";
             pass.radius = std::min ((adaptive.reach * 5.0f + 1.0f) * s, 64.0f);
-            pass.tapStep = settleTapStep (sizeScale);
             pass.amount = amount;
             pass.protection = adaptive.protection;
             pass.tolerance = adaptive.tolerance;
@@ -150,7 +149,6 @@ bool AdaptiveOilRenderer::settleFieldsTogether (int width, int height, const std
     run.width = width;
     run.height = height;
     run.radius = std::min ((adaptive.reach * 5.0f + 1.0f) * s, 64.0f);
-    run.tapStep = settleTapStep (sizeScale);
     run.colourAmount = adaptive.bleed;
     run.reliefAmount = std::min (reliefBlend, 1.0f);
     run.protection = adaptive.protection;

@@ -86,7 +86,6 @@ bool JointFieldSettle::settle (const Run& run, std::array<unsigned int, fieldCou
     pass.fieldGuide = run.flow;
     pass.fieldGuideName = "u_tensors";
     pass.radius = run.radius;
-    pass.tapStep = run.tapStep;
     pass.protection = run.protection;
     pass.tolerance = run.tolerance;
     pass.passes = run.passes;

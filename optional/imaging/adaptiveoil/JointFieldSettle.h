@@ -29,7 +29,6 @@ public:
         unsigned int paintGuide = 0, sourceGuide = 0, flow = 0;
         int width = 0, height = 0;
         float radius = 1.0f, colourAmount = 0.0f, reliefAmount = 0.0f;
-        float tapStep = 1.0f;                                ///< the step between taps in pixels (see settleTapStep)
         float protection = 1.0f, tolerance = 0.45f;
         float edgeStepX = 0.0f, edgeStepY = 0.0f;           ///< the source edge's step, in texture coordinates
         int passes = 1;

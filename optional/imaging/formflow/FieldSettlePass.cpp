@@ -22,13 +22,6 @@ float settleAmountOr (float value, float fallback) noexcept
     return std::clamp (std::isfinite (value) ? value : fallback, 0.0f, 1.0f);
 }
 
-float settleTapStep (float renderScale) noexcept
-{
-    // The working image's render scale: 1500 pixels on its longest side.
-    constexpr float workingScale = 1500.0f / 1024.0f;
-    return std::isfinite (renderScale) ? std::max (1.0f, renderScale / workingScale) : 1.0f;
-}
-
 bool ensureSettleProgram (std::unique_ptr<GLProgram>& program, const juce::String& fragmentSource)
 {
     if (program != nullptr && program->belongsToCurrentContext())
@@ -101,7 +94,6 @@ namespace
         glUniform1i (p.uniformIndex (pass.fieldGuideName), 3);
         glUniform2f (p.uniformIndex ("u_texel"), 1.0f / (float) width, 1.0f / (float) height);
         glUniform1f (p.uniformIndex ("u_radius"), pass.radius);
-        glUniform1f (p.uniformIndex ("u_tapStep"), pass.tapStep);
         glUniform1f (p.uniformIndex ("u_protection"), pass.protection);
         glUniform1f (p.uniformIndex ("u_tolerance"), pass.tolerance);
     }

@@ -13,15 +13,6 @@ class GLProgram;
 /** A settle amount clamped to 0..1; a non-finite value gives the fallback. */
 float settleAmountOr (float value, float fallback) noexcept;
 
-/** The step between a settle walk's taps, in pixels, for a picture of the render scale
-    (its longest side / 1024): one pixel up to the working image's 1500 pixels, then
-    growing with the picture. The reach grows with the render scale too, so a walk takes
-    as many taps in a large picture as in the working image, and its taps' weights, the
-    falloff read at the same fractions of the reach, add up alike: the same settling in
-    the picture at every size, at the working image's cost per pixel. The programs
-    never step further than the reach. */
-float settleTapStep (float renderScale) noexcept;
-
 /** True when the program exists in the current context; else builds it from the
     texel pass-through vertex shader and the fragment text, and on a failed link
     leaves it null and gives false. */
@@ -35,8 +26,6 @@ struct FieldSettlePass
     unsigned int paintGuide = 0, sourceGuide = 0, fieldGuide = 0;
     const char* fieldGuideName = "";
     float radius = 1.0f, amount = 0.0f, protection = 1.0f, tolerance = 0.45f;
-    /** The step between taps in pixels, as "u_tapStep" (see settleTapStep). */
-    float tapStep = 1.0f;
     int passes = 1;
     /** Set when the program reads the field, the paint guide and the source guide only at
         whole-pixel centres (never between pixels): those of the target's size are then

@@ -158,7 +158,6 @@ FieldSettlePass FormFlowRenderer::settlePassSettings (float amount) const
     pass.fieldGuide = analysisTexture;
     pass.fieldGuideName = "u_formAnalysis";
     pass.radius = std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f);
-    pass.tapStep = settleTapStep (sizeScale);
     pass.amount = amount;
     pass.protection = settle.protection;
     pass.tolerance = settle.tolerance;

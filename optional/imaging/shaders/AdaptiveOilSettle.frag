@@ -11,7 +11,6 @@ uniform sampler2D u_tensors;       // the flow (r - b, g - a), stored byte order
 uniform vec2 u_texel;
 uniform vec2 u_edgeStep;
 uniform float u_radius;
-uniform float u_tapStep;          // pixels between taps where the reach allows (1 or more)
 uniform float u_amount;
 uniform float u_protection;
 uniform float u_tolerance;
@@ -78,7 +77,7 @@ void main()
     vec3 delta = vec3 (0.0);
     float total = 1.0;
     vec2 initial = flowAt (uv, vec2 (1.0, 0.0));
-    float stepLength = min (max (u_tapStep, 1.0), u_radius);
+    float stepLength = min (1.0, u_radius);
     vec2 halfTexel = 0.5 * u_texel;
 
     for (int side = 0; side < 2; ++side)

@@ -26,7 +26,6 @@ uniform sampler2D u_tensors;       // the flow (r - b, g - a), stored byte order
 uniform vec2 u_texel;
 uniform vec2 u_edgeStep;
 uniform float u_radius;
-uniform float u_tapStep;          // pixels between taps where the reach allows (1 or more)
 uniform float u_colourAmount;
 uniform float u_reliefAmount;      // normals and height
 uniform float u_protection;
@@ -137,7 +136,7 @@ void main()
         vec3 S = sourceAt (uv);
         float T = mix (0.035, 0.35, u_tolerance);
         vec2 initial = flowAt (uv, vec2 (1.0, 0.0));
-        float stepLength = min (max (u_tapStep, 1.0), u_radius);
+        float stepLength = min (1.0, u_radius);
         vec2 halfTexel = 0.5 * u_texel;
 
         for (int side = 0; side < 2; ++side)

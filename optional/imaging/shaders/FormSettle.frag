@@ -12,7 +12,6 @@ uniform sampler2D u_sourceGuide;   // the photo, stored byte order
 uniform sampler2D u_formAnalysis;  // direction (rg, 0..1), confidence (b), flatness (a)
 uniform vec2 u_texel;
 uniform float u_radius;
-uniform float u_tapStep;          // pixels between taps where the reach allows (1 or more)
 uniform float u_amount;
 uniform float u_protection;
 uniform float u_tolerance;
@@ -116,7 +115,7 @@ void main()
             continue;
         float radius = alongForm ? u_radius : mix (min (u_radius, 1.0), 0.75 * u_radius, f);
         radius = clamp (radius, 0.1, 24.0);
-        float stepLength = min (max (u_tapStep, 1.0), radius);
+        float stepLength = min (1.0, radius);
         vec2 direction = ray == 0 ? t : (ray == 1 ? -t : compassRay (ray));
 
         vec2 p = uv;

@@ -229,7 +229,6 @@ TEST_F (AdaptiveOilRendererTest, FieldsSettledInOneWalkAreTheFieldByFieldBytes)
     // Colour, normals and relief height settled together (one walk into three draw
     // buffers) and field by field: every field's bytes the same. The normals and the
     // height have holes of no coverage, where their walks end and the colour's goes on.
-    // At the working image's scale and past it, where the taps are two pixels apart.
     const auto field = [] (int salt) {
         return makePicture (size, size, [salt] (int x, int y) {
             const bool hole = (x + 2 * y + salt) % 7 == 0;
@@ -244,7 +243,7 @@ TEST_F (AdaptiveOilRendererTest, FieldsSettledInOneWalkAreTheFieldByFieldBytes)
         glBindTexture (GL_TEXTURE_2D, 0);
     };
     struct Settled { std::array<SxRef<SxImageRgbaBytes>, 3> fields; int joint = 0; };
-    const auto settle = [&] (bool together, float scale) {
+    const auto settle = [&] (bool together) {
         struct Access : TestRenderer
         {
             using TestRenderer::TestRenderer;
@@ -258,7 +257,7 @@ TEST_F (AdaptiveOilRendererTest, FieldsSettledInOneWalkAreTheFieldByFieldBytes)
         SpriteList empty;
         auto painting = makeStreakedPaint();
         r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
-        r.sizeScale = scale;
+        r.sizeScale = 1.0f;
         PixelRect all;
         r.updateColorTexture (painting.get(), all);
         EXPECT_TRUE (r.height() != 0 && r.relief() != 0);
@@ -278,20 +277,15 @@ TEST_F (AdaptiveOilRendererTest, FieldsSettledInOneWalkAreTheFieldByFieldBytes)
         r.render (painting.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
         return s;
     };
+    const auto apart = settle (false), together = settle (true);
+    EXPECT_EQ (apart.joint, 0);
+    EXPECT_EQ (together.joint, 1) << "the GL here draws into several buffers";
     const SxRef<SxImageRgbaBytes> inputs[] { makeStreakedPaint(), field (1), field (5) };
-    for (const float scale : { 1.0f, 3.0f })
+    for (int f = 0; f < 3; ++f)
     {
-        const auto apart = settle (false, scale), together = settle (true, scale);
-        EXPECT_EQ (apart.joint, 0);
-        EXPECT_EQ (together.joint, 1) << "the GL here draws into several buffers";
-        for (int f = 0; f < 3; ++f)
-        {
-            ASSERT_TRUE (apart.fields[(size_t) f] != nullptr && together.fields[(size_t) f] != nullptr) << "field " << f;
-            EXPECT_EQ (maxByteDifference (*apart.fields[(size_t) f], *together.fields[(size_t) f]), 0)
-                << "field " << f << ", scale " << scale;
-            if (f > 0)
-                EXPECT_GT (maxByteDifference (*apart.fields[(size_t) f], *inputs[f]), 4)
-                    << "field " << f << " not settled, scale " << scale;
-        }
+        ASSERT_TRUE (apart.fields[(size_t) f] != nullptr && together.fields[(size_t) f] != nullptr) << "field " << f;
+        EXPECT_EQ (maxByteDifference (*apart.fields[(size_t) f], *together.fields[(size_t) f]), 0) << "field " << f;
+        if (f > 0)
+            EXPECT_GT (maxByteDifference (*apart.fields[(size_t) f], *inputs[f]), 4) << "field " << f << " not settled";
     }
 }

@@ -1,6 +1,5 @@
 #include "SettlePassSupport.h"
 
-#include "optional/imaging/formflow/FieldSettlePass.h"
 #include "optional/imaging/formflow/FormFlowField.h"
 #include "optional/imaging/formflow/FormFlowRenderer.h"
 
@@ -219,31 +218,6 @@ TEST_F (FormFlowRendererTest, SettleSettingsAreHeldToTheirRanges)
     }
 }
 
-TEST (FieldSettleTapStep, OnePixelUpToTheWorkingSizeThenAsManyTapsInTheReachAtEverySize)
-{
-    // Pictures up to the working image's 1500 pixels walk pixel by pixel (their bytes
-    // as before); a larger one steps further, so that a reach that grows with the
-    // picture holds as many taps as at 1500 pixels. Unusable scales walk pixel by pixel.
-    const float nan = std::nanf (""), inf = std::numeric_limits<float>::infinity();
-    struct Case { float longSide, step; } cases[] = {
-        { 256.0f, 1.0f }, { 1024.0f, 1.0f }, { 1500.0f, 1.0f }, { 3000.0f, 2.0f }, { 4000.0f, 4000.0f / 1500.0f },
-    };
-    const auto tapsInReach = [] (float scale, float reach) {
-        const float radius = scale * (1.0f + 5.0f * reach);
-        return (int) std::floor (radius / std::min (settleTapStep (scale), radius) + 0.001f);
-    };
-    for (const auto& c : cases)
-    {
-        const float scale = c.longSide / 1024.0f;
-        EXPECT_NEAR (settleTapStep (scale), c.step, 1.0e-5f) << c.longSide;
-        for (const float reach : { 0.0f, 0.4f, 1.0f })
-            if (c.longSide > 1500.0f)
-                EXPECT_EQ (tapsInReach (scale, reach), tapsInReach (1500.0f / 1024.0f, reach)) << c.longSide << ", reach " << reach;
-    }
-    for (const float unusable : { nan, inf, -inf, -2.0f, 0.0f })
-        EXPECT_EQ (settleTapStep (unusable), 1.0f) << unusable;
-}
-
 namespace formrenderertest
 {
     /** FNV-1a over the pixels, so a recorded render can be compared by one number. */
@@ -392,7 +366,7 @@ TEST_F (FormFlowRendererTest, FieldsSettledTogetherGiveTheBytesOfEachFieldsOwnPa
     const auto rgb = toFloatRgb (*scene);
     const auto analysis = buildFormFlowField (rgb.data(), n, n, 4.0f, 1024);
 
-    struct Case { const char* name; std::array<bool, 3> fields; int passes; bool smallHeight, refused; float scale = 1.5f; } cases[] = {
+    struct Case { const char* name; std::array<bool, 3> fields; int passes; bool smallHeight, refused; } cases[] = {
         { "all three, four passes", { true, true, true }, 4, false, false },
         { "all three, one pass", { true, true, true }, 1, false, false },
         { "paint and normals, three passes", { true, true, false }, 3, false, false },
@@ -400,14 +374,13 @@ TEST_F (FormFlowRendererTest, FieldsSettledTogetherGiveTheBytesOfEachFieldsOwnPa
         { "normals and height, five passes", { false, true, true }, 5, false, false },
         { "height of another size", { true, true, true }, 2, true, false },
         { "joint program refused", { true, true, true }, 2, false, true },
-        { "past the working size: taps two pixels apart", { true, true, true }, 3, false, false, 2.93f },
     };
     for (const auto& c : cases)
     {
         const auto settle = [&] (bool together)
         {
             FieldsRenderer r (sheetList, scene.get());
-            r.sizeScale = c.scale;   // a reach of several pixels at full reach
+            r.sizeScale = 1.5f;   // a reach of several pixels at full reach
             r.setFormAnalysis (analysis);
             r.setSettleParameters ({ 0.9f, 0.8f, 1.0f, 0.7f, 0.45f, c.passes });
             r.setPaint (*scene);
