@@ -194,6 +194,17 @@ namespace
             EXPECT_TRUE (PresetContainer::writeFile (file, set, {}, false, error)) << error;
             return file;
         }
+
+        /** Starts the tint program's window (thumbnails off, as the product) with
+            its preset bar; null when either is missing. */
+        PresetBarOwner* startTintWindowWithPresetBar()
+        {
+            start<TintProgramComponent> (false);
+            if (shell() == nullptr)
+                return nullptr;
+            shell()->installPresetBar();
+            return shell()->getPresetBar();
+        }
     };
 }
 
@@ -361,10 +372,7 @@ TEST_F (MainWindowPreferences, AChosenPrototypeGroupIsKeptForTheNextStart)
 
 TEST_F (MainWindowPreferences, APresetPickedInTheBarLoadsBehindTheBusyPanel)
 {
-    start<TintProgramComponent> (false);
-    ASSERT_NE (shell(), nullptr);
-    shell()->installPresetBar();
-    PresetBarOwner* bar = shell()->getPresetBar();
+    PresetBarOwner* bar = startTintWindowWithPresetBar();
     ASSERT_NE (bar, nullptr);
     const juce::File preset = writeTintPreset (root, "Warm.pre", 60);
 
@@ -393,10 +401,7 @@ TEST_F (MainWindowPreferences, APresetPickedInTheBarLoadsBehindTheBusyPanel)
 
 TEST_F (MainWindowPreferences, APickedPresetIsAppliedByTheNextMessageWithNoWaitBeforeIt)
 {
-    start<TintProgramComponent> (false);
-    ASSERT_NE (shell(), nullptr);
-    shell()->installPresetBar();
-    PresetBarOwner* bar = shell()->getPresetBar();
+    PresetBarOwner* bar = startTintWindowWithPresetBar();
     ASSERT_NE (bar, nullptr);
     const juce::File preset = writeTintPreset (root, "Warm.pre", 60);
     openPhoto();
