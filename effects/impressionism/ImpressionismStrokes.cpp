@@ -620,6 +620,7 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
     if (output == nullptr || base == nullptr || base->width < 1 || base->height < 1)
     {
         detailLineMask.reset();
+        keptLineMask = nullptr;
         return;
     }
 
