@@ -161,6 +161,8 @@ void Impressionism::freeCachedImages()
     detailPhoto.reset();
     detailFlatPhoto.reset();
     detailTone.reset();
+    detailLineMask.reset();
+    keptLineMask = nullptr;
 }
 
 //==============================================================================

@@ -123,7 +123,8 @@ public:
     virtual float getChainAmount() const                      { return 0.0f; }
     /** The shape of the stroke chains. */
     virtual StrokeChainParameters getStrokeChainParameters() const { return {}; }
-    /** Rebuilds detailLineMask from the photo's dark lines at the output size. */
+    /** Traces detailLineMask from the photo's dark lines at the output size; the mask
+        of the render before is kept when photo, sizes and threshold are the same. */
     virtual void buildDetailLineMask (const RenderRequest& request);
     /** The relief's depth factor (traits row). */
     float getDepthFactor() const noexcept                     { return traits().depthFactor; }
@@ -144,6 +145,8 @@ public:
     SxImageAlphaByte* getDepthShade() const noexcept          { return depthShade.get(); }
     /** The colour source of the last render; null before the first. */
     SxImageRgbaBytes* getColorSource() const noexcept         { return colorSource.get(); }
+    /** How many detail-line masks were traced (one kept from the render before does not count). */
+    int getDetailLineMasksTraced() const noexcept              { return lineMasksTraced; }
     /** How many times the relief brush sheet was loaded (it is kept between renders). */
     int getDepthSheetLoadCount() const noexcept;
 
@@ -185,6 +188,9 @@ private:
     SxRef<SxImageRgbaBytes> detailPhoto;       ///< the photo fitted into 1500 x 1500
     SxRef<SxImageRgbaBytes> detailFlatPhoto;   ///< that photo flattened onto white
     SxRef<SxImageAlphaByte> detailTone;        ///< its sketch tone, which the lines are traced from
+    const SxImageAlphaByte* keptLineMask = nullptr; ///< the detail-line mask last traced (to be kept)
+    std::uint64_t keptLineMaskKey = 0;              ///< the fingerprint of what it was traced from
+    int lineMasksTraced = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Impressionism)
 };

@@ -1,6 +1,7 @@
 #include "effects/impressionism/Impressionism.h"
 
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/kit/RenderFingerprints.h"
 #include "layers/LayerCallback.h"
 
 #include "core/geometry/PlaneGeometry.h"
@@ -619,8 +620,25 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
     if (output == nullptr || base == nullptr || base->width < 1 || base->height < 1)
     {
         detailLineMask.reset();
+        keptLineMask = nullptr;
         return;
     }
+
+    // The lines are traced from the photo (the owner's original, else the base), fitted
+    // by the base's size, at the output's size with a threshold from extraPaintDetail:
+    // the mask of the last render is kept while all of these are the same.
+    const auto* original = owner != nullptr ? owner->getOriginalImage() : nullptr;
+    const auto* drawn = original != nullptr && original->width > 0 && original->height > 0 ? original : base;
+    const float smoothing = (1.0f - juce::jlimit (0.0f, 1.0f, std::isfinite (extraPaintDetail) ? extraPaintDetail : 0.0f)) * 0.5f;
+    const int sizes[] = { output->width, output->height, base->width, base->height };
+    std::uint64_t key = mixFingerprint (kFingerprintStart, sizes, sizeof (sizes));
+    key = mixFingerprint (key, &smoothing, sizeof (smoothing));
+    const std::uint64_t photoKey = imageFingerprint (*drawn);
+    key = mixFingerprint (key, &photoKey, sizeof (photoKey));
+    if (detailLineMask != nullptr && detailLineMask.get() == keptLineMask && keptLineMaskKey == key
+         && detailLineMask->width == output->width && detailLineMask->height == output->height)
+        return;
+    keptLineMask = nullptr;
 
     if (keptBlankImage (detailLineMask, output->width, output->height) == nullptr)
         return;
@@ -636,14 +654,11 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
     auto* grey = keptBlankImage (detailTone, fw, fh);
     if (photo == nullptr || flat == nullptr || grey == nullptr)
         return;
-    const auto* original = owner != nullptr ? owner->getOriginalImage() : nullptr;
-    const auto* drawn = original != nullptr && original->width > 0 && original->height > 0 ? original : base;
     photo->drawScaled (*drawn, drawn->getPixelRect(), photo->getPixelRect(), 1);
     flat->fill (0xffffffffu);
     compositeOver (*flat, *photo, flat->getPixelRect());
 
     // Dark lines of the photo: a sketch tone sends clearly darker detail to black.
-    const float smoothing = (1.0f - juce::jlimit (0.0f, 1.0f, std::isfinite (extraPaintDetail) ? extraPaintDetail : 0.0f)) * 0.5f;
     const float m = (float) std::max (fw, fh) / 1024.0f;
     sketchToneAlpha (*flat, *grey, 4.675f * m, 1.0f - smoothing, 0.5f);
 
@@ -678,4 +693,7 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
         if (points.size() >= 3)
             fillPolygon (points, *detailLineMask, curve.positivePath ? 255 : 0);
     }
+    keptLineMask = detailLineMask.get();
+    keptLineMaskKey = key;
+    ++lineMasksTraced;
 }

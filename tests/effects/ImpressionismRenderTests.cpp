@@ -3,6 +3,7 @@
 
 #include "effects/BrushEffectRegistration.h"
 #include "effects/impressionism/Impressionism.h"
+#include "effects/finedetail/MacchiaDetailEffect.h"
 
 #include "effects/PaintingEffectRegistration.h"
 #include "layers/LayerRegistry.h"
@@ -12,6 +13,7 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "shading/SxShading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -122,6 +124,125 @@ TEST_F (ImpressionismRender, RendersAgainWithItsKeptWorkingImagesAsAFreshEffectD
     const auto afterFree = scene.render();
     ASSERT_NE (afterFree, nullptr);
     EXPECT_TRUE (afterFree->equals (*first));
+}
+
+namespace
+{
+    /** A document whose owner also hands out an original photo beside the working image
+        (none until the test sets one). */
+    class OriginalPhotoScene : public PaintingScene
+    {
+    public:
+        using PaintingScene::PaintingScene;
+        SxImageRgbaBytes* getOriginalImage() override   { return original.get(); }
+
+        /** Puts another working image in place of the photo, in the stack's base layer too. */
+        void replacePhoto (SxRef<SxImageRgbaBytes> image)
+        {
+            photo = std::move (image);
+            dynamic_cast<FakeBaseLayer&> (*manager.getLayers()[0]).document = sxRetain (photo.get());
+        }
+
+        SxRef<SxImageRgbaBytes> original;
+    };
+
+    std::vector<std::uint8_t> maskBytes (const SxImageAlphaByte* mask)
+    {
+        return mask == nullptr ? std::vector<std::uint8_t>()
+                               : std::vector<std::uint8_t> (mask->pixels, mask->pixels + (size_t) mask->width * (size_t) mask->height);
+    }
+
+    /** Mirrors the image left to right in place (the object stays the same). */
+    SxImageRgbaBytes& mirror (SxImageRgbaBytes& image)
+    {
+        for (int y = 0; y < image.height; ++y)
+            std::reverse (image.pixels + (size_t) y * (size_t) image.width, image.pixels + (size_t) (y + 1) * (size_t) image.width);
+        return image;
+    }
+}
+
+TEST_F (ImpressionismRender, DetailLinesAreKeptOnlyWhileThePhotoSizesAndThresholdStay)
+{
+    // The traced detail lines are kept from the render before while everything they are
+    // traced from is the same. After each change the effect must paint, and hold, the
+    // lines a new effect traces for the new state; a kept mask that went stale would
+    // place the extra-detail dabs along the old photo's lines.
+    // The fine-detail class holds its extra detail at 0: the threshold never moves there,
+    // and its lines (traced with the coarsest threshold) place no dabs.
+    struct Effect { const char* name; std::function<std::unique_ptr<Impressionism>()> make; bool holdsExtraDetail; };
+    const Effect effects[] = {
+        { "Impressionism",       [] { return std::make_unique<Impressionism>(); },       false },
+        { "MacchiaDetailEffect", [] { return std::make_unique<MacchiaDetailEffect>(); }, true },
+    };
+    const auto setLook = [] (Impressionism& e)
+    {
+        fixLook (e);
+        e.opacity = 1.0f;            // the fine-detail class draws its own at random
+        e.extraPaintDetail = 1.0f;   // fine lines: every traced outline is kept
+    };
+    struct Change { const char* what; std::function<void (OriginalPhotoScene&, Impressionism&)> apply; int traced;
+                    bool movesThreshold = false; };
+    const Change changes[] = {
+        { "nothing",                              [] (OriginalPhotoScene&, Impressionism&) {},                    0 },
+        { "extra detail (the line threshold)",    [] (OriginalPhotoScene&, Impressionism& e) { e.extraPaintDetail = 0.8f; }, 1, true },
+        { "extra detail back",                    [] (OriginalPhotoScene&, Impressionism& e) { e.extraPaintDetail = 1.0f; }, 1, true },
+        { "working photo's pixels, in place",     [] (OriginalPhotoScene& s, Impressionism&) { mirror (*s.photo); }, 1 },
+        { "an original photo handed out",         [] (OriginalPhotoScene& s, Impressionism&)
+                                                  {
+                                                      s.original = SxRef<SxImageRgbaBytes> (cachedNaturePhoto (400));
+                                                  }, 1 },
+        { "original photo's pixels, in place",    [] (OriginalPhotoScene& s, Impressionism&) { mirror (*s.original); }, 1 },
+        { "working photo beside an original",     [] (OriginalPhotoScene& s, Impressionism&) { mirror (*s.photo); }, 0 },
+        { "another working size",                 [] (OriginalPhotoScene& s, Impressionism&) { s.replacePhoto (sxRetain (&mirror (*cachedNaturePhoto (200)))); }, 1 },
+        { "no original any more",                 [] (OriginalPhotoScene& s, Impressionism&) { s.original = nullptr; }, 1 },
+    };
+
+    for (const auto& kind : effects)
+    {
+        SCOPED_TRACE (kind.name);
+        OriginalPhotoScene scene (cachedNaturePhoto (256));
+        auto* effect = scene.add (kind.make());
+        setLook (*effect);
+        ASSERT_NE (scene.render(), nullptr);
+        ASSERT_EQ (effect->getDetailLineMasksTraced(), 1);
+
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE (change.what);
+            change.apply (scene, *effect);
+            const int tracedBefore = effect->getDetailLineMasksTraced();
+            const auto linesBefore = maskBytes (effect->getDetailLineMask());
+            scene.manager.invalidateAll();
+            const auto painted = scene.render();
+            ASSERT_NE (painted, nullptr);
+            const int traced = change.movesThreshold && kind.holdsExtraDetail ? 0 : change.traced;
+            EXPECT_EQ (effect->getDetailLineMasksTraced() - tracedBefore, traced);
+
+            // A new effect over copies of the same pictures, with the same look.
+            OriginalPhotoScene freshScene (SxRef<SxImageRgbaBytes> (scene.photo->clone()));
+            if (scene.original != nullptr)
+                freshScene.original = SxRef<SxImageRgbaBytes> (scene.original->clone());
+            auto* fresh = freshScene.add (kind.make());
+            setLook (*fresh);
+            fresh->extraPaintDetail = effect->extraPaintDetail;
+            const auto expected = freshScene.render();
+            ASSERT_NE (expected, nullptr);
+            const auto lines = maskBytes (effect->getDetailLineMask());
+            ASSERT_FALSE (lines.empty());
+            EXPECT_TRUE (lines == maskBytes (fresh->getDetailLineMask())) << "the kept detail lines went stale";
+            if (traced > 0 && ! kind.holdsExtraDetail)
+                EXPECT_FALSE (lines == linesBefore) << "the change leaves the lines as they were: a stale mask could not show";
+            EXPECT_TRUE (painted->equals (*expected)) << "the painting differs from a new effect's";
+        }
+
+        // Freed with the other kept images, and traced again by the next render.
+        effect->freeCachedImages();
+        EXPECT_EQ (effect->getDetailLineMask(), nullptr);
+        const int tracedBefore = effect->getDetailLineMasksTraced();
+        scene.manager.invalidateAll();
+        ASSERT_NE (scene.render(), nullptr);
+        EXPECT_EQ (effect->getDetailLineMasksTraced(), tracedBefore + 1);
+    }
 }
 
 TEST_F (ImpressionismRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixels)
