@@ -341,9 +341,21 @@ TEST_F (MainWindowTest, ButtonsPanelAndOriginalComparison)
         const int openX;
         bool reached = false;
     } watch (*ui.panel, component->getWidth() - 256);
+    // A click reaches a button as a message: a listener of the hiding arrow tells
+    // when the second click has been handled, with the first before it (the showing
+    // arrow's disabled state lasts only until the hiding's timer, which a slow
+    // machine may run before a first look at it).
+    struct ClickSeen : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button*) override { seen = true; }
+        bool seen = false;
+    } hidingClick;
+    ui.arrowRightButton->addListener (&hidingClick);
     ui.leftArrowButton->triggerClick();
     ui.arrowRightButton->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! ui.leftArrowButton->isEnabled(); }));
+    const bool bothHandled = pumpUntil ([&] { return hidingClick.seen; });
+    ui.arrowRightButton->removeListener (&hidingClick);
+    ASSERT_TRUE (bothHandled);
     ASSERT_TRUE (pumpUntil (hidden));
     EXPECT_FALSE (ui.isPanelOpen());
     EXPECT_FALSE (ui.arrowRightButton->isEnabled());
