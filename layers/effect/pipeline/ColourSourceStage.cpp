@@ -57,7 +57,9 @@ bool ColourSourceStage::make (SxRef<SxImageRgbaBytes>& colourSource, const Input
         return true;
 
     kept = nullptr;
-    colourSource.reset (in.enhance ? in.photo.clone() : SxImageRgbaBytes::tryCreateBlank (W, H));
+    // The saturation pass writes every pixel of the photo's size: nothing to clear first
+    // (a block the heap hands out again is cleared in full, on one thread).
+    colourSource.reset (in.enhance ? in.photo.clone() : SxImageRgbaBytes::tryCreateUncleared (W, H));
     if (colourSource == nullptr)
         return false;
     if (in.enhance)
