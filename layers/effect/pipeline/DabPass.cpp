@@ -8,11 +8,13 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/PhaseTimes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
 
+#include <GLES2/gl2.h>
 #include <cmath>
 
 SxImageAlphaByte* DabPass::DocumentCanvas::loadTexture() const
@@ -89,5 +91,13 @@ void DabPass::paint (SpriteRenderer2ColorBrush& renderer, SxImageRgbaBytes& stro
     {
         renderer.render (&strokeImage, dabs, nullptr, SpriteRenderOptions());
         dabs->sprites.clear();
+    }
+    // A pass that keeps its picture on the GL (the lit renderers read no pixels back)
+    // leaves its drawing queued: timed, it ends in this phase rather than in the next
+    // one that waits on the GL.
+    if (PhaseTimes::isEnabled() && GPUImageOpenGLESContext::isGpuAvailable())
+    {
+        const ScopedGLContext gl;
+        glFinish();
     }
 }
