@@ -20,6 +20,7 @@ RenderCycle::~RenderCycle() = default;
 void RenderCycle::stop()
 {
     stopTimer();
+    compositeGate.release();
     if (renderThread != nullptr)
         renderThread->stopThread (-1);
     renderThread.reset();
@@ -28,8 +29,12 @@ void RenderCycle::stop()
 
 void RenderCycle::finishRunningRender()
 {
-    if (renderThread != nullptr && juce::Thread::getCurrentThread() != renderThread.get())
-        renderThread->waitForThreadToExit (-1);
+    if (renderThread == nullptr || juce::Thread::getCurrentThread() == renderThread.get())
+        return;
+    // A render held below a position would wait for this very thread.
+    jassert (! compositeGate.isHolding());
+    compositeGate.release();
+    renderThread->waitForThreadToExit (-1);
 }
 
 bool RenderCycle::takeShowBusyIndicator() noexcept
@@ -43,6 +48,11 @@ void RenderCycle::StackCallback::renderNeeded (bool showBusy, const PixelRect* r
 {
     // Through the main component, whose subclasses may watch the requests.
     cycle.owner.renderNeeded (showBusy, region);
+}
+
+void RenderCycle::StackCallback::layerWillRender (const Layer& layer, int index)
+{
+    cycle.compositeGate.arrive (index, layer.needsRender());
 }
 
 float RenderCycle::getRenderScale() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/CompositeGate.h"
 #include "app/shell/StackPictureCache.h"
 #include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -49,9 +50,15 @@ public:
         picture shown before stays on the canvas until then. */
     SxImageRgbaBytes* renderFullResolution (bool showProgress);
 
-    /** The stack's owner callback: render requests, the render scale and the
-        wait before the stack changes. */
+    /** The stack's owner callback: render requests, the render scale, the wait
+        before the stack changes and the composite's progress (getCompositeGate). */
     LayerManagerCallback& getStackCallback() noexcept        { return stackCallback; }
+
+    /** Where the stack's composites stand: the layers the last one rendered, and
+        the hold that keeps a background render below a position while the message
+        thread prepares the layers from it on. stop() and finishRunningRender()
+        release a hold. */
+    CompositeGate& getCompositeGate() noexcept               { return compositeGate; }
 
     /** max(width, height) / 1024 of the base layer's image (the working image
         without one); 1 before a photo is open. */
@@ -110,6 +117,7 @@ private:
         void autoRenderNeeded() override                      { renderNeeded (true, nullptr); }
         float getRenderScale() override                       { return cycle.getRenderScale(); }
         void stackWillChange() override                       { cycle.finishRunningRender(); }
+        void layerWillRender (const Layer& layer, int index) override;
 
     private:
         RenderCycle& cycle;
@@ -127,6 +135,7 @@ private:
     static constexpr int owedRenderPollMs = 20;
 
     GenericAppComponent& owner;
+    CompositeGate compositeGate;
     StackCallback stackCallback { *this };
     std::unique_ptr<RenderThread> renderThread;
     /** The stack's layers and their visibility as the running render began. */
