@@ -97,6 +97,7 @@ void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
     busy = true;
     owner.repaintCanvas();
     const bool show = owner.shouldShowBusyIndicator() && showBusy;
+    renderIndicatorShown = show;
     showActivityIndicator ("Rendering...", true, show);
     if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
         owner.beginModalOverlay (*busyIndicator, true);
@@ -358,6 +359,15 @@ void RenderCycle::showActivityIndicator (const juce::String& message, bool anima
     busyIndicator->setIndicatorStyle (animate ? 0 : 1);
     if (animate)
         busyIndicator->startSpinning();
+}
+
+void RenderCycle::restoreBusyIndicator()
+{
+    if (renderThread == nullptr || busyIndicator != nullptr)
+        return;
+    showActivityIndicator ("Rendering...", true, renderIndicatorShown);
+    if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
+        owner.beginModalOverlay (*busyIndicator, true);
 }
 
 void RenderCycle::removeActivityIndicator()

@@ -100,6 +100,10 @@ public:
     void forgetKnownPictures() noexcept;
 
     void showActivityIndicator (const juce::String& message, bool animate, bool show);
+    /** While a background render runs without its busy indicator (an activity window
+        run meanwhile, such as a preset's recipe masks, took it away): puts the
+        indicator back as the render showed it, with its modal overlay. */
+    void restoreBusyIndicator();
     void removeActivityIndicator();
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
     void endModalOverlay (juce::Component* component);
@@ -149,6 +153,8 @@ private:
     bool batchFlag = false, holdingStackRenders = false, heldStackRender = false;
     juce::Component* modalOverlay = nullptr;
     bool busy = false, suppressIndicator = false, alertSound = false;
+    /** Whether the running background render shows its busy indicator. */
+    bool renderIndicatorShown = false;
     /** Whether the owed render after a full-size one shows the busy indicator (the
         picture shown is not the stack's current one). */
     bool owedRenderShowsBusy = false;

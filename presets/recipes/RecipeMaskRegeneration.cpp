@@ -219,12 +219,20 @@ int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* 
         return 0;
 
     // A render held below these layers reads none of them until the hold ends.
-    if (! component.getRenderCycle().getCompositeGate().isHolding())
+    const bool besideRender = component.getRenderCycle().getCompositeGate().isHolding();
+    if (! besideRender)
     {
         component.stackWillChange();
         component.removeActivityIndicator();
     }
-    VelmoriaRecipeRegenWindow window (*stack, source, analysis);
-    window.runThread (5);
-    return window.rebuilt;
+    int rebuilt = 0;
+    {
+        VelmoriaRecipeRegenWindow window (*stack, source, analysis);
+        window.runThread (5);
+        rebuilt = window.rebuilt;
+    }
+    // The window took the render's busy indicator away; the render goes on.
+    if (besideRender)
+        component.getRenderCycle().restoreBusyIndicator();
+    return rebuilt;
 }

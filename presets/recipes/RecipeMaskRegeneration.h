@@ -74,7 +74,8 @@ private:
     the masks are rebuilt behind a VelmoriaRecipeRegenWindow. Before that the
     render in progress ends and the activity indicator goes, unless the render cycle
     holds that render below the layers rebuilt (CompositeGate): then it renders the
-    layers below them meanwhile, under its own indicator. Message thread. */
+    layers below them meanwhile, and its busy indicator comes back after the
+    window. Message thread. */
 int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* analysis = nullptr);
 
 /** The photo the main component's regeneration makes the masks from: the working

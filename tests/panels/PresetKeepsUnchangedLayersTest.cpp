@@ -23,7 +23,9 @@
 #include "presets/browser/PresetContainer.h"
 #include "presets/recipes/RecipeMaskBuilders.h"
 #include "presets/shell/PresetShell.h"
+#include "widgets/panels/SxActivityContainer.h"
 
+#include "tests/app/DesktopSearch.h"
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SmallCanvasApp.h"
@@ -173,6 +175,10 @@ namespace
         {
             const int before = cycle().getCompletedRenderCount();
             shell()->applyPresetFile (preset);
+            // Its render's completion is a message: the render is under way here,
+            // behind its busy indicator and overlay, whatever ran in front of them.
+            auto* busy = desktopsearch::findChildOfType<SxActivityContainer> (*component->getDocument());
+            EXPECT_TRUE (busy != nullptr && busy->isVisible() && busy->isCurrentlyModal()) << "no busy indicator over the render";
             ASSERT_TRUE (pumpMessagesUntil ([&] { return cycle().getCompletedRenderCount() > before; }, 60000));
             ASSERT_TRUE (waitForQuiet());
         }
