@@ -22,6 +22,7 @@
 #include "panels/shell/ProgramShell.h"
 #include "presets/browser/PresetContainer.h"
 #include "presets/recipes/RecipeMaskBuilders.h"
+#include "presets/recipes/RecipeMaskRegeneration.h"
 #include "presets/shell/PresetShell.h"
 #include "widgets/panels/SxActivityContainer.h"
 
@@ -183,12 +184,13 @@ namespace
             ASSERT_TRUE (waitForQuiet());
         }
 
-        /** The window's stack loaded into new layers over the working image, every
-            layer rendered. */
-        SxRef<SxImageRgbaBytes> freshRender()
+        /** The preset's stack loaded into new layers over the working image, its
+            masks made for that image, every layer rendered. */
+        SxRef<SxImageRgbaBytes> freshRender (const juce::File& preset)
         {
-            SxPropertySet set;
-            stack().saveLayers (set, nullptr);
+            const auto contents = PresetContainer::readFile (preset, PresetContainer::Reader::preset);
+            EXPECT_TRUE (contents.ok) << contents.error;
+            const SxPropertySet& set = contents.settings;
             FreshRenderOwner owner (cycle().getRenderScale());
             LayerManager fresh;
             fresh.setCallback (&owner);
@@ -198,6 +200,7 @@ namespace
             base->visitOwner (component.get());
             fresh.addLayer (base);
             fresh.loadLayers (set, component.get(), nullptr, false);
+            EXPECT_EQ (regenerateRecipeLayers (fresh, component->getWorkingImage(), nullptr), 1);
             fresh.invalidateAll();
             SxImageRgbaBytes* composite = fresh.renderComposite (nullptr, false, false);
             return composite != nullptr ? sxAdopt (composite->clone()) : SxRef<SxImageRgbaBytes>();
@@ -258,7 +261,8 @@ TEST_F (PresetKeepsUnchangedLayers, OnlyLayersThatDifferOrStandOnADifferentLayer
         }
         const std::vector<Layer*> old = stack().getLayers();
 
-        applyAndWait (writePreset ("Next", c.next));
+        const juce::File next = writePreset ("Next", c.next);
+        applyAndWait (next);
         const auto layers = stack().getLayers();
         ASSERT_EQ (layers.size(), 4u);
         EXPECT_EQ (cycle().getCompositeGate().getRenderedPositions(), c.rendered);
@@ -273,10 +277,10 @@ TEST_F (PresetKeepsUnchangedLayers, OnlyLayersThatDifferOrStandOnADifferentLayer
         EXPECT_EQ (recipe.sourceStamp, computeImageStamp (component->getWorkingImage())) << "the mask is made for this photo";
 
         const auto shown = windowPicture();
-        const auto fresh = freshRender();
+        const auto fresh = freshRender (next);
         ASSERT_NE (shown, nullptr);
         ASSERT_NE (fresh, nullptr);
-        EXPECT_TRUE (sameBytes (*shown, *fresh)) << "the window's picture is not a fresh render of the preset's stack";
+        EXPECT_TRUE (sameBytes (*shown, *fresh)) << "the window's picture is not a fresh render of the preset's stack on this photo";
     }
 }
 
