@@ -307,9 +307,12 @@ SxImageRgbaBytes* LayerManager::renderComposite (const PixelRect* rect, bool int
     for (size_t j = 0; j < layers.size(); ++j)
     {
         auto* layer = layers[j];
+        const bool taken = j == 0 || isVisibleForComposite (*layer);
+        if (taken && callback != nullptr)
+            callback->layerWillRender (*layer, (int) j);
         *layer->getRenderParams() = request;
 
-        if (j != 0 && ! isVisibleForComposite (*layer))
+        if (! taken)
             continue;
 
         SxImageRgbaBytes* image = nullptr;

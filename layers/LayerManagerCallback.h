@@ -2,6 +2,8 @@
 
 #include "core/geometry/PixelRect.h"
 
+class Layer;
+
 /** What the layer stack asks of its owner (the main component, or the
     preset-thumbnail renderer). */
 class LayerManagerCallback
@@ -26,4 +28,9 @@ public:
     /** Layers are about to be added, removed, moved or reloaded: a render on another
         thread that reads the stack must end before this returns. */
     virtual void stackWillChange() {}
+
+    /** The composite is about to take the visible layer at the position (0 = the
+        base), rendering it when it is stale. Called on the thread that composites, outside
+        every lock; an owner still preparing what that layer reads waits here. */
+    virtual void layerWillRender (const Layer& layer, int index) {}
 };

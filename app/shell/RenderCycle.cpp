@@ -20,6 +20,7 @@ RenderCycle::~RenderCycle() = default;
 void RenderCycle::stop()
 {
     stopTimer();
+    compositeGate.release();
     if (renderThread != nullptr)
         renderThread->stopThread (-1);
     renderThread.reset();
@@ -28,8 +29,12 @@ void RenderCycle::stop()
 
 void RenderCycle::finishRunningRender()
 {
-    if (renderThread != nullptr && juce::Thread::getCurrentThread() != renderThread.get())
-        renderThread->waitForThreadToExit (-1);
+    if (renderThread == nullptr || juce::Thread::getCurrentThread() == renderThread.get())
+        return;
+    // A render held below a position would wait for this very thread.
+    jassert (! compositeGate.isHolding());
+    compositeGate.release();
+    renderThread->waitForThreadToExit (-1);
 }
 
 bool RenderCycle::takeShowBusyIndicator() noexcept
@@ -43,6 +48,11 @@ void RenderCycle::StackCallback::renderNeeded (bool showBusy, const PixelRect* r
 {
     // Through the main component, whose subclasses may watch the requests.
     cycle.owner.renderNeeded (showBusy, region);
+}
+
+void RenderCycle::StackCallback::layerWillRender (const Layer& layer, int index)
+{
+    cycle.compositeGate.arrive (index, layer.needsRender());
 }
 
 float RenderCycle::getRenderScale() const
@@ -87,6 +97,7 @@ void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
     busy = true;
     owner.repaintCanvas();
     const bool show = owner.shouldShowBusyIndicator() && showBusy;
+    renderIndicatorShown = show;
     showActivityIndicator ("Rendering...", true, show);
     if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
         owner.beginModalOverlay (*busyIndicator, true);
@@ -348,6 +359,15 @@ void RenderCycle::showActivityIndicator (const juce::String& message, bool anima
     busyIndicator->setIndicatorStyle (animate ? 0 : 1);
     if (animate)
         busyIndicator->startSpinning();
+}
+
+void RenderCycle::restoreBusyIndicator()
+{
+    if (renderThread == nullptr || busyIndicator != nullptr)
+        return;
+    showActivityIndicator ("Rendering...", true, renderIndicatorShown);
+    if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
+        owner.beginModalOverlay (*busyIndicator, true);
 }
 
 void RenderCycle::removeActivityIndicator()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/CompositeGate.h"
 #include "app/shell/StackPictureCache.h"
 #include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -49,9 +50,15 @@ public:
         picture shown before stays on the canvas until then. */
     SxImageRgbaBytes* renderFullResolution (bool showProgress);
 
-    /** The stack's owner callback: render requests, the render scale and the
-        wait before the stack changes. */
+    /** The stack's owner callback: render requests, the render scale, the wait
+        before the stack changes and the composite's progress (getCompositeGate). */
     LayerManagerCallback& getStackCallback() noexcept        { return stackCallback; }
+
+    /** Where the stack's composites stand: the layers the last one rendered, and
+        the hold that keeps a background render below a position while the message
+        thread prepares the layers from it on. stop() and finishRunningRender()
+        release a hold. */
+    CompositeGate& getCompositeGate() noexcept               { return compositeGate; }
 
     /** max(width, height) / 1024 of the base layer's image (the working image
         without one); 1 before a photo is open. */
@@ -93,6 +100,10 @@ public:
     void forgetKnownPictures() noexcept;
 
     void showActivityIndicator (const juce::String& message, bool animate, bool show);
+    /** While a background render runs without its busy indicator (an activity window
+        run meanwhile, such as a preset's recipe masks, took it away): puts the
+        indicator back as the render showed it, with its modal overlay. */
+    void restoreBusyIndicator();
     void removeActivityIndicator();
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
     void endModalOverlay (juce::Component* component);
@@ -110,6 +121,7 @@ private:
         void autoRenderNeeded() override                      { renderNeeded (true, nullptr); }
         float getRenderScale() override                       { return cycle.getRenderScale(); }
         void stackWillChange() override                       { cycle.finishRunningRender(); }
+        void layerWillRender (const Layer& layer, int index) override;
 
     private:
         RenderCycle& cycle;
@@ -127,6 +139,7 @@ private:
     static constexpr int owedRenderPollMs = 20;
 
     GenericAppComponent& owner;
+    CompositeGate compositeGate;
     StackCallback stackCallback { *this };
     std::unique_ptr<RenderThread> renderThread;
     /** The stack's layers and their visibility as the running render began. */
@@ -140,6 +153,8 @@ private:
     bool batchFlag = false, holdingStackRenders = false, heldStackRender = false;
     juce::Component* modalOverlay = nullptr;
     bool busy = false, suppressIndicator = false, alertSound = false;
+    /** Whether the running background render shows its busy indicator. */
+    bool renderIndicatorShown = false;
     /** Whether the owed render after a full-size one shows the busy indicator (the
         picture shown is not the stack's current one). */
     bool owedRenderShowsBusy = false;

@@ -5,6 +5,8 @@
 #include "app/shell/LatencyTrace.h"
 #include "core/system/PhaseTimes.h"
 
+#include <string>
+
 RenderThread::RenderThread (GenericAppComponent& ownerToUse, const PixelRect& regionToRender)
     : juce::Thread ("Rendering..."), region (regionToRender), owner (ownerToUse)
 {
@@ -27,6 +29,13 @@ void RenderThread::run()
     if (LayerManager* layers = owner.getLayerManager())
         composite = layers->renderComposite (&region, false, false);
     LatencyTrace::mark ("render end (worker)");
+    if (traced)
+    {
+        std::string positions = "  layers rendered:";
+        for (const int position : owner.getRenderCycle().getCompositeGate().getRenderedPositions())
+            positions += " " + std::to_string (position);
+        LatencyTrace::mark (positions.c_str());
+    }
     if (traced)
         for (const auto& phase : PhaseTimes::snapshot())
             LatencyTrace::mark (("  phase " + std::string ((size_t) phase.depth * 2, ' ') + phase.name + " "

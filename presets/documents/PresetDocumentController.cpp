@@ -1,6 +1,7 @@
 #include "presets/documents/PresetDocumentController.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/store/ImagePersistence.h"
@@ -10,6 +11,8 @@
 #include "layers/LayerRegistry.h"
 #include "layers/SubLayer.h"
 #include "presets/browser/PresetThumbnail.h"
+#include "presets/documents/UnchangedLayerKeeper.h"
+#include "presets/recipes/RecipeMaskRegeneration.h"
 
 #include <cmath>
 
@@ -84,17 +87,38 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
         if (! stack->appendLayers (contents.settings, &owner, false))
             return { false, kTooManyLayers };
     }
-    else
+    int kept = 0;
+    if (! asLayerPreset)
     {
         tearDownControls();
+        UnchangedLayerKeeper keeper (*stack);
         stack->loadLayers (contents.settings, &owner, nullptr, false);
+        kept = keeper.putBackUnchanged();
     }
-    owner.regenerateRecipe();   // the preset's automatic masks were made on another photo
+    // The layers kept stand on the same base, which stays clean with them.
+    const auto layers = stack->getLayers();
+    for (size_t i = kept > 0 ? (size_t) kept + 1 : 0; i < layers.size(); ++i)
+        layers[i]->setNeedsRender (true);
+
+    // The preset's automatic masks were made on another photo. They are made again
+    // while the layers below the first that reads them render, when a background
+    // render can start: that render waits before that layer until they are made and
+    // recorded.
+    const int firstReader = firstPositionToRegenerate (*stack, recipeRegenerationSource (owner));
+    const bool renderBeside = firstReader > 0 && ! owner.getRenderCycle().getBatchFlag();
+    if (renderBeside)
+    {
+        owner.getRenderCycle().getCompositeGate().holdFrom (firstReader);
+        owner.renderNeeded (true, nullptr);
+    }
+    owner.regenerateRecipe();
     owner.pushUndoState();
     owner.refreshLayerPanel();   // its rows showed the layers just replaced
     owner.showSelectedLayerPages();   // the ADJUST column showed the torn-down controls
-    stack->invalidateAll();
-    owner.renderNeeded (true, nullptr);
+    if (renderBeside)
+        owner.getRenderCycle().getCompositeGate().release();
+    else
+        owner.renderNeeded (true, nullptr);
     return { true, {} };
 }
 

@@ -1,6 +1,7 @@
 #include "presets/recipes/RecipeMaskRegeneration.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
 #include "layers/LayerManager.h"
@@ -95,6 +96,24 @@ bool collectRecipeLayersToRegenerate (const LayerManager& stack, const SxImageRg
     return ! layers.empty();
 }
 
+int firstPositionToRegenerate (const LayerManager& stack, const SxImageRgbaBytes* source)
+{
+    std::vector<Layer*> layers;
+    bool needsSubject = false;
+    if (! collectRecipeLayersToRegenerate (stack, source, layers, needsSubject))
+        return -1;
+    int first = -1;
+    for (const Layer* layer : layers)
+    {
+        while (layer->getParent() != nullptr)
+            layer = layer->getParent();
+        const int position = stack.findLayer (layer);
+        if (position >= 0 && (first < 0 || position < first))
+            first = position;
+    }
+    return first;
+}
+
 int regenerateRecipeLayers (LayerManager& stack, const SxImageRgbaBytes* source, const PhotoAnalysis* analysis,
                             const RecipeRegenerationServices& services)
 {
@@ -185,19 +204,35 @@ void VelmoriaRecipeRegenWindow::run()
     rebuilt = regenerateRecipeLayers (stack, source, analysis);
 }
 
+const SxImageRgbaBytes* recipeRegenerationSource (GenericAppComponent& component)
+{
+    return component.getWorkingImage() != nullptr ? component.getWorkingImage() : component.getOriginalImage();
+}
+
 int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* analysis)
 {
     LayerManager* stack = component.getLayerManager();
-    SxImageRgbaBytes* source = component.getWorkingImage() != nullptr ? component.getWorkingImage()
-                                                                      : component.getOriginalImage();
+    const SxImageRgbaBytes* source = recipeRegenerationSource (component);
     std::vector<Layer*> layers;
     bool needsSubject = false;
     if (stack == nullptr || ! collectRecipeLayersToRegenerate (*stack, source, layers, needsSubject))
         return 0;
 
-    component.stackWillChange();
-    component.removeActivityIndicator();
-    VelmoriaRecipeRegenWindow window (*stack, source, analysis);
-    window.runThread (5);
-    return window.rebuilt;
+    // A render held below these layers reads none of them until the hold ends.
+    const bool besideRender = component.getRenderCycle().getCompositeGate().isHolding();
+    if (! besideRender)
+    {
+        component.stackWillChange();
+        component.removeActivityIndicator();
+    }
+    int rebuilt = 0;
+    {
+        VelmoriaRecipeRegenWindow window (*stack, source, analysis);
+        window.runThread (5);
+        rebuilt = window.rebuilt;
+    }
+    // The window took the render's busy indicator away; the render goes on.
+    if (besideRender)
+        component.getRenderCycle().restoreBusyIndicator();
+    return rebuilt;
 }

@@ -32,6 +32,11 @@ SxRef<SxImageAlphaByte> computeSubjectMask (const SxImageRgbaBytes* source, bool
 bool collectRecipeLayersToRegenerate (const LayerManager& stack, const SxImageRgbaBytes* source,
                                       std::vector<Layer*>& layers, bool& needsSubject);
 
+/** The stack position of the lowest top-level layer that holds (itself or in its
+    sub-layers) a layer collectRecipeLayersToRegenerate takes: the layers below it
+    read no mask the regeneration makes. -1 when it takes none. */
+int firstPositionToRegenerate (const LayerManager& stack, const SxImageRgbaBytes* source);
+
 /** Where the regeneration's analyses come from; empty members use the models. */
 struct RecipeRegenerationServices
 {
@@ -66,6 +71,13 @@ private:
 };
 
 /** The main component's regeneration: nothing when no layer needs it; otherwise
-    the render in progress ends, the activity indicator goes, and the masks are
-    rebuilt behind a VelmoriaRecipeRegenWindow. Message thread. */
+    the masks are rebuilt behind a VelmoriaRecipeRegenWindow. Before that the
+    render in progress ends and the activity indicator goes, unless the render cycle
+    holds that render below the layers rebuilt (CompositeGate): then it renders the
+    layers below them meanwhile, and its busy indicator comes back after the
+    window. Message thread. */
 int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* analysis = nullptr);
+
+/** The photo the main component's regeneration makes the masks from: the working
+    image, else the original. */
+const SxImageRgbaBytes* recipeRegenerationSource (GenericAppComponent& component);
