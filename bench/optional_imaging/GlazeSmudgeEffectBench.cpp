@@ -2,13 +2,16 @@
 // and composite), the effect marked dirty before each run. Glaze D at the working size
 // (1500 x 1500) and at 12 MP reports the wall time of each of its passes per render as
 // counters ("<phase> ms": colour source, manual mask, brush sheet, stroke generation,
-// renderer set-up, height pass, lighting, release, glaze composite).
+// renderer set-up, height pass, lighting, release, glaze composite), and the hash of its
+// composite (see reportCompositeHash).
 
 #include "bench/BenchSupport.h"
 
 #include "optional/imaging/glazed/GlazeDEffect.h"
 #include "optional/imaging/smudge/SmudgeEffect.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 
 namespace
@@ -38,6 +41,24 @@ namespace
         VelmoriaEffect* effect = nullptr;
     };
 
+    /** The last render's composite, hashed (FNV-1a over its pixels), on the error stream
+        in full and as the counter "composite hash" (its top 52 bits): builds that should
+        paint the same bytes are compared by it. Composited again, untimed, without a
+        render (the effect is clean). */
+    void reportCompositeHash (benchmark::State& state, EffectDocument& doc)
+    {
+        const auto* composite = doc.manager.renderComposite (nullptr, false, false);
+        if (composite == nullptr || composite->pixels == nullptr)
+            return;
+        std::uint64_t hash = 14695981039346656037ull;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*> (composite->pixels);
+        const size_t count = (size_t) composite->width * (size_t) composite->height * 4;
+        for (size_t i = 0; i < count; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        std::fprintf (stderr, "composite %dx%d hash %llu\n", composite->width, composite->height, (unsigned long long) hash);
+        state.counters["composite hash"] = (double) (hash >> 12);
+    }
+
     void fullRender (benchmark::State& state, const std::function<std::unique_ptr<VelmoriaEffect>()>& make)
     {
         Document doc (kPhotoWidth, kPhotoHeight, make());
@@ -55,6 +76,7 @@ namespace
             return;
         renderEachIterationWithPhaseTimes (state, doc, *doc.effect);
         reportPeakMemory (state);
+        reportCompositeHash (state, doc);
     }
 
     std::unique_ptr<VelmoriaEffect> glazeD (int style)

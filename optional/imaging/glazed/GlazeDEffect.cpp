@@ -312,6 +312,10 @@ void GlazeDEffect::render (const RenderRequest& request)
         SpriteList none;
         PixelRect whole = PixelRect::ofSize (W, H);
         renderer.renderTile (renderedGlaze.get(), &none, true, nullptr, whole, true, false, false, StrokePoint());
+        // No dab is drawn into the pass's own framebuffer: its texture, of the picture's
+        // size, is handed on to the colour texture, which takes every texel from the
+        // upload below (a new texture of that size costs its allocation and a clear).
+        renderer.releaseDabDrawResources();
         PixelRect all;
         renderer.updateColorTexture (renderedGlaze.get(), all);
         finishTimedGLWork();
