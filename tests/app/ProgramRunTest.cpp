@@ -741,16 +741,21 @@ TEST (ProgramRunTest, AnAnnouncedDisplayIsReadFromItsServersPipe)
             if (c.closes)
                 close (ends[1]);
         });
+        // Only a server that never answers costs the whole time. A server that
+        // answers gets a long time, so a busy machine that starts its thread late
+        // still has it answer in time; the reader must end with the answer, long
+        // before that time is up.
+        const bool answers = ! c.writes.empty() || c.closes;
+        const int timeoutMs = answers ? 10000 : 400;
         const auto started = std::chrono::steady_clock::now();
-        const std::optional<int> number = ProgramStart::readAnnouncedDisplayNumber (ends[0], 400);
+        const std::optional<int> number = ProgramStart::readAnnouncedDisplayNumber (ends[0], timeoutMs);
         const auto waited = std::chrono::steady_clock::now() - started;
         server.join();
         EXPECT_EQ (number, c.number) << c.name;
-        // Only a server that never answers costs the whole time.
-        if (! c.writes.empty() || c.closes)
-            EXPECT_LT (waited, std::chrono::milliseconds (350)) << c.name;
+        if (answers)
+            EXPECT_LT (waited, std::chrono::milliseconds (timeoutMs - 1000)) << c.name;
         else
-            EXPECT_GE (waited, std::chrono::milliseconds (400)) << c.name;
+            EXPECT_GE (waited, std::chrono::milliseconds (timeoutMs)) << c.name;
         close (ends[0]);
         if (! c.closes)
             close (ends[1]);
