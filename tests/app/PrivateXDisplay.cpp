@@ -148,7 +148,7 @@ juce::Image PrivateXDisplay::takePicture (WindowId window)
         const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
         // The server's usual layout (32 bits a pixel, 0xRRGGBB in the machine's
         // order) is copied row by row: the tests take pictures while they wait, and
-        // a call per pixel cost a whole core in the instrumented test build.
+        // two calls per pixel made each picture slow in the instrumented test build.
         const bool direct = shot->bits_per_pixel == 32 && shot->red_mask == 0xff0000 && shot->green_mask == 0xff00
                             && shot->blue_mask == 0xff && shot->byte_order == (juce::ByteOrder::isBigEndian() ? MSBFirst : LSBFirst);
         for (int y = 0; y < bounds.getHeight(); ++y)
