@@ -146,12 +146,22 @@ juce::Image PrivateXDisplay::takePicture (WindowId window)
     juce::Image picture (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
     {
         const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+        // The server's usual layout (32 bits a pixel, 0xRRGGBB in the machine's
+        // order) is copied row by row: the tests take pictures while they wait, and
+        // two calls per pixel made each picture slow in the instrumented test build.
+        const bool direct = shot->bits_per_pixel == 32 && shot->red_mask == 0xff0000 && shot->green_mask == 0xff00
+                            && shot->blue_mask == 0xff && shot->byte_order == (juce::ByteOrder::isBigEndian() ? MSBFirst : LSBFirst);
         for (int y = 0; y < bounds.getHeight(); ++y)
-            for (int x = 0; x < bounds.getWidth(); ++x)
+        {
+            juce::uint8* out = pixels.getLinePointer (y);
+            const auto* in = reinterpret_cast<const juce::uint32*> (shot->data + (size_t) y * (size_t) shot->bytes_per_line);
+            for (int x = 0; x < bounds.getWidth(); ++x, out += pixels.pixelStride)
             {
-                const unsigned long p = XGetPixel (shot, x, y);   // a 24-bit TrueColor screen: 0xRRGGBB
-                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) (p >> 16), (juce::uint8) (p >> 8), (juce::uint8) p));
+                // A 24-bit TrueColor screen: 0xRRGGBB.
+                const unsigned long p = direct ? in[x] : XGetPixel (shot, x, y);
+                reinterpret_cast<juce::PixelRGB*> (out)->setARGB (255, (juce::uint8) (p >> 16), (juce::uint8) (p >> 8), (juce::uint8) p);
             }
+        }
     }
     XDestroyImage (shot);
     return picture;

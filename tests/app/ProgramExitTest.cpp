@@ -51,11 +51,14 @@ namespace
         busy indicator don't). */
     bool showsPainting (const juce::Image& picture)
     {
+        if (! picture.isValid())
+            return false;
         int near = 0, varied = 0;
+        const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < picture.getHeight(); y += 2)
             for (int x = 0; x < picture.getWidth(); x += 2)
             {
-                const juce::Colour c = picture.getPixelAt (x, y);
+                const juce::Colour c = pixels.getPixelColour (x, y);
                 const int d = juce::jmax (std::abs (c.getRed() - kPhotoColour.getRed()), std::abs (c.getGreen() - kPhotoColour.getGreen()),
                                           std::abs (c.getBlue() - kPhotoColour.getBlue()));
                 near += d < 60;
@@ -99,17 +102,17 @@ namespace
                                                           VELMORIA_PROGRAM_PATH, photo.getFullPathName().toStdString() }));
         }
 
-        /** Polls until the condition holds; false once the program has ended
-            without it (or, against a hang, after minutes). */
-        bool waitFor (const std::function<bool()>& condition)
+        /** Polls until the condition holds, every pauseMs; false once the program
+            has ended without it (or, against a hang, after five minutes). */
+        bool waitFor (const std::function<bool()>& condition, int pauseMs = 50)
         {
-            for (int i = 0; i < 6000; ++i)
+            for (int waited = 0; waited < 300000; waited += pauseMs)
             {
                 if (condition())
                     return true;
                 if (! program.isRunning())
                     return false;
-                juce::Thread::sleep (50);
+                juce::Thread::sleep (pauseMs);
             }
             return false;
         }
@@ -126,7 +129,9 @@ namespace
             EXPECT_TRUE (shown) << "no window titled " << photo.getFileName() << "; exit code " << program.getExitCode();
             if (! shown)
                 return 0;
-            const bool painted = waitFor ([&] { return showsPainting (display.takePicture (window)); });
+            // A picture is the whole window (megabytes through the server): taken a
+            // few times a second, not twenty, while the instrumented program paints.
+            const bool painted = waitFor ([&] { return showsPainting (display.takePicture (window)); }, 250);
             EXPECT_TRUE (painted) << "the window never showed the painting; exit code " << program.getExitCode();
             return painted ? window : 0;
         }

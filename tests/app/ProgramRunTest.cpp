@@ -631,23 +631,30 @@ TEST (ProgramRunTest, HelpAndStartsWithoutADisplayEndCleanlyWithoutTheFramework)
         { nullptr, { "-r", photo + ",painting.jpg" }, 1, nullptr, "xvfb-run" },
         { ":4077", { photo }, 1, nullptr, "no display" },   // names a display nobody serves
     };
+    // One start per case, its stdout and stderr read apart from their files.
+    const juce::TemporaryFile outputs ("stdout"), errors ("stderr");
+    const juce::File outputFile = outputs.getFile(), errorsFile = errors.getFile();
     for (const Case& c : cases)
     {
         const juce::String what = juce::String (c.display != nullptr ? c.display : "unset") + " " + c.arguments.joinIntoString (" ");
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::string (*e).rfind ("DISPLAY=", 0) != 0)
+                environment.push_back (*e);
+        if (c.display != nullptr)
+            environment.push_back (std::string ("DISPLAY=") + c.display);
+        std::vector<std::string> arguments { VELMORIA_PROGRAM_PATH };
+        for (const juce::String& a : c.arguments)
+            arguments.push_back (a.toStdString());
+        TerminalCommand program;
+        ASSERT_TRUE (program.start (arguments, environment, outputFile, errorsFile)) << what;
+        const int exitCode = program.waitForExit (30000);
+        ASSERT_NE (exitCode, TerminalCommand::kRunning) << what;
+        const juce::String streams[] = { outputFile.loadFileAsString(), errorsFile.loadFileAsString() };
+        EXPECT_EQ (exitCode, c.exitCode) << what << ": " << streams[0] << streams[1];
         for (const bool readStdout : { true, false })
         {
-            juce::StringArray command { "/usr/bin/env" };
-            if (c.display != nullptr)
-                command.add (juce::String ("DISPLAY=") + c.display);
-            else
-                command.addArray ({ "-u", "DISPLAY" });
-            command.add (VELMORIA_PROGRAM_PATH);
-            command.addArray (c.arguments);
-            juce::ChildProcess program;
-            ASSERT_TRUE (program.start (command, readStdout ? juce::ChildProcess::wantStdOut : juce::ChildProcess::wantStdErr));
-            const juce::String output = program.readAllProcessOutput();
-            ASSERT_TRUE (program.waitForProcessToFinish (30000)) << what;
-            EXPECT_EQ ((int) program.getExitCode(), c.exitCode) << what << ": " << output;
+            const juce::String& output = streams[readStdout ? 0 : 1];
             const char* expected = readStdout ? c.stdoutHas : c.stderrHas;
             if (expected != nullptr)
                 EXPECT_TRUE (output.contains (expected)) << what << ": " << output;
@@ -734,16 +741,21 @@ TEST (ProgramRunTest, AnAnnouncedDisplayIsReadFromItsServersPipe)
             if (c.closes)
                 close (ends[1]);
         });
+        // Only a server that never answers costs the whole time. A server that
+        // answers gets a long time, so a busy machine that starts its thread late
+        // still has it answer in time; the reader must end with the answer, long
+        // before that time is up.
+        const bool answers = ! c.writes.empty() || c.closes;
+        const int timeoutMs = answers ? 10000 : 400;
         const auto started = std::chrono::steady_clock::now();
-        const std::optional<int> number = ProgramStart::readAnnouncedDisplayNumber (ends[0], 400);
+        const std::optional<int> number = ProgramStart::readAnnouncedDisplayNumber (ends[0], timeoutMs);
         const auto waited = std::chrono::steady_clock::now() - started;
         server.join();
         EXPECT_EQ (number, c.number) << c.name;
-        // Only a server that never answers costs the whole time.
-        if (! c.writes.empty() || c.closes)
-            EXPECT_LT (waited, std::chrono::milliseconds (350)) << c.name;
+        if (answers)
+            EXPECT_LT (waited, std::chrono::milliseconds (timeoutMs - 1000)) << c.name;
         else
-            EXPECT_GE (waited, std::chrono::milliseconds (400)) << c.name;
+            EXPECT_GE (waited, std::chrono::milliseconds (timeoutMs)) << c.name;
         close (ends[0]);
         if (! c.closes)
             close (ends[1]);

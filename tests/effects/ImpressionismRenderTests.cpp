@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -197,14 +199,35 @@ TEST_F (ImpressionismRender, DetailLinesAreKeptOnlyWhileThePhotoSizesAndThreshol
         { "no original any more",                 [] (OriginalPhotoScene& s, Impressionism&) { s.original = nullptr; }, 1 },
     };
 
+    /** What a new effect paints over the pictures of one state: its painting and its lines. */
+    struct NewEffectRender { SxRef<SxImageRgbaBytes> painting; std::vector<std::uint8_t> lines; };
+    using State = std::tuple<std::vector<std::uint32_t>, std::vector<std::uint32_t>, float>;
+    const auto stateOf = [] (const OriginalPhotoScene& s, const Impressionism& e)
+    {
+        const auto bytes = [] (const SxImageRgbaBytes* image)
+        {
+            return image == nullptr ? std::vector<std::uint32_t>()
+                                    : std::vector<std::uint32_t> (image->pixels, image->pixels + image->getPixelCount());
+        };
+        return State { bytes (s.photo.get()), bytes (s.original.get()), e.extraPaintDetail };
+    };
+
     for (const auto& kind : effects)
     {
         SCOPED_TRACE (kind.name);
         OriginalPhotoScene scene (cachedNaturePhoto (256));
         auto* effect = scene.add (kind.make());
         setLook (*effect);
-        ASSERT_NE (scene.render(), nullptr);
+        const auto firstPainting = scene.render();
+        ASSERT_NE (firstPainting, nullptr);
         ASSERT_EQ (effect->getDetailLineMasksTraced(), 1);
+
+        // A new effect paints the same over the same pictures whenever it is asked, so
+        // each state's is made once: the changes come back to earlier states ("extra
+        // detail back"), and the first render is a new effect's over the first state.
+        std::map<State, NewEffectRender> newEffectRenders;
+        newEffectRenders[stateOf (scene, *effect)] = { SxRef<SxImageRgbaBytes> (firstPainting->clone()),
+                                                       maskBytes (effect->getDetailLineMask()) };
 
         for (const auto& change : changes)
         {
@@ -219,20 +242,25 @@ TEST_F (ImpressionismRender, DetailLinesAreKeptOnlyWhileThePhotoSizesAndThreshol
             EXPECT_EQ (effect->getDetailLineMasksTraced() - tracedBefore, traced);
 
             // A new effect over copies of the same pictures, with the same look.
-            OriginalPhotoScene freshScene (SxRef<SxImageRgbaBytes> (scene.photo->clone()));
-            if (scene.original != nullptr)
-                freshScene.original = SxRef<SxImageRgbaBytes> (scene.original->clone());
-            auto* fresh = freshScene.add (kind.make());
-            setLook (*fresh);
-            fresh->extraPaintDetail = effect->extraPaintDetail;
-            const auto expected = freshScene.render();
-            ASSERT_NE (expected, nullptr);
+            auto& expected = newEffectRenders[stateOf (scene, *effect)];
+            if (expected.painting == nullptr)
+            {
+                OriginalPhotoScene freshScene (SxRef<SxImageRgbaBytes> (scene.photo->clone()));
+                if (scene.original != nullptr)
+                    freshScene.original = SxRef<SxImageRgbaBytes> (scene.original->clone());
+                auto* fresh = freshScene.add (kind.make());
+                setLook (*fresh);
+                fresh->extraPaintDetail = effect->extraPaintDetail;
+                expected.painting = freshScene.render();
+                ASSERT_NE (expected.painting, nullptr);
+                expected.lines = maskBytes (fresh->getDetailLineMask());
+            }
             const auto lines = maskBytes (effect->getDetailLineMask());
             ASSERT_FALSE (lines.empty());
-            EXPECT_TRUE (lines == maskBytes (fresh->getDetailLineMask())) << "the kept detail lines went stale";
+            EXPECT_TRUE (lines == expected.lines) << "the kept detail lines went stale";
             if (traced > 0 && ! kind.holdsExtraDetail)
                 EXPECT_FALSE (lines == linesBefore) << "the change leaves the lines as they were: a stale mask could not show";
-            EXPECT_TRUE (painted->equals (*expected)) << "the painting differs from a new effect's";
+            EXPECT_TRUE (painted->equals (*expected.painting)) << "the painting differs from a new effect's";
         }
 
         // Freed with the other kept images, and traced again by the next render.
