@@ -6,9 +6,13 @@
 # scripts/unity_clashes.py decides, once for every target at the end of the
 # configuration (velmoria_unity_groups), which writes each batch as a source file
 # of the target; velmoria_unity_sources registers a target.
-find_package(Python3 COMPONENTS Interpreter QUIET)
+#
+# The interpreter is found by name: the scripts need nothing of FindPython3, whose
+# seven starts of the interpreter (its version, paths and build settings) took a
+# third of a fresh configuration.
+find_program(VELMORIA_PYTHON3 python3)
 function(velmoria_unity_sources target)
-  if(NOT CMAKE_UNITY_BUILD OR NOT Python3_Interpreter_FOUND)
+  if(NOT CMAKE_UNITY_BUILD OR NOT VELMORIA_PYTHON3)
     return()
   endif()
   get_target_property(_srcs ${target} SOURCES)
@@ -45,7 +49,7 @@ endfunction()
 # include a file of the checkout by its path from the checkout's root (an include
 # folder of every target that has such files), so they read the same everywhere.
 function(velmoria_unity_groups)
-  if(NOT CMAKE_UNITY_BUILD OR NOT Python3_Interpreter_FOUND)
+  if(NOT CMAKE_UNITY_BUILD OR NOT VELMORIA_PYTHON3)
     return()
   endif()
   # Targets made without our functions (tools, the framework library, anchors)
@@ -115,7 +119,7 @@ function(velmoria_unity_groups)
     endif()
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/unity_sources.txt "${_listing}")
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/unity_clashes.py
+  execute_process(COMMAND ${VELMORIA_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/unity_clashes.py
                           --groups ${CMAKE_BINARY_DIR}/unity_sources.txt ${CMAKE_UNITY_BUILD_BATCH_SIZE}
                   OUTPUT_VARIABLE _groups RESULT_VARIABLE _rc)
   if(NOT _rc EQUAL 0)
@@ -336,7 +340,6 @@ endfunction()
 # their arguments and the INPUTS: scripts/cached_outputs.py runs it, or copies
 # what an earlier build on this machine made of the same (a fresh clone then
 # draws nothing again). Without python3 the commands simply run.
-find_program(VELMORIA_PYTHON3 python3)
 function(velmoria_cached_command)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "COMMENT" "OUTPUTS;INPUTS;COMMANDS;DEPENDS")
   if(VELMORIA_PYTHON3)

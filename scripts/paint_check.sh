@@ -62,19 +62,22 @@ finish_jobs() {
 }
 mkdir -p "$work/reports"
 
+# The second run of the PNG is the first of the build checks at the end (the same
+# photo, style and display), which compares its painting with this one.
 awkward_photo() {
+  local twice=$3 first second
   echo "== $1 -> $2"
   # The first run as a person's terminal would start it, without a display
   # (paint.sh starts a virtual one of its own); the second on this check's.
-  local first second
   first=$(env -u DISPLAY -u XAUTHORITY "$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh exit $?"; return 1; }
   "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || return 1
+  [ "$twice" = twice ] || return 0
   second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL second run"; return 1; }
   if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; return 1; fi
 }
-run_job sideways awkward_photo sideways.jpg painting.JPG
-run_job vignette awkward_photo vignette.png painting.png
-run_job sixteen awkward_photo sixteen.tif painting.tiff
+run_job sideways awkward_photo sideways.jpg painting.JPG twice
+run_job vignette awkward_photo vignette.png painting.png once
+run_job sixteen awkward_photo sixteen.tif painting.tiff twice
 
 # The automatic painting (what Randomize Painting builds for a new photo) of each
 # photo: a painting by the same checks; the same photo twice gives the same bytes.
@@ -122,13 +125,19 @@ min_change_colourful=${MIN_CHANGE:-5}
 min_change_dark=${MIN_CHANGE_DARK:-1}
 "$build/velmoria_paint_check" looks "$work/looks"
 # look <style, or auto for the automatic painting> <photo> <least change>
+# The looks are measured on the pixels alone: the paintings are written as TIFF,
+# which keeps them as exactly as PNG does but without compressing them (PNG's
+# compression took a tenth of each run; the PNG writer has its checks above), and
+# removed once measured.
 look() {
-  local style=$1 photo=$2 min_change=$3 painting how=(--style "$1")
+  local style=$1 photo=$2 min_change=$3 painting how=(--style "$1") status=0
   [ "$style" != auto ] || how=(--auto)
   echo "== looks: $style on the $photo photo"
-  painting=$("$root/scripts/paint.sh" "${how[@]}" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.png" 2>"$work/looks/$photo-$style.err") \
+  painting=$("$root/scripts/paint.sh" "${how[@]}" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.tif" 2>"$work/looks/$photo-$style.err") \
     || { cat "$work/looks/$photo-$style.err"; echo "FAIL paint.sh exit $?"; return 1; }
-  "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" "$max_holes" "$min_change"
+  "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" "$max_holes" "$min_change" || status=1
+  rm -f "$painting"
+  return $status
 }
 while IFS=$'\t' read -r style description; do
   run_job "look-$style-dark" look "$style" dark "$min_change_dark"
@@ -168,26 +177,35 @@ fi
 echo "== a build folder's generated sources do not make paint.sh build again"
 # A folder with a CMake cache and a source newer than the program, as the
 # sanitizer build leaves in the checkout: paint.sh must paint without building.
+# Its painting is the PNG photo's second (see awkward_photo): the same bytes.
 probe=$(mktemp -d "$root/generated-probe.XXXXXX")
 trap 'rm -rf "$work" "$probe"' EXIT
 touch "$probe/CMakeCache.txt"
 echo "int generatedProbe = 1;" >"$probe/Generated.cpp"
-built=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/photos/vignette.png" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
+painted="$work/build-probe-out"
+built=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/photos/vignette.png" "$work/again-painting.png" 2>&1 >"$painted") || { echo "FAIL paint.sh exit $?"; status=1; }
 rm -rf "$probe"
 if grep -q -E "Building|Linking|Built target|ninja|Re-checking" <<<"$built"; then
   printf '%s\n' "$built" | head -5; echo "FAIL paint.sh built again"; status=1
 else
   echo "ok   painted without building"
 fi
+second=$(cat "$painted")
+if [ -f "$work/painting.png" ] && [ -n "$second" ] && cmp -s "$work/painting.png" "$second"; then
+  echo "ok   two runs give identical bytes (vignette.png -> painting.png)"
+else
+  echo "FAIL two runs differ (vignette.png -> painting.png)"; status=1
+fi
 
 echo "== a source that changes nothing the program is made of makes paint.sh build once, not every time"
 # A new source file outside every target: paint.sh can't tell it apart from one
 # the program uses, so it builds (nothing to do), and then paints without building.
+# What is asked is whether it builds, not of the painting: the small upright photo.
 probe=$(mktemp -d "$root/source-probe.XXXXXX")
 trap 'rm -rf "$work" "$probe"' EXIT
 echo "int sourceProbe = 1;" >"$probe/Probe.cpp"
-first_build=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/photos/vignette.png" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
-second_build=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/photos/vignette.png" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
+first_build=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/upright.jpg" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
+second_build=$(env -u PAINT_BUILT "$root/scripts/paint.sh" "$work/upright.jpg" "$work/probe.png" 2>&1 >/dev/null) || { echo "FAIL paint.sh exit $?"; status=1; }
 rm -rf "$probe"
 if ! grep -q -E "Re-checking|ninja|Built target|Building|Linking" <<<"$first_build"; then
   echo "FAIL paint.sh did not build for a newer source"; status=1

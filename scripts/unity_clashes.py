@@ -16,7 +16,7 @@ things) get different groups; a file that can't share a batch with any other
 (an internal name that one of our headers declares at global scope) gets none
 and compiles alone. A group holds at most BATCH_SIZE files (default 12).
 """
-import os, re, sys, collections
+import collections, hashlib, os, re, sys, tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIBS = ["platform", "core", "imaging", "shading", "gpu", "layers", "effects", "finishing", "widgets", "app",
@@ -209,6 +209,14 @@ def file_names(path, headers):
     return names
 
 def groups(listing, batch):
+    """Prints the groups; they are kept on this machine for the same listing, batch
+    size and file contents (see cached_groups)."""
+    text = cached_groups(listing, batch)
+    sys.stdout.write(text)
+    return 0
+
+def compute_groups(listing, batch):
+    out = []
     headers = header_names()
     for line in open(listing, encoding="utf-8"):
         if "\t" not in line:
@@ -227,8 +235,93 @@ def groups(listing, batch):
             else:
                 i = len(placed)
                 placed.append([dict(names), 1])
-            print(f"{target}\t{f}\tbatch{i}")
-    return 0
+            out.append(f"{target}\t{f}\tbatch{i}\n")
+    return "".join(out)
+
+# --- The groups kept between configurations -----------------------------------
+#
+# Every configuration of a fresh build folder (a fresh clone, and both of CI's
+# builds) reads every source and header again, seconds of processor time each. The
+# groups depend only on the listing (its paths under the checkout taken relative to
+# it), the batch size, this script and the contents of the listed files and of our
+# headers: for the same of those, the groups an earlier configuration on this
+# machine found are printed again. The cache lies beside the build's generated
+# outputs (scripts/cached_outputs.py: $VELMORIA_OUTPUT_CACHE_DIR, else
+# ~/.cache/velmoria/outputs) in .unity-groups, and is off where that one is off.
+GROUPS_FORMAT = b"velmoria-unity-groups 1\n"
+KEEP_GROUPS = 24
+
+def cache_folder():
+    if os.environ.get("VELMORIA_OUTPUT_CACHE", "1") in ("0", "off", "false"):
+        return None
+    if os.environ.get("CCACHE_DISABLE", "") not in ("", "0", "false"):
+        return None
+    root = os.environ.get("VELMORIA_OUTPUT_CACHE_DIR")
+    if not root:
+        base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+        root = os.path.join(base, "velmoria", "outputs")
+    return os.path.join(root, ".unity-groups")
+
+def portable(path):
+    return "<source>" + path[len(ROOT):] if path == ROOT or path.startswith(ROOT + os.sep) else path
+
+def groups_key(listing, batch):
+    digest = hashlib.sha256(GROUPS_FORMAT)
+    digest.update(open(os.path.abspath(__file__), "rb").read())
+    digest.update(b"batch %d\n" % batch)
+    def add_file(path):
+        digest.update(b"file " + portable(path).encode() + b"\n")
+        try:
+            digest.update(hashlib.sha256(open(path, "rb").read()).digest())
+        except OSError:
+            digest.update(b"missing\n")
+    for line in open(listing, encoding="utf-8"):
+        if "\t" not in line:
+            continue
+        target, files = line.rstrip("\n").split("\t", 1)
+        digest.update(b"target " + target.encode() + b"\n")
+        for f in files.split(";"):
+            if f:
+                add_file(f)
+    # The headers header_names reads, in a fixed order.
+    for d, dirs, files in os.walk(ROOT):
+        dirs[:] = sorted(x for x in dirs if not x.startswith(("build", ".")))
+        for f in sorted(files):
+            if f.endswith(".h"):
+                add_file(os.path.join(d, f))
+    return digest.hexdigest()
+
+def cached_groups(listing, batch):
+    folder = cache_folder()
+    if folder is None:
+        return compute_groups(listing, batch)
+    key = groups_key(listing, batch)
+    entry = os.path.join(folder, key)
+    marker = "<source>"
+    try:
+        with open(entry, encoding="utf-8") as f:
+            text = f.read()
+        os.utime(entry)
+        return text.replace("\t" + marker, "\t" + ROOT)
+    except OSError:
+        pass
+    text = compute_groups(listing, batch)
+    try:
+        os.makedirs(folder, exist_ok=True)
+        stored = "".join(line.replace("\t" + ROOT + os.sep, "\t" + marker + os.sep)
+                         for line in text.splitlines(True))
+        fd, temporary = tempfile.mkstemp(dir=folder, prefix=".new-")
+        with os.fdopen(fd, "w", encoding="utf-8") as f:
+            f.write(stored)
+        os.replace(temporary, entry)
+        kept = sorted((os.path.join(folder, e) for e in os.listdir(folder) if not e.startswith(".")),
+                      key=os.path.getmtime, reverse=True)
+        for old in kept[KEEP_GROUPS:]:
+            os.remove(old)
+    except OSError as error:
+        # A full or read-only cache only costs the next configuration the same work.
+        print(f"unity_clashes: groups not kept ({error})", file=sys.stderr)
+    return text
 
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--groups"]:
