@@ -304,12 +304,15 @@ function(velmoria_tests name)
 "if(EXISTS \"$<TARGET_FILE:${name}>\")
   if(NOT EXISTS \"${_base}_tests.cmake\" OR
      NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR
-     NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+     NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT \"${_base}_tests.cmake\" IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]==] OR
+     NOT \"${_base}_tests.cmake\" IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/tests/ctest_costs.txt]==])
     set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
     set(CTEST_FILE [==[${_base}_tests.cmake]==])
     set(TEST_LABEL ${ARG_LABEL})
     set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     set(TEST_DISCOVERY_TIMEOUT 60)
+    set(TEST_COST_FILE [==[${PROJECT_SOURCE_DIR}/tests/ctest_costs.txt]==])
     include([==[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
   endif()
   include(\"${_base}_tests.cmake\")
