@@ -3,6 +3,7 @@
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/LatencyTrace.h"
 #include "app/shell/ShellDocuments.h"
+#include "app/shell/window/ImmediateWindowPaint.h"
 
 PresetChoice::PresetChoice (GenericAppComponent& ownerToUse) : owner (ownerToUse)
 {
@@ -31,7 +32,7 @@ void PresetChoice::handleAsyncUpdate()
 {
     // The panel is on the screen before the layers are made, which holds this thread.
     if (auto* peer = owner.getPeer())
-        peer->performAnyPendingRepaintsNow();
+        ImmediateWindowPaint::paint (*peer);
     applyChosenFile();
 }
 

@@ -4,6 +4,7 @@
 #include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderHiResActivityThread.h"
 #include "app/shell/RenderThread.h"
+#include "app/shell/window/ImmediateWindowPaint.h"
 #include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
@@ -201,7 +202,7 @@ void RenderCycle::paintPendingNow()
 {
     // Without waiting for the window's next repaint turn.
     if (auto* peer = owner.getPeer())
-        peer->performAnyPendingRepaintsNow();
+        ImmediateWindowPaint::paint (*peer);
 }
 
 void RenderCycle::forgetKnownPictures() noexcept
