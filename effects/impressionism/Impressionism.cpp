@@ -1,4 +1,5 @@
 #include "effects/impressionism/Impressionism.h"
+#include "effects/impressionism/SharedDetailLineMask.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/kit/FadeAtlas.h"
@@ -161,7 +162,7 @@ void Impressionism::freeCachedImages()
     detailPhoto.reset();
     detailFlatPhoto.reset();
     detailTone.reset();
-    detailLineMask.reset();
+    SharedDetailLineMask::release (detailLineMask);
     keptLineMask = nullptr;
 }
 

@@ -124,7 +124,8 @@ public:
     /** The shape of the stroke chains. */
     virtual StrokeChainParameters getStrokeChainParameters() const { return {}; }
     /** Traces detailLineMask from the photo's dark lines at the output size; the mask
-        of the render before is kept when photo, sizes and threshold are the same. */
+        of the render before is kept when photo, sizes and threshold are the same, and
+        one another effect traced from the same is taken (SharedDetailLineMask). */
     virtual void buildDetailLineMask (const RenderRequest& request);
     /** The relief's depth factor (traits row). */
     float getDepthFactor() const noexcept                     { return traits().depthFactor; }
@@ -145,7 +146,8 @@ public:
     SxImageAlphaByte* getDepthShade() const noexcept          { return depthShade.get(); }
     /** The colour source of the last render; null before the first. */
     SxImageRgbaBytes* getColorSource() const noexcept         { return colorSource.get(); }
-    /** How many detail-line masks were traced (one kept from the render before does not count). */
+    /** How many detail-line masks were traced (one kept from the render before, or
+        taken from another effect, does not count). */
     int getDetailLineMasksTraced() const noexcept              { return lineMasksTraced; }
     /** How many times the relief brush sheet was loaded (it is kept between renders). */
     int getDepthSheetLoadCount() const noexcept;

@@ -1,4 +1,5 @@
 #include "effects/impressionism/Impressionism.h"
+#include "effects/impressionism/SharedDetailLineMask.h"
 
 #include "layers/effect/StrokeSampling.h"
 #include "layers/effect/kit/RenderFingerprints.h"
@@ -640,6 +641,16 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
         return;
     keptLineMask = nullptr;
 
+    // Another effect (the one a preset or an undo replaced) may have traced the same lines.
+    if (auto shared = SharedDetailLineMask::find (key);
+        shared != nullptr && shared->width == output->width && shared->height == output->height)
+    {
+        detailLineMask = std::move (shared);
+        keptLineMask = detailLineMask.get();
+        keptLineMaskKey = key;
+        return;
+    }
+
     if (keptBlankImage (detailLineMask, output->width, output->height) == nullptr)
         return;
 
@@ -695,5 +706,6 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
     }
     keptLineMask = detailLineMask.get();
     keptLineMaskKey = key;
+    SharedDetailLineMask::keep (key, *detailLineMask);
     ++lineMasksTraced;
 }
