@@ -1,3 +1,4 @@
+#include "ImpressionismTestLook.h"
 #include "NaturePhotoRender.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 
@@ -25,22 +26,7 @@ namespace
     class ImpressionismRender : public NaturePhotoRender
     {
     protected:
-        static void fixLook (Impressionism& e)
-        {
-            e.seed = 42.0f;
-            e.brushStyle = 1;
-            e.mBrushSize = 0.35f;
-            e.brushThickness = 0.7f;
-            e.mVariation = 0.3f;
-            e.saturation = 0.2f;
-            e.strokeColorShift = 0.2f;
-            e.paintDetail = 0.6f;
-            e.extraPaintDetail = 0.6f;
-            e.bristleCanvasStyle = 0;
-            e.bristleDepth = 0.5f;
-            e.bristleStrength = 0.6f;
-            e.canvasDepth = 0.3f;
-        }
+        static void fixLook (Impressionism& e)     { setImpressionismTestLook (e, 0.6f); }
 
         static SxRef<SxImageRgbaBytes> renderOnce (const std::function<void (Impressionism&)>& change = {})
         {

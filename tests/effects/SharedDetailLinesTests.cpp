@@ -1,3 +1,4 @@
+#include "ImpressionismTestLook.h"
 #include "NaturePhotoRender.h"
 
 #include "effects/finedetail/MacchiaDetailEffect.h"
@@ -25,19 +26,7 @@ namespace
             so both classes trace the same lines from the same photo. */
         static void setLook (Impressionism& e, float extraDetail = 0.0f)
         {
-            e.seed = 42.0f;
-            e.brushStyle = 1;
-            e.mBrushSize = 0.35f;
-            e.brushThickness = 0.7f;
-            e.mVariation = 0.3f;
-            e.saturation = 0.2f;
-            e.strokeColorShift = 0.2f;
-            e.paintDetail = 0.6f;
-            e.extraPaintDetail = extraDetail;
-            e.bristleCanvasStyle = 0;
-            e.bristleDepth = 0.5f;
-            e.bristleStrength = 0.6f;
-            e.canvasDepth = 0.3f;
+            setImpressionismTestLook (e, extraDetail);
             e.opacity = 1.0f;
         }
 
