@@ -315,7 +315,8 @@ TEST_F (NewProjectWizard, ChosenPictureStartsTheProjectAndCancelFallsBackToColou
     w.customImageChanged (picture.get(), photo.getFullPathName());
     EXPECT_FALSE (w.isVisible());
     EXPECT_TRUE (recorder.settings.empty());
-    OptionalUiHost::pump (60);
+    ASSERT_TRUE (OptionalUiHost::pumpUntil ([&] { return ! recorder.settings.empty(); }));
+    OptionalUiHost::pump();
     ASSERT_EQ (recorder.settings.size(), 1u);
     EXPECT_EQ (recorder.settings.front()->backgroundMode, 0);
     EXPECT_EQ (recorder.settings.front()->image->width, 64);
