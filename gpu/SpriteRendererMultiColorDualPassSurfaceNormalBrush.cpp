@@ -258,6 +258,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (SxImageRgba
         const ScopedGLContext gl;
         sheets.uploadTextures (true);
     }
+    // The subclass's own buffer of a tile that goes on from the picture: its colour pass
+    // prepared it cleared, and the extra passes draw over the picture's bytes.
+    if (keepsTile && ! tiledRenderFresh)
+        loadTileOwnBuffer (target->width, target->height);
     if (! drawExtraPassesTogether (target, list, tileOffset))
     {
         if (hasHeightBuffer)
@@ -378,6 +382,28 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::loadTileBuffers (int wi
     glBindTexture (GL_TEXTURE_2D, 0);
 }
 
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::loadTileOwnBuffer (int width, int height)
+{
+    int left = 0, top = 0, w = 0, h = 0;
+    if (tiledPicture == nullptr || tiledPicture->owns.empty()
+         || ! tileBlock (tileOrigin, width, height, tiledPicture->width, tiledPicture->height, left, top, w, h))
+        return;
+    const FramebufferTarget own = tileOwnBuffer();
+    if (own.texture == 0 || own.width != width || own.height != height)
+        return;
+    const ScopedGLContext gl;
+    std::vector<uint32_t> rows;
+    copyBlockOut (tiledPicture->owns, tiledPicture->width, left, top, w, h, rows);
+    GLint previousUnit = 0;
+    glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
+    glActiveTexture (GL_TEXTURE0);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture (GL_TEXTURE_2D, (GLuint) own.texture);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glActiveTexture ((GLenum) previousUnit);
+}
+
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::keepTileBuffers (int width, int height)
 {
     int left = 0, top = 0, w = 0, h = 0;
@@ -388,9 +414,19 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::keepTileBuffers (int wi
     glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previous);
     std::vector<uint32_t> rows ((size_t) w * (size_t) h);
     glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    const std::pair<unsigned int, std::vector<uint32_t>*> keeps[2] = {
+    // The subclass's own buffer is kept from the first tile that has one on; the tiles
+    // before it had none drawn, which the cleared bytes stand for.
+    const FramebufferTarget own = tileOwnBuffer();
+    const bool keepsOwn = own.framebuffer != 0 && own.width == width && own.height == height;
+    if (keepsOwn && tiledPicture->owns.empty())
+    {
+        try { tiledPicture->owns.assign ((size_t) tiledPicture->width * (size_t) tiledPicture->height, 0u); }
+        catch (const std::bad_alloc&) {}
+    }
+    const std::pair<unsigned int, std::vector<uint32_t>*> keeps[3] = {
         { hasHeightBuffer ? heightFramebuffer : 0u, &tiledPicture->heights },
-        { hasReliefBuffer ? reliefFramebuffer : 0u, &tiledPicture->reliefs } };
+        { hasReliefBuffer ? reliefFramebuffer : 0u, &tiledPicture->reliefs },
+        { keepsOwn ? (unsigned int) own.framebuffer : 0u, &tiledPicture->owns } };
     for (const auto& [framebufferName, picture] : keeps)
     {
         if (framebufferName == 0 || picture->empty())
@@ -530,7 +566,7 @@ int SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishWindowMargin() con
     // The march's last step lies steps x 1.75 D x 1.25 px from the pixel; the occlusion
     // ring 3 D; the softened height and normals the softening.
     const float reach = std::max ({ (float) kShadowSteps * 1.75f * D * 1.25f, 3.0f * D + soften, soften });
-    return (int) std::ceil (std::min (reach, 1.0e6f)) + 2;
+    return (int) std::ceil (std::min (reach, 1.0e6f)) + 2 + std::clamp (finishPassesReach(), 0, 1000000);
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishInWindows (SxImageRgbaBytes& image)
@@ -590,10 +626,19 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishInWindows (SxImag
             colorWidth = w;
             colorHeight = h;
             hasColorTexture = colorTextureName != 0;
+            FinishWindow place { x0, y0, w, h, W, H, 0u };
+            if (! picture.owns.empty())
+            {
+                copyBlockOut (picture.owns, W, x0, y0, w, h, rows);
+                place.ownBuffer = makeTexture (0, w, h, rows.data());
+            }
             glBindTexture (GL_TEXTURE_2D, 0);
 
             finishingWindow = true;
             finishOrigin = { (float) x0, (float) y0, 1.0f, 0.0f, 0.0f, 0.0f };
+            if (hasColorTexture)
+                finishWindowPasses (place);
+            deleteTextureName (place.ownBuffer);
             hasShadowAO = false;
             if (hasReliefBuffer && hasReliefStrength())
                 runShadowStep();

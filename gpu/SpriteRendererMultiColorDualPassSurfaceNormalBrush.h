@@ -34,8 +34,9 @@ struct FramebufferTarget
     updateColorTexture keeps the colour of the whole picture, and finishPasses lights
     the picture in windows that overlap by what the shadow and shading steps read around
     a pixel: the picture one pass would give, with the texture filter's rounding. A
-    subclass's own finishing passes do not run on a tiled picture (they find no
-    buffers), and the relief guide is not read there. */
+    subclass runs its own finishing passes on each window through finishWindowPasses
+    (the windows then overlap by what those passes read as well); the relief guide is
+    not read there. */
 class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
 {
 public:
@@ -137,7 +138,8 @@ public:
     bool keepsTiledBuffers() const noexcept { return tiledPicture != nullptr; }
     /** The pixels each window of a tiled finish reaches beyond the part it lights: what
         the shadow step's march, its occlusion ring and softening and the shading step's
-        softening read around a pixel, one pixel for the texture filter and one spare. */
+        softening read around a pixel, one pixel for the texture filter and one spare,
+        and what a subclass's own finishing passes read (finishPassesReach). */
     int finishWindowMargin() const;
 
     float reliefLightAzimuth = 0.0f;     ///< light of the shading and shadow steps
@@ -158,6 +160,39 @@ public:
     float depthFusion = 0.0f;            ///< wet fusion of consecutive dabs
 
 protected:
+    /** One window of a tiled finish: where it lies in the picture and, while
+        finishWindowPasses runs, what it holds. colorTextureName, heightTextureName and
+        reliefTextureName (when the picture has a relief) are then textures of the
+        window's size with the picture's bytes there; ownBuffer, when not 0, a texture of
+        the window's part of the subclass's kept tile buffer (see tileOwnBuffer). */
+    struct FinishWindow
+    {
+        int left = 0, top = 0;                      ///< the window's top-left in the picture
+        int width = 0, height = 0;                  ///< its size (and its textures')
+        int pictureWidth = 0, pictureHeight = 0;    ///< the whole picture's size
+        unsigned int ownBuffer = 0;                 ///< see tileOwnBuffer (0: none kept)
+    };
+    /** A subclass's own finishing passes on one window of a tiled finish, before the
+        shadow and shading steps light it: they read the window's textures (and images
+        of the whole picture at the window's place in it) and hand their results to the
+        steps through getColorTexture, getHeightTexture and getReliefTexture, as in one
+        pass. A pixel of the window lit as one pass lights it is at least
+        finishWindowMargin from the window's sides unless they are the picture's. The
+        default does nothing. finishPasses calls it only after a tiled render: a
+        subclass runs its passes in one pass itself, before the base's finishPasses. */
+    virtual void finishWindowPasses (const FinishWindow& window) {}
+    /** How far a subclass's own finishing passes read around a pixel, in pixels, where
+        one pass reads the result of another the two reaches added: the windows of a
+        tiled finish overlap by that much more. 0 by default. */
+    virtual int finishPassesReach() const { return 0; }
+    /** A buffer of a subclass's own that its dab passes draw beside the height and relief
+        (all 0: none; else a framebuffer with its texture of the tile's size). After a
+        tiled render's tile its bytes are kept for the whole picture, as the height's are,
+        a tile of a render that goes on from the last one starts from them (loaded after
+        the colour pass, before the height pass), and each window of the finish gets them
+        as its ownBuffer. */
+    virtual FramebufferTarget tileOwnBuffer() const { return {}; }
+
     /** Makes the colour texture a fresh pass prepared, at that pass's size, when it is
         not made yet; false without one. The GL clears every byte of a new texture on the
         calling thread: made in the finishing, where the GL's threads still draw the
@@ -213,11 +248,14 @@ private:
         int width = 0, height = 0;
         std::vector<uint32_t> heights, reliefs;   ///< reliefs empty: no relief buffer
         std::vector<uint32_t> colours;            ///< empty until updateColorTexture: the cleared texture
+        std::vector<uint32_t> owns;               ///< tileOwnBuffer's; empty until a tile keeps one: cleared
     };
-    /** Copies the tile's height and relief buffers into the kept picture. */
+    /** Copies the tile's height and relief buffers, and the subclass's own, into the kept picture. */
     void keepTileBuffers (int width, int height);
     /** Loads the kept picture's bytes under the tile into its height and relief buffers. */
     void loadTileBuffers (int width, int height);
+    /** Loads the kept picture's bytes under the tile into the subclass's own buffer. */
+    void loadTileOwnBuffer (int width, int height);
     /** The shadow and shading steps over the kept buffers, window by window, into the image. */
     void finishInWindows (SxImageRgbaBytes& image);
     void freeDualPassResources();

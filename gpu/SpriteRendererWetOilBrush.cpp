@@ -19,9 +19,12 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 SpriteRendererWetOilBrush::SpriteRendererWetOilBrush (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
                                                       float canvasScaleValue, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
@@ -1106,25 +1109,22 @@ void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, Spr
 void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect& rect)
 {
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
+    // After a tiled render the passes run on the windows of the dual-pass finishing.
+    const bool tiled = keepsTiledBuffers();
     // The wet canvas's size stays when the draw's resources go: the passes run at it.
-    if (tensorImage != nullptr && hasColorTexture && wetCanvasWidth > 0 && wetCanvasHeight > 0 && image != nullptr)
+    if (! tiled && tensorImage != nullptr && hasColorTexture && wetCanvasWidth > 0 && wetCanvasHeight > 0 && image != nullptr)
     {
         const ScopedGLContext gl;
         if (ensureColorTexture())
-        {
-            if (bleed > 0.01f)
-                runBleedPass();
-            if (crossBleed > 0.01f)
-                runCrossBleedPass();
-            if (finishingForGood)
-                releaseColourBeforeBleeding();
-            if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
-                runFieldPass();
-            if (finishingForGood)
-                releaseBuffersBeforeFields();
-        }
+            runPostPasses (finishingForGood);
     }
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, rect);
+    if (tiled)
+    {
+        // The last window's results light nothing else.
+        const ScopedGLContext gl;
+        releasePostTextures();
+    }
     if (finishingForGood)
     {
         // The lit paint is read back: nothing is left to read the rest.
@@ -1132,6 +1132,164 @@ void SpriteRendererWetOilBrush::finishPasses (SxImageRgbaBytes* image, PixelRect
         const ScopedGLContext gl;
         releaseGLResources();
     }
+}
+
+void SpriteRendererWetOilBrush::runPostPasses (bool releaseAsTheyGo)
+{
+    if (bleed > 0.01f)
+        runBleedPass();
+    if (crossBleed > 0.01f)
+        runCrossBleedPass();
+    if (releaseAsTheyGo)
+        releaseColourBeforeBleeding();
+    if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
+        runFieldPass();
+    if (releaseAsTheyGo)
+        releaseBuffersBeforeFields();
+}
+
+std::pair<int, int> SpriteRendererWetOilBrush::postPassSize() const noexcept
+{
+    if (windowWidth > 0 && windowHeight > 0)
+        return { windowWidth, windowHeight };
+    return { wetCanvasWidth, wetCanvasHeight };
+}
+
+namespace
+{
+    /** The part of a guide image (of any size, stretched over the picture) that a
+        window of the picture reads, a texel beyond the filter's reach on each side
+        inside the image, and where the window's texture coordinates fall in it: xy
+        times them plus zw. */
+    struct GuidePart
+    {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::array<float, 4> place { 1.0f, 1.0f, 0.0f, 0.0f };
+    };
+
+    GuidePart guidePartUnder (const SxImageRgbaBytes& guide, int left, int top, int width, int height, int pictureWidth,
+                              int pictureHeight)
+    {
+        GuidePart part;
+        const auto axis = [] (int start, int size, int pictureSize, int guideSize, int& first, int& count, float& scale,
+                              float& offset)
+        {
+            const double from = (double) start * guideSize / pictureSize, to = (double) (start + size) * guideSize / pictureSize;
+            first = std::clamp ((int) std::floor (from - 0.5) - 1, 0, guideSize - 1);
+            const int end = std::clamp ((int) std::ceil (to + 0.5) + 1, first + 1, guideSize);
+            count = end - first;
+            scale = (float) ((double) size * guideSize / ((double) pictureSize * count));
+            offset = (float) ((from - first) / count);
+        };
+        axis (left, width, pictureWidth, guide.width, part.left, part.width, part.place[0], part.place[2]);
+        axis (top, height, pictureHeight, guide.height, part.top, part.height, part.place[1], part.place[3]);
+        return part;
+    }
+
+    /** The image's width x height block at (left, top), row after row. */
+    void copyBlockOf (const SxImageRgbaBytes& image, int left, int top, int width, int height, std::vector<uint32_t>& rows)
+    {
+        rows.resize ((size_t) width * (size_t) height);
+        for (int y = 0; y < height; ++y)
+            std::copy_n (image.pixels + (size_t) (top + y) * (size_t) image.width + (size_t) left, (size_t) width,
+                         rows.data() + (size_t) y * (size_t) width);
+    }
+}
+
+void SpriteRendererWetOilBrush::finishWindowPasses (const FinishWindow& window)
+{
+    bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
+    const bool anyPass = bleed > 0.01f || crossBleed > 0.01f || fieldStrength > 0.01f;
+    const auto usable = [] (const SxRef<SxImageRgbaBytes>& image)
+    {
+        return image == nullptr || (image->pixels != nullptr && image->width > 0 && image->height > 0);
+    };
+    if (! anyPass || tensorImage == nullptr || ! usable (tensorImage) || ! usable (gatingImage) || ! usable (stripeImage)
+         || window.left < 0 || window.top < 0 || window.width < 1 || window.height < 1
+         || window.left + window.width > window.pictureWidth || window.top + window.height > window.pictureHeight)
+        return;
+    const ScopedGLContext gl;
+    struct WindowScope
+    {
+        SpriteRendererWetOilBrush& renderer;
+        unsigned int tilePattern;
+        ~WindowScope()
+        {
+            // The images' textures of the whole picture are made again when a pass needs them.
+            SpriteRenderer::deleteTextureName (renderer.tensorTexture);
+            SpriteRenderer::deleteTextureName (renderer.gatingTexture);
+            SpriteRenderer::deleteTextureName (renderer.stripeTexture);
+            renderer.tensorPlace = renderer.gatingPlace = renderer.stripePlace = { 1.0f, 1.0f, 0.0f, 0.0f };
+            renderer.patternTexture = tilePattern;
+            renderer.windowWidth = renderer.windowHeight = 0;
+            renderer.windowOrigin = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
+        }
+    } scope { *this, patternTexture };
+    deleteTextureName (tensorTexture);
+    deleteTextureName (gatingTexture);
+    deleteTextureName (stripeTexture);
+    // Each image stretches over the whole picture as in one pass: the window reads the
+    // part of it under the window.
+    struct Guide { const SxRef<SxImageRgbaBytes>* image; unsigned int* texture; std::array<float, 4>* place; };
+    const Guide guides[3] = { { &tensorImage, &tensorTexture, &tensorPlace }, { &gatingImage, &gatingTexture, &gatingPlace },
+                              { &stripeImage, &stripeTexture, &stripePlace } };
+    std::vector<uint32_t> rows;
+    for (int unit = 1; unit <= 3; ++unit)
+    {
+        const Guide& guide = guides[unit - 1];
+        if (*guide.image == nullptr)
+            continue;
+        const SxImageRgbaBytes& image = **guide.image;
+        const GuidePart part = guidePartUnder (image, window.left, window.top, window.width, window.height, window.pictureWidth,
+                                               window.pictureHeight);
+        copyBlockOf (image, part.left, part.top, part.width, part.height, rows);
+        *guide.texture = makeTexture (unit, part.width, part.height, rows.data());
+        *guide.place = part.place;
+        glBindTexture (GL_TEXTURE_2D, 0);
+    }
+    // The pattern the tiles drew, kept for the picture; the tile's own buffer is not read.
+    patternTexture = window.ownBuffer;
+    windowWidth = window.width;
+    windowHeight = window.height;
+    windowOrigin = { (float) window.left, (float) window.top, 1.0f, 0.0f, 0.0f, 0.0f };
+    runPostPasses (false);
+}
+
+float SpriteRendererWetOilBrush::pullReach() const
+{
+    // A finger marches reachPx across the flow in six steps (Pulls.glsl, fingerMarch):
+    // its length factor is at most 1.65 from the stripes and, from the pattern, at most
+    // (0.35 + 0.8 + 0.5 (0.2 + 0.4 streak)) (1 + reach boost); the pattern itself is read
+    // a step along the flow; one texel for the filter.
+    const float docScale = std::max (sizeScale, 0.5f);
+    const float across = juce::jlimit (0.0f, 1.0f, crossBleed), streakiness = juce::jlimit (0.0f, 1.0f, streak);
+    const float patternLength = (1.15f + 0.5f * (0.2f + 0.4f * streakiness)) * (1.0f + patternReachBoost);
+    const float reachPx = (4.0f + 14.0f * across) * docScale * std::max (1.65f, patternLength);
+    return reachPx + docScale * (0.25f + 1.75f * juce::jlimit (0.0f, 1.0f, patternWidth)) + 1.0f;
+}
+
+int SpriteRendererWetOilBrush::finishPassesReach() const
+{
+    if (tensorImage == nullptr)
+        return 0;
+    const float docScale = std::max (sizeScale, 0.5f);
+    float colour = 0.0f, field = 0.0f;
+    // The bleed: twelve steps each way along the flow (Bleed.glsl), one texel for the filter.
+    if (bleed > 0.01f)
+        colour += 12.0f * docScale * (0.75f + 0.75f * juce::jlimit (0.0f, 1.0f, bleed)) + 1.0f;
+    if (crossBleed > 0.01f)
+        colour += pullReach();
+    // The melt: four steps of 1.5 each way across the flow (Field.glsl); the drag as a pull.
+    if (fieldStrength > 0.01f || (crossBleed > 0.01f && reliefDrag > 0.01f))
+        field = std::max (6.0f * docScale + 1.0f, fieldDrag() > 0.0f ? pullReach() : 0.0f);
+    return (int) std::ceil (std::min (std::max (colour, field), 1.0e6f));
+}
+
+FramebufferTarget SpriteRendererWetOilBrush::tileOwnBuffer() const
+{
+    if (patternFramebuffer == 0 || patternTexture == 0)
+        return {};
+    return { (int) patternFramebuffer, (int) patternTexture, patternWidthPixels, patternHeightPixels };
 }
 
 void SpriteRendererWetOilBrush::releaseColourBeforeBleeding()
@@ -1362,6 +1520,9 @@ void SpriteRendererWetOilBrush::bindFlowInputs (GLProgram& p)
     glBindTexture (GL_TEXTURE_2D, stripeTexture != 0 ? stripeTexture : tensorTexture);
     glUniform1i (p.uniformIndex ("u_stripeTexture"), 3);
     glUniform1i (p.uniformIndex ("u_hasStripe"), stripeTexture != 0 ? 1 : 0);
+    for (const auto& [name, place] : { std::make_pair ("u_tensorPlace", &tensorPlace), std::make_pair ("u_gatingPlace", &gatingPlace),
+                                       std::make_pair ("u_stripePlace", &stripePlace) })
+        glUniform4f (p.uniformIndex (name), (*place)[0], (*place)[1], (*place)[2], (*place)[3]);
 }
 
 void SpriteRendererWetOilBrush::drawPostQuad (GLProgram& p, int w, int h)
@@ -1370,6 +1531,8 @@ void SpriteRendererWetOilBrush::drawPostQuad (GLProgram& p, int w, int h)
     static const float coordinates[8] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
     glUniform1f (p.uniformIndex ("texelWidth"), 1.0f / (float) w);
     glUniform1f (p.uniformIndex ("texelHeight"), 1.0f / (float) h);
+    // The pixels' place in the whole picture (a finishing window's top-left; else 0, 0).
+    setTileOriginUniform (p, windowOrigin);
     glDisable (GL_BLEND);
     glViewport (0, 0, w, h);
     const int position = p.attributeIndex ("position"), coordinate = p.attributeIndex ("inputTextureCoordinate");
@@ -1382,7 +1545,7 @@ void SpriteRendererWetOilBrush::drawPostQuad (GLProgram& p, int w, int h)
 
 void SpriteRendererWetOilBrush::runBleedPass()
 {
-    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    const auto [w, h] = postPassSize();
     if (w <= 0 || h <= 0)
         return;
     if (! ensurePostProgram (bleedProgram, shaderFile ("WetOil/ColourOrder.glsl") + shaderFile ("WetOil/Bleed.glsl")))
@@ -1398,6 +1561,7 @@ void SpriteRendererWetOilBrush::runBleedPass()
     glActiveTexture (GL_TEXTURE1);
     glBindTexture (GL_TEXTURE_2D, tensorTexture);
     glUniform1i (bleedProgram->uniformIndex ("u_tensorTexture"), 1);
+    glUniform4f (bleedProgram->uniformIndex ("u_tensorPlace"), tensorPlace[0], tensorPlace[1], tensorPlace[2], tensorPlace[3]);
     glUniform1f (bleedProgram->uniformIndex ("u_bleed"), juce::jlimit (0.0f, 1.0f, bleed));
     glUniform1f (bleedProgram->uniformIndex ("u_docScale"), std::max (sizeScale, 0.5f));
     glUniform1f (bleedProgram->uniformIndex ("u_bleedInvSigma"), std::max (bleedInvSigma, 0.0f));
@@ -1407,7 +1571,7 @@ void SpriteRendererWetOilBrush::runBleedPass()
 
 void SpriteRendererWetOilBrush::runCrossBleedPass()
 {
-    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    const auto [w, h] = postPassSize();
     if (w <= 0 || h <= 0)
         return;
     // Built again when its text changes with the pattern's presence.
@@ -1476,7 +1640,7 @@ bool SpriteRendererWetOilBrush::runFieldPassInto (unsigned int source, unsigned 
 
 void SpriteRendererWetOilBrush::runFieldPass()
 {
-    const int w = wetCanvasWidth, h = wetCanvasHeight;
+    const auto [w, h] = postPassSize();
     if (w <= 0 || h <= 0)
         return;
     // Without drag the pulls never run: the program leaves them out.

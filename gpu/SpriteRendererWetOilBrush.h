@@ -6,6 +6,7 @@
 #include "core/system/SxSmartPtr.h"
 #include "core/system/SystemHelpers.h"
 
+#include <array>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -85,7 +86,9 @@ public:
     juce::String threeTargetsShader() const;
     /** The vertex text of that pass: the painted dab's, with the pattern's random value. */
     static juce::String threeTargetsVertexShader();
-    /** The post passes that are ready, then the dual-pass finishing. */
+    /** The post passes that are ready, then the dual-pass finishing. After a tiled
+        render the post passes run on each window of the dual-pass finishing instead
+        (see finishWindowPasses). */
     void finishPasses (SxImageRgbaBytes* image, PixelRect& rect) override;
     /** The newest colour result: cross-bleed, bleed, else the dual-pass colour. */
     unsigned int getColorTexture() const override;
@@ -179,6 +182,17 @@ public:
                            int width, int height, float amount, bool normalMap);
 
 protected:
+    /** The post passes that are ready on one window of a tiled finish: the flow, gating
+        and stripe images (each stretched over the picture, whatever its size) and the
+        kept brush pattern are read at the window's place, the cross-bleed's dither and
+        finger rows at the picture's pixels. */
+    void finishWindowPasses (const FinishWindow& window) override;
+    /** What the post passes that are ready read around a pixel: the bleed's and the
+        cross-bleed's reach added (the cross-bleed reads the bled colour), or the field
+        pass's when further. */
+    int finishPassesReach() const override;
+    /** The brush-pattern buffer (none when no pattern is drawn). */
+    FramebufferTarget tileOwnBuffer() const override;
     /** Starts the height, relief and pattern passes on the second display when they can
         run there (see startExtraPassesBeside), then the base's. */
     void prepareDabBatch (SpriteList& list) override;
@@ -224,6 +238,13 @@ private:
     void preparePatternTarget (bool fresh, const SxImageRgbaBytes& target);
     void renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset);
     void releasePatternTarget();
+    /** The bleed, cross-bleed and field passes whose strengths are set, at postPassSize;
+        with release, each buffer goes as soon as no pass after it reads it. */
+    void runPostPasses (bool releaseAsTheyGo);
+    /** The size the post passes draw at: the finishing window's, else the wet canvas's. */
+    std::pair<int, int> postPassSize() const noexcept;
+    /** How far from its pixel a finger pull reads (the cross-bleed's and the dragging field pass's). */
+    float pullReach() const;
     /** The colour texture, and the bled colour's, once the cross-bleed or the bleed holds what the passes after it read. */
     void releaseColourBeforeBleeding();
     /** The pattern, and the height and relief buffers whose fields were drawn. */
@@ -334,6 +355,12 @@ private:
     /** Draws the full-screen quad of a post pass into the bound framebuffer. */
     void drawPostQuad (GLProgram& program, int w, int h);
     bool eraseMode = false;
+    int windowWidth = 0, windowHeight = 0;   // the finishing window the post passes draw (0: none)
+    StrokePoint windowOrigin { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };   // its top-left in the picture
+    // Where the post passes' texture coordinates fall in the flow, gating and stripe
+    // textures (see Pulls.glsl): a window's part of the images, else the whole.
+    std::array<float, 4> tensorPlace { 1.0f, 1.0f, 0.0f, 0.0f }, gatingPlace { 1.0f, 1.0f, 0.0f, 0.0f },
+                         stripePlace { 1.0f, 1.0f, 0.0f, 0.0f };
     unsigned int wetCanvasTexture = 0;
     unsigned int batchMarkTexture = 0;       // the batch marks where the dabs read the framebuffer
     unsigned int byteValueTexture = 0;       // 256 x 256, texel (i, j) holding i, j, i, j (see WetOilMain.glsl)

@@ -11,6 +11,8 @@
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -289,5 +291,93 @@ TEST_F (TiledDabRenderTest, TiledThickPaintIsLitAsTheOnePassLightsIt)
                      strokeWorst, pixels, worst);
         EXPECT_LE (worst, c.worstStep) << c.name << ": " << pixels << " lit pixels differ, by up to " << worst;
         EXPECT_LE (pixels, 32) << c.name << ": " << pixels << " lit pixels differ, by up to " << worst;
+    }
+}
+
+TEST_F (TiledDabRenderTest, TiledWetOilFinishReadsAcrossTheTileEdgesAsTheOnePass)
+{
+    // The wet-oil finish smears the painted colour along a flow image, pulls it across
+    // the flow in fingers (from a stripe image or from the brush pattern the dabs drew)
+    // and melts and drags the heights: the pulls reach over the tile edges, so on a
+    // picture drawn in tiles every window of the finish must read the colour, heights,
+    // pattern and guide images of the whole picture around its pixels.
+    // The guide images stretch over the picture whatever their size, as the photo's do.
+    const auto swirl = [] (int w, int h)
+    {
+        auto flow = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float dx = (float) x - 0.5f * (float) w + 0.5f, dy = (float) y - 0.5f * (float) h + 0.5f;
+                const float r = std::max (std::sqrt (dx * dx + dy * dy), 1.0f);
+                const auto byte = [] (float v) { return (uint8_t) std::clamp ((int) std::lround (128.0f + 127.0f * v), 0, 255); };
+                // Red - blue and green - alpha: the flow runs round the centre.
+                flow->pixels[y * w + x] = PackedArgb::fromArgb (byte (-dx / r), byte (-dy / r), byte (dx / r), byte (dy / r));
+            }
+        return flow;
+    };
+    const auto stripes = [] (int w, int h)
+    {
+        auto image = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->pixels[y * w + x] = PackedArgb::fromArgb (255, (uint8_t) ((x * 3 + y * 7) % 256), 128,
+                                                                 (uint8_t) ((x * 5 + (y / 9) * 31) % 256));
+        return image;
+    };
+    const auto gating = [] (int w, int h)
+    {
+        // Coherent everywhere but a band; an edge across another band stops the fingers.
+        auto image = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->pixels[y * w + x] = PackedArgb::fromArgb (255, (uint8_t) (y * 16 / h == 5 ? 20 : 230),
+                                                                 (uint8_t) (x * 16 / w == 9 ? 250 : 10), 0);
+        return image;
+    };
+    struct Case { const char* name; bool pattern, stripes; int guideSide; float bleed, crossBleed, field, drag; int maxPixels, worstStep; };
+    const Case cases[] = {
+        { "bleed and melt, guides of three quarters' size", false, false, kSide * 3 / 4, 1.0f, 0.0f, 0.8f, 0.0f, 64, 2 },
+        { "cross-bleed by the brush pattern, melt and drag", true, false, kSide, 0.0f, 0.9f, 0.8f, 0.9f, 64, 3 },
+        // The stripes' fingers jitter their rows by a hash of the pixel's position as the
+        // texture coordinate gives it, unrounded: a window works that position out with
+        // other rounding, and the jitter of a finger's edge lands elsewhere in a few
+        // pixels of a hundred.
+        { "bleed and cross-bleed by the stripes, guides of twice the size", false, true, kSide * 2, 0.5f, 0.8f, 0.0f, 0.0f, 2700, 190 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto make = [&] (bool withPasses)
+        {
+            auto r = std::make_unique<SpriteRendererWetOilBrush> (sheetList, grain.get(), 1.0f, nullptr, nullptr,
+                                                                  makeTiltedNormalAtlas(), 0.0f, -45.0f, 40.0f, 0.8f, kWhiteLight);
+            r->castShadowStrength = 0.6f;
+            r->reliefDepth = 0.5f;
+            r->specularStrength = 0.3f;
+            r->setRandomCanvasOffset (true);
+            r->patternEnabled = c.pattern;
+            if (withPasses)
+            {
+                r->setTensorField (swirl (c.guideSide, c.guideSide).release(), c.bleed);
+                r->setCrossBleedAndStreak (c.crossBleed, 0.4f);
+                r->setGatingImage (gating (c.guideSide * 9 / 10, c.guideSide).release());
+                if (c.stripes)
+                    r->setStripeImage (stripes (c.guideSide / 2, c.guideSide / 2).release());
+                r->setFieldStrength (c.field);
+                r->reliefDrag = c.drag;
+            }
+            return r;
+        };
+        auto plainRenderer = make (false), wholeRenderer = make (true), tiledRenderer = make (true);
+        const auto plain = paintAndLight (*plainRenderer, 0);
+        const auto whole = paintAndLight (*wholeRenderer, 0);
+        const auto tiled = paintAndLight (*tiledRenderer, kTile);
+        EXPECT_TRUE (tiled.keptInTiles) << c.name;
+        // The passes moved much of the paint, far more than the tiles may differ in.
+        EXPECT_GT (compare (*whole.lit, *plain.lit).first, kSide * kSide / 10) << c.name;
+        const auto [pixels, worst] = compare (*whole.lit, *tiled.lit);
+        std::printf ("%-54s lit: %3d pixels differ, by up to %2d\n", c.name, pixels, worst);
+        EXPECT_LE (pixels, c.maxPixels) << c.name << ": by up to " << worst;
+        EXPECT_LE (worst, c.worstStep) << c.name << ": " << pixels << " pixels differ";
     }
 }

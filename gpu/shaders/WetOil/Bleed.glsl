@@ -3,6 +3,7 @@
 // all where its colour differs strongly from the centre.
 uniform sampler2D u_colorTexture;
 uniform sampler2D u_tensorTexture;
+uniform vec4 u_tensorPlace;   // where the pass's texture coordinates fall in the flow texture (xy times them plus zw)
 uniform float u_bleed;
 uniform float u_docScale;
 uniform float u_bleedInvSigma;
@@ -12,7 +13,7 @@ varying vec2 textureCoordinate;
 
 vec2 flowAt (vec2 p)
 {
-    vec4 t = swizzleIn (texture2D (u_tensorTexture, p));
+    vec4 t = swizzleIn (texture2D (u_tensorTexture, p * u_tensorPlace.xy + u_tensorPlace.zw));
     vec2 f = vec2 (t.r - t.b, t.g - t.a);
     return dot (f, f) < 0.0001 ? vec2 (1.0, 0.0) : normalize (f);
 }

@@ -8,14 +8,14 @@ void main()
 {
     vec2 uv = textureCoordinate;
     vec2 texel = vec2 (texelWidth, texelHeight);
-    vec2 fragPx = uv / texel;
+    vec2 fragPx = uv / texel + u_tileOrigin;
     vec4 centre = swizzleIn (texture2D (u_colorTexture, uv));
     float cover = smoothstep (0.2, 0.9, centre.a);
     float coherence = 1.0;
     float edge = 1.0;
     if (u_hasGating != 0)
     {
-        vec4 gate = swizzleIn (texture2D (u_gatingTexture, uv));
+        vec4 gate = swizzleIn (gatingAt (uv));
         coherence = smoothstep (0.10, 0.35, gate.r);
         edge = 1.0 - smoothstep (0.60, 0.90, gate.g);
     }
@@ -34,7 +34,7 @@ void main()
     }
 
     vec2 flow0 = flowOr (uv, vec2 (1.0, 0.0));
-    vec4 stripe = swizzleIn (texture2D (u_stripeTexture, uv));
+    vec4 stripe = swizzleIn (stripeAt (uv));
     vec4 fp = pullParameters (stripe, fragPx, uv, flow0);
     float participation = participationOf (fp, stripe);
     float core = coreOf (fp);

@@ -21,7 +21,7 @@ void main()
 {
     vec2 uv = textureCoordinate;
     vec2 texel = vec2 (texelWidth, texelHeight);
-    vec2 fragPx = uv / texel;
+    vec2 fragPx = uv / texel + u_tileOrigin;
     vec4 centre = texture2D (u_fieldTexture, uv);
 #ifdef TWO_FIELDS
     vec4 centre2 = texture2D (u_secondFieldTexture, uv);
@@ -29,7 +29,7 @@ void main()
     float gate = 1.0;
     if (u_hasGating != 0)
     {
-        vec4 g = swizzleIn (texture2D (u_gatingTexture, uv));
+        vec4 g = swizzleIn (gatingAt (uv));
         gate = smoothstep (0.12, 0.45, g.r) * (1.0 - smoothstep (0.55, 0.85, g.g));
     }
     float melt = u_amount * gate;
@@ -81,7 +81,7 @@ void main()
 #ifndef WITHOUT_DRAG
     if ((u_hasStripe != 0 || HAS_BRUSH_PATTERN) && drag >= 0.004)
     {
-        vec4 stripe = swizzleIn (texture2D (u_stripeTexture, uv));
+        vec4 stripe = swizzleIn (stripeAt (uv));
         vec4 fp = pullParameters (stripe, fragPx, uv, flow0);
         float participation = participationOf (fp, stripe);
         float core = coreOf (fp);

@@ -27,12 +27,22 @@ uniform float u_streak;
 uniform float u_docScale;
 uniform float texelWidth;
 uniform float texelHeight;
+uniform vec2 u_tileOrigin;   // where the pass's pixel (0, 0) lies in the whole picture (a finishing window's top-left)
+// Where the pass's texture coordinates fall in the flow, gating and stripe textures
+// (xy times the coordinates plus zw): a finishing window reads its part of them.
+uniform vec4 u_tensorPlace;
+uniform vec4 u_gatingPlace;
+uniform vec4 u_stripePlace;
+
+vec4 tensorAt (vec2 p) { return texture2D (u_tensorTexture, p * u_tensorPlace.xy + u_tensorPlace.zw); }
+vec4 gatingAt (vec2 p) { return texture2D (u_gatingTexture, p * u_gatingPlace.xy + u_gatingPlace.zw); }
+vec4 stripeAt (vec2 p) { return texture2D (u_stripeTexture, p * u_stripePlace.xy + u_stripePlace.zw); }
 
 float hash (float n) { return fract (sin (n) * 43758.5453); }
 
 vec2 rawFlowAt (vec2 p)
 {
-    vec4 t = swizzleIn (texture2D (u_tensorTexture, p));
+    vec4 t = swizzleIn (tensorAt (p));
     return vec2 (t.r - t.b, t.g - t.a);
 }
 
@@ -111,7 +121,7 @@ vec4 fingerMarch (vec2 start, vec2 flow0, float side, float stepPx, out vec2 hal
         vec2 next = pos + d * stepPx * texel;
         vec2 flowS = flowOr (next, flow0);
         float ok = abs (dot (flow0, flowS)) >= 0.55 ? 1.0 : 0.0;
-        if (u_hasGating != 0 && swizzleIn (texture2D (u_gatingTexture, next)).g >= 0.80)
+        if (u_hasGating != 0 && swizzleIn (gatingAt (next)).g >= 0.80)
             ok = 0.0;
         live *= ok;
         pos = mix (pos, next, live);
