@@ -198,6 +198,13 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
         { "wet oil, random canvas offset", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRendererWetOilBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, nullptr,
                                                                 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight); } },
+        // The dabs pick up the paint under them with a dither hashed from the pixel's
+        // place in the whole picture.
+        { "wet oil, dabs picking up wet paint", true, [] (TiledDabRenderTest& t)
+          { auto r = std::make_unique<SpriteRendererWetOilBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, nullptr,
+                                                                  0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+            r->wetness = 0.6f;
+            return r; } },
     };
     for (const auto& c : cases)
     {

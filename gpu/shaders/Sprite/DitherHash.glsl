@@ -19,7 +19,10 @@ mediump float ditherHash()
 mediump float ditherHash()
 {
 #ifdef DITHER_HASH_ORIGIN
-    return fract (sin (dot (mod (gl_FragCoord.xy + DITHER_HASH_ORIGIN, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
+    // Of gl_FragCoord's medium precision, as the hash of a pass over the whole picture:
+    // worked out from the high-precision sum, the hash took other values.
+    mediump vec2 position = gl_FragCoord.xy + DITHER_HASH_ORIGIN;
+    return fract (sin (dot (mod (position, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
 #else
     return fract (sin (dot (mod (gl_FragCoord.xy, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
 #endif
