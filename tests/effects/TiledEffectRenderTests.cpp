@@ -65,10 +65,8 @@ TEST_F (TiledEffectRender, EveryEffectPaintsTheSameBytesInTiles)
     // Effects not named: at most 1 % of the pixels differ, and at most 32 by more than one step.
     const std::map<juce::String, int> stillDiffering {
         { "VelmoriaEffect", 12000 },     { "GardenVelmoriaEffect", 12000 }, { "ImpressionEffect", 11000 },
-        { "GlazeEffect", 100 },          { "Macchia", 30000 },              { "OilDetailEffect", 30000 },
-        { "PetalStrokeEffect", 40000 },  { "PaletteKnifeEffect", 20000 },   { "FlatImpastoEffect", 22000 },
-        { "OilFusionEffect", 32000 },    { "MacchiaFusionEffect", 38000 },  { "MacchiaDetailEffect", 9000 },
-        { "BokehImpastoEffect", 25000 },
+        { "GlazeEffect", 100 },          { "Macchia", 30000 },              { "OilDetailEffect", 450 },
+        { "PetalStrokeEffect", 40000 },  { "MacchiaDetailEffect", 300 },    { "BokehImpastoEffect", 25000 },
     };
     for (auto* prototype : getLayerPrototypes())
     {

@@ -73,20 +73,19 @@ namespace dormanteffecttiletest
         return e;
     }
 
-    // The finishing passes of the wet-oil renderer (bleed, cross-bleed and field melt
-    // along the flow image), the knife chains' and the adaptive and form settling read
-    // images of the whole picture: they do not run on a picture drawn in tiles.
+    // The adaptive and form settling read images of the whole picture: they do not run
+    // on a picture drawn in tiles.
     constexpr const char* kWholePictureFinish = "a finishing pass that reads the whole picture does not run in tiles";
 
     const std::vector<TileCase>& tileCases()
     {
         static const std::vector<TileCase> cases {
             { "ImpressionismWithDepth", [] { return fixed<ImpressionismWithDepth>(); }, kRounding, kRounding, "" },
-            { "PaletteKnife2Effect", [] { return fixed<PaletteKnife2Effect>(); }, 6500, 400, kWholePictureFinish },
+            { "PaletteKnife2Effect", [] { return fixed<PaletteKnife2Effect>(); }, kRounding, kRounding, "" },
             { "AdaptiveOilEffect, nothing settles",
               [] { return fixed<AdaptiveOilEffect> ([] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; e.reliefBlend = 0.0f; }); },
-              23000, 3200, kWholePictureFinish },
-            { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 34500, 19000, kWholePictureFinish },
+              kRounding, kRounding, "" },
+            { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 23800, 15000, kWholePictureFinish },
             { "FormFlowEffect, nothing settles",
               [] { return fixed<FormFlowEffect> ([] (FormFlowEffect& e) { e.formBleed = 0.0f; e.formRelief = 0.0f; }); },
               kRounding, kRounding, "" },
