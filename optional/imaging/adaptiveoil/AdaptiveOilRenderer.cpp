@@ -44,6 +44,7 @@ AdaptiveOilRenderer::~AdaptiveOilRenderer()
     joint.release();
     deleteTextureName (sourceTexture);
     deleteTextureName (reliefGuide);
+    deleteTextureName (windowReliefGuide);
     adaptiveProgram.reset();
 }
 
@@ -217,7 +218,8 @@ float AdaptiveOilRenderer::reliefGuideValue (int x, int y) const
 
 void AdaptiveOilRenderer::buildReliefGuide()
 {
-    if (reliefGuide != 0 || origImage == nullptr || origImage->pixels == nullptr
+    // A tiled finish makes each window's part of it (buildWindowReliefGuide).
+    if (reliefGuide != 0 || keepsTiledBuffers() || origImage == nullptr || origImage->pixels == nullptr
         || ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height) || adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) <= 1.0f)
         return;
 
@@ -244,6 +246,33 @@ void AdaptiveOilRenderer::buildReliefGuide()
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     if (glGetError() != GL_NO_ERROR)
         deleteTextureName (reliefGuide);
+    saved.restore();
+}
+
+void AdaptiveOilRenderer::buildWindowReliefGuide (const FinishWindow& window)
+{
+    deleteTextureName (windowReliefGuide);
+    if (origImage == nullptr || origImage->pixels == nullptr || origImage->width != window.pictureWidth
+        || origImage->height != window.pictureHeight || window.left < 0 || window.top < 0 || window.width <= 0
+        || window.height <= 0 || window.left + window.width > window.pictureWidth || window.top + window.height > window.pictureHeight
+        || adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) <= 1.0f)
+        return;
+
+    // The bytes buildReliefGuide makes at the window's pixels.
+    const int w = window.width, h = window.height;
+    std::vector<uint8_t> bytes ((size_t) w * (size_t) h * 4);
+    runRowBands (h, w, [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto g = (uint8_t) (255.0f * reliefGuideValue (window.left + x, window.top + y) + 0.5f);
+                std::fill_n (bytes.data() + ((size_t) y * (size_t) w + (size_t) x) * 4, 4, g);
+            }
+    });
+    const SettleGuidePart whole { 0, 0, w, h };
+    const auto saved = FormFlowGLState::capture();
+    windowReliefGuide = whole.upload (bytes.data(), w, 0);
     saved.restore();
 }
 
@@ -296,11 +325,18 @@ void AdaptiveOilRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
         settleFields (image->width, image->height);
     PixelRect unset;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);
+    // The last window's relief guide lights nothing else.
+    deleteTextureName (windowReliefGuide);
 }
 
 void AdaptiveOilRenderer::finishWindowPasses (const FinishWindow& window)
 {
     forgetSettledResults();
+    {
+        const ScopedGLContext gl;
+        const ScopedPhase phase ("relief guide");
+        buildWindowReliefGuide (window);
+    }
     if (! settlesAnyField() || flowImage == nullptr || flowImage->pixels == nullptr || origImage->pixels == nullptr
         || window.width <= 0 || window.height <= 0)
         return;
@@ -365,7 +401,7 @@ unsigned int AdaptiveOilRenderer::getReliefTexture() const
 
 float AdaptiveOilRenderer::reliefDepthGain() const
 {
-    return reliefGuide != 0 ? adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) : 1.0f;
+    return reliefGuide != 0 || windowReliefGuide != 0 ? adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) : 1.0f;
 }
 
 float AdaptiveOilRenderer::getCastShadowStrength() const
@@ -379,7 +415,7 @@ float AdaptiveOilRenderer::getCastShadowStrength() const
 
 unsigned int AdaptiveOilRenderer::reliefGuideTexture (float, float, float)
 {
-    return reliefGuide;
+    return keepsTiledBuffers() ? windowReliefGuide : reliefGuide;
 }
 
 void AdaptiveOilRenderer::releaseGLResources()
@@ -387,6 +423,7 @@ void AdaptiveOilRenderer::releaseGLResources()
     releasePassTargets();
     joint.release();
     deleteTextureName (reliefGuide);
+    deleteTextureName (windowReliefGuide);
     deleteTextureName (sourceTexture);
     SpriteRendererWetOilBrush::releaseGLResources();
 }

@@ -93,7 +93,8 @@ public:
     float reliefDepthGain() const override;
     /** The base's cast-shadow strength, raised with the depth gain and relief depth. */
     float getCastShadowStrength() const override;
-    /** The relief guide texture (0 when none). */
+    /** The relief guide texture (0 when none); in a window of a tiled finish its part
+        under the window (none where the photo is not the picture's size). */
     unsigned int reliefGuideTexture (float scale, float depth, float dampen) override;
     /** The pass targets, the relief guide and photo textures, then the wet-oil resources. */
     void releaseGLResources() override;
@@ -141,6 +142,10 @@ private:
     // While a window of a tiled finish settles: the parts of the photo and the flow under
     // it, placed by these (else the whole images' textures, as they are).
     unsigned int windowFlowTexture = 0;
+    // The relief guide's part under the window being lit (it lives until the next window or the finish's end).
+    unsigned int windowReliefGuide = 0;
+    /** Makes windowReliefGuide for the window, where the whole picture's guide would be made. */
+    void buildWindowReliefGuide (const FinishWindow& window);
     bool windowGuides = false;
     std::array<float, 4> sourcePlace { 1.0f, 1.0f, 0.0f, 0.0f }, flowPlace { 1.0f, 1.0f, 0.0f, 0.0f };
     FieldSettleTargets targets;
