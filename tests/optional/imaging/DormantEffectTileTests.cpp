@@ -73,10 +73,16 @@ namespace dormanteffecttiletest
         return e;
     }
 
-    // The finishing passes of the wet-oil renderer (bleed, cross-bleed and field melt
-    // along the flow image), the knife chains' and the adaptive and form settling read
-    // images of the whole picture: they do not run on a picture drawn in tiles.
+    // The knife chains' finishing passes read images of the whole picture: they do not
+    // run on a picture drawn in tiles.
     constexpr const char* kWholePictureFinish = "a finishing pass that reads the whole picture does not run in tiles";
+    // The adaptive oil differs in tiles as much without its settling (its case "nothing
+    // settles"); the settling, run window by window, adds next to nothing.
+    constexpr const char* kAsWithoutSettling = "as without the settling: see the case where nothing settles";
+    // The form settling, run window by window, spreads the few differences of the dabs'
+    // pickup, and a ray along the picture's first row or column is cut where its texture
+    // coordinate rounds a hair outside in one texture and not in the other.
+    constexpr const char* kSettleRounding = "the settling spreads the dabs' few differences and rounds rays along the sides";
 
     const std::vector<TileCase>& tileCases()
     {
@@ -86,12 +92,11 @@ namespace dormanteffecttiletest
             { "AdaptiveOilEffect, nothing settles",
               [] { return fixed<AdaptiveOilEffect> ([] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; e.reliefBlend = 0.0f; }); },
               23000, 3200, kWholePictureFinish },
-            { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 34500, 19000, kWholePictureFinish },
+            { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 24500, 3100, kAsWithoutSettling },
             { "FormFlowEffect, nothing settles",
               [] { return fixed<FormFlowEffect> ([] (FormFlowEffect& e) { e.formBleed = 0.0f; e.formRelief = 0.0f; }); },
               kRounding, kRounding, "" },
-            // Measured with the bare places covered after the dab pass: 23,009 / 13,439.
-            { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 24000, 14200, kWholePictureFinish },
+            { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 260, 60, kSettleRounding },
             // Its buffers are prepared and lit as one tile whatever the texture limit.
             { "GlazeDEffect", [] { return fixed<GlazeDEffect>(); }, 0, 0, "" },
         };
