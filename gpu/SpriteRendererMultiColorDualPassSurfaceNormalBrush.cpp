@@ -693,8 +693,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     const float scale = (1.0f - 0.35f * std::clamp (dampenSurfaceNormals, 0.0f, 1.0f))
                         * (std::clamp (reliefDepth, 0.0f, 1.0f) * 10.0f + 4.0f)
                         * std::clamp (reliefLightDepth, 0.0f, 1.0f) * D;
-    // A guide of the whole picture is not read by a window of it.
-    const unsigned int guide = finishingWindow ? 0u : reliefGuideTexture (scale, reliefDepth, dampenSurfaceNormals);
+    // In a window of a tiled finish the subclass gives the guide's part under the window.
+    const unsigned int guide = reliefGuideTexture (scale, reliefDepth, dampenSurfaceNormals);
 
     // The program's text leaves out the steps that cannot change a pixel; it is built
     // again when that changes.
@@ -792,7 +792,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     glUniform1f (p.uniformIndex ("u_softenSurfaceNormals"), softenSurfaceNormals);
     glUniform1f (p.uniformIndex ("u_dampenSurfaceNormals"), dampenSurfaceNormals);
     glUniform1f (p.uniformIndex ("u_reliefDepthGain"), reliefDepthGain());
-    const unsigned int guide = finishingWindow ? 0u : reliefGuideTexture (0.0f, reliefDepth, dampenSurfaceNormals);
+    const unsigned int guide = reliefGuideTexture (0.0f, reliefDepth, dampenSurfaceNormals);
     glUniform1i (p.uniformIndex ("u_reliefGuideEnabled"), guide != 0 ? 1 : 0);
     if (guide != 0)
     {

@@ -123,7 +123,9 @@ public:
     virtual float reliefDepthGain() const { return 1.0f; }
     /** The cast-shadow strength the shading step uses. */
     virtual float getCastShadowStrength() const { return castShadowStrength; }
-    /** A texture guiding the relief depth; 0 (none). */
+    /** A texture guiding the relief depth, read at the relief's texture coordinates; in a
+        window of a tiled finish the part of it under the window, of the window's size (a
+        subclass that has none gives 0). 0 (none). */
     virtual unsigned int reliefGuideTexture (float scale, float depth, float dampen) { return 0; }
     /** Relief fusion of single dabs: 0. */
     virtual float singleDabReliefFusion() const { return 0.0f; }

@@ -2,6 +2,7 @@
 
 #include "optional/imaging/formflow/FieldSettlePass.h"
 #include "optional/imaging/formflow/FormFlowGLState.h"
+#include "optional/imaging/formflow/SettleGuidePart.h"
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
 
 #include "core/raster/PackedArgb.h"
@@ -43,12 +44,14 @@ AdaptiveOilRenderer::~AdaptiveOilRenderer()
     joint.release();
     deleteTextureName (sourceTexture);
     deleteTextureName (reliefGuide);
+    deleteTextureName (windowReliefGuide);
     adaptiveProgram.reset();
 }
 
-void AdaptiveOilRenderer::setAdaptiveParameters (SxImageRgbaBytes* flowImage, const AdaptiveOilSettings& s)
+void AdaptiveOilRenderer::setAdaptiveParameters (SxImageRgbaBytes* flow, const AdaptiveOilSettings& s)
 {
-    setTensorField (flowImage, 0.0f);
+    setTensorField (flow, 0.0f);
+    flowImage = flow;
     adaptive.bleed = settleAmountOr (s.bleed, 0.0f);
     adaptive.reach = settleAmountOr (s.reach, 0.0f);
     adaptive.protection = settleAmountOr (s.protection, 1.0f);
@@ -87,6 +90,8 @@ void AdaptiveOilRenderer::releasePassTargets()
 
 bool AdaptiveOilRenderer::ensureGuideTextures()
 {
+    if (windowGuides)
+        return windowFlowTexture != 0 && sourceTexture != 0;
     uploadTensorTexture();
     if (sourceTexture == 0)
     {
@@ -104,7 +109,8 @@ bool AdaptiveOilRenderer::ensureGuideTextures()
 unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsigned int input, int field, float amount)
 {
     if (width <= 0 || height <= 0 || field < 0 || field >= FieldSettleTargets::fieldCount || ! hasTensorImage()
-        || origImage == nullptr || origImage->pixels == nullptr || ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height))
+        || origImage == nullptr || origImage->pixels == nullptr
+        || (! windowGuides && ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height)))
         return 0;
 
     const auto saved = FormFlowGLState::capture();
@@ -117,9 +123,11 @@ unsigned int AdaptiveOilRenderer::runAdaptivePasses (int width, int height, unsi
             FieldSettlePass pass;
             pass.paintGuide = colorTextureName;
             pass.sourceGuide = sourceTexture;
-            pass.fieldGuide = getTensorTexture();
+            pass.fieldGuide = windowGuides ? windowFlowTexture : getTensorTexture();
             pass.fieldGuideName = "u_tensors";
-            pass.radius = std::min ((adaptive.reach * 5.0f + 1.0f) * s, 64.0f);
+            pass.radius = adaptiveRadius();
+            pass.sourcePlace = sourcePlace;
+            pass.fieldPlace = flowPlace;
             pass.amount = amount;
             pass.protection = adaptive.protection;
             pass.tolerance = adaptive.tolerance;
@@ -139,7 +147,8 @@ bool AdaptiveOilRenderer::settleFieldsTogether (int width, int height, const std
 {
     results = { 0, 0, 0 };
     if (! settlesFieldsTogether || width <= 0 || height <= 0 || ! hasTensorImage() || origImage == nullptr
-        || origImage->pixels == nullptr || ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height))
+        || origImage->pixels == nullptr
+        || (! windowGuides && ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height)))
         return false;
 
     // The values of runAdaptivePasses, for every field at once.
@@ -148,7 +157,9 @@ bool AdaptiveOilRenderer::settleFieldsTogether (int width, int height, const std
     run.inputs = inputs;
     run.width = width;
     run.height = height;
-    run.radius = std::min ((adaptive.reach * 5.0f + 1.0f) * s, 64.0f);
+    run.radius = adaptiveRadius();
+    run.sourcePlace = sourcePlace;
+    run.flowPlace = flowPlace;
     run.colourAmount = adaptive.bleed;
     run.reliefAmount = std::min (reliefBlend, 1.0f);
     run.protection = adaptive.protection;
@@ -165,7 +176,7 @@ bool AdaptiveOilRenderer::settleFieldsTogether (int width, int height, const std
     {
         run.paintGuide = colorTextureName;
         run.sourceGuide = sourceTexture;
-        run.flow = getTensorTexture();
+        run.flow = windowGuides ? windowFlowTexture : getTensorTexture();
         done = joint.settle (run, results);
     }
     saved.restore();
@@ -207,7 +218,8 @@ float AdaptiveOilRenderer::reliefGuideValue (int x, int y) const
 
 void AdaptiveOilRenderer::buildReliefGuide()
 {
-    if (reliefGuide != 0 || origImage == nullptr || origImage->pixels == nullptr
+    // A tiled finish makes each window's part of it (buildWindowReliefGuide).
+    if (reliefGuide != 0 || keepsTiledBuffers() || origImage == nullptr || origImage->pixels == nullptr
         || ! FieldSettleTargets::fitsTexture (origImage->width, origImage->height) || adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) <= 1.0f)
         return;
 
@@ -237,7 +249,69 @@ void AdaptiveOilRenderer::buildReliefGuide()
     saved.restore();
 }
 
+void AdaptiveOilRenderer::buildWindowReliefGuide (const FinishWindow& window)
+{
+    deleteTextureName (windowReliefGuide);
+    if (origImage == nullptr || origImage->pixels == nullptr || origImage->width != window.pictureWidth
+        || origImage->height != window.pictureHeight || window.left < 0 || window.top < 0 || window.width <= 0
+        || window.height <= 0 || window.left + window.width > window.pictureWidth || window.top + window.height > window.pictureHeight
+        || adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) <= 1.0f)
+        return;
+
+    // The bytes buildReliefGuide makes at the window's pixels.
+    const int w = window.width, h = window.height;
+    std::vector<uint8_t> bytes ((size_t) w * (size_t) h * 4);
+    runRowBands (h, w, [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto g = (uint8_t) (255.0f * reliefGuideValue (window.left + x, window.top + y) + 0.5f);
+                std::fill_n (bytes.data() + ((size_t) y * (size_t) w + (size_t) x) * 4, 4, g);
+            }
+    });
+    const SettleGuidePart whole { 0, 0, w, h };
+    const auto saved = FormFlowGLState::capture();
+    windowReliefGuide = whole.upload (bytes.data(), w, 0);
+    saved.restore();
+}
+
 //==============================================================================
+float AdaptiveOilRenderer::adaptiveRadius() const noexcept
+{
+    return std::min ((adaptive.reach * 5.0f + 1.0f) * std::max (sizeScale, 0.1f), 64.0f);
+}
+
+bool AdaptiveOilRenderer::settlesAnyField() const noexcept
+{
+    return (adaptive.bleed > 0.0f || reliefBlend > 0.0f) && hasTensorImage() && origImage != nullptr && hasColorTexture
+        && colorTextureName != 0;
+}
+
+void AdaptiveOilRenderer::settleFields (int w, int h)
+{
+    const ScopedPhase phase ("adaptive settling");
+    // The fields that settle: the colour with a bleed, the normals and the relief
+    // height with a relief blend (the height only where the relief is lit).
+    const std::array<unsigned int, 3> inputs {
+        adaptive.bleed > 0.0f ? colorTextureName : 0u,
+        reliefBlend > 0.0f && hasHeightBuffer ? heightTextureName : 0u,
+        reliefBlend > 0.0f && hasReliefBuffer && hasReliefStrength() ? reliefTextureName : 0u,
+    };
+    std::array<unsigned int, 3> results { 0, 0, 0 };
+    if (! settleFieldsTogether (w, h, inputs, results))
+    {
+        const float amounts[] { adaptive.bleed, std::min (reliefBlend, 1.0f), std::min (reliefBlend, 1.0f) };
+        for (int f = 0; f < 3; ++f)
+            if (inputs[(size_t) f] != 0)
+                results[(size_t) f] = runAdaptivePasses (w, h, inputs[(size_t) f], f, amounts[f]);
+    }
+    settled = results;
+    // Timed, the phase holds the passes' drawing too (the GL draws when it must).
+    if (PhaseTimes::isEnabled())
+        glFinish();
+}
+
 void AdaptiveOilRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
 {
     const ScopedGLContext gl;
@@ -246,34 +320,68 @@ void AdaptiveOilRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
         buildReliefGuide();
     }
     forgetSettledResults();
-    const bool paintReady = hasColorTexture && colorTextureName != 0;
-    if ((adaptive.bleed > 0.0f || reliefBlend > 0.0f) && hasTensorImage() && origImage != nullptr && paintReady
-        && image != nullptr && image->width > 0 && image->height > 0)
-    {
-        const ScopedPhase phase ("adaptive settling");
-        const int w = image->width, h = image->height;
-        // The fields that settle: the colour with a bleed, the normals and the relief
-        // height with a relief blend (the height only where the relief is lit).
-        const std::array<unsigned int, 3> inputs {
-            adaptive.bleed > 0.0f ? colorTextureName : 0u,
-            reliefBlend > 0.0f && hasHeightBuffer ? heightTextureName : 0u,
-            reliefBlend > 0.0f && hasReliefBuffer && hasReliefStrength() ? reliefTextureName : 0u,
-        };
-        std::array<unsigned int, 3> results { 0, 0, 0 };
-        if (! settleFieldsTogether (w, h, inputs, results))
-        {
-            const float amounts[] { adaptive.bleed, std::min (reliefBlend, 1.0f), std::min (reliefBlend, 1.0f) };
-            for (int f = 0; f < 3; ++f)
-                if (inputs[(size_t) f] != 0)
-                    results[(size_t) f] = runAdaptivePasses (w, h, inputs[(size_t) f], f, amounts[f]);
-        }
-        settled = results;
-        // Timed, the phase holds the passes' drawing too (the GL draws when it must).
-        if (PhaseTimes::isEnabled())
-            glFinish();
-    }
+    // After a tiled render the passes run on each window of the base's finishing.
+    if (! keepsTiledBuffers() && settlesAnyField() && image != nullptr && image->width > 0 && image->height > 0)
+        settleFields (image->width, image->height);
     PixelRect unset;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);
+    // The last window's relief guide lights nothing else.
+    deleteTextureName (windowReliefGuide);
+}
+
+void AdaptiveOilRenderer::finishWindowPasses (const FinishWindow& window)
+{
+    forgetSettledResults();
+    {
+        const ScopedGLContext gl;
+        const ScopedPhase phase ("relief guide");
+        buildWindowReliefGuide (window);
+    }
+    if (! settlesAnyField() || flowImage == nullptr || flowImage->pixels == nullptr || origImage->pixels == nullptr
+        || window.width <= 0 || window.height <= 0)
+        return;
+    const auto sourcePart = SettleGuidePart::under (origImage->width, origImage->height, window.left, window.top, window.width,
+                                                    window.height, window.pictureWidth, window.pictureHeight);
+    const auto flowPart = SettleGuidePart::under (flowImage->width, flowImage->height, window.left, window.top, window.width,
+                                                  window.height, window.pictureWidth, window.pictureHeight);
+    if (sourcePart.width <= 0 || flowPart.width <= 0)
+        return;
+
+    const ScopedGLContext gl;
+    // The photo's and the flow's textures of the whole picture give way to their parts
+    // under the window; those go with the window (the whole ones are made again when
+    // next needed).
+    struct WindowGuides
+    {
+        AdaptiveOilRenderer& renderer;
+        ~WindowGuides()
+        {
+            deleteTextureName (renderer.sourceTexture);
+            deleteTextureName (renderer.windowFlowTexture);
+            renderer.windowGuides = false;
+            renderer.sourcePlace = renderer.flowPlace = { 1.0f, 1.0f, 0.0f, 0.0f };
+        }
+    } scope { *this };
+    deleteTextureName (sourceTexture);
+    windowGuides = true;
+    {
+        const auto saved = FormFlowGLState::capture();
+        sourceTexture = sourcePart.upload (reinterpret_cast<const uint8_t*> (origImage->pixels), origImage->width, 2);
+        windowFlowTexture = flowPart.upload (reinterpret_cast<const uint8_t*> (flowImage->pixels), flowImage->width, 3);
+        saved.restore();
+    }
+    sourcePlace = sourcePart.place;
+    flowPlace = flowPart.place;
+    if (sourceTexture != 0 && windowFlowTexture != 0)
+        settleFields (window.width, window.height);
+}
+
+int AdaptiveOilRenderer::finishPassesReach() const
+{
+    if ((adaptive.bleed <= 0.0f && reliefBlend <= 0.0f) || ! hasTensorImage())
+        return 0;
+    const float edgeStep = std::max (sizeScale, 0.1f);
+    return adaptive.passes * ((int) std::ceil (adaptiveRadius()) + 1) + (int) std::ceil (edgeStep) + 1;
 }
 
 unsigned int AdaptiveOilRenderer::getColorTexture() const
@@ -293,7 +401,7 @@ unsigned int AdaptiveOilRenderer::getReliefTexture() const
 
 float AdaptiveOilRenderer::reliefDepthGain() const
 {
-    return reliefGuide != 0 ? adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) : 1.0f;
+    return reliefGuide != 0 || windowReliefGuide != 0 ? adaptiveDepthGain (followAmount, adaptive.bleed, reliefBlend) : 1.0f;
 }
 
 float AdaptiveOilRenderer::getCastShadowStrength() const
@@ -307,7 +415,7 @@ float AdaptiveOilRenderer::getCastShadowStrength() const
 
 unsigned int AdaptiveOilRenderer::reliefGuideTexture (float, float, float)
 {
-    return reliefGuide;
+    return keepsTiledBuffers() ? windowReliefGuide : reliefGuide;
 }
 
 void AdaptiveOilRenderer::releaseGLResources()
@@ -315,6 +423,7 @@ void AdaptiveOilRenderer::releaseGLResources()
     releasePassTargets();
     joint.release();
     deleteTextureName (reliefGuide);
+    deleteTextureName (windowReliefGuide);
     deleteTextureName (sourceTexture);
     SpriteRendererWetOilBrush::releaseGLResources();
 }

@@ -93,7 +93,8 @@ public:
     float reliefDepthGain() const override;
     /** The base's cast-shadow strength, raised with the depth gain and relief depth. */
     float getCastShadowStrength() const override;
-    /** The relief guide texture (0 when none). */
+    /** The relief guide texture (0 when none); in a window of a tiled finish its part
+        under the window (none where the photo is not the picture's size). */
     unsigned int reliefGuideTexture (float scale, float depth, float dampen) override;
     /** The pass targets, the relief guide and photo textures, then the wet-oil resources. */
     void releaseGLResources() override;
@@ -110,6 +111,13 @@ public:
 protected:
     /** The fragment text of the adaptive program (prelude included). */
     virtual juce::String adaptiveFragmentSource() const;
+    /** After a tiled render: the adaptive passes of finishPasses on one window of the
+        finish, reading the parts of the photo and the flow under the window (the wet-oil
+        passes do not run, as in one pass). */
+    void finishWindowPasses (const FinishWindow& window) override;
+    /** What the adaptive passes read around a pixel: each pass walks the radius again
+        (one pixel more for the filter), and the source edge test reads its step. */
+    int finishPassesReach() const override;
 
 private:
     bool ensureAdaptiveProgram();
@@ -120,9 +128,26 @@ private:
     bool settleFieldsTogether (int width, int height, const std::array<unsigned int, 3>& inputs,
                                std::array<unsigned int, 3>& results);
     void forgetSettledResults() noexcept { settled = { 0, 0, 0 }; }
+    /** True when finishing settles any field (amounts, flow and photo there). */
+    bool settlesAnyField() const noexcept;
+    /** Settles the fields that have an amount over the w x h textures into settled. */
+    void settleFields (int width, int height);
+    /** The adaptive radius in pixels. */
+    float adaptiveRadius() const noexcept;
 
     std::unique_ptr<GLProgram> adaptiveProgram;
     unsigned int sourceTexture = 0, reliefGuide = 0;
+    // The flow image handed to setAdaptiveParameters (the wet-oil renderer owns it).
+    const SxImageRgbaBytes* flowImage = nullptr;
+    // While a window of a tiled finish settles: the parts of the photo and the flow under
+    // it, placed by these (else the whole images' textures, as they are).
+    unsigned int windowFlowTexture = 0;
+    // The relief guide's part under the window being lit (it lives until the next window or the finish's end).
+    unsigned int windowReliefGuide = 0;
+    /** Makes windowReliefGuide for the window, where the whole picture's guide would be made. */
+    void buildWindowReliefGuide (const FinishWindow& window);
+    bool windowGuides = false;
+    std::array<float, 4> sourcePlace { 1.0f, 1.0f, 0.0f, 0.0f }, flowPlace { 1.0f, 1.0f, 0.0f, 0.0f };
     FieldSettleTargets targets;
     JointFieldSettle joint;
     int jointSettles = 0;

@@ -89,6 +89,8 @@ bool JointFieldSettle::settle (const Run& run, std::array<unsigned int, fieldCou
     pass.protection = run.protection;
     pass.tolerance = run.tolerance;
     pass.passes = run.passes;
+    pass.sourcePlace = run.sourcePlace;
+    pass.fieldPlace = run.flowPlace;
     drawJointSettlePasses (*program, targets, run.width, run.height, fields, pass, [&] (GLProgram& p)
     {
         glUniform2f (p.uniformIndex ("u_edgeStep"), run.edgeStepX, run.edgeStepY);

@@ -32,6 +32,8 @@ public:
         float protection = 1.0f, tolerance = 0.45f;
         float edgeStepX = 0.0f, edgeStepY = 0.0f;           ///< the source edge's step, in texture coordinates
         int passes = 1;
+        std::array<float, 4> sourcePlace { 1.0f, 1.0f, 0.0f, 0.0f };   ///< see FieldSettlePass::sourcePlace
+        std::array<float, 4> flowPlace { 1.0f, 1.0f, 0.0f, 0.0f };     ///< see FieldSettlePass::fieldPlace
     };
 
     JointFieldSettle();

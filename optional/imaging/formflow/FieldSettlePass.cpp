@@ -96,6 +96,8 @@ namespace
         glUniform1f (p.uniformIndex ("u_radius"), pass.radius);
         glUniform1f (p.uniformIndex ("u_protection"), pass.protection);
         glUniform1f (p.uniformIndex ("u_tolerance"), pass.tolerance);
+        glUniform4f (p.uniformIndex ("u_sourcePlace"), pass.sourcePlace[0], pass.sourcePlace[1], pass.sourcePlace[2], pass.sourcePlace[3]);
+        glUniform4f (p.uniformIndex ("u_fieldPlace"), pass.fieldPlace[0], pass.fieldPlace[1], pass.fieldPlace[2], pass.fieldPlace[3]);
     }
 
     /** The guides of the target's size switched to NEAREST (with the textures given),

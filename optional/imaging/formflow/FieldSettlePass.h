@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,6 +34,10 @@ struct FieldSettlePass
         texel centre at a quarter of the fetches. Their filters are put back afterwards. */
     bool wholePixelTaps = false;
     int inputWidth = 0, inputHeight = 0, paintWidth = 0, paintHeight = 0, sourceWidth = 0, sourceHeight = 0;
+    /** Where the target's texture coordinates fall in the source guide and in the field
+        guide: xy times them plus zw ("u_sourcePlace", "u_fieldPlace"). The guides cover
+        the target as they are unless they hold only a part of a larger picture around it. */
+    std::array<float, 4> sourcePlace { 1.0f, 1.0f, 0.0f, 0.0f }, fieldPlace { 1.0f, 1.0f, 0.0f, 0.0f };
 };
 
 /** Runs the linked program's passes over the w x h input into the field's targets

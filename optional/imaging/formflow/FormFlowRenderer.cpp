@@ -3,6 +3,7 @@
 #include "optional/imaging/formflow/FieldSettlePass.h"
 #include "optional/imaging/formflow/FormFlowField.h"
 #include "optional/imaging/formflow/FormFlowGLState.h"
+#include "optional/imaging/formflow/SettleGuidePart.h"
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
@@ -92,6 +93,8 @@ bool FormFlowRenderer::ensureSettleProgram()
 
 bool FormFlowRenderer::uploadGuideTextures()
 {
+    if (windowGuides)
+        return sourceGuideTexture != 0 && analysisTexture != 0;
     if (analysisBytes.empty() || origImage == nullptr || origImage->pixels == nullptr || origImage->width <= 0
         || origImage->height <= 0)
         return false;
@@ -157,7 +160,7 @@ FieldSettlePass FormFlowRenderer::settlePassSettings (float amount) const
     pass.sourceGuide = sourceGuideTexture;
     pass.fieldGuide = analysisTexture;
     pass.fieldGuideName = "u_formAnalysis";
-    pass.radius = std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f);
+    pass.radius = settleRadius();
     pass.amount = amount;
     pass.protection = settle.protection;
     pass.tolerance = settle.tolerance;
@@ -165,9 +168,16 @@ FieldSettlePass FormFlowRenderer::settlePassSettings (float amount) const
     pass.wholePixelTaps = true;
     pass.paintWidth = colorWidth;
     pass.paintHeight = colorHeight;
-    pass.sourceWidth = origImage->width;
-    pass.sourceHeight = origImage->height;
+    pass.sourceWidth = windowGuides ? sourceGuideWidth : origImage->width;
+    pass.sourceHeight = windowGuides ? sourceGuideHeight : origImage->height;
+    pass.sourcePlace = sourcePlace;
+    pass.fieldPlace = analysisPlace;
     return pass;
+}
+
+float FormFlowRenderer::settleRadius() const noexcept
+{
+    return std::min (std::max (sizeScale, 0.1f) * (1.0f + 5.0f * settle.reach), 24.0f);
 }
 
 std::pair<int, int> FormFlowRenderer::fieldInputSize (unsigned int input) const noexcept
@@ -281,29 +291,92 @@ std::array<unsigned int, 3> FormFlowRenderer::settleFields (int width, int heigh
 }
 
 //==============================================================================
+bool FormFlowRenderer::settlesAnyField() const noexcept
+{
+    return (settle.bleed > 0.0f || settle.relief > 0.0f) && ! analysisBytes.empty() && origImage != nullptr
+        && hasColorTexture && colorTextureName != 0;
+}
+
+std::array<unsigned int, 3> FormFlowRenderer::settleInputs() const
+{
+    std::array<unsigned int, 3> inputs { 0, 0, 0 };
+    if (settle.bleed > 0.0f)
+        inputs[0] = colorTextureName;
+    if (settle.relief > 0.0f && hasHeightBuffer && heightTextureName != 0)
+        inputs[1] = heightTextureName;
+    if (settle.relief > 0.0f && hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
+        inputs[2] = reliefTextureName;
+    return inputs;
+}
+
 void FormFlowRenderer::finishPasses (SxImageRgbaBytes* image, PixelRect&)
 {
     const ScopedGLContext gl;
     forgetSettledResults();
-    const bool paintReady = hasColorTexture && colorTextureName != 0;
-    if ((settle.bleed > 0.0f || settle.relief > 0.0f) && ! analysisBytes.empty() && origImage != nullptr && paintReady
-        && image != nullptr && image->width > 0 && image->height > 0)
+    // After a tiled render the passes run on each window of the base's finishing.
+    if (! keepsTiledBuffers() && settlesAnyField() && image != nullptr && image->width > 0 && image->height > 0)
     {
         const ScopedPhase phase ("settle passes");
-        std::array<unsigned int, 3> inputs { 0, 0, 0 };
-        if (settle.bleed > 0.0f)
-            inputs[0] = colorTextureName;
-        if (settle.relief > 0.0f && hasHeightBuffer && heightTextureName != 0)
-            inputs[1] = heightTextureName;
-        if (settle.relief > 0.0f && hasReliefBuffer && reliefTextureName != 0 && hasReliefStrength())
-            inputs[2] = reliefTextureName;
-        settled = settleFields (image->width, image->height, inputs, { settle.bleed, settle.relief, settle.relief });
+        settled = settleFields (image->width, image->height, settleInputs(), { settle.bleed, settle.relief, settle.relief });
         // Timed, the phase holds the passes' drawing too (the GL draws when it must).
         if (PhaseTimes::isEnabled())
             glFinish();
     }
     PixelRect unset;
     SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishPasses (image, unset);
+}
+
+void FormFlowRenderer::finishWindowPasses (const FinishWindow& window)
+{
+    forgetSettledResults();
+    if (! settlesAnyField() || origImage->pixels == nullptr || window.width <= 0 || window.height <= 0)
+        return;
+    const auto sourcePart = SettleGuidePart::under (origImage->width, origImage->height, window.left, window.top, window.width,
+                                                    window.height, window.pictureWidth, window.pictureHeight);
+    const auto analysisPart = SettleGuidePart::under (analysisWidth, analysisHeight, window.left, window.top, window.width,
+                                                      window.height, window.pictureWidth, window.pictureHeight);
+    if (sourcePart.width <= 0 || analysisPart.width <= 0)
+        return;
+
+    const ScopedGLContext gl;
+    const ScopedPhase phase ("settle passes");
+    // The guides of the whole picture give way to their parts under the window; those
+    // go with the window (the whole ones are made again when next needed).
+    struct WindowGuides
+    {
+        FormFlowRenderer& renderer;
+        ~WindowGuides()
+        {
+            renderer.releaseGuideTextures();
+            renderer.windowGuides = false;
+            renderer.sourceGuideWidth = renderer.sourceGuideHeight = 0;
+            renderer.sourcePlace = renderer.analysisPlace = { 1.0f, 1.0f, 0.0f, 0.0f };
+        }
+    } scope { *this };
+    releaseGuideTextures();
+    windowGuides = true;
+    {
+        const auto saved = FormFlowGLState::capture();
+        sourceGuideTexture = sourcePart.upload (reinterpret_cast<const uint8_t*> (origImage->pixels), origImage->width, 2);
+        analysisTexture = analysisPart.upload (analysisBytes.data(), analysisWidth, 3);
+        saved.restore();
+    }
+    analysisChanged = false;
+    sourceGuideWidth = sourcePart.width;
+    sourceGuideHeight = sourcePart.height;
+    sourcePlace = sourcePart.place;
+    analysisPlace = analysisPart.place;
+    if (sourceGuideTexture != 0 && analysisTexture != 0)
+        settled = settleFields (window.width, window.height, settleInputs(), { settle.bleed, settle.relief, settle.relief });
+    if (PhaseTimes::isEnabled())
+        glFinish();
+}
+
+int FormFlowRenderer::finishPassesReach() const
+{
+    if ((settle.bleed <= 0.0f && settle.relief <= 0.0f) || analysisBytes.empty())
+        return 0;
+    return settle.passes * ((int) std::ceil (settleRadius()) + 1);
 }
 
 unsigned int FormFlowRenderer::getColorTexture() const

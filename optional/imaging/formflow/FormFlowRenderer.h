@@ -138,6 +138,13 @@ public:
     unsigned int settledTexture (int mode) const noexcept { return settled[(size_t) mode]; }
 
 protected:
+    /** After a tiled render: the settle passes of finishPasses on one window of the
+        finish, reading the part of the photo and of the analysis under the window. */
+    void finishWindowPasses (const FinishWindow& window) override;
+    /** What the settle passes read around a pixel: each pass walks the radius again
+        (one pixel more for the snapped taps and the corners between them). */
+    int finishPassesReach() const override;
+
     /** The fragment text of the settle program (prelude included). */
     virtual juce::String settleFragmentSource() const;
 
@@ -178,12 +185,23 @@ private:
     /** Copies the areas the wet canvas lacks into it (the texture bound on its unit is put back). */
     void copyPendingWetAreas();
     void forgetSettledResults() noexcept { settled = { 0, 0, 0 }; }
+    /** True when finishing settles any field (amounts, analysis and photo there). */
+    bool settlesAnyField() const noexcept;
+    /** The field textures the settle passes read (0: that field does not settle). */
+    std::array<unsigned int, 3> settleInputs() const;
+    /** The settle radius in pixels. */
+    float settleRadius() const noexcept;
 
     std::unique_ptr<GLProgram> settleProgram;
     unsigned int sourceGuideTexture = 0, analysisTexture = 0;
     std::vector<uint8_t> analysisBytes;
     int analysisWidth = 0, analysisHeight = 0;
     bool analysisChanged = false;
+    // While a window of a tiled finish settles: the guide textures hold the parts of the
+    // photo and analysis under it, placed by these (else the whole images, as they are).
+    bool windowGuides = false;
+    int sourceGuideWidth = 0, sourceGuideHeight = 0;
+    std::array<float, 4> sourcePlace { 1.0f, 1.0f, 0.0f, 0.0f }, analysisPlace { 1.0f, 1.0f, 0.0f, 0.0f };
     FieldSettleTargets targets;
     // The programs that settle several fields together, by the set of fields (bit i: field i).
     std::array<std::unique_ptr<GLProgram>, 8> jointPrograms;

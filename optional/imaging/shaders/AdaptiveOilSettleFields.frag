@@ -24,6 +24,8 @@ uniform sampler2D u_paintGuide;    // painted colour, premultiplied, stored byte
 uniform sampler2D u_sourceGuide;   // the photo, stored byte order
 uniform sampler2D u_tensors;       // the flow (r - b, g - a), stored byte order
 uniform vec2 u_texel;
+uniform vec4 u_sourcePlace;      // where the texture coordinates fall in the photo: xy times them plus zw
+uniform vec4 u_fieldPlace;       // the same for the flow
 uniform vec2 u_edgeStep;
 uniform float u_radius;
 uniform float u_colourAmount;
@@ -34,7 +36,7 @@ uniform float u_tolerance;
 varying highp vec2 textureCoordinate;
 
 vec4 paintAt (vec2 p) { return swizzleIn (texture2D (u_paintGuide, p)); }
-vec3 sourceAt (vec2 p) { return swizzleIn (texture2D (u_sourceGuide, p)).rgb; }
+vec3 sourceAt (vec2 p) { return swizzleIn (texture2D (u_sourceGuide, p * u_sourcePlace.xy + u_sourcePlace.zw)).rgb; }
 vec3 straight (vec4 c) { return c.rgb / max (c.a, 0.001); }
 
 float colourDistance (vec3 a, vec3 b)
@@ -47,7 +49,7 @@ float compatible (float d, float t) { return 1.0 - smoothstep (0.35 * t, t, d); 
 
 vec2 flowAt (vec2 p, vec2 fallback)
 {
-    vec4 t = swizzleIn (texture2D (u_tensors, p));
+    vec4 t = swizzleIn (texture2D (u_tensors, p * u_fieldPlace.xy + u_fieldPlace.zw));
     vec2 v = vec2 (t.r - t.b, t.g - t.a);
     return dot (v, v) > 0.0001 ? normalize (v) : fallback;
 }

@@ -23,6 +23,8 @@ uniform sampler2D u_paintGuide;    // painted colour, premultiplied, stored byte
 uniform sampler2D u_sourceGuide;   // the photo, stored byte order
 uniform sampler2D u_formAnalysis;  // direction (rg, 0..1), confidence (b), flatness (a)
 uniform vec2 u_texel;
+uniform vec4 u_sourcePlace;      // where the texture coordinates fall in the photo: xy times them plus zw
+uniform vec4 u_fieldPlace;       // the same for the form analysis
 uniform float u_radius;
 uniform vec3 u_amounts;            // each field's amount, in field order
 uniform float u_protection;
@@ -31,7 +33,7 @@ uniform float u_tolerance;
 varying highp vec2 textureCoordinate;
 
 vec4 paintAt (vec2 p) { return swizzleIn (texture2D (u_paintGuide, p)); }
-vec3 sourceAt (vec2 p) { return swizzleIn (texture2D (u_sourceGuide, p)).rgb; }
+vec3 sourceAt (vec2 p) { return swizzleIn (texture2D (u_sourceGuide, p * u_sourcePlace.xy + u_sourcePlace.zw)).rgb; }
 vec3 straight (vec4 c) { return c.rgb / max (c.a, 0.001); }
 
 vec4 fieldTexel (sampler2D field, bool paint, vec2 p)
@@ -173,7 +175,7 @@ void main()
         return;
     }
 
-    vec4 A = texture2D (u_formAnalysis, uv);
+    vec4 A = texture2D (u_formAnalysis, uv * u_fieldPlace.xy + u_fieldPlace.zw);
     float c = smoothstep (0.12, 0.7, confidenceOf (A));
     float f = clamp (A.a, 0.0, 1.0);
     float reliability = max (c, f);
@@ -246,7 +248,7 @@ void main()
                 break;
             if (alongForm)
             {
-                vec4 nextA = texture2D (u_formAnalysis, p);
+                vec4 nextA = texture2D (u_formAnalysis, p * u_fieldPlace.xy + u_fieldPlace.zw);
                 vec2 next = tangentOf (nextA, direction);
                 if (dot (next, direction) < 0.0)
                     next = -next;

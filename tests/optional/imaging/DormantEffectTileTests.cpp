@@ -73,9 +73,11 @@ namespace dormanteffecttiletest
         return e;
     }
 
-    // The adaptive and form settling read images of the whole picture: they do not run
-    // on a picture drawn in tiles.
-    constexpr const char* kWholePictureFinish = "a finishing pass that reads the whole picture does not run in tiles";
+    // The settling, run window by window, spreads the few differences of the dabs (the
+    // form flow's pickup, the adaptive oil's wet paint), and a ray along the picture's
+    // first row or column is cut where its texture coordinate rounds a hair outside in
+    // one texture and not in the other.
+    constexpr const char* kSettleRounding = "the settling spreads the dabs' few differences and rounds rays along the sides";
 
     const std::vector<TileCase>& tileCases()
     {
@@ -85,12 +87,13 @@ namespace dormanteffecttiletest
             { "AdaptiveOilEffect, nothing settles",
               [] { return fixed<AdaptiveOilEffect> ([] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; e.reliefBlend = 0.0f; }); },
               kRounding, kRounding, "" },
-            { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 23800, 15000, kWholePictureFinish },
+            // Measured: 743 / 170.
+            { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 800, 190, kSettleRounding },
             { "FormFlowEffect, nothing settles",
               [] { return fixed<FormFlowEffect> ([] (FormFlowEffect& e) { e.formBleed = 0.0f; e.formRelief = 0.0f; }); },
               kRounding, kRounding, "" },
-            // Measured with the bare places covered after the dab pass: 23,009 / 13,439.
-            { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 24000, 14200, kWholePictureFinish },
+            // Measured: 226 / 51.
+            { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 260, 60, kSettleRounding },
             // Its buffers are prepared and lit as one tile whatever the texture limit.
             { "GlazeDEffect", [] { return fixed<GlazeDEffect>(); }, 0, 0, "" },
         };
