@@ -35,8 +35,8 @@ struct FramebufferTarget
     the picture in windows that overlap by what the shadow and shading steps read around
     a pixel: the picture one pass would give, with the texture filter's rounding. A
     subclass runs its own finishing passes on each window through finishWindowPasses
-    (the windows then overlap by what those passes read as well); the relief guide is
-    not read there. */
+    (the windows then overlap by what those passes read as well), and the relief guide
+    is read for the part under each window. */
 class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
 {
 public:
