@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -360,6 +362,33 @@ namespace
             if (e.followsContours())
                 e.followContours = 0.35f;
         }
+
+        /** What a render of the member's fixed look at full opacity left behind. */
+        struct FixedLookRender
+        {
+            SxRef<SxImageRgbaBytes> picture;
+            bool tracedDetailLines = false, usesDetailPasses = false;
+        };
+
+        /** The member's fixed look painted once per process: the cases that read the
+            same look read this one render (a second render of it is a case of its own). */
+        static const FixedLookRender& fixedLookRender (const FamilyMember& m)
+        {
+            static std::map<std::string, FixedLookRender> renders;
+            auto& r = renders[m.className];
+            if (r.picture == nullptr)
+            {
+                PaintingScene scene (cachedNaturePhoto (256));
+                auto e = m.make();
+                fixLook (*e);
+                e->opacity = 1.0f;
+                auto* effect = scene.add (std::move (e));
+                r.picture = scene.render();
+                r.tracedDetailLines = effect->getDetailLineMask() != nullptr;
+                r.usesDetailPasses = effect->usesPaintDetailPasses();
+            }
+            return r;
+        }
     };
 }
 
@@ -369,29 +398,30 @@ TEST_F (KnifeFamilyRender, EachClassPaintsThePhotoAndRepeatsItsBytes)
     for (const auto& m : knifeFamily())
     {
         SCOPED_TRACE (m.className);
-        SxRef<SxImageRgbaBytes> renders[2];
+        // The shared render of the look, and a second one of a new effect here.
+        const SxImageRgbaBytes* shared = fixedLookRender (m).picture.get();
+        ASSERT_NE (shared, nullptr);
+        SxRef<SxImageRgbaBytes> again;
         int covered = 0;
-        for (auto& r : renders)
         {
             PaintingScene scene (cachedNaturePhoto (256));
             auto e = m.make();
             fixLook (*e);
             e->opacity = 1.0f;
             auto* effect = scene.add (std::move (e));
-            r = scene.render();
-            ASSERT_NE (r, nullptr);
+            again = scene.render();
+            ASSERT_NE (again, nullptr);
             ASSERT_NE (effect->getStrokeImage(), nullptr);
-            covered = 0;
             for (size_t i = 0; i < effect->getStrokeImage()->getPixelCount(); ++i)
                 covered += PackedArgb::getAlpha (effect->getStrokeImage()->pixels[i]) > 0 ? 1 : 0;
         }
-        EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the same settings and photo give other pixels";
+        EXPECT_TRUE (shared->equals (*again)) << "the same settings and photo give other pixels";
         const int n = (int) photo->getPixelCount();
         EXPECT_GT (covered, n / 4) << "nothing was painted";
         // The fine-detail passes lay the photo's own colours in small dabs: at this size
         // they stay close to it, where the broad knife strokes move many pixels far off.
         const bool detailPass = juce::String (m.className).endsWith ("DetailEffect");
-        EXPECT_GT (countDifferent (*renders[0], *photo, detailPass ? 4 : 12), n / 10) << "the painting is the photo";
+        EXPECT_GT (countDifferent (*again, *photo, detailPass ? 4 : 12), n / 10) << "the painting is the photo";
     }
 }
 
@@ -496,29 +526,25 @@ TEST_F (KnifeFamilyRender, DetailLinesAreTracedOnlyForTheDetailPasses)
     for (const auto& m : knifeFamily())
     {
         SCOPED_TRACE (m.className);
-        PaintingScene scene (cachedNaturePhoto (256));
-        auto e = m.make();
-        fixLook (*e);
-        auto* effect = scene.add (std::move (e));
-        ASSERT_NE (scene.render(), nullptr);
-        EXPECT_EQ (effect->getDetailLineMask() != nullptr, effect->usesPaintDetailPasses());
+        const auto& r = fixedLookRender (m);
+        ASSERT_NE (r.picture, nullptr);
+        EXPECT_EQ (r.tracedDetailLines, r.usesDetailPasses);
     }
 
-    SxRef<SxImageRgbaBytes> renders[2];
-    for (int traced = 0; traced < 2; ++traced)
+    // The knife's own render of the look, and the knife that traces the lines.
+    ASSERT_EQ (juce::String (knifeFamily().front().className), "PaletteKnifeEffect");
+    const SxImageRgbaBytes* plain = fixedLookRender (knifeFamily().front()).picture.get();
+    ASSERT_NE (plain, nullptr);
+    SxRef<SxImageRgbaBytes> traced;
     {
         PaintingScene scene (cachedNaturePhoto (256));
-        std::unique_ptr<PaletteKnifeEffect> e;
-        if (traced != 0)
-            e = std::make_unique<TracingPaletteKnife>();
-        else
-            e = std::make_unique<PaletteKnifeEffect>();
+        auto e = std::make_unique<TracingPaletteKnife>();
         fixLook (*e);
+        e->opacity = 1.0f;
         auto* effect = scene.add (std::move (e));
-        renders[traced] = scene.render();
-        ASSERT_NE (renders[traced], nullptr);
-        if (traced != 0)
-            EXPECT_NE (effect->getDetailLineMask(), nullptr);
+        traced = scene.render();
+        ASSERT_NE (traced, nullptr);
+        EXPECT_NE (effect->getDetailLineMask(), nullptr);
     }
-    EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the traced lines changed the knife's pixels";
+    EXPECT_TRUE (plain->equals (*traced)) << "the traced lines changed the knife's pixels";
 }

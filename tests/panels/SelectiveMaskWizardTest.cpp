@@ -148,10 +148,12 @@ TEST_F (SelectiveMaskWizardTest, EveryKindOfLayerOpensTheWizardFromItsButton)
         { "aged paint", [] { return std::unique_ptr<Layer> (std::make_unique<AgedPaint>()); } },
         { "abrasion", [] { return std::unique_ptr<Layer> (std::make_unique<AbrasionEffect>()); } },
     };
+    // One window: each layer is added, opens the wizard and is deleted in turn.
+    CanvasDocument doc (120);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        CanvasDocument doc (120);
+        ASSERT_EQ (doc.stack().getNumLayers(), 1);
         Layer* layer = doc.add (c.make());
         auto* wizard = openFrom (doc, *layer);
         ASSERT_NE (wizard, nullptr);
@@ -166,6 +168,9 @@ TEST_F (SelectiveMaskWizardTest, EveryKindOfLayerOpensTheWizardFromItsButton)
         finish (*wizard, false);
         EXPECT_EQ (findWizard (*doc.component), nullptr) << "the panel deletes the wizard";
         EXPECT_EQ (doc.view().paintCallback, nullptr);
+        doc.stack().selectLayer (nullptr, true);
+        doc.component->rebuildLayerPages (nullptr);
+        doc.stack().deleteLayer (layer);
     }
 }
 

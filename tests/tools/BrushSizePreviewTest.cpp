@@ -75,10 +75,12 @@ TEST_F (BrushSizePreviewTest, EveryPaintingEffectsBrushSliderPreviewsTheEffect)
         { "Pointillism", maker<PointillismD>(), "multiBrushSizeSliderPaintOn", false },
         { "Glaze", maker<GlazeEffect>(), "manualBrushSizeSlider", true },
     };
+    // One window: each effect is added, chosen, left and deleted in turn.
+    CanvasDocument doc (160);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.effect) + " " + c.slider);
-        CanvasDocument doc (160);
+        ASSERT_EQ (doc.stack().getNumLayers(), 1);
         VelmoriaEffect* effect = doc.add (c.make());
         chooseInWindow (doc, *effect);
         LayerTool* on = CanvasDocument::findTool (*effect, "brushOnTool");
@@ -88,6 +90,9 @@ TEST_F (BrushSizePreviewTest, EveryPaintingEffectsBrushSliderPreviewsTheEffect)
         EXPECT_EQ (slider->brushPreviewProvider, static_cast<BrushPreviewProvider*> (effect));
         EXPECT_EQ (slider->previewStrokeSample, c.strokeSample);
         EXPECT_FALSE (slider->previewFineScale);
+        doc.stack().selectLayer (nullptr, true);
+        doc.component->rebuildLayerPages (nullptr);
+        doc.stack().deleteLayer (effect);
     }
 }
 

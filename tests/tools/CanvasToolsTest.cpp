@@ -104,6 +104,15 @@ namespace
         return view.imageToViewPoint (imagePoint);
     }
 
+    /** Leaves the layer (its tools out of the window) and deletes it, for the next case. */
+    void leaveAndDelete (CanvasDocument& doc, Layer& layer)
+    {
+        doc.stack().selectLayer (nullptr, true);
+        doc.component->rebuildLayerPages (nullptr);
+        doc.stack().deleteLayer (&layer);
+        doc.settle();
+    }
+
     class CanvasToolsTest : public ::testing::Test
     {
     protected:
@@ -155,10 +164,12 @@ TEST_F (CanvasToolsTest, BrushStrokeChangesOnlyUnderTheStrokeAndUndoTakesItBack)
           [] (Layer&) { return (size_t) 0; }, 70.0f },
     };
 
+    // One window: each layer is added, stroked, undone and deleted in turn.
+    CanvasDocument doc;
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.layer);
-        CanvasDocument doc;
+        ASSERT_EQ (doc.stack().getNumLayers(), 1);
         Layer* layer = c.add (doc);
         doc.renderAndFit();
         doc.component->pushUndoState();
@@ -205,6 +216,7 @@ TEST_F (CanvasToolsTest, BrushStrokeChangesOnlyUnderTheStrokeAndUndoTakesItBack)
         ASSERT_NE (restored, nullptr);
         const Difference undone = compare (before, c.edited (*restored, doc), a, b, c.reach);
         EXPECT_EQ (undone.changed, 0) << "undo left the stroke";
+        leaveAndDelete (doc, *restored);
     }
 }
 
@@ -439,10 +451,12 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         { "Tache", [] (CanvasDocument& d) { CanvasDocument::registerClass<ImpressionEffect>(); return d.add (std::make_unique<ImpressionEffect>()); } },
     };
 
+    // One window: each effect is added, stroked, undone and deleted in turn.
+    CanvasDocument doc;
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.effect);
-        CanvasDocument doc;
+        ASSERT_EQ (doc.stack().getNumLayers(), 1);
         VelmoriaEffect* effect = c.add (doc);
         effect->seed = 7.0f;
         doc.renderAndFit();
@@ -491,5 +505,6 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         EXPECT_TRUE (savedAfter.getAllProperties() == savedBefore.getAllProperties()) << "undo did not bring the settings back";
         const Difference undone = compare (before, Snapshot::of (doc.view().getDisplayedImage()), a, b, reach);
         EXPECT_EQ (undone.changed, 0) << "undo left the stroke in the picture";
+        leaveAndDelete (doc, *restored);
     }
 }

@@ -135,13 +135,16 @@ namespace
 //==============================================================================
 TEST_F (EffectToolStripTest, EveryPaintingEffectShowsItsPageAndItsToolsInTheWindow)
 {
+    // One window: each effect is added, chosen, left and deleted in turn, as a person
+    // trying the styles one after another would.
+    CanvasDocument doc (160);
+    auto& ui = *doc.component->getUserInterface();
+    auto* strip = doc.component->getToolStrip();
+    ASSERT_NE (strip, nullptr);
     for (const auto& c : stripCases())
     {
         SCOPED_TRACE (c.effect);
-        CanvasDocument doc (160);
-        auto& ui = *doc.component->getUserInterface();
-        auto* strip = doc.component->getToolStrip();
-        ASSERT_NE (strip, nullptr);
+        ASSERT_EQ (doc.stack().getNumLayers(), 1);
         Layer* layer = doc.add (c.make());
         ASSERT_EQ (layer->getDisplayName(), c.effect);
         chooseInWindow (doc, *layer);
@@ -186,6 +189,7 @@ TEST_F (EffectToolStripTest, EveryPaintingEffectShowsItsPageAndItsToolsInTheWind
         doc.stack().selectLayer (nullptr, true);
         doc.component->rebuildLayerPages (nullptr);
         EXPECT_EQ (strip->getShownTools().size(), 1u);
+        doc.stack().deleteLayer (layer);
     }
 }
 
@@ -268,10 +272,11 @@ TEST_F (EffectToolStripTest, SelectiveMaskButtonDropsTheToolAndAsksForTheWizard)
 {
     RecordingOpener opener;
     setSelectiveMaskWizardOpener (&opener);
+    CanvasDocument doc (160);
     for (const char* name : { "Alla Prima", "Glaze", "Macchia", "Oil Detail" })
     {
         SCOPED_TRACE (name);
-        CanvasDocument doc (160);
+        ASSERT_EQ (doc.stack().getNumLayers(), 1);
         const auto& c = *std::find_if (stripCases().begin(), stripCases().end(),
                                        [name] (const StripCase& s) { return juce::String (s.effect) == name; });
         Layer* layer = doc.add (c.make());
@@ -292,6 +297,9 @@ TEST_F (EffectToolStripTest, SelectiveMaskButtonDropsTheToolAndAsksForTheWizard)
         EXPECT_EQ (opener.working, doc.component->getWorkingImage());
         EXPECT_FALSE (on->isSelected());
         EXPECT_EQ (doc.view().getTool(), nullptr);
+        doc.stack().selectLayer (nullptr, true);
+        doc.component->rebuildLayerPages (nullptr);
+        doc.stack().deleteLayer (layer);
     }
     setSelectiveMaskWizardOpener (nullptr);
 }

@@ -84,17 +84,28 @@ TEST_F (ToolOptionsTest, EachToolShowsItsControlsInOrder)
         { "Glaze", "brushOffTool", { "brushSize", "manualBrushSizeSlider", "brushOpacityLabel2", "manualBrushOpacitySliderPaintOff",
                                      "maskLabel2", "fillButton2", "clearButton2", "invertButton2" } },
     };
+    // One window per layer: its tools are chosen in turn, as a person goes from one
+    // to the next.
+    std::unique_ptr<CanvasDocument> doc;
+    juce::String shownLayer;
+    Layer* layer = nullptr;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.layer) + " " + c.tool);
-        CanvasDocument doc;
-        Layer* layer = juce::String (c.layer) == "Glaze" ? (Layer*) showInWindow<GlazeEffect> (doc)
-                                                          : (Layer*) showInWindow<AllaPrimaEffect> (doc);
+        if (doc == nullptr || shownLayer != c.layer)
+        {
+            doc.reset();
+            doc = std::make_unique<CanvasDocument>();
+            shownLayer = c.layer;
+            layer = shownLayer == "Glaze" ? (Layer*) showInWindow<GlazeEffect> (*doc)
+                                          : (Layer*) showInWindow<AllaPrimaEffect> (*doc);
+        }
         LayerTool* tool = CanvasDocument::findTool (*layer, c.tool);
         ASSERT_NE (tool, nullptr);
-        doc.component->selectTool (tool);
+        doc->component->selectTool (tool);
         pumpFor (30);
-        EXPECT_EQ (tool->getOptionsPanel()->getParentComponent(), doc.component->getToolStrip()->getToolOptionsContainer());
+        EXPECT_TRUE (tool->isSelected());
+        EXPECT_EQ (tool->getOptionsPanel()->getParentComponent(), doc->component->getToolStrip()->getToolOptionsContainer());
         EXPECT_EQ (toolOptionIds (*tool), c.ids);
         for (auto& id : c.ids)
         {
