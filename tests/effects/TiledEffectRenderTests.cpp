@@ -64,8 +64,7 @@ TEST_F (TiledEffectRender, EveryEffectPaintsTheSameBytesInTiles)
     storeMaxTextureSize();
     // Effects not named: at most 1 % of the pixels differ, and at most 32 by more than one step.
     const std::map<juce::String, int> stillDiffering {
-        { "VelmoriaEffect", 10300 },     { "GardenVelmoriaEffect", 10300 }, { "ImpressionEffect", 9650 },
-        { "GlazeEffect", 80 },           { "OilDetailEffect", 420 },
+        { "ImpressionEffect", 280 }, { "GlazeEffect", 80 }, { "OilDetailEffect", 420 },
     };
     for (auto* prototype : getLayerPrototypes())
     {
