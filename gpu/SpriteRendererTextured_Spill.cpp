@@ -1,6 +1,7 @@
 #include "gpu/SpriteRendererTextured_Spill.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"
@@ -9,6 +10,35 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+    /** The two texels a linear read at texel coordinate t (texel centres at i + 0.5)
+        blends, clamped to the edge, and the second one's weight. */
+    struct TexelPair { int first, second; float weight; };
+    TexelPair linearTexels (float t, int size)
+    {
+        const float u = t - 0.5f;
+        const float f = std::floor (u);
+        const int i = (int) f;
+        return { std::clamp (i, 0, size - 1), std::clamp (i + 1, 0, size - 1), u - f };
+    }
+
+    std::uint32_t mixTexels (std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, float wx, float wy)
+    {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            const float pa = (float) ((a >> shift) & 255u), pb = (float) ((b >> shift) & 255u);
+            const float pc = (float) ((c >> shift) & 255u), pd = (float) ((d >> shift) & 255u);
+            const float top = pa + (pb - pa) * wx, bottom = pc + (pd - pc) * wx;
+            const float v = top + (bottom - top) * wy;
+            out |= (std::uint32_t) std::clamp ((int) (v + 0.5f), 0, 255) << shift;
+        }
+        return out;
+    }
+}
 
 SpriteRendererTextured_Spill::SpriteRendererTextured_Spill (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
                                                             float scale, SxImageRgbaBytes* photo, float spillAmount,
@@ -150,7 +180,8 @@ void SpriteRendererTextured_Spill::render (SxImageRgbaBytes* target, SpriteList*
     const int edge = tileEdge();
     const bool tiled = target != nullptr && (target->width > edge || target->height > edge);
     // A photo the GL takes whole is read by every tile at the whole picture's
-    // coordinates, as one pass reads it; a larger one is scaled to the target and cut.
+    // coordinates, as one pass reads it; each tile of a larger one gets the photo's
+    // colours under its pixels, read as the one pass reads them.
     const bool photoFits = origImage != nullptr && origImage->width <= maxTextureSize && origImage->height <= maxTextureSize;
     if (! tiled || origImage == nullptr || origImage->pixels == nullptr || photoFits)
     {
@@ -158,26 +189,43 @@ void SpriteRendererTextured_Spill::render (SxImageRgbaBytes* target, SpriteList*
         return;
     }
     constructedPhoto = origImage;
-    scaledPhoto = SxImageRgbaBytes::tryCreateBlank (target->width, target->height);
-    if (scaledPhoto != nullptr)
-        scaledPhoto->drawScaled (*origImage, PixelRect::ofSize (origImage->width, origImage->height),
-                                 PixelRect::ofSize (target->width, target->height), 1);
+    cutPictureWidth = target->width;
+    cutPictureHeight = target->height;
     SpriteRenderer::render (target, list, startImage, options);
     origImage = constructedPhoto;
-    if (scaledPhoto != nullptr)
-        scaledPhoto->release();
-    scaledPhoto = nullptr;
+    constructedPhoto = nullptr;
 }
 
 void SpriteRendererTextured_Spill::tilePassStarting (const SxImageRgbaBytes&, const PixelRect& tile)
 {
-    if (scaledPhoto == nullptr)
+    if (constructedPhoto == nullptr)
         return;
     const int w = (int) tile.right - (int) tile.left + 1, h = (int) tile.bottom - (int) tile.top + 1;
-    tilePhoto = SxImageRgbaBytes::tryCreateBlank (w, h);
+    tilePhoto = SxImageRgbaBytes::tryCreateUncleared (w, h);
     if (tilePhoto == nullptr)
         return;
-    tilePhoto->copyFrom (*scaledPhoto, tile, { 0.0f, 0.0f });
+    // One pass samples the photo linearly (clamped to its edge) at each pixel's centre
+    // in the picture mapped onto the photo: the tile's photo holds those samples, one per
+    // pixel, and is read at its texel centres.
+    const SxImageRgbaBytes& photo = *constructedPhoto;
+    const float kx = (float) photo.width / (float) cutPictureWidth, ky = (float) photo.height / (float) cutPictureHeight;
+    const int left = (int) tile.left, top = (int) tile.top;
+    SxImageRgbaBytes& cut = *tilePhoto;
+    runRowBands (h, w, [&] (int first, int end)
+    {
+        for (int j = first; j < end; ++j)
+        {
+            const auto ys = linearTexels (((float) (top + j) + 0.5f) * ky, photo.height);
+            const std::uint32_t* upper = getImageRow (photo, ys.first);
+            const std::uint32_t* lower = getImageRow (photo, ys.second);
+            auto* row = getImageRow (cut, j);
+            for (int i = 0; i < w; ++i)
+            {
+                const auto xs = linearTexels (((float) (left + i) + 0.5f) * kx, photo.width);
+                row[i] = mixTexels (upper[xs.first], upper[xs.second], lower[xs.first], lower[xs.second], xs.weight, ys.weight);
+            }
+        }
+    });
     origImage = tilePhoto;
 }
 

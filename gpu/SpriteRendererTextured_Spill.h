@@ -70,7 +70,7 @@ protected:
     unsigned int origTexture = 0;   ///< GL name, 0 when absent
 
 private:
-    SxImageRgbaBytes* constructedPhoto = nullptr;
-    SxImageRgbaBytes* scaledPhoto = nullptr;
+    SxImageRgbaBytes* constructedPhoto = nullptr;   ///< the whole photo while tiles read cuts of it
+    int cutPictureWidth = 0, cutPictureHeight = 0;   ///< the tiled picture's size, which the photo covers
     SxImageRgbaBytes* tilePhoto = nullptr;
 };

@@ -64,9 +64,7 @@ TEST_F (TiledEffectRender, EveryEffectPaintsTheSameBytesInTiles)
     storeMaxTextureSize();
     // Effects not named: at most 1 % of the pixels differ, and at most 32 by more than one step.
     const std::map<juce::String, int> stillDiffering {
-        { "VelmoriaEffect", 12000 },     { "GardenVelmoriaEffect", 12000 }, { "ImpressionEffect", 11000 },
-        { "GlazeEffect", 100 },          { "Macchia", 30000 },              { "OilDetailEffect", 450 },
-        { "PetalStrokeEffect", 40000 },  { "MacchiaDetailEffect", 300 },    { "BokehImpastoEffect", 25000 },
+        { "ImpressionEffect", 280 }, { "GlazeEffect", 80 }, { "OilDetailEffect", 420 },
     };
     for (auto* prototype : getLayerPrototypes())
     {

@@ -48,6 +48,18 @@ namespace
         return photo;
     }
 
+    /** A photo of smooth ramps, w x h, whose linear reads between texels change by
+        about a step at most from one texel to the next. */
+    SxRef<SxImageRgbaBytes> makeSmoothPhoto (int w, int h)
+    {
+        auto photo = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                photo->pixels[y * w + x] = PackedArgb::fromArgb (255, (uint8_t) (x * 255 / w), (uint8_t) (255 - y * 255 / h),
+                                                                 (uint8_t) ((x + y) * 255 / (w + h)));
+        return photo;
+    }
+
     /** A fade atlas of two 8 x 8 frames: 0 a white-to-black ramp, 1 black. */
     SpriteSheet* makeFadeAtlas()
     {
@@ -93,6 +105,7 @@ namespace
         SxRef<SxImageAlphaByte> grain = makeGrain();
         SxRef<SxImageRgbaBytes> photo = makePhoto (kSide, kSide);   // larger than the tiles' texture limit: cut per tile
         SxRef<SxImageRgbaBytes> smallPhoto = makePhoto (150, 120);  // taken whole by every tile, read between texels
+        SxRef<SxImageRgbaBytes> largePhoto = makeSmoothPhoto (1000, 700);  // cut per tile, read between texels
 
         /** Sixty dabs of both frames spread over the target and over every tile edge, with
             the canvas at several strengths. */
@@ -170,7 +183,7 @@ namespace
 TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
 {
     using Make = std::function<std::unique_ptr<SpriteRenderer> (TiledDabRenderTest&)>;
-    struct Case { const char* name; bool randomOffset; Make make; };
+    struct Case { const char* name; bool randomOffset; Make make; int pixelsAllowed = 16; };
     const Case cases[] = {
         { "textured, canvas at the dab", false, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRendererTextured> (t.sheetList, t.grain.get(), 1.5f); } },
@@ -182,6 +195,16 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
         { "spill, photo of another size", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.smallPhoto.get(), 0.8f,
                                                                    -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+        // A photo the tiles cannot take whole is read in each tile from the samples the one
+        // pass's linear reads take at the pixels' centres, kept in eight bits where the GL
+        // hands the shader the unrounded blend: the spill may then round the other way in
+        // a pixel of a few hundred.
+        { "spill, photo larger than the limit and than the picture", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.largePhoto.get(), 0.8f,
+                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight); }, 160 },
+        { "two colour, photo larger than the limit and than the picture", true, [] (TiledDabRenderTest& t)
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 1.0f, t.largePhoto.get(), nullptr,
+                                                                0.6f, -45.0f, 55.0f, 0.0f, kWhiteLight); }, 160 },
         { "two colour, random canvas offset", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 1.0f, t.photo.get(), nullptr, 0.3f,
                                                                 -45.0f, 55.0f, 0.0f, kWhiteLight); } },
@@ -221,7 +244,7 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
         // one step in a few pixels at most, never a look of its own.
         const auto [pixels, worst] = compare (*whole, *tiled);
         EXPECT_LE (worst, 1) << c.name << ": " << pixels << " pixels differ, by up to " << worst;
-        EXPECT_LE (pixels, 16) << c.name << ": " << pixels << " pixels differ, by up to " << worst;
+        EXPECT_LE (pixels, c.pixelsAllowed) << c.name << ": " << pixels << " pixels differ, by up to " << worst;
         // The tiles draw from the shared generator what the one pass draws, no more.
         EXPECT_EQ (randomWhole, randomTiled) << c.name;
     }
