@@ -4,6 +4,7 @@
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/GuidePart.h"
 #include "gpu/SecondGLDisplayContext.h"
 #include "gpu/ShaderFiles.h"
 #include "gpu/SpriteList.h"
@@ -1157,35 +1158,6 @@ std::pair<int, int> SpriteRendererWetOilBrush::postPassSize() const noexcept
 
 namespace
 {
-    /** The part of a guide image (of any size, stretched over the picture) that a
-        window of the picture reads, a texel beyond the filter's reach on each side
-        inside the image, and where the window's texture coordinates fall in it: xy
-        times them plus zw. */
-    struct GuidePart
-    {
-        int left = 0, top = 0, width = 0, height = 0;
-        std::array<float, 4> place { 1.0f, 1.0f, 0.0f, 0.0f };
-    };
-
-    GuidePart guidePartUnder (const SxImageRgbaBytes& guide, int left, int top, int width, int height, int pictureWidth,
-                              int pictureHeight)
-    {
-        GuidePart part;
-        const auto axis = [] (int start, int size, int pictureSize, int guideSize, int& first, int& count, float& scale,
-                              float& offset)
-        {
-            const double from = (double) start * guideSize / pictureSize, to = (double) (start + size) * guideSize / pictureSize;
-            first = std::clamp ((int) std::floor (from - 0.5) - 1, 0, guideSize - 1);
-            const int end = std::clamp ((int) std::ceil (to + 0.5) + 1, first + 1, guideSize);
-            count = end - first;
-            scale = (float) ((double) size * guideSize / ((double) pictureSize * count));
-            offset = (float) ((from - first) / count);
-        };
-        axis (left, width, pictureWidth, guide.width, part.left, part.width, part.place[0], part.place[2]);
-        axis (top, height, pictureHeight, guide.height, part.top, part.height, part.place[1], part.place[3]);
-        return part;
-    }
-
     /** The image's width x height block at (left, top), row after row. */
     void copyBlockOf (const SxImageRgbaBytes& image, int left, int top, int width, int height, std::vector<uint32_t>& rows)
     {
@@ -1240,8 +1212,8 @@ void SpriteRendererWetOilBrush::finishWindowPasses (const FinishWindow& window)
         if (*guide.image == nullptr)
             continue;
         const SxImageRgbaBytes& image = **guide.image;
-        const GuidePart part = guidePartUnder (image, window.left, window.top, window.width, window.height, window.pictureWidth,
-                                               window.pictureHeight);
+        const GuidePart part = GuidePart::under (image.width, image.height, window.left, window.top, window.width,
+                                                 window.height, window.pictureWidth, window.pictureHeight);
         copyBlockOf (image, part.left, part.top, part.width, part.height, rows);
         *guide.texture = makeTexture (unit, part.width, part.height, rows.data());
         *guide.place = part.place;

@@ -2,7 +2,7 @@
 
 #include "optional/imaging/formflow/FieldSettlePass.h"
 #include "optional/imaging/formflow/FormFlowGLState.h"
-#include "optional/imaging/formflow/SettleGuidePart.h"
+#include "gpu/GuidePart.h"
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
 
 #include "core/raster/PackedArgb.h"
@@ -270,7 +270,7 @@ void AdaptiveOilRenderer::buildWindowReliefGuide (const FinishWindow& window)
                 std::fill_n (bytes.data() + ((size_t) y * (size_t) w + (size_t) x) * 4, 4, g);
             }
     });
-    const SettleGuidePart whole { 0, 0, w, h };
+    const GuidePart whole { 0, 0, w, h };
     const auto saved = FormFlowGLState::capture();
     windowReliefGuide = whole.upload (bytes.data(), w, 0);
     saved.restore();
@@ -340,9 +340,9 @@ void AdaptiveOilRenderer::finishWindowPasses (const FinishWindow& window)
     if (! settlesAnyField() || flowImage == nullptr || flowImage->pixels == nullptr || origImage->pixels == nullptr
         || window.width <= 0 || window.height <= 0)
         return;
-    const auto sourcePart = SettleGuidePart::under (origImage->width, origImage->height, window.left, window.top, window.width,
+    const auto sourcePart = GuidePart::under (origImage->width, origImage->height, window.left, window.top, window.width,
                                                     window.height, window.pictureWidth, window.pictureHeight);
-    const auto flowPart = SettleGuidePart::under (flowImage->width, flowImage->height, window.left, window.top, window.width,
+    const auto flowPart = GuidePart::under (flowImage->width, flowImage->height, window.left, window.top, window.width,
                                                   window.height, window.pictureWidth, window.pictureHeight);
     if (sourcePart.width <= 0 || flowPart.width <= 0)
         return;

@@ -3,7 +3,7 @@
 #include "optional/imaging/formflow/FieldSettlePass.h"
 #include "optional/imaging/formflow/FormFlowField.h"
 #include "optional/imaging/formflow/FormFlowGLState.h"
-#include "optional/imaging/formflow/SettleGuidePart.h"
+#include "gpu/GuidePart.h"
 #include "optional/imaging/gpu/OptionalShaderFiles.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
@@ -331,9 +331,9 @@ void FormFlowRenderer::finishWindowPasses (const FinishWindow& window)
     forgetSettledResults();
     if (! settlesAnyField() || origImage->pixels == nullptr || window.width <= 0 || window.height <= 0)
         return;
-    const auto sourcePart = SettleGuidePart::under (origImage->width, origImage->height, window.left, window.top, window.width,
+    const auto sourcePart = GuidePart::under (origImage->width, origImage->height, window.left, window.top, window.width,
                                                     window.height, window.pictureWidth, window.pictureHeight);
-    const auto analysisPart = SettleGuidePart::under (analysisWidth, analysisHeight, window.left, window.top, window.width,
+    const auto analysisPart = GuidePart::under (analysisWidth, analysisHeight, window.left, window.top, window.width,
                                                       window.height, window.pictureWidth, window.pictureHeight);
     if (sourcePart.width <= 0 || analysisPart.width <= 0)
         return;

@@ -1,4 +1,4 @@
-#include "optional/imaging/formflow/SettleGuidePart.h"
+#include "gpu/GuidePart.h"
 
 #include "gpu/FramebufferHelpers.h"
 
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-SettleGuidePart SettleGuidePart::under (int imageWidth, int imageHeight, int left, int top, int width, int height,
+GuidePart GuidePart::under (int imageWidth, int imageHeight, int left, int top, int width, int height,
                                         int pictureWidth, int pictureHeight)
 {
-    SettleGuidePart part;
+    GuidePart part;
     if (imageWidth <= 0 || imageHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0 || width <= 0 || height <= 0
         || left < 0 || top < 0 || left + width > pictureWidth || top + height > pictureHeight)
         return part;
@@ -38,7 +38,7 @@ SettleGuidePart SettleGuidePart::under (int imageWidth, int imageHeight, int lef
     return part;
 }
 
-unsigned int SettleGuidePart::upload (const uint8_t* imageBytes, int imageWidth, int unit) const
+unsigned int GuidePart::upload (const uint8_t* imageBytes, int imageWidth, int unit) const
 {
     if (imageBytes == nullptr || width <= 0 || height <= 0 || imageWidth < left + width)
         return 0;

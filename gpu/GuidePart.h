@@ -3,14 +3,14 @@
 #include <array>
 #include <cstdint>
 
-/** The part of a settle guide image (RGBA bytes of any size, stretched over the whole
-    picture) that one window of a picture finished window by window reads, and where the
-    window's texture coordinates fall in that part: xy times them plus zw.
+/** The part of a guide image (RGBA bytes of any size, stretched over the whole picture)
+    that one window of a picture finished window by window reads, and where the window's
+    texture coordinates fall in that part: xy times them plus zw.
 
     A guide of the picture's own size gives exactly the window's pixels, the coordinates
     unchanged, so its texels are read as one pass reads them; any other size gives the
     texels under the window with one beyond the filter's reach on each side. */
-struct SettleGuidePart
+struct GuidePart
 {
     int left = 0, top = 0, width = 0, height = 0;
     std::array<float, 4> place { 1.0f, 1.0f, 0.0f, 0.0f };
@@ -18,7 +18,7 @@ struct SettleGuidePart
     /** The part of an imageWidth x imageHeight guide under the window at (left, top) of
         size width x height in a pictureWidth x pictureHeight picture. Empty (width 0)
         for a guide or a picture without pixels or a window outside the picture. */
-    static SettleGuidePart under (int imageWidth, int imageHeight, int left, int top, int width, int height,
+    static GuidePart under (int imageWidth, int imageHeight, int left, int top, int width, int height,
                                   int pictureWidth, int pictureHeight);
 
     /** A new texture (LINEAR, CLAMP_TO_EDGE) on the texture unit holding the part of the
