@@ -153,3 +153,26 @@ TEST_F (WindowAfterDialogTest, TheAreaAClosedWindowCoveredIsPaintedAgainWithoutA
     EXPECT_TRUE (pumpMessagesUntil ([&] { return component->painted.containsRectangle (uncovered); }, 5000))
         << "the uncovered area " << uncovered.toString() << " was not painted again; painted: " << component->painted.getBounds().toString();
 }
+
+TEST_F (WindowAfterDialogTest, KeysReachTheMainComponentWhenTheFocusLandsOnTheWindowUnderAnOverlay)
+{
+    // A dialog's closing hands the focus to the window itself; when that happens
+    // while an overlay of the window is modal (the busy indicator of the render that
+    // follows a save), the keys still reach the main component once it has ended.
+    KeyNote keys;
+    component->addKeyListener (&keys);
+    juce::Component overlay ("overlay");
+    overlay.setBounds (10, 10, 60, 40);
+    component->addAndMakeVisible (overlay);
+    overlay.enterModalState (false, nullptr, false);
+    window->grabKeyboardFocus();
+    pumpMessagesUntil ([] { return false; }, 100);
+    overlay.exitModalState (1);
+    pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+
+    const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE (component->hasKeyboardFocus (true)) << "the focus is on " << (focused != nullptr ? typeid (*focused).name() : "nothing");
+    window->getPeer()->handleKeyPress (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (keys.keys.size(), 1);
+    component->removeKeyListener (&keys);
+}

@@ -14,6 +14,11 @@ void KeyboardFocusReturn::globalFocusChanged (juce::Component* focused)
 {
     juce::Component* content = window.getContentComponent();
     const bool canTakeFocus = content != nullptr && content->isShowing() && ! window.isCurrentlyBlockedByAnotherModalComponent();
+    // A modal overlay inside the window (the busy indicator of a render, a call-out)
+    // blocks it too, but takes no keys of its own: the focus that lands on the window
+    // meanwhile still goes on to the content, which has it once the overlay ends.
+    const juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+    const bool onlyOverlayBlocks = modal != nullptr && modal->getTopLevelComponent() == &window;
 
     if (focused != nullptr)
     {
@@ -22,7 +27,7 @@ void KeyboardFocusReturn::globalFocusChanged (juce::Component* focused)
         juce::Component* top = focused->getTopLevelComponent();
         otherWindowHadFocus = top != &window;
         otherWindow = otherWindowHadFocus ? top : nullptr;
-        if (focused == &window && canTakeFocus)
+        if (focused == &window && content != nullptr && content->isShowing() && (canTakeFocus || onlyOverlayBlocks))
             content->grabKeyboardFocus();
         return;
     }

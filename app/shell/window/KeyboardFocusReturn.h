@@ -11,7 +11,8 @@
     gives it to that window itself, above its main component, whose key mappings
     then never see a key. Without a window manager nobody gives the focus back at
     all. While this object lives, the focus that lands on the window itself goes
-    on to its content component, and when the window of the program that had the
+    on to its content component (also while an overlay inside the window, such as
+    a render's busy indicator, is modal), and when the window of the program that had the
     focus has closed and nothing has it, the window takes it back. The focus
     another program's window takes is left alone. */
 class KeyboardFocusReturn : private juce::FocusChangeListener
