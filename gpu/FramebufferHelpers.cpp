@@ -459,3 +459,12 @@ PixelRect clipRectToImage (const PixelRect& rect, int width, int height)
         return PixelRect::unset();
     return r;
 }
+
+void copyPixelBlock (const std::uint32_t* picture, int pictureWidth, int left, int top, int width, int height,
+                     std::vector<std::uint32_t>& rows)
+{
+    rows.resize ((size_t) width * (size_t) height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n (picture + (size_t) (top + y) * (size_t) pictureWidth + (size_t) left, (size_t) width,
+                     rows.data() + (size_t) y * (size_t) width);
+}

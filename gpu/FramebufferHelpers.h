@@ -2,6 +2,9 @@
 
 #include "core/geometry/PixelRect.h"
 
+#include <cstdint>
+#include <vector>
+
 class SxImageRgbaBytes;
 
 /** GL plumbing of the sprite-renderer passes: off-screen framebuffers with their
@@ -88,3 +91,9 @@ void readTextureIntoImageRaw (unsigned int framebuffer, unsigned int texture, Sx
     bottom) and clipped to a width x height image; the unset rectangle when the
     rectangle is inverted, the image has no pixels or nothing is left. */
 PixelRect clipRectToImage (const PixelRect& rect, int width, int height);
+
+/** The width x height block at (left, top) of a picture of 32-bit pixels stored row
+    after row, pictureWidth to a row, copied into rows (resized), row after row. The
+    block must lie inside the picture. */
+void copyPixelBlock (const std::uint32_t* picture, int pictureWidth, int left, int top, int width, int height,
+                     std::vector<std::uint32_t>& rows);

@@ -328,16 +328,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
 //==============================================================================
 namespace
 {
-    /** Copies a w x h block at (left, top) of a picture of the given width into rows (w words a row). */
-    void copyBlockOut (const std::vector<uint32_t>& picture, int pictureWidth, int left, int top, int w, int h,
-                       std::vector<uint32_t>& rows)
-    {
-        rows.resize ((size_t) w * (size_t) h);
-        for (int y = 0; y < h; ++y)
-            std::copy_n (picture.data() + (size_t) (top + y) * (size_t) pictureWidth + (size_t) left, (size_t) w,
-                         rows.data() + (size_t) y * (size_t) w);
-    }
-
     /** Copies rows of w words into the w x h block at (left, top) of the picture. */
     void copyBlockIn (std::vector<uint32_t>& picture, int pictureWidth, int left, int top, int w, int h,
                       const std::vector<uint32_t>& rows)
@@ -374,7 +364,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::loadTileBuffers (int wi
     {
         if (texture == 0 || picture->empty())
             continue;
-        copyBlockOut (*picture, tiledPicture->width, left, top, w, h, rows);
+        copyPixelBlock (picture->data(), tiledPicture->width, left, top, w, h, rows);
         glBindTexture (GL_TEXTURE_2D, texture);
         glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
         tileBuffersLoaded = true;
@@ -393,7 +383,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::loadTileOwnBuffer (int 
         return;
     const ScopedGLContext gl;
     std::vector<uint32_t> rows;
-    copyBlockOut (tiledPicture->owns, tiledPicture->width, left, top, w, h, rows);
+    copyPixelBlock (tiledPicture->owns.data(), tiledPicture->width, left, top, w, h, rows);
     GLint previousUnit = 0;
     glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
     glActiveTexture (GL_TEXTURE0);
@@ -605,14 +595,14 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishInWindows (SxImag
 
             // The window's buffers, as one pass holds them there.
             freeDualPassResources();
-            copyBlockOut (picture.heights, W, x0, y0, w, h, rows);
+            copyPixelBlock (picture.heights.data(), W, x0, y0, w, h, rows);
             heightTextureName = makeTexture (0, w, h, rows.data());
             heightWidth = w;
             heightHeight = h;
             hasHeightBuffer = heightTextureName != 0;
             if (! picture.reliefs.empty())
             {
-                copyBlockOut (picture.reliefs, W, x0, y0, w, h, rows);
+                copyPixelBlock (picture.reliefs.data(), W, x0, y0, w, h, rows);
                 reliefTextureName = makeTexture (0, w, h, rows.data());
                 reliefWidth = w;
                 reliefHeight = h;
@@ -621,7 +611,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishInWindows (SxImag
             if (picture.colours.empty())
                 rows.assign ((size_t) w * (size_t) h, 0u);
             else
-                copyBlockOut (picture.colours, W, x0, y0, w, h, rows);
+                copyPixelBlock (picture.colours.data(), W, x0, y0, w, h, rows);
             colorTextureName = makeTexture (0, w, h, rows.data());
             colorWidth = w;
             colorHeight = h;
@@ -629,7 +619,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::finishInWindows (SxImag
             FinishWindow place { x0, y0, w, h, W, H, 0u };
             if (! picture.owns.empty())
             {
-                copyBlockOut (picture.owns, W, x0, y0, w, h, rows);
+                copyPixelBlock (picture.owns.data(), W, x0, y0, w, h, rows);
                 place.ownBuffer = makeTexture (0, w, h, rows.data());
             }
             glBindTexture (GL_TEXTURE_2D, 0);

@@ -1156,18 +1156,6 @@ std::pair<int, int> SpriteRendererWetOilBrush::postPassSize() const noexcept
     return { wetCanvasWidth, wetCanvasHeight };
 }
 
-namespace
-{
-    /** The image's width x height block at (left, top), row after row. */
-    void copyBlockOf (const SxImageRgbaBytes& image, int left, int top, int width, int height, std::vector<uint32_t>& rows)
-    {
-        rows.resize ((size_t) width * (size_t) height);
-        for (int y = 0; y < height; ++y)
-            std::copy_n (image.pixels + (size_t) (top + y) * (size_t) image.width + (size_t) left, (size_t) width,
-                         rows.data() + (size_t) y * (size_t) width);
-    }
-}
-
 void SpriteRendererWetOilBrush::finishWindowPasses (const FinishWindow& window)
 {
     bleedDone = crossBleedDone = heightFieldDone = reliefFieldDone = false;
@@ -1214,7 +1202,7 @@ void SpriteRendererWetOilBrush::finishWindowPasses (const FinishWindow& window)
         const SxImageRgbaBytes& image = **guide.image;
         const GuidePart part = GuidePart::under (image.width, image.height, window.left, window.top, window.width,
                                                  window.height, window.pictureWidth, window.pictureHeight);
-        copyBlockOf (image, part.left, part.top, part.width, part.height, rows);
+        copyPixelBlock (image.pixels, image.width, part.left, part.top, part.width, part.height, rows);
         *guide.texture = makeTexture (unit, part.width, part.height, rows.data());
         *guide.place = part.place;
         glBindTexture (GL_TEXTURE_2D, 0);
