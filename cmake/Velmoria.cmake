@@ -226,6 +226,18 @@ function(velmoria_pch_anchors)
   endif()
 endfunction()
 
+# velmoria_look_tool(<targets...>)
+# Programs a person runs to look at pictures or figures (samples, screenshots,
+# the style sheet, the render hashes), which no test runs. The sanitizer build is
+# the test build: it leaves them out of what it builds by default (each can still
+# be built there by name), as it leaves out the benchmarks; the Release build
+# builds them as before.
+function(velmoria_look_tool)
+  if(VELMORIA_SANITIZE)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
+endfunction()
+
 # velmoria_library(<name> [DEPS targets...])
 # One static library per folder: every .cpp of the folder and of its sub-folders
 # (a folder past about 30 files is split by family) is compiled into it, except
