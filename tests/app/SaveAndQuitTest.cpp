@@ -27,6 +27,8 @@
 #include "widgets/dialogs/SxPreferenceComponent.h"
 #include "widgets/panels/SxCheckbox.h"
 
+#include "tests/support/SmallCanvasApp.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -54,9 +56,10 @@ namespace
         }
     };
 
-    /** The product's component painting with the test layer (quick to render), whose
-        quitting is counted instead of ending the test program. */
-    struct ProgramComponent : VelmoriaAppComponent
+    /** The product's component painting with the test layer (quick to render) on a
+        small canvas (a save still renders at the photo's size), whose quitting is
+        counted instead of ending the test program. */
+    struct ProgramComponent : SmallCanvasAppComponent
     {
         void buildLayerPrototypes() override { registerLayerPrototype (std::make_unique<TintSliderLayer>()); }
 

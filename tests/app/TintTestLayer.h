@@ -29,13 +29,18 @@ public:
             return nullptr;
         setNeedsRender (false);
         prepareOutputImage (request);
-        for (int y = 0; y < below->height; ++y)
-            for (int x = 0; x < below->width; ++x)
-            {
-                const uint32_t w = below->getPixel (x, y);
-                outputImage->setPixel (PackedArgb::fromArgb (PackedArgb::getAlpha (w), (uint8_t) juce::jmin (255, PackedArgb::getRed (w) + tint),
-                                                            PackedArgb::getGreen (w), PackedArgb::getBlue (w)), x, y);
-            }
+        if (outputImage == nullptr)
+            return nullptr;
+        // One table look-up per pixel: the tests compile without optimisation,
+        // and three calls per pixel made this layer the main cost of the window
+        // tests that render it at the program's canvas size.
+        std::uint32_t reds[256];
+        for (int r = 0; r < 256; ++r)
+            reds[r] = (std::uint32_t) (std::uint8_t) juce::jmin (255, r + tint) << 8;
+        const std::uint32_t* from = below->pixels;
+        std::uint32_t* to = outputImage->pixels;
+        for (const std::uint32_t* end = from + below->getPixelCount(); from != end; ++from, ++to)
+            *to = (*from & 0xffff00ffu) | reds[(*from >> 8) & 0xffu];
         return outputImage.get();
     }
 

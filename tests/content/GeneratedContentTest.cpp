@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #ifndef VELMORIA_TEST_CONTENT_BUNDLE
@@ -286,9 +287,19 @@ TEST_P (GeneratedTexture, TilesAndSpansTheGreyRange)
         EXPECT_LT (seam, inner * 1.6 + 3.0) << (across ? "left/right" : "top/bottom") << " seam " << seam << " inner " << inner;
     }
 
-    std::vector<std::uint8_t> values (t->pixels, t->pixels + t->getPixelCount());
-    std::sort (values.begin(), values.end());
-    const int low = values[values.size() / 50], high = values[values.size() * 49 / 50];
+    // The grey values at the 2nd and 98th percentile, counted rather than sorted.
+    std::array<size_t, 256> counts {};
+    for (size_t i = 0; i < t->getPixelCount(); ++i)
+        ++counts[t->pixels[i]];
+    const auto valueAt = [&counts] (size_t rank)
+    {
+        size_t below = 0;
+        for (int v = 0; v < 256; ++v)
+            if ((below += counts[(size_t) v]) > rank)
+                return v;
+        return 255;
+    };
+    const int low = valueAt (t->getPixelCount() / 50), high = valueAt (t->getPixelCount() * 49 / 50);
     // Wear textures are shaped by percentiles: they need the whole range.
     EXPECT_GT (high - low, e.group == "Abrasion" ? 200 : 60);
 }

@@ -173,9 +173,13 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
         e->followContours = 0.3f;               // the knife family's chains, as its styles paint them
         const auto painted = scene.render();
         std::vector<int> alpha;
-        if (painted != nullptr && e->getStrokeImage() != nullptr)
-            for (size_t i = 0; i < e->getStrokeImage()->getPixelCount(); ++i)
-                alpha.push_back ((int) PackedArgb::getAlpha (e->getStrokeImage()->pixels[i]));
+        const auto* strokes = painted != nullptr ? e->getStrokeImage() : nullptr;
+        if (strokes != nullptr)
+        {
+            alpha.resize (strokes->getPixelCount());
+            for (size_t i = 0; i < alpha.size(); ++i)
+                alpha[i] = (int) PackedArgb::getAlpha (strokes->pixels[i]);
+        }
         return alpha;
     };
 

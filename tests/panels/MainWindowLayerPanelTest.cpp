@@ -26,6 +26,7 @@
 #include "widgets/panels/SxMainMenuButton.h"
 
 #include "tests/support/MainWindowSetup.h"
+#include "tests/support/SmallCanvasApp.h"
 #include "tests/support/SuiteGui.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,17 @@ namespace
             setLayerToolFactory (nullptr);
             clearLayerPrototypes();
             leaveProgramFolders (root);
+        }
+
+        /** The window's component again over the small test canvas, for a case whose
+            checks hold at any canvas size (the program's canvas of 1500 pixels made
+            each of its renders many times dearer). */
+        void useSmallCanvas()
+        {
+            component.reset();
+            clearLayerPrototypes();
+            component = std::make_unique<SmallCanvasAppComponent>();
+            buildMainWindow (*component);
         }
 
         MainLayerPanel& panel() { return *dynamic_cast<MainLayerPanel*> (component->getLayerPanel()); }
@@ -420,6 +432,7 @@ TEST_F (MainWindowLayerPanel, TheSourceWizardSwapsThePhotoAndKeepsTheStack)
 
 TEST_F (MainWindowLayerPanel, ARowsSourceButtonOpensTheWizardWhoseToolMovesThePictureBeforeApply)
 {
+    useSmallCanvas();
     installCanvasToolFactory();
     registerLayerPrototype (std::make_unique<SourceButtonLayer>());   // the stack is reloaded over the new photo
     openPhoto (200, 150);

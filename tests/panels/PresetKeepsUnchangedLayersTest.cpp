@@ -88,6 +88,20 @@ namespace
             return SmallCanvasAppComponent::regenerateRecipe();
         }
         bool renderHeldWhileMasksMade = false;
+
+        /** A photo opens under the program's bare default, a canvas layer, rather
+            than the painting stack shipped beside it: every case's first preset
+            replaces whatever stood, and the shipped stack's render at each of the
+            seven openings was the largest part of this test's time. */
+        void createDefaultLayers() override
+        {
+            std::unique_ptr<Layer> canvas = createLayerByClassName ("CanvasEffectV2");
+            ASSERT_NE (canvas, nullptr);
+            canvas->visitOwner (this);
+            layerManager->addLayer (canvas.release());
+            layerManager->invalidateAll();
+            startBackgroundRender();
+        }
     };
 
     class PresetKeepsUnchangedLayers : public ProgramWindowTest

@@ -12,6 +12,7 @@
 #include "core/system/SharedRandom.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 /* A picture larger than the GL's largest texture is painted tile by tile. Each dormant
@@ -121,10 +122,31 @@ namespace dormanteffecttiletest
     {
     };
 
-    /** A suite of its own: CTest runs it in a process of its own, so its first render is the process's. */
     class DormantEffectFirstRender : public NaturePhotoPaintingTest
     {
     };
+
+    /** Run in a process of its own, so that its first render is the process's (CTest runs
+        short suites several to a process): each effect made fresh from the same seeded
+        generators and rendered in a fresh scene, twice. Exits 0 when every first render
+        paints the bytes of the second; otherwise names the effect and exits with its row
+        (counted from 1). */
+    void paintEachTwiceFromAFreshProcess (const std::vector<TileCase>& cases)
+    {
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const auto first = paint (cases[i], 0);
+            const auto second = paint (cases[i], 0);
+            const int differ = first != nullptr && second != nullptr ? countDifferent (*first, *second) : -1;
+            if (differ != 0)
+            {
+                std::fprintf (stderr, "%s: the first render paints %d pixels other than the second (-1: no picture)\n",
+                              cases[i].className, differ);
+                std::exit ((int) i + 1);
+            }
+        }
+        std::exit (0);
+    }
 }
 
 using namespace dormanteffecttiletest;
@@ -151,8 +173,8 @@ TEST_F (DormantEffectTiles, EachPaintsInTilesWhatItPaintsInOnePass)
 TEST_F (DormantEffectFirstRender, AFreshEffectPaintsInItsFirstRenderWhatItPaintsLater)
 {
     // Each effect made fresh from the same seeded generators and rendered in a fresh scene,
-    // twice: the first render (under CTest the first of the process, so brush sheets,
-    // bundle caches and GL programs are filled by it) paints the bytes of the second.
+    // twice, in a process of its own: the first render (the first of the process, so brush
+    // sheets, bundle caches and GL programs are filled by it) paints the bytes of the second.
     // Impressionism, the shipped parent of the depth variant, heads the table.
     const std::vector<TileCase> cases {
         { "Impressionism", [] { return fixed<Impressionism>(); }, 0, 0, "" },
@@ -162,12 +184,6 @@ TEST_F (DormantEffectFirstRender, AFreshEffectPaintsInItsFirstRenderWhatItPaints
         { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 0, 0, "" },
         { "GlazeDEffect", [] { return fixed<GlazeDEffect>(); }, 0, 0, "" },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.className);
-        const auto first = paint (c, 0);
-        const auto second = paint (c, 0);
-        ASSERT_TRUE (first != nullptr && second != nullptr);
-        EXPECT_EQ (countDifferent (*first, *second), 0) << "the first render paints other bytes than the second";
-    }
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (paintEachTwiceFromAFreshProcess (cases), testing::ExitedWithCode (0), "");
 }
