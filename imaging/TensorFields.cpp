@@ -4,9 +4,8 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/PixelHelpers.h"
+#include "imaging/cimg/CImgInstances.h"
 #include "imaging/parallel/RowBands.h"
-
-#include <CImg.h>
 
 #include <algorithm>
 #include <cmath>

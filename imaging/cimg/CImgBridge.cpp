@@ -6,9 +6,8 @@
 #include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/TensorFields.h"
+#include "imaging/cimg/CImgInstances.h"
 #include "imaging/equalisation/AdaptiveEqualisation.h"
-
-#include <CImg.h>
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,8 @@
 #include "imaging/PixelHelpers.h"
 #include "imaging/SxImageGray16.h"
 #include "imaging/TensorFields.h"
+#include "imaging/cimg/CImgInstances.h"
 #include "imaging/parallel/RowBands.h"
-
-#include <CImg.h>
 
 #include <algorithm>
 #include <atomic>
