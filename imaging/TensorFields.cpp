@@ -423,3 +423,8 @@ void computeStructureTensorsRgba (CImg<float>& result, const SxImageRgbaBytes& i
 
     field.move_to (result);
 }
+
+//==============================================================================
+// The one compiled copy of CImg's recursive blur that imaging/cimg/CImgInstances.h
+// declares instantiated here.
+VELMORIA_CIMG_RECURSIVE_FILTERS ()
