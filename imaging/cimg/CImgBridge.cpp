@@ -139,6 +139,17 @@ void rgbFromCImgFloat (const CImg<float>& cimg, SxImageRgbaBytes& rgba)
                                                byteOfUnit (r[i + 2 * plane]));
 }
 
+void resizeBytesToFloat (CImg<float>& result, const CImg<unsigned char>& planes, int width, int height)
+{
+    CImg<float> (planes.get_resize (width, height, -100, -100, 1)).move_to (result);
+}
+
+void blurAnisotropicBytes (CImg<unsigned char>& planes, const CImg<float>& tensors, float amplitude, float dl, float da,
+                           float gaussPrecision)
+{
+    planes.blur_anisotropic (tensors, amplitude, dl, da, gaussPrecision, 0, true);
+}
+
 void blurRgbThroughCImg (SxImageRgbaBytes& rgba, float sigma)
 {
     if (! isUsable (rgba) || ! std::isfinite (sigma))

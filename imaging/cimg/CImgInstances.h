@@ -44,7 +44,6 @@
                                                cimg_library::CImg<float>&, bool, unsigned int, float) const; \
     kind template const cimg_library::CImg<float>& \
         cimg_library::CImg<float>::symmetric_eigen<float> (cimg_library::CImg<float>&, cimg_library::CImg<float>&) const; \
-    kind template cimg_library::CImg<float>& cimg_library::CImg<float>::diffusion_tensors (float, float, float, float, bool); \
     kind template cimg_library::CImg<unsigned char>& \
         cimg_library::CImg<unsigned char>::deriche (float, unsigned int, char, unsigned int);
 
