@@ -4,9 +4,8 @@
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/PixelHelpers.h"
+#include "imaging/cimg/CImgInstances.h"
 #include "imaging/parallel/RowBands.h"
-
-#include <CImg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -424,3 +423,8 @@ void computeStructureTensorsRgba (CImg<float>& result, const SxImageRgbaBytes& i
 
     field.move_to (result);
 }
+
+//==============================================================================
+// The one compiled copy of CImg's recursive blur that imaging/cimg/CImgInstances.h
+// declares instantiated here.
+VELMORIA_CIMG_RECURSIVE_FILTERS ()

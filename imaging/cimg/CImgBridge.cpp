@@ -6,9 +6,8 @@
 #include "imaging/PixelHelpers.h"
 #include "imaging/SketchTone.h"
 #include "imaging/TensorFields.h"
+#include "imaging/cimg/CImgInstances.h"
 #include "imaging/equalisation/AdaptiveEqualisation.h"
-
-#include <CImg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +137,17 @@ void rgbFromCImgFloat (const CImg<float>& cimg, SxImageRgbaBytes& rgba)
     for (std::size_t i = 0; i < plane; ++i)
         rgba.pixels[i] = PackedArgb::fromArgb (255, byteOfUnit (r[i]), byteOfUnit (r[i + plane]),
                                                byteOfUnit (r[i + 2 * plane]));
+}
+
+void resizeBytesToFloat (CImg<float>& result, const CImg<unsigned char>& planes, int width, int height)
+{
+    CImg<float> (planes.get_resize (width, height, -100, -100, 1)).move_to (result);
+}
+
+void blurAnisotropicBytes (CImg<unsigned char>& planes, const CImg<float>& tensors, float amplitude, float dl, float da,
+                           float gaussPrecision)
+{
+    planes.blur_anisotropic (tensors, amplitude, dl, da, gaussPrecision, 0, true);
 }
 
 void blurRgbThroughCImg (SxImageRgbaBytes& rgba, float sigma)

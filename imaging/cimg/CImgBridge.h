@@ -35,6 +35,17 @@ void rgbFromCImgBytes (const cimg_library::CImg<unsigned char>& cimg, SxImageRgb
 /** R, G, B = trunc(f * 255) kept to 0..255 from channels 0, 1, 2; alpha 255. */
 void rgbFromCImgFloat (const cimg_library::CImg<float>& cimg, SxImageRgbaBytes& rgba);
 
+/** result = planes.get_resize (width, height, -100, -100, 1) as floats: the nearest
+    resize of every channel. */
+void resizeBytesToFloat (cimg_library::CImg<float>& result, const cimg_library::CImg<unsigned char>& planes, int width,
+                         int height);
+
+/** planes.blur_anisotropic (tensors, amplitude, dl, da, gaussPrecision, 0, true):
+    CImg's smoothing along the tensors, with nearest-neighbour sampling and its fast
+    approximation. Called from here, it compiles in one file only. */
+void blurAnisotropicBytes (cimg_library::CImg<unsigned char>& planes, const cimg_library::CImg<float>& tensors,
+                           float amplitude, float dl, float da, float gaussPrecision);
+
 /** Gaussian blur of R, G, B in place with sigma (a negative sigma is that percentage
     of the longer side), edges continued; alpha kept. */
 void blurRgbThroughCImg (SxImageRgbaBytes& rgba, float sigma);

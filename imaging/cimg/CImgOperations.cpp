@@ -4,8 +4,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/PixelHelpers.h"
 #include "imaging/cimg/CImgBridge.h"
-
-#include <CImg.h>
+#include "imaging/cimg/CImgInstances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,3 +211,8 @@ void floatCImgToRgb (const CImg<float>& planes, SxImageRgbaBytes& image)
                                                 lowByte (planes[i + plane] * 255.0f),
                                                 lowByte (planes[i + 2 * plane] * 255.0f));
 }
+
+//==============================================================================
+// The one compiled copy of the CImg filters that imaging/cimg/CImgInstances.h
+// declares instantiated here.
+VELMORIA_CIMG_INSTANCES ()

@@ -1,6 +1,6 @@
 #include "imaging/fields/FloatField.h"
 
-#include <CImg.h>
+#include "imaging/cimg/CImgInstances.h"
 
 #include <algorithm>
 #include <cmath>

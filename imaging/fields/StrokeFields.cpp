@@ -3,8 +3,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/PixelHelpers.h"
 #include "imaging/TensorFields.h"
-
-#include <CImg.h>
+#include "imaging/cimg/CImgInstances.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "imaging/PixelHelpers.h"
 #include "imaging/SxImageGray16.h"
 #include "imaging/TensorFields.h"
+#include "imaging/cimg/CImgBridge.h"
+#include "imaging/cimg/CImgInstances.h"
 #include "imaging/parallel/RowBands.h"
-
-#include <CImg.h>
 
 #include <algorithm>
 #include <atomic>
@@ -104,7 +104,8 @@ namespace
     {
         int fw = 0, fh = 0;
         tensorWorkingSize (width, height, fw, fh);
-        CImg<float> field (planes.get_resize (fw, fh, -100, -100, 1));
+        CImg<float> field;
+        resizeBytesToFloat (field, planes, fw, fh);
         diffusionTensorsInBands (field, 0.0f, 1.0f, alpha, sigmaBase + 1.0f);
         field *= (float) std::max (width, height) / 1024.0f;
         resizeNearest (field, width, height);
@@ -975,7 +976,7 @@ void smoothAnisotropicCImg (SxImageRgbaBytes& image, float sigmaBase, float alph
     const CImg<float> field = workingSizeTensors (planes, image.width, image.height, sigmaBase, alpha);
 
     for (int pass = 0; pass < std::max (1, passes); ++pass)
-        planes.blur_anisotropic (field, 60.0f, 0.8f, 30.0f, 1.1f, 0, true);
+        blurAnisotropicBytes (planes, field, 60.0f, 0.8f, 30.0f, 1.1f);
 
     writeRgbPlanes (image, planes);
 }
@@ -992,9 +993,9 @@ void smoothAnisotropicCImg (SxImageAlphaByte& image, float sigmaBase, float alph
     for (int pass = 0; pass < std::max (1, passes); ++pass)
     {
         if (pass == 0)
-            planes.blur_anisotropic (field, 30.0f, 1.1f, 75.0f, 1.1f, 0, true);
+            blurAnisotropicBytes (planes, field, 30.0f, 1.1f, 75.0f, 1.1f);
         else
-            planes.blur_anisotropic (field, 30.0f, 2.0f, 135.0f, 0.65f, 0, true);
+            blurAnisotropicBytes (planes, field, 30.0f, 2.0f, 135.0f, 0.65f);
     }
 
     std::copy (planes.data(), planes.data() + image.getPixelCount(), image.pixels);

@@ -5,8 +5,8 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/TensorFields.h"
+#include "imaging/cimg/CImgInstances.h"
 
-#include <CImg.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

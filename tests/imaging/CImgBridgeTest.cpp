@@ -1,10 +1,10 @@
 #include "imaging/cimg/CImgBridge.h"
 
 #include "imaging/MedianFilter.h"
+#include "imaging/cimg/CImgInstances.h"
 
 #include "FilterTestImages.h"
 
-#include <CImg.h>
 #include <gtest/gtest.h>
 
 using namespace filtertest;

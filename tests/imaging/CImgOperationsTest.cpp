@@ -1,10 +1,10 @@
 #include "imaging/cimg/CImgOperations.h"
 
 #include "imaging/cimg/CImgBridge.h"
+#include "imaging/cimg/CImgInstances.h"
 
 #include "FilterTestImages.h"
 
-#include <CImg.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

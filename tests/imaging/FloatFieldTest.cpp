@@ -1,10 +1,10 @@
 #include "imaging/fields/FloatField.h"
 #include "imaging/fields/StrokeFields.h"
 #include "imaging/TensorFields.h"
+#include "imaging/cimg/CImgInstances.h"
 
 #include "FilterTestImages.h"
 
-#include <CImg.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

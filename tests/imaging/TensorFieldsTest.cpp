@@ -1,8 +1,9 @@
 #include "imaging/TensorFields.h"
 
+#include "imaging/cimg/CImgInstances.h"
+
 #include "FilterTestImages.h"
 
-#include <CImg.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
