@@ -19,12 +19,15 @@
 
 /* One control change to a repainted canvas view, as the user meets it: the main
    component with a nature photo (working image 1501 px on its long side) and one
-   painting effect; each iteration changes the effect's stroke density, asks for a
-   render and waits on the message loop until the render thread has finished and
-   the canvas view shows the new composite. The second benchmark does the same on
-   the shipped stack (canvas and Impressionism, build/shipped). Needs the built
-   content bundle (VelmoriaStudio.bin in the build root) and Debian's
-   mate-backgrounds. VELMORIA_PHASE_TIMES=1 adds the phase split of the timed renders. */
+   painting effect; each iteration changes the effect's stroke density, marks the
+   stack dirty from that layer on as the layer's controls do (the layers above that
+   paint from the picture below render again too), asks for a render and waits on
+   the message loop until the render thread has finished and the canvas view shows
+   the new composite. The second benchmark does the same on a 12 MP photo (4240 x
+   2832) with the shipped stack (build/shipped), changing its first painting layer.
+   Needs the built content bundle (VelmoriaStudio.bin in the build root) and
+   Debian's mate-backgrounds. VELMORIA_PHASE_TIMES=1 adds the phase split of the
+   timed renders. */
 
 namespace
 {
@@ -103,9 +106,17 @@ namespace
             }
         }
 
-        SxRef<SxImageRgbaBytes> photo (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/Garden.jpg")));
+        SxRef<SxImageRgbaBytes> photo (loadImageFile (juce::File (shippedStack ? "/usr/share/backgrounds/mate/nature/GreenMeadow.jpg"
+                                                                               : "/usr/share/backgrounds/mate/nature/Garden.jpg")));
         if (! photoAndGpuReady (state, photo))
             return;
+        if (shippedStack)
+        {
+            // The window's photo size: a 12 MP photo, a 1500-px working image.
+            SxRef<SxImageRgbaBytes> large = sxAdopt (SxImageRgbaBytes::createBlank (4240, 2832));
+            large->drawScaled (*photo, photo->getPixelRect(), large->getPixelRect(), 1);
+            photo = std::move (large);
+        }
 
         {
             VelmoriaAppComponent component;
@@ -115,7 +126,7 @@ namespace
             if (shippedStack)
             {
                 for (auto* layer : component.getLayerManager()->getLayers())
-                    if (auto* painting = dynamic_cast<VelmoriaEffect*> (layer))
+                    if (auto* painting = dynamic_cast<VelmoriaEffect*> (layer); painting != nullptr && effect == nullptr)
                         effect = painting;
             }
             else
@@ -150,7 +161,7 @@ namespace
                 const auto start = std::chrono::steady_clock::now();
                 density = density > 0.6f ? 0.5f : density + 0.05f;
                 effect->brushThickness = density;
-                effect->markDirty();
+                component.getLayerManager()->invalidateFrom (effect, false);
                 renderAndWait();
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
             }
@@ -212,4 +223,4 @@ namespace
 
 BENCHMARK (saveRenderBeforeTheChooser)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK_CAPTURE (controlChangeToRepaint, oneEffect, false)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
-BENCHMARK_CAPTURE (controlChangeToRepaint, shippedStack, true)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK_CAPTURE (controlChangeToRepaint, shippedStack, true)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (40);
