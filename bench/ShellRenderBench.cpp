@@ -23,8 +23,9 @@
    stack dirty from that layer on as the layer's controls do (the layers above that
    paint from the picture below render again too), asks for a render and waits on
    the message loop until the render thread has finished and the canvas view shows
-   the new composite. The second benchmark does the same on a 12 MP photo (4240 x
-   2832) with the shipped stack (build/shipped), changing its first painting layer.
+   the new composite. The second benchmark does the same as the window bench's
+   slider clicks: a 12 MP photo (4240 x 2832), the shipped stack (build/shipped) and
+   the program's allocator set-up, changing the stroke size of its first painting layer.
    Needs the built content bundle (VelmoriaStudio.bin in the build root) and
    Debian's mate-backgrounds. VELMORIA_PHASE_TIMES=1 adds the phase split of the
    timed renders. */
@@ -91,6 +92,10 @@ namespace
 
     void controlChangeToRepaint (benchmark::State& state, bool shippedStack)
     {
+        // The allocator as the program sets it up at its start (before any thread: run
+        // this benchmark alone for the window's figure).
+        if (shippedStack)
+            ProgramStart::keepFreedMemory();
         juce::ScopedJuceInitialiser_GUI gui;
         const ShellFolders folders ("shellbench");
         if (shippedStack)
@@ -155,12 +160,22 @@ namespace
             // With VELMORIA_PHASE_TIMES set, the phases of the timed renders only are reported.
             PhaseTimes::reset();
             float density = 0.5f;
+            int click = 0;
             std::vector<double> seconds;
             for (auto _ : state)
             {
                 const auto start = std::chrono::steady_clock::now();
-                density = density > 0.6f ? 0.5f : density + 0.05f;
-                effect->brushThickness = density;
+                if (shippedStack)
+                {
+                    // The layer page's first slider, the stroke size, set at a third and at
+                    // two thirds in turn as the window bench clicks it.
+                    effect->mBrushSize = (++click % 2) != 0 ? 1.0f / 3.0f : 2.0f / 3.0f;
+                }
+                else
+                {
+                    density = density > 0.6f ? 0.5f : density + 0.05f;
+                    effect->brushThickness = density;
+                }
                 component.getLayerManager()->invalidateFrom (effect, false);
                 renderAndWait();
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
