@@ -43,21 +43,32 @@ std::uint64_t imageFingerprint (const SxImageRgbaBytes& image)
     std::uint64_t h = mixFingerprint (kFingerprintStart, sizes, sizeof (sizes));
     if (image.pixels == nullptr || image.width < 1 || image.height < 1)
         return h;
-    // One value per row, a word at a time; the rows' values are then mixed in order.
+    // One value per row: four running values, each taking every fourth pixel (their
+    // multiplications overlap instead of waiting on each other), mixed at the row's
+    // end; the rows' values are then mixed in order.
     std::vector<std::uint64_t> rows ((size_t) image.height);
     const size_t width = (size_t) image.width;
     runRowBands (image.height, image.width, [&] (int y0, int y1)
     {
+        constexpr std::uint64_t prime = 1099511628211ull;
         for (int y = y0; y < y1; ++y)
         {
             const std::uint32_t* row = image.pixels + (size_t) y * width;
-            std::uint64_t r = kFingerprintStart;
-            for (size_t x = 0; x < width; ++x)
+            std::uint64_t lanes[4] = { kFingerprintStart, kFingerprintStart ^ 1u, kFingerprintStart ^ 2u,
+                                       kFingerprintStart ^ 3u };
+            size_t x = 0;
+            for (; x + 4 <= width; x += 4)
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    lanes[k] ^= row[x + k];
+                    lanes[k] *= prime;
+                }
+            for (; x < width; ++x)
             {
-                r ^= row[x];
-                r *= 1099511628211ull;
+                lanes[0] ^= row[x];
+                lanes[0] *= prime;
             }
-            rows[(size_t) y] = r;
+            rows[(size_t) y] = mixFingerprint (kFingerprintStart, lanes, sizeof (lanes));
         }
     });
     return mixFingerprint (h, rows.data(), rows.size() * sizeof (std::uint64_t));
