@@ -1,7 +1,5 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
-#include "gpu/KeptTextures.h"
-
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/PhaseTimes.h"
 #include "core/geometry/VectorMath.h"
@@ -982,19 +980,10 @@ unsigned int SpriteRendererMultiColorDualPassSurfaceNormalBrush::takeSpareTextur
     // The GL touches all of a new texture's memory on this thread, and a fresh page
     // costs the system more than drawing into it: a texture that served before is
     // taken instead.
-    unsigned int texture = 0;
-    if (! spareTextures.empty() && spareWidth == width && spareHeight == height)
-    {
-        texture = spareTextures.back();
-        spareTextures.pop_back();
-    }
-    else
-    {
-        // The last renderer's textures, kept when it went.
-        texture = KeptTextures::take (width, height);
-        if (texture == 0)
-            return 0;
-    }
+    if (spareTextures.empty() || spareWidth != width || spareHeight != height)
+        return 0;
+    const unsigned int texture = spareTextures.back();
+    spareTextures.pop_back();
     glBindTexture (GL_TEXTURE_2D, texture);
     setLinearClampSampling();
     return texture;
@@ -1023,30 +1012,20 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseFramebuffer (Fra
     target = FramebufferTarget();
 }
 
-void SpriteRendererMultiColorDualPassSurfaceNormalBrush::keepFramebufferTexture (FramebufferTarget& target)
-{
-    unsigned int fb = (unsigned int) target.framebuffer, tex = (unsigned int) target.texture;
-    deleteFramebufferName (fb);
-    KeptTextures::give (tex, target.width, target.height);
-    target = FramebufferTarget();
-}
-
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::freeDualPassResources()
 {
-    // The textures the passes draw all of (and the colour, uploaded in full or made
-    // cleared) serve the next renderer's targets: see takeSpareTexture.
     for (auto& spare : spareTextures)
-        KeptTextures::give (spare, spareWidth, spareHeight);
+        deleteTextureName (spare);
     spareTextures.clear();
-    keepFramebufferTexture (shadingTarget);
-    keepFramebufferTexture (readBackTarget);
+    releaseFramebuffer (shadingTarget);
+    releaseFramebuffer (readBackTarget);
     deleteFramebufferName (heightFramebuffer);
     deleteTextureName (heightTextureName);
-    KeptTextures::give (colorTextureName, colorWidth, colorHeight);
+    deleteTextureName (colorTextureName);
     deleteFramebufferName (reliefFramebuffer);
     deleteTextureName (reliefTextureName);
     deleteFramebufferName (shadowFramebuffer);
-    KeptTextures::give (shadowTextureName, reliefWidth, reliefHeight);
+    deleteTextureName (shadowTextureName);
     hasHeightBuffer = hasColorTexture = hasReliefBuffer = hasShadowAO = false;
     reliefWidth = reliefHeight = colorWidth = colorHeight = 0;
 }

@@ -211,14 +211,11 @@ protected:
         holds) to the next makePassTarget, so its memory is reused at once; one of a size
         other than the spares' is deleted. The name is set to 0. */
     void spareTexture (unsigned int& texture, int width, int height);
-    /** A spare texture of the size (this renderer's, else one a renderer before kept in
-        KeptTextures), bound on the active unit with linear, clamped sampling (its texels
-        as it was handed back), or 0 when none is kept. */
+    /** A spare texture of the size, bound on the active unit with linear, clamped
+        sampling (its texels as it was handed back), or 0 when none is kept. */
     unsigned int takeSpareTexture (int width, int height);
     /** Deletes the target's framebuffer and texture and clears it. */
     static void releaseFramebuffer (FramebufferTarget& target);
-    /** Deletes the target's framebuffer, hands its texture to KeptTextures and clears it. */
-    static void keepFramebufferTexture (FramebufferTarget& target);
 
     unsigned int heightFramebuffer = 0, heightTextureName = 0;   ///< the height buffer
     bool hasHeightBuffer = false;                                ///< it exists

@@ -1,6 +1,5 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "gpu/FramebufferHelpers.h"
-#include "gpu/KeptTextures.h"
 #include "gpu/ShaderFiles.h"
 
 #include "GpuTestSupport.h"
@@ -444,36 +443,4 @@ TEST_F (DualPassRendererTest, ColourTextureIsMadeWhenFirstNeededAndStartsClear)
     const auto unlit = lightWith (withoutUpload, nullptr);
     EXPECT_EQ (maxByteDifference (*unlit, *lightWith (clearUpload, clear.get())), 0);
     EXPECT_NE (maxByteDifference (*unlit, *makePainting()), 0) << "the shading wrote the lit clear colour";
-}
-
-TEST_F (DualPassRendererTest, TexturesAnEarlierRendererKeptLightTheSameBytesAsNewOnes)
-{
-    // The shadow, shading and colour textures an earlier renderer left are taken with
-    // its pixels still in them: every pass that takes one must draw all of it.
-    const auto lightCase = [this] (uint8_t normalRed, float azimuth, int dabCount)
-    {
-        SpriteRendererMultiColorDualPassSurfaceNormalBrush r (sheetList, nullptr, 1.0f, nullptr, nullptr,
-                                                              makeNormalAtlas (normalRed, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
-                                                              kWhiteLight);
-        setUpShadowCase (r, 0.8f);
-        r.reliefLightAzimuth = azimuth;
-        SpriteList dabs;
-        for (int i = 0; i < dabCount; ++i)
-            addDab (dabs, *atlas, i % 2, 6.0f + 9.0f * (float) i, 8.0f + 7.0f * (float) i, 22.0f, 0xffffffffu)
-                ->setOptions (0.0f, (float) (i % 3) / 2.0f, 0.0f);
-        return light (r, dabs);
-    };
-
-    KeptTextures::clear();
-    const auto fresh = lightCase (230, 0.25f, 6);
-    KeptTextures::clear();
-
-    // Another painting's renderer leaves its textures (other pixels in every one).
-    lightCase (60, 0.7f, 3);
-    const int kept = KeptTextures::getKeptCount();
-    ASSERT_GT (kept, 0);
-
-    const auto reused = lightCase (230, 0.25f, 6);
-    EXPECT_EQ (maxByteDifference (*reused, *fresh), 0);
-    KeptTextures::clear();
 }
