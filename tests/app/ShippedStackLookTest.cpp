@@ -166,11 +166,18 @@ namespace
             setenv ("VELMORIA_APPDATA_DIR", appData.getFullPathName().toRawUTF8(), 1);
             const juce::String path = program();
             setenv ("VELMORIA_PROGRAM_DIR", juce::File (path).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+            // The allocator is told to take huge pages before the program starts, as
+            // scripts/paint.sh does: the program would otherwise start itself once more.
+            const bool tunablesGiven = std::getenv ("GLIBC_TUNABLES") != nullptr;
+            if (! tunablesGiven)
+                setenv ("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
             juce::ChildProcess run;
             const bool started = run.start (juce::StringArray { path, "-r", photo.getFullPathName() + "," + painting.getFullPathName() },
                                             juce::ChildProcess::wantStdOut);
             unsetenv ("VELMORIA_APPDATA_DIR");
             unsetenv ("VELMORIA_PROGRAM_DIR");
+            if (! tunablesGiven)
+                unsetenv ("GLIBC_TUNABLES");
             if (! started)
                 return {};
             run.readAllProcessOutput();

@@ -179,7 +179,11 @@ void GenericApplication::initialise (const juce::String& line)
                                          app->anotherInstanceStarted (handed);
                                  });
 
-    storeMaxTextureSize();
+    // The window's renders tile by the GL limit, asked for now. A batch run doesn't
+    // wait here for the GL driver, still loading on its own thread: its photo is
+    // opened and its masks made meanwhile, and its first dab pass asks for the limit.
+    if (! BatchCommandLine::isBatchRun (arguments))
+        storeMaxTextureSize();
 
     (new InitializeCompleteMessage())->post();
 }

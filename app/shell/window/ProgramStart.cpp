@@ -24,7 +24,11 @@ juce::String ProgramStart::usageText()
 
 namespace
 {
-    /** The connection of a display check that answered, with the library it came from. */
+    /** The connection of a display check that answered, with the library it came
+        from. The library stays loaded once a display answered: the framework loads it
+        too and keeps it, and unloading it would wait for the dynamic loader's lock,
+        which the GL driver's loading holds for a tenth of a second or more while the
+        window is built. */
     struct CheckedDisplay
     {
         void* library = nullptr;
@@ -93,7 +97,7 @@ bool ProgramStart::displayAvailable()
     }
     // The framework loads the X library at run time as well; the program does not
     // link it for this one question.
-    void* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    void* library = checkedDisplay.library != nullptr ? checkedDisplay.library : dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr)
         return false;
     using OpenDisplay = void* (*) (const char*);
@@ -117,7 +121,10 @@ bool ProgramStart::displayAvailable()
                                       [] { juce::Thread::sleep (250); });
     }
     if (! available)
+    {
         dlclose (library);
+        checkedDisplay = {};
+    }
     return available;
 }
 
@@ -272,9 +279,7 @@ void ProgramStart::closeCheckedDisplay()
 {
     if (checkedDisplay.display != nullptr)
         checkedDisplay.close (checkedDisplay.display);
-    if (checkedDisplay.library != nullptr)
-        dlclose (checkedDisplay.library);
-    checkedDisplay = {};
+    checkedDisplay.display = nullptr;
 }
 
 juce::String ProgramStart::noDisplayMessage()
