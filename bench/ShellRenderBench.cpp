@@ -68,6 +68,15 @@ namespace
         return true;
     }
 
+    /** The photo scaled to the size of a 12 MP camera picture (4240 x 2832), as the
+        window bench opens one: a 1500-px working image. */
+    SxRef<SxImageRgbaBytes> twelveMegapixels (const SxImageRgbaBytes& source)
+    {
+        SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (4240, 2832));
+        photo->drawScaled (source, source.getPixelRect(), photo->getPixelRect(), 1);
+        return photo;
+    }
+
     /** Sets the main component up at its benchmark size with the photo and its stroke fields. */
     void openPhoto (VelmoriaAppComponent& component, SxRef<SxImageRgbaBytes> photo)
     {
@@ -116,12 +125,7 @@ namespace
         if (! photoAndGpuReady (state, photo))
             return;
         if (shippedStack)
-        {
-            // The window's photo size: a 12 MP photo, a 1500-px working image.
-            SxRef<SxImageRgbaBytes> large = sxAdopt (SxImageRgbaBytes::createBlank (4240, 2832));
-            large->drawScaled (*photo, photo->getPixelRect(), large->getPixelRect(), 1);
-            photo = std::move (large);
-        }
+            photo = twelveMegapixels (*photo);
 
         {
             VelmoriaAppComponent component;
@@ -204,8 +208,7 @@ namespace
         SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg")));
         if (! photoAndGpuReady (state, source))
             return;
-        SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (4240, 2832));
-        photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
+        SxRef<SxImageRgbaBytes> photo = twelveMegapixels (*source);
 
         {
             VelmoriaAppComponent component;
