@@ -61,6 +61,16 @@ finish_jobs() {
   reports=()
 }
 mkdir -p "$work/reports"
+# painting_failed <what> <status> <error file>: prints the run's error output and a
+# FAIL line naming the run, its exit status and its last error line (the end of a
+# CI log repeats the FAIL lines, not the reports).
+painting_failed() {
+  local last=
+  cat "$3"
+  [ ! -s "$3" ] || last=$(tail -n 1 "$3")
+  echo "FAIL $1 exit $2${last:+: $last}"
+  return 1
+}
 
 # The second run of the PNG is the first of the build checks at the end (the same
 # photo, style and display), which compares its painting with this one.
@@ -69,10 +79,10 @@ awkward_photo() {
   echo "== $1 -> $2"
   # The first run as a person's terminal would start it, without a display
   # (paint.sh starts a virtual one of its own); the second on this check's.
-  first=$(env -u DISPLAY -u XAUTHORITY "$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh exit $?"; return 1; }
+  first=$(env -u DISPLAY -u XAUTHORITY "$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh $1 exit $?"; return 1; }
   "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || return 1
   [ "$twice" = twice ] || return 0
-  second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL second run"; return 1; }
+  second=$("$root/scripts/paint.sh" "$work/photos/$1" "$work/$2") || { echo "FAIL paint.sh $1 (second run) exit $?"; return 1; }
   if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; return 1; fi
 }
 run_job sideways awkward_photo sideways.jpg painting.JPG twice
@@ -86,11 +96,11 @@ auto_photo() {
   echo "== --auto $1 -> $2"
   # The photo analysis reports its missing models on every run: shown only on a failure.
   first=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/$2" 2>"$work/$2.err") \
-    || { cat "$work/$2.err"; echo "FAIL paint.sh --auto exit $?"; return 1; }
+    || { painting_failed "paint.sh --auto $1" $? "$work/$2.err"; return 1; }
   "$build/velmoria_paint_check" compare "$work/photos/$1" "$first" || return 1
   [ "$twice" = twice ] || return 0
   second=$("$root/scripts/paint.sh" --auto "$work/photos/$1" "$work/again-$2" 2>"$work/$2.err") \
-    || { cat "$work/$2.err"; echo "FAIL second run"; return 1; }
+    || { painting_failed "paint.sh --auto $1 (second run)" $? "$work/$2.err"; return 1; }
   if cmp -s "$first" "$second"; then echo "ok   two runs give identical bytes ($(basename "$second"))"; else echo "FAIL two runs differ"; return 1; fi
 }
 run_job auto-sideways auto_photo sideways.jpg auto.JPG once
@@ -134,7 +144,7 @@ look() {
   [ "$style" != auto ] || how=(--auto)
   echo "== looks: $style on the $photo photo"
   painting=$("$root/scripts/paint.sh" "${how[@]}" "$work/looks/$photo.jpg" "$work/looks/$photo-$style.tif" 2>"$work/looks/$photo-$style.err") \
-    || { cat "$work/looks/$photo-$style.err"; echo "FAIL paint.sh exit $?"; return 1; }
+    || { painting_failed "paint.sh ${how[*]} on the $photo photo" $? "$work/looks/$photo-$style.err"; return 1; }
   "$build/velmoria_paint_check" measure "$work/looks/$photo.jpg" "$painting" "$max_specks" "$max_colour" "$max_holes" "$min_change" || status=1
   rm -f "$painting"
   return $status
