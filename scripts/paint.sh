@@ -287,14 +287,15 @@ stamp="$build/.paint-sources-built"
 # (PAINT_BUILT=1: the caller has just built them, as the checks that paint many
 # photos at once do).
 needs_build=0
+needs_setup=0
 needs_preset_tool=0
 [ -z "$preset" ] && [ $list_presets -eq 0 ] || needs_preset_tool=1
 if [ ! -x "$program" ] || [ ! -f "$build/VelmoriaStudio.bin" ] || [ ! -f "$shipped/styles.txt" ] \
    || { [ $needs_preset_tool -eq 1 ] && [ ! -x "$build/velmoria_preset_stack" ]; } \
    || { [ $auto -eq 1 ] && [ ! -x "$build/velmoria_auto_stack" ]; }; then
   needs_build=1
+  needs_setup=1
   echo "paint: building the program first (the first build takes several minutes)" >&2
-  bash "$root/scripts/setup.sh" >&2
 elif [ "${PAINT_BUILT:-0}" != "1" ]; then
   # Only the checkout's own sources count: a build folder in it (any folder with
   # a CMake cache, such as scripts/test.sh's sanitizer build) holds sources it
@@ -313,6 +314,17 @@ elif [ "${PAINT_BUILT:-0}" != "1" ]; then
   fi
 fi
 if [ $needs_build -eq 1 ]; then
+  # Paintings started side by side in a checkout that needs a build would build in
+  # one folder at once, one linking a tool again while another starts it: the
+  # set-up and the build run under a lock on the build folder, and a run that
+  # waited for it finds the work done.
+  mkdir -p "$build"
+  build_lock=
+  if command -v flock >/dev/null; then
+    exec {build_lock}>>"$build/.paint-build.lock"
+    flock "$build_lock"
+  fi
+  [ $needs_setup -eq 0 ] || bash "$root/scripts/setup.sh" >&2
   command -v ninja >/dev/null && export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   targets=(VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file)
@@ -320,6 +332,7 @@ if [ $needs_build -eq 1 ]; then
   [ $auto -eq 0 ] || targets+=(velmoria_auto_stack)
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >&2
   touch "$stamp"
+  [ -z "$build_lock" ] || exec {build_lock}>&-
 fi
 
 if [ $list_presets -eq 1 ]; then

@@ -6,7 +6,8 @@
 # from the photo yet keep its layout at a coarse scale (a change of tone allowed;
 # the rule itself is checked against made-up layout faults); two runs give identical
 # bytes; a run without the painting
-# stack must fail and write nothing. No stack paint.sh paints with signs the
+# stack must fail and write nothing; paintings started together while the build
+# lacks a tool they need all paint. No stack paint.sh paints with signs the
 # painting: only --signature does, at the lower right. Then four measured looks of
 # every style and of the automatic painting on a dark scene and a colourful photo (about a megapixel each): the
 # share of bright specks over the photo's flat dark regions, the mean Lab colour
@@ -23,7 +24,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$@"
 fi
 build="${BUILD_DIR:-$root/build}"
-cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file >/dev/null
+cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle velmoria_shipped_stack_file \
+  velmoria_auto_stack >/dev/null
 # The sources are built as paint.sh would build them (its own build stamp).
 touch "$build/.paint-sources-built"
 # Built: the paintings below run paint.sh side by side without building again.
@@ -69,7 +71,6 @@ painting_failed() {
   cat "$3"
   [ ! -s "$3" ] || last=$(tail -n 1 "$3")
   echo "FAIL $1 exit $2${last:+: $last}"
-  return 1
 }
 
 # The second run of the PNG is the first of the build checks at the end (the same
@@ -223,6 +224,30 @@ elif grep -q -E "Re-checking|ninja|Built target|Building|Linking" <<<"$second_bu
   printf '%s\n' "$second_build" | head -5; echo "FAIL paint.sh built again on the next run"; status=1
 else
   echo "ok   built once, then painted without building"
+fi
+
+echo "== paintings started together, each finding the tool it needs missing, all paint"
+# Each builds the automatic painting's tool first; side by side in one build
+# folder one would link it again while another starts it, unless they take turns.
+mv "$build/velmoria_auto_stack" "$work/auto-stack-kept"
+together=()
+for i in 1 2 3; do
+  "$root/scripts/paint.sh" --auto "$work/upright.jpg" "$work/together-$i.png" >/dev/null 2>"$work/together-$i.err" &
+  together+=($!)
+done
+together_status=0
+for i in 1 2 3; do
+  code=0
+  wait "${together[$((i - 1))]}" || code=$?
+  [ $code -eq 0 ] || { painting_failed "paint.sh --auto (run $i of three started together)" $code "$work/together-$i.err"; together_status=1; }
+done
+[ -x "$build/velmoria_auto_stack" ] || mv "$work/auto-stack-kept" "$build/velmoria_auto_stack"
+if [ $together_status -ne 0 ]; then
+  status=1
+elif cmp -s "$work/together-1.png" "$work/together-2.png" && cmp -s "$work/together-1.png" "$work/together-3.png"; then
+  echo "ok   three paintings, identical bytes"
+else
+  echo "FAIL the three paintings differ"; status=1
 fi
 
 echo "== host mode without the exchange files"
