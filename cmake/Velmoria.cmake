@@ -285,12 +285,22 @@ function(velmoria_tests name)
     return()
   endif()
   # A test program that needs a display holds the framework for its whole run.
+  # It ignores X errors as the program does, through a library of its own (built
+  # once; Xlib's names stay out of the test sources).
   if(ARG_LABEL STREQUAL "gui")
     list(APPEND _srcs ${PROJECT_SOURCE_DIR}/tests/support/GuiTestEnvironment.cpp)
+    if(NOT TARGET velmoria_x_errors_ignored)
+      add_library(velmoria_x_errors_ignored STATIC ${PROJECT_SOURCE_DIR}/tests/support/XErrorsIgnored.cpp)
+      target_include_directories(velmoria_x_errors_ignored PRIVATE ${PROJECT_SOURCE_DIR})
+      target_link_libraries(velmoria_x_errors_ignored PUBLIC X11)
+    endif()
   endif()
   add_executable(${name} ${_srcs})
   velmoria_unity_sources(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  if(ARG_LABEL STREQUAL "gui")
+    target_link_libraries(${name} PRIVATE velmoria_x_errors_ignored)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # A fixture in an anonymous namespace is fine in a unity batch of tests.
   target_compile_options(${name} PRIVATE ${VELMORIA_TEST_SANITIZER_FLAGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
