@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <typeinfo>
 
 namespace
 {
@@ -124,6 +125,11 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader(
     auto steps = paintedSteps();
     steps.normalLight = false;
     return SpriteShaderBlocks::multiColourFragment (0.0625f, noNormalSheet, steps);
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::trimsDabQuads() const
+{
+    return typeid (*this) == typeid (SpriteRendererMultiColorDualPassSurfaceNormalBrush);
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShader() const

@@ -65,6 +65,10 @@ public:
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
     /** The multi-colour text with grain k = 0.0625 (weight by the brush's red without normal frames). */
     juce::String fragmentShader() const override;
+    /** True for this renderer itself: its colour text drops the fragments where the
+        brush's alpha is 0, and its height and relief passes weigh what they draw by that
+        alpha over the buffer. A subclass, which may draw texts of its own, says for itself. */
+    bool trimsDabQuads() const override;
     /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers
         (the colour texture takes its size, to be made when first needed). */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;

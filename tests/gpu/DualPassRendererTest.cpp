@@ -1,9 +1,13 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
+#include "core/raster/SxImageAlphaByte.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/ShaderFiles.h"
 
 #include "GpuTestSupport.h"
 #include "SpriteRendererTestSupport.h"
+
+#include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -443,4 +447,100 @@ TEST_F (DualPassRendererTest, ColourTextureIsMadeWhenFirstNeededAndStartsClear)
     const auto unlit = lightWith (withoutUpload, nullptr);
     EXPECT_EQ (maxByteDifference (*unlit, *lightWith (clearUpload, clear.get())), 0);
     EXPECT_NE (maxByteDifference (*unlit, *makePainting()), 0) << "the shading wrote the lit clear colour";
+}
+
+namespace
+{
+    /** The dual-pass renderer drawing every dab's whole quad. */
+    struct WholeQuadsDualPass : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
+        bool trimsDabQuads() const override { return false; }
+    };
+
+    /** A subclass that says nothing of its quads (it might draw texts of its own). */
+    struct DualPassSubclass : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        using SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDualPassSurfaceNormalBrush;
+    };
+}
+
+TEST_F (DualPassRendererTest, DabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuadsPaint)
+{
+    // Brush pictures in wide empty margins, dabs of two colours turned and sized every
+    // way, canvas grain, heights, wet continuations, a cast shadow and occlusion: the
+    // colour, height and relief buffers and the lit painting come out as with whole
+    // quads, but for the odd step where the GL interpolates the cut quad's texture
+    // coordinates a rounding apart. A cut into the drawn texels would lose dabs' edges,
+    // where the blobs' alpha climbs by 60 a texel.
+    const int w = 150, h = 110;
+    auto blobs = makeBlobAtlas();
+    SpriteSheetList blobSheets;
+    blobSheets.add (blobs.get());
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
+    for (int i = 0; i < 35; ++i)
+        canvas->pixels[i] = (uint8_t) (i * 7);
+    SpriteList list;
+    for (int i = 0; i < 60; ++i)
+    {
+        auto* dab = addDab<Sprite3Color> (list, *blobs, i % 2, (float) ((i * 23) % 140) - 12.3f, (float) ((i * 17) % 100) - 8.6f,
+                                          20.0f + (float) ((i * 7) % 31) + 0.37f * (float) (i % 3),
+                                          PackedArgb::fromArgb (255, (uint8_t) (30 + 3 * i), 200, 90), 0.61f * (float) i,
+                                          0.5f + 0.5f * (float) (i % 2));
+        dab->colour2 = PackedArgb::fromArgb (255, 20, (uint8_t) (4 * i), 220);
+        dab->setCanvasStrength (0.3f + 0.01f * (float) i);
+        dab->setOptions (0.0f, (float) (i % 3) / 2.0f, i % 4 == 0 ? 0.001f : 0.0f);
+    }
+    struct Painted { SxRef<SxImageRgbaBytes> colour, height, relief, lit; };
+    const auto paint = [&] (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r)
+    {
+        r.reliefLightAzimuth = 0.25f;
+        r.castShadowStrength = 0.6f;
+        r.aoStrength = 0.5f;
+        r.reliefDepth = 1.0f;
+        r.heightCrown = 0.4f;
+        r.depthFusion = 0.7f;
+        Painted p { makeImage (w, h, 0), makeImage (w, h, 0), makeImage (w, h, 0), makeImage (w, h, 0) };
+        SpriteList empty;
+        r.render (p.lit.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+        r.render (p.lit.get(), &list, nullptr, SpriteRenderOptions());
+        readTextureIntoImageRaw (0, r.getColorTexture(), *p.colour);
+        readTextureIntoImageRaw (0, r.getHeightTexture(), *p.height);
+        readTextureIntoImageRaw (0, r.getReliefTexture(), *p.relief);
+        r.render (p.lit.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+        return p;
+    };
+    const auto make = [&] (auto* kind)
+    {
+        using Renderer = std::remove_pointer_t<decltype (kind)>;
+        return std::make_unique<Renderer> (blobSheets, canvas.get(), 1.0f, nullptr, nullptr, makeBlobAtlas().release(), 0.0f,
+                                           0.1f, 0.3f, 1.0f, kWhiteLight);
+    };
+    auto cut = make ((SpriteRendererMultiColorDualPassSurfaceNormalBrush*) nullptr);
+    auto whole = make ((WholeQuadsDualPass*) nullptr);
+    ASSERT_TRUE (cut->trimsDabQuads());
+    EXPECT_FALSE (make ((DualPassSubclass*) nullptr)->trimsDabQuads());
+    const Painted a = paint (*cut), b = paint (*whole);
+    const auto blank = makeImage (w, h, 0);
+    const std::pair<const char*, const SxImageRgbaBytes*> buffers[][2] = {
+        { { "colour", a.colour.get() }, { "", b.colour.get() } },
+        { { "height", a.height.get() }, { "", b.height.get() } },
+        { { "relief", a.relief.get() }, { "", b.relief.get() } },
+        { { "lit", a.lit.get() }, { "", b.lit.get() } },
+    };
+    for (const auto& pair : buffers)
+    {
+        const auto context = ::testing::Message() << pair[0].first;
+        EXPECT_LE (maxByteDifference (*pair[0].second, *pair[1].second), 3) << context;
+        int apart = 0;
+        for (int i = 0; i < w * h; ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs ((int) ((pair[0].second->pixels[i] >> shift) & 0xffu) - (int) ((pair[1].second->pixels[i] >> shift) & 0xffu)) > 1)
+                {
+                    ++apart;
+                    break;
+                }
+        EXPECT_LT (apart, w * h / 200) << context;
+        EXPECT_GT (maxByteDifference (*pair[1].second, *blank), 50) << context << ": something was drawn";
+    }
 }

@@ -256,7 +256,7 @@ TEST_F (TiledDabRenderTest, TiledThickPaintIsLitAsTheOnePassLightsIt)
     // pixel, and the shading softens the normals around it: in tiles, both must still
     // see the whole picture's heights, drawn by every pass so far.
     using Make = std::function<std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (TiledDabRenderTest&)>;
-    // The wet-oil passes cut each dab's quad down to where its brush draws: where such an
+    // The dab passes cut each dab's quad down to where its brush draws: where such an
     // edge runs through a pixel's centre, the tile's own rounding of the corners may take
     // the pixel in where the one pass leaves it out, a step of up to what the brush lays
     // there, in a few pixels.
@@ -282,17 +282,17 @@ TEST_F (TiledDabRenderTest, TiledThickPaintIsLitAsTheOnePassLightsIt)
           { auto r = std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
                 t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, makeTiltedNormalAtlas(), 0.0f, -45.0f, 55.0f, 0.8f, kWhiteLight);
             r->specularStrength = 0.4f;
-            return r; }, 1 },
+            return r; }, 12 },
         { "normals, relief with cast shadow reaching over a tile", [shaded] (TiledDabRenderTest& t)
           { auto r = std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
                 t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, makeTiltedNormalAtlas(), 0.0f, -45.0f, 35.0f, 0.8f, kWhiteLight);
             shaded (*r, 1.0f);
-            return r; }, 1 },
+            return r; }, 12 },
         { "plain, relief with a long shadow", [shaded] (TiledDabRenderTest& t)
           { auto r = std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
                 t.sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, 30.0f, 25.0f, 1.0f, kWhiteLight);
             shaded (*r, 1.5f);
-            return r; }, 1 },
+            return r; }, 12 },
         { "wet oil, relief", [shaded] (TiledDabRenderTest& t) -> std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush>
           { auto r = std::make_unique<SpriteRendererWetOilBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr,
                                                                   makeTiltedNormalAtlas(), 0.0f, -45.0f, 40.0f, 0.8f, kWhiteLight);
