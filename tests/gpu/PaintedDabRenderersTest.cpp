@@ -639,10 +639,7 @@ TEST_F (PaintedDabRenderersTest, TwoColourDabsCutToWhereTheBrushDrawsPaintWhatTh
         const auto a = paint (cut), b = paint (whole);
         const auto context = ::testing::Message() << (colourMode ? "colour" : "grey");
         EXPECT_LE (maxByteDifference (*a, *b), 2) << context;
-        int apart = 0;
-        for (int i = 0; i < 120 * 100; ++i)
-            apart += a->pixels[i] != b->pixels[i] ? 1 : 0;
-        EXPECT_LT (apart, 120 * 100 / 50) << context;
+        EXPECT_LT (pixelsApartByMoreThan (*a, *b, 0), 120 * 100 / 50) << context;
         EXPECT_GT (maxByteDifference (*b, *makeImage (120, 100, 0)), 50) << context << ": something was drawn";
     }
 }

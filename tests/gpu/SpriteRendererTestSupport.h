@@ -88,6 +88,21 @@ inline int maxByteDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes&
     return worst;
 }
 
+/** The number of pixels of two images of equal size with a byte that differs by more
+    than the step. */
+inline int pixelsApartByMoreThan (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b, int step)
+{
+    int apart = 0;
+    for (size_t i = 0; i < (size_t) a.width * (size_t) a.height; ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs ((int) ((a.pixels[i] >> shift) & 0xffu) - (int) ((b.pixels[i] >> shift) & 0xffu)) > step)
+            {
+                ++apart;
+                break;
+            }
+    return apart;
+}
+
 /** Sets maxTextureSize for the test's scope. */
 struct ScopedMaxTextureSize
 {

@@ -1462,15 +1462,7 @@ TEST_F (WetOilRendererTest, DabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuadsP
             const auto context = ::testing::Message() << pair[0].first << ", wetness " << wetness;
             const bool pickedUp = pair == buffers[0];
             EXPECT_LE (maxByteDifference (*pair[0].second, *pair[1].second), pickedUp ? 16 : 3) << context;
-            int apart = 0;
-            for (int i = 0; i < w * h; ++i)
-                for (int shift = 0; shift < 32; shift += 8)
-                    if (std::abs ((int) ((pair[0].second->pixels[i] >> shift) & 0xffu) - (int) ((pair[1].second->pixels[i] >> shift) & 0xffu)) > 1)
-                    {
-                        ++apart;
-                        break;
-                    }
-            EXPECT_LT (apart, w * h / 200) << context;
+            EXPECT_LT (pixelsApartByMoreThan (*pair[0].second, *pair[1].second, 1), w * h / 200) << context;
             EXPECT_GT (maxByteDifference (*pair[1].second, *blank), 50) << context << ": something was drawn";
         }
     }
