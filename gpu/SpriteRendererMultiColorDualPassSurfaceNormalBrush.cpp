@@ -115,6 +115,7 @@ SpriteRendererMultiColorDualPassSurfaceNormalBrush::~SpriteRendererMultiColorDua
     const ScopedGLContext gl;
     releaseGLResources();
     heightProgram.reset();
+    twoTargetProgram.reset();
     shadingProgram.reset();
     reliefProgram.reset();
     shadowProgram.reset();
@@ -137,7 +138,19 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShade
     // The wetness of a dab comes from its options' third value: continuation >= 0.0005, single >= 0.0001.
     return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr)
          + shaderFile ("DualPass/Wetness.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
-         + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl");
+         + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl")
+               .replace ("HEIGHT_OUT", "gl_FragColor")
+         + "}\n";
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::twoTargetsShader() const
+{
+    return "#extension GL_EXT_draw_buffers : require\n" + SpriteShaderBlocks::prelude()
+         + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr) + shaderFile ("DualPass/Wetness.glsl")
+         + "uniform float u_heightCrown;\n" + shaderFile ("DualPass/HeightOpening.glsl")
+         + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl")
+               .replace ("HEIGHT_OUT", "gl_FragData[0]")
+         + shaderFile ("DualPass/TwoTargetsClosing.glsl");
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::reliefPassShader() const
@@ -438,52 +451,78 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::keepTileBuffers (int wi
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderHeightPass (SxImageRgbaBytes* target, SpriteList* list,
                                                                            StrokePoint tileOffset)
 {
-    drawExtraPass (target, list, tileOffset, true);
+    drawExtraPass (target, list, tileOffset, ExtraPass::height);
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderReliefPass (SxImageRgbaBytes* target, SpriteList* list,
                                                                            StrokePoint tileOffset)
 {
-    drawExtraPass (target, list, tileOffset, false);
+    drawExtraPass (target, list, tileOffset, ExtraPass::relief);
 }
 
-void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageRgbaBytes* target, SpriteList* list,
-                                                                        const StrokePoint& tileOffset, bool heightPass)
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list,
+                                                                                  StrokePoint tileOffset)
 {
-    if (target == nullptr || list == nullptr || list->size() == 0 || (heightPass ? ! hasHeightBuffer : ! hasReliefBuffer))
-        return;
+    // Both passes draw every dab with the same corners and blend it over their own buffer
+    // the same way: one draw of the dabs serves both, the GL's setting up of each
+    // triangle done once. A subclass may draw either pass its own way.
+    if (! extraPassesTogether || typeid (*this) != typeid (SpriteRendererMultiColorDualPassSurfaceNormalBrush))
+        return false;
+    if (! drawExtraPass (target, list, tileOffset, ExtraPass::both))
+        return false;
+    ++togetherPasses;
+    return true;
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageRgbaBytes* target, SpriteList* list,
+                                                                        const StrokePoint& tileOffset, ExtraPass pass)
+{
+    const bool height = pass != ExtraPass::relief, relief = pass != ExtraPass::height;
+    if (target == nullptr || list == nullptr || list->size() == 0 || (height && ! hasHeightBuffer)
+         || (relief && ! hasReliefBuffer))
+        return false;
     const ScopedGLContext gl;
+    const DrawBufferCalls* calls = nullptr;
+    if (pass == ExtraPass::both && (calls = drawBufferCalls (2)) == nullptr)
+        return false;
 
-    GLint previous = 0;
-    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer (GL_FRAMEBUFFER, heightPass ? heightFramebuffer : reliefFramebuffer);
-    // The buffers have the target's size and the dabs carry the tile offset, as in the colour pass.
-    glViewport (0, 0, target->width, target->height);
-    glEnable (GL_BLEND);
-    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    std::unique_ptr<GLProgram>& prog = heightPass ? heightProgram : reliefProgram;
+    std::unique_ptr<GLProgram>& prog = pass == ExtraPass::both ? twoTargetProgram : height ? heightProgram : reliefProgram;
     // The extra passes read the dabs' options and, in the height pass, the canvas values.
     DabStreamLayout layout;
     layout.options = true;
-    layout.canvas = heightPass;
+    layout.canvas = height;
     ensureProgramOf (prog);
     if (prog == nullptr)
     {
-        const juce::String fragment = heightPass ? heightPassShader() : reliefPassShader();
+        const juce::String fragment = pass == ExtraPass::both ? twoTargetsShader() : height ? heightPassShader() : reliefPassShader();
         prog = std::make_unique<GLProgram> (SpriteShaderBlocks::paintedVertex(), fragment);
         prog->addAttribute ("a_position");
         prog->addAttribute ("a_tex_coords");
         addDabStreamAttributes (*prog, layout);
         if (! prog->link())
-            prog.reset();
-        if (prog == nullptr)
         {
-            glDisable (GL_BLEND);
-            glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
-            return;
+            prog.reset();   // reported by the program
+            return false;
         }
     }
+
+    GLint previous = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previous);
+    if (pass == ExtraPass::both)
+    {
+        if (! ensureTwoTargetFramebuffer())
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
+            return false;
+        }
+    }
+    else
+        glBindFramebuffer (GL_FRAMEBUFFER, height ? heightFramebuffer : reliefFramebuffer);
+    // The buffers have the target's size and the dabs carry the tile offset, as in the colour pass.
+    glViewport (0, 0, target->width, target->height);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
     prog->use();
     Matrix4 projection;
     mat4Orthographic (&projection, 0.0f, (float) target->width, 0.0f, (float) target->height, -1024.0f, 1024.0f);
@@ -496,7 +535,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     glUniform1i (prog->uniformIndex ("u_brushTexture"), 4);
 
     bool withCanvasStrength = false;
-    if (heightPass)
+    if (height)
     {
         if (normalTexture != 0)
         {
@@ -516,7 +555,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
         }
         glActiveTexture (GL_TEXTURE4);
     }
-    else
+    if (relief)
         glUniform1f (prog->uniformIndex ("u_heightCrown"), std::clamp (heightCrown, 0.0f, 1.0f));
     glUniform1f (prog->uniformIndex ("u_depthFusion"), depthFusion);
     glUniform1f (prog->uniformIndex ("u_singleDabReliefFusion"), singleDabReliefFusion());
@@ -530,6 +569,44 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPass (SxImageR
     });
     endDabDraw();
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
+    return true;
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::ensureTwoTargetFramebuffer()
+{
+    const unsigned int textures[2] = { heightTextureName, reliefTextureName };
+    if (twoTargetFramebuffer != 0 && std::equal (textures, textures + 2, twoTargetTextures))
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, twoTargetFramebuffer);
+        return true;
+    }
+    const DrawBufferCalls* calls = drawBufferCalls (2);
+    releaseTwoTargetFramebuffer();
+    GLuint name = 0;
+    if (calls == nullptr || textures[0] == 0 || textures[1] == 0)
+        return false;
+    glGenFramebuffers (1, &name);
+    if (name == 0)
+        return false;
+    twoTargetFramebuffer = name;
+    glBindFramebuffer (GL_FRAMEBUFFER, name);
+    const GLenum attachments[2] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1 };
+    for (int k = 0; k < 2; ++k)
+        glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, textures[k], 0);
+    calls->drawBuffers (2, attachments);
+    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        releaseTwoTargetFramebuffer();
+        return false;
+    }
+    std::copy (textures, textures + 2, twoTargetTextures);
+    return true;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseTwoTargetFramebuffer()
+{
+    deleteFramebufferName (twoTargetFramebuffer);
+    std::fill (twoTargetTextures, twoTargetTextures + 2, 0u);
 }
 
 //==============================================================================
@@ -1020,6 +1097,8 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseFramebuffer (Fra
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::freeDualPassResources()
 {
+    // Before its textures go: a name the GL hands out again must not find it still attached.
+    releaseTwoTargetFramebuffer();
     for (auto& spare : spareTextures)
         deleteTextureName (spare);
     spareTextures.clear();

@@ -88,8 +88,16 @@ public:
     /** Draws the dabs' heights into the relief buffer (nothing without one or for an empty list). */
     virtual void renderReliefPass (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
     /** Draws what renderHeightPass and renderReliefPass would, byte for byte, in one pass
-        and returns true; false (nothing drawn) where it cannot, the default. */
-    virtual bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) { return false; }
+        and returns true; false (nothing drawn) where it cannot. This renderer itself draws
+        both buffers at once when extraPassesTogether is set, both buffers exist and the
+        GL draws into two targets; a subclass, which may draw either pass its own way,
+        says for itself (false by default). */
+    virtual bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
+    /** The fragment text drawing the height pass's value into target 0 and the relief
+        pass's into target 1, each the very expression of its own pass. */
+    juce::String twoTargetsShader() const;
+    /** How many tile passes drew the height and relief together so far. */
+    int getTogetherPassCount() const noexcept { return togetherPasses; }
     /** The shadow step (when relief strengths are set), then the shading step into the
         image (when the height buffer and colour texture exist). The rectangle is not used.
         After a tiled render, both steps run window by window over the kept buffers into
@@ -164,6 +172,7 @@ public:
     float reliefDepth = 0.2f;            ///< 0..1
     float heightCrown = 0.0f;            ///< 0..1
     float depthFusion = 0.0f;            ///< wet fusion of consecutive dabs
+    bool extraPassesTogether = true;     ///< see drawExtraPassesTogether (false: one pass each)
 
 protected:
     /** One window of a tiled finish: where it lies in the picture and, while
@@ -267,7 +276,15 @@ private:
     void freeDualPassResources();
     void runShadowStep();
     void runShadingStep (SxImageRgbaBytes& image, bool gpuReadBack);
-    void drawExtraPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& tileOffset, bool heightPass);
+    /** Which buffers an extra pass draws into. */
+    enum class ExtraPass { height, relief, both };
+    /** Draws the dabs into the pass's buffers; false (nothing drawn) without them, without
+        a program or, for both, without a complete framebuffer of the two. */
+    bool drawExtraPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& tileOffset, ExtraPass pass);
+    /** The framebuffer with the height texture at attachment 0 and the relief texture at
+        1, bound; false when the GL cannot complete it. */
+    bool ensureTwoTargetFramebuffer();
+    void releaseTwoTargetFramebuffer();
 
     std::unique_ptr<TiledBuffers> tiledPicture;   // the picture's buffers while it is drawn in tiles
     bool inTiledRender = false;               // inside render's tiles
@@ -275,4 +292,8 @@ private:
     bool holdTileRelease = false;             // a tile's pass keeps its buffers until they are kept
     StrokePoint finishOrigin { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };   // the finishing window's top-left in the picture
     bool finishingWindow = false;             // the steps light one window of a tiled finish
+    std::unique_ptr<GLProgram> twoTargetProgram;            // height and relief drawn together
+    unsigned int twoTargetFramebuffer = 0;                  // height and relief textures attached
+    unsigned int twoTargetTextures[2] = { 0, 0 };           // the textures it was made with
+    int togetherPasses = 0;                                 // see getTogetherPassCount
 };

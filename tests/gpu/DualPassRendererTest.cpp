@@ -477,9 +477,7 @@ TEST_F (DualPassRendererTest, DabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuad
     auto blobs = makeBlobAtlas();
     SpriteSheetList blobSheets;
     blobSheets.add (blobs.get());
-    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
-    for (int i = 0; i < 35; ++i)
-        canvas->pixels[i] = (uint8_t) (i * 7);
+    auto canvas = makeGrainCanvas();
     SpriteList list;
     for (int i = 0; i < 60; ++i)
     {
@@ -535,4 +533,61 @@ TEST_F (DualPassRendererTest, DabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuad
         EXPECT_LT (pixelsApartByMoreThan (*pair[0].second, *pair[1].second, 1), w * h / 200) << context;
         EXPECT_GT (maxByteDifference (*pair[1].second, *blank), 50) << context << ": something was drawn";
     }
+}
+
+TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassEach)
+{
+    // Chains of dabs on two sheets with canvas grain, continuation and single-dab
+    // wetness, a height crown and depth fusion, with normal frames and without, in a
+    // whole pass and in a tile far from the origin: drawn into both buffers at once the
+    // height and relief hold the bytes the two passes give them.
+    const int w = 190, h = 130;
+    auto rings = makeRingAtlas();
+    sheetList.add (rings.get());
+    auto canvas = makeGrainCanvas();
+    StrokePoint farTile;
+    farTile.x = -3000.0f;
+    farTile.y = -2000.0f;
+    struct Buffers { SxRef<SxImageRgbaBytes> height, relief; int together = 0; };
+    const auto paint = [&] (bool normals, bool together, const StrokePoint& offset)
+    {
+        // The normal atlas is laid out like the brush atlases (the renderer takes it over).
+        auto r = normals ? std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                               sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f, 0.0f,
+                               kWhiteLight)
+                         : std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                               sheetList, canvas.get(), 1.0f, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+        r->extraPassesTogether = together;
+        r->castShadowStrength = 0.6f;
+        r->heightCrown = 0.4f;
+        r->depthFusion = 0.7f;
+        // The dabs lie in the tile the offset moves to the origin.
+        SpriteList list;
+        addDabChains (list, *atlas, w, h);
+        for (auto& dab : list.sprites)
+            dab->setPosition (dab->position.x - offset.x, dab->position.y - offset.y);
+        auto target = makeImage (w, h, 0);
+        PixelRect dirty = PixelRect::ofSize (w, h);
+        r->renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, offset);
+        Buffers b { makeImage (w, h, 0), makeImage (w, h, 0), r->getTogetherPassCount() };
+        EXPECT_TRUE (r->hasHeightBufferNow() && r->hasReliefBufferNow());
+        readTextureIntoImageRaw (0, r->getHeightTexture(), *b.height);
+        readTextureIntoImageRaw (0, r->getReliefTexture(), *b.relief);
+        SpriteList none;
+        r->render (target.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+        return b;
+    };
+    const auto blank = makeImage (w, h, 0);
+    for (const bool normals : { true, false })
+        for (const StrokePoint& offset : { StrokePoint(), farTile })
+        {
+            SCOPED_TRACE (juce::String (normals ? "normal frames" : "no normal frames") + ", tile offset "
+                          + juce::String (offset.x) + ", " + juce::String (offset.y));
+            const Buffers one = paint (normals, true, offset), each = paint (normals, false, offset);
+            EXPECT_EQ (one.together, 1);
+            EXPECT_EQ (each.together, 0);
+            EXPECT_EQ (maxByteDifference (*one.height, *each.height), 0) << "height";
+            EXPECT_EQ (maxByteDifference (*one.relief, *each.relief), 0) << "relief";
+            EXPECT_GT (maxByteDifference (*one.relief, *blank), 50) << "something was drawn";
+        }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
 #include "tests/core/RgbaTestImages.h"
@@ -146,3 +147,55 @@ struct TestAtlasRendererGlTest : RendererGlTest
         sheetList.add (atlas.get());
     }
 };
+
+/** A 7 x 5 canvas grain of 35 grey steps. */
+inline SxRef<SxImageAlphaByte> makeGrainCanvas()
+{
+    SxRef<SxImageAlphaByte> canvas (SxImageAlphaByte::createBlank (7, 5));
+    for (int i = 0; i < 35; ++i)
+        canvas->pixels[i] = (uint8_t) (i * 7);
+    return canvas;
+}
+
+/** An atlas laid out like the test atlas with other pictures: frame 0 a ring, frame 1
+    a top-to-bottom grey ramp. */
+inline std::unique_ptr<SpriteSheet> makeRingAtlas()
+{
+    SxImageRgbaBytes* picture = SxImageRgbaBytes::createBlank (64, 32);
+    picture->fill (0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const float dx = (float) x - 15.5f, dy = (float) y - 15.5f, r2 = dx * dx + dy * dy;
+            if (r2 < 14.0f * 14.0f && r2 > 7.0f * 7.0f)
+                picture->pixels[y * 64 + x] = PackedArgb::fromArgb (255, 255, 255, 255);
+            const auto g = (uint8_t) (y * 255 / 31);
+            picture->pixels[y * 64 + 32 + x] = PackedArgb::fromArgb (255, g, g, g);
+        }
+    return makeTwoFrameSheet (picture);
+}
+
+/** Chains of overlapping dabs across one another and far apart, as the stroke chains
+    lay them: sizes, angles, frames, sheets, canvas strengths and pick-ups change from
+    dab to dab; some chains run over the edges. */
+inline void addDabChains (SpriteList& list, const SpriteSheet& atlas, int w, int h, float scale = 1.0f, int chains = 24)
+{
+    for (int chain = 0; chain < chains; ++chain)
+    {
+        const float x0 = (float) ((chain * 71) % (w + 40)) - 30.0f, y0 = (float) ((chain * 43) % (h + 30)) - 20.0f;
+        const float angle = 0.7f * (float) chain;
+        const float dx = 5.0f * std::cos (angle), dy = 5.0f * std::sin (angle);
+        const int length = 3 + (chain * 5) % 11;
+        for (int i = 0; i < length; ++i)
+        {
+            const uint32_t colour = PackedArgb::fromArgb (255, (uint8_t) (30 + (chain * 53) % 220), (uint8_t) ((chain * 97 + i * 9) % 255),
+                                                          (uint8_t) (240 - (chain * 29) % 200));
+            auto* dab = addDab (list, atlas, (chain + i) % 2, scale * (x0 + dx * (float) i), scale * (y0 + dy * (float) i),
+                                scale * (9.0f + (float) ((chain * 3 + i) % 13) + 0.37f * (float) (i % 3)), colour,
+                                angle + 0.2f * (float) i, 0.55f + 0.45f * (float) ((chain + i) % 2));
+            dab->sheetIndex = chain % 2;
+            dab->setCanvasStrength (0.3f + 0.1f * (float) (i % 5));
+            dab->setOptions (0.5f, 0.0f, i == 0 ? 0.0004f : 0.5525f);
+        }
+    }
+}
