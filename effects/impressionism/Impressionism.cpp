@@ -198,11 +198,22 @@ int Impressionism::strokeSeed() const
     return std::isfinite (v) ? (int) std::min (std::max (v, -1.0e9f), 1.0e9f) : 0;
 }
 
-void Impressionism::jitterStrokeColor (std::uint32_t& colour, int, float) const
+Impressionism::StrokeColourJitter Impressionism::drawStrokeColourJitter (int, float) const
 {
     const float hue = (sharedRandomFloat() - 0.5f) * paintingLook().strokeColorShift * 0.5f;
     const float sat = (sharedRandomFloat() - 0.35f) * paintingLook().strokeColorShift * 0.5f;
-    PackedArgb::jitterHueAndSaturation (colour, hue, sat);
+    return { ColourJitterStep { ColourJitterStep::Kind::saturation, hue, sat }, ColourJitterStep() };
+}
+
+void Impressionism::applyStrokeColourJitter (std::uint32_t& colour, const StrokeColourJitter& jitter) noexcept
+{
+    for (const auto& step : jitter)
+    {
+        if (step.kind == ColourJitterStep::Kind::saturation)
+            PackedArgb::jitterHueAndSaturation (colour, step.hue, step.amount);
+        else if (step.kind == ColourJitterStep::Kind::lightness)
+            PackedArgb::jitterHueAndLightness (colour, step.hue, step.amount);
+    }
 }
 
 //==============================================================================

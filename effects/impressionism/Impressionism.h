@@ -113,8 +113,27 @@ public:
     /** The translucent strokes the relief is drawn from. */
     virtual void paintDepthStrokePass (SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                                        float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
-    /** Turns hue and saturation of a dab colour by strokeColorShift (two shared draws). */
-    virtual void jitterStrokeColor (std::uint32_t& colour, int flag, float t) const;
+    /** One change of a dab colour: its hue moved by hue, and its saturation (kind
+        saturation) or lightness (kind lightness) by amount (PackedArgb's jitters). */
+    struct ColourJitterStep
+    {
+        enum class Kind : std::uint8_t { none, saturation, lightness };
+        Kind kind = Kind::none;
+        float hue = 0.0f, amount = 0.0f;
+    };
+    /** The changes of one dab colour, made in turn. */
+    using StrokeColourJitter = std::array<ColourJitterStep, 2>;
+    /** The changes jitterStrokeColor makes to a dab colour at chain flag and place t
+        along the stroke list, with the shared draws they take, in the same order. The
+        default turns hue and saturation by strokeColorShift (two shared draws). */
+    virtual StrokeColourJitter drawStrokeColourJitter (int flag, float t) const;
+    /** Makes the changes to the colour (no shared draw: any thread). */
+    static void applyStrokeColourJitter (std::uint32_t& colour, const StrokeColourJitter& jitter) noexcept;
+    /** drawStrokeColourJitter's changes made to the colour. */
+    void jitterStrokeColor (std::uint32_t& colour, int flag, float t) const
+    {
+        applyStrokeColourJitter (colour, drawStrokeColourJitter (flag, t));
+    }
     /** Width and height factors of every dab, then four further values: the traits row's. */
     virtual std::array<float, 6> getDabScale() const          { return traits().dabScale; }
     /** The share of the renderer's spill (traits row; 0 keeps spill at 0). */

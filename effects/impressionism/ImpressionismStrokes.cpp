@@ -9,6 +9,7 @@
 #include "core/raster/ImageCompositing.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
@@ -601,14 +602,33 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
 
     if (pass != GridPass::depth)
     {
+        // The shared draws of the changes are taken here in the dabs' order, a run of
+        // dabs at a time; the run's colours are changed by the bands (each change reads
+        // nothing but its own colour).
         const int n = (int) list.sprites.size();
-        for (int k = first; k < n; ++k)
+        constexpr int kRun = 32768;
+        std::vector<std::array<StrokeColourJitter, 3>> jitters ((size_t) std::min (kRun, std::max (n - first, 0)));
+        for (int start = first; start < n; start += kRun)
         {
-            const float t = (float) (k - first) / (float) std::max (n - first, 1);
-            auto& dab = *list.sprites[(size_t) k];
-            jitterStrokeColor (dab.colour1, 0, t);
-            jitterStrokeColor (dab.colour2, 0, t);
-            jitterStrokeColor (dab.colour3, 0, t);
+            const int end = std::min (n, start + kRun);
+            for (int k = start; k < end; ++k)
+            {
+                const float t = (float) (k - first) / (float) std::max (n - first, 1);
+                auto& drawn = jitters[(size_t) (k - start)];
+                for (auto& colour : drawn)
+                    colour = drawStrokeColourJitter (0, t);
+            }
+            runRowBands (end - start, 1, [&] (int from, int to)
+            {
+                for (int k = start + from; k < start + to; ++k)
+                {
+                    auto& dab = *list.sprites[(size_t) k];
+                    const auto& drawn = jitters[(size_t) (k - start)];
+                    applyStrokeColourJitter (dab.colour1, drawn[0]);
+                    applyStrokeColourJitter (dab.colour2, drawn[1]);
+                    applyStrokeColourJitter (dab.colour3, drawn[2]);
+                }
+            }, 2048);
         }
     }
 }

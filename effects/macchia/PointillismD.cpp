@@ -51,31 +51,34 @@ std::array<float, 6> PointillismD::getDabScale() const
     return { 0.5f, paintingLook().brushStyle == 3 ? 0.625f : 0.5f, 1.0f, 0.0f, 0.0f, 0.0f };
 }
 
-void PointillismD::jitterStrokeColor (std::uint32_t& colour, int flag, float t) const
+PointillismD::StrokeColourJitter PointillismD::drawStrokeColourJitter (int flag, float t) const
 {
+    using Kind = ColourJitterStep::Kind;
+    StrokeColourJitter jitter;
     const auto& look = paintingLook();
     const float k = (look.strokeColorShift * 0.85f + 0.15f) * 1.2f;
     if (look.brushStyle == 0)
     {
         if (look.strokeColorShift == 0.0f)
-            return;
+            return jitter;
         const float hue = (0.8f * sharedRandomFloat() - 0.4f) * k;
         const float lightness = (0.5f * sharedRandomFloat() - 0.25f) * k;
-        PackedArgb::jitterHueAndLightness (colour, hue, lightness);
-        return;
+        jitter[0] = { Kind::lightness, hue, lightness };
+        return jitter;
     }
     if (look.brushStyle < 1 || look.brushStyle > 3)
-        return;
+        return jitter;
     const float hue = (0.6f * sharedRandomFloat() - 0.3f) * k;
     const float lightness = (0.4f * sharedRandomFloat() - 0.15f) * k;
-    PackedArgb::jitterHueAndLightness (colour, hue, lightness);
+    jitter[0] = { Kind::lightness, hue, lightness };
     const bool nearEnd = (flag != 0 && t > 0.85f) || (flag == 0 && t > 0.95f);
     if (look.strokeColorShift != 0.0f && nearEnd)
     {
         const float chance = sharedRandomFloat();
         if (chance < 0.25f)
-            PackedArgb::jitterHueAndLightness (colour, 0.0f, -0.65f * sharedRandomFloat() * k);
+            jitter[1] = { Kind::lightness, 0.0f, -0.65f * sharedRandomFloat() * k };
     }
+    return jitter;
 }
 
 std::vector<BrushStyleEntry> PointillismD::getBrushStyleTable() const

@@ -19,7 +19,7 @@ public:
     /** Width 0.5 and height 0.5 (0.625 for style 3) of the dot. */
     std::array<float, 6> getDabScale() const override;
     /** Hue and lightness moves by the colour shift, with darker dots near the chain ends. */
-    void jitterStrokeColor (std::uint32_t& colour, int flag, float t) const override;
+    StrokeColourJitter drawStrokeColourJitter (int flag, float t) const override;
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     /** The row of the style (row 0 out of range), dampened normals and depth fusion 3. */
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
