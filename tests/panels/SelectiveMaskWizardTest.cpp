@@ -1,7 +1,8 @@
 // The selective-mask wizard in the window: every layer's "Selective Mask" button
 // opens it; keep and remove strokes change the mask; Apply hands the mask to the
 // layer's key set and the render follows; a dismissal leaves the layer's mask as
-// it was, also after generated masks that find nothing and during a rebuild.
+// it was, also after generated masks that find nothing and during a rebuild; a
+// layer deleted under its open or closing wizard ends it and is not called again.
 
 #include "../tools/CanvasDocument.h"
 
@@ -372,5 +373,51 @@ TEST_F (SelectiveMaskWizardTest, ApplyOrCancelDuringARebuildWaitsForIt)
             panel->closePanel();
             EXPECT_TRUE (pumpUntil ([&] { return panelAlive == nullptr; })) << "the panel deletes itself";
         }
+    }
+}
+
+TEST_F (SelectiveMaskWizardTest, DeletingTheLayerEndsItsWizardWithoutTouchingIt)
+{
+    // The layer goes (its delete control, an undo) while its wizard is open, or while
+    // the panel slides out after Apply or a click outside: the wizard ends without
+    // handing anything back, and what the panel does next reaches no layer.
+    enum class Panel { leftAlone, applied, dismissed };
+    struct Case { const char* name; Panel beforeDeletion, afterDeletion; };
+    const Case cases[] {
+        { "open", Panel::leftAlone, Panel::leftAlone },
+        { "open, then Apply", Panel::leftAlone, Panel::applied },
+        { "open, then a click outside", Panel::leftAlone, Panel::dismissed },
+        { "sliding out after Apply", Panel::applied, Panel::leftAlone },
+        { "sliding out after a click outside", Panel::dismissed, Panel::leftAlone },
+    };
+    const auto act = [] (SxSlideInComponent& panel, Panel what)
+    {
+        if (what == Panel::applied)
+            panel.closePanel();
+        else if (what == Panel::dismissed)
+            panel.modalInputHook();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CanvasDocument doc (120);
+        auto* effect = doc.add (std::make_unique<ImpressionEffect>());
+        juce::Component::SafePointer<SelectiveMaskWizard> wizard (openFrom (doc, *effect));
+        ASSERT_NE (wizard, nullptr);
+        juce::Component::SafePointer<SxSlideInComponent> panel (wizard->getSlideIn());
+        ASSERT_NE (panel, nullptr);
+        const LayerTool* wizardTools[] { wizard->getBrushOnTool(), wizard->getBrushOffTool() };
+
+        act (*panel, c.beforeDeletion);
+        doc.stack().selectLayer (nullptr, true);
+        doc.component->rebuildLayerPages (nullptr);
+        doc.stack().deleteLayer (effect);
+        if (panel != nullptr)
+            act (*panel, c.afterDeletion);
+
+        EXPECT_TRUE (pumpUntil ([&] { return wizard == nullptr && panel == nullptr; })) << "the wizard and its panel go";
+        EXPECT_EQ (doc.view().paintCallback, nullptr);
+        for (const auto* tool : wizardTools)
+            EXPECT_NE (doc.component->getCurrentTool(), tool);
     }
 }
