@@ -65,10 +65,18 @@ SelectiveMaskWizard::SelectiveMaskWizard (SelectiveMaskDelegate* d) : SxComponen
 {
     setComponentID ("selectiveMaskWizard");
     setWantsKeyboardFocus (true);
+    if (d != nullptr)
+        d->watcher = this;
 }
 
 SelectiveMaskWizard::~SelectiveMaskWizard()
 {
+    if (auto* d = delegate.get(); d != nullptr && d->watcher == this)
+        d->watcher = nullptr;
+    // A panel that has not told this wizard yet (a wizard that ended on its own
+    // during a rebuild) must not tell it after this.
+    if (slideIn != nullptr)
+        slideIn->callback = nullptr;
     for (int id : { kRebuildTimer, kTipsTimer })
         stopTimer (id);
     leaveCanvas();
@@ -420,6 +428,25 @@ void SelectiveMaskWizard::slideInComponentDismissed (SxSlideInComponent*)
 {
     slideIn = nullptr;
     end (Ending::cancel);
+}
+
+void SelectiveMaskWizard::selectMaskDelegateDestroyed()
+{
+    // The layer is inside its destructor and may still be in its stack: selecting
+    // no tool now would ask the stack for its selected layer. The wizard ends on the
+    // next turn, when the layer has left the stack.
+    juce::MessageManager::callAsync ([wizard = juce::Component::SafePointer<SelectiveMaskWizard> (this)]
+    {
+        if (wizard != nullptr)
+            wizard->endWithoutDelegate();
+    });
+}
+
+void SelectiveMaskWizard::endWithoutDelegate()
+{
+    end (Ending::cancel);   // the delegate is null: nothing is handed back
+    if (slideIn != nullptr)
+        slideIn->modalInputHook();   // slides out unless already on its way; then finds this finished
 }
 
 void SelectiveMaskWizard::end (Ending how)

@@ -25,7 +25,9 @@ class SxBrushLineTool;
     100 ms first, which Apply, Invert and the next stroke cut short. Apply hands the
     mask and its recipe to the delegate; a wizard that changed nothing, a dismissal
     and a generated mask that came out empty or full leave the effect's mask alone.
-    The slide-in panel owns the wizard. Message thread, except rebuildMask. */
+    A delegate deleted while the wizard is open or sliding out ends it as a
+    dismissal would, and is never called again. The slide-in panel owns the wizard.
+    Message thread, except rebuildMask. */
 class SelectiveMaskWizard : public SxComponent,
                             public juce::Button::Listener,
                             public SxControlChangedCallback,
@@ -34,13 +36,15 @@ class SelectiveMaskWizard : public SxComponent,
                             public SxSlideInComponentCallback,
                             public GenericAppDocumentPaintCallback,
                             public juce::MultiTimer,
-                            public SxBrushLineToolCallback
+                            public SxBrushLineToolCallback,
+                            public SelectiveMaskDelegate::Watcher
 {
 public:
     /** The timer of a pending rebuild and the one that offers the tips. */
     static constexpr int kRebuildTimer = 100, kTipsTimer = 2000;
 
-    /** An empty wizard reporting to the delegate (not owned). */
+    /** An empty wizard reporting to the delegate (not owned; watched, so that its
+        deletion ends the wizard). */
     explicit SelectiveMaskWizard (SelectiveMaskDelegate* delegate);
     ~SelectiveMaskWizard() override;
 
@@ -74,6 +78,10 @@ public:
     // The slide-in panel
     void slideInComponentClosed (SxSlideInComponent* panel) override;
     void slideInComponentDismissed (SxSlideInComponent* panel) override;
+
+    /** The delegate is being destroyed: the wizard ends on the next turn of the
+        message loop (a cancel with nobody to tell) and its panel slides out. */
+    void selectMaskDelegateDestroyed() override;
 
     // The canvas
     void paintOnCanvas (GenericAppDocument& view, juce::Graphics& g) override;
@@ -114,14 +122,16 @@ private:
     void applyMask();
     void cancelMask();
     void end (Ending how);
+    void endWithoutDelegate();
     void leaveCanvas();
     void takeOverPreviews();
     void refreshStrokeArea (const PixelRect& area);
     GenericAppDocument* canvasView() const;
 
-    SelectiveMaskDelegate* delegate;                  ///< not owned
+    juce::WeakReference<SelectiveMaskDelegate> delegate;   ///< not owned; null once deleted
     SelectiveMaskWizardUI* toolColumn = nullptr;      ///< a child
-    SxSlideInComponentDocumentActive* slideIn = nullptr;
+    /** The panel until it has told this wizard that it ends (it then deletes itself). */
+    juce::Component::SafePointer<SxSlideInComponentDocumentActive> slideIn;
     SelectiveMaskBuilder builder;
     SxRef<SxImageRgbaBytes> source;
 

@@ -1,7 +1,8 @@
 // The selective-mask wizard in the window: every layer's "Selective Mask" button
 // opens it; keep and remove strokes change the mask; Apply hands the mask to the
 // layer's key set and the render follows; a dismissal leaves the layer's mask as
-// it was, also after generated masks that find nothing and during a rebuild.
+// it was, also after generated masks that find nothing and during a rebuild; a
+// layer deleted under its open or closing wizard ends it and is not called again.
 
 #include "../tools/CanvasDocument.h"
 
@@ -30,6 +31,21 @@
 
 namespace
 {
+    /** Runs the message loop until the condition holds (the panel's slides, the
+        wizard's rebuilds, posted deletions). The bound only ends a case that would
+        never get there; false then. */
+    bool pumpUntil (const std::function<bool()>& condition)
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 15000u;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= giveUp)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
     class SelectiveMaskWizardTest : public ::testing::Test
     {
     protected:
@@ -64,22 +80,31 @@ namespace
         auto* button = dynamic_cast<juce::Button*> (layer.getTabPages().front()->findControl ("selectiveMaskButton"));
         if (button == nullptr)
             return nullptr;
-        button->triggerClick();
-        pumpFor (50);
+        button->triggerClick();   // delivered as a message
+        pumpUntil ([&] { return findWizard (*doc.component) != nullptr; });
         return findWizard (*doc.component);
     }
 
     /** Ends the wizard through its panel (Apply, or a click outside) and lets the
-        panel slide out. */
-    void finish (SelectiveMaskWizard& wizard, bool apply)
+        panel slide out. True once the panel has deleted the wizard. */
+    bool finish (SelectiveMaskWizard& wizard, bool apply)
     {
+        juce::Component::SafePointer<SelectiveMaskWizard> alive (&wizard);
         auto* panel = wizard.getSlideIn();
-        ASSERT_NE (panel, nullptr);
+        if (panel == nullptr)
+            return false;
         if (apply)
             panel->closePanel();
         else
             panel->modalInputHook();
-        pumpFor (800);
+        return pumpUntil ([&] { return alive == nullptr; });
+    }
+
+    /** Lets the rebuild that a change asked for run (it waits 100 ms first). True
+        once a rebuild after the given count has ended. */
+    bool rebuiltAfter (SelectiveMaskWizard& wizard, int rebuilds)
+    {
+        return pumpUntil ([&] { return wizard.getRebuildCount() > rebuilds && ! wizard.isRebuilding(); });
     }
 
     /** A stroke of the tool through view points from a to b. */
@@ -165,8 +190,8 @@ TEST_F (SelectiveMaskWizardTest, EveryKindOfLayerOpensTheWizardFromItsButton)
         EXPECT_GE (wizard->getRebuildCount(), 1) << "opening runs the first rebuild";
         EXPECT_EQ (static_cast<SxBrushLineToolCallback*> (wizard)->dabSpacing (30.0f), 6.0f) << "a fifth of the width";
 
-        finish (*wizard, false);
-        EXPECT_EQ (findWizard (*doc.component), nullptr) << "the panel deletes the wizard";
+        ASSERT_TRUE (finish (*wizard, false)) << "the panel deletes the wizard";
+        EXPECT_EQ (findWizard (*doc.component), nullptr);
         EXPECT_EQ (doc.view().paintCallback, nullptr);
         doc.stack().selectLayer (nullptr, true);
         doc.component->rebuildLayerPages (nullptr);
@@ -196,8 +221,9 @@ TEST_F (SelectiveMaskWizardTest, KeepAndRemoveStrokesShapeTheMaskAndApplyStoresI
     EXPECT_EQ (off->getBrushSize(), 24.0f);
 
     const int w = doc.component->getWorkingImage()->width, h = doc.component->getWorkingImage()->height;
+    int rebuilds = wizard->getRebuildCount();
     stroke (*on, viewOf (doc, w * 0.3f, h * 0.5f), viewOf (doc, w * 0.7f, h * 0.5f));
-    pumpFor (400);
+    ASSERT_TRUE (rebuiltAfter (*wizard, rebuilds));
     ASSERT_EQ (wizard->getWorkingMask().strokes.size(), 1u);
     EXPECT_EQ (wizard->getWorkingMask().strokes[0].strokeStyle, 0);
     EXPECT_EQ (wizard->getWorkingMask().strokes[0].diameter(), 24.0f);
@@ -206,8 +232,9 @@ TEST_F (SelectiveMaskWizardTest, KeepAndRemoveStrokesShapeTheMaskAndApplyStoresI
     EXPECT_FALSE (wizard->getWorkingMask().curves.empty());
 
     doc.component->selectTool (off);
+    rebuilds = wizard->getRebuildCount();
     stroke (*off, viewOf (doc, w * 0.45f, h * 0.2f), viewOf (doc, w * 0.45f, h * 0.8f));
-    pumpFor (400);
+    ASSERT_TRUE (rebuiltAfter (*wizard, rebuilds));
     ASSERT_EQ (wizard->getWorkingMask().strokes.size(), 2u);
     EXPECT_EQ (wizard->getWorkingMask().strokes[1].strokeStyle, 1);
     EXPECT_LT (insideCount (wizard->getMaskImage()), kept) << "a remove stroke takes from the mask";
@@ -224,7 +251,7 @@ TEST_F (SelectiveMaskWizardTest, KeepAndRemoveStrokesShapeTheMaskAndApplyStoresI
     }
 
     const auto curves = wizard->getWorkingMask().curves.size();
-    finish (*wizard, true);
+    ASSERT_TRUE (finish (*wizard, true));
     EXPECT_EQ (effect->getSelectiveMask().selectMask.strokes.size(), 2u);
     EXPECT_EQ (effect->getSelectiveMask().selectMask.curves.size(), curves);
     EXPECT_EQ (effect->getSelectiveMask().recipe.mode, 0);
@@ -248,12 +275,13 @@ TEST_F (SelectiveMaskWizardTest, DismissalRestoresTheMaskByteForByte)
     auto* wizard = openFrom (doc, *effect);
     ASSERT_NE (wizard, nullptr);
     const int w = doc.component->getWorkingImage()->width, h = doc.component->getWorkingImage()->height;
+    const int rebuilds = wizard->getRebuildCount();
     stroke (*wizard->getBrushOnTool(), viewOf (doc, w * 0.2f, h * 0.8f), viewOf (doc, w * 0.8f, h * 0.8f));
-    pumpFor (400);
+    ASSERT_TRUE (rebuiltAfter (*wizard, rebuilds));
     wizard->controlChanged (wizard->getToolColumn()->invertButton);
     EXPECT_TRUE (wizard->isEdited());
 
-    finish (*wizard, false);
+    ASSERT_TRUE (finish (*wizard, false));
     EXPECT_EQ (storedMask (*effect), storedBefore);
 }
 
@@ -291,9 +319,10 @@ TEST_F (SelectiveMaskWizardTest, GeneratedMasksThatFindNothingLeaveTheMaskAsItWa
         ASSERT_NE (wizard, nullptr);
         auto* button = wizard->getToolColumn()->findChildWithID (c.button);
         ASSERT_NE (button, nullptr);
+        const int rebuilds = wizard->getRebuildCount();
         wizard->controlChanged (button);
-        pumpFor (400);
-        finish (*wizard, true);
+        ASSERT_TRUE (rebuiltAfter (*wizard, rebuilds));
+        ASSERT_TRUE (finish (*wizard, true));
         EXPECT_EQ (storedMask (*effect), storedBefore);
     }
 }
@@ -327,8 +356,7 @@ TEST_F (SelectiveMaskWizardTest, ApplyOrCancelDuringARebuildWaitsForIt)
         wizard->runRebuild();
         EXPECT_TRUE (endedDuringRebuild);
         EXPECT_GT (wizard != nullptr ? wizard->getRebuildCount() : rebuilds + 1, rebuilds);
-        pumpFor (100);
-        EXPECT_EQ (wizard, nullptr) << "the wizard goes once the rebuild has ended";
+        EXPECT_TRUE (pumpUntil ([&] { return wizard == nullptr; })) << "the wizard goes once the rebuild has ended";
         if (apply)
         {
             EXPECT_EQ (effect->getSelectiveMask().selectMask.strokes.size(), 1u);
@@ -340,9 +368,56 @@ TEST_F (SelectiveMaskWizardTest, ApplyOrCancelDuringARebuildWaitsForIt)
         {
             // The wizard was told by hand and has gone: the panel closes without
             // telling it again.
+            juce::Component::SafePointer<SxSlideInComponent> panelAlive (panel);
             panel->callback = nullptr;
             panel->closePanel();
+            EXPECT_TRUE (pumpUntil ([&] { return panelAlive == nullptr; })) << "the panel deletes itself";
         }
-        pumpFor (700);
+    }
+}
+
+TEST_F (SelectiveMaskWizardTest, DeletingTheLayerEndsItsWizardWithoutTouchingIt)
+{
+    // The layer goes (its delete control, an undo) while its wizard is open, or while
+    // the panel slides out after Apply or a click outside: the wizard ends without
+    // handing anything back, and what the panel does next reaches no layer.
+    enum class Panel { leftAlone, applied, dismissed };
+    struct Case { const char* name; Panel beforeDeletion, afterDeletion; };
+    const Case cases[] {
+        { "open", Panel::leftAlone, Panel::leftAlone },
+        { "open, then Apply", Panel::leftAlone, Panel::applied },
+        { "open, then a click outside", Panel::leftAlone, Panel::dismissed },
+        { "sliding out after Apply", Panel::applied, Panel::leftAlone },
+        { "sliding out after a click outside", Panel::dismissed, Panel::leftAlone },
+    };
+    const auto act = [] (SxSlideInComponent& panel, Panel what)
+    {
+        if (what == Panel::applied)
+            panel.closePanel();
+        else if (what == Panel::dismissed)
+            panel.modalInputHook();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CanvasDocument doc (120);
+        auto* effect = doc.add (std::make_unique<ImpressionEffect>());
+        juce::Component::SafePointer<SelectiveMaskWizard> wizard (openFrom (doc, *effect));
+        ASSERT_NE (wizard, nullptr);
+        juce::Component::SafePointer<SxSlideInComponent> panel (wizard->getSlideIn());
+        ASSERT_NE (panel, nullptr);
+        const LayerTool* wizardTools[] { wizard->getBrushOnTool(), wizard->getBrushOffTool() };
+
+        act (*panel, c.beforeDeletion);
+        doc.stack().selectLayer (nullptr, true);
+        doc.component->rebuildLayerPages (nullptr);
+        doc.stack().deleteLayer (effect);
+        if (panel != nullptr)
+            act (*panel, c.afterDeletion);
+
+        EXPECT_TRUE (pumpUntil ([&] { return wizard == nullptr && panel == nullptr; })) << "the wizard and its panel go";
+        EXPECT_EQ (doc.view().paintCallback, nullptr);
+        for (const auto* tool : wizardTools)
+            EXPECT_NE (doc.component->getCurrentTool(), tool);
     }
 }
