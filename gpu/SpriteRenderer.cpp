@@ -38,7 +38,7 @@ namespace
     struct StreamOffsets
     {
         static constexpr int position = 0, texCoords = 2, colour1 = 4, opacity = 5;
-        int colour2 = -1, canvas = -1, options = -1, fade = -1, batch = -1, stride = 6;
+        int colour2 = -1, canvas = -1, options = -1, fade = -1, batch = -1, extraCanvas = -1, stride = 6;
 
         template <typename Layout>
         explicit StreamOffsets (const Layout& layout)
@@ -48,6 +48,7 @@ namespace
             if (layout.options) { options = stride; stride += 3; }
             if (layout.fade)    { fade = stride;    stride += 2; }
             if (layout.batch)   { batch = stride;   stride += 1; }
+            if (layout.extraCanvas) { extraCanvas = stride; stride += 2; }
         }
     };
 
@@ -466,6 +467,7 @@ void SpriteRenderer::addDabStreamAttributes (GLProgram& p, const DabStreamLayout
     if (layout.options) p.addAttribute ("a_options");
     if (layout.fade)    p.addAttribute ("a_fade1_coords");
     if (layout.batch)   p.addAttribute ("a_batch");
+    if (layout.extraCanvas) p.addAttribute ("a_extra_canvas");
 }
 
 std::array<float, 4> SpriteRenderer::localQuadOf (const Sprite& dab, const SpriteSheetList* trimmedBy,
@@ -533,6 +535,8 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         dabValues.canvasStrength = 0.0f;
         dabValues.canvasOffset[0] = dab.position.x;
         dabValues.canvasOffset[1] = dab.position.y;
+        dabValues.extraCanvasOffset[0] = dab.position.x;
+        dabValues.extraCanvasOffset[1] = dab.position.y;
         dabValues.fade1.fill (0.0f);
         if (values)
             values (dab, dabValues);
@@ -585,6 +589,11 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
             }
             if (at.batch >= 0)
                 v[at.batch] = (float) (layout.batchLength > 0 ? d / layout.batchLength + 1 : 1);
+            if (at.extraCanvas >= 0)
+            {
+                v[at.extraCanvas] = dabValues.extraCanvasOffset[0];
+                v[at.extraCanvas + 1] = dabValues.extraCanvasOffset[1];
+            }
         }
     };
     // The corners are made in list order. Drawn in that order with nothing called between
@@ -662,6 +671,7 @@ void SpriteRenderer::drawDabs (SpriteList& list, SpriteSheetList* sheetList, GLP
         { at.options >= 0 ? prog.attributeIndex ("a_options") : -1, 3, GL_FLOAT, GL_FALSE, at.options },
         { at.fade >= 0 ? prog.attributeIndex ("a_fade1_coords") : -1, 2, GL_FLOAT, GL_FALSE, at.fade },
         { at.batch >= 0 ? prog.attributeIndex ("a_batch") : -1, 1, GL_FLOAT, GL_FALSE, at.batch },
+        { at.extraCanvas >= 0 ? prog.attributeIndex ("a_extra_canvas") : -1, 2, GL_FLOAT, GL_FALSE, at.extraCanvas },
     };
     for (const auto& a : attributes)
         if (a.index >= 0)

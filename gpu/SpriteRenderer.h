@@ -166,6 +166,7 @@ protected:
         bool options = false;   ///< "a_options": the dab's three options
         bool fade = false;      ///< "a_fade1_coords": the dab's texture coordinates in the fade atlas
         bool batch = false;     ///< "a_batch": the dab's batch number, 1 + its place in the list / batchLength
+        bool extraCanvas = false;   ///< "a_extra_canvas": a second canvas offset x, y (for passes drawn beside)
         int batchLength = 0;    ///< with batch: the dabs of a batch (0: the whole list is batch 1)
     };
 
@@ -175,6 +176,7 @@ protected:
     {
         float canvasStrength = 0.0f;          ///< starts at 0
         float canvasOffset[2] = { 0, 0 };     ///< starts at the dab's position
+        float extraCanvasOffset[2] = { 0, 0 };   ///< starts at the dab's position
         std::array<float, 8> fade1 {};        ///< fade-frame coordinates by corner; start at 0
     };
 

@@ -125,7 +125,50 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::fragmentShader(
 {
     auto steps = paintedSteps();
     steps.normalLight = false;
-    return SpriteShaderBlocks::multiColourFragment (0.0625f, noNormalSheet, steps);
+    const juce::String colour = SpriteShaderBlocks::multiColourFragment (0.0625f, noNormalSheet, steps);
+    return colourDrawsExtras ? colourWithExtrasShader (colour) : colour;
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::vertexShader() const
+{
+    // The buffers beside the colour read the canvas grain at the dab's own position.
+    const juce::String painted = SpriteRenderer2ColorBrush::vertexShader();
+    return colourDrawsExtras ? "#define EXTRA_CANVAS\n" + painted : painted;
+}
+
+SpriteRenderer::DabStreamLayout SpriteRendererMultiColorDualPassSurfaceNormalBrush::dabStreamLayout() const
+{
+    auto layout = SpriteRendererMultiColorSurfaceNormalBrush::dabStreamLayout();
+    layout.extraCanvas = colourDrawsExtras;
+    return layout;
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourWithExtrasShader (const juce::String& colour) const
+{
+    // Before the colour's main: the height's canvas factor with a grain of its own read at
+    // the dab's position from the tile's place (the colour's grain reads the colour's
+    // random offset), the wetness and the relief's crown.
+    const juce::String grain = SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr)
+                                   .replace ("float canvasGrain (float k)", "float extraCanvasGrain (float k)")
+                                   .replace ("v_dab.xy", "v_extraCanvas")
+                                   .replace ("u_tileOrigin", "u_extraTileOrigin");
+    const juce::String declarations = "varying vec2 v_extraCanvas;\nuniform vec2 u_extraTileOrigin;\n" + grain + shaderFile ("DualPass/Wetness.glsl")
+                                    + "uniform float u_heightCrown;\n"
+                                    + shaderFile ("DualPass/HeightCanvasFactor.glsl").replace ("canvasGrain (", "extraCanvasGrain (");
+    // Right after the brush's fetch and the test that drops a fragment without alpha: the
+    // height's and the relief's values, each the very expression of its own pass.
+    const juce::String extras = "    {\n        float wet = wetness();\n"
+                              + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl")
+                                    .replace ("HEIGHT_OUT", "gl_FragData[1]")
+                              + shaderFile ("DualPass/ReliefTarget.glsl").replace ("RELIEF_OUT", "gl_FragData[2]") + "    }\n";
+    const juce::String dropped = "        discard;\n";
+    const int at = colour.indexOf (dropped);
+    const int mainAt = colour.indexOf ("void main()");
+    if (at < 0 || mainAt < 0 || mainAt > at)
+        return colour;
+    return "#extension GL_EXT_draw_buffers : require\n" + colour.substring (0, mainAt) + declarations
+         + colour.substring (mainAt, at + dropped.length()) + extras
+         + colour.substring (at + dropped.length()).replace ("gl_FragColor", "gl_FragData[0]");
 }
 
 bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::trimsDabQuads() const
@@ -137,7 +180,8 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::heightPassShade
 {
     // The wetness of a dab comes from its options' third value: continuation >= 0.0005, single >= 0.0001.
     return SpriteShaderBlocks::prelude() + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr)
-         + shaderFile ("DualPass/Wetness.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
+         + shaderFile ("DualPass/Wetness.glsl") + shaderFile ("DualPass/HeightCanvasFactor.glsl")
+         + shaderFile ("DualPass/HeightOpening.glsl")
          + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl")
                .replace ("HEIGHT_OUT", "gl_FragColor")
          + "}\n";
@@ -147,10 +191,11 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::twoTargetsShade
 {
     return "#extension GL_EXT_draw_buffers : require\n" + SpriteShaderBlocks::prelude()
          + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr) + shaderFile ("DualPass/Wetness.glsl")
-         + "uniform float u_heightCrown;\n" + shaderFile ("DualPass/HeightOpening.glsl")
+         + "uniform float u_heightCrown;\n" + shaderFile ("DualPass/HeightCanvasFactor.glsl")
+         + shaderFile ("DualPass/HeightOpening.glsl")
          + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl")
                .replace ("HEIGHT_OUT", "gl_FragData[0]")
-         + shaderFile ("DualPass/TwoTargetsClosing.glsl");
+         + shaderFile ("DualPass/ReliefTarget.glsl").replace ("RELIEF_OUT", "gl_FragData[1]") + "}\n";
 }
 
 juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::reliefPassShader() const
@@ -270,7 +315,18 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (SxImageRgba
     // normal textures those passes read, at its end).
     const bool keepsTile = inTiledRender && tiledPicture != nullptr && releaseAfter && target != nullptr;
     holdTileRelease = keepsTile;
+    // The colour pass draws the height and relief beside its colour where it can (see
+    // colourWithExtrasShader): its buffers are then drawn.
+    struct ColourPassScope
+    {
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush& renderer;
+        ~ColourPassScope() { renderer.colourDrawsExtras = renderer.extrasAttached = false; }
+    } colourPassScope { *this };
+    extrasDrawnWithColour = false;
+    colourDrawsExtras = colourPassCanDrawExtras (target, list, colourMode, erase);
+    extrasTileOffset = tileOffset;
     SpriteRenderer::renderTile (target, list, colourMode, startImage, dirty, fresh, releaseAfter, erase, tileOffset);
+    colourDrawsExtras = false;
     if (keepsTile && list != nullptr && list->size() > 0)
     {
         // The tile's pass let go of the brush atlases: the extra passes read them again.
@@ -281,7 +337,12 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::renderTile (SxImageRgba
     // prepared it cleared, and the extra passes draw over the picture's bytes.
     if (keepsTile && ! tiledRenderFresh)
         loadTileOwnBuffer (target->width, target->height);
-    if (! drawExtraPassesTogether (target, list, tileOffset))
+    if (extrasDrawnWithColour)
+    {
+        ++togetherPasses;
+        ++extrasWithColourPasses;
+    }
+    else if (! drawExtraPassesTogether (target, list, tileOffset))
     {
         if (hasHeightBuffer)
             renderHeightPass (target, list, tileOffset);
@@ -304,7 +365,10 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
     setupSpill (fresh);
     setupNormals (fresh);
     if (! fresh)
+    {
+        attachExtrasToColourPass();
         return;
+    }
 
     const int w = target.width, h = target.height;
     if (! hasColorTexture)
@@ -342,6 +406,78 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
         loadTileBuffers (w, h);
     glBindTexture (GL_TEXTURE_2D, 0);
     glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    attachExtrasToColourPass();
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourPassCanDrawExtras (SxImageRgbaBytes* target, SpriteList* list,
+                                                                                   bool colourMode, bool erase)
+{
+    // This renderer's own texts only (a subclass may draw either pass its own way), a
+    // colour pass of dabs that writes colour, and both buffers there (a fresh pass makes
+    // them as setupUniforms does).
+    if (! extraPassesTogether || typeid (*this) != typeid (SpriteRendererMultiColorDualPassSurfaceNormalBrush)
+         || target == nullptr || list == nullptr || list->size() == 0 || ! colourMode || erase)
+        return false;
+    const bool tileOfKeptPicture = inTiledRender && tiledPicture != nullptr;
+    const bool relief = hasReliefBuffer || (tileOfKeptPicture ? ! tiledPicture->reliefs.empty() : hasReliefStrength());
+    if (! relief)
+        return false;
+    const ScopedGLContext gl;
+    return drawBufferCalls (3) != nullptr;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::attachExtrasToColourPass()
+{
+    extrasAttached = false;
+    if (! colourDrawsExtras || ! hasHeightBuffer || ! hasReliefBuffer || heightTextureName == 0 || reliefTextureName == 0
+         || program == nullptr)
+        return;
+    const DrawBufferCalls* calls = drawBufferCalls (3);
+    if (calls == nullptr)
+        return;
+    // The height and relief textures go beside the colour of the pass's framebuffer for
+    // its dabs, each blended as its own pass blends it.
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 1, GL_TEXTURE_2D, heightTextureName, 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 2, GL_TEXTURE_2D, reliefTextureName, 0);
+    const GLenum attachments[3] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2 };
+    calls->drawBuffers (3, attachments);
+    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        detachExtrasFromColourPass();
+        return;   // the passes are drawn after the colour
+    }
+    for (unsigned int buffer : { 1u, 2u })
+        calls->blendFuncSeparatei (buffer, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The values the height and relief texts read besides the colour's (the canvas grain
+    // and the normal frames are the colour pass's own, on its units).
+    glUniform2f (program->uniformIndex ("u_extraTileOrigin"), -extrasTileOffset.x, -extrasTileOffset.y);
+    glUniform1f (program->uniformIndex ("u_canvasNormalStrength"), canvasNormalStrength);
+    glUniform1f (program->uniformIndex ("u_heightCrown"), std::clamp (heightCrown, 0.0f, 1.0f));
+    glUniform1f (program->uniformIndex ("u_depthFusion"), depthFusion);
+    glUniform1f (program->uniformIndex ("u_singleDabReliefFusion"), singleDabReliefFusion());
+    extrasAttached = true;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::detachExtrasFromColourPass()
+{
+    const DrawBufferCalls* calls = drawBufferCalls (1);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 1, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + 2, GL_TEXTURE_2D, 0, 0);
+    const GLenum first = GL_COLOR_ATTACHMENT0;
+    if (calls != nullptr)
+        calls->drawBuffers (1, &first);
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::dabsDrawn()
+{
+    SpriteRendererMultiColorSurfaceNormalBrush::dabsDrawn();
+    if (! extrasAttached)
+        return;
+    detachExtrasFromColourPass();
+    extrasAttached = false;
+    extrasDrawnWithColour = true;
 }
 
 //==============================================================================

@@ -63,8 +63,21 @@ public:
         (all the extra passes in one where drawExtraPassesTogether can). */
     void renderTile (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, SxImageRgbaBytes* startImage,
                      PixelRect& dirty, bool fresh, bool releaseAfter, bool erase, StrokePoint tileOffset) override;
-    /** The multi-colour text with grain k = 0.0625 (weight by the brush's red without normal frames). */
+    /** The multi-colour text with grain k = 0.0625 (weight by the brush's red without normal
+        frames); for a colour pass that draws the height and relief beside its colour, that
+        text with theirs (colourWithExtrasShader). */
     juce::String fragmentShader() const override;
+    /** The painted dab's text; with the canvas offset of the height and relief for a colour
+        pass that draws them beside its colour. */
+    juce::String vertexShader() const override;
+    /** The multi-colour dab stream; with the height's canvas offset for a colour pass that
+        draws the height and relief beside its colour. */
+    DabStreamLayout dabStreamLayout() const override;
+    /** The colour text writing its colour into target 0 and, right after it drops a
+        fragment without brush alpha, the height pass's value into target 1 and the relief
+        pass's into target 2, each the very expression of its own pass (the height's canvas
+        grain read at the dab's position, as its pass reads it). */
+    juce::String colourWithExtrasShader (const juce::String& colourText) const;
     /** True for this renderer itself: its colour text drops the fragments where the
         brush's alpha is 0, and its height and relief passes weigh what they draw by that
         alpha over the buffer. A subclass, which may draw texts of its own, says for itself. */
@@ -96,8 +109,11 @@ public:
     /** The fragment text drawing the height pass's value into target 0 and the relief
         pass's into target 1, each the very expression of its own pass. */
     juce::String twoTargetsShader() const;
-    /** How many tile passes drew the height and relief together so far. */
+    /** How many tile passes drew the height and relief together (in one draw of their
+        own or beside the colour) so far. */
     int getTogetherPassCount() const noexcept { return togetherPasses; }
+    /** How many of those the colour pass drew beside its colour. */
+    int getExtrasWithColourCount() const noexcept { return extrasWithColourPasses; }
     /** The shadow step (when relief strengths are set), then the shading step into the
         image (when the height buffer and colour texture exist). The rectangle is not used.
         After a tiled render, both steps run window by window over the kept buffers into
@@ -276,6 +292,17 @@ private:
     void freeDualPassResources();
     void runShadowStep();
     void runShadingStep (SxImageRgbaBytes& image, bool gpuReadBack);
+    /** True when the colour pass about to be drawn can draw the height and relief beside
+        its colour (see drawExtraPassesTogether: the same conditions, a colour pass of dabs
+        that writes colour, and the relief buffer there or made by a fresh pass). */
+    bool colourPassCanDrawExtras (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, bool erase);
+    /** For a colour pass that draws the height and relief: their textures attached beside
+        the colour of the pass's framebuffer, blended as their passes blend them, and the
+        values their texts read set (nothing attached when the GL cannot). */
+    void attachExtrasToColourPass();
+    void detachExtrasFromColourPass();
+    /** Takes the height and relief off the framebuffer again: they are drawn. */
+    void dabsDrawn() override;
     /** Which buffers an extra pass draws into. */
     enum class ExtraPass { height, relief, both };
     /** Draws the dabs into the pass's buffers; false (nothing drawn) without them, without
@@ -296,4 +323,9 @@ private:
     unsigned int twoTargetFramebuffer = 0;                  // height and relief textures attached
     unsigned int twoTargetTextures[2] = { 0, 0 };           // the textures it was made with
     int togetherPasses = 0;                                 // see getTogetherPassCount
+    int extrasWithColourPasses = 0;                         // see getExtrasWithColourCount
+    bool colourDrawsExtras = false;       // the colour pass being drawn draws the height and relief
+    bool extrasAttached = false;          // their textures are on its framebuffer
+    bool extrasDrawnWithColour = false;   // the tile's colour pass drew them
+    StrokePoint extrasTileOffset;         // the tile's offset, as their own passes take it
 };

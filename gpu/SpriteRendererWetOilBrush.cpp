@@ -344,7 +344,8 @@ juce::String SpriteRendererWetOilBrush::threeTargetsShader() const
     // The height pass's text with normal frames, its closing writing all three targets.
     return "#extension GL_EXT_draw_buffers : enable\n" + SpriteShaderBlocks::prelude()
          + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr) + shaderFile ("DualPass/Wetness.glsl")
-         + shaderFile ("WetOil/ThreeTargetsDeclarations.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
+         + shaderFile ("WetOil/ThreeTargetsDeclarations.glsl") + shaderFile ("DualPass/HeightCanvasFactor.glsl")
+         + shaderFile ("DualPass/HeightOpening.glsl")
          + shaderFile ("WetOil/ThreeTargetsClosing.glsl");
 }
 

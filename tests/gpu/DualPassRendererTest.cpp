@@ -1,5 +1,6 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "core/raster/SxImageAlphaByte.h"
+#include "core/system/SharedRandom.h"
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/ShaderFiles.h"
 
@@ -537,10 +538,12 @@ TEST_F (DualPassRendererTest, DabsCutToWhereTheBrushDrawsPaintWhatTheirWholeQuad
 
 TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassEach)
 {
-    // Chains of dabs on two sheets with canvas grain, continuation and single-dab
-    // wetness, a height crown and depth fusion, with normal frames and without, in a
-    // whole pass and in a tile far from the origin: drawn into both buffers at once the
-    // height and relief hold the bytes the two passes give them.
+    // Chains of dabs on two sheets with canvas grain at a random offset, continuation and
+    // single-dab wetness, a height crown and depth fusion, with normal frames and without,
+    // in a whole pass and in a tile far from the origin: drawn beside the colour pass's
+    // colour (a pass that writes colour) or in a draw of their own (one that does not),
+    // the height and relief hold the bytes the two passes give them, and the colour the
+    // bytes of the colour pass alone.
     const int w = 190, h = 130;
     auto rings = makeRingAtlas();
     sheetList.add (rings.get());
@@ -548,8 +551,8 @@ TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassE
     StrokePoint farTile;
     farTile.x = -3000.0f;
     farTile.y = -2000.0f;
-    struct Buffers { SxRef<SxImageRgbaBytes> height, relief; int together = 0; };
-    const auto paint = [&] (bool normals, bool together, const StrokePoint& offset)
+    struct Buffers { SxRef<SxImageRgbaBytes> colour, height, relief; int together = 0, withColour = 0; };
+    const auto paint = [&] (bool normals, bool colourMode, bool together, const StrokePoint& offset)
     {
         // The normal atlas is laid out like the brush atlases (the renderer takes it over).
         auto r = normals ? std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
@@ -561,6 +564,10 @@ TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassE
         r->castShadowStrength = 0.6f;
         r->heightCrown = 0.4f;
         r->depthFusion = 0.7f;
+        r->canvasNormalStrength = 1.5f;
+        // The same random canvas offsets each time.
+        r->setRandomCanvasOffset (true);
+        seedSharedRandom (7);
         // The dabs lie in the tile the offset moves to the origin.
         SpriteList list;
         addDabChains (list, *atlas, w, h);
@@ -568,26 +575,32 @@ TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassE
             dab->setPosition (dab->position.x - offset.x, dab->position.y - offset.y);
         auto target = makeImage (w, h, 0);
         PixelRect dirty = PixelRect::ofSize (w, h);
-        r->renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, offset);
-        Buffers b { makeImage (w, h, 0), makeImage (w, h, 0), r->getTogetherPassCount() };
+        r->renderTile (target.get(), &list, colourMode, nullptr, dirty, true, false, false, offset);
+        Buffers b { std::move (target), makeImage (w, h, 0), makeImage (w, h, 0), r->getTogetherPassCount(),
+                    r->getExtrasWithColourCount() };
         EXPECT_TRUE (r->hasHeightBufferNow() && r->hasReliefBufferNow());
         readTextureIntoImageRaw (0, r->getHeightTexture(), *b.height);
         readTextureIntoImageRaw (0, r->getReliefTexture(), *b.relief);
         SpriteList none;
-        r->render (target.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
+        auto emptied = makeImage (w, h, 0);
+        r->render (emptied.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
         return b;
     };
     const auto blank = makeImage (w, h, 0);
-    for (const bool normals : { true, false })
-        for (const StrokePoint& offset : { StrokePoint(), farTile })
-        {
-            SCOPED_TRACE (juce::String (normals ? "normal frames" : "no normal frames") + ", tile offset "
-                          + juce::String (offset.x) + ", " + juce::String (offset.y));
-            const Buffers one = paint (normals, true, offset), each = paint (normals, false, offset);
-            EXPECT_EQ (one.together, 1);
-            EXPECT_EQ (each.together, 0);
-            EXPECT_EQ (maxByteDifference (*one.height, *each.height), 0) << "height";
-            EXPECT_EQ (maxByteDifference (*one.relief, *each.relief), 0) << "relief";
-            EXPECT_GT (maxByteDifference (*one.relief, *blank), 50) << "something was drawn";
-        }
+    for (const bool colourMode : { true, false })
+        for (const bool normals : { true, false })
+            for (const StrokePoint& offset : { StrokePoint(), farTile })
+            {
+                SCOPED_TRACE (juce::String (colourMode ? "colour" : "grey") + (normals ? ", normal frames" : ", no normal frames")
+                              + ", tile offset " + juce::String (offset.x) + ", " + juce::String (offset.y));
+                const Buffers one = paint (normals, colourMode, true, offset), each = paint (normals, colourMode, false, offset);
+                EXPECT_EQ (one.together, 1);
+                EXPECT_EQ (one.withColour, colourMode ? 1 : 0);
+                EXPECT_EQ (each.together, 0);
+                EXPECT_EQ (maxByteDifference (*one.colour, *each.colour), 0) << "colour";
+                EXPECT_EQ (maxByteDifference (*one.height, *each.height), 0) << "height";
+                EXPECT_EQ (maxByteDifference (*one.relief, *each.relief), 0) << "relief";
+                EXPECT_GT (maxByteDifference (*one.colour, *blank), 50) << "colour drawn";
+                EXPECT_GT (maxByteDifference (*one.relief, *blank), 50) << "relief drawn";
+            }
 }

@@ -23,6 +23,10 @@ varying vec4 v_dab;             // canvas offset (x, y), options y and z
 uniform float u_docScale;
 varying float v_character;
 #endif
+#ifdef EXTRA_CANVAS
+attribute vec2 a_extra_canvas;  // the canvas offset of the buffers drawn beside the colour
+varying vec2 v_extraCanvas;
+#endif
 #ifdef DAB_BATCH
 attribute float a_batch;        // the number of the dab's batch (see "Sprite/WetOilMain.glsl")
 varying float v_batch;
@@ -39,6 +43,9 @@ void main()
     v_dab = vec4 (a_canvas.yz, a_options.yz);
 #ifdef DAB_BATCH
     v_batch = a_batch;
+#endif
+#ifdef EXTRA_CANVAS
+    v_extraCanvas = a_extra_canvas;
 #endif
 #ifdef PATTERN_CHARACTER
     vec2 seed = floor (a_canvas.yz / max (u_docScale, 0.001) * 0.25);
