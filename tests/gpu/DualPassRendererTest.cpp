@@ -540,7 +540,7 @@ TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassE
 {
     // Chains of dabs on two sheets with canvas grain at a random offset, continuation and
     // single-dab wetness, a height crown and depth fusion, with normal frames and without,
-    // in a whole pass and in a tile far from the origin: drawn beside the colour pass's
+    // without canvas grain, in a whole pass and in a tile far from the origin: drawn beside the colour pass's
     // colour (a pass that writes colour) or in a draw of their own (one that does not),
     // the height and relief hold the bytes the two passes give them, and the colour the
     // bytes of the colour pass alone.
@@ -552,14 +552,16 @@ TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassE
     farTile.x = -3000.0f;
     farTile.y = -2000.0f;
     struct Buffers { SxRef<SxImageRgbaBytes> colour, height, relief; int together = 0, withColour = 0; };
-    const auto paint = [&] (bool normals, bool colourMode, bool together, const StrokePoint& offset)
+    struct Case { bool colourMode, normals, grain; };
+    const auto paint = [&] (const Case& c, bool together, const StrokePoint& offset)
     {
         // The normal atlas is laid out like the brush atlases (the renderer takes it over).
-        auto r = normals ? std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
-                               sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f, 0.0f,
-                               kWhiteLight)
-                         : std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
-                               sheetList, canvas.get(), 1.0f, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
+        const SxImageAlphaByte* grain = c.grain ? canvas.get() : nullptr;
+        auto r = c.normals ? std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                                 sheetList, grain, 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f, 0.0f,
+                                 kWhiteLight)
+                           : std::make_unique<SpriteRendererMultiColorDualPassSurfaceNormalBrush> (
+                                 sheetList, grain, 1.0f, nullptr, nullptr, 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight);
         r->extraPassesTogether = together;
         r->castShadowStrength = 0.6f;
         r->heightCrown = 0.4f;
@@ -575,7 +577,7 @@ TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassE
             dab->setPosition (dab->position.x - offset.x, dab->position.y - offset.y);
         auto target = makeImage (w, h, 0);
         PixelRect dirty = PixelRect::ofSize (w, h);
-        r->renderTile (target.get(), &list, colourMode, nullptr, dirty, true, false, false, offset);
+        r->renderTile (target.get(), &list, c.colourMode, nullptr, dirty, true, false, false, offset);
         Buffers b { std::move (target), makeImage (w, h, 0), makeImage (w, h, 0), r->getTogetherPassCount(),
                     r->getExtrasWithColourCount() };
         EXPECT_TRUE (r->hasHeightBufferNow() && r->hasReliefBufferNow());
@@ -587,20 +589,21 @@ TEST_F (DualPassRendererTest, HeightAndReliefDrawnTogetherGiveTheBytesOfOnePassE
         return b;
     };
     const auto blank = makeImage (w, h, 0);
-    for (const bool colourMode : { true, false })
-        for (const bool normals : { true, false })
-            for (const StrokePoint& offset : { StrokePoint(), farTile })
-            {
-                SCOPED_TRACE (juce::String (colourMode ? "colour" : "grey") + (normals ? ", normal frames" : ", no normal frames")
-                              + ", tile offset " + juce::String (offset.x) + ", " + juce::String (offset.y));
-                const Buffers one = paint (normals, colourMode, true, offset), each = paint (normals, colourMode, false, offset);
-                EXPECT_EQ (one.together, 1);
-                EXPECT_EQ (one.withColour, colourMode ? 1 : 0);
-                EXPECT_EQ (each.together, 0);
-                EXPECT_EQ (maxByteDifference (*one.colour, *each.colour), 0) << "colour";
-                EXPECT_EQ (maxByteDifference (*one.height, *each.height), 0) << "height";
-                EXPECT_EQ (maxByteDifference (*one.relief, *each.relief), 0) << "relief";
-                EXPECT_GT (maxByteDifference (*one.colour, *blank), 50) << "colour drawn";
-                EXPECT_GT (maxByteDifference (*one.relief, *blank), 50) << "relief drawn";
-            }
+    for (const Case c : { Case { true, true, true }, Case { true, false, true }, Case { true, true, false },
+                          Case { false, true, true }, Case { false, false, true } })
+        for (const StrokePoint& offset : { StrokePoint(), farTile })
+        {
+            SCOPED_TRACE (juce::String (c.colourMode ? "colour" : "grey") + (c.normals ? ", normal frames" : ", no normal frames")
+                          + (c.grain ? ", canvas grain" : ", no canvas grain") + ", tile offset " + juce::String (offset.x)
+                          + ", " + juce::String (offset.y));
+            const Buffers one = paint (c, true, offset), each = paint (c, false, offset);
+            EXPECT_EQ (one.together, 1);
+            EXPECT_EQ (one.withColour, c.colourMode ? 1 : 0);
+            EXPECT_EQ (each.together, 0);
+            EXPECT_EQ (maxByteDifference (*one.colour, *each.colour), 0) << "colour";
+            EXPECT_EQ (maxByteDifference (*one.height, *each.height), 0) << "height";
+            EXPECT_EQ (maxByteDifference (*one.relief, *each.relief), 0) << "relief";
+            EXPECT_GT (maxByteDifference (*one.colour, *blank), 50) << "colour drawn";
+            EXPECT_GT (maxByteDifference (*one.relief, *blank), 50) << "relief drawn";
+        }
 }
