@@ -4,6 +4,7 @@
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
@@ -79,40 +80,72 @@ void GridStrokeLayout::generate (SpriteList& list, const Inputs& in, const Look&
     {
         list.sprites.reserve (list.sprites.size() + (size_t) (rows + 2) * (size_t) (cols + 2));
         const float stepX = fw / (float) cols, stepY = fh / (float) rows;
-        for (int row = 0; row <= rows; ++row)
+        // Cell (row, col) from its seven shared draws, which it takes whatever it makes;
+        // a dab it keeps goes to the row's values.
+        constexpr int drawsPerCell = 7;
+        const auto makeCell = [&] (int row, int col, const float* draw, std::vector<Sprite3Color>& out)
         {
             const float yBase = (float) (int) ((float) row * stepY);
-            for (int col = 0; col <= cols; ++col)
+            const int x = (int) (draw[0] * S - S / 2.0f + (float) (int) ((float) col * stepX));
+            const int y = (int) (draw[1] * S - S / 2.0f + yBase);
+
+            Sprite3Color cellDab;
+            auto* dab = &cellDab;
+            dab->setFadeFrame1 ((int) (draw[2] * 16.0f));
+            dab->setFadeFrame2 ((int) (draw[3] * 16.0f));
+            dab->setCanvasStrength ((draw[4] * 0.75f + 0.15f) * bristleFactor);
+
+            const int frame = std::min (frames - 1, (int) (draw[5] * (float) frames));
+            const auto size = sheet.dabSizeForFrame (frame, { S, S });
+            const float jitter = draw[6] * 0.2f * look.variation + 1.0f;
+            dab->setSheetFrame (sheet, frame);
+            dab->setSize (size.x * jitter, size.y * jitter);
+            dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
+
+            const float cx = juce::jlimit (0.0f, fw - 1.0f, (float) x);
+            const float cy = juce::jlimit (0.0f, fh - 1.0f, (float) y);
+            dab->setOpacity (mask->pixels[(size_t) (int) cy * (size_t) mask->width + (size_t) (int) cx] >= 200 ? 1.0f : 0.0f);
+
+            const float rotation = (float) ((double) adjustAngle (angles.angleAt (cx, cy)) + kHalfPi);
+            dab->setRotation (rotation);
+            dab->setOptions (perceivedBrightness (sampleColourSource (colourSource, (float) x, (float) y, ratio)), 0.0f, 0.0f);
+            dab->colour1 = sampleColourSourceRotated (colourSource, (float) x, (float) y, -dab->size.y * 0.25f, rotation, ratio);
+            dab->colour2 = sampleColourSourceRotated (colourSource, (float) x, (float) y, dab->size.y * 0.25f, rotation, ratio);
+            dab->colour3 = sampleColourSource (colourSource, (float) x, (float) y, ratio);
+
+            if (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
+                out.push_back (cellDab);
+        };
+
+        // The rows a run at a time: the run's shared draws taken here, cell after cell in
+        // the grid's order; its rows made side by side as dab values (each put on the
+        // heap, the program's one heap whose lock the rows would wait on, once listed).
+        const int rowCount = rows + 1, cellsPerRow = cols + 1;
+        const int runRows = std::max (1, (1 << 15) / cellsPerRow);
+        std::vector<float> draws;
+        std::vector<std::vector<Sprite3Color>> made;
+        for (int run = 0; run < rowCount; run += runRows)
+        {
+            const int runEnd = std::min (rowCount, run + runRows);
+            draws.resize ((size_t) (runEnd - run) * (size_t) cellsPerRow * (size_t) drawsPerCell);
+            for (auto& value : draws)
+                value = sharedRandomFloat();
+            made.resize ((size_t) (runEnd - run));
+            for (auto& row : made)
             {
-                const int x = (int) (sharedRandomFloat() * S - S / 2.0f + (float) (int) ((float) col * stepX));
-                const int y = (int) (sharedRandomFloat() * S - S / 2.0f + yBase);
-
-                auto dab = std::make_unique<Sprite3Color>();
-                dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
-                dab->setFadeFrame2 ((int) (sharedRandomFloat() * 16.0f));
-                dab->setCanvasStrength ((sharedRandomFloat() * 0.75f + 0.15f) * bristleFactor);
-
-                const int frame = std::min (frames - 1, (int) (sharedRandomFloat() * (float) frames));
-                const auto size = sheet.dabSizeForFrame (frame, { S, S });
-                const float jitter = sharedRandomFloat() * 0.2f * look.variation + 1.0f;
-                dab->setSheetFrame (sheet, frame);
-                dab->setSize (size.x * jitter, size.y * jitter);
-                dab->setPosition ((float) x - dab->size.x / 2.0f, (float) y - dab->size.y / 2.0f);
-
-                const float cx = juce::jlimit (0.0f, fw - 1.0f, (float) x);
-                const float cy = juce::jlimit (0.0f, fh - 1.0f, (float) y);
-                dab->setOpacity (mask->pixels[(size_t) (int) cy * (size_t) mask->width + (size_t) (int) cx] >= 200 ? 1.0f : 0.0f);
-
-                const float rotation = (float) ((double) adjustAngle (angles.angleAt (cx, cy)) + kHalfPi);
-                dab->setRotation (rotation);
-                dab->setOptions (perceivedBrightness (sampleColourSource (colourSource, (float) x, (float) y, ratio)), 0.0f, 0.0f);
-                dab->colour1 = sampleColourSourceRotated (colourSource, (float) x, (float) y, -dab->size.y * 0.25f, rotation, ratio);
-                dab->colour2 = sampleColourSourceRotated (colourSource, (float) x, (float) y, dab->size.y * 0.25f, rotation, ratio);
-                dab->colour3 = sampleColourSource (colourSource, (float) x, (float) y, ratio);
-
-                if (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
-                    list.add (std::move (dab));
+                row.clear();
+                row.reserve ((size_t) cellsPerRow);
             }
+            runRowBands (runEnd - run, cellsPerRow, [&] (int from, int to)
+            {
+                for (int r = from; r < to; ++r)
+                    for (int col = 0; col < cellsPerRow; ++col)
+                        makeCell (run + r, col, draws.data() + ((size_t) r * (size_t) cellsPerRow + (size_t) col) * drawsPerCell,
+                                  made[(size_t) r]);
+            }, 2048);
+            for (const auto& row : made)
+                for (const auto& dab : row)
+                    list.sprites.push_back (std::make_unique<Sprite3Color> (dab));
         }
     }
     shuffleSpriteList (list);
