@@ -2,6 +2,7 @@
 #include "effects/impressionism/SharedDetailLineMask.h"
 
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/pipeline/GridCellRuns.h"
 #include "layers/effect/kit/RenderFingerprints.h"
 #include "layers/LayerCallback.h"
 
@@ -330,9 +331,8 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         return mask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx];
     };
     const bool remap = wf.sx != 1.0f || wf.sy != 1.0f;
-    // The dabs of one row of cells in order, and the runs the chains of its cells made.
-    // The rows are made side by side: the dabs are values here, each put on the heap
-    // (the program's one heap, whose lock the rows would wait on) once they are listed.
+    // The dabs of one row of cells in order, and the runs the chains of its cells made
+    // (the rows are made side by side: see makeGridCellsSideBySide).
     struct RowDabs
     {
         std::vector<Sprite3Color> dabs;
@@ -610,41 +610,19 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
             out.chains.emplace_back (listStart, (int) out.dabs.size() - listStart);
     };
 
-    // The rows a run at a time: the run's shared draws taken here, cell after cell in
-    // the grid's order, its rows made by the bands and appended in order.
-    const int rowCount = rows + 2, cellsPerRow = cols + 2;
-    const int runRows = std::max (1, (1 << 15) / cellsPerRow);
-    std::vector<float> draws;
-    std::vector<RowDabs> made;
-    for (int run = 0; run < rowCount; run += runRows)
+    makeGridCellsSideBySide<RowDabs> (rows + 2, cols + 2, drawsPerCell, [&] (RowDabs& row)
     {
-        const int runEnd = std::min (rowCount, run + runRows);
-        draws.resize ((size_t) (runEnd - run) * (size_t) cellsPerRow * (size_t) drawsPerCell);
-        for (auto& value : draws)
-            value = sharedRandomFloat();
-        made.resize ((size_t) (runEnd - run));
-        for (auto& row : made)
-        {
-            row.dabs.clear();
-            row.dabs.reserve ((size_t) cellsPerRow * (chains ? 3u : 1u));
-            row.chains.clear();
-        }
-        runRowBands (runEnd - run, cellsPerRow, [&] (int from, int to)
-        {
-            for (int r = from; r < to; ++r)
-                for (int j = 0; j < cellsPerRow; ++j)
-                    makeCell (run + r, j, draws.data() + ((size_t) r * (size_t) cellsPerRow + (size_t) j) * (size_t) drawsPerCell,
-                              made[(size_t) r]);
-        }, 2048);
-        for (auto& row : made)
-        {
-            const int start = (int) list.sprites.size();
-            for (const auto& [first, count] : row.chains)
-                chainRanges.emplace_back (start + first, count);
-            for (const auto& dab : row.dabs)
-                list.sprites.push_back (std::make_unique<Sprite3Color> (dab));
-        }
-    }
+        row.dabs.clear();
+        row.dabs.reserve ((size_t) (cols + 2) * (chains ? 3u : 1u));
+        row.chains.clear();
+    }, makeCell, [&] (RowDabs& row)
+    {
+        const int start = (int) list.sprites.size();
+        for (const auto& [firstDab, count] : row.chains)
+            chainRanges.emplace_back (start + firstDab, count);
+        for (const auto& dab : row.dabs)
+            list.sprites.push_back (std::make_unique<Sprite3Color> (dab));
+    });
 
     // Finish: shuffle, then the colour variation of the new dabs.
     if (chains)

@@ -1,10 +1,10 @@
 #include "layers/effect/pipeline/GridStrokeLayout.h"
 
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/pipeline/GridCellRuns.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
-#include "core/system/RowBands.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteSheet.h"
@@ -117,36 +117,15 @@ void GridStrokeLayout::generate (SpriteList& list, const Inputs& in, const Look&
                 out.push_back (cellDab);
         };
 
-        // The rows a run at a time: the run's shared draws taken here, cell after cell in
-        // the grid's order; its rows made side by side as dab values (each put on the
-        // heap, the program's one heap whose lock the rows would wait on, once listed).
-        const int rowCount = rows + 1, cellsPerRow = cols + 1;
-        const int runRows = std::max (1, (1 << 15) / cellsPerRow);
-        std::vector<float> draws;
-        std::vector<std::vector<Sprite3Color>> made;
-        for (int run = 0; run < rowCount; run += runRows)
+        makeGridCellsSideBySide<std::vector<Sprite3Color>> (rows + 1, cols + 1, drawsPerCell, [&] (std::vector<Sprite3Color>& row)
         {
-            const int runEnd = std::min (rowCount, run + runRows);
-            draws.resize ((size_t) (runEnd - run) * (size_t) cellsPerRow * (size_t) drawsPerCell);
-            for (auto& value : draws)
-                value = sharedRandomFloat();
-            made.resize ((size_t) (runEnd - run));
-            for (auto& row : made)
-            {
-                row.clear();
-                row.reserve ((size_t) cellsPerRow);
-            }
-            runRowBands (runEnd - run, cellsPerRow, [&] (int from, int to)
-            {
-                for (int r = from; r < to; ++r)
-                    for (int col = 0; col < cellsPerRow; ++col)
-                        makeCell (run + r, col, draws.data() + ((size_t) r * (size_t) cellsPerRow + (size_t) col) * drawsPerCell,
-                                  made[(size_t) r]);
-            }, 2048);
-            for (const auto& row : made)
-                for (const auto& dab : row)
-                    list.sprites.push_back (std::make_unique<Sprite3Color> (dab));
-        }
+            row.clear();
+            row.reserve ((size_t) (cols + 1));
+        }, makeCell, [&] (const std::vector<Sprite3Color>& row)
+        {
+            for (const auto& dab : row)
+                list.sprites.push_back (std::make_unique<Sprite3Color> (dab));
+        });
     }
     shuffleSpriteList (list);
 
