@@ -189,6 +189,31 @@ const DrawBufferCalls* drawBufferCalls (int targets)
     return available && targets <= drawBuffers ? &calls : nullptr;
 }
 
+unsigned int makeDrawBuffersFramebuffer (const DrawBufferCalls& calls, const unsigned int* textures, int count)
+{
+    constexpr int maxTargets = 8;
+    if (textures == nullptr || count < 1 || count > maxTargets || calls.drawBuffers == nullptr)
+        return 0;
+    GLuint name = 0;
+    glGenFramebuffers (1, &name);
+    if (name == 0)
+        return 0;
+    glBindFramebuffer (GL_FRAMEBUFFER, name);
+    GLenum attachments[maxTargets] {};
+    for (int k = 0; k < count; ++k)
+    {
+        attachments[k] = GL_COLOR_ATTACHMENT0 + (GLenum) k;
+        glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, textures[k], 0);
+    }
+    calls.drawBuffers (count, attachments);
+    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        glDeleteFramebuffers (1, &name);
+        return 0;
+    }
+    return name;
+}
+
 void warmForTexture (int width, int height, int bytesPerPixel)
 {
     // Small textures fault in quickly enough on this thread. The GL asks the allocator

@@ -54,6 +54,11 @@ struct DrawBufferCalls
     attachments at once with a blend function each; null otherwise. */
 const DrawBufferCalls* drawBufferCalls (int targets);
 
+/** A new framebuffer, left bound, with the textures at colour attachments 0, 1, ... and
+    the fragment outputs 0, 1, ... drawing into them; 0 (nothing kept) when the GL cannot
+    complete it. */
+unsigned int makeDrawBuffersFramebuffer (const DrawBufferCalls& calls, const unsigned int* textures, int count);
+
 /** Uploads the image (bytes A, R, G, B) into a temporary texture on unit 1 and draws
     it into the framebuffer, cleared first, with the viewport of the image size; the
     framebuffer then holds premultiplied R, G, B, A. */

@@ -718,23 +718,11 @@ bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::ensureTwoTargetFramebuf
     }
     const DrawBufferCalls* calls = drawBufferCalls (2);
     releaseTwoTargetFramebuffer();
-    GLuint name = 0;
     if (calls == nullptr || textures[0] == 0 || textures[1] == 0)
         return false;
-    glGenFramebuffers (1, &name);
-    if (name == 0)
+    twoTargetFramebuffer = makeDrawBuffersFramebuffer (*calls, textures, 2);
+    if (twoTargetFramebuffer == 0)
         return false;
-    twoTargetFramebuffer = name;
-    glBindFramebuffer (GL_FRAMEBUFFER, name);
-    const GLenum attachments[2] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1 };
-    for (int k = 0; k < 2; ++k)
-        glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, textures[k], 0);
-    calls->drawBuffers (2, attachments);
-    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    {
-        releaseTwoTargetFramebuffer();
-        return false;
-    }
     std::copy (textures, textures + 2, twoTargetTextures);
     return true;
 }

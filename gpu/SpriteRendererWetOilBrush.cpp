@@ -472,21 +472,9 @@ bool SpriteRendererWetOilBrush::ensureThreeTargetFramebuffer (const DrawBufferCa
         return true;
     }
     releaseThreeTargetFramebuffer();
-    GLuint name = 0;
-    glGenFramebuffers (1, &name);
-    if (name == 0)
+    threeTargetFramebuffer = makeDrawBuffersFramebuffer (calls, textures, 3);
+    if (threeTargetFramebuffer == 0)
         return false;
-    threeTargetFramebuffer = name;
-    glBindFramebuffer (GL_FRAMEBUFFER, name);
-    const GLenum attachments[3] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2 };
-    for (int k = 0; k < 3; ++k)
-        glFramebufferTexture2D (GL_FRAMEBUFFER, attachments[k], GL_TEXTURE_2D, textures[k], 0);
-    calls.drawBuffers (3, attachments);
-    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    {
-        releaseThreeTargetFramebuffer();
-        return false;
-    }
     std::copy (textures, textures + 3, threeTargetTextures);
     return true;
 }
