@@ -602,9 +602,15 @@ bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawExtraPassesTogether
     // Both passes draw every dab with the same corners and blend it over their own buffer
     // the same way: one draw of the dabs serves both, the GL's setting up of each
     // triangle done once. A subclass may draw either pass its own way.
-    if (! extraPassesTogether || typeid (*this) != typeid (SpriteRendererMultiColorDualPassSurfaceNormalBrush))
+    if (typeid (*this) != typeid (SpriteRendererMultiColorDualPassSurfaceNormalBrush))
         return false;
-    if (! drawExtraPass (target, list, tileOffset, ExtraPass::both))
+    return drawHeightAndReliefTogether (target, list, tileOffset);
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::drawHeightAndReliefTogether (SxImageRgbaBytes* target, SpriteList* list,
+                                                                                      StrokePoint tileOffset)
+{
+    if (! extraPassesTogether || ! drawExtraPass (target, list, tileOffset, ExtraPass::both))
         return false;
     ++togetherPasses;
     return true;

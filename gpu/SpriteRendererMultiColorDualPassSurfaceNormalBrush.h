@@ -191,6 +191,11 @@ public:
     bool extraPassesTogether = true;     ///< see drawExtraPassesTogether (false: one pass each)
 
 protected:
+    /** Draws what renderHeightPass and renderReliefPass of this class would, byte for
+        byte, in one draw into both buffers and returns true when extraPassesTogether is
+        set, both buffers exist and the GL draws into two targets; false (nothing drawn)
+        otherwise. For a subclass whose height and relief are this class's own. */
+    bool drawHeightAndReliefTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
     /** One window of a tiled finish: where it lies in the picture and, while
         finishWindowPasses runs, what it holds. colorTextureName, heightTextureName and
         reliefTextureName (when the picture has a relief) are then textures of the

@@ -361,6 +361,10 @@ bool SpriteRendererWetOilBrush::drawExtraPassesTogether (SxImageRgbaBytes* targe
     // Drawn already, on the second display, while the colour pass drew.
     if (finishExtraPassesBeside())
         return true;
+    // Without a pattern to draw, the height and relief are the dual-pass renderer's own
+    // (this family keeps its texts): both in one draw.
+    if (patternFramebuffer == 0)
+        return drawHeightAndReliefTogether (target, list, offset);
     // The three passes each draw every dab with the same corners and blend it over their
     // own buffer; only the pattern's alpha blends differently (its own blend function).
     if (target == nullptr || list == nullptr || list->size() == 0 || eraseMode || ! hasHeightBuffer || ! hasReliefBuffer

@@ -80,7 +80,9 @@ public:
     /** With the height, relief and pattern buffers, painting, and a GL that draws into
         three targets with a blend function each: the height, relief and pattern passes
         as one pass into all three buffers, which the GL then rasterises and shades once
-        instead of three times (the same bytes; see ThreeTargetsClosing.glsl). */
+        instead of three times (the same bytes; see ThreeTargetsClosing.glsl). Without a
+        pattern to draw, the height and relief passes in one draw of the two buffers, as
+        the dual-pass renderer draws them. */
     bool drawExtraPassesTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset) override;
     /** The fragment text of that pass (with canvas grain when the renderer has a canvas). */
     juce::String threeTargetsShader() const;

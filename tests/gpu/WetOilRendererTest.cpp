@@ -878,21 +878,22 @@ namespace
 TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
 {
     // Chains of dabs with canvas grain, continuation and single-dab wetness, a height
-    // crown and depth fusion, in a whole pass and in a tile far from the origin: the
-    // height, relief and pattern buffers hold the same bytes either way.
+    // crown and depth fusion, in a whole pass and in a tile far from the origin, with
+    // and without the brush pattern: the height, relief and pattern buffers hold the
+    // same bytes either way.
     const int w = 190, h = 130;
     auto rings = makeRingAtlas();
     sheetList.add (rings.get());
     auto canvas = makeGrainCanvas();
     struct Buffers { SxRef<SxImageRgbaBytes> height, relief, pattern; };
-    const auto paint = [&] (SpriteRendererWetOilBrush& r, const StrokePoint& offset)
+    const auto paint = [&] (SpriteRendererWetOilBrush& r, const StrokePoint& offset, bool pattern)
     {
         // The dabs lie in the tile the offset moves to the origin.
         SpriteList list;
         addDabChains (list, *atlas, w, h);
         for (auto& dab : list.sprites)
             dab->setPosition (dab->position.x - offset.x, dab->position.y - offset.y);
-        r.patternEnabled = true;
+        r.patternEnabled = pattern;
         r.setCrossBleedAndStreak (0.5f, 0.2f);
         r.castShadowStrength = 0.6f;
         r.heightCrown = 0.4f;
@@ -901,10 +902,12 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
         PixelRect dirty = PixelRect::ofSize (w, h);
         r.renderTile (target.get(), &list, true, nullptr, dirty, true, false, false, offset);
         Buffers b { makeImage (w, h, 0), makeImage (w, h, 0), makeImage (w, h, 0) };
-        EXPECT_TRUE (r.hasHeightBufferNow() && r.hasReliefBufferNow() && r.getPatternTexture() != 0u);
+        EXPECT_TRUE (r.hasHeightBufferNow() && r.hasReliefBufferNow());
+        EXPECT_EQ (r.getPatternTexture() != 0u, pattern);
         readTextureIntoImageRaw (0, r.getHeightTexture(), *b.height);
         readTextureIntoImageRaw (0, r.getReliefTexture(), *b.relief);
-        readTextureIntoImageRaw (0, r.getPatternTexture(), *b.pattern);
+        if (pattern)
+            readTextureIntoImageRaw (0, r.getPatternTexture(), *b.pattern);
         SpriteList none;
         r.render (target.get(), &none, nullptr, SpriteRenderOptions().releasingAfter());
         return b;
@@ -912,37 +915,45 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
     StrokePoint farTile;
     farTile.x = -3000.0f;
     farTile.y = -2000.0f;
-    for (const StrokePoint& offset : { StrokePoint(), farTile })
-    {
-        SCOPED_TRACE ("tile offset " + juce::String (offset.x) + ", " + juce::String (offset.y));
-        // The normal atlas is laid out like the brush atlas (the renderers take it over).
-        PassesTogether together (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
-                                 0.0f, kWhiteLight);
-        PassesTogether here (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
-                             0.0f, kWhiteLight);
-        together.extraPassesBesideColour = true;   // whatever the machine's processors
-        together.fetchWetPaint = false;            // beside the wet canvas's colour pass
-        here.extraPassesBesideColour = false;
-        OnePassEach apart (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
-                           0.0f, kWhiteLight);
-        const Buffers one = paint (together, offset), each = paint (apart, offset), shared = paint (here, offset);
-        EXPECT_EQ (together.drawnTogether, 1);
-        EXPECT_EQ (here.drawnTogether, 1);
-        // Drawn on the second display beside the colour pass where there is one, on the
-        // shared context when told not to.
-        EXPECT_EQ (together.getSecondDisplayPassCount(), SecondGLDisplayContext::isAvailable() ? 1 : 0);
-        EXPECT_EQ (here.getSecondDisplayPassCount(), 0);
-        for (const Buffers* b : { &each, &shared })
+    for (const bool pattern : { true, false })
+        for (const StrokePoint& offset : { StrokePoint(), farTile })
         {
-            EXPECT_EQ (maxByteDifference (*one.height, *b->height), 0) << "height";
-            EXPECT_EQ (maxByteDifference (*one.relief, *b->relief), 0) << "relief";
-            EXPECT_EQ (maxByteDifference (*one.pattern, *b->pattern), 0) << "pattern";
+            SCOPED_TRACE (juce::String (pattern ? "with" : "without") + " the pattern, tile offset " + juce::String (offset.x)
+                          + ", " + juce::String (offset.y));
+            // The normal atlas is laid out like the brush atlas (the renderers take it over).
+            PassesTogether together (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f,
+                                     0.3f, 0.0f, kWhiteLight);
+            PassesTogether here (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
+                                 0.0f, kWhiteLight);
+            together.extraPassesBesideColour = true;   // whatever the machine's processors
+            together.fetchWetPaint = false;            // beside the wet canvas's colour pass
+            here.extraPassesBesideColour = false;
+            OnePassEach apart (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
+                               0.0f, kWhiteLight);
+            const Buffers one = paint (together, offset, pattern), each = paint (apart, offset, pattern),
+                          shared = paint (here, offset, pattern);
+            EXPECT_EQ (together.drawnTogether, 1);
+            EXPECT_EQ (here.drawnTogether, 1);
+            // With the pattern: drawn on the second display beside the colour pass where
+            // there is one, on the shared context when told not to. Without: the height
+            // and relief in one draw of their own.
+            EXPECT_EQ (together.getSecondDisplayPassCount(), pattern && SecondGLDisplayContext::isAvailable() ? 1 : 0);
+            EXPECT_EQ (here.getSecondDisplayPassCount(), 0);
+            EXPECT_EQ (here.getTogetherPassCount(), pattern ? 0 : 1);
+            EXPECT_EQ (apart.getTogetherPassCount(), 0);
+            for (const Buffers* b : { &each, &shared })
+            {
+                EXPECT_EQ (maxByteDifference (*one.height, *b->height), 0) << "height";
+                EXPECT_EQ (maxByteDifference (*one.relief, *b->relief), 0) << "relief";
+                EXPECT_EQ (maxByteDifference (*one.pattern, *b->pattern), 0) << "pattern";
+            }
+            // Something was drawn into each of them.
+            const auto blank = makeImage (w, h, 0);
+            EXPECT_GT (maxByteDifference (*one.height, *blank), 50);
+            EXPECT_GT (maxByteDifference (*one.relief, *blank), 50);
+            if (pattern)
+                EXPECT_GT (maxByteDifference (*one.pattern, *blank), 50);
         }
-        // Something was drawn into each of them.
-        const auto blank = makeImage (w, h, 0);
-        EXPECT_GT (maxByteDifference (*one.relief, *blank), 50);
-        EXPECT_GT (maxByteDifference (*one.pattern, *blank), 50);
-    }
 
     // The lit paint of the post passes, which read all three buffers.
     PassesTogether lit (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f, kWhiteLight);
