@@ -143,30 +143,37 @@ SpriteRenderer::DabStreamLayout SpriteRendererMultiColorDualPassSurfaceNormalBru
     return layout;
 }
 
-juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourWithExtrasShader (const juce::String& colour) const
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::extrasBesideColourDeclarations() const
 {
-    // Before the colour's main: the height's canvas factor with a grain of its own read at
-    // the dab's position from the tile's place (the colour's grain reads the colour's
-    // random offset), the wetness and the relief's crown.
     const juce::String grain = SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr)
                                    .replace ("float canvasGrain (float k)", "float extraCanvasGrain (float k)")
                                    .replace ("v_dab.xy", "v_extraCanvas")
                                    .replace ("u_tileOrigin", "u_extraTileOrigin");
-    const juce::String declarations = "varying vec2 v_extraCanvas;\nuniform vec2 u_extraTileOrigin;\n" + grain + shaderFile ("DualPass/Wetness.glsl")
-                                    + "uniform float u_heightCrown;\n"
-                                    + shaderFile ("DualPass/HeightCanvasFactor.glsl").replace ("canvasGrain (", "extraCanvasGrain (");
+    return "varying vec2 v_extraCanvas;\nuniform vec2 u_extraTileOrigin;\n" + grain + shaderFile ("DualPass/Wetness.glsl")
+         + "uniform float u_heightCrown;\n"
+         + shaderFile ("DualPass/HeightCanvasFactor.glsl").replace ("canvasGrain (", "extraCanvasGrain (");
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::extrasBesideColourBlock (const juce::String& heightOut,
+                                                                                          const juce::String& reliefOut) const
+{
+    return shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl")
+               .replace ("HEIGHT_OUT", heightOut)
+         + shaderFile ("DualPass/ReliefTarget.glsl").replace ("RELIEF_OUT", reliefOut);
+}
+
+juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourWithExtrasShader (const juce::String& colour) const
+{
     // Right after the brush's fetch and the test that drops a fragment without alpha: the
     // height's and the relief's values, each the very expression of its own pass.
     const juce::String extras = "    {\n        float wet = wetness();\n"
-                              + shaderFile (noNormalSheet ? "DualPass/HeightClosingPlain.glsl" : "DualPass/HeightClosingNormals.glsl")
-                                    .replace ("HEIGHT_OUT", "gl_FragData[1]")
-                              + shaderFile ("DualPass/ReliefTarget.glsl").replace ("RELIEF_OUT", "gl_FragData[2]") + "    }\n";
+                              + extrasBesideColourBlock ("gl_FragData[1]", "gl_FragData[2]") + "    }\n";
     const juce::String dropped = "        discard;\n";
     const int at = colour.indexOf (dropped);
     const int mainAt = colour.indexOf ("void main()");
     if (at < 0 || mainAt < 0 || mainAt > at)
         return colour;
-    return "#extension GL_EXT_draw_buffers : require\n" + colour.substring (0, mainAt) + declarations
+    return "#extension GL_EXT_draw_buffers : require\n" + colour.substring (0, mainAt) + extrasBesideColourDeclarations()
          + colour.substring (mainAt, at + dropped.length()) + extras
          + colour.substring (at + dropped.length()).replace ("gl_FragColor", "gl_FragData[0]");
 }
@@ -412,18 +419,23 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
 bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourPassCanDrawExtras (SxImageRgbaBytes* target, SpriteList* list,
                                                                                    bool colourMode, bool erase)
 {
-    // This renderer's own texts only (a subclass may draw either pass its own way), a
-    // colour pass of dabs that writes colour, and both buffers there (a fresh pass makes
-    // them as setupUniforms does).
-    if (! extraPassesTogether || typeid (*this) != typeid (SpriteRendererMultiColorDualPassSurfaceNormalBrush)
-         || target == nullptr || list == nullptr || list->size() == 0 || ! colourMode || erase)
-        return false;
-    const bool tileOfKeptPicture = inTiledRender && tiledPicture != nullptr;
-    const bool relief = hasReliefBuffer || (tileOfKeptPicture ? ! tiledPicture->reliefs.empty() : hasReliefStrength());
-    if (! relief)
+    // This renderer's own texts only (a subclass may draw either pass its own way).
+    if (typeid (*this) != typeid (SpriteRendererMultiColorDualPassSurfaceNormalBrush)
+         || ! colourPassMayDrawExtras (target, list, colourMode, erase))
         return false;
     const ScopedGLContext gl;
     return drawBufferCalls (3) != nullptr;
+}
+
+bool SpriteRendererMultiColorDualPassSurfaceNormalBrush::colourPassMayDrawExtras (SxImageRgbaBytes* target, SpriteList* list,
+                                                                                   bool colourMode, bool erase)
+{
+    // A colour pass of dabs that writes colour, and both buffers there (a fresh pass makes
+    // them as setupUniforms does).
+    if (! extraPassesTogether || target == nullptr || list == nullptr || list->size() == 0 || ! colourMode || erase)
+        return false;
+    const bool tileOfKeptPicture = inTiledRender && tiledPicture != nullptr;
+    return hasReliefBuffer || (tileOfKeptPicture ? ! tiledPicture->reliefs.empty() : hasReliefStrength());
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::attachExtrasToColourPass()
@@ -449,6 +461,12 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::attachExtrasToColourPas
     }
     for (unsigned int buffer : { 1u, 2u })
         calls->blendFuncSeparatei (buffer, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setExtrasBesideColourUniforms();
+    extrasAttached = true;
+}
+
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setExtrasBesideColourUniforms()
+{
     // The values the height and relief texts read besides the colour's (the canvas grain
     // and the normal frames are the colour pass's own, on its units).
     glUniform2f (program->uniformIndex ("u_extraTileOrigin"), -extrasTileOffset.x, -extrasTileOffset.y);
@@ -456,7 +474,6 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::attachExtrasToColourPas
     glUniform1f (program->uniformIndex ("u_heightCrown"), std::clamp (heightCrown, 0.0f, 1.0f));
     glUniform1f (program->uniformIndex ("u_depthFusion"), depthFusion);
     glUniform1f (program->uniformIndex ("u_singleDabReliefFusion"), singleDabReliefFusion());
-    extrasAttached = true;
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::detachExtrasFromColourPass()

@@ -196,6 +196,41 @@ protected:
         set, both buffers exist and the GL draws into two targets; false (nothing drawn)
         otherwise. For a subclass whose height and relief are this class's own. */
     bool drawHeightAndReliefTogether (SxImageRgbaBytes* target, SpriteList* list, StrokePoint tileOffset);
+    /** True when the colour pass about to be drawn draws the height and relief beside its
+        colour: this class's own colour pass where colourPassMayDrawExtras; false by
+        default for a subclass, which may draw either pass its own way. */
+    virtual bool colourPassCanDrawExtras (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, bool erase);
+    /** What any colour pass needs to draw the height and relief beside its colour (see
+        drawExtraPassesTogether: the same conditions, a colour pass of dabs that writes
+        colour, and the relief buffer there or made by a fresh pass), three targets aside. */
+    bool colourPassMayDrawExtras (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, bool erase);
+    /** For a colour pass that draws the height and relief: their textures attached beside
+        the colour of the pass's framebuffer, blended as their passes blend them, and the
+        values their texts read set (nothing attached when the GL cannot); extrasAttached
+        tells. Called by setupUniforms. */
+    virtual void attachExtrasToColourPass();
+    /** Takes them off the framebuffer again, which then draws into its first buffer only. */
+    virtual void detachExtrasFromColourPass();
+    /** Takes the height and relief off the framebuffer again: they are drawn. */
+    void dabsDrawn() override;
+    /** The uniforms the height and relief texts read beside a colour pass's (see
+        extrasBesideColourDeclarations) set on the pass's program. */
+    void setExtrasBesideColourUniforms();
+    /** The declarations the height's and relief's values need in a colour pass's text
+        (before its main): the height's canvas factor with a grain of its own, read at the
+        dab's position from the tile's place (v_extraCanvas, u_extraTileOrigin; the colour's
+        grain reads the colour's offset), the wetness and the relief's crown. */
+    juce::String extrasBesideColourDeclarations() const;
+    /** The block working out the height's and relief's values from the brush texel t,
+        each the very expression of its own pass, into the two outputs given. */
+    juce::String extrasBesideColourBlock (const juce::String& heightOut, const juce::String& reliefOut) const;
+    bool colourDrawsExtras = false;       ///< the colour pass being drawn draws the height and relief
+    bool extrasAttached = false;          ///< their textures are on its framebuffer
+    StrokePoint extrasTileOffset;         ///< the tile's offset, as their own passes take it
+    /** True while the tile being drawn belongs to a tiled render that goes on from the
+        last one: its buffers start from the picture's kept bytes (its own buffer loaded
+        after its colour pass). */
+    bool tileGoesOnFromPicture() const noexcept { return inTiledRender && tiledPicture != nullptr && ! tiledRenderFresh; }
     /** One window of a tiled finish: where it lies in the picture and, while
         finishWindowPasses runs, what it holds. colorTextureName, heightTextureName and
         reliefTextureName (when the picture has a relief) are then textures of the
@@ -297,17 +332,6 @@ private:
     void freeDualPassResources();
     void runShadowStep();
     void runShadingStep (SxImageRgbaBytes& image, bool gpuReadBack);
-    /** True when the colour pass about to be drawn can draw the height and relief beside
-        its colour (see drawExtraPassesTogether: the same conditions, a colour pass of dabs
-        that writes colour, and the relief buffer there or made by a fresh pass). */
-    bool colourPassCanDrawExtras (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, bool erase);
-    /** For a colour pass that draws the height and relief: their textures attached beside
-        the colour of the pass's framebuffer, blended as their passes blend them, and the
-        values their texts read set (nothing attached when the GL cannot). */
-    void attachExtrasToColourPass();
-    void detachExtrasFromColourPass();
-    /** Takes the height and relief off the framebuffer again: they are drawn. */
-    void dabsDrawn() override;
     /** Which buffers an extra pass draws into. */
     enum class ExtraPass { height, relief, both };
     /** Draws the dabs into the pass's buffers; false (nothing drawn) without them, without
@@ -329,8 +353,5 @@ private:
     unsigned int twoTargetTextures[2] = { 0, 0 };           // the textures it was made with
     int togetherPasses = 0;                                 // see getTogetherPassCount
     int extrasWithColourPasses = 0;                         // see getExtrasWithColourCount
-    bool colourDrawsExtras = false;       // the colour pass being drawn draws the height and relief
-    bool extrasAttached = false;          // their textures are on its framebuffer
     bool extrasDrawnWithColour = false;   // the tile's colour pass drew them
-    StrokePoint extrasTileOffset;         // the tile's offset, as their own passes take it
 };

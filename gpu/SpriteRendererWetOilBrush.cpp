@@ -311,7 +311,7 @@ bool SpriteRendererWetOilBrush::finishExtraPassesBeside()
         glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, reliefWidth, reliefHeight, GL_RGBA, GL_UNSIGNED_BYTE, data->get());
     }
     glBindTexture (GL_TEXTURE_2D, 0);
-    patternDrawnBeside = true;
+    patternDrawnOtherwise = true;
     // The blend function the passes drawn here leave (see drawExtraPassesTogether).
     glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ++secondDisplayPasses;
@@ -341,12 +341,18 @@ void SpriteRendererWetOilBrush::renderReliefPass (SxImageRgbaBytes* target, Spri
 
 juce::String SpriteRendererWetOilBrush::threeTargetsShader() const
 {
-    // The height pass's text with normal frames, its closing writing all three targets.
+    // The height pass's text with normal frames, closed by the height's, the relief's and
+    // the pattern's values into the three targets, each the very expression of its own
+    // pass ("DualPass/HeightClosingNormals.glsl", "DualPass/ReliefMain.glsl",
+    // "Sprite/BrushPattern.frag"): drawn together the three targets get the bytes the
+    // three passes give them.
     return "#extension GL_EXT_draw_buffers : enable\n" + SpriteShaderBlocks::prelude()
          + SpriteShaderBlocks::canvasGrainFunction (canvas != nullptr) + shaderFile ("DualPass/Wetness.glsl")
-         + shaderFile ("WetOil/ThreeTargetsDeclarations.glsl") + shaderFile ("DualPass/HeightCanvasFactor.glsl")
-         + shaderFile ("DualPass/HeightOpening.glsl")
-         + shaderFile ("WetOil/ThreeTargetsClosing.glsl");
+         + "uniform float u_heightCrown;\n" + shaderFile ("WetOil/PatternDeclarations.glsl")
+         + shaderFile ("DualPass/HeightCanvasFactor.glsl") + shaderFile ("DualPass/HeightOpening.glsl")
+         + shaderFile ("DualPass/HeightClosingNormals.glsl").replace ("HEIGHT_OUT", "gl_FragData[0]")
+         + shaderFile ("DualPass/ReliefTarget.glsl").replace ("RELIEF_OUT", "gl_FragData[1]")
+         + shaderFile ("WetOil/PatternTarget.glsl").replace ("PATTERN_OUT", "gl_FragData[2]") + "}\n";
 }
 
 juce::String SpriteRendererWetOilBrush::threeTargetsVertexShader()
@@ -503,9 +509,103 @@ juce::String SpriteRendererWetOilBrush::fragmentShader() const
                                                      "#extension GL_EXT_draw_buffers : require\n"
                                                      "#define WET_PAINT_FETCHED\n"
                                                    : "";
-    return fetched + DitherHashTexture::defineFor (hash) + origin + SpriteShaderBlocks::prelude()
-         + SpriteShaderBlocks::spillFunction (paintedSteps().spill) + shaderFile ("Sprite/DitherHash.glsl")
-         + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
+    const juce::String text = fetched + DitherHashTexture::defineFor (hash) + origin + SpriteShaderBlocks::prelude()
+                            + SpriteShaderBlocks::spillFunction (paintedSteps().spill) + shaderFile ("Sprite/DitherHash.glsl")
+                            + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
+    return colourDrawsExtras ? colourWithExtrasShader (text) : text;
+}
+
+juce::String SpriteRendererWetOilBrush::colourWithExtrasShader (const juce::String& colour) const
+{
+    // Right after the brush's fetch: the height's, the relief's and (when drawn) the
+    // pattern's values into the targets after the fetched paint's, each the very
+    // expression of its own pass, for every fragment the colour pass draws.
+    const juce::String fetch = "    vec4 brush = texture2D (u_brushTexture, tex_coord);\n";
+    const int at = colour.indexOf (fetch);
+    const int mainAt = colour.indexOf ("void main()");
+    if (at < 0 || mainAt < 0 || mainAt > at)
+        return colour;
+    juce::String declarations = extrasBesideColourDeclarations();
+    juce::String extras = "    {\n        vec4 t = brush;\n        float wet = wetness();\n"
+                        + extrasBesideColourBlock ("gl_FragData[3]", "gl_FragData[4]");
+    if (colourExtrasPattern)
+    {
+        declarations += shaderFile ("WetOil/PatternDeclarations.glsl");
+        extras += shaderFile ("WetOil/PatternTarget.glsl").replace ("PATTERN_OUT", "gl_FragData[5]");
+    }
+    return colour.substring (0, mainAt) + declarations + colour.substring (mainAt, at + fetch.length()) + extras + "    }\n"
+         + colour.substring (at + fetch.length());
+}
+
+bool SpriteRendererWetOilBrush::colourPassCanDrawExtras (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, bool erase)
+{
+    // Only beside dabs that read the framebuffer: beside a wet canvas's pass the second
+    // display draws them. The pattern buffer, when the pass draws one, too; but a tile
+    // that goes on from the picture loads its pattern after the colour pass.
+    colourExtrasPattern = false;
+    if (! colourPassMayDrawExtras (target, list, colourMode, erase))
+        return false;
+    const ScopedGLContext gl;
+    if (! fetchesWetPaint())
+        return false;
+    const bool pattern = patternEnabled && crossBleed > 0.004f && ! noNormalSheet;
+    if ((pattern && tileGoesOnFromPicture()) || drawBufferCalls (pattern ? 6 : 5) == nullptr)
+        return false;
+    colourExtrasPattern = pattern;
+    return true;
+}
+
+void SpriteRendererWetOilBrush::attachExtrasToColourPass()
+{
+    // Attached with the fetched paint (see attachFetchedWetPaint), once the pattern buffer is made.
+}
+
+void SpriteRendererWetOilBrush::detachExtrasFromColourPass()
+{
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    for (int k = 3; k < 6; ++k)
+        glFramebufferTexture2D (GL_FRAMEBUFFER, (GLenum) (GL_COLOR_ATTACHMENT0 + k), GL_TEXTURE_2D, 0, 0);
+}
+
+bool SpriteRendererWetOilBrush::attachExtrasBesideFetchedPaint (const DrawBufferCalls& calls)
+{
+    // The program's text writes the height, relief and pattern; the buffers it writes
+    // must be those it was built for, and of the framebuffer's size.
+    const bool pattern = patternFramebuffer != 0 && patternTexture != 0;
+    const int w = (int) targetSize.x, h = (int) targetSize.y;
+    if (! colourDrawsExtras || program == nullptr || pattern != colourExtrasPattern || ! hasHeightBuffer || ! hasReliefBuffer
+         || heightTextureName == 0 || reliefTextureName == 0 || heightWidth != w || heightHeight != h || reliefWidth != w
+         || reliefHeight != h || (pattern && (patternWidthPixels != w || patternHeightPixels != h || normalTexture == 0))
+         || drawBufferCalls (pattern ? 6 : 5) == nullptr)
+        return false;
+    const unsigned int textures[3] = { heightTextureName, reliefTextureName, patternTexture };
+    const int count = pattern ? 6 : 5;
+    for (int k = 3; k < count; ++k)
+        glFramebufferTexture2D (GL_FRAMEBUFFER, (GLenum) (GL_COLOR_ATTACHMENT0 + k), GL_TEXTURE_2D, textures[k - 3], 0);
+    GLenum all[6];
+    for (int k = 0; k < count; ++k)
+        all[k] = (GLenum) (GL_COLOR_ATTACHMENT0 + k);
+    calls.drawBuffers (count, all);
+    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        detachExtrasFromColourPass();
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        return false;
+    }
+    // Each blended as its own pass blends it; the pattern's alpha by its own function.
+    for (unsigned int buffer : { 3u, 4u })
+        calls.blendFuncSeparatei (buffer, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (pattern)
+    {
+        calls.blendFuncSeparatei (5, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // The normal frames are the colour pass's own, on its unit (see setupNormals).
+        glUniform1i (program->uniformIndex ("u_patternNormalTexture"), 6);
+        glUniform1f (program->uniformIndex ("u_docScale"), threeTargetValues().docScale);
+        patternDrawnOtherwise = true;
+    }
+    setExtrasBesideColourUniforms();
+    extrasAttached = true;
+    return true;
 }
 
 void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms)
@@ -606,7 +706,9 @@ void SpriteRendererWetOilBrush::attachFetchedWetPaint()
     glClear (GL_COLOR_BUFFER_BIT);
     glClearColor (clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     const unsigned int all[3] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2 };
-    calls->drawBuffers (3, all);
+    // The height, relief and pattern beside them where the pass draws those, else the three.
+    if (! attachExtrasBesideFetchedPaint (*calls))
+        calls->drawBuffers (3, all);
     // The kept paint and the marks are written as they are; the painting blends as set.
     for (unsigned int buffer : { 1u, 2u })
         calls->blendFuncSeparatei (buffer, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
@@ -615,6 +717,9 @@ void SpriteRendererWetOilBrush::attachFetchedWetPaint()
 
 void SpriteRendererWetOilBrush::dabsDrawn()
 {
+    // The height, relief and pattern drawn beside the colour go first (the base then
+    // counts them drawn), then the fetched paint.
+    SpriteRendererMultiColorDualPassSurfaceNormalBrush::dabsDrawn();
     detachFetchedWetPaint();
 }
 
@@ -656,7 +761,9 @@ SpriteRenderer::DabStreamLayout SpriteRendererWetOilBrush::dabStreamLayout() con
 
 juce::String SpriteRendererWetOilBrush::vertexShader() const
 {
-    const juce::String text = SpriteRendererMultiColorDualPassSurfaceNormalBrush::vertexShader();
+    juce::String text = SpriteRendererMultiColorDualPassSurfaceNormalBrush::vertexShader();
+    if (colourDrawsExtras && colourExtrasPattern)
+        text = "#define PATTERN_CHARACTER\n" + text;
     return fetchesWetPaint() ? "#define DAB_BATCH\n" + text : text;
 }
 
@@ -1038,7 +1145,7 @@ void SpriteRendererWetOilBrush::releasePatternTarget()
     deleteFramebufferName (patternFramebuffer);
     deleteTextureName (patternTexture);
     patternWidthPixels = patternHeightPixels = 0;
-    patternDrawnBeside = false;
+    patternDrawnOtherwise = false;
 }
 
 void SpriteRendererWetOilBrush::renderPatternPass (SxImageRgbaBytes* target, SpriteList* list, const StrokePoint& offset)
@@ -1430,7 +1537,7 @@ bool SpriteRendererWetOilBrush::patternPresent() const
     // The pattern is there once a pass that draws it has its program, or once the second
     // display drew it.
     return patternEnabled && patternTexture != 0
-        && (patternProgram != nullptr || threeTargetProgram != nullptr || patternDrawnBeside);
+        && (patternProgram != nullptr || threeTargetProgram != nullptr || patternDrawnOtherwise);
 }
 
 juce::String SpriteRendererWetOilBrush::crossBleedShader (bool withPattern) const

@@ -210,8 +210,26 @@ protected:
     /** After a whole refresh interval of dabs, copies the area they touched into the wet
         canvas: at the end of the batch's round (see colourDrawOrder), or at once in list order. */
     void colourBatchDrawn (SpriteList& list, int first, int end) override;
-    /** Takes the kept paint and the batch marks off the framebuffer (see fetchWetPaint). */
+    /** Takes the height, relief and pattern drawn beside the colour, then the kept paint
+        and the batch marks off the framebuffer (see fetchWetPaint). */
     void dabsDrawn() override;
+    /** True for a colour pass of dabs that read the framebuffer (see fetchWetPaint) where
+        the base's conditions hold and the GL draws into the targets needed: the pass then
+        draws the height, relief and (when it draws one, but not in a tile that goes on from
+        the picture) pattern beside its colour. */
+    bool colourPassCanDrawExtras (SxImageRgbaBytes* target, SpriteList* list, bool colourMode, bool erase) override;
+    /** Nothing here: attachFetchedWetPaint attaches them, once the pattern buffer is made. */
+    void attachExtrasToColourPass() override;
+    /** Takes the height, relief and pattern off the framebuffer's fourth to sixth buffers. */
+    void detachExtrasFromColourPass() override;
+    /** The colour text with the height's, relief's and (colourExtrasPattern) pattern's
+        values written to targets 3, 4 and 5 right after the brush's fetch. */
+    juce::String colourWithExtrasShader (const juce::String& colourText) const;
+    /** Attaches the height, relief and pattern as the framebuffer's fourth to sixth
+        buffers (the framebuffer bound), blended as their passes blend them, all buffers
+        drawn, and sets the values their texts read; false (nothing attached) where the
+        buffers are not those the program was built for or the GL cannot. */
+    bool attachExtrasBesideFetchedPaint (const DrawBufferCalls& calls);
     /** The batches in rounds: a batch is drawn one round after the highest round of the
         earlier batches it meets (see batchesMeet), a round's batches in list order, the
         last partial batch last; the wet canvas is refreshed once per round. Every dab
@@ -325,7 +343,8 @@ private:
     bool drawingTile = false;           // inside renderTile: the extra passes follow the colour pass
     bool extraBuffersCleared = false;   // the three buffers hold what the fresh pass cleared them to
     int secondDisplayPasses = 0;
-    bool patternDrawnBeside = false;    // the second display drew the pattern buffer
+    bool patternDrawnOtherwise = false;   // the second display or the colour pass drew the pattern buffer
+    bool colourExtrasPattern = false;     // the colour pass drawing the height and relief draws the pattern too
 
     SxRef<SxImageRgbaBytes> tensorImage, gatingImage, stripeImage;
     unsigned int tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;

@@ -859,6 +859,7 @@ namespace
     {
         using SpriteRendererWetOilBrush::SpriteRendererWetOilBrush;
         bool drawExtraPassesTogether (SxImageRgbaBytes*, SpriteList*, StrokePoint) override { return false; }
+        bool colourPassCanDrawExtras (SxImageRgbaBytes*, SpriteList*, bool, bool) override { return false; }
     };
 
     /** The wet-oil renderer counting the passes it drew into all three buffers at once. */
@@ -880,7 +881,8 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
     // Chains of dabs with canvas grain, continuation and single-dab wetness, a height
     // crown and depth fusion, in a whole pass and in a tile far from the origin, with
     // and without the brush pattern: the height, relief and pattern buffers hold the
-    // same bytes either way.
+    // same bytes drawn one pass each, together on the second display, together on the
+    // shared context, and beside the colour of dabs that read the framebuffer.
     const int w = 190, h = 130;
     auto rings = makeRingAtlas();
     sheetList.add (rings.get());
@@ -925,13 +927,17 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
                                      0.3f, 0.0f, kWhiteLight);
             PassesTogether here (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
                                  0.0f, kWhiteLight);
+            PassesTogether withColour (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f,
+                                       0.1f, 0.3f, 0.0f, kWhiteLight);
+            // Beside the wet canvas's colour pass: on the second display, or here.
             together.extraPassesBesideColour = true;   // whatever the machine's processors
-            together.fetchWetPaint = false;            // beside the wet canvas's colour pass
+            together.fetchWetPaint = false;
             here.extraPassesBesideColour = false;
+            here.fetchWetPaint = false;
             OnePassEach apart (sheetList, canvas.get(), 1.0f, nullptr, nullptr, makeRingAtlas().release(), 0.0f, 0.1f, 0.3f,
                                0.0f, kWhiteLight);
             const Buffers one = paint (together, offset, pattern), each = paint (apart, offset, pattern),
-                          shared = paint (here, offset, pattern);
+                          shared = paint (here, offset, pattern), besideColour = paint (withColour, offset, pattern);
             EXPECT_EQ (together.drawnTogether, 1);
             EXPECT_EQ (here.drawnTogether, 1);
             // With the pattern: drawn on the second display beside the colour pass where
@@ -941,7 +947,13 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
             EXPECT_EQ (here.getSecondDisplayPassCount(), 0);
             EXPECT_EQ (here.getTogetherPassCount(), pattern ? 0 : 1);
             EXPECT_EQ (apart.getTogetherPassCount(), 0);
-            for (const Buffers* b : { &each, &shared })
+            // Beside the colour of dabs reading the framebuffer (where the GL lets them).
+            if (withColour.fetchesWetPaint())
+            {
+                EXPECT_EQ (withColour.getExtrasWithColourCount(), 1);
+                EXPECT_EQ (withColour.drawnTogether, 0);
+            }
+            for (const Buffers* b : { &each, &shared, &besideColour })
             {
                 EXPECT_EQ (maxByteDifference (*one.height, *b->height), 0) << "height";
                 EXPECT_EQ (maxByteDifference (*one.relief, *b->relief), 0) << "relief";
@@ -960,7 +972,7 @@ TEST_F (WetOilRendererTest, ExtraPassesDrawnTogetherGiveTheBytesOfOnePassEach)
     OnePassEach litApart (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(), 0.0f, 0.1f, 0.3f, 0.5f,
                           kWhiteLight);
     EXPECT_EQ (maxByteDifference (*litWithField (lit, *atlas, 0.5f), *litWithField (litApart, *atlas, 0.5f)), 0);
-    EXPECT_EQ (lit.drawnTogether, 1);
+    EXPECT_EQ (lit.drawnTogether + lit.getExtrasWithColourCount(), 1);
 }
 
 TEST_F (WetOilRendererTest, ExtraPassesDrawnBesideOnlyOverFreshlyClearedBuffers)

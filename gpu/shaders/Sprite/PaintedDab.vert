@@ -48,7 +48,12 @@ void main()
     v_extraCanvas = a_extra_canvas;
 #endif
 #ifdef PATTERN_CHARACTER
+#ifdef EXTRA_CANVAS
+    // Beside the colour the dab's position is the second canvas offset.
+    vec2 seed = floor (a_extra_canvas / max (u_docScale, 0.001) * 0.25);
+#else
     vec2 seed = floor (a_canvas.yz / max (u_docScale, 0.001) * 0.25);
+#endif
     v_character = fract (sin (dot (mod (seed, 512.0), vec2 (12.9898, 78.233))) * 43758.5453);
 #endif
 }
