@@ -512,7 +512,11 @@ juce::String SpriteRendererWetOilBrush::fragmentShader() const
     const juce::String text = fetched + DitherHashTexture::defineFor (hash) + origin + SpriteShaderBlocks::prelude()
                             + SpriteShaderBlocks::spillFunction (paintedSteps().spill) + shaderFile ("Sprite/DitherHash.glsl")
                             + shaderFile ("Sprite/WetOilMain.glsl").replace ("BRUSH_GREY", grey);
-    return colourDrawsExtras ? colourWithExtrasShader (text) : text;
+    if (! colourDrawsExtras)
+        return text;
+    const juce::String withExtras = colourWithExtrasShader (text);
+    colourTextHasExtras = withExtras != text;
+    return withExtras;
 }
 
 juce::String SpriteRendererWetOilBrush::colourWithExtrasShader (const juce::String& colour) const
@@ -542,7 +546,7 @@ bool SpriteRendererWetOilBrush::colourPassCanDrawExtras (SxImageRgbaBytes* targe
     // Only beside dabs that read the framebuffer: beside a wet canvas's pass the second
     // display draws them. The pattern buffer, when the pass draws one, too; but a tile
     // that goes on from the picture loads its pattern after the colour pass.
-    colourExtrasPattern = false;
+    colourExtrasPattern = colourTextHasExtras = false;
     if (! colourPassMayDrawExtras (target, list, colourMode, erase))
         return false;
     const ScopedGLContext gl;
@@ -569,11 +573,12 @@ void SpriteRendererWetOilBrush::detachExtrasFromColourPass()
 
 bool SpriteRendererWetOilBrush::attachExtrasBesideFetchedPaint (const DrawBufferCalls& calls)
 {
-    // The program's text writes the height, relief and pattern; the buffers it writes
-    // must be those it was built for, and of the framebuffer's size.
+    // The program's text writes the height, relief and pattern (a subclass's own text
+    // does not); the buffers it writes must be those it was built for, and of the
+    // framebuffer's size.
     const bool pattern = patternFramebuffer != 0 && patternTexture != 0;
     const int w = (int) targetSize.x, h = (int) targetSize.y;
-    if (! colourDrawsExtras || program == nullptr || pattern != colourExtrasPattern || ! hasHeightBuffer || ! hasReliefBuffer
+    if (! colourDrawsExtras || ! colourTextHasExtras || program == nullptr || pattern != colourExtrasPattern || ! hasHeightBuffer || ! hasReliefBuffer
          || heightTextureName == 0 || reliefTextureName == 0 || heightWidth != w || heightHeight != h || reliefWidth != w
          || reliefHeight != h || (pattern && (patternWidthPixels != w || patternHeightPixels != h || normalTexture == 0))
          || drawBufferCalls (pattern ? 6 : 5) == nullptr)

@@ -345,6 +345,7 @@ private:
     int secondDisplayPasses = 0;
     bool patternDrawnOtherwise = false;   // the second display or the colour pass drew the pattern buffer
     bool colourExtrasPattern = false;     // the colour pass drawing the height and relief draws the pattern too
+    mutable bool colourTextHasExtras = false;   // the colour text last built writes them (see fragmentShader)
 
     SxRef<SxImageRgbaBytes> tensorImage, gatingImage, stripeImage;
     unsigned int tensorTexture = 0, gatingTexture = 0, stripeTexture = 0;
