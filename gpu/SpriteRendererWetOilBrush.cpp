@@ -1540,7 +1540,7 @@ bool SpriteRendererWetOilBrush::ensurePostTarget (unsigned int& fb, unsigned int
 bool SpriteRendererWetOilBrush::patternPresent() const
 {
     // The pattern is there once a pass that draws it has its program, or once the second
-    // display drew it.
+    // display or the colour pass drew it.
     return patternEnabled && patternTexture != 0
         && (patternProgram != nullptr || threeTargetProgram != nullptr || patternDrawnOtherwise);
 }
