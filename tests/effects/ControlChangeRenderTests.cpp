@@ -51,6 +51,9 @@ TEST (ControlChangeRender, ARenderAfterAChangeEqualsAFreshRenderWithTheSameSetti
 {
     if (! GPUImageOpenGLESContext::isGpuAvailable())
         GTEST_SKIP() << "no GL context";
+    // The photo is painted at its own size, not enlarged to the program's 1500-pixel
+    // reference canvas: what a re-render keeps shows at any size.
+    ScopedWorkingSizeHost workingSize (199.0f);
     BuiltContentBundle::install();
     if (cachedNaturePhoto (200) == nullptr)
         GTEST_SKIP() << "mate-backgrounds is not installed";
@@ -104,6 +107,9 @@ TEST (ControlChangeRender, ColourSourceReliefShadeAndFadeAtlasAreKeptOnlyWhileTh
 {
     if (! GPUImageOpenGLESContext::isGpuAvailable())
         GTEST_SKIP() << "no GL context";
+    // The photo is painted at its own size, not enlarged to the program's 1500-pixel
+    // reference canvas: what a re-render keeps shows at any size.
+    ScopedWorkingSizeHost workingSize (199.0f);
     BuiltContentBundle::install();
     if (cachedNaturePhoto (200) == nullptr)
         GTEST_SKIP() << "mate-backgrounds is not installed";

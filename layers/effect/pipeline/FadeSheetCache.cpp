@@ -11,6 +11,48 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
+
+namespace
+{
+    /** The atlas drawn last by any effect, and its picks: effects of the same look pick
+        the same fades (a new layer, a preset's layers, each render of a fresh effect),
+        and the drawing is the same whoever does it. */
+    struct LastDrawnAtlas
+    {
+        std::mutex lock;
+        SxRef<SxImageRgbaBytes> atlas;
+        std::vector<const void*> picks;
+        unsigned int generation = 0;
+    };
+
+    LastDrawnAtlas& lastDrawnAtlas()
+    {
+        // Never destroyed: a render still running as the process ends may ask for it.
+        static LastDrawnAtlas* last = new LastDrawnAtlas();
+        return *last;
+    }
+
+    /** A copy of the atlas drawn last when it was drawn from these picks; null otherwise. */
+    SxRef<SxImageRgbaBytes> copyOfLastDrawn (const std::vector<const void*>& picks, unsigned int generation)
+    {
+        auto& last = lastDrawnAtlas();
+        const std::lock_guard<std::mutex> held (last.lock);
+        if (last.atlas == nullptr || last.picks != picks || last.generation != generation)
+            return {};
+        return sxAdopt (last.atlas->clone());
+    }
+
+    void keepAsLastDrawn (const SxImageRgbaBytes& atlas, const std::vector<const void*>& picks, unsigned int generation)
+    {
+        SxRef<SxImageRgbaBytes> copy = sxAdopt (atlas.clone());
+        auto& last = lastDrawnAtlas();
+        const std::lock_guard<std::mutex> held (last.lock);
+        last.atlas = std::move (copy);
+        last.picks = last.atlas != nullptr ? picks : std::vector<const void*>();
+        last.generation = generation;
+    }
+}
 
 std::unique_ptr<SpriteSheet> FadeSheetCache::load()
 {
@@ -38,6 +80,24 @@ std::unique_ptr<SpriteSheet> FadeSheetCache::load()
             return kept.toSheet();
     }
     forget();
+
+    // Another effect drew these picks last: its atlas, copied, is this one's.
+    if (SxRef<SxImageRgbaBytes> shared = copyOfLastDrawn (picks, generation); shared != nullptr)
+    {
+        SxRef<SxImageRgbaBytes> kept = sxAdopt (shared->clone());
+        FadeAtlas copied (std::move (shared));
+        if (copied.isValid())
+        {
+            ++atlasesDrawn;
+            if (kept != nullptr)
+            {
+                keptAtlas = std::move (kept);
+                keptPicks = picks;
+                keptGeneration = generation;
+            }
+            return copied.toSheet();
+        }
+    }
 
     constexpr int cell = FadeAtlas::kCell;
     FadeAtlas atlas;
@@ -81,6 +141,7 @@ std::unique_ptr<SpriteSheet> FadeSheetCache::load()
     ++atlasesDrawn;
     if (const auto* filled = atlas.getImage())
     {
+        keepAsLastDrawn (*filled, picks, generation);
         keptAtlas = sxAdopt (filled->clone());
         if (keptAtlas != nullptr)
         {

@@ -11,7 +11,8 @@ class SpriteSheet;
 /** The fade sheet of the dab pass: sixteen cells, each drawn from three fades the shared
     generator picks from the bundle's fade groups ("Brush_Fades", "Brush_Fades_2",
     "Canvas_Fades"). The same picks (the same seed) give the same atlas, so the one drawn
-    last is kept and handed out again. */
+    last is kept and handed out again; the process also keeps the atlas any cache drew
+    last, which another effect picking the same fades copies instead of drawing it. */
 class FadeSheetCache
 {
 public:
@@ -23,7 +24,8 @@ public:
         when a fade group is empty or memory runs out. */
     std::unique_ptr<SpriteSheet> load();
 
-    /** How many atlases load has drawn (one handed out again does not count). */
+    /** How many atlases load has drawn or copied from another effect's (one this cache
+        kept and handed out again does not count). */
     int drawn() const noexcept                    { return atlasesDrawn; }
 
     /** Forgets the kept atlas. */
