@@ -51,9 +51,6 @@ TEST (ControlChangeRender, ARenderAfterAChangeEqualsAFreshRenderWithTheSameSetti
 {
     if (! GPUImageOpenGLESContext::isGpuAvailable())
         GTEST_SKIP() << "no GL context";
-    // The photo is painted at its own size, not enlarged to the program's 1500-pixel
-    // reference canvas: what a re-render keeps shows at any size.
-    ScopedWorkingSizeHost workingSize (199.0f);
     BuiltContentBundle::install();
     if (cachedNaturePhoto (200) == nullptr)
         GTEST_SKIP() << "mate-backgrounds is not installed";
@@ -107,9 +104,6 @@ TEST (ControlChangeRender, ColourSourceReliefShadeAndFadeAtlasAreKeptOnlyWhileTh
 {
     if (! GPUImageOpenGLESContext::isGpuAvailable())
         GTEST_SKIP() << "no GL context";
-    // The photo is painted at its own size, not enlarged to the program's 1500-pixel
-    // reference canvas: what a re-render keeps shows at any size.
-    ScopedWorkingSizeHost workingSize (199.0f);
     BuiltContentBundle::install();
     if (cachedNaturePhoto (200) == nullptr)
         GTEST_SKIP() << "mate-backgrounds is not installed";

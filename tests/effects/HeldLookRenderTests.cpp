@@ -195,11 +195,6 @@ namespace
     class HeldLookRender : public ::testing::Test
     {
     protected:
-        // The photo is painted at its own size: without a host the program's 1500-pixel
-        // reference canvas would enlarge the 128-pixel photo for every render, and which
-        // look a render paints shows as well at the photo's size.
-        ScopedWorkingSizeHost workingSize { 127.0f };
-
         void SetUp() override
         {
             if (! GPUImageOpenGLESContext::isGpuAvailable())
