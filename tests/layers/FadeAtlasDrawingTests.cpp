@@ -65,7 +65,9 @@ TEST (FadeAtlasDrawing, CellsDrawnSideBySideAreTheBytesOfDrawingThemInTurn)
     if (BundleImageCache::groupImages ("Brush_Fades").empty())
         GTEST_SKIP() << "the content bundle has no fades";
 
-    for (const int seed : { 1000, 1042, 77 })
+    // A seed again right after itself: that effect copies the atlas the effect before it
+    // drew; the others draw their own rather than take the one drawn last.
+    for (const int seed : { 1000, 1042, 1042, 77, 1000 })
     {
         SCOPED_TRACE (seed);
         const auto expected = fadeAtlasOneCellAtATime (seed);
