@@ -266,6 +266,12 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     bool shownIsCurrent = renderThread == nullptr && ! stack->hasPendingRenderParams();
     for (auto* layer : stack->getLayers())
         shownIsCurrent = shownIsCurrent && ! layer->needsRender();
+    // The working-size render an earlier full-size render still owes waits for this
+    // one's end, which owes it again: started from the activity window's message loop
+    // (which runs on as its panel goes), it would render the stack while the layers are
+    // still at the photo's size, and end behind the chooser that leaves the controls
+    // disabled.
+    stopTimer();
     busy = true;
     document.setHidesToolDrawing (true);
     if (SxImageRgbaBytes* shown = document.getDisplayedImage())

@@ -13,6 +13,7 @@
 #include "app/shell/host/HostSession.h"
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/PreferencesPanel.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/window/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ui/ShellCommands.h"
@@ -25,11 +26,15 @@
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/dialogs/SxAlertComponent.h"
 #include "widgets/dialogs/SxPreferenceComponent.h"
+#include "widgets/panels/SxActivityContainer.h"
 #include "widgets/panels/SxCheckbox.h"
 
 #include "tests/support/SmallCanvasApp.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -154,6 +159,51 @@ namespace
         juce::String title;
         juce::File proposed;   // the file the chooser offered as it opened
         bool pressedSave = false;
+    };
+
+    /** Dispatches messages as the full-size render's activity panel goes, before that
+        render carries on: what the rest of the panel's modal loop turn does, longer
+        on a loaded machine. Notes whether a background render began meanwhile. */
+    struct FullSizePanelTail : juce::ComponentListener
+    {
+        explicit FullSizePanelTail (ProgramComponent& owner) : component (owner)
+        {
+            component.getCanvasView()->addComponentListener (this);
+        }
+
+        ~FullSizePanelTail() override
+        {
+            for (auto& panel : panels)
+                if (panel != nullptr)
+                    panel->removeComponentListener (this);
+            component.getCanvasView()->removeComponentListener (this);
+        }
+
+        void componentChildrenChanged (juce::Component& canvas) override
+        {
+            for (auto* child : canvas.getChildren())
+                if (dynamic_cast<SxActivityContainer*> (child) != nullptr
+                    && std::find (panels.begin(), panels.end(), child) == panels.end())
+                {
+                    child->addComponentListener (this);
+                    panels.emplace_back (child);
+                }
+        }
+
+        void componentVisibilityChanged (juce::Component& panel) override
+        {
+            // The full-size render's panel: busy with no background render running.
+            if (panel.isVisible() || ! component.isBusy() || component.isRendering())
+                return;
+            ++tails;
+            pumpUntil ([this] { return component.isRendering(); }, 200);
+            renderedDuringTail = renderedDuringTail || component.isRendering();
+        }
+
+        ProgramComponent& component;
+        std::vector<juce::Component::SafePointer<juce::Component>> panels;
+        int tails = 0;
+        bool renderedDuringTail = false;
     };
 
     class SaveAndQuitTest : public ::testing::Test
@@ -286,6 +336,52 @@ TEST_F (SaveAndQuitTest, SaveWritesThePaintingWhereThePersonChooses)
     EXPECT_EQ (component->getDocumentFile(), photoFile);
     ASSERT_TRUE (settled());
     EXPECT_EQ (shownTint(), 20);
+}
+
+TEST_F (SaveAndQuitTest, ASaveWhileTheLastFullSizeRenderStillOwesItsRenderHandsTheWindowBack)
+{
+    // A full-size render leaves the working-size render owed until no modal component
+    // is up. A save started before that render ran has a full-size render of its own,
+    // whose panel's modal loop goes on dispatching messages as the panel goes: the
+    // owed render must not start there, halfway through the save, nor leave the
+    // window busy or its controls disabled once the chooser is answered.
+    struct Case
+    {
+        const char* what;
+        bool owed, chooserSaves;
+    };
+    const Case cases[] = {
+        { "nothing owed",             false, true },
+        { "owed, chooser saves",      true,  true },
+        { "owed, chooser cancelled",  true,  false },
+    };
+    openPhoto();
+    int tint = 30;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        changeTint (tint += 10);
+        if (c.owed)
+        {
+            ASSERT_NE (component->renderFullResolution (true), nullptr);
+            component->getRenderCycle().releaseFullResolution();
+        }
+        const juce::File target = root.getChildFile (juce::String (c.what) + ".png");
+        FullSizePanelTail tail (*component);
+        {
+            ChooserAnswer answer (c.chooserSaves ? target : juce::File());
+            EXPECT_TRUE (runFromKey (ShellCommands::savePhoto));
+            EXPECT_EQ (answer.title, "Save Image Location");
+        }
+        EXPECT_EQ (tail.tails, 1);
+        EXPECT_FALSE (tail.renderedDuringTail);
+        ASSERT_TRUE (settled());
+        EXPECT_EQ (target.existsAsFile(), c.chooserSaves);
+        if (c.chooserSaves)
+            expectPainting (target, tint);
+        EXPECT_EQ (component->hasUnsavedChanges(), ! c.chooserSaves);
+        EXPECT_EQ (shownTint(), tint);
+    }
 }
 
 TEST_F (SaveAndQuitTest, TheSaveLocationPreferenceDecidesWhereTheNextSaveStarts)
