@@ -6,6 +6,7 @@
 #include "gpu/FramebufferHelpers.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/ShaderFiles.h"
+#include "gpu/SpareTexturePool.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteShaderBlocks.h"
 #include "gpu/SpriteSheet.h"
@@ -72,15 +73,6 @@ namespace
     {
         const SxLight light (0.25f - azimuth, elevation, PackedArgb::fromArgb (255, 255, 255, 255));
         return light.direction();
-    }
-
-    // Creates a framebuffer with a cleared RGBA texture of the size on texture unit 0.
-    void createClearedBuffer (unsigned int& framebuffer, unsigned int& texture, int w, int h, float r, float g, float b, float a)
-    {
-        glActiveTexture (GL_TEXTURE0);
-        createFramebufferTexture (framebuffer, texture, w, h);
-        glClearColor (r, g, b, a);
-        glClear (GL_COLOR_BUFFER_BIT);
     }
 
     void clearBuffer (unsigned int framebuffer, float r, float g, float b, float a)
@@ -391,7 +383,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
         clearBuffer (reliefFramebuffer, 0.0f, 0.0f, 0.0f, 0.0f);
     if (! hasHeightBuffer)
     {
-        createClearedBuffer (heightFramebuffer, heightTextureName, w, h, 0.5f, 0.5f, 1.0f, 0.0f);
+        makeClearedBuffer (heightFramebuffer, heightTextureName, w, h, 0.5f, 0.5f, 1.0f, 0.0f);
         heightWidth = w;
         heightHeight = h;
         hasHeightBuffer = heightFramebuffer != 0 && heightTextureName != 0;
@@ -401,7 +393,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::setupUniforms (SxImageR
     const bool wantsRelief = tileOfKeptPicture ? ! tiledPicture->reliefs.empty() : hasReliefStrength();
     if (! hasReliefBuffer && wantsRelief)
     {
-        createClearedBuffer (reliefFramebuffer, reliefTextureName, w, h, 0.0f, 0.0f, 0.0f, 0.0f);
+        makeClearedBuffer (reliefFramebuffer, reliefTextureName, w, h, 0.0f, 0.0f, 0.0f, 0.0f);
         reliefWidth = w;
         reliefHeight = h;
         hasReliefBuffer = reliefFramebuffer != 0 && reliefTextureName != 0;
@@ -1205,13 +1197,31 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources
     SpriteRendererMultiColorSurfaceNormalBrush::releaseDabDrawResources();
 }
 
+void SpriteRendererMultiColorDualPassSurfaceNormalBrush::makeClearedBuffer (unsigned int& fb, unsigned int& tex, int width,
+                                                                           int height, float r, float g, float b, float a)
+{
+    glActiveTexture (GL_TEXTURE0);
+    if (! makePassTarget (fb, tex, width, height))
+        return;
+    glClearColor (r, g, b, a);
+    glClear (GL_COLOR_BUFFER_BIT);
+}
+
+unsigned int SpriteRendererMultiColorDualPassSurfaceNormalBrush::takeOrMakeTexture (int unit, int width, int height)
+{
+    glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+    if (const unsigned int texture = takeSpareTexture (width, height))
+        return texture;
+    return makeTexture (unit, width, height, nullptr);
+}
+
 unsigned int SpriteRendererMultiColorDualPassSurfaceNormalBrush::takeSpareTexture (int width, int height)
 {
     // The GL touches all of a new texture's memory on this thread, and a fresh page
-    // costs the system more than drawing into it: a texture that served before is
-    // taken instead.
+    // costs the system more than drawing into it: a texture that served before, in
+    // this renderer or in the last one, is taken instead.
     if (spareTextures.empty() || spareWidth != width || spareHeight != height)
-        return 0;
+        return SpareTexturePool::take (width, height);
     const unsigned int texture = spareTextures.back();
     spareTextures.pop_back();
     glBindTexture (GL_TEXTURE_2D, texture);
@@ -1244,20 +1254,22 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseFramebuffer (Fra
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::freeDualPassResources()
 {
-    // Before its textures go: a name the GL hands out again must not find it still attached.
+    // Before its textures go: a name the GL hands out again must not find it still
+    // attached, nor must the next renderer that takes one of them.
     releaseTwoTargetFramebuffer();
-    for (auto& spare : spareTextures)
-        deleteTextureName (spare);
-    spareTextures.clear();
     releaseFramebuffer (shadingTarget);
     releaseFramebuffer (readBackTarget);
     deleteFramebufferName (heightFramebuffer);
-    deleteTextureName (heightTextureName);
-    deleteTextureName (colorTextureName);
     deleteFramebufferName (reliefFramebuffer);
-    deleteTextureName (reliefTextureName);
     deleteFramebufferName (shadowFramebuffer);
-    deleteTextureName (shadowTextureName);
+    // The buffers of the picture's size go on to the next renderer.
+    for (auto& spare : spareTextures)
+        SpareTexturePool::give (spare, spareWidth, spareHeight);
+    spareTextures.clear();
+    SpareTexturePool::give (heightTextureName, heightWidth, heightHeight);
+    SpareTexturePool::give (reliefTextureName, reliefWidth, reliefHeight);
+    SpareTexturePool::give (colorTextureName, colorWidth, colorHeight);
+    SpareTexturePool::give (shadowTextureName, reliefWidth, reliefHeight);
     hasHeightBuffer = hasColorTexture = hasReliefBuffer = hasShadowAO = false;
     reliefWidth = reliefHeight = colorWidth = colorHeight = 0;
 }

@@ -281,8 +281,16 @@ protected:
         other than the spares' is deleted. The name is set to 0. */
     void spareTexture (unsigned int& texture, int width, int height);
     /** A spare texture of the size, bound on the active unit with linear, clamped
-        sampling (its texels as it was handed back), or 0 when none is kept. */
+        sampling (its texels as it was handed back): one of this renderer's, else one
+        the last renderer left (SpareTexturePool); 0 when none is kept. */
     unsigned int takeSpareTexture (int width, int height);
+    /** A width x height RGBA texture bound on the unit (made active), with linear,
+        clamped sampling: a spare where one is kept, else a new one. Its texels are
+        undefined: the caller clears it or draws all of it before reading. */
+    unsigned int takeOrMakeTexture (int unit, int width, int height);
+    /** A complete framebuffer of the size (bound, from makePassTarget) cleared to the colour. */
+    void makeClearedBuffer (unsigned int& framebuffer, unsigned int& texture, int width, int height,
+                            float r, float g, float b, float a);
     /** Deletes the target's framebuffer and texture and clears it. */
     static void releaseFramebuffer (FramebufferTarget& target);
 

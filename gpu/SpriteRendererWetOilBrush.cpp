@@ -9,6 +9,7 @@
 #include "gpu/ShaderFiles.h"
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteShaderBlocks.h"
+#include "gpu/SpareTexturePool.h"
 #include "gpu/SpriteSheet.h"
 
 #include "core/geometry/SxTransform.h"
@@ -629,9 +630,11 @@ void SpriteRendererWetOilBrush::setupUniforms (SxImageRgbaBytes& target, bool fr
     {
         deleteTextureName (wetCanvasTexture);
         deleteTextureName (batchMarkTexture);
+        // Both are drawn before they are read: the marks are cleared as they are
+        // attached, and the kept paint is read only where a batch marked it.
         if (fetched)
-            batchMarkTexture = makeTexture (7, target.width, target.height, nullptr);
-        wetCanvasTexture = makeTexture (7, target.width, target.height, nullptr);
+            batchMarkTexture = takeOrMakeTexture (7, target.width, target.height);
+        wetCanvasTexture = takeOrMakeTexture (7, target.width, target.height);
         // The dabs fetch the canvas at their pixel's centre, where a filtered fetch
         // gives the texel itself: the nearest one gives the same bytes for less work.
         glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -1117,7 +1120,7 @@ void SpriteRendererWetOilBrush::preparePatternTarget (bool fresh, const SxImageR
     if (patternTexture == 0 || patternWidthPixels != target.width || patternHeightPixels != target.height)
     {
         releasePatternTarget();
-        patternTexture = makeTexture (0, target.width, target.height, nullptr);
+        patternTexture = takeOrMakeTexture (0, target.width, target.height);
         GLuint name = 0;
         glGenFramebuffers (1, &name);
         patternFramebuffer = name;
@@ -1148,7 +1151,7 @@ void SpriteRendererWetOilBrush::releasePatternTarget()
 {
     releaseThreeTargetFramebuffer();
     deleteFramebufferName (patternFramebuffer);
-    deleteTextureName (patternTexture);
+    SpareTexturePool::give (patternTexture, patternWidthPixels, patternHeightPixels);
     patternWidthPixels = patternHeightPixels = 0;
     patternDrawnOtherwise = false;
 }
@@ -1444,8 +1447,8 @@ void SpriteRendererWetOilBrush::releaseWetCanvas()
 {
     releaseThreeTargetFramebuffer();
     detachFetchedWetPaint();
-    deleteTextureName (wetCanvasTexture);
-    deleteTextureName (batchMarkTexture);
+    SpareTexturePool::give (wetCanvasTexture, wetCanvasWidth, wetCanvasHeight);
+    SpareTexturePool::give (batchMarkTexture, wetCanvasWidth, wetCanvasHeight);
     deleteTextureName (byteValueTexture);
     wetCanvasReady = false;
     wetCanvasWidth = wetCanvasHeight = 0;

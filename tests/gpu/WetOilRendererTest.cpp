@@ -5,6 +5,7 @@
 #include "gpu/GPUImageFilter.h"
 #include "gpu/ShaderText.h"
 #include "gpu/SecondGLDisplayContext.h"
+#include "gpu/SpareTexturePool.h"
 #include "gpu/SpriteRendererWetOilBrush.h"
 
 #include "GpuTestSupport.h"
@@ -723,6 +724,47 @@ TEST_F (WetOilRendererTest, LastFinishDrawsIntoTheDrawsTexturesAndLightsTheSameB
     last.render (again.get(), &dabs, nullptr, SpriteRenderOptions());
     EXPECT_EQ (maxByteDifference (*again, *strokes), 0);
     EXPECT_NE (last.getWetCanvasTexture(), 0u);
+}
+
+TEST_F (WetOilRendererTest, BuffersTheLastRendererLeftLightTheBytesOfNewOnes)
+{
+    // A renderer's buffers go on to the next renderer (the next layer's) holding the
+    // bytes of its painting: the height, relief, pattern and wet-paint buffers taken
+    // from there must be cleared or drawn whole before anything reads them.
+    const int w = 64, h = 48;
+    const auto makeLitRenderer = [this]
+    {
+        return std::make_unique<SpriteRendererWetOilBrush> (sheetList, nullptr, 1.0f, nullptr, nullptr, makeTestAtlas().release(),
+                                                            0.0f, 0.1f, 0.3f, 0.5f, kWhiteLight);
+    };
+    for (const float drag : { 0.0f, 1.0f })
+    {
+        SpareTexturePool::clear();
+        const auto reference = litWithField (*makeLitRenderer(), *atlas, drag);
+
+        SpareTexturePool::clear();
+        {
+            // Another painting, wet, with bright dabs over all of it.
+            auto other = makeLitRenderer();
+            other->wetness = 0.8f;
+            other->castShadowStrength = 0.9f;
+            other->patternEnabled = true;
+            other->setFieldStrength (0.3f);
+            SpriteList dabs;
+            for (int y = -6; y < h; y += 7)
+                for (int x = -6; x < w; x += 7)
+                    addDab (dabs, *atlas, 1, (float) x, (float) y, 20.0f, PackedArgb::fromArgb (255, 240, 30 + x, 200 - y))
+                        ->setOptions (0.9f, 0.2f, 0.8f);
+            paintAndFinish (*other, dabs, w, h);
+        }
+        ASSERT_EQ (SpareTexturePool::getKeptCount(), SpareTexturePool::kCapacity) << "drag " << drag;
+        const int taken = SpareTexturePool::getTakenCount();
+        const auto lit = litWithField (*makeLitRenderer(), *atlas, drag);
+        EXPECT_GE (SpareTexturePool::getTakenCount(), taken + SpareTexturePool::kCapacity)
+            << "drag " << drag << ": the next renderer takes what the last one left";
+        EXPECT_EQ (maxByteDifference (*lit, *reference), 0) << "drag " << drag;
+    }
+    SpareTexturePool::clear();
 }
 
 TEST_F (WetOilRendererTest, FieldPassWithoutDragLightsTheSameBytesAsTheOneWithThePulls)
