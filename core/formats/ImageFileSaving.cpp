@@ -236,52 +236,78 @@ bool saveImageFile (const SxImageRgbaBytes& image, const juce::File& file, const
     return saveImageFileAs (kind, image, file, options, error);
 }
 
+namespace
+{
+    /** The file's bytes in the given format, encoded in memory; false with the reason. */
+    bool encodeImage (ImageFileKind kind, const SxImageRgbaBytes& image, const juce::File& file,
+                      const ImageSaveOptions& options, std::vector<uint8_t>& bytes, juce::String& reason)
+    {
+        if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
+            return reason = "Nothing to save: the image is empty", false;
+        if (kind == ImageFileKind::none)
+            return reason = "Unknown image file kind", false;
+        if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
+            return reason = "Cannot write to " + file.getFullPathName(), false;
+
+        const int memory = ::memfd_create ("image", MFD_CLOEXEC);
+        if (memory < 0)
+            return reason = "Cannot encode " + file.getFileName(), false;
+
+        bool ok = false;
+        if (kind == ImageFileKind::tiff)
+            ok = writeTiff (::dup (memory), image, options, reason);
+        else if (const int copy = ::dup (memory); copy >= 0)
+        {
+            std::FILE* out = ::fdopen (copy, "wb");
+            if (out == nullptr)
+            {
+                ::close (copy);
+                ::close (memory);
+                return reason = "Cannot encode " + file.getFileName(), false;
+            }
+            ok = kind == ImageFileKind::jpeg ? writeJpeg (out, image, options, reason)
+                                             : writePng (out, image, options, reason);
+            ok = (std::fflush (out) == 0) && ok && std::ferror (out) == 0;
+            ok = (std::fclose (out) == 0) && ok;
+        }
+        ok = ok && readAll (memory, bytes);
+        ::close (memory);
+        if (! ok && reason.isEmpty())
+            reason = "Writing " + file.getFileName() + " failed";
+        return ok;
+    }
+}
+
 bool saveImageFileAs (ImageFileKind kind, const SxImageRgbaBytes& image, const juce::File& file,
                       const ImageSaveOptions& options, juce::String* error)
 {
-    juce::String reason;
-    auto fail = [&] (const juce::String& why)
-    {
-        if (error != nullptr)
-            *error = why;
-        return false;
-    };
-
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0)
-        return fail ("Nothing to save: the image is empty");
-    if (kind == ImageFileKind::none)
-        return fail ("Unknown image file kind");
-    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
-        return fail ("Cannot write to " + file.getFullPathName());
-
     // The encoders write into memory; the one atomic save puts the bytes in place.
-    const int memory = ::memfd_create ("image", MFD_CLOEXEC);
-    if (memory < 0)
-        return fail ("Cannot encode " + file.getFileName());
-
-    bool ok = false;
-    if (kind == ImageFileKind::tiff)
-        ok = writeTiff (::dup (memory), image, options, reason);
-    else if (const int copy = ::dup (memory); copy >= 0)
-    {
-        std::FILE* out = ::fdopen (copy, "wb");
-        if (out == nullptr)
-        {
-            ::close (copy);
-            ::close (memory);
-            return fail ("Cannot encode " + file.getFileName());
-        }
-        ok = kind == ImageFileKind::jpeg ? writeJpeg (out, image, options, reason)
-                                         : writePng (out, image, options, reason);
-        ok = (std::fflush (out) == 0) && ok && std::ferror (out) == 0;
-        ok = (std::fclose (out) == 0) && ok;
-    }
+    juce::String reason;
     std::vector<uint8_t> bytes;
-    ok = ok && readAll (memory, bytes);
-    ::close (memory);
-    if (! ok && reason.isEmpty())
-        reason = "Writing " + file.getFileName() + " failed";
+    bool ok = encodeImage (kind, image, file, options, bytes, reason);
     if (ok && ! AtomicFileSave::save (file, bytes.data(), bytes.size()))
         ok = false, reason = "Cannot write " + file.getFullPathName();
-    return ok || fail (reason);
+    if (! ok && error != nullptr)
+        *error = reason;
+    return ok;
+}
+
+juce::File saveImageFileAsNew (const SxImageRgbaBytes& image, const juce::File& file, const ImageSaveOptions& options,
+                               juce::String* error, const AtomicFileSave::Claimed& claimed)
+{
+    juce::String reason;
+    std::vector<uint8_t> bytes;
+    const ImageFileKind kind = imageFileKindOf (file);
+    juce::File written;
+    if (kind == ImageFileKind::none)
+        reason = "Unknown image file ending: " + file.getFileName();
+    else if (encodeImage (kind, image, file, options, bytes, reason))
+    {
+        written = AtomicFileSave::saveAsNew (file, bytes.data(), bytes.size(), claimed);
+        if (written == juce::File())
+            reason = "Cannot write " + file.getFullPathName();
+    }
+    if (written == juce::File() && error != nullptr)
+        *error = reason;
+    return written;
 }

@@ -9,6 +9,8 @@
 // target, every write is checked, the file is flushed to disk and then renamed
 // over the target, so a failed save leaves the old file as it was.
 
+#include "core/system/AtomicFileSave.h"
+
 #include <juce_core/juce_core.h>
 
 class SxImageRgbaBytes;
@@ -45,3 +47,11 @@ bool saveImageFile (const SxImageRgbaBytes& image, const juce::File& file, const
 /** Writes the image in the given format whatever the file's name. */
 bool saveImageFileAs (ImageFileKind kind, const SxImageRgbaBytes& image, const juce::File& file,
                       const ImageSaveOptions& options, juce::String* error = nullptr);
+
+/** Writes the image as a new file in the format of the file's extension, never
+    replacing a file: under the file's name, or when that is taken (even by a save
+    that ran beside this one), the first free "name (n).ext". `claimed` is called
+    with the name as soon as the file has it. The file written, or File() with the
+    reason in error. */
+juce::File saveImageFileAsNew (const SxImageRgbaBytes& image, const juce::File& file, const ImageSaveOptions& options,
+                               juce::String* error = nullptr, const AtomicFileSave::Claimed& claimed = nullptr);

@@ -2,8 +2,10 @@
 
 #include "platform/ProcessTermination.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,50 +20,202 @@ namespace
         ::umask (mask);
         return (mode_t) (0666 & ~mask);
     }
+
+    /** A buffered stream into a file descriptor that remembers any failed write. */
+    class DescriptorOutputStream final : public juce::OutputStream
+    {
+    public:
+        DescriptorOutputStream (int descriptor, int bufferSize)
+            : fd (descriptor), buffer ((size_t) juce::jmax (bufferSize, 4096))
+        {
+        }
+
+        ~DescriptorOutputStream() override { drain(); }
+
+        bool write (const void* data, size_t size) override
+        {
+            if (failed)
+                return false;
+            const char* bytes = static_cast<const char*> (data);
+            if (used + size > buffer.size())
+            {
+                if (! drain())
+                    return false;
+                if (size >= buffer.size())
+                {
+                    position += (juce::int64) size;
+                    return writeAll (bytes, size);
+                }
+            }
+            std::copy (bytes, bytes + size, buffer.data() + used);
+            used += size;
+            position += (juce::int64) size;
+            return true;
+        }
+
+        void flush() override { drain(); }
+        juce::int64 getPosition() override { return position; }
+        bool setPosition (juce::int64) override { return false; }
+
+        /** Writes what is buffered and syncs the file to the disk; false when any
+            write since the start failed. */
+        bool finish()
+        {
+            return drain() && ::fsync (fd) == 0;
+        }
+
+    private:
+        bool drain()
+        {
+            const size_t n = used;
+            used = 0;
+            return n == 0 ? ! failed : writeAll (buffer.data(), n);
+        }
+
+        bool writeAll (const char* bytes, size_t size)
+        {
+            while (! failed && size > 0)
+            {
+                const ssize_t n = ::write (fd, bytes, size);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    failed = true;
+                else
+                    bytes += n, size -= (size_t) n;
+            }
+            return ! failed;
+        }
+
+        int fd;
+        std::vector<char> buffer;
+        size_t used = 0;
+        juce::int64 position = 0;
+        bool failed = false;
+    };
+
+    /** The file the bytes are written into before it takes the target's name:
+        unnamed in the target's folder where the file system allows (nothing is
+        left behind by a process killed meanwhile), else ".velmoria-XXXXXX.tmp"
+        there, a short name whatever the target's is. */
+    class PendingFile
+    {
+    public:
+        PendingFile (const juce::File& folder, mode_t mode)
+        {
+            const std::string dir = folder.getFullPathName().toStdString();
+            fd = ::open (dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (fd < 0)
+            {
+                named = dir + "/.velmoria-XXXXXX.tmp";
+                fd = ::mkostemps (named.data(), 4, O_CLOEXEC);
+                if (fd < 0)
+                    named.clear();
+            }
+            if (fd >= 0)
+                ::fchmod (fd, mode);
+        }
+
+        ~PendingFile()
+        {
+            if (fd >= 0)
+                ::close (fd);
+            if (! named.empty())
+                ::unlink (named.c_str());
+        }
+
+        PendingFile (const PendingFile&) = delete;
+        PendingFile& operator= (const PendingFile&) = delete;
+
+        bool isOpen() const { return fd >= 0; }
+        int descriptor() const { return fd; }
+
+        /** Gives the written file the name, failing with EEXIST when it is taken. */
+        bool linkAs (const std::string& path)
+        {
+            if (named.empty())
+            {
+                const std::string self = "/proc/self/fd/" + std::to_string (fd);
+                return ::linkat (AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            }
+            if (::renameat2 (AT_FDCWD, named.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+            {
+                named.clear();
+                return true;
+            }
+            if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+                return false;
+            // A file system without the no-replace rename: a hard link fails on an
+            // existing name just the same.
+            if (::link (named.c_str(), path.c_str()) != 0)
+                return false;
+            ::unlink (named.c_str());
+            named.clear();
+            return true;
+        }
+
+        /** Puts the written file in place of the path, replacing what is there. */
+        bool renameOver (const std::string& path)
+        {
+            if (named.empty())
+            {
+                // An unnamed file gets a short-lived name of its own first.
+                for (int attempt = 0; attempt < 100 && named.empty(); ++attempt)
+                {
+                    std::string candidate = path.substr (0, path.find_last_of ('/') + 1) + ".velmoria-XXXXXX.tmp";
+                    const int probe = ::mkostemps (candidate.data(), 4, O_CLOEXEC);
+                    if (probe < 0)
+                        return false;
+                    ::close (probe);
+                    ::unlink (candidate.c_str());
+                    if (linkAs (candidate))
+                        named = candidate;
+                    else if (errno != EEXIST)
+                        return false;
+                }
+                if (named.empty())
+                    return false;
+            }
+            if (::rename (named.c_str(), path.c_str()) != 0)
+                return false;
+            named.clear();
+            return true;
+        }
+
+    private:
+        int fd = -1;
+        std::string named;
+    };
+
+    /** Writes everything into the pending file; true when every byte reached the disk. */
+    bool writeInto (PendingFile& pending, const AtomicFileSave::Writer& write, int bufferSize)
+    {
+        DescriptorOutputStream out (pending.descriptor(), bufferSize);
+        const bool wrote = write (out);
+        return out.finish() && wrote;
+    }
+
+    bool canWriteBeside (const juce::File& target)
+    {
+        return target != juce::File() && ! target.isDirectory() && target.getFileName().isNotEmpty();
+    }
 }
 
 namespace AtomicFileSave
 {
-    bool save (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, int bufferSize)
+    bool save (const juce::File& target, const Writer& write, int bufferSize)
     {
-        if (target == juce::File() || target.isDirectory() || write == nullptr)
+        if (! canWriteBeside (target) || write == nullptr)
             return false;
 
-        // An ending on SIGTERM waits until the temporary file is renamed or removed.
+        // An ending on SIGTERM waits until the file is in place or removed.
         const ProcessTermination::ScopedFileWrite writing;
 
-        // "<name>.<random>.tmp" beside the target, created exclusively.
-        std::string pattern = (target.getFullPathName() + ".XXXXXX.tmp").toStdString();
-        const int fd = ::mkstemps (pattern.data(), 4);
-        if (fd < 0)
-            return false;
-
+        const std::string path = target.getFullPathName().toStdString();
         struct stat old {};
-        ::fchmod (fd, ::stat (target.getFullPathName().toRawUTF8(), &old) == 0 ? (old.st_mode & 07777) : newFileMode());
-        ::close (fd);
-
-        const juce::File temporary (juce::String::fromUTF8 (pattern.c_str()));
-        bool ok = false;
-        juce::int64 written = 0;
-        {
-            juce::FileOutputStream out (temporary, bufferSize);
-            if (out.openedOk())
-            {
-                ok = write (out);
-                out.flush();   // also syncs the file to the disk
-                ok = ok && out.getStatus().wasOk();
-                written = out.getPosition();
-            }
-        }
-
-        // The stream's flush does not report a short write of its buffer: the
-        // file must hold every byte written.
-        ok = ok && temporary.getSize() == written;
-
-        ok = ok && std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-        if (! ok)
-            temporary.deleteFile();
-        return ok;
+        PendingFile pending (target.getParentDirectory(),
+                             ::stat (path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode());
+        return pending.isOpen() && writeInto (pending, write, bufferSize) && pending.renameOver (path);
     }
 
     bool save (const juce::File& target, const void* data, std::size_t size)
@@ -69,5 +223,52 @@ namespace AtomicFileSave
         if (data == nullptr && size > 0)
             return false;
         return save (target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); });
+    }
+
+    juce::File saveAsNew (const juce::File& target, const Writer& write, const Claimed& claimed)
+    {
+        if (! canWriteBeside (target) || write == nullptr)
+            return {};
+
+        const ProcessTermination::ScopedFileWrite writing;
+
+        PendingFile pending (target.getParentDirectory(), newFileMode());
+        if (! pending.isOpen() || ! writeInto (pending, write, 1 << 16))
+            return {};
+        // Each name is taken by an operation that fails when it exists; a name
+        // another save took meanwhile sends this one on to the next.
+        constexpr int maxNumber = 100000;
+        for (int n = 0; n <= maxNumber; ++n)
+        {
+            const juce::File candidate = numberedSibling (target, n);
+            if (pending.linkAs (candidate.getFullPathName().toStdString()))
+            {
+                if (claimed != nullptr)
+                    claimed (candidate);
+                return candidate;
+            }
+            if (errno != EEXIST)
+                return {};
+        }
+        return {};
+    }
+
+    juce::File saveAsNew (const juce::File& target, const void* data, std::size_t size, const Claimed& claimed)
+    {
+        if (data == nullptr && size > 0)
+            return {};
+        return saveAsNew (target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); },
+                          claimed);
+    }
+
+    juce::File numberedSibling (const juce::File& file, int n)
+    {
+        if (n < 1)
+            return file;
+        const juce::String name = file.getFileName();
+        const int dot = name.lastIndexOfChar ('.');
+        const juce::String stem = dot > 0 ? name.substring (0, dot) : name;
+        const juce::String extension = dot > 0 ? name.substring (dot) : juce::String();
+        return file.getSiblingFile (stem + " (" + juce::String (n) + ")" + extension);
     }
 }

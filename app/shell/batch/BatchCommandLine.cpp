@@ -1,5 +1,7 @@
 #include "app/shell/batch/BatchCommandLine.h"
 
+#include "core/system/AtomicFileSave.h"
+
 namespace BatchCommandLine
 {
     namespace
@@ -58,17 +60,8 @@ namespace BatchCommandLine
 
     juce::File firstFreeFile (const juce::File& file)
     {
-        if (! file.exists())
-            return file;
-        const juce::String name = file.getFileName();
-        const int dot = name.lastIndexOfChar ('.');
-        const juce::String stem = dot > 0 ? name.substring (0, dot) : name;
-        const juce::String extension = dot > 0 ? name.substring (dot) : juce::String();
-        for (int n = 1;; ++n)
-        {
-            const juce::File candidate = file.getSiblingFile (stem + " (" + juce::String (n) + ")" + extension);
-            if (! candidate.exists())
+        for (int n = 0;; ++n)
+            if (const juce::File candidate = AtomicFileSave::numberedSibling (file, n); ! candidate.exists())
                 return candidate;
-        }
     }
 }

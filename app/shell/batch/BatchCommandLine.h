@@ -27,6 +27,7 @@ namespace BatchCommandLine
 
     /** The file itself when it does not exist, else the first free name of the form
         "name (n).ext" in its folder, n counting from 1; ext is the file name's last
-        extension (none when the name has no dot). */
+        extension (none when the name has no dot). A name to propose: a file written
+        beside others claims its name as it writes (AtomicFileSave::saveAsNew). */
     juce::File firstFreeFile (const juce::File& file);
 }

@@ -40,7 +40,7 @@ bool ImageFileSaveTarget::save()
     juce::PropertiesFile* settings = owner.getSettings();
     juce::File target;
     if (batch != nullptr)
-        target = BatchCommandLine::firstFreeFile (juce::File (batch->getDestination()));
+        target = juce::File (batch->getDestination());   // or the first free "name (n)" when it is written
     else
     {
         juce::File start (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
@@ -85,17 +85,27 @@ bool ImageFileSaveTarget::save()
         limitAlphaTo (*result, original);
     }
 
-    // A batch run's painting is its result only once the run reports it: a signal
-    // that ends the run before then removes it (the name is a free one, so nothing
-    // of anyone else's).
-    if (batch != nullptr)
-        ProcessTermination::removeOnEnding (target.getFullPathName().toStdString());
-
     juce::String error;
     bool written = false;
     {
         const ScopedPhase phase ("encode and save");
-        written = imageFileKindOf (target) != ImageFileKind::none && writeImageFile (*result, target, error);
+        if (imageFileKindOf (target) == ImageFileKind::none)
+            written = false;
+        else if (batch == nullptr)
+            written = writeImageFile (*result, target, error);
+        else
+        {
+            // A batch run never replaces a file: the painting takes the first name
+            // free when it is written, claimed so that runs beside this one each get
+            // their own. It is the run's result only once the run reports it: a signal
+            // that ends the run before then removes it (the name was free, so nothing
+            // of anyone else's).
+            const juce::File claimed = writeNewImageFile (*result, target, error, [] (const juce::File& name)
+                                                          { ProcessTermination::removeOnEnding (name.getFullPathName().toStdString()); });
+            written = claimed != juce::File();
+            if (written)
+                target = claimed;
+        }
     }
     owner.getRenderCycle().releaseFullResolution();
     if (written)

@@ -16,10 +16,21 @@ std::unique_ptr<SaveTarget> SaveTarget::forMode (GenericAppComponent& owner)
     return std::make_unique<ImageFileSaveTarget> (owner);
 }
 
-bool SaveTarget::writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const
+ImageSaveOptions SaveTarget::saveOptions() const
 {
     ImageSaveOptions options;
     options.dotsPerInchX = owner.getResolutionX();
     options.dotsPerInchY = owner.getResolutionY();
-    return saveImageFile (image, file, options, &error);
+    return options;
+}
+
+bool SaveTarget::writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const
+{
+    return saveImageFile (image, file, saveOptions(), &error);
+}
+
+juce::File SaveTarget::writeNewImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error,
+                                          const std::function<void (const juce::File&)>& claimed) const
+{
+    return saveImageFileAsNew (image, file, saveOptions(), &error, claimed);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/formats/ImageFileSaving.h"
+
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 class GenericAppComponent;
@@ -28,6 +31,15 @@ protected:
     /** Writes the image to a file of the given name by its ending, at the opened
         photo's resolution. */
     bool writeImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error) const;
+
+    /** The same as a new file that replaces none: under the file's name or the
+        first free "name (n).ext"; `claimed` hears the name as it is taken. The
+        file written, or File(). */
+    juce::File writeNewImageFile (const SxImageRgbaBytes& image, const juce::File& file, juce::String& error,
+                                  const std::function<void (const juce::File&)>& claimed) const;
+
+    /** The resolution the written files record. */
+    ImageSaveOptions saveOptions() const;
 
     GenericAppComponent& owner;
 };
