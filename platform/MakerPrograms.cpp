@@ -1,6 +1,7 @@
 #include "platform/MakerPrograms.h"
 
 #include "platform/AppEnvironment.h"
+#include "platform/StoredFileReading.h"
 
 #include <cstdlib>
 
@@ -26,10 +27,11 @@ std::vector<MakerPrograms::Program> MakerPrograms::find (const juce::File& folde
     descriptors.sort();
     for (const auto& descriptor : descriptors)
     {
-        if (descriptor.getSize() > kMaxDescriptorBytes)
+        juce::String text;
+        if (StoredFileReading::readText (descriptor, (std::size_t) kMaxDescriptorBytes, text) != StoredFileReading::Outcome::read)
             continue;
         juce::StringArray lines;
-        lines.addLines (descriptor.loadFileAsString());
+        lines.addLines (text);
         juce::String exec, icon;
         for (const auto& line : lines)
         {
@@ -49,9 +51,10 @@ std::vector<MakerPrograms::Program> MakerPrograms::find (const juce::File& folde
         if (AppEnvironment::isPlainFileName (icon))
         {
             const juce::File iconFile = folder.getChildFile (icon);
-            if (iconFile.existsAsFile() && iconFile.getSize() <= kMaxIconBytes)
+            juce::MemoryBlock iconBytes;
+            if (StoredFileReading::read (iconFile, (std::size_t) kMaxIconBytes, iconBytes) == StoredFileReading::Outcome::read)
             {
-                auto image = juce::ImageFileFormat::loadFrom (iconFile);
+                auto image = juce::ImageFileFormat::loadFrom (iconBytes.getData(), iconBytes.getSize());
                 if (image.getWidth() <= kMaxIconSide && image.getHeight() <= kMaxIconSide)
                     p.icon = image;
             }

@@ -1,4 +1,5 @@
 #include "app/online/CrashReports.h"
+#include "platform/StoredFileReading.h"
 
 #include "app/online/MultipartForm.h"
 #include "app/online/OnlineRequest.h"
@@ -19,7 +20,7 @@ juce::MemoryBlock SxEmailCrashesThread::buildForm (const juce::File& dump, const
 {
     MultipartForm form = boundary.isEmpty() ? MultipartForm() : MultipartForm (boundary);
     juce::MemoryBlock content;
-    dump.loadFileAsData (content);
+    StoredFileReading::read (dump, (std::size_t) kMaxCrashDumpBytes, content);
     form.addField ("message", applicationName);
     form.addField ("filename", dump.getFileName());
     form.addField ("sysinfo", systemDescription);

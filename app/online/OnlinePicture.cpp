@@ -1,4 +1,5 @@
 #include "app/online/OnlinePicture.h"
+#include "platform/StoredFileReading.h"
 
 namespace
 {
@@ -69,10 +70,8 @@ juce::Image OnlinePicture::decode (const juce::MemoryBlock& block)
 
 juce::Image OnlinePicture::load (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return {};
     juce::MemoryBlock block;
-    if (! file.loadFileAsData (block))
+    if (maxBytes < 0 || StoredFileReading::read (file, (std::size_t) maxBytes, block) != StoredFileReading::Outcome::read)
         return {};
     return decode (block);
 }

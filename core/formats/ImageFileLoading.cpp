@@ -5,6 +5,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "platform/StoredFileReading.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +20,7 @@
 #include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace
 {
@@ -316,7 +318,11 @@ SxImageRgbaBytes* loadTiffFile (const juce::File& file)
     TIFFOpenOptions* options = makeTiffOptions();
     if (options == nullptr)
         return nullptr;
-    TIFF* tiff = TIFFOpenExt (file.getFullPathName().toRawUTF8(), "r", options);
+    // Only a regular file, opened without waiting on it (a named pipe would block).
+    const int fd = StoredFileReading::openRegular (file);
+    TIFF* tiff = fd >= 0 ? TIFFFdOpenExt (fd, file.getFullPathName().toRawUTF8(), "r", options) : nullptr;
+    if (tiff == nullptr && fd >= 0)
+        ::close (fd);
     TIFFOpenOptionsFree (options);
     return readTiffAndClose (tiff);
 }
@@ -377,7 +383,7 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
         return loadTiffFile (file);
 
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (StoredFileReading::read (file, kMaxPhotoFileBytes, bytes) != StoredFileReading::Outcome::read)
         return nullptr;
 
     SxImageRgbaBytes* image = decodeImageBytes (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());

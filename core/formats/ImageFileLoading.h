@@ -15,10 +15,14 @@
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 
+/** The most bytes a JPEG or PNG photo file may have. */
+inline constexpr std::size_t kMaxPhotoFileBytes = (std::size_t) 2 << 30;
+
 /** Reads an image file: names ending in "tif"/"tiff" (any case, dot not needed) through
     libtiff, everything else by its content (JPEG or PNG). JPEG files whose names end in
     "jpg"/"jpeg" are turned by their EXIF orientation. Returns a new image (count 1) or
-    null when the file is missing, unreadable, damaged or of a format that is not read. */
+    null when the file is missing, not a regular file, unreadable, damaged, larger than
+    kMaxPhotoFileBytes or of a format that is not read. */
 SxImageRgbaBytes* loadImageFile (const juce::File& file);
 
 /** Lets the user pick a photo with the native file chooser ("Image Selection"); the

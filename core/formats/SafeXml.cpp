@@ -1,4 +1,5 @@
 #include "core/formats/SafeXml.h"
+#include "platform/StoredFileReading.h"
 
 #include <cstring>
 
@@ -141,8 +142,9 @@ namespace SafeXml
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
     {
-        if (! file.existsAsFile() || file.getSize() > maxBytes)
+        juce::String text;
+        if (maxBytes < 0 || StoredFileReading::readText (file, (std::size_t) maxBytes, text) != StoredFileReading::Outcome::read)
             return {};
-        return parse (file.loadFileAsString());
+        return parse (text);
     }
 }

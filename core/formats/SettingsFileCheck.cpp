@@ -2,6 +2,7 @@
 
 #include "core/formats/SafeXml.h"
 #include "core/formats/SxPropertySet.h"
+#include "platform/StoredFileReading.h"
 
 #include <cstring>
 
@@ -11,12 +12,10 @@ namespace SettingsFileCheck
     {
         if (! file.exists())
             return true;
-        if (file.isDirectory() || file.getSize() > kMaxFileBytes)
+        juce::MemoryBlock bytes;
+        if (StoredFileReading::read (file, (std::size_t) kMaxFileBytes, bytes) != StoredFileReading::Outcome::read)
             return false;
-
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return false;
+        juce::MemoryInputStream in (bytes, false);
         const int magic = in.readInt();
         if (magic == SxPropertySet::kPlainFileMagic || magic == SxPropertySet::kCompressedMagic)
         {
@@ -27,7 +26,7 @@ namespace SettingsFileCheck
         }
         // Text the framework could not read is no danger; what its parser would
         // recurse on, expand or loop on is.
-        const juce::String text = file.loadFileAsString();
+        const juce::String text = bytes.toString();
         const char* utf8 = text.toRawUTF8();
         return text.isEmpty()
             || (juce::CharPointer_UTF8::isValidString (utf8, (int) std::strlen (utf8)) && SafeXml::isSafeToParse (text));

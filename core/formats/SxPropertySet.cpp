@@ -1,4 +1,6 @@
 #include "core/formats/SxPropertySet.h"
+#include "core/formats/SettingsFileCheck.h"
+#include "platform/StoredFileReading.h"
 
 #include "core/formats/DataEncoding.h"
 #include "core/store/ImagePersistence.h"
@@ -744,9 +746,10 @@ std::unique_ptr<SxPropertySet> SxPropertySet::loadFromFile (const juce::File& fi
 {
     auto set = std::make_unique<SxPropertySet>();
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    juce::MemoryBlock bytes;
+    if (StoredFileReading::read (file, (std::size_t) SettingsFileCheck::kMaxFileBytes, bytes) != StoredFileReading::Outcome::read)
         return set;
+    juce::MemoryInputStream in (bytes, false);
 
     // "CPRP" files are the compressed form as a whole; any other first word (the
     // "PROP" magic) is followed by a binary form.

@@ -1,10 +1,13 @@
 #include "presets/analysis/ModelFiles.h"
 
 #include "platform/AppEnvironment.h"
+#include "platform/StoredFileReading.h"
 #include "presets/analysis/AnalysisFailureLog.h"
 
 #include <exception>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -75,7 +78,12 @@ namespace ModelFiles
         const juce::File file (path);
         const juce::String shownName = file.getFileName();
 
-        std::unique_ptr<juce::FileInputStream> stream (file.createInputStream());
+        // Only a regular file: a named pipe would block the opening, a device
+        // reports no length.
+        const int regular = StoredFileReading::openRegular (file);
+        if (regular >= 0)
+            ::close (regular);
+        std::unique_ptr<juce::FileInputStream> stream (regular >= 0 ? file.createInputStream() : nullptr);
         if (stream == nullptr || ! stream->openedOk())
         {
             AnalysisFailureLog::report ("model file \"" + shownName + "\" can't be opened; the analysis falls back");

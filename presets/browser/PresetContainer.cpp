@@ -6,6 +6,7 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/store/ImagePersistence.h"
 #include "core/system/AtomicFileSave.h"
+#include "platform/StoredFileReading.h"
 
 #include <cstring>
 
@@ -254,13 +255,10 @@ Contents read (const void* data, std::size_t size, Reader reader)
 
 Contents readFile (const juce::File& file, Reader reader)
 {
-    if (! file.existsAsFile())
-        return failure ("The file does not exist: " + file.getFullPathName());
-    if (file.getSize() > kMaxFileBytes)
-        return failure ("The file is too large: " + file.getFullPathName());
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return failure ("Could not read " + file.getFullPathName());
+    if (const auto outcome = StoredFileReading::read (file, (std::size_t) kMaxFileBytes, bytes);
+        outcome != StoredFileReading::Outcome::read)
+        return failure (StoredFileReading::describe (outcome, file));
     return read (bytes.getData(), bytes.getSize(), reader);
 }
 
@@ -277,17 +275,9 @@ juce::Image readThumbnail (const void* data, std::size_t size)
 
 juce::Image readThumbnailFile (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk() || in.getTotalLength() > kMaxFileBytes)
+    juce::MemoryBlock bytes;
+    if (StoredFileReading::read (file, (std::size_t) kMaxFileBytes, bytes) != StoredFileReading::Outcome::read)
         return {};
-    std::uint8_t header[kHeaderSize] = {};
-    if (in.read (header, kHeaderSize) != kHeaderSize || readInt32 (header) != kMagic)
-        return {};
-    const std::int32_t offset = readInt32 (header + 4);
-    if (offset < kHeaderSize || offset >= in.getTotalLength() || ! in.setPosition (offset))
-        return {};
-    juce::MemoryBlock jpeg;
-    in.readIntoMemoryBlock (jpeg);
-    return FrameworkImageDecoding::decode (jpeg.getData(), jpeg.getSize());
+    return readThumbnail (bytes.getData(), bytes.getSize());
 }
 }

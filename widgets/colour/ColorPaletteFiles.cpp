@@ -1,4 +1,5 @@
 #include "widgets/colour/ColorPaletteFiles.h"
+#include "platform/StoredFileReading.h"
 
 #include "core/formats/SafeXml.h"
 #include "core/formats/SxPropertySet.h"
@@ -71,17 +72,17 @@ juce::Array<juce::File> findPaletteFiles()
 
 ReadResult readPaletteFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return refused (file, "the file is missing.");
-    const auto size = file.getSize();
-    if (size <= 0)
-        return refused (file, "the file is empty.");
-    if (size > kMaxFileBytes)
-        return refused (file, "the file is too large.");
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != size)
-        return refused (file, "the file could not be read.");
+    switch (StoredFileReading::read (file, (std::size_t) kMaxFileBytes, bytes))
+    {
+        case StoredFileReading::Outcome::read:     break;
+        case StoredFileReading::Outcome::missing:  return refused (file, "the file is missing.");
+        case StoredFileReading::Outcome::notAFile: return refused (file, "it is not a regular file.");
+        case StoredFileReading::Outcome::tooLarge: return refused (file, "the file is too large.");
+        case StoredFileReading::Outcome::failed:   return refused (file, "the file could not be read.");
+    }
+    if (bytes.getSize() == 0)
+        return refused (file, "the file is empty.");
 
     const auto xml = SafeXml::parse (bytes.toString());
     if (xml == nullptr)

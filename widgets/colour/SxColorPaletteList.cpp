@@ -1,4 +1,5 @@
 #include "widgets/colour/SxColorPaletteList.h"
+#include "platform/StoredFileReading.h"
 
 #include "core/formats/FrameworkImageDecoding.h"
 #include "widgets/base/SxWidgetHost.h"
@@ -18,7 +19,7 @@ constexpr juce::int64 kMaxPreviewBytes = 8 << 20;
 juce::Image loadPreview (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (file.getSize() > kMaxPreviewBytes || ! file.loadFileAsData (bytes))
+    if (StoredFileReading::read (file, (std::size_t) kMaxPreviewBytes, bytes) != StoredFileReading::Outcome::read)
         return {};
     return FrameworkImageDecoding::decode (bytes.getData(), bytes.getSize());
 }

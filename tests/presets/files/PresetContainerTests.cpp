@@ -12,6 +12,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     SxPropertySet sampleSettings()
@@ -272,5 +275,18 @@ TEST (PresetContainer, FileWritesReplaceWholeAndReadBack)
     }
     dir.getChildFile ("sub").setReadOnly (false, false);
     EXPECT_FALSE (PresetContainer::readFile (dir.getChildFile ("missing.pre"), PresetContainer::Reader::preset).ok);
+
+    // A name that leads to a device or a named pipe is refused at once: a device
+    // reports no size and gives bytes for ever, a pipe would wait for a writer.
+    const juce::File zero = dir.getChildFile ("zero.pre"), pipe = dir.getChildFile ("pipe.pre");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    for (const juce::File& notAFile : { zero, pipe })
+    {
+        const auto refused = PresetContainer::readFile (notAFile, PresetContainer::Reader::preset);
+        EXPECT_FALSE (refused.ok);
+        EXPECT_TRUE (refused.error.contains (notAFile.getFullPathName())) << refused.error;
+        EXPECT_TRUE (PresetContainer::readThumbnailFile (notAFile).isNull());
+    }
     dir.deleteRecursively();
 }
