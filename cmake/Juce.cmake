@@ -39,6 +39,7 @@ foreach(m IN LISTS VELMORIA_JUCE_MODULES)
     list(APPEND _juce_sources ${JUCE_MODULES_DIR}/${m}/${m}.cpp)
   endif()
 endforeach()
+list(APPEND _juce_sources ${CMAKE_CURRENT_LIST_DIR}/juce/SharedImageSegments.cpp)
 
 # A second build folder of the same settings (the sanitizer build) may reuse the
 # framework library another build made: VELMORIA_JUCE_LIBRARY names it.
@@ -59,4 +60,7 @@ else()
   target_compile_options(velmoria_juce PRIVATE -w)
   set_target_properties(velmoria_juce PROPERTIES UNITY_BUILD OFF)
 endif()
+# The framework's shared window images are private to this user and removed on any
+# ending (juce/SharedImageSegments.cpp, built into the framework library).
+target_link_options(velmoria_juce INTERFACE "LINKER:--wrap=shmget" "LINKER:--wrap=shmat")
 add_library(Velmoria::Juce ALIAS velmoria_juce)
