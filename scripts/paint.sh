@@ -91,9 +91,22 @@ split_path() {
 if [ $list -eq 0 ]; then
 
 [ -f "$photo" ] && [ -r "$photo" ] || { echo "paint: cannot read the photo '$photo'" >&2; exit 3; }
-split_path "$painting"
-out_dir=$dir
-name=$base
+# The program reports the painting's path as a line of its own.
+if [[ "$painting" == *$'\n'* ]]; then
+  echo "paint: the painting's name can't hold a line break" >&2
+  exit 2
+fi
+if [[ "$painting" == */ ]] || [ -d "$painting" ]; then
+  # A folder: the painting goes into it under the photo's name.
+  out_dir=${painting%/}
+  out_dir=${out_dir:-/}
+  split_path "$photo"
+  name=$base
+else
+  split_path "$painting"
+  out_dir=$dir
+  name=$base
+fi
 [ -d "$out_dir" ] && [ -w "$out_dir" ] || { echo "paint: cannot write into the folder '$out_dir'" >&2; exit 3; }
 if [[ "$name" == *.* ]]; then
   ending=${name##*.}
@@ -122,6 +135,7 @@ appdata=
 xvfb_pid=
 display_fd=
 cookie=
+cookie_pid=
 # The authority file: one entry for any display of this host (family "wild", no
 # number) with the cookie.
 write_cookie() {
@@ -144,6 +158,7 @@ start_display() {
   fi
   [ ${#cookie} -eq 32 ] || { cookie=; return 0; }
   exec {cookie_fd}< <(write_cookie)
+  cookie_pid=$!
   # The server names the free display it took on that pipe once it accepts clients.
   exec {display_fd}< <(exec Xvfb -displayfd 3 -auth /dev/fd/4 -nolisten tcp -extension GLX \
                          -screen 0 1920x1080x24 -noreset 4<&$cookie_fd 3>&1 >/dev/null 2>&1)
@@ -192,6 +207,24 @@ end_program() {
     await_group_end "$pid"
   fi
 }
+# A helper tool of the run (the preset's, the automatic painting's, the
+# signature's), in the background like the program, so that a signal to this
+# script is heard at once and ends it too: its exit code.
+helper_pid=
+run_helper() {
+  local status=0
+  VELMORIA_PROGRAM_DIR="$build" "$@" &
+  helper_pid=$!
+  wait "$helper_pid" || status=$?
+  helper_pid=
+  return $status
+}
+end_helper() {
+  [ -n "$helper_pid" ] || return 0
+  kill -TERM "$helper_pid" 2>/dev/null || true
+  wait "$helper_pid" 2>/dev/null || true
+  helper_pid=
+}
 # Runs the program with its output in the private folder and waits for it (and
 # under xvfb-run for the whole session): its exit code.
 run_program() {
@@ -222,34 +255,53 @@ remove_reported_painting() {
   [ -n "$written" ] && [ "${written%/*}" = "$out_dir" ] && [ -f "$written" ] || return 0
   rm -f -- "$written"
 }
-# Stops the display server and waits for it to end.
-stop_display() {
-  [ -n "$xvfb_pid" ] || return 0
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
+# Removes the files a save of the program had under way in the painting's folder
+# when the program was killed (".velmoria-XXXXXX.tmp", on file systems where the
+# save can't write an unnamed file): those that no process holds open any more, so
+# a save of another run beside this one keeps its own.
+remove_orphan_temporaries() {
+  [ -n "${out_dir:-}" ] && [ -d "$out_dir" ] || return 0
+  local temporary fd held
+  for temporary in "$out_dir"/.velmoria-??????.tmp; do
+    [ -f "$temporary" ] || continue
+    held=0
+    for fd in /proc/[0-9]*/fd/*; do
+      [ "$(readlink "$fd" 2>/dev/null)" != "$temporary" ] || { held=1; break; }
+    done
+    [ $held -eq 1 ] || rm -f -- "$temporary"
+  done
 }
-# At the end the server stops. After a painting the private folder is deleted in
-# the background: the caller has the painting and the exit code without waiting
-# for the deletion or the server's shutdown. After a failure nothing of the run
-# stays behind when the script has ended.
+# Stops the display server and waits for it, and for the shell that handed it its
+# cookie, to end.
+stop_display() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  fi
+  if [ -n "$cookie_pid" ]; then
+    wait "$cookie_pid" 2>/dev/null || true
+    cookie_pid=
+  fi
+}
+# At the end the server stops and the private folder is deleted: nothing of the
+# run, no process and no file, stays behind when the script has ended, however it
+# ends.
 end_run() {
   local code=$?
   trap '' INT TERM HUP
+  end_helper
   end_program
-  if [ $code -eq 0 ]; then
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "$appdata" ] || rm -rf -- "$appdata" </dev/null >/dev/null 2>&1 &
-  else
-    stop_display
-    [ -z "$appdata" ] || rm -rf -- "$appdata"
-  fi
+  stop_display
+  [ $code -eq 0 ] || remove_orphan_temporaries
+  [ -z "$appdata" ] || rm -rf -- "$appdata"
 }
 # Stopped by a signal (Ctrl-C, SIGTERM or SIGHUP, to this script or to its whole
 # process group): the program ends, a painting it reported meanwhile is removed,
 # as the command fails, and the exit code is 128 + the signal's number.
 stop_run() {
   trap '' INT TERM HUP
+  end_helper
   end_program
   [ -z "$appdata" ] || remove_reported_painting
   exit $((128 + $1))
@@ -262,7 +314,13 @@ start_display
 
 # A private application-data folder: the user's settings stay untouched and
 # parallel runs don't meet.
-appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX")
+# Its files are small, but a full or unwritable temporary folder must fail the run
+# with a word of its own (exit code 7, as a painting that can't be written).
+no_room() {
+  echo "paint: cannot make the run's temporary files in '$tmp' (is it full or not writable?)" >&2
+  exit 7
+}
+appdata=$(mktemp -d "$tmp/velmoria-paint.XXXXXX" 2>/dev/null) || { appdata=; no_room; }
 
 if [ $list -eq 0 ]; then
   # Both resolved by one start of realpath, once the display is on its way.
@@ -360,28 +418,28 @@ fi
 
 if [ $auto -eq 1 ]; then
   # The photo's automatic painting becomes the stack the batch run paints with.
-  mkdir -p "$appdata/Quor Velmoria Studio"
+  mkdir -p "$appdata/Quor Velmoria Studio" 2>/dev/null || no_room
   status=0
   auto_run=("$build/velmoria_auto_stack" "$photo" "$appdata/Quor Velmoria Studio")
   [ $seeded -eq 0 ] || auto_run+=("$seed")
-  VELMORIA_PROGRAM_DIR="$build" "${auto_run[@]}" || status=$?
+  run_helper "${auto_run[@]}" || status=$?
   [ $status -eq 0 ] || exit $status
 elif [ -n "$preset" ]; then
   # The preset's stack becomes the stack the batch run paints with (a preset
   # saved by the user is looked up in the user's own preset folders).
-  mkdir -p "$appdata/Quor Velmoria Studio"
+  mkdir -p "$appdata/Quor Velmoria Studio" 2>/dev/null || no_room
   status=0
-  VELMORIA_PROGRAM_DIR="$build" "$build/velmoria_preset_stack" "$preset" "$appdata/Quor Velmoria Studio" || status=$?
+  run_helper "$build/velmoria_preset_stack" "$preset" "$appdata/Quor Velmoria Studio" || status=$?
   [ $status -eq 0 ] || exit $status
 else
   # Its folder made by the same start of a program.
-  install -D -m 644 -- "$stack" "$appdata/Quor Velmoria Studio/${stack##*/}"
+  install -D -m 644 -- "$stack" "$appdata/Quor Velmoria Studio/${stack##*/}" 2>/dev/null || no_room
 fi
 if [ $signing -eq 1 ]; then
   # The signature goes over the stack the run paints with, at the lower right of the
   # photo; the tool checks the text (its own argument, never part of a command line).
   status=0
-  "$build/velmoria_shipped_stack" --sign "$appdata/Quor Velmoria Studio/${stack##*/}" "$photo" "$signature" || status=$?
+  run_helper "$build/velmoria_shipped_stack" --sign "$appdata/Quor Velmoria Studio/${stack##*/}" "$photo" "$signature" || status=$?
   [ $status -eq 0 ] || exit $status
 fi
 
@@ -392,7 +450,7 @@ photo_name=$base
 photo_ending=""
 [[ "$photo_name" != *.* ]] || photo_ending=".${photo_name##*.}"
 photo_link="$appdata/photo${photo_ending//,/}"
-ln -s -- "$photo" "$photo_link"
+ln -s -- "$photo" "$photo_link" 2>/dev/null || no_room
 
 run=("$program" -r "$photo_link,$painting")
 # Its cookie in the private folder, so xvfb-run makes no temporary folder.

@@ -8,7 +8,8 @@
 # bytes; a run without the painting
 # stack must fail and write nothing; paintings started together while the build
 # lacks a tool they need all paint. No stack paint.sh paints with signs the
-# painting: only --signature does, at the lower right. Then four measured looks of
+# painting: only --signature does, at the lower right. Eight paintings started together
+# to one name each keep their own file. Then four measured looks of
 # every style and of the automatic painting on a dark scene and a colourful photo (about a megapixel each): the
 # share of bright specks over the photo's flat dark regions, the mean Lab colour
 # difference at 1/32 of the size (the photo's colours kept), the share of dark
@@ -249,6 +250,37 @@ elif cmp -s "$work/together-1.png" "$work/together-2.png" && cmp -s "$work/toget
 else
   echo "FAIL the three paintings differ"; status=1
 fi
+
+echo "== eight paintings of eight photos started together to one name, none lost"
+# Each run must print a path of its own, and each painting must be found there,
+# the one of its own photo (its size and layout): the name a run takes is taken
+# as the painting is written, never checked first and replaced later.
+mkdir -p "$work/same"
+same_status=0
+same_runs=()
+for i in 1 2 3 4 5 6 7 8; do
+  "$build/velmoria_paint_check" resize "$work/photos/vignette.png" $((160 + 8 * i)) $((120 + 4 * i)) "$work/same-photo-$i.jpg" \
+    || { echo "FAIL could not make photo $i"; same_status=1; }
+done
+for i in 1 2 3 4 5 6 7 8; do
+  "$root/scripts/paint.sh" "$work/same-photo-$i.jpg" "$work/same/painting.png" >"$work/same-$i.out" 2>"$work/same-$i.err" &
+  same_runs+=($!)
+done
+for i in 1 2 3 4 5 6 7 8; do
+  code=0
+  wait "${same_runs[$((i - 1))]}" || code=$?
+  [ $code -eq 0 ] || { painting_failed "paint.sh (run $i of eight to one name)" $code "$work/same-$i.err"; same_status=1; }
+done
+if [ $same_status -eq 0 ]; then
+  printed=$(cat "$work"/same-[1-8].out | sort -u | wc -l)
+  written=$(find "$work/same" -type f | wc -l)
+  [ "$printed" -eq 8 ] && [ "$written" -eq 8 ] || { echo "FAIL $printed paths printed and $written files written, not 8"; same_status=1; }
+  for i in 1 2 3 4 5 6 7 8; do
+    "$build/velmoria_paint_check" compare "$work/same-photo-$i.jpg" "$(cat "$work/same-$i.out")" >/dev/null \
+      || { echo "FAIL run $i's painting is not under the path it printed ($(cat "$work/same-$i.out"))"; same_status=1; }
+  done
+fi
+if [ $same_status -eq 0 ]; then echo "ok   eight paths, each painting its own photo's"; else status=1; fi
 
 echo "== host mode without the exchange files"
 mkdir -p "$work/profile"

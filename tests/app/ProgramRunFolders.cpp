@@ -88,6 +88,9 @@ namespace programrun
         photos.createDirectory();
         juce::File (VELMORIA_PROGRAM_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio"), true);
         juce::File (VELMORIA_CONTENT_BUNDLE_PATH).createSymbolicLink (build.getChildFile ("VelmoriaStudio.bin"), true);
+#if defined (VELMORIA_PRESET_STACK_TOOL_PATH)
+        juce::File (VELMORIA_PRESET_STACK_TOOL_PATH).createSymbolicLink (build.getChildFile ("velmoria_preset_stack"), true);
+#endif
         writeStackFile (build.getChildFile ("shipped/Quor Velmoria Studio_DefaultLayerSettings.plist"));
         // The list of styles marks the shipped stacks as built, so the script paints
         // with what is here instead of building the program in this folder.

@@ -42,6 +42,8 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -549,6 +551,219 @@ TEST (ProgramRunTest, PaintScriptNamesThePhotoItCannotReadAsItsCallerNamedIt)
     EXPECT_FALSE (output.contains ("velmoria-paint.")) << output;   // the script's private folder
     EXPECT_FALSE (output.contains ("\"photo.jpg\"")) << output;      // its link's name
     EXPECT_FALSE (painting.exists());
+}
+
+namespace
+{
+    /** One run of scripts/paint.sh in a process group of its own, with a temporary
+        folder of its own that marks every process it starts. */
+    struct ScriptRun
+    {
+        int exitCode = TerminalCommand::kRunning;
+        juce::String output, errors;
+        std::vector<std::string> leftOver;   // processes of the run still there once it ended
+    };
+
+    ScriptRun runPaintScript (const programrun::PaintFolders& folders, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& extraEnvironment = {})
+    {
+        const juce::File temporary = folders.root.getChildFile ("tmp");
+        temporary.deleteRecursively();
+        temporary.createDirectory();
+        const std::string marker = "VELMORIA_TEST_RUN=" + temporary.getFullPathName().toStdString();
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry = *e;
+            const auto replaced = [&] (const char* name) { return entry.rfind (name, 0) == 0; };
+            if (! replaced ("TMPDIR=") && ! replaced ("BUILD_DIR=") && ! replaced ("PAINT_BUILT="))
+                environment.push_back (entry);
+        }
+        environment.push_back ("BUILD_DIR=" + folders.build.getFullPathName().toStdString());
+        environment.push_back ("PAINT_BUILT=1");
+        environment.push_back ("TMPDIR=" + temporary.getFullPathName().toStdString());
+        environment.push_back (marker);
+        for (const std::string& e : extraEnvironment)
+            environment.push_back (e);
+
+        std::vector<std::string> command { "/bin/bash", programrun::sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName().toStdString() };
+        command.insert (command.end(), arguments.begin(), arguments.end());
+        ScriptRun run;
+        TerminalCommand script;
+        if (! script.start (command, environment, folders.root.getChildFile ("stdout"), folders.root.getChildFile ("stderr")))
+            return run;
+        run.exitCode = script.waitForExit (120000);
+        // Checked at once: a runner that waits for the process group must find it empty.
+        for (const LiveProcess& p : liveProcessesWith (marker))
+        {
+            run.leftOver.push_back (p.commandLine);
+            ::kill (p.pid, SIGKILL);
+        }
+        run.output = folders.root.getChildFile ("stdout").loadFileAsString();
+        run.errors = folders.root.getChildFile ("stderr").loadFileAsString();
+        return run;
+    }
+
+    /** The files of a folder, hidden ones included, less the given ones. */
+    std::vector<juce::String> filesBesides (const juce::File& folder, const juce::StringArray& known)
+    {
+        std::vector<juce::String> found;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+            if (! known.contains (entry.getFile().getRelativePathFrom (folder)))
+                found.push_back (entry.getFile().getRelativePathFrom (folder));
+        return found;
+    }
+}
+
+TEST (ProgramRunTest, PaintScriptRefusesWhatItCannotUseWithItsOwnCodeAndMessage)
+{
+    // A preset that is no regular file (a device, a pipe: read for ever or waited on
+    // for ever), a painting name the run could not report, and a temporary folder
+    // where nothing can be made: each refused at once, nothing written, nothing left.
+    programrun::PaintFolders folders;
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    programrun::writePhoto (photo, 96, 64);
+    const juce::File zero = folders.photos.getChildFile ("zero.pre"), pipe = folders.photos.getChildFile ("pipe.pre");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const juce::File notAFolder = folders.root.getChildFile ("not-a-folder");
+    ASSERT_TRUE (notAFolder.replaceWithText ("a file where the temporary folder should be"));
+    const std::string photoPath = photo.getFullPathName().toStdString();
+    const std::string paintingPath = folders.photos.getChildFile ("painting.jpg").getFullPathName().toStdString();
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> arguments, environment;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        { "preset linked to a device", { "--preset", zero.getFullPathName().toStdString(), photoPath, paintingPath }, {}, 5, "Not a regular file" },
+        { "preset that is a named pipe", { "--preset", pipe.getFullPathName().toStdString(), photoPath, paintingPath }, {}, 5, "Not a regular file" },
+        { "painting name with a line feed", { photoPath, folders.photos.getFullPathName().toStdString() + "/paint\ning.jpg" }, {}, 2, "line break" },
+        { "no temporary folder", { photoPath, paintingPath }, { "TMPDIR=" + notAFolder.getFullPathName().toStdString() }, 7,
+          "cannot make the run's temporary files" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const ScriptRun run = runPaintScript (folders, c.arguments, c.environment);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.errors;
+        EXPECT_TRUE (run.errors.contains (c.message)) << run.errors;
+        EXPECT_TRUE (run.output.isEmpty()) << run.output;
+        EXPECT_EQ (filesBesides (folders.photos, { "photo.jpg", "zero.pre", "pipe.pre" }), std::vector<juce::String>());
+        EXPECT_EQ (run.leftOver, std::vector<std::string>());
+    }
+}
+
+TEST (ProgramRunTest, PaintScriptPaintsLongNamesAndIntoFoldersAndEndsWithEveryProcessOfItsRun)
+{
+    // The longest name the file system takes, a folder named with or without its
+    // trailing slash (the painting goes into it under the photo's name, never
+    // beside it), and a name already taken: each painted where the run says, and
+    // when the script returns, nothing it started is still running.
+    programrun::PaintFolders folders;
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    programrun::writePhoto (photo, 96, 64);
+    const juce::File out = folders.photos.getChildFile ("out");
+    ASSERT_TRUE (out.createDirectory());
+    const juce::File taken = folders.photos.getChildFile ("taken.png");
+    ASSERT_TRUE (taken.replaceWithText ("someone's painting"));
+    const juce::String longName = juce::String::repeatedString ("n", 251) + ".png";
+
+    const struct { const char* what; juce::String asked, written; } cases[] = {
+        { "a name of 255 bytes", folders.photos.getChildFile (longName).getFullPathName(), folders.photos.getChildFile (longName).getFullPathName() },
+        { "a folder with a trailing slash", out.getFullPathName() + "/", out.getChildFile ("photo.jpg").getFullPathName() },
+        { "the same folder again", out.getFullPathName(), out.getChildFile ("photo (1).jpg").getFullPathName() },
+        { "a name taken", taken.getFullPathName(), folders.photos.getChildFile ("taken (1).png").getFullPathName() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const ScriptRun run = runPaintScript (folders, { photo.getFullPathName().toStdString(), c.asked.toStdString() });
+        EXPECT_EQ (run.exitCode, 0) << run.errors;
+        EXPECT_EQ (run.output.trim(), c.written);
+        SxRef<SxImageRgbaBytes> written = sxAdopt (loadImageFile (juce::File (c.written)));
+        ASSERT_NE (written, nullptr) << c.written;
+        EXPECT_EQ (written->width, 96);
+        EXPECT_EQ (run.leftOver, std::vector<std::string>());
+    }
+    EXPECT_EQ (taken.loadFileAsString(), "someone's painting");
+    EXPECT_FALSE (folders.photos.getChildFile ("out.jpg").exists());
+    EXPECT_EQ (filesBesides (folders.photos, { "photo.jpg", "out", "out/photo.jpg", "out/photo (1).jpg", "taken.png", "taken (1).png", longName }),
+               std::vector<juce::String>());
+}
+
+TEST (ProgramRunTest, TheWindowsSharedImagesArePrivateAndGoHoweverTheProgramEnds)
+{
+    // The window system's shared images: this user's alone, marked for removal while
+    // in use, and gone once the program has ended, killed or refused as a host's run.
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    struct Segment { int id; unsigned mode; };
+    const auto segmentsOf = [] (pid_t creator)
+    {
+        std::vector<Segment> found;
+        std::ifstream table ("/proc/sysvipc/shm");
+        std::string line;
+        std::getline (table, line);   // the heading
+        while (std::getline (table, line))
+        {
+            long long key = 0, id = 0, size = 0, cpid = 0;
+            unsigned mode = 0;
+            if (std::sscanf (line.c_str(), "%lld %lld %o %lld %lld", &key, &id, &mode, &size, &cpid) == 5 && cpid == creator)
+                found.push_back ({ (int) id, mode });
+        }
+        return found;
+    };
+
+    programrun::PaintFolders folders;
+    const juce::File photo = folders.photos.getChildFile ("photo.jpg");
+    programrun::writePhoto (photo, 96, 64);
+    const juce::File profile = folders.root.getChildFile ("profile");   // no exchange files in it
+    ASSERT_TRUE (profile.createDirectory());
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string (*e).rfind ("VELMORIA_", 0) != 0)
+            environment.push_back (*e);
+    environment.push_back ("VELMORIA_APPDATA_DIR=" + folders.appDataWithStack().getFullPathName().toStdString());
+    environment.push_back ("VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString());
+    environment.push_back ("VELMORIA_PROFILE_DIR=" + profile.getFullPathName().toStdString());
+
+    {
+        SCOPED_TRACE ("a window killed");
+        TerminalCommand program;
+        ASSERT_TRUE (program.start ({ VELMORIA_PROGRAM_PATH, photo.getFullPathName().toStdString() }, environment,
+                                    folders.root.getChildFile ("stdout"), folders.root.getChildFile ("stderr")));
+        std::vector<Segment> inUse;
+        for (int waited = 0; inUse.empty() && program.running() && waited < 120000; waited += 50)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            inUse = segmentsOf (program.id());
+        }
+        ASSERT_FALSE (inUse.empty()) << "the window showed no shared image";
+        for (const Segment& s : inUse)
+        {
+            EXPECT_EQ (s.mode & 0777, 0600u) << "segment " << s.id;
+            EXPECT_NE (s.mode & SHM_DEST, 0u) << "segment " << s.id << " is not marked for removal";
+        }
+        ::kill (program.id(), SIGKILL);
+        EXPECT_EQ (program.waitForExit (60000), 128 + SIGKILL);
+        // The display server lets go of a killed client's segments as it notices.
+        for (int waited = 0; ! segmentsOf (program.id()).empty() && waited < 10000; waited += 50)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        EXPECT_TRUE (segmentsOf (program.id()).empty());
+    }
+    {
+        SCOPED_TRACE ("a host's run refused (its exchange files missing)");
+        TerminalCommand program;
+        ASSERT_TRUE (program.start ({ VELMORIA_PROGRAM_PATH, "photoshop " }, environment, folders.root.getChildFile ("stdout"),
+                                    folders.root.getChildFile ("stderr")));
+        EXPECT_EQ (program.waitForExit (120000), 174) << folders.root.getChildFile ("stderr").loadFileAsString();
+        for (int waited = 0; ! segmentsOf (program.id()).empty() && waited < 10000; waited += 50)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        EXPECT_TRUE (segmentsOf (program.id()).empty());
+    }
 }
 
 TEST (ProgramRunTest, AProgramStartedBeforeItsDisplayWaitsForTheNumberItsServerWrites)
