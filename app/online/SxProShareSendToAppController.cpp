@@ -2,6 +2,7 @@
 
 #include "app/shell/GenericAppComponent.h"
 #include "core/raster/JuceImageBridge.h"
+#include "core/system/AtomicFileSave.h"
 #include "platform/AppEnvironment.h"
 #include "platform/DesktopOpener.h"
 
@@ -121,18 +122,29 @@ bool SxProShareSendToAppController::saveAndLaunch (const juce::String& name, con
 {
     if (! picture.isValid() || ! picturesFolder.createDirectory())
         return false;
-    const juce::File file = nextFreePictureFile (picturesFolder, name);
+    juce::MemoryOutputStream encoded;
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (picture, encoded))
+        return false;
+
+    // Written whole under a temporary name and then given the first free name: a
+    // failed write leaves no part of a picture, and a picture of that name that
+    // appears meanwhile is never replaced.
+    juce::File file;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        file = nextFreePictureFile (picturesFolder, name);
+        if (file == juce::File())
+            return false;
+        const auto result = AtomicFileSave::saveNew (file, encoded.getData(), encoded.getDataSize());
+        if (result == AtomicFileSave::NewFileResult::failed)
+            return false;
+        if (result == AtomicFileSave::NewFileResult::written)
+            break;
+        file = juce::File();
+    }
     if (file == juce::File())
         return false;
-    {
-        juce::FileOutputStream out (file, 16384);
-        juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream (picture, out))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }   // closed before the program starts
-    lastWrittenFile = file;
+    lastWrittenFile = file;   // complete and closed before the program starts
     return DesktopOpener::openWith ({ program.getFullPathName().toStdString() }, file.getFullPathName().toStdString());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ProcessTermination.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -20,10 +21,20 @@ namespace
     }
 }
 
-namespace AtomicFileSave
+namespace
 {
-    bool save (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, int bufferSize)
+    /** How the finished temporary file takes the target's name. */
+    enum class Claim
     {
+        replace,        ///< renamed over the target
+        onlyWhenFree    ///< linked to the target's name, which must be free
+    };
+
+    /** The save itself; nameTaken is set when Claim::onlyWhenFree found the name held. */
+    bool writeAndClaim (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
+                        int bufferSize, Claim claim, bool& nameTaken)
+    {
+        nameTaken = false;
         if (target == juce::File() || target.isDirectory() || write == nullptr)
             return false;
 
@@ -58,10 +69,28 @@ namespace AtomicFileSave
         // file must hold every byte written.
         ok = ok && temporary.getSize() == written;
 
-        ok = ok && std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+        if (ok && claim == Claim::replace)
+            ok = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+        else if (ok)
+        {
+            // link() fails with EEXIST rather than replace a file of that name.
+            ok = ::link (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+            nameTaken = ! ok && errno == EEXIST;
+            temporary.deleteFile();   // the target keeps the bytes under its own name
+            return ok;
+        }
         if (! ok)
             temporary.deleteFile();
         return ok;
+    }
+}
+
+namespace AtomicFileSave
+{
+    bool save (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, int bufferSize)
+    {
+        bool nameTaken = false;
+        return writeAndClaim (target, write, bufferSize, Claim::replace, nameTaken);
     }
 
     bool save (const juce::File& target, const void* data, std::size_t size)
@@ -69,5 +98,17 @@ namespace AtomicFileSave
         if (data == nullptr && size > 0)
             return false;
         return save (target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); });
+    }
+
+    NewFileResult saveNew (const juce::File& target, const void* data, std::size_t size)
+    {
+        if (data == nullptr && size > 0)
+            return NewFileResult::failed;
+        if (target.exists())
+            return NewFileResult::nameTaken;   // spares the write; the claim below still decides
+        bool nameTaken = false;
+        const bool written = writeAndClaim (target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); },
+                                            16384, Claim::onlyWhenFree, nameTaken);
+        return written ? NewFileResult::written : (nameTaken ? NewFileResult::nameTaken : NewFileResult::failed);
     }
 }

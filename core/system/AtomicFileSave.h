@@ -20,4 +20,17 @@ namespace AtomicFileSave
 
     /** The same for a block of bytes. */
     bool save (const juce::File& target, const void* data, std::size_t size);
+
+    /** What became of a save under a new name. */
+    enum class NewFileResult
+    {
+        written,     ///< the target now holds every byte
+        nameTaken,   ///< a file of that name exists; it was not touched
+        failed       ///< nothing was written (no file of that name was made)
+    };
+
+    /** Writes the bytes as a new file: as save, but the finished temporary file
+        only claims the target's name when no file holds it (never replacing one,
+        and with no moment between looking and claiming). */
+    NewFileResult saveNew (const juce::File& target, const void* data, std::size_t size);
 }
