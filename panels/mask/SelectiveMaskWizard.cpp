@@ -241,8 +241,8 @@ void SelectiveMaskWizard::reportSubjectNotFound()
         ? "The subject can't be selected automatically: the subject model \"" + modelFile + "\" is not installed. "
           "Put it beside the program, in " + AppEnvironment::getProgramFolder().getFullPathName() + ".\n\n"
           "The mask stays as it was."
-        : "The subject can't be selected automatically: the subject model \"" + modelFile + "\" beside the program "
-          "could not be used (the program's log says why).\n\nThe mask stays as it was.";
+        : "The subject can't be selected automatically: the subject model \"" + modelFile + "\" could not be used "
+          "(the file beside the program is not a network it can read; the program's log says more).\n\nThe mask stays as it was.";
     if (auto* app = getGenericAppComponent())
         app->showAlert ("Auto Select Subject", message);
 }
