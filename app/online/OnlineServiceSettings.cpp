@@ -16,6 +16,8 @@ OnlineServiceSettings OnlineServiceSettings::read (const juce::PropertiesFile* s
     s.socialNetworkPage = text (kSocialNetworkPage);
     s.newsletterPage = text (kNewsletterPage);
     s.supportMailAddress = text (kSupportMailAddress);
+    s.productInfoPage = text (kProductInfoPage);
+    s.makerProductsPage = text (kMakerProductsPage);
     // A time-out of at least 50 ms and at most 2 minutes; an answer of at most 64 MB.
     s.timeoutMs = juce::jlimit (50, 120000, settings->getIntValue (kTimeout, s.timeoutMs));
     s.answerLimitBytes = juce::jlimit (1024, 64 << 20, settings->getIntValue (kAnswerLimit, s.answerLimitBytes));

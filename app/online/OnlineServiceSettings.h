@@ -18,6 +18,8 @@ struct OnlineServiceSettings
     static constexpr const char* kSocialNetworkPage        = "socialNetworkPage";
     static constexpr const char* kNewsletterPage           = "newsletterPage";
     static constexpr const char* kSupportMailAddress       = "supportMailAddress";
+    static constexpr const char* kProductInfoPage          = "productInfoPage";
+    static constexpr const char* kMakerProductsPage        = "makerProductsPage";
     static constexpr const char* kTimeout                  = "onlineTimeoutMs";
     static constexpr const char* kAnswerLimit              = "onlineAnswerLimitBytes";
 
@@ -31,8 +33,12 @@ struct OnlineServiceSettings
     juce::String crashReportAddress;
     /** The full address of the recommended-programs list document. */
     juce::String recommendedAppsList;
-    /** Pages opened in the browser and the support mail address. */
+    /** Pages opened in the browser and the support mail address. A control that
+        would open an empty one is not offered ("Follow Us", Help > Quorvan Info,
+        Help > Quorvan Products and the Products button). */
     juce::String socialNetworkPage, newsletterPage, supportMailAddress;
+    /** The product's information page and the maker's products page. */
+    juce::String productInfoPage, makerProductsPage;
     /** Longest wait for one request, connection included, in milliseconds. */
     int timeoutMs = 15000;
     /** Largest answer read; a longer one counts as failed. */

@@ -2,6 +2,7 @@
 
 #include "app/shell/GenericAppComponent.h"
 #include "core/raster/JuceImageBridge.h"
+#include "core/system/AtomicFileSave.h"
 #include "platform/AppEnvironment.h"
 #include "platform/DesktopOpener.h"
 
@@ -107,32 +108,26 @@ void SxProShareSendToAppController::startSendTo (const juce::String& name, const
     mainComponent->endModalOverlay (this);
 }
 
-juce::File SxProShareSendToAppController::nextFreePictureFile (const juce::File& folder, const juce::String& name)
-{
-    if (! AppEnvironment::isPlainFileName (name + ".png"))
-        return {};
-    juce::File file = folder.getChildFile (name + ".png");
-    for (int n = 1; file.exists() && n < 100000; ++n)
-        file = folder.getChildFile (name + "(" + juce::String (n) + ").png");
-    return file.exists() ? juce::File() : file;
-}
-
 bool SxProShareSendToAppController::saveAndLaunch (const juce::String& name, const juce::File& program, const juce::Image& picture)
 {
     if (! picture.isValid() || ! picturesFolder.createDirectory())
         return false;
-    const juce::File file = nextFreePictureFile (picturesFolder, name);
+    juce::MemoryOutputStream encoded;
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (picture, encoded))
+        return false;
+
+    // Written whole and then given the first free name: a failed write leaves no
+    // part of a picture, and a picture of that name that appears meanwhile is
+    // never replaced.
+    if (! AppEnvironment::isPlainFileName (name + ".png"))
+        return false;
+    const juce::File file = AtomicFileSave::saveAsNew (
+        [this, name] (int n)
+        { return n >= 100000 ? juce::File() : picturesFolder.getChildFile (name + (n == 0 ? juce::String() : "(" + juce::String (n) + ")") + ".png"); },
+        [&encoded] (juce::OutputStream& out) { return out.write (encoded.getData(), encoded.getDataSize()); });
     if (file == juce::File())
         return false;
-    {
-        juce::FileOutputStream out (file, 16384);
-        juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream (picture, out))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }   // closed before the program starts
-    lastWrittenFile = file;
+    lastWrittenFile = file;   // complete and closed before the program starts
     return DesktopOpener::openWith ({ program.getFullPathName().toStdString() }, file.getFullPathName().toStdString());
 }

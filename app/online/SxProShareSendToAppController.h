@@ -58,12 +58,9 @@ public:
     /** A row of type 100 + i sends to the program i. */
     void sendToProgram (int type);
     void startSendTo (const juce::String& name, const juce::File& program);
-    /** The worker's job: write the picture, start the program. Any thread. */
+    /** The worker's job: write the picture under the first free "<name>.png",
+        "<name>(1).png", … of the pictures folder, start the program. Any thread. */
     bool saveAndLaunch (const juce::String& name, const juce::File& program, const juce::Image& picture);
-
-    /** The first free "<name>.png", "<name>(1).png", … in the folder (invalid
-        for a name that is not a plain file name). */
-    static juce::File nextFreePictureFile (const juce::File& folder, const juce::String& name);
 
     /** Where pictures are written: the user's Pictures folder + "Quorvan". */
     juce::File picturesFolder;

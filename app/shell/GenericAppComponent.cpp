@@ -40,6 +40,7 @@
 #include "layers/LayerTool.h"
 #include "layers/LayerToolFactory.h"
 #include "platform/DesktopOpener.h"
+#include "app/online/OnlineServiceSettings.h"
 #include "platform/ProcessInfo.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxComponent.h"
@@ -1180,11 +1181,30 @@ void GenericAppComponent::removeTooltipWindow()
 
 void GenericAppComponent::openUrl (const juce::String& url)
 {
-    DesktopOpener::openPage (url);
+    if (url.isEmpty() || DesktopOpener::openPage (url))
+        return;
+    const bool mail = url.startsWithIgnoreCase ("mailto:");
+    showAlert (mail ? "Write Mail" : "Open Web Page",
+               juce::String ("No program on this computer could open the ") + (mail ? "mail link" : "page")
+                   + " (no web browser and no \"xdg-open\" was found). Its address is:\n\n" + url);
+}
+
+void GenericAppComponent::revealFolder (const juce::File& folder, const juce::String& actionName)
+{
+    if (DesktopOpener::openFolder (folder))
+        return;
+    showAlert (actionName, "No program on this computer could show the folder (no file manager, web browser or "
+                           "\"xdg-open\" was found). The folder is:\n\n" + folder.getFullPathName());
+}
+
+juce::String GenericAppComponent::getMakerProductsPageAddress() const
+{
+    return OnlineServiceSettings::read (settings.get()).makerProductsPage;
 }
 
 void GenericAppComponent::openMakerProductsPage()
 {
-    openUrl (settings != nullptr ? settings->getValue ("makerProductsPage", "https://www.quorvan.example/products")
-                                 : juce::String ("https://www.quorvan.example/products"));
+    const juce::String address = getMakerProductsPageAddress();
+    if (address.isNotEmpty())
+        openUrl (address);
 }

@@ -168,8 +168,14 @@ public:
     void removeTooltipWindow();
     bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
 
-    /** Opens the address in the desktop's browser (DesktopOpener). */
+    /** Opens the address in the desktop's browser (DesktopOpener); when no
+        program could open it, tells the person so and shows the address. */
     virtual void openUrl (const juce::String& url);
+
+    /** Shows the folder in the desktop's file manager (DesktopOpener); when no
+        program could open it, tells the person so and names the folder (the
+        alert's title is the action's name). */
+    void revealFolder (const juce::File& folder, const juce::String& actionName);
 
     //==============================================================================
     // Online services
@@ -178,8 +184,15 @@ public:
     OnlineServices& getOnlineServices() noexcept              { return *onlineServices; }
     /** The product's bundle identifier, which news and notifications are aimed by. */
     virtual juce::String getBundleIdentifier() const          { return "com.quorvan.genericapp"; }
+    /** Opens the maker's products page; nothing without its address. */
     virtual void openMakerProductsPage();
     virtual void openProductInfoPage()                        {}
+    /** The address of the maker's products page ("makerProductsPage"); empty when
+        none is set, and then the Products button and menu item are not offered. */
+    juce::String getMakerProductsPageAddress() const;
+    /** The address openProductInfoPage opens; empty (its menu item not offered)
+        when the product has none. */
+    virtual juce::String getProductInfoPageAddress() const    { return {}; }
     virtual void showProductTips()                            {}
 
     /** Selects every layer (the layer list's job; nothing without one). */

@@ -82,8 +82,12 @@ void GenericAppComponentLayers::showSharePopover (juce::Component* attachTo)
             shareList->addItem ("Save Project", getShellPicture ("share_save"), 1);
         shareList->addItem ("Save Preset", getShellPicture ("share_preset"), 2);
         addFurtherSaveRows (*shareList);
-        shareList->addSection ("Social");
-        shareList->addItem ("Follow Us", getShellPicture ("share_fb"), 8);
+        // "Follow Us" opens the social-network page: offered only with its address.
+        if (OnlineServiceSettings::read (getSettings()).socialNetworkPage.isNotEmpty())
+        {
+            shareList->addSection ("Social");
+            shareList->addItem ("Follow Us", getShellPicture ("share_fb"), 8);
+        }
         const auto programs = sendTo != nullptr ? sendTo->getFoundPrograms() : std::vector<MakerPrograms::Program>();
         if (! programs.empty())
         {

@@ -1,4 +1,6 @@
 #include "app/shell/VelmoriaAppComponent.h"
+
+#include "app/online/OnlineServiceSettings.h"
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/batch/BatchPhotoPrefetch.h"
 #include "app/shell/host/HostSession.h"
@@ -33,8 +35,14 @@ void VelmoriaAppComponent::buildLayerPrototypes()
 
 void VelmoriaAppComponent::openProductInfoPage()
 {
-    openUrl (settings != nullptr ? settings->getValue ("productInfoPage", "https://www.quorvan.example/velmoria-studio")
-                                 : juce::String ("https://www.quorvan.example/velmoria-studio"));
+    const juce::String address = getProductInfoPageAddress();
+    if (address.isNotEmpty())
+        openUrl (address);
+}
+
+juce::String VelmoriaAppComponent::getProductInfoPageAddress() const
+{
+    return OnlineServiceSettings::read (settings.get()).productInfoPage;
 }
 
 void VelmoriaAppComponent::createDefaultLayers()

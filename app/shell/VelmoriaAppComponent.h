@@ -24,8 +24,10 @@ public:
     juce::String getRandomizeButtonText() const override      { return "Randomize Painting"; }
     juce::String getVersionText() const override              { return "1.5.0"; }
     juce::String getBundleIdentifier() const override         { return "com.quorvan.velmoriastudio"; }
-    /** The product's information page (the maker's page for this program). */
+    /** The product's information page (the maker's page for this program,
+        "productInfoPage"); nothing without its address. */
     void openProductInfoPage() override;
+    juce::String getProductInfoPageAddress() const override;
 
     /** The generic controls, then the Photo Style and Painting Style menus, the
         Randomize button's colours and the top bar's final places. */

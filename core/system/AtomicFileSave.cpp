@@ -227,20 +227,29 @@ namespace AtomicFileSave
 
     juce::File saveAsNew (const juce::File& target, const Writer& write, const Claimed& claimed)
     {
-        if (! canWriteBeside (target) || write == nullptr)
+        if (! canWriteBeside (target))
+            return {};
+        return saveAsNew ([target] (int n) { return n <= 100000 ? numberedSibling (target, n) : juce::File(); }, write, claimed);
+    }
+
+    juce::File saveAsNew (const NameFor& nameFor, const Writer& write, const Claimed& claimed)
+    {
+        const juce::File first = nameFor != nullptr ? nameFor (0) : juce::File();
+        if (! canWriteBeside (first) || write == nullptr)
             return {};
 
         const ProcessTermination::ScopedFileWrite writing;
 
-        PendingFile pending (target.getParentDirectory(), newFileMode());
+        PendingFile pending (first.getParentDirectory(), newFileMode());
         if (! pending.isOpen() || ! writeInto (pending, write, 1 << 16))
             return {};
         // Each name is taken by an operation that fails when it exists; a name
         // another save took meanwhile sends this one on to the next.
-        constexpr int maxNumber = 100000;
-        for (int n = 0; n <= maxNumber; ++n)
+        for (int n = 0;; ++n)
         {
-            const juce::File candidate = numberedSibling (target, n);
+            const juce::File candidate = n == 0 ? first : nameFor (n);
+            if (candidate == juce::File() || candidate.getParentDirectory() != first.getParentDirectory())
+                return {};
             if (pending.linkAs (candidate.getFullPathName().toStdString()))
             {
                 if (claimed != nullptr)
@@ -250,7 +259,6 @@ namespace AtomicFileSave
             if (errno != EEXIST)
                 return {};
         }
-        return {};
     }
 
     juce::File saveAsNew (const juce::File& target, const void* data, std::size_t size, const Claimed& claimed)

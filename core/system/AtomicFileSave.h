@@ -38,6 +38,14 @@ namespace AtomicFileSave
     /** The same for a block of bytes. */
     juce::File saveAsNew (const juce::File& target, const void* data, std::size_t size, const Claimed& claimed = nullptr);
 
+    /** The name a new file tries at its n-th attempt (n = 0, 1, 2 …); File() when
+        there are no more to try. */
+    using NameFor = std::function<juce::File (int n)>;
+
+    /** saveAsNew with names of the caller's own form: the file takes the first of
+        them that is free when it is written. */
+    juce::File saveAsNew (const NameFor& nameFor, const Writer& write, const Claimed& claimed = nullptr);
+
     /** "name (n).ext" beside the file ("name (n)" without an extension); the file
         itself for n < 1. */
     juce::File numberedSibling (const juce::File& file, int n);

@@ -7,6 +7,8 @@
 #include "panels/mask/MaskPageResources.h"
 #include "panels/mask/SelectiveMaskRenderThread.h"
 #include "panels/mask/SelectiveMaskWizardUI.h"
+#include "platform/AppEnvironment.h"
+#include "presets/analysis/ModelFiles.h"
 #include "panels/wizards/SxInfoWizardController.h"
 #include "tools/brush/SxBrushLineTool.h"
 #include "widgets/base/SxWidgetHost.h"
@@ -172,6 +174,7 @@ void SelectiveMaskWizard::rebuildMask()
 {
     builder.rebuildMask();
     generationRestored = false;
+    subjectFailed = subjectFailed || builder.subjectFailedInLastRebuild();
     if (beforeGenerated == nullptr || builder.getMaskImage() == nullptr)
         return;
 
@@ -208,6 +211,11 @@ void SelectiveMaskWizard::runRebuild()
             thread.runThread (5);
         }
         ++rebuilds;
+        if (subjectFailed)
+        {
+            subjectFailed = false;
+            reportSubjectNotFound();
+        }
         if (beforeGenerated != nullptr)
         {
             if (generationRestored)
@@ -221,6 +229,22 @@ void SelectiveMaskWizard::runRebuild()
 
     if (pendingEnd != Ending::none)
         end (pendingEnd);
+}
+
+void SelectiveMaskWizard::reportSubjectNotFound()
+{
+    // The generated mask of a failed model covers nothing, so the mask that was
+    // there before the click has been put back (rebuildMask).
+    const juce::String modelFile = juce::String (ModelFiles::kSubjectModelName) + ".onnx";
+    const bool missing = ModelFiles::onnxModelPath (ModelFiles::kSubjectModelName).isEmpty();
+    const juce::String message = missing
+        ? "The subject can't be selected automatically: the subject model \"" + modelFile + "\" is not installed. "
+          "Put it beside the program, in " + AppEnvironment::getProgramFolder().getFullPathName() + ".\n\n"
+          "The mask stays as it was."
+        : "The subject can't be selected automatically: the subject model \"" + modelFile + "\" could not be used "
+          "(the file beside the program is not a network it can read; the program's log says more).\n\nThe mask stays as it was.";
+    if (auto* app = getGenericAppComponent())
+        app->showAlert ("Auto Select Subject", message);
 }
 
 void SelectiveMaskWizard::takeOverPreviews()

@@ -125,6 +125,9 @@ private:
     void endWithoutDelegate();
     void leaveCanvas();
     void takeOverPreviews();
+    /** Tells the person that Auto Select Subject found nothing because the subject
+        model is missing or unusable (message thread, after the rebuild). */
+    void reportSubjectNotFound();
     void refreshStrokeArea (const PixelRect& area);
     GenericAppDocument* canvasView() const;
 
@@ -153,6 +156,7 @@ private:
     };
     std::unique_ptr<BeforeGenerated> beforeGenerated;
     bool generationRestored = false;   ///< set by the worker
+    bool subjectFailed = false;        ///< set by the worker: the subject model failed in this rebuild
 
     bool strokeInProgress = false, edited = false, eraseStroke = false;
     bool rendering = false, rebuildAgain = false, finished = false;

@@ -106,7 +106,12 @@ SxInfoWizardController::SxInfoWizardController (const juce::Array<juce::Image>& 
         leftButton->setEnabled (false);
     }
 
-    if (showInfoButton && infoLink.isNotEmpty())
+    // The product's information page is offered only when it has an address.
+    auto* app = getGenericAppComponent();
+    const bool linkLeadsSomewhere = infoLink.isNotEmpty()
+                                    && ! (infoLink.equalsIgnoreCase ("infoPage")
+                                          && (app == nullptr || app->getProductInfoPageAddress().isEmpty()));
+    if (showInfoButton && linkLeadsSomewhere)
     {
         infoButton = new SxThreeImageButton ("urlButton", "More Info...", false);
         infoButton->setComponentID ("urlButton");

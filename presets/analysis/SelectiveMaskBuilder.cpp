@@ -149,6 +149,7 @@ void SelectiveMaskBuilder::traceMaskIntoCurves (const SxImageAlphaByte& image)
 //==============================================================================
 void SelectiveMaskBuilder::rebuildMask()
 {
+    subjectFailed = false;
     if (photo == nullptr || photo->pixels == nullptr || photo->width <= 0 || photo->height <= 0)
         return;
 
@@ -162,7 +163,10 @@ void SelectiveMaskBuilder::rebuildMask()
 
     bool subjectFoundNow = false;
     if (autoSelectPending)
+    {
         subjectFoundNow = selectSubject();
+        subjectFailed = ! subjectFoundNow;
+    }
 
     if (refineWithGrabCut)
         refineWithGrabCutStep (subjectFoundNow);

@@ -90,6 +90,9 @@ public:
     const juce::Image& getPreviewImage() const noexcept { return previewImage; }
     /** The keep (green) and remove (red) strokes. */
     const juce::Image& getStrokeOverlayImage() const noexcept { return strokeOverlayImage; }
+    /** Whether the last rebuild ran the subject model and the model failed (its
+        file missing or unusable): the mask then holds no subject. */
+    bool subjectFailedInLastRebuild() const noexcept { return subjectFailed; }
     /** Whether the next rebuild refines with GrabCut. */
     bool isRefiningWithGrabCut() const noexcept { return refineWithGrabCut; }
     /** The size GrabCut works on (0 x 0 before the first refinement). */
@@ -122,6 +125,7 @@ private:
 
     bool replayPending = false, randomizePending = false, autoSelectPending = false;
     bool refineWithGrabCut = false, grabCutReady = false;
+    bool subjectFailed = false;
 
     cv::Mat photoMatrix, labels, backgroundModel, foregroundModel;
 };

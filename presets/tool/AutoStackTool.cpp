@@ -12,6 +12,7 @@
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
+#include "core/system/ProgramLog.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
 #include "finishing/FinishingRegistration.h"
@@ -22,6 +23,7 @@
 #include "layers/LayerCallback.h"
 #include "presets/recipes/AutoPaintBuilder.h"
 #include "presets/tool/DefaultStackFile.h"
+#include "platform/AppEnvironment.h"
 
 #include <iostream>
 
@@ -72,6 +74,13 @@ int main (int argc, char** argv)
         std::cerr << "paint: the seed must be a whole number\n";
         return 2;
     }
+
+    // What the analysis logs (a missing model file and the fallback it took) goes
+    // to the program's log in the folder, as in the program's own run: stderr is
+    // for what the person must act on.
+    ProgramLog log (folder.getChildFile (juce::String (AppEnvironment::kApplicationFolderName) + ".log"),
+                    "velmoria_auto_stack " + photoFile.getFullPathName());
+    juce::Logger::setCurrentLogger (&log);
 
     SxRef<SxImageRgbaBytes> photo (loadImageFile (photoFile));
     if (photo == nullptr || photo->width < 1 || photo->height < 1)

@@ -293,10 +293,13 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
 // it has ended, no process the command started is left a zombie of the program.
 TEST_F (MainWindowTest, PresetFolderAndProductPageOpenOnTheDesktopAndLeaveNoZombie)
 {
+    // The product's page is offered once its address is set.
+    const juce::String productPage = "https://www.example.com/velmoria-studio";
+    component->getSettings()->setValue ("productInfoPage", productPage);
     struct Case { int command; juce::String argument; };
     const Case cases[] = {
         { ShellCommands::revealPresetFolder, AppEnvironment::getApplicationDataFile ("EffectPresets").getFullPathName() },
-        { ShellCommands::productInfo, component->getSettings()->getValue ("productInfoPage", "https://www.quorvan.example/velmoria-studio") },
+        { ShellCommands::productInfo, productPage },
     };
     for (const Case& c : cases)
     {

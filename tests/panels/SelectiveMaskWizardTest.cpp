@@ -327,6 +327,60 @@ TEST_F (SelectiveMaskWizardTest, GeneratedMasksThatFindNothingLeaveTheMaskAsItWa
     }
 }
 
+TEST_F (SelectiveMaskWizardTest, AutoSelectWithoutAUsableSubjectModelSaysSoAndKeepsTheMask)
+{
+    // The program folder holds no subject model, or a file of its name that is no
+    // network: the click tells the person why nothing was selected (naming the
+    // file), once, and the mask and its recipe stay as they were.
+    struct Case { const char* name; const char* modelBytes; const char* says; };
+    const Case cases[] {
+        { "no model file", nullptr, "is not installed" },
+        { "unusable model file", "not a network", "could not be used" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::File programFolder = juce::File::createTempFile ("mask-models");
+        programFolder.createDirectory();
+        if (c.modelBytes != nullptr)
+            programFolder.getChildFile ("u2netp.onnx").replaceWithText (c.modelBytes);
+        const char* previous = std::getenv ("VELMORIA_PROGRAM_DIR");
+        const juce::String previousFolder = previous != nullptr ? previous : "";
+        setenv ("VELMORIA_PROGRAM_DIR", programFolder.getFullPathName().toRawUTF8(), 1);
+        {
+            CanvasDocument doc (120);
+            auto& shown = static_cast<BundledAppComponent&> (*doc.component).alerts;
+            auto* effect = doc.add (std::make_unique<ImpressionEffect>());
+            effect->getSelectiveMask().selectMask.curves.push_back (square (0, 0, 0.5f * doc.component->getWorkingImage()->width,
+                                                                      0.5f * doc.component->getWorkingImage()->height));
+            doc.settle();
+            const juce::String storedBefore = storedMask (*effect);
+
+            auto* wizard = openFrom (doc, *effect);
+            ASSERT_NE (wizard, nullptr);
+            const int coveredBefore = insideCount (wizard->getMaskImage());
+            EXPECT_GT (coveredBefore, 0);
+            shown.clear();
+            const int rebuilds = wizard->getRebuildCount();
+            wizard->controlChanged (wizard->getToolColumn()->findChildWithID ("autoSelectButton"));
+            ASSERT_TRUE (rebuiltAfter (*wizard, rebuilds));
+            ASSERT_EQ (shown.size(), 1) << shown.joinIntoString ("\n");
+            EXPECT_TRUE (shown[0].startsWith ("Auto Select Subject: ")) << shown[0];
+            EXPECT_TRUE (shown[0].contains ("\"u2netp.onnx\" " + juce::String (c.says))) << shown[0];
+            EXPECT_TRUE (shown[0].contains ("The mask stays as it was.")) << shown[0];
+            EXPECT_EQ (insideCount (wizard->getMaskImage()), coveredBefore);
+            ASSERT_TRUE (finish (*wizard, true));
+            EXPECT_EQ (storedMask (*effect), storedBefore);
+            EXPECT_EQ (shown.size(), 1);
+        }
+        if (previous != nullptr)
+            setenv ("VELMORIA_PROGRAM_DIR", previousFolder.toRawUTF8(), 1);
+        else
+            unsetenv ("VELMORIA_PROGRAM_DIR");
+        programFolder.deleteRecursively();
+    }
+}
+
 TEST_F (SelectiveMaskWizardTest, ApplyOrCancelDuringARebuildWaitsForIt)
 {
     for (bool apply : { true, false })

@@ -95,6 +95,13 @@ public:
         return { 0.0f, 0.0f, (float) canvasSide, (float) canvasSide };
     }
 
+    /** The alerts shown, "title: message" each (none reaches a window or stderr). */
+    juce::StringArray alerts;
+    void showAlert (const juce::String& title, const juce::String& message) override
+    {
+        alerts.add (title + ": " + message);
+    }
+
 private:
     int canvasSide;
 };

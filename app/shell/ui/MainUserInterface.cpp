@@ -139,6 +139,7 @@ void MainUserInterface::build()
     originalButton->reportsPressAndRelease = true;
     infoButton = addMenuButton ("infoButton", "tool_info", "Opens up the Product Tips dialog", true);
     productsButton = addMenuButton ("productsButton", "tool_products", "Takes you to our website", true);
+    showProductsButtonWithItsPage();
     newsButton = new SxNotifyButton ("newsButton", getShellPicture ("tool_news"), "Shows the Latest News.");
     newsButton->setComponentID ("newsButton");
     newsButton->addListener (&controlReports);
@@ -387,6 +388,13 @@ void MainUserInterface::setControlsEnabled (bool enabled)
     }
     if (subToolStrip != nullptr)
         subToolStrip->setEnabled (enabled);
+    showProductsButtonWithItsPage();
+}
+
+void MainUserInterface::showProductsButtonWithItsPage()
+{
+    if (productsButton != nullptr)
+        productsButton->setVisible (owner.getMakerProductsPageAddress().isNotEmpty());
 }
 
 //==============================================================================

@@ -49,6 +49,10 @@ public:
     /** Enables or disables the main controls as a group (Get Photo stays enabled). */
     void setControlsEnabled (bool enabled);
 
+    /** The Products button shows only while the maker's products page has an
+        address (GenericAppComponent::getMakerProductsPageAddress). */
+    void showProductsButtonWithItsPage();
+
     /** Slides the right-hand panel out of view / into view. Showing is ignored while
         the panel moves; hiding turns a panel that is still sliding in back. */
     void hidePanel();

@@ -4,7 +4,6 @@
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/ShellCommands.h"
 #include "platform/AppEnvironment.h"
-#include "platform/DesktopOpener.h"
 
 ShellCommandTarget::ShellCommandTarget (GenericAppComponent& ownerToUse) : owner (ownerToUse)
 {
@@ -33,6 +32,11 @@ bool ShellCommandTarget::isCommandBuilt (int commandID) const
         case ShellCommands::saveProject:
         case ShellCommands::productTips:
             return owner.getShellDocuments() != nullptr;
+        // A page without an address is not offered (its item stays greyed).
+        case ShellCommands::productInfo:
+            return owner.getProductInfoPageAddress().isNotEmpty();
+        case ShellCommands::makerProducts:
+            return owner.getMakerProductsPageAddress().isNotEmpty();
         default:
             return true;
     }
@@ -110,7 +114,7 @@ bool ShellCommandTarget::perform (const InvocationInfo& info)
         {
             const juce::File folder = AppEnvironment::getApplicationDataFile ("EffectPresets");
             folder.createDirectory();
-            DesktopOpener::openFolder (folder);
+            owner.revealFolder (folder, "Reveal Preset Folder");
             break;
         }
         case ShellCommands::defineDefaults:

@@ -27,7 +27,8 @@ public:
 
     /** Whether a command's feature is part of this program: the commands of presets,
         projects and the product tour need the program's documents (ShellDocuments)
-        and stay inactive without them. */
+        and stay inactive without them; the product's information page and the
+        maker's products page need their addresses. */
     bool isCommandBuilt (int commandID) const;
 
     /** Whether the command is active now (the command table's rule, and built). */

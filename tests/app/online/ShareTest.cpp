@@ -8,7 +8,10 @@
 #include "platform/MakerPrograms.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -186,6 +189,47 @@ TEST (SendToProgram, WritesNumberedPicturesAndStartsTheProgramWithThePath)
     EXPECT_FALSE (sendTo.saveAndLaunch ("../escape", program, picture));
     EXPECT_FALSE (pictures.getParentDirectory().getChildFile ("escape.png").exists());
     sendTo.sendToProgram (105);   // beyond the list: nothing
+}
+
+// A picture that can't be written whole leaves no file behind (here the disk
+// takes only its first 4 KB) and starts no program; the next send writes it.
+TEST (SendToProgram, AFailedWriteLeavesNoPartOfAPicture)
+{
+    OnlineTestHost host;
+    ProgramFolder programs;
+    const juce::File program = programs.add ("Painter", false);
+    SxProShareSendToAppController sendTo (nullptr, programs.folder);
+    sendTo.waitForSearch();
+    const juce::File pictures = programs.folder.getChildFile ("Pictures");
+    sendTo.picturesFolder = pictures;
+
+    juce::Image picture (juce::Image::ARGB, 160, 120, true);
+    juce::Random noise (7);
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint32) noise.nextInt()));
+
+    bool sent = true;
+    {
+        struct rlimit old {};
+        ASSERT_EQ (0, ::getrlimit (RLIMIT_FSIZE, &old));
+        auto* oldHandler = ::signal (SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &small));
+        ASSERT_TRUE (pictures.createDirectory());
+        sent = sendTo.saveAndLaunch ("Beach", program, picture);
+        ::setrlimit (RLIMIT_FSIZE, &old);
+        ::signal (SIGXFSZ, oldHandler);
+    }
+    EXPECT_FALSE (sent);
+    EXPECT_EQ (0, pictures.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"))
+        << pictures.findChildFiles (juce::File::findFiles, false)[0].getFileName();
+    EXPECT_FALSE (programs.folder.getChildFile ("Painter.args").exists());   // nothing was started
+
+    ASSERT_TRUE (sendTo.saveAndLaunch ("Beach", program, picture));
+    EXPECT_EQ (pictures.getChildFile ("Beach.png"), sendTo.lastWrittenFile);
+    EXPECT_EQ (160, juce::ImageFileFormat::loadFrom (pictures.getChildFile ("Beach.png")).getWidth());
 }
 
 // The recommended programs: the list's count, each entry's document, its icon

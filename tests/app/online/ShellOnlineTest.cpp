@@ -4,6 +4,9 @@
 #include "app/shell/OnlineServices.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/ui/ShellCommands.h"
+#include "app/shell/ui/ShellCommandTarget.h"
+#include "platform/AppEnvironment.h"
 #include "widgets/panels/SxMainMenuButton.h"
 
 namespace
@@ -14,6 +17,23 @@ namespace
         void buildLayerPrototypes() override {}
         juce::StringArray opened;
         void openUrl (const juce::String& url) override { opened.add (url); }
+    };
+
+    /** A shell whose pages go to the real opener and whose alerts are kept. */
+    struct AlertingShell : VelmoriaAppComponent
+    {
+        void buildLayerPrototypes() override {}
+        juce::StringArray alerts;
+        void showAlert (const juce::String& title, const juce::String& message) override { alerts.add (title + ": " + message); }
+    };
+
+    /** PATH set to an empty folder for the scope: no opener, browser or file manager is found. */
+    struct NoDesktopPrograms
+    {
+        juce::File empty { juce::File::createTempFile ("no-programs") };
+        juce::String previous { std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "" };
+        NoDesktopPrograms()  { empty.createDirectory(); setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1); }
+        ~NoDesktopPrograms() { setenv ("PATH", previous.toRawUTF8(), 1); empty.deleteRecursively(); }
     };
 
     struct ProgramsFolder
@@ -110,6 +130,7 @@ TEST (ShellOnline, SaveButtonOpensTheShareListWithInstalledPrograms)
     ProgramsFolder programs;
     Shell shell;
     shell.initialiseSettingsAndHost();
+    shell.getSettings()->setValue (OnlineServiceSettings::kSocialNetworkPage, "https://social.example.com/velmoria");
     shell.buildUserInterface();
     shell.setSize (1280, 800);
     shell.onInitializeComplete();
@@ -172,4 +193,100 @@ TEST (ShellOnline, SendToRendersWritesAndStartsTheProgram)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return record.existsAsFile(); }, 5000));
     EXPECT_EQ (written.getFullPathName(), record.loadFileAsString());
     shell.shareActionChosen (150);   // no such program: nothing
+}
+
+// A page entry is offered only with its address: "Follow Us" (and its section)
+// with "socialNetworkPage", Help > Quorvan Info with "productInfoPage", Help >
+// Quorvan Products and the Products button with "makerProductsPage"; each opens
+// its own address.
+TEST (ShellOnline, PageEntriesShowOnlyWithTheirAddresses)
+{
+    const juce::String social = "https://social.example.com/velmoria", info = "https://www.example.com/velmoria-studio",
+                       products = "https://www.example.com/products";
+    struct Case { const char* name; bool social, info, products; };
+    const Case cases[] {
+        { "no addresses (as shipped)", false, false, false },
+        { "social page only", true, false, false },
+        { "information page only", false, true, false },
+        { "products page only", false, false, true },
+        { "all three", true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryAppData appData;
+        Shell shell;
+        shell.initialiseSettingsAndHost();
+        auto* settings = shell.getSettings();
+        if (c.social)   settings->setValue (OnlineServiceSettings::kSocialNetworkPage, social);
+        if (c.info)     settings->setValue (OnlineServiceSettings::kProductInfoPage, info);
+        if (c.products) settings->setValue (OnlineServiceSettings::kMakerProductsPage, products);
+        shell.buildUserInterface();
+        shell.setSize (1280, 800);
+        shell.onInitializeComplete();
+        shell.stopTimer (1000);
+        shell.getSendToController()->waitForSearch();
+
+        shell.controlChanged (findNamed (shell, "savePhotoButton"));
+        juce::StringArray rows;
+        for (const auto& item : shell.getShareList()->getItems())
+            rows.add (item->name);
+        EXPECT_EQ (c.social, rows.contains ("Follow Us")) << rows.joinIntoString (", ");
+        EXPECT_EQ (c.social ? 188 : 113, shell.getShareList()->getHeight());   // the section 30 and the row 45
+        shell.shareDialogClosed();
+
+        auto& commands = shell.getCommandTarget();
+        EXPECT_EQ (c.info, commands.isCommandActive (ShellCommands::productInfo));
+        EXPECT_EQ (c.products, commands.isCommandActive (ShellCommands::makerProducts));
+        EXPECT_EQ (c.products, shell.getUserInterface()->productsButton->isVisible());
+
+        // Each entry opens its own address, and nothing without one.
+        shell.shareActionChosen (8);
+        commands.invoke (juce::ApplicationCommandTarget::InvocationInfo (ShellCommands::productInfo), false);
+        commands.invoke (juce::ApplicationCommandTarget::InvocationInfo (ShellCommands::makerProducts), false);
+        shell.controlChanged (shell.getUserInterface()->productsButton);
+        juce::StringArray expected;
+        if (c.social)   expected.add (social);
+        if (c.info)     expected.add (info);
+        if (c.products) expected.addArray ({ products, products });
+        EXPECT_EQ (expected, shell.opened);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
+
+// Where no program can open a page or a folder, the person is told so and given
+// the address or the folder, instead of nothing happening.
+TEST (ShellOnline, NoProgramToOpenAPageOrFolderIsReportedWithWhatItWas)
+{
+    if (juce::File ("/etc/alternatives/x-www-browser").exists())
+        GTEST_SKIP() << "the system's browser is found by its full path";
+    TemporaryAppData appData;
+    NoDesktopPrograms noPrograms;
+    AlertingShell shell;
+    shell.initialiseSettingsAndHost();
+    const juce::String info = "https://www.example.com/velmoria-studio", products = "https://www.example.com/products";
+    shell.getSettings()->setValue (OnlineServiceSettings::kProductInfoPage, info);
+    shell.getSettings()->setValue (OnlineServiceSettings::kMakerProductsPage, products);
+    shell.buildUserInterface();
+
+    struct Case { const char* name; int command; juce::String named; };
+    const Case cases[] {
+        { "Help > Quorvan Info", ShellCommands::productInfo, info },
+        { "Help > Quorvan Products", ShellCommands::makerProducts, products },
+        { "Help > Reveal Preset Folder", ShellCommands::revealPresetFolder,
+          AppEnvironment::getApplicationDataFile ("EffectPresets").getFullPathName() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        shell.alerts.clear();
+        shell.getCommandTarget().invoke (juce::ApplicationCommandTarget::InvocationInfo (c.command), false);
+        ASSERT_EQ (1, shell.alerts.size());
+        EXPECT_TRUE (shell.alerts[0].contains ("No program")) << shell.alerts[0];
+        EXPECT_TRUE (shell.alerts[0].contains (c.named)) << shell.alerts[0];
+    }
+    shell.alerts.clear();
+    shell.controlChanged (shell.getUserInterface()->productsButton);
+    ASSERT_EQ (1, shell.alerts.size());
+    EXPECT_TRUE (shell.alerts[0].contains (products)) << shell.alerts[0];
 }

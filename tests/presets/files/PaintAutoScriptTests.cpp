@@ -94,4 +94,55 @@ TEST (PaintAutoScript, SamePhotoSameBytesAnotherSeedAnotherPaintingAndRefusals)
     EXPECT_FALSE (juce::File (out ("e.png")).exists());
 }
 
+
+// Without the model files the automatic stack is still made; what the analysis
+// says about the missing files goes to the program's log in the stack's folder,
+// each line once, and nothing to stderr (the person has nothing to act on).
+TEST (PaintAutoScript, MissingModelFilesAreLoggedOnceAndNotPrinted)
+{
+    AutoScriptFolders folders;
+    const juce::File photoFile = folders.root.getChildFile ("photo.png");
+    SxRef<SxImageRgbaBytes> photo = sxAdopt (SxImageRgbaBytes::createBlank (120, 80));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            photo->setPixel (PackedArgb::fromArgb (255, (uint8_t) (2 * x), (uint8_t) (3 * y), (uint8_t) ((x * y) % 200)), x, y);
+    ASSERT_TRUE (saveImageFileAs (ImageFileKind::png, *photo, photoFile, ImageSaveOptions()));
+    const juce::File data = folders.root.getChildFile ("data");
+    ASSERT_TRUE (data.createDirectory());
+
+    const char* previous = std::getenv ("VELMORIA_PROGRAM_DIR");
+    const juce::String previousFolder = previous != nullptr ? previous : "";
+    setenv ("VELMORIA_PROGRAM_DIR", folders.build.getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess tool;
+    const bool started = tool.start (juce::StringArray { folders.build.getChildFile ("velmoria_auto_stack").getFullPathName(),
+                                                         photoFile.getFullPathName(), data.getFullPathName() },
+                                     juce::ChildProcess::wantStdErr);
+    const juce::String stderrText = started ? tool.readAllProcessOutput() : juce::String();
+    if (previous != nullptr)
+        setenv ("VELMORIA_PROGRAM_DIR", previousFolder.toRawUTF8(), 1);
+    else
+        unsetenv ("VELMORIA_PROGRAM_DIR");
+    ASSERT_TRUE (started);
+    EXPECT_EQ (tool.getExitCode(), 0u) << stderrText;
+    EXPECT_TRUE (data.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist").existsAsFile());
+    EXPECT_EQ (stderrText.trim(), juce::String()) << "printed: " << stderrText;
+
+    juce::StringArray lines;
+    lines.addLines (data.getChildFile ("Quor Velmoria Studio.log").loadFileAsString());
+    for (const char* model : { "efficientnet-lite4-11", "u2netp" })
+    {
+        int count = 0;
+        for (const auto& line : lines)
+            count += line.contains ("\"" + juce::String (model) + ".onnx\" not found");
+        EXPECT_EQ (count, 1) << model << " in:\n" << lines.joinIntoString ("\n");
+    }
+    juce::StringArray once;
+    for (const auto& line : lines)
+        if (line.startsWith ("Photo analysis: "))
+        {
+            EXPECT_FALSE (once.contains (line)) << "logged twice: " << line;
+            once.add (line);
+        }
+}
+
 #endif
