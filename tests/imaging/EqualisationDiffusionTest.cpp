@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 /* The equalisation's biased diffusion and its separate histogram reference, on 5 x 5
@@ -140,6 +141,41 @@ TEST (EqualisationDiffusion, SweepsWeighTheNeighboursByTheBiasAtEachPixel)
     EXPECT_EQ (field[12], 99);
     EXPECT_EQ (diffuseBiasedField (field.data(), scratch.data(), 2, 12, bias.data(), bias.data(), 3), field.data());
     EXPECT_EQ (field[12], 99);
+}
+
+TEST (EqualisationDiffusion, SweepsOverRowBandsMatchThePlainLoop)
+{
+    // Large enough for several row bands; three sweeps, so the result ends in scratch.
+    const int W = 700, H = 400;
+    std::mt19937 rng (9);
+    std::vector<std::int16_t> field ((std::size_t) (W * H)), scratch (field.size());
+    std::vector<std::uint8_t> first (field.size()), second (field.size());
+    for (std::size_t i = 0; i < field.size(); ++i)
+    {
+        field[i] = (std::int16_t) ((int) (rng() % 65281) - 32640);
+        first[i] = (std::uint8_t) (rng() & 255);
+        second[i] = (std::uint8_t) (rng() & 255);
+    }
+    std::vector<std::int32_t> expected (field.begin(), field.end());
+    for (int sweep = 0; sweep < 3; ++sweep)
+    {
+        std::vector<std::int32_t> next = expected;
+        for (int y = 1; y < H - 1; ++y)
+            for (int x = 1; x < W - 1; ++x)
+            {
+                const std::size_t i = (std::size_t) (y * W + x);
+                const int a = first[i], b = second[i];
+                const int sum = 1024 * expected[i] + (2 * a + 1) * expected[i + 1] + (511 - 2 * a) * expected[i - 1]
+                              + (2 * b + 1) * expected[i + W] + (511 - 2 * b) * expected[i - W];
+                next[i] = (int) std::floor (sum / 2048.0);
+            }
+        expected = next;
+    }
+
+    const std::int16_t* result = diffuseBiasedField (field.data(), scratch.data(), W, H, first.data(), second.data(), 3);
+    ASSERT_EQ (result, scratch.data());
+    for (std::size_t i = 0; i < field.size(); ++i)
+        ASSERT_EQ (result[i], expected[i]) << i % W << "," << i / W;
 }
 
 TEST (EqualisationDiffusion, RunsTakeTheirLocalMeansByDiffusion)
