@@ -1,12 +1,14 @@
 #include "core/raster/SxImageRgbaBytes.h"
 #include "imaging/TensorFields.h"
 #include "imaging/cimg/CImgBridge.h"
+#include "imaging/equalisation/AdaptiveEqualisation.h"
 #include "imaging/tensor/AnisotropicSmoothing.h"
 
 #include <CImg.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -65,6 +67,60 @@ static void BM_AdaptiveEqualisation_1500 (benchmark::State& state)
     reportEditMegapixels (state);
 }
 BENCHMARK (BM_AdaptiveEqualisation_1500)->Unit (benchmark::kMillisecond);
+
+/** Bias images of the edit size: a slow left-right and top-bottom ramp with some texture. */
+static std::vector<std::uint8_t> makeBiasPlane (bool across)
+{
+    std::vector<std::uint8_t> plane ((std::size_t) kEditSide * kEditSide);
+    for (int y = 0; y < kEditSide; ++y)
+        for (int x = 0; x < kEditSide; ++x)
+            plane[(std::size_t) y * kEditSide + (std::size_t) x] = (std::uint8_t) ((across ? x : y) * 200 / kEditSide + (x * 3 + y * 5) % 56);
+    return plane;
+}
+
+/** 25 biased diffusion sweeps of one 16-bit field. */
+static void BM_BiasedDiffusionSweeps_1500 (benchmark::State& state)
+{
+    const auto first = makeBiasPlane (true), second = makeBiasPlane (false);
+    std::vector<std::int16_t> field ((std::size_t) kEditSide * kEditSide), scratch (field.size());
+    for (auto _ : state)
+    {
+        for (std::size_t i = 0; i < field.size(); ++i)
+            field[i] = (std::int16_t) ((i * 2654435761u) >> 17);
+        benchmark::DoNotOptimize (diffuseBiasedField (field.data(), scratch.data(), kEditSide, kEditSide, first.data(),
+                                                      second.data(), 25));
+    }
+    reportEditMegapixels (state);
+}
+BENCHMARK (BM_BiasedDiffusionSweeps_1500)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+/** A whole equalisation run with biased diffusion: 15 terms as the entry's defaults
+    give them, 10 sweeps per component, the photo's luminance as input and reference. */
+static void BM_BiasedDiffusionRun_1500 (benchmark::State& state)
+{
+    const auto photo = makeEditPhoto();
+    const auto luminance = prepareLuminancePlane (*photo);
+    const auto first = makeBiasPlane (true), second = makeBiasPlane (false);
+    EqualisationSettings settings;
+    settings.termCount = 15;
+    settings.windowWidth = settings.windowHeight = 10;
+    settings.biasedDiffusion = true;
+    computeSeriesCoefficients (settings);
+    applyAddbackAndWindows (settings);
+    finaliseSeries (settings);
+    EqualisationInput input { luminance.data(), nullptr, kEditSide, kEditSide };
+    input.firstBias = first.data();
+    input.secondBias = second.data();
+    std::vector<std::int32_t> accumulator;
+    for (auto _ : state)
+    {
+        runEqualisation (settings, input, accumulator);
+        benchmark::DoNotOptimize (accumulator.data());
+    }
+    state.counters["terms"] = settings.activeTerms;
+    reportEditMegapixels (state);
+}
+BENCHMARK (BM_BiasedDiffusionRun_1500)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 /** The soft-paint layer's smoothing of a full-size 12 MP render: the field stays at its
     working size (long side 1000) and is read by the resize rule, the walk length scaled

@@ -167,26 +167,32 @@ namespace
         }
     }
 
-    /** Builds the tables of the cosine (isSine false) or sine component of term k for
-        window filtering; false when the component is skipped (its shift reaches 32). */
-    bool setUpComponent (const EqualisationSettings& s, int k, bool isSine, Component& c)
+    /** How a component's field is held and filtered. */
+    enum class FieldLayout
+    {
+        windowSums,   // 32-bit field, scale 255 x 2^23 / window area, running-sum box filter
+        diffusion     // 16-bit field, scale 255 x 2^7, biased diffusion sweeps
+    };
+
+    /** Builds the tables of the cosine (isSine false) or sine component of term k;
+        false when the component is skipped (its shift reaches 32). For diffusion the
+        half-width is the component's sweep count. */
+    bool setUpComponent (const EqualisationSettings& s, int k, bool isSine, FieldLayout layout, Component& c)
     {
         c.isSine = isSine;
         c.halfWidth = isSine ? s.sineHalfWidth[(std::size_t) k] : s.cosineHalfWidth[(std::size_t) k];
         c.halfHeight = isSine ? s.sineHalfHeight[(std::size_t) k] : s.cosineHalfHeight[(std::size_t) k];
 
-        const double area = (2.0 * c.halfWidth + 1.0) * (2.0 * c.halfHeight + 1.0);
-        int e1 = 0;
-        const double m1 = std::frexp (1.0 / area, &e1);
-        const double s1 = m1 * 255.0 * 8388608.0;
-
+        // The coefficients as mantissas m2 (series) and m3 (add-back, sine only) at one
+        // exponent e, relative to the field's power-of-two unit.
+        const double unit = layout == FieldLayout::diffusion ? 128.0 : 8388608.0;
         int e2 = 0, e3 = 0;
-        double m2 = std::frexp (s.seriesCoefficients[(std::size_t) k] / (8388608.0 * 16320.0) + tinyNormal, &e2);
+        double m2 = std::frexp (s.seriesCoefficients[(std::size_t) k] / (unit * 16320.0) + tinyNormal, &e2);
         double m3 = 0.0;
         int e = e2;
         if (isSine)
         {
-            m3 = std::frexp (s.addbackCoefficients[(std::size_t) k] / (8388608.0 * 16320.0) + tinyNormal, &e3);
+            m3 = std::frexp (s.addbackCoefficients[(std::size_t) k] / (unit * 16320.0) + tinyNormal, &e3);
             if (e3 > e2)
             {
                 m2 = std::ldexp (m2, e2 - e3);
@@ -195,6 +201,19 @@ namespace
             else
                 m3 = std::ldexp (m3, e3 - e2);
         }
+
+        if (layout == FieldLayout::diffusion)
+        {
+            c.shift = -6 - e;
+            c.rowShift = 0;
+            buildTables (s, termFrequency (s, k), 32640.0, m2, m3, c);
+            return c.shift < 32;
+        }
+
+        const double area = (2.0 * c.halfWidth + 1.0) * (2.0 * c.halfHeight + 1.0);
+        int e1 = 0;
+        const double m1 = std::frexp (1.0 / area, &e1);
+        const double s1 = m1 * 255.0 * 8388608.0;
         c.shift = -22 - e;
 
         int g = 0;
@@ -224,9 +243,11 @@ namespace
         const int width = input.width, height = input.height;
         const std::uint8_t* high = input.high;
         const std::uint8_t* low = input.low;
+        const std::uint8_t* referenceHigh = input.referenceHigh;
+        const std::uint8_t* referenceLow = input.referenceLow;
         auto fieldOf = [&] (const Component& c, std::size_t i)
         {
-            return wide ? c.fieldAt (high[i], low[i]) : c.field[high[i]];
+            return wide ? c.fieldAt (referenceHigh[i], referenceLow[i]) : c.field[referenceHigh[i]];
         };
         auto mappingOf = [&] (const Component& c, std::size_t i)
         {
@@ -333,6 +354,42 @@ namespace
         Component cosine, sine;
         std::vector<std::vector<const Component*>> passes;
     };
+
+    /** The 16-bit field of a component: its table value at every reference pixel. */
+    void fillNarrowField (const Component& c, const EqualisationInput& input, std::int16_t* field)
+    {
+        const int width = input.width;
+        runRowBands (input.height, width, [&] (int firstRow, int endRow)
+        {
+            const std::size_t begin = (std::size_t) firstRow * (std::size_t) width, end = (std::size_t) endRow * (std::size_t) width;
+            if (input.referenceLow != nullptr)
+                for (std::size_t i = begin; i < end; ++i)
+                    field[i] = (std::int16_t) c.fieldAt (input.referenceHigh[i], input.referenceLow[i]);
+            else
+                for (std::size_t i = begin; i < end; ++i)
+                    field[i] = (std::int16_t) c.field[input.referenceHigh[i]];
+        });
+    }
+
+    /** Adds every pixel's contribution (F M(u) + 2^(shift - 1)) >> shift of a 16-bit
+        (diffused) field F to the accumulator, M looked up at the pixel's input grey. */
+    void accumulateNarrowField (const Component& c, const std::int16_t* field, const EqualisationInput& input,
+                                std::int32_t* accumulator)
+    {
+        const int width = input.width;
+        runRowBands (input.height, width, [&] (int firstRow, int endRow)
+        {
+            const std::size_t begin = (std::size_t) firstRow * (std::size_t) width, end = (std::size_t) endRow * (std::size_t) width;
+            const int shift = std::max (c.shift, 0);
+            const std::int64_t rounding = shift > 0 ? (std::int64_t) 1 << (shift - 1) : 0;
+            const std::int64_t gain = (std::int64_t) 1 << std::max (-c.shift, 0);
+            for (std::size_t i = begin; i < end; ++i)
+            {
+                const std::int32_t mapping = input.low != nullptr ? c.mappingAt (input.high[i], input.low[i]) : c.mapping[input.high[i]];
+                accumulator[i] += (std::int32_t) ((((std::int64_t) field[i] * mapping) * gain + rounding) >> shift);
+            }
+        });
+    }
 }
 
 //==============================================================================
@@ -361,8 +418,9 @@ void computeSeriesCoefficients (EqualisationSettings& s)
     {
         const auto i = (std::size_t) k;
         s.termWindows[i] = 1.0;
-        s.cosineHalfWidth[i] = s.sineHalfWidth[i] = s.windowWidth / 2;
-        s.cosineHalfHeight[i] = s.sineHalfHeight[i] = s.windowHeight / 2;
+        // Biased diffusion takes the width as the sweep count of both components.
+        s.cosineHalfWidth[i] = s.sineHalfWidth[i] = s.biasedDiffusion ? s.windowWidth : s.windowWidth / 2;
+        s.cosineHalfHeight[i] = s.sineHalfHeight[i] = s.biasedDiffusion ? s.windowHeight : s.windowHeight / 2;
 
         if (s.seriesKind == 0)
             s.seriesCoefficients[i] = (double) (1.2732395f / (float) (2 * k - 1));
@@ -455,6 +513,8 @@ std::string equalisationSettingsReport (const EqualisationSettings& s)
         add ("Gaussian smoother width: %f.\n", (double) s.smootherWidth);
     if (s.hammingWindow)
         text += "Hamming windowing of HE series.\n";
+    if (s.separateReference)
+        text += "Using separate histogram reference image.\n";
     if (s.seriesKind == 1)
         text += "HE series coefficients from listfile.\n";
     add ("Prescale: %f\tInput offset: %f.\n", (double) s.prescale, (double) s.inputOffset);
@@ -476,7 +536,8 @@ std::string equalisationSettingsReport (const EqualisationSettings& s)
             if (s.clippingDiagnostic)
                 text += "DIAGNOSTIC OUTPUT: Clipping field.\n";
     }
-    text += "Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n";
+    text += s.biasedDiffusion ? "Biased diffusion filtering.\nTerm:  cos-d sin-d; series; addback.\n"
+                              : "Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n";
     return text;
 }
 
@@ -487,9 +548,13 @@ std::string equalisationTermListing (const EqualisationSettings& s)
     for (int k = 1; k <= s.termCount && (std::size_t) k < s.seriesCoefficients.size(); ++k)
     {
         const auto i = (std::size_t) k;
-        std::snprintf (line, sizeof (line), "%5u: %5d %5d %5d %5d  %12.6g %12.6g\n", (unsigned) k, s.cosineHalfWidth[i],
-                       s.cosineHalfHeight[i], s.sineHalfWidth[i], s.sineHalfHeight[i], s.seriesCoefficients[i],
-                       s.addbackCoefficients[i]);
+        if (s.biasedDiffusion)
+            std::snprintf (line, sizeof (line), "%5u: %5d %5d  %12.6g %12.6g\n", (unsigned) k, s.cosineHalfWidth[i],
+                           s.sineHalfWidth[i], s.seriesCoefficients[i], s.addbackCoefficients[i]);
+        else
+            std::snprintf (line, sizeof (line), "%5u: %5d %5d %5d %5d  %12.6g %12.6g\n", (unsigned) k, s.cosineHalfWidth[i],
+                           s.cosineHalfHeight[i], s.sineHalfWidth[i], s.sineHalfHeight[i], s.seriesCoefficients[i],
+                           s.addbackCoefficients[i]);
         text += line;
     }
     return text;
@@ -623,9 +688,51 @@ bool runEqualisation (const EqualisationSettings& s, const std::uint8_t* luminan
     return runEqualisation (standard, EqualisationInput { luminance, nullptr, width, height }, accumulator);
 }
 
+const std::int16_t* diffuseBiasedField (std::int16_t* field, std::int16_t* scratch, int width, int height,
+                                        const std::uint8_t* firstBias, const std::uint8_t* secondBias, int sweeps)
+{
+    if (width < 3 || height < 3 || sweeps < 1)
+        return field;
+
+    // The border keeps its values in both buffers.
+    const std::size_t W = (std::size_t) width, last = (std::size_t) (height - 1) * W;
+    std::copy (field, field + W, scratch);
+    std::copy (field + last, field + last + W, scratch + last);
+    for (std::size_t row = W; row < last; row += W)
+    {
+        scratch[row] = field[row];
+        scratch[row + W - 1] = field[row + W - 1];
+    }
+
+    std::int16_t* from = field;
+    std::int16_t* to = scratch;
+    for (int sweep = 0; sweep < sweeps; ++sweep)
+    {
+        runRowBands (height - 2, width, [&] (int firstRow, int endRow)
+        {
+            for (int y = firstRow + 1; y <= endRow; ++y)
+            {
+                const std::size_t row = (std::size_t) y * W;
+                const std::int16_t* above = from + row - W;
+                const std::int16_t* centre = from + row;
+                const std::int16_t* below = from + row + W;
+                const std::uint8_t* a = firstBias + row;
+                const std::uint8_t* b = secondBias + row;
+                std::int16_t* out = to + row;
+                for (int x = 1; x < width - 1; ++x)
+                    out[x] = (std::int16_t) ((1024 * centre[x] + (2 * a[x] + 1) * centre[x + 1] + (511 - 2 * a[x]) * centre[x - 1]
+                                              + (2 * b[x] + 1) * below[x] + (511 - 2 * b[x]) * above[x]) >> 11);
+            }
+        });
+        std::swap (from, to);
+    }
+    return from;
+}
+
 namespace
 {
-    /** The diagnostic run: term N's raw or window-filtered cosine or sine field. */
+    /** The diagnostic run: term N's raw, window-filtered or diffused cosine or sine
+        field of the reference. */
     void runDiagnosticTerm (const EqualisationSettings& s, const EqualisationInput& input, std::vector<std::int32_t>& output)
     {
         const int N = s.termCount;
@@ -634,16 +741,27 @@ namespace
         const bool isSine = s.diagnosticOutput >= 3;
         const bool filtered = s.diagnosticOutput == 2 || s.diagnosticOutput == 4;
         Component c;
-        setUpComponent (s, N, isSine, c);
 
-        if (! filtered)
+        if (! filtered || s.biasedDiffusion)
         {
             // The 16-bit field: scale 32640 without an area factor, shown as value >> 1.
-            buildTables (s, termFrequency (s, N), 32640.0, 0.0, 0.0, c);
+            setUpComponent (s, N, isSine, FieldLayout::diffusion, c);
+            std::vector<std::int16_t> field (output.size());
+            fillNarrowField (c, input, field.data());
+            const std::int16_t* shown = field.data();
+            std::vector<std::int16_t> scratch;
+            if (filtered)
+            {
+                scratch.resize (field.size());
+                shown = diffuseBiasedField (field.data(), scratch.data(), input.width, input.height, input.firstBias,
+                                            input.secondBias, c.halfWidth);
+            }
             for (std::size_t i = 0; i < output.size(); ++i)
-                output[i] = c.fieldAt (input.high[i], input.low != nullptr ? input.low[i] : 0) >> 1;
+                output[i] = shown[i] >> 1;
             return;
         }
+
+        setUpComponent (s, N, isSine, FieldLayout::windowSums, c);
 
         const Component* parts[] = { &c };
         runRowBands (input.height, input.width, [&] (int firstRow, int endRow)
@@ -659,10 +777,20 @@ bool runEqualisation (const EqualisationSettings& s, const EqualisationInput& in
 {
     accumulator.clear();
     const int width = input.width, height = input.height;
-    if (width < 1 || height < 1 || input.high == nullptr || (s.wideInput && input.low == nullptr)
-        || ! checkTermWindows (s, width, height).empty())
+    if (width < 1 || height < 1 || input.high == nullptr || (s.wideInput && input.low == nullptr))
         return false;
-    const EqualisationInput in { input.high, s.wideInput ? input.low : nullptr, width, height };
+    if (s.separateReference && (input.referenceHigh == nullptr || (s.wideInput && input.referenceLow == nullptr)))
+        return false;
+    if (s.biasedDiffusion ? (input.firstBias == nullptr || input.secondBias == nullptr)
+                          : ! checkTermWindows (s, width, height).empty())
+        return false;
+
+    // From here on the reference planes are the ones whose local means are taken.
+    EqualisationInput in { input.high, s.wideInput ? input.low : nullptr, width, height };
+    in.referenceHigh = s.separateReference ? input.referenceHigh : in.high;
+    in.referenceLow = s.separateReference ? (s.wideInput ? input.referenceLow : nullptr) : in.low;
+    in.firstBias = input.firstBias;
+    in.secondBias = input.secondBias;
 
     const std::size_t count = (std::size_t) width * (std::size_t) height;
     accumulator.assign (count, 0);
@@ -683,12 +811,30 @@ bool runEqualisation (const EqualisationSettings& s, const EqualisationInput& in
     }
 
     const int N = std::min (s.termCount, s.activeTerms);
+    if (s.biasedDiffusion)
+    {
+        // Each component: its 16-bit field, diffused for its sweep count, then its contributions.
+        std::vector<std::int16_t> field (count), scratch (count);
+        Component c;
+        for (int k = 1; k <= N; ++k)
+            for (const bool isSine : { false, true })
+            {
+                if (! setUpComponent (s, k, isSine, FieldLayout::diffusion, c))
+                    continue;
+                fillNarrowField (c, in, field.data());
+                const std::int16_t* diffused = diffuseBiasedField (field.data(), scratch.data(), width, height,
+                                                                   in.firstBias, in.secondBias, c.halfWidth);
+                accumulateNarrowField (c, diffused, in, accumulator.data());
+            }
+        return true;
+    }
+
     std::vector<TermPasses> terms ((std::size_t) std::max (N, 0));
     for (int k = 1; k <= N; ++k)
     {
         TermPasses& t = terms[(std::size_t) k - 1];
-        const bool useCosine = setUpComponent (s, k, false, t.cosine);
-        const bool useSine = setUpComponent (s, k, true, t.sine);
+        const bool useCosine = setUpComponent (s, k, false, FieldLayout::windowSums, t.cosine);
+        const bool useSine = setUpComponent (s, k, true, FieldLayout::windowSums, t.sine);
         if (useCosine && useSine && t.sine.halfWidth == t.cosine.halfWidth && t.sine.halfHeight == t.cosine.halfHeight)
             t.passes.push_back ({ &t.cosine, &t.sine });
         else
