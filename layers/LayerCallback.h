@@ -29,4 +29,10 @@ public:
 
     /** The owner's current canvas tool (not owned); null when none. */
     virtual LayerTool* getCurrentTool()                        { return nullptr; }
+
+    /** Makes the automatic masks of the stack's layers again for the current photo
+        (those whose mask recipe was made on another photo and that paint in their
+        mask now); true when a layer changed. Message thread; the caller asks for the
+        render. Owners without a recipe engine do nothing. */
+    virtual bool regenerateRecipe()                            { return false; }
 };

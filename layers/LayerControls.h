@@ -262,6 +262,9 @@ public:
     /** Shows the text on a label or button of the page (and as the button's tooltip). */
     virtual void setControlText (const juce::String& id, const juce::String& text) {}
 
+    /** Gives a control of the page a new tooltip (a slider's help text). */
+    virtual void setControlTooltip (const juce::String& id, const juce::String& tooltip) {}
+
     /** Opens the paint editor over the drawing control of the ID with a copy of its
         strokes and its mask: on Apply the bound strokes become the editor's, the
         control redraws and the layer hears controlChanged with the control. False

@@ -356,8 +356,9 @@ public:
 
     /** Rebuilds the automatic layer masks made on another photo for this one
         (through the installed documents; nothing without them). True when a layer
-        changed; the caller renders. Called after a preset or project is applied. */
-    virtual bool regenerateRecipe();
+        changed; the caller renders. Called after a preset or project is applied,
+        and by a layer whose controls now paint in a recipe mask (LayerCallback). */
+    bool regenerateRecipe() override;
 
     /** regenerateRecipe after the layers were set up for a newly opened photo,
         except while a host's recorded action is replayed. */

@@ -311,7 +311,13 @@ void StylizedColorEffect::controlChanged (juce::Component* component)
         return;
     }
     if (id == "fillStyleSegment")
+    {
+        // A recipe mask is made for the photo it was computed on: painting in it
+        // again asks the owner to make it for this photo (a no-op when it already is).
+        if (settings.fillStyle == 1 && settings.maskRecipe.mode != 0 && owner != nullptr)
+            owner->regenerateRecipe();
         clearAnalysis = true;
+    }
     else if (id == "stylizedInvert")
     {
         if (auto* button = dynamic_cast<juce::Button*> (component))

@@ -77,7 +77,9 @@ public:
     void timerCallback (int timerID) override;
     /** The colour-mode combo box's item: colorMode + 1, 8 for the custom palette. */
     int colorModeItemId = 1;
-    /** The controls of the "Adjust" page, by component ID. */
+    /** The controls of the "Adjust" page, by component ID. Choosing "Selective Mask"
+        with a mask recipe asks the owner to make the recipe's mask for the current
+        photo first (LayerCallback::regenerateRecipe). */
     void controlChanged (juce::Component* component) override;
     /** The layer keys, then the stylized colour keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;

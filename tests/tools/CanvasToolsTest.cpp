@@ -310,6 +310,8 @@ TEST_F (CanvasToolsTest, PanAndDoubleClickZoomKeepThePicturePointUnderThePointer
     GenericAppDocument& view = doc.view();
     auto* pan = dynamic_cast<SxPanTool*> (doc.component->getPanTool());
     ASSERT_NE (pan, nullptr) << "the main component makes its pan tool through the factory";
+    doc.component->setUpTooltipsAndLayout();   // as the main window does
+    EXPECT_EQ (pan->getTooltip(), "Move your image within the app (spacebar)");
     doc.component->selectTool (pan);
     ASSERT_TRUE (pan->isSelected());
 

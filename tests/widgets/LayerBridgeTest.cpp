@@ -192,3 +192,19 @@ TEST_F (LayerBridgeTest, AColumnRowKeepsItsBoundsAndShowsItsHoldersInPlace)
     EXPECT_TRUE (firstHolder->isVisible());
     EXPECT_TRUE (page.isRowShown ("first"));
 }
+
+// A layer that reuses a row of its base gives the row's slider its own help text,
+// which the slider shows in place of the one it was built with.
+TEST_F (LayerBridgeTest, ASliderRowTakesANewHelpTextFromThePage)
+{
+    layer.createControls();
+    auto& page = firstPage();
+    page.addRow (LayerControlRow::single (LayerControlSpec::slider ("depthSlider", "Depth", layer.depth, "As built")), layer);
+    auto* row = dynamic_cast<SxSlider*> (page.findControl ("depthSlider"));
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->slider->getTooltip(), "As built");
+
+    page.setControlTooltip ("depthSlider", "Its own");
+    EXPECT_EQ (row->slider->getTooltip(), "Its own");
+    page.setControlTooltip ("noSuchSlider", "Nowhere");   // ignored
+}

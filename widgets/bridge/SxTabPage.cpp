@@ -771,6 +771,15 @@ void SxTabPage::showSliderValue (const juce::String& id, double value)
         s->slider->setValue (value, juce::dontSendNotification);
 }
 
+void SxTabPage::setControlTooltip (const juce::String& id, const juce::String& tooltip)
+{
+    auto* c = findControl (id);
+    if (auto* s = dynamic_cast<SxSlider*> (c))
+        s->slider->setTooltip (tooltip);   // where the row was built with its help text
+    else if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (c))
+        client->setTooltip (tooltip);
+}
+
 void SxTabPage::setControlText (const juce::String& id, const juce::String& text)
 {
     auto* c = findControl (id);

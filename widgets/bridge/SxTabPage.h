@@ -48,6 +48,7 @@ public:
     juce::Component* asComponent() override                       { return this; }
     bool openDrawingEditor (const juce::String& id, const juce::String& title, float brushSize) override;
     void setControlText (const juce::String& id, const juce::String& text) override;
+    void setControlTooltip (const juce::String& id, const juce::String& tooltip) override;
 
     /** The paint editor of the page's drawing control (made by the first opening), or null. */
     SxDrawCanvasDialogComponent* getDrawDialog() const noexcept   { return drawDialog.get(); }

@@ -5,6 +5,7 @@
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/ShellPictures.h"
+#include "layers/LayerTool.h"
 #include "widgets/base/SxColorComponent.h"
 #include "widgets/base/SxInputCloseComponent.h"
 #include "widgets/base/SxLabel.h"
@@ -323,6 +324,9 @@ void MainUserInterface::setUpTooltips()
     if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (saveButton)) client->setTooltip ("Save your image or project");
     if (cropButton != nullptr) cropButton->setTooltip ("Cut out an area of your image hiding the rest");
     if (zoomInButton != nullptr) zoomInButton->setTooltip ("Zoom in to examine small details : keyboard (+)");
+    if (auto* pan = owner.getPanTool())
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (pan->getToolButton()))
+            client->setTooltip ("Move your image within the app (spacebar)");
     if (zoomOutButton != nullptr) zoomOutButton->setTooltip ("Zoom Out to view a larger proportion of your image : keyboard (-)");
     if (redoButton != nullptr) redoButton->setTooltip ("Redo the last edit that was undone");
     if (originalButton != nullptr) originalButton->setTooltip ("Hold down to view the original image for a quick comparison");

@@ -9,6 +9,10 @@ void AdaptiveOilEffect::createControls()
     auto* page = firstPage();
     if (page == nullptr)
         return;
+    // The knife's slider (already held to 0..0.5) tells what following does here.
+    page->setControlTooltip ("followContoursSlider",
+                             "Strokes follow the image flow up to 0.5; fill increases automatically. "
+                             "With smoothing on, depth and shadows grow from 0.25 to 0.5");
 
     SettleControlRows {
         { "adaptiveBleedSlider", alongBleed,

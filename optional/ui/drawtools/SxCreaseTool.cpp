@@ -15,6 +15,8 @@
 namespace
 {
     const char* const kCreaseEditorCalloutName = "SegmentEditCalloutBox";
+    /** Where the short layout places its controls within the editor's column. */
+    const char* const kShortLayoutPlacement = "10, 4, left + parent.width - 20, top + parent.height";
 }
 
 SxCreaseTool::SxCreaseTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
@@ -206,9 +208,11 @@ void SxCreaseTool::buildEditorPanel (int index)
 
     const bool tall = editorPanel->getHeight() >= 150;
     editorPanel->setupRows (tall ? -5 : 0, tall ? 0 : 15);
+    if (! tall)
+        setRelativeBounds (*editorPanel->controller, kShortLayoutPlacement);
     const int w = editorPanel->controller->getWidth();
     if (index < 0 || index >= (int) creases->size())
-        return editorPanel->layoutNow();
+        return finishEditorLayout (tall);
 
     auto& crease = (*creases)[(size_t) index];
     auto* style = new SxLabelSegmentController ("bulbStyleSegment", tall ? "Crease Style" : "", &crease.mCreaseType, false, ! tall);
@@ -266,8 +270,17 @@ void SxCreaseTool::buildEditorPanel (int index)
         editorControls.push_back (sliders);
     }
 
-    editorPanel->layoutNow();
+    finishEditorLayout (tall);
     refreshEditorControls();
+}
+
+void SxCreaseTool::finishEditorLayout (bool tall)
+{
+    editorPanel->layoutNow();
+    // Stacking the rows fits the column to them and puts the controller back at the
+    // column's edge; the short layout keeps it inset within the fitted column.
+    if (! tall)
+        setRelativeBounds (*editorPanel->controller, kShortLayoutPlacement);
 }
 
 void SxCreaseTool::refreshEditorControls()

@@ -110,6 +110,9 @@ protected:
 
 private:
     void closeEditor();
+    /** Stacks the editor's rows and fits the column to them; the short layout then
+        places the controller inset again. */
+    void finishEditorLayout (bool tall);
 
     juce::Image clonePicture, editPicture;
     bool ownsEditorPanel = false;

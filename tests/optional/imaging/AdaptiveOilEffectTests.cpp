@@ -229,6 +229,7 @@ namespace adaptiveoileffecttest
         }
         void setRowShown (const juce::String& id, bool shown) override  { this->shown[id] = shown; }
         void setSliderRange (const juce::String& id, double, double maximum, double) override  { maxima[id] = maximum; }
+        void setControlTooltip (const juce::String& id, const juce::String& tooltip) override  { controls[id].tooltip = tooltip; }
         std::map<juce::String, LayerControlSpec> controls;
         std::map<juce::String, bool> shown;
         std::map<juce::String, double> maxima;
@@ -267,6 +268,10 @@ TEST (AdaptiveOilEffect, PanelBindsTheSixSettingsAndShowsTheSharedOnesWhileAnyth
         EXPECT_FLOAT_EQ (e.followContours, 0.5f) << "follow contours held to the knife's range before the panel";
         ASSERT_TRUE (page.maxima.count ("followContoursSlider") == 1);
         EXPECT_EQ (page.maxima.at ("followContoursSlider"), 0.5);
+        ASSERT_TRUE (page.controls.count ("followContoursSlider") == 1);
+        EXPECT_EQ (page.controls.at ("followContoursSlider").tooltip,
+                   "Strokes follow the image flow up to 0.5; fill increases automatically. With smoothing on, depth "
+                   "and shadows grow from 0.25 to 0.5") << "the knife's help text kept";
         const std::pair<const char*, float*> bound[] = {
             { "adaptiveBleedSlider", &e.alongBleed }, { "adaptiveReliefSlider", &e.reliefBlend },
             { "adaptiveReachSlider", &e.bleedReach }, { "adaptivePassesSlider", &e.blendPasses },

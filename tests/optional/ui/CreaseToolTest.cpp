@@ -7,6 +7,7 @@
 #include "optional/ui/drawtools/SxCreaseTool.h"
 #include "widgets/callout/SxCallOutBox.h"
 #include "widgets/layout/SxLayoutComponent.h"
+#include "widgets/layout/SxLayoutController.h"
 #include "widgets/segments/SxLabelSegmentController.h"
 #include "widgets/sliders/SxLabelSlider.h"
 #include "widgets/sliders/SxSliderBase.h"
@@ -245,6 +246,10 @@ TEST_F (CreaseTool, ShortOwnerPanelGetsTheCompactLayout)
     EXPECT_EQ (tool->editorControls.size(), 3u);
     EXPECT_NE (findChild<juce::Component> (panel, "outlineSmoothingStrengthAndWidthSlider"), nullptr);
     EXPECT_EQ (findChild<SxLabelSlider> (panel, "depthSlider"), nullptr);
+    // The rows stand inset in the column fitted to them: 10 from its left, 4 from its top, 20 narrower.
+    ASSERT_TRUE (panel.controller != nullptr && panel.inner != nullptr);
+    EXPECT_EQ (panel.controller->getBounds(), juce::Rectangle<int> (10, 4, panel.inner->getWidth() - 20, panel.inner->getHeight()));
+    EXPECT_GT (panel.inner->getHeight(), 33) << "the column holds the rows";
 
     tool->buildEditorPanel (9);     // outside the list: an empty panel
     EXPECT_TRUE (tool->editorControls.empty());
