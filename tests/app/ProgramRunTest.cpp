@@ -135,6 +135,23 @@ namespace
     };
 
     /** A process that has not ended (zombies have), as /proc shows it. */
+    /** This process's environment for a child: each "NAME=value" of `entries` in
+        place of the variable of that name (the last of a name wins), and each bare
+        "NAME" left out. */
+    std::vector<std::string> environmentWith (const std::vector<std::string>& entries)
+    {
+        const auto nameOf = [] (const std::string& entry) { return entry.substr (0, entry.find ('=')); };
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::none_of (entries.begin(), entries.end(), [&] (const std::string& n) { return nameOf (n) == nameOf (*e); }))
+                environment.push_back (*e);
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+            if (entry->find ('=') != std::string::npos
+                && std::none_of (entry + 1, entries.end(), [&] (const std::string& n) { return nameOf (n) == nameOf (*entry); }))
+                environment.push_back (*entry);
+        return environment;
+    }
+
     struct LiveProcess
     {
         pid_t pid = 0, parent = 0;
@@ -207,16 +224,9 @@ namespace
             programrun::writePhoto (run->photo, 96, 64);
             run->painting = run->folders.photos.getChildFile ("painting.png");
 
-            std::vector<std::string> environment;
-            for (char** e = environ; *e != nullptr; ++e)
-            {
-                const std::string entry = *e;
-                const auto replaced = [&] (const char* name) { return entry.rfind (name, 0) == 0; };
-                if (! replaced ("VELMORIA_PHASE_TIMES=") && ! replaced ("VELMORIA_APPDATA_DIR=") && ! replaced ("VELMORIA_PROGRAM_DIR="))
-                    environment.push_back (entry);
-            }
-            environment.push_back ("VELMORIA_APPDATA_DIR=" + run->appData.getFullPathName().toStdString());
-            environment.push_back ("VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString());
+            const std::vector<std::string> environment = environmentWith ({
+                "VELMORIA_PHASE_TIMES", "VELMORIA_APPDATA_DIR=" + run->appData.getFullPathName().toStdString(),
+                "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString() });
 
             const juce::File output = run->folders.root.getChildFile ("stdout"), errors = run->folders.root.getChildFile ("stderr");
             TerminalCommand program;
@@ -446,20 +456,10 @@ TEST (ProgramRunTest, PaintScriptStoppedWhileItPaintsLeavesNoPaintingNoFileAndNo
         ASSERT_TRUE (temporary.createDirectory());
         const std::string marker = "TMPDIR=" + temporary.getFullPathName().toStdString();
 
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            const std::string entry = *e;
-            const auto replaced = [&] (const char* name) { return entry.rfind (name, 0) == 0; };
-            if (! replaced ("DISPLAY=") && ! replaced ("XAUTHORITY=") && ! replaced ("TMPDIR=") && ! replaced ("PATH=")
-                && ! replaced ("BUILD_DIR=") && ! replaced ("PAINT_BUILT="))
-                environment.push_back (entry);
-        }
         const std::string path = juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin").toStdString();
-        environment.push_back ("PATH=" + (c.underXvfbRun ? bin.getFullPathName().toStdString() + ":" : std::string()) + path);
-        environment.push_back ("BUILD_DIR=" + folders.build.getFullPathName().toStdString());
-        environment.push_back ("PAINT_BUILT=1");
-        environment.push_back (marker);
+        const std::vector<std::string> environment = environmentWith ({
+            "DISPLAY", "XAUTHORITY", "PATH=" + (c.underXvfbRun ? bin.getFullPathName().toStdString() + ":" : std::string()) + path,
+            "BUILD_DIR=" + folders.build.getFullPathName().toStdString(), "PAINT_BUILT=1", marker });
 
         // The sign that the painting is under way: the content bundle opened a
         // second time (the window's controls open it first, the painting layers
@@ -571,20 +571,10 @@ namespace
         temporary.deleteRecursively();
         temporary.createDirectory();
         const std::string marker = "VELMORIA_TEST_RUN=" + temporary.getFullPathName().toStdString();
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            const std::string entry = *e;
-            const auto replaced = [&] (const char* name) { return entry.rfind (name, 0) == 0; };
-            if (! replaced ("TMPDIR=") && ! replaced ("BUILD_DIR=") && ! replaced ("PAINT_BUILT="))
-                environment.push_back (entry);
-        }
-        environment.push_back ("BUILD_DIR=" + folders.build.getFullPathName().toStdString());
-        environment.push_back ("PAINT_BUILT=1");
-        environment.push_back ("TMPDIR=" + temporary.getFullPathName().toStdString());
-        environment.push_back (marker);
-        for (const std::string& e : extraEnvironment)
-            environment.push_back (e);
+        std::vector<std::string> entries { "BUILD_DIR=" + folders.build.getFullPathName().toStdString(), "PAINT_BUILT=1",
+                                           "TMPDIR=" + temporary.getFullPathName().toStdString(), marker };
+        entries.insert (entries.end(), extraEnvironment.begin(), extraEnvironment.end());   // a case's own TMPDIR wins
+        const std::vector<std::string> environment = environmentWith (entries);
 
         std::vector<std::string> command { "/bin/bash", programrun::sourceRoot().getChildFile ("scripts/paint.sh").getFullPathName().toStdString() };
         command.insert (command.end(), arguments.begin(), arguments.end());
@@ -722,13 +712,10 @@ TEST (ProgramRunTest, TheWindowsSharedImagesArePrivateAndGoHoweverTheProgramEnds
     programrun::writePhoto (photo, 96, 64);
     const juce::File profile = folders.root.getChildFile ("profile");   // no exchange files in it
     ASSERT_TRUE (profile.createDirectory());
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string (*e).rfind ("VELMORIA_", 0) != 0)
-            environment.push_back (*e);
-    environment.push_back ("VELMORIA_APPDATA_DIR=" + folders.appDataWithStack().getFullPathName().toStdString());
-    environment.push_back ("VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString());
-    environment.push_back ("VELMORIA_PROFILE_DIR=" + profile.getFullPathName().toStdString());
+    const std::vector<std::string> environment = environmentWith ({
+        "VELMORIA_PHASE_TIMES", "VELMORIA_APPDATA_DIR=" + folders.appDataWithStack().getFullPathName().toStdString(),
+        "VELMORIA_PROGRAM_DIR=" + juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString(),
+        "VELMORIA_PROFILE_DIR=" + profile.getFullPathName().toStdString() });
 
     {
         SCOPED_TRACE ("a window killed");
@@ -852,12 +839,8 @@ TEST (ProgramRunTest, HelpAndStartsWithoutADisplayEndCleanlyWithoutTheFramework)
     for (const Case& c : cases)
     {
         const juce::String what = juce::String (c.display != nullptr ? c.display : "unset") + " " + c.arguments.joinIntoString (" ");
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (std::string (*e).rfind ("DISPLAY=", 0) != 0)
-                environment.push_back (*e);
-        if (c.display != nullptr)
-            environment.push_back (std::string ("DISPLAY=") + c.display);
+        const std::vector<std::string> environment
+            = environmentWith ({ c.display != nullptr ? std::string ("DISPLAY=") + c.display : std::string ("DISPLAY") });
         std::vector<std::string> arguments { VELMORIA_PROGRAM_PATH };
         for (const juce::String& a : c.arguments)
             arguments.push_back (a.toStdString());
