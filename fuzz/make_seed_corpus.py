@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the small seed corpus of the JPEG/EXIF fuzz target into corpus/jpeg_exif."""
+"""Writes the small seed corpora of the JPEG/EXIF fuzz target (corpus/jpeg_exif)
+and of the web service's answers (corpus/news_answer, notification_answer,
+recommended_apps, online_picture: what the online services' tests serve)."""
 import os
 import struct
 import sys
+import zlib
 
 
 def tiff_block(big_endian, dirs):
@@ -59,8 +62,66 @@ def exif_seed(big_endian):
     return segment(0xE1, b'Exif\0\0' + tiff_block(big_endian, dirs))
 
 
+def plist(pairs):
+    """A property-set XML document of the pairs, laid out as the program writes it."""
+    body = ''.join('    <key>%s</key>\n    <string>%s</string>\n' % (k, v) for k, v in pairs)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n\n<plist>\n  <dict>\n%s  </dict>\n</plist>\n' % body).encode()
+
+
+def png(width, height, rgba):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + bytes(rgba) * width for _ in range(height))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def online_seeds():
+    """{corpus name: {file name: bytes}} for the web service's answers."""
+    base = 'http://127.0.0.1:8080'
+    item = plist([('newsID', '1'), ('imageURL', base + '/pictures/1.png'),
+                  ('navigateToURL', 'https://www.example.com/item1'), ('blacklistString', ''),
+                  ('whitelistString', 'painter, velmoria')])
+    notification = plist([('notificationID', 'offer-7'), ('imageURL', base + '/notify/picture.png'),
+                          ('navigateToURL', 'https://www.example.com/offer'), ('blacklist', 'other, VelmoriaStudio')])
+    # A 1 x 1 GIF with a transparent colour (a graphic control extension).
+    gif = (b'GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00'
+           b',\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;')
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus', 'photo_decoder', 'flower.jpg'), 'rb') as f:
+        jpeg_photo = f.read()
+    return {
+        'news_answer': {
+            'list.txt': ('%s/news/0001.xml\r\n\r\n%s/news/0002.xml\n%s/other/2.xml\n' % (base, base, base)).encode(),
+            'list_leaving_folder.txt': ('%s/x/..\n%s/x/...\n%s/items\\7.newsObject\n' % (base, base, base)).encode(),
+            'item.xml': item,
+            'item_cut.xml': b'<plist><dict><key>newsID',
+        },
+        'notification_answer': {
+            'notification.xml': notification,
+            'not_xml.json': b'{"json": true}',
+        },
+        'recommended_apps': {
+            'list.xml': plist([('amountOfRecommendedApps', '3')]),
+            'entry.xml': plist([('bundleID', 'com.quorvan.sketch'), ('productName', 'Sketch'),
+                                ('IconURL', base + '/apps/icon.png'), ('blacklistString', ' com.quorvan.other ,\tx ')]),
+            'entry_empty_piece.xml': plist([('bundleID', '../../evil'), ('blacklistString', 'one,,two')]),
+        },
+        'online_picture': {
+            'icon.png': png(48, 48, (0xff, 0xd7, 0x00, 0xff)),
+            'transparent.gif': gif,
+            'photo.jpg': jpeg_photo,
+        },
+    }
+
+
 def main():
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus', 'jpeg_exif')
+    corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
+    for name, seeds in online_seeds().items():
+        os.makedirs(os.path.join(corpus, name), exist_ok=True)
+        for file_name, data in seeds.items():
+            with open(os.path.join(corpus, name, file_name), 'wb') as f:
+                f.write(data)
+    folder = os.path.join(corpus, 'jpeg_exif')
     os.makedirs(folder, exist_ok=True)
     jfif = segment(0xE0, b'JFIF\0\x01\x01\x02\x00\x48\x00\x48\x00\x00')
     dqt = segment(0xDB, bytes([0]) + bytes(range(1, 65)))

@@ -64,7 +64,9 @@ namespace AppEnvironment
 
     bool isPlainFileName (const juce::String& name)
     {
-        if (name.isEmpty() || name == "." || name == "..")
+        // A leading '~' makes juce::File::getChildFile take the name for a path
+        // of its own (a home folder, else the working folder).
+        if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
             return false;
         return ! name.containsAnyOf ("/\\") && ! name.containsChar (0);
     }

@@ -79,6 +79,6 @@ namespace AppEnvironment
     juce::File getProfileFolder();
 
     /** True for a plain file name that stays inside its folder: not empty, no
-        path separator, not "." or "..", no NUL. */
+        path separator, not "." or "..", no leading '~', no NUL. */
     bool isPlainFileName (const juce::String& name);
 }

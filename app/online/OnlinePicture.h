@@ -8,8 +8,9 @@ namespace OnlinePicture
     /** Largest picture decoded, in pixels (4096 x 4096). */
     inline constexpr juce::int64 kMaxPixels = (juce::int64) 4096 * 4096;
 
-    /** The picture's size read from its PNG, JPEG or GIF header; false when the
-        bytes are none of those or end before the size. */
+    /** The size the decoder gives the picture, read from its PNG header, its
+        JPEG frame header or its GIF's first image descriptor; false when the bytes
+        are none of those or end before the size. */
     bool readSize (const void* data, size_t size, int& width, int& height);
 
     /** Decodes a PNG, JPEG or GIF picture whose header names a size of at most

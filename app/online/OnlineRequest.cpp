@@ -35,6 +35,28 @@ namespace
         return ready;
     }
 
+    /** The length of the well-formed UTF-8 sequence at b[0] (of n bytes left), or 0. */
+    size_t utf8SequenceLength (const juce::uint8* b, size_t n)
+    {
+        const auto within = [] (juce::uint8 c, int low, int high) { return c >= low && c <= high; };
+        if (b[0] < 0x80)
+            return 1;
+        size_t length = 0;
+        int low = 0x80, high = 0xBF;   // the second byte's range
+        if (within (b[0], 0xC2, 0xDF))      length = 2;
+        else if (b[0] == 0xE0)              length = 3, low = 0xA0;
+        else if (b[0] == 0xED)              length = 3, high = 0x9F;
+        else if (within (b[0], 0xE1, 0xEF)) length = 3;
+        else if (b[0] == 0xF0)              length = 4, low = 0x90;
+        else if (b[0] == 0xF4)              length = 4, high = 0x8F;
+        else if (within (b[0], 0xF1, 0xF3)) length = 4;
+        if (length == 0 || length > n || ! within (b[1], low, high))
+            return 0;
+        for (size_t i = 2; i < length; ++i)
+            if (! within (b[i], 0x80, 0xBF))
+                return 0;
+        return length;
+    }
 }
 
 bool OnlineRequest::isWebAddress (const juce::String& url)
@@ -44,7 +66,27 @@ bool OnlineRequest::isWebAddress (const juce::String& url)
 
 juce::String OnlineAnswer::asText() const
 {
-    return ok ? juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize()) : juce::String();
+    if (! ok)
+        return {};
+    // The framework's strings step over malformed UTF-8 differently forwards and
+    // backwards (a search from the end can run off the text), so every byte that
+    // starts no well-formed sequence becomes U+FFFD.
+    const auto* b = static_cast<const juce::uint8*> (body.getData());
+    const size_t n = body.getSize();
+    juce::MemoryOutputStream text (n + 16);
+    for (size_t i = 0; i < n;)
+    {
+        const size_t length = utf8SequenceLength (b + i, n - i);
+        if (length == 0)
+        {
+            text.write ("\xEF\xBF\xBD", 3);
+            ++i;
+            continue;
+        }
+        text.write (b + i, length);
+        i += length;
+    }
+    return juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) text.getDataSize());
 }
 
 juce::String OnlineRequest::hostHeaderLine (const juce::String& url)

@@ -10,7 +10,8 @@ struct OnlineAnswer
     juce::MemoryBlock body;       ///< the answer (empty unless ok)
     juce::String error;           ///< why it failed (no address, no personal data)
 
-    /** The body as UTF-8 text (empty unless ok). */
+    /** The body as UTF-8 text (empty unless ok); each byte that starts no
+        well-formed UTF-8 sequence reads as U+FFFD. */
     juce::String asText() const;
 };
 

@@ -60,26 +60,20 @@ void SxSetupNewsObjects::run()
     const auto answer = listAddress.isNotEmpty() ? OnlineRequest::get (listAddress, options) : OnlineAnswer();
     if (answer.ok)
     {
-        juce::StringArray lines;
-        lines.addLines (answer.asText());
-        for (const auto& line : lines)
+        for (const auto& line : SxNewsController::readNewsList (answer.asText()))
         {
             if (threadShouldExit())
                 break;
-            if (line.isEmpty())
-                continue;
-            const juce::String name = SxNewsObject::itemNameOf (line);
-            const int number = SxNewsObject::fileNumberOf (line);
-            owner.numberList.add (number);
+            owner.numberList.add (line.number);
             // A name that is not a plain file name never becomes a file.
-            if (! AppEnvironment::isPlainFileName (name) || owner.isNewsSaved (name))
+            if (! line.plainName || owner.isNewsSaved (line.name))
                 continue;
-            auto entry = owner.makeEntry (line);
+            auto entry = owner.makeEntry (line.url);
             entry->loadFromUrl (options);
             if (! entry->prepareImageButton (options))
                 continue;
             const bool duplicate = std::any_of (owner.foundList.begin(), owner.foundList.end(),
-                                                [number] (const auto& e) { return e->newsID == number; });
+                                                [&line] (const auto& e) { return e->newsID == line.number; });
             if (! duplicate)
                 owner.foundList.push_back (std::move (entry));
         }
@@ -196,6 +190,25 @@ std::unique_ptr<SxNewsObject> SxNewsController::makeEntry (const juce::String& n
     entry->callback = callback;
     entry->bundleIdentifier = bundleIdentifier;
     return entry;
+}
+
+std::vector<SxNewsController::ListLine> SxNewsController::readNewsList (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    std::vector<ListLine> list;
+    for (const auto& line : lines)
+    {
+        if (line.isEmpty())
+            continue;
+        ListLine entry;
+        entry.url = line;
+        entry.name = SxNewsObject::itemNameOf (line);
+        entry.number = SxNewsObject::fileNumberOf (line);
+        entry.plainName = AppEnvironment::isPlainFileName (entry.name);
+        list.push_back (std::move (entry));
+    }
+    return list;
 }
 
 juce::Array<juce::File> SxNewsController::listSavedNewsFiles() const

@@ -85,6 +85,18 @@ public:
     void popoverItemSelected (SxPopoverComboBox* box, int index) override;
     void popoverClosed (SxPopoverComboBox* box) override;
 
+    /** One line of the news list: an item's address, with its name and number. */
+    struct ListLine
+    {
+        juce::String url, name;
+        int number = 0;
+        /** Whether the name can name the item's saved file. */
+        bool plainName = false;
+    };
+    /** The lines of the news list, the news service's answer, in order (empty
+        lines left out). */
+    static std::vector<ListLine> readNewsList (const juce::String& text);
+
     /** Makes an entry owned by this controller for the line. */
     std::unique_ptr<SxNewsObject> makeEntry (const juce::String& newsURL) const;
 

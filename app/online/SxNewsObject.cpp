@@ -13,13 +13,6 @@ namespace
                 return true;
         return false;
     }
-
-    std::unique_ptr<juce::XmlElement> parseDocument (const OnlineAnswer& answer)
-    {
-        if (! answer.ok)
-            return nullptr;
-        return SafeXml::parse (answer.asText());
-    }
 }
 
 SxNewsObject::SxNewsObject (const juce::String& url) : newsURL (url) {}
@@ -50,9 +43,16 @@ juce::StringArray SxNewsObject::splitList (const juce::String& text)
 
 void SxNewsObject::loadFromUrl (const OnlineRequest::Options& options)
 {
-    const auto xml = parseDocument (OnlineRequest::get (newsURL, options));
+    const auto answer = OnlineRequest::get (newsURL, options);
+    if (answer.ok)
+        readDocument (answer.asText());
+}
+
+bool SxNewsObject::readDocument (const juce::String& text)
+{
+    const auto xml = SafeXml::parse (text);
     if (xml == nullptr)
-        return;
+        return false;
     SxPropertySet set;
     set.readFromXml (*xml);
     newsID = set.getIntValue ("newsID", 0);
@@ -60,6 +60,7 @@ void SxNewsObject::loadFromUrl (const OnlineRequest::Options& options)
     navigateToURL = set.getValue ("navigateToURL");
     blacklistString = set.getValue ("blacklistString");
     whitelistString = set.getValue ("whitelistString");
+    return true;
 }
 
 void SxNewsObject::readFromPropertySet (const SxPropertySet& set)

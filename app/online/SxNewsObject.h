@@ -27,6 +27,9 @@ public:
 
     /** Fetches and reads the item's document (fields stay empty on any failure). */
     virtual void loadFromUrl (const OnlineRequest::Options& options);
+    /** Reads the item's document, the news service's answer: a property-set XML
+        document. False, with the fields unchanged, when the text is none. */
+    bool readDocument (const juce::String& text);
     /** Reads a saved item; the picture only when the item is shown and numbered. */
     virtual void readFromPropertySet (const SxPropertySet& set);
     /** Writes the saved item's keys. */

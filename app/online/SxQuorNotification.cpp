@@ -15,11 +15,15 @@ void SxQuorNotification::loadFromUrl (const OnlineRequest::Options& options)
     if (notificationURL.isEmpty())
         return;
     const auto answer = OnlineRequest::get (notificationURL, options);
-    if (! answer.ok)
-        return;
-    const auto xml = SafeXml::parse (answer.asText());
+    if (answer.ok)
+        readDocument (answer.asText());
+}
+
+bool SxQuorNotification::readDocument (const juce::String& text)
+{
+    const auto xml = SafeXml::parse (text);
     if (xml == nullptr)
-        return;
+        return false;
     SxPropertySet set;
     set.readFromXml (*xml);
     notificationID = set.getValue ("notificationID");
@@ -27,6 +31,7 @@ void SxQuorNotification::loadFromUrl (const OnlineRequest::Options& options)
     navigateToURL = set.getValue ("navigateToURL");
     blacklist = set.getValue ("blacklist");
     blacklistItems.addArray (SxNewsObject::splitList (blacklist));
+    return true;
 }
 
 void SxQuorNotification::readFromPropertySet (const SxPropertySet& set)

@@ -21,6 +21,9 @@ public:
     /** Fetches and reads the notification's document (fields stay as they were
         on any failure). */
     virtual void loadFromUrl (const OnlineRequest::Options& options);
+    /** Reads the notification's document, the service's answer: a property-set
+        XML document. False, with the fields unchanged, when the text is none. */
+    bool readDocument (const juce::String& text);
     /** Fetches the picture when needed; true when the notification may be shown
         (not aimed away from this product, not seen, with a picture). */
     virtual bool prepareImageButton (const OnlineRequest::Options& options);

@@ -9,16 +9,22 @@ namespace
 {
     constexpr int kMaxRecommendedApps = 32;
 
-    bool readDocument (const juce::String& url, const OnlineRequest::Options& options, SxPropertySet& set)
+    bool readSetDocument (const juce::String& text, SxPropertySet& set)
     {
-        const auto answer = OnlineRequest::get (url, options);
-        if (! answer.ok)
-            return false;
-        auto xml = SafeXml::parse (answer.asText());
+        auto xml = SafeXml::parse (text);
         if (xml == nullptr)
             return false;
         set.readFromXml (*xml);
         return true;
+    }
+
+    /** The text of the address's answer; false when none came. */
+    bool fetchText (const juce::String& url, const OnlineRequest::Options& options, juce::String& text)
+    {
+        const auto answer = OnlineRequest::get (url, options);
+        if (answer.ok)
+            text = answer.asText();
+        return answer.ok;
     }
 }
 
@@ -37,6 +43,15 @@ void SxQuorProRecommendedApp::loadFromPropertySet (const SxPropertySet& set)
         for (const auto& piece : pieces)
             blacklist.add (piece.trim());
     }
+}
+
+bool SxQuorProRecommendedApp::readDocument (const juce::String& text)
+{
+    SxPropertySet set;
+    if (! readSetDocument (text, set))
+        return false;
+    loadFromPropertySet (set);
+    return true;
 }
 
 bool SxQuorProRecommendedApp::isBlacklisted() const
@@ -97,21 +112,29 @@ void SxQuorProRecommendedApp::saveIconToCache() const
     temp.overwriteTargetFileWithTemporary();
 }
 
-void loadRecommendedApps (RecommendedAppsRequest& request)
+int readRecommendedAppCount (const juce::String& listDocument)
 {
     SxPropertySet list;
-    if (request.listUrl.isEmpty() || ! readDocument (request.listUrl, request.options, list))
+    if (! readSetDocument (listDocument, list))
+        return -1;
+    return juce::jlimit (0, kMaxRecommendedApps, list.getIntValue ("amountOfRecommendedApps", 0));
+}
+
+void loadRecommendedApps (RecommendedAppsRequest& request)
+{
+    juce::String text;
+    if (request.listUrl.isEmpty() || ! fetchText (request.listUrl, request.options, text))
         return;
-    const int count = juce::jlimit (0, kMaxRecommendedApps, list.getIntValue ("amountOfRecommendedApps", 0));
+    const int count = readRecommendedAppCount (text);
+    if (count < 0)
+        return;
     const juce::String id = request.hostBundleIdentifier.trim();
     for (int i = 0; i < count; ++i)
     {
-        SxPropertySet entrySet;
-        if (! readDocument (request.listUrl + "/" + juce::String (i), request.options, entrySet))
-            continue;
         auto app = std::make_shared<SxQuorProRecommendedApp>();
+        if (! fetchText (request.listUrl + "/" + juce::String (i), request.options, text) || ! app->readDocument (text))
+            continue;
         app->hostBundleIdentifier = request.hostBundleIdentifier;
-        app->loadFromPropertySet (entrySet);
         app->loadIcon (request.options);
         bool excluded = false;
         for (const auto& entry : app->blacklist)

@@ -20,6 +20,9 @@ public:
     void buttonClicked (juce::Button*) override {}
 
     void loadFromPropertySet (const SxPropertySet& set);
+    /** Reads the entry's document, the service's answer: a property-set XML
+        document. False, with nothing read, when the text is none. */
+    bool readDocument (const juce::String& text);
     /** True when a blacklist entry contains the bundle identifier. */
     bool isBlacklisted() const;
     /** The icon from its cache file, else from IconURL (nothing when blacklisted). */
@@ -47,6 +50,11 @@ struct RecommendedAppsRequest
     std::vector<std::shared_ptr<SxQuorProRecommendedApp>> apps;
     SxProShareController* shareController = nullptr;   ///< not owned; may be null
 };
+
+/** The number of entries the list document, the service's answer, names
+    ("amountOfRecommendedApps", at most 32); -1 when the text is no property-set
+    XML document. */
+int readRecommendedAppCount (const juce::String& listDocument);
 
 /** Reads the count ("amountOfRecommendedApps") from the list document and each
     entry from the document beside it named "<list address>/<index>" (index from

@@ -107,7 +107,16 @@ namespace FrameworkImageDecoding
             auto* decoded = decodeImage (data, (int) size, nullptr);
             if (decoded == nullptr)
                 return {};
-            auto image = toJuceImage (*decoded);
+            // A bridged image converts its source again when copied, so the
+            // picture handed out keeps pixels of its own: the source goes here.
+            const auto bridged = toJuceImage (*decoded);
+            juce::Image image (juce::Image::ARGB, decoded->width, decoded->height, false, juce::SoftwareImageType());
+            {
+                const juce::Image::BitmapData from (bridged, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < decoded->height; ++y)
+                    std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) decoded->width * 4);
+            }
             decoded->release();
             return image;
         }

@@ -29,6 +29,9 @@ TEST (FrameworkImageDecoding, DecodesGoodPicturesAndSurvivesDamagedOnes)
         ASSERT_TRUE (good.isValid());
         EXPECT_EQ (good.getWidth(), 24);
         EXPECT_EQ (good.getHeight(), 16);
+        // The picture needs nothing that decoding made: its copies have its pixels.
+        const auto copy = good.createCopy();
+        EXPECT_EQ (good.getPixelAt (23, 15), copy.getPixelAt (23, 15));
 
         // Cut short at many places, and with the compressed data scrambled:
         // never a crash, and a cut header gives no picture.

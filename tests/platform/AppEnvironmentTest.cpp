@@ -69,7 +69,8 @@ TEST (AppEnvironment, DataFileNamesStayInTheFolder)
 {
     struct Case { const char* name; bool valid; };
     const Case cases[] = { { "42.tmp", true }, { "origBeforeEdit.tmp", true }, { "", false }, { ".", false },
-                           { "..", false }, { "../x.tmp", false }, { "a/b", false }, { "a\\b", false } };
+                           { "..", false }, { "../x.tmp", false }, { "a/b", false }, { "a\\b", false },
+                           { "~x.tmp", false }, { "~", false }, { "a~.tmp", true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);

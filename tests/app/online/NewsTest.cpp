@@ -68,6 +68,29 @@ TEST (NewsItems, NamesAndNumbersFromListLines)
     }
 }
 
+// The news list's lines in order, empty ones left out; a name that could leave
+// the News folder (a path element, or a leading '~', which names a home folder)
+// never names a saved file.
+TEST (NewsItems, ListLinesWithNamesThatMayNameFiles)
+{
+    const auto list = SxNewsController::readNewsList ("https://n.example.com/news/0001.xml\r\n\r\n"
+                                                      "https://n.example.com/x/..\n"
+                                                      "https://n.example.com/x/~evil.xml\n"
+                                                      "https://n.example.com/x/~\n"
+                                                      "https://n.example.com/x/a~b.xml\r"
+                                                      "https://n.example.com/x/");
+    struct Row { const char* name; int number; bool plain; };
+    const Row rows[] = { { "0001", 1, true }, { ".", 0, false }, { "~evil", 0, false }, { "~", 0, false },
+                         { "a~b", 0, true }, { "", 0, false } };
+    ASSERT_EQ (std::size (rows), list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        EXPECT_EQ (juce::String (rows[i].name), list[i].name) << i;
+        EXPECT_EQ (rows[i].number, list[i].number) << i;
+        EXPECT_EQ (rows[i].plain, list[i].plainName) << list[i].url;
+    }
+}
+
 // Which products an item is shown to: by substring, ignoring case; an empty
 // blacklist item hides it everywhere, an empty whitelist item admits everyone.
 TEST (NewsItems, BlacklistAndWhitelistDecideTheProducts)
@@ -189,8 +212,11 @@ TEST (News, BrokenAnswersListNothingAndTheMergeStillComes)
               s.set ("/news_inapp/desktop.newslist", 200, (s.base() + "/news/0001.xml").toStdString());
               s.set ("/pictures/1.png", LocalHttpServer::Behaviour::neverAnswer); } },
         { "names leaving the folder", [] (LocalHttpServer& s) {
-              s.set ("/news_inapp/desktop.newslist", 200, (s.base() + "/x/..\n" + s.base() + "/x/...\n").toStdString());
-              s.set ("/x/..", 200, itemDocument (1, s, "/pictures/1.png")); } },
+              publish (s, 1);
+              s.set ("/news_inapp/desktop.newslist", 200,
+                     (s.base() + "/x/..\n" + s.base() + "/x/...\n" + s.base() + "/x/~evil.xml\n").toStdString());
+              s.set ("/x/..", 200, itemDocument (1, s, "/pictures/1.png"));
+              s.set ("/x/~evil.xml", 200, itemDocument (1, s, "/pictures/1.png")); } },
     };
     for (const auto& c : cases)
     {
@@ -206,6 +232,7 @@ TEST (News, BrokenAnswersListNothingAndTheMergeStillComes)
         EXPECT_TRUE (appData.folder.findChildFiles (juce::File::findFiles, true, "*.newsObject").isEmpty()) << c.what;
         // Only the application-data folder was written.
         EXPECT_FALSE (appData.folder.getParentDirectory().getChildFile ("..newsObject").exists()) << c.what;
+        EXPECT_FALSE (juce::File (juce::File::getCurrentWorkingDirectory().getFullPathName() + "/~evil.newsObject").exists()) << c.what;
     }
 }
 

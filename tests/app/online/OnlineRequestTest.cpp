@@ -131,3 +131,88 @@ TEST (OnlinePicture, DecodesOnlyPicturesOfBoundedSize)
     EXPECT_FALSE (OnlinePicture::fromBase64 ("999999999.AAAA").isValid());
     EXPECT_FALSE (OnlinePicture::fromBase64 ("garbage").isValid());
 }
+
+namespace
+{
+    std::string littleEndian16 (int v) { return { (char) (v & 0xff), (char) ((v >> 8) & 0xff) }; }
+
+    /** A GIF whose screen is screenW x screenH and whose one image, after the
+        extensions given, is w x h. */
+    std::string gifBytes (int screenW, int screenH, int w, int h, const std::string& extensions)
+    {
+        return "GIF89a" + littleEndian16 (screenW) + littleEndian16 (screenH)
+             + std::string ("\x80\x00\x00" "\x00\x00\x00\xff\xff\xff", 9) + extensions
+             + "," + littleEndian16 (0) + littleEndian16 (0) + littleEndian16 (w) + littleEndian16 (h)
+             + std::string ("\x00" "\x02\x02\x44\x01\x00" ";", 7);
+    }
+
+    /** A baseline frame header of w x h (one grey component). */
+    std::string jpegFrame (int w, int h)
+    {
+        return std::string ("\xFF\xC0\x00\x0B\x08", 5) + (char) (h >> 8) + (char) (h & 0xff) + (char) (w >> 8) + (char) (w & 0xff)
+             + std::string ("\x01\x01\x11\x00", 4);
+    }
+}
+
+// The size read is the size the decoder makes: a GIF's first image, not its
+// screen, and no JPEG frame header hidden where the decoder scans byte by byte;
+// damaged pictures decode as far as they go, or not at all, and never crash.
+TEST (OnlinePicture, ReadsTheSizeTheDecoderMakes)
+{
+    const std::string control ("!\xF9\x04\x01\x00\x00\x00\x00", 8);        // a transparent colour
+    const std::string emptyControl ("!\xF9\x00" "\x02hi\x00", 7);          // its first block is empty
+    const std::string comment ("!\xFE\x03" "abc\x00", 7);
+    std::string wideCodes = gifBytes (2, 2, 2, 2, {});
+    wideCodes[wideCodes.size() - 6] = '\x0C';                              // 12-bit minimum code size
+    std::string damagedPng = pngBytes (48, 48, juce::Colours::gold);
+    damagedPng[45] = (char) (damagedPng[45] ^ 0x5A);                         // inside the image data
+    struct Case { const char* what; std::string bytes; bool sized; int w, h; bool decodes; };
+    const Case cases[] = {
+        { "GIF image smaller than its screen", gifBytes (1, 1, 3, 2, control + comment), true, 3, 2, true },
+        { "GIF image of 8192 x 8192 on a 1 x 1 screen", gifBytes (1, 1, 8192, 8192, comment), true, 8192, 8192, false },
+        { "GIF extension with an empty first block", gifBytes (5, 5, 2, 4, emptyControl), true, 2, 4, true },
+        { "GIF with a minimum code size beyond 8", wideCodes, true, 2, 2, false },
+        { "GIF ending in an extension", gifBytes (1, 1, 2, 2, {}).substr (0, 19) + "!\xFE\x05" "ab", false, 0, 0, false },
+        { "JPEG frame header behind a stuffed zero",
+          std::string ("\xFF\xD8\xFF\x00\x00\x0F", 6) + jpegFrame (8192, 8192) + jpegFrame (1, 1), false, 0, 0, false },
+        { "PNG with damaged image data", damagedPng, true, 48, 48, true },
+    };
+    for (const auto& c : cases)
+    {
+        int w = 0, h = 0;
+        EXPECT_EQ (c.sized, OnlinePicture::readSize (c.bytes.data(), c.bytes.size(), w, h)) << c.what;
+        if (c.sized)
+            EXPECT_EQ (juce::Point<int> (c.w, c.h), juce::Point<int> (w, h)) << c.what;
+        const auto picture = OnlinePicture::decode (c.bytes.data(), c.bytes.size());
+        if (c.decodes)
+            EXPECT_EQ (juce::Point<int> (c.w, c.h), juce::Point<int> (picture.getWidth(), picture.getHeight())) << c.what;
+        else
+            EXPECT_FALSE (picture.isValid()) << c.what;
+    }
+}
+
+// An answer's bytes become well-formed text: a byte that starts no UTF-8 sequence
+// reads as U+FFFD, well-formed sequences stay as they are.
+TEST (OnlineRequest, AnswerTextIsWellFormedUtf8)
+{
+    struct Case { std::string bytes; const char* text; };
+    const Case cases[] = {
+        { "plain", "plain" },
+        { "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA8" },
+        { "a\xFF" "b", "a\xEF\xBF\xBD" "b" },
+        { "\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD" },                  // continuation bytes alone
+        { "x\xE2\x82", "x\xEF\xBF\xBD\xEF\xBF\xBD" },                 // cut short at the end
+        { "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD" },                  // an overlong '/'
+        { "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },  // a surrogate
+        { "\\\xFB!p <s~\xFF\xFF" "d", "\\\xEF\xBF\xBD!p <s~\xEF\xBF\xBD\xEF\xBF\xBD" "d" },
+    };
+    for (const auto& c : cases)
+    {
+        OnlineAnswer answer;
+        answer.ok = true;
+        answer.body.append (c.bytes.data(), c.bytes.size());
+        const juce::String text = answer.asText();
+        EXPECT_EQ (std::string (c.text), text.toStdString()) << c.bytes;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())) << c.bytes;
+    }
+}

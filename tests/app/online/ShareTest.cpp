@@ -309,7 +309,7 @@ TEST (RecommendedApps, CacheFileStaysInItsFolder)
 {
     TemporaryAppData appData;
     SxQuorProRecommendedApp app;
-    for (const char* id : { "../../evil", "a/b", "" })
+    for (const char* id : { "../../evil", "a/b", "", "~", "~evil", "~/evil" })
     {
         app.bundleID = id;
         EXPECT_EQ (juce::File(), app.getIconCacheFile()) << id;
