@@ -149,10 +149,11 @@ bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, co
             return true;
         }
     // The second start hands over an absolute path (GenericApplication); a file
-    // that is gone or can't be read is reported by the opener.
+    // that is gone or can't be read is reported by the opener. A painting with
+    // unsaved changes is not replaced without asking.
     if (! juce::File::isAbsolutePath (path) || juce::File (path).isDirectory())
         return false;
-    mainComponent->openImageFile (path, true);
+    mainComponent->replaceDocumentAfterAsking ([mainComponent, path] { mainComponent->openImageFile (path, true); });
     return true;
 }
 
