@@ -85,8 +85,13 @@ void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
 
 void QuorMainWindow::openFromAnotherInstance (const juce::String& commandLine)
 {
-    if (mainComponent != nullptr && openFromAnotherInstance (*mainComponent, commandLine))
-        toFront (true);
+    // The window comes forward before the opening, never after it: what the opening
+    // shows (a file that can't be opened, the question about unsaved changes) is a
+    // window of its own, and a window brought forward while such a window blocks it
+    // has the framework restack the blocking windows, which put it behind this one
+    // whenever an older modal component (the tour's bubble) lives in this window.
+    if (mainComponent != nullptr)
+        openFromAnotherInstance (*mainComponent, commandLine, [this] { toFront (true); });
 }
 
 void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, const juce::StringArray& arguments)
@@ -129,7 +134,8 @@ void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, con
     mainComponent->openImageFile (file.getFullPathName(), true);
 }
 
-bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine)
+bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine,
+                                              const std::function<void()>& beforeOpening)
 {
     GenericAppComponent* mainComponent = &component;
     if (commandLine.isEmpty())
@@ -145,6 +151,8 @@ bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, co
             auto* documents = mainComponent->getShellDocuments();
             if (documents == nullptr || ! juce::File::isAbsolutePath (path))
                 return false;
+            if (beforeOpening)
+                beforeOpening();
             documents->openProjectFile (juce::File (path));
             return true;
         }
@@ -153,6 +161,8 @@ bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, co
     // unsaved changes is not replaced without asking.
     if (! juce::File::isAbsolutePath (path) || juce::File (path).isDirectory())
         return false;
+    if (beforeOpening)
+        beforeOpening();
     mainComponent->replaceDocumentAfterAsking ([mainComponent, path] { mainComponent->openImageFile (path, true); });
     return true;
 }
