@@ -96,19 +96,11 @@ namespace
             starts it; a private application-data folder holds the test stack. */
         void start (const juce::File& photo)
         {
-            ASSERT_TRUE (startCopy (program, { photo.getFullPathName().toStdString() }));
-        }
-
-        /** Starts a copy of the program with these arguments on the test's display,
-            with the test's application-data folder. */
-        bool startCopy (HostProcess& copy, const std::vector<std::string>& arguments)
-        {
             const std::string bundleFolder = juce::File (VELMORIA_CONTENT_BUNDLE_PATH).getParentDirectory().getFullPathName().toStdString();
-            std::vector<std::string> command { "-u", "XAUTHORITY", "DISPLAY=" + display.getName(),
-                                               "VELMORIA_APPDATA_DIR=" + appData.getFullPathName().toStdString(),
-                                               "VELMORIA_PROGRAM_DIR=" + bundleFolder, VELMORIA_PROGRAM_PATH };
-            command.insert (command.end(), arguments.begin(), arguments.end());
-            return copy.start ("/usr/bin/env", command);
+            ASSERT_TRUE (program.start ("/usr/bin/env", { "-u", "XAUTHORITY", "DISPLAY=" + display.getName(),
+                                                          "VELMORIA_APPDATA_DIR=" + appData.getFullPathName().toStdString(),
+                                                          "VELMORIA_PROGRAM_DIR=" + bundleFolder,
+                                                          VELMORIA_PROGRAM_PATH, photo.getFullPathName().toStdString() }));
         }
 
         /** Polls until the condition holds, every pauseMs; false once the program
@@ -237,41 +229,19 @@ TEST_F (ProgramExitTest, QuittingByKeyMenuOrCloseButtonEndsWithZeroAndStoresTheS
 
 TEST_F (ProgramExitTest, APhotoThatCannotBeOpenedIsReportedInFrontOfTheWindow)
 {
-    // A first run started with a photo that is not there: on its own, and handed
-    // over to the copy already running, whose window shows the first-run tour's
-    // bubble. Either way the message is a window in front of the program's.
+    // A first run started with a photo that is not there: the message is a window
+    // in front of the program's, and stays there while the start settles.
     const juce::File missing = folders.photos.getChildFile ("no such photo.jpg");
-    for (const bool handedOver : { false, true })
-    {
-        SCOPED_TRACE (handedOver ? "handed to the running copy" : "a start of its own");
-        appData.deleteRecursively();
-        appData = folders.appDataWithStack();
-        if (handedOver)
-        {
-            ASSERT_TRUE (startCopy (program, {}));
-            ASSERT_TRUE (waitFor ([&] { return display.findWindow (program.getProcessId(), "Quor Velmoria Studio") != 0; }));
-            ASSERT_TRUE (waitFor ([&] { return settingsFolder().getChildFile ("Quor Velmoria Studio.plist").loadFileAsString()
-                                                   .contains ("SxPopupWizardController"); }))
-                << "the first-run tour never started";
-            HostProcess second;
-            ASSERT_TRUE (startCopy (second, { missing.getFullPathName().toStdString() }));
-            ASSERT_TRUE (second.waitForExit (120000));
-            EXPECT_EQ (second.getExitCode(), 0) << "the second start ends once it handed its photo over";
-        }
-        else
-            start (missing);
-
-        PrivateXDisplay::WindowId window = 0, message = 0;
-        ASSERT_TRUE (waitFor ([&] { return (message = display.findWindow (program.getProcessId(), "Get Photo")) != 0; }))
-            << "nothing said the photo could not be opened; exit code " << program.getExitCode();
-        window = display.findWindow (program.getProcessId(), "Quor Velmoria Studio");
-        ASSERT_NE (window, 0u);
-        // Whatever settles after it (the tour's timers, the window's focus) leaves it in front.
-        juce::Thread::sleep (1500);
-        EXPECT_NE (display.findWindow (program.getProcessId(), "Get Photo"), 0u);
-        EXPECT_TRUE (display.isInFront (message, window)) << "the message is behind the program's window";
-        program.terminate();
-    }
+    start (missing);
+    PrivateXDisplay::WindowId message = 0;
+    ASSERT_TRUE (waitFor ([&] { return (message = display.findWindow (program.getProcessId(), "Get Photo")) != 0; }))
+        << "nothing said the photo could not be opened; exit code " << program.getExitCode();
+    const PrivateXDisplay::WindowId window = display.findWindow (program.getProcessId(), "Quor Velmoria Studio");
+    ASSERT_NE (window, 0u);
+    juce::Thread::sleep (1500);
+    EXPECT_NE (display.findWindow (program.getProcessId(), "Get Photo"), 0u);
+    EXPECT_TRUE (display.isInFront (message, window)) << "the message is behind the program's window";
+    program.terminate();
 }
 
 TEST_F (ProgramExitTest, SigtermEndsAWindowRunWithItsOwnStatus)

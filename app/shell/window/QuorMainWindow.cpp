@@ -85,13 +85,14 @@ void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
 
 void QuorMainWindow::openFromAnotherInstance (const juce::String& commandLine)
 {
-    // The window comes forward before the opening, never after it: what the opening
-    // shows (a file that can't be opened, the question about unsaved changes) is a
-    // window of its own, and a window brought forward while such a window blocks it
-    // has the framework restack the blocking windows, which put it behind this one
-    // whenever an older modal component (the tour's bubble) lives in this window.
+    // The window comes forward before the opening, never after it, and without
+    // taking the focus itself: what the opening shows (a file that can't be opened,
+    // the question about unsaved changes) is a window of its own that takes the
+    // focus, and a window brought forward or focused while such a window blocks it
+    // has the framework restack the blocking windows, which puts them behind this
+    // one whenever an older modal component (the tour's bubble) lives in this window.
     if (mainComponent != nullptr)
-        openFromAnotherInstance (*mainComponent, commandLine, [this] { toFront (true); });
+        openFromAnotherInstance (*mainComponent, commandLine, [this] { toFront (false); });
 }
 
 void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, const juce::StringArray& arguments)
