@@ -1,6 +1,6 @@
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/window/QuitRequest.h"
-#include "app/shell/window/SaveBeforeQuitQuestion.h"
+#include "app/shell/window/SaveChangesQuestion.h"
 
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/PreferencesPanel.h"
@@ -107,7 +107,7 @@ GenericAppComponent::GenericAppComponent()
 {
     mainComponent = this;
     history = std::make_unique<DocumentHistory> (*this);
-    saveBeforeQuit = std::make_unique<SaveBeforeQuitQuestion> (*this);
+    saveChanges = std::make_unique<SaveChangesQuestion> (*this);
     canvasPanning = std::make_unique<CanvasPanning> (*this);
     randomizeHint = std::make_unique<RandomizeHint> (*this, [this] { positionHintGlows(); });
     setWidgetHost (widgetHost.get());
@@ -355,9 +355,13 @@ bool GenericAppComponent::confirmQuitInHostMode()
     {
         // A painting with unsaved changes is not thrown away without asking; the
         // answer quits or not.
-        if (hasUnsavedChanges() && ! nonInteractive && batchRun == nullptr && getPeer() != nullptr)
+        if (mustAskBeforeDiscarding())
         {
-            saveBeforeQuit->ask();
+            saveChanges->ask ([this]
+                              {
+                                  ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
+                                  quitProgram();
+                              });
             return false;
         }
         ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
@@ -384,6 +388,19 @@ bool GenericAppComponent::hasUnsavedChanges() const
     if (workingImage == nullptr || settings == nullptr)
         return false;
     return ! settings->getBoolValue ("freshProject", true) && history->hasChangesSinceSave();
+}
+
+bool GenericAppComponent::mustAskBeforeDiscarding() const
+{
+    return hasUnsavedChanges() && ! nonInteractive && batchRun == nullptr && getPeer() != nullptr;
+}
+
+void GenericAppComponent::replaceDocumentAfterAsking (std::function<void()> replace)
+{
+    if (mustAskBeforeDiscarding())
+        saveChanges->ask (std::move (replace));
+    else
+        replace();
 }
 
 //==============================================================================
@@ -602,10 +619,20 @@ void GenericAppComponent::showAlert (const juce::String& title, const juce::Stri
 void GenericAppComponent::getPhoto()
 {
     const juce::String chosen = chooseImageFile();
-    if (chosen.isNotEmpty() && juce::File (chosen).existsAsFile())
-        openImageFile (chosen, false);
-    if (useImageLocation && settings != nullptr)
-        settings->setValue ("ImagePath", chosen);
+    if (chosen.isEmpty() || ! juce::File (chosen).existsAsFile())
+    {
+        if (useImageLocation && settings != nullptr)
+            settings->setValue ("ImagePath", chosen);
+        return;
+    }
+    // The choice is remembered once it replaced the document: a Cancel keeps the
+    // document and what names it.
+    replaceDocumentAfterAsking ([this, chosen]
+                                {
+                                    openImageFile (chosen, false);
+                                    if (useImageLocation && settings != nullptr)
+                                        settings->setValue ("ImagePath", chosen);
+                                });
 }
 
 bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
@@ -625,8 +652,9 @@ void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int
     if (files.isEmpty() || isMode (1))
         return;
     if (shellDocuments != nullptr && files[0].endsWithIgnoreCase ("." + getProjectExtension()))
-        return shellDocuments->openProjectFile (juce::File (files[0]));
-    openImageFile (files[0], false);
+        return shellDocuments->openProjectFile (juce::File (files[0]));   // asks about a project of its own
+    const juce::String path = files[0];
+    replaceDocumentAfterAsking ([this, path] { openImageFile (path, false); });
 }
 
 void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)

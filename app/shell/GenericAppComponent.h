@@ -17,6 +17,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,7 @@ class RenderCycle;
 class SxMainLookAndFeel;
 class SxToolTabController;
 class RenderThread;
-class SaveBeforeQuitQuestion;
+class SaveChangesQuestion;
 class SaveTarget;
 class ShellCommandTarget;
 class ShellDocuments;
@@ -256,7 +257,7 @@ public:
 
     /** True when quitting may go ahead. Outside host modes, a document with
         unsaved changes first asks whether to save it (Save, Don't Save, Cancel;
-        see SaveBeforeQuitQuestion) and answers false: the answer quits or not. */
+        see SaveChangesQuestion) and answers false: the answer quits or not. */
     virtual bool confirmQuitInHostMode();
 
     /** Asks the application object to quit the way a system quit request does
@@ -272,8 +273,16 @@ public:
         recorded since the last save of the painting. Nothing open: false. */
     virtual bool hasUnsavedChanges() const;
 
-    static constexpr const char* kSaveBeforeQuitTitle = "Save Changes?";
-    static constexpr const char* kSaveBeforeQuitMessage = "You have unsaved changes. Would you like to save?";
+    /** Replaces the document by what replace does (another photo opened), after
+        asking as quitting does when the painting has unsaved changes and a person
+        is there to answer: Save runs replace once the painting was written, Don't
+        Save runs it, Cancel keeps the document (and its undo steps) as it was.
+        Without unsaved changes, replace runs at once. */
+    void replaceDocumentAfterAsking (std::function<void()> replace);
+
+    /** The question before unsaved changes are thrown away, and its text. */
+    static constexpr const char* kSaveChangesTitle = "Save Changes?";
+    static constexpr const char* kSaveChangesMessage = "You have unsaved changes. Would you like to save?";
 
     /** The host-mode groups: 1 any host attached, 7 modes 5 to 7, else the mode itself. */
     bool isMode (int n) const noexcept;
@@ -622,8 +631,12 @@ private:
     juce::File lastSavedFile;
     std::unique_ptr<PreferencesPanel> preferencesPanel;
     std::unique_ptr<PresetChoice> presetChoice;
-    /** The question before quitting with unsaved changes. */
-    std::unique_ptr<SaveBeforeQuitQuestion> saveBeforeQuit;
+    /** The question before unsaved changes are thrown away (quit, another photo). */
+    std::unique_ptr<SaveChangesQuestion> saveChanges;
+
+    /** Whether throwing the painting away must be asked first: unsaved changes,
+        and a person at a window to answer. */
+    bool mustAskBeforeDiscarding() const;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

@@ -322,7 +322,7 @@ void PresetShell::openProjectFile (const juce::File& file)
         return;
     }
     std::weak_ptr<bool> watch = alive;
-    dialogs->askYesNoCancel ("Save Project?", "You have unsaved changes. Would you like to save?",
+    dialogs->askYesNoCancel ("Save Project?", GenericAppComponent::kSaveChangesMessage,
                              [this, watch, file] (Dialogs::Answer answer)
                              {
                                  if (watch.expired() || ! *watch.lock())

@@ -131,6 +131,30 @@ PrivateXDisplay::WindowId PrivateXDisplay::findWindow (int processId, const juce
     return found;
 }
 
+bool PrivateXDisplay::isInFront (WindowId window, WindowId other)
+{
+    if (display == nullptr)
+        return false;
+    Display* d = xDisplay (display);
+    const ScopedErrorTrap trap (d);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
+        return false;
+    // The root's children come bottom first.
+    int windowPlace = -1, otherPlace = -1;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (children[i] == window)
+            windowPlace = (int) i;
+        if (children[i] == other)
+            otherPlace = (int) i;
+    }
+    if (children != nullptr)
+        XFree (children);
+    return windowPlace >= 0 && otherPlace >= 0 && windowPlace > otherPlace;
+}
+
 juce::Image PrivateXDisplay::takePicture (WindowId window)
 {
     if (display == nullptr)

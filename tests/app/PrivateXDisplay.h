@@ -37,6 +37,10 @@ public:
     /** The mapped top-level window of the process with this title; 0 when there is none. */
     WindowId findWindow (int processId, const juce::String& title);
 
+    /** Whether the window is stacked above the other (both top-level windows), as
+        a person sees the one in front where they overlap. */
+    bool isInFront (WindowId window, WindowId other);
+
     /** The window's picture as the server holds it. */
     juce::Image takePicture (WindowId window);
 

@@ -1,7 +1,8 @@
 // The real program's window ended as a person ends it, on an X server of the
 // test's own: the photo given on the command line is painted, then the person
 // quits by the key, by the File menu or by the window's close button, each ending
-// with status 0 and the settings stored; SIGTERM ends it with its own status.
+// with status 0 and the settings stored; SIGTERM ends it with its own status. A
+// photo that can't be opened is reported in a window in front of the program's.
 
 #include "tests/support/BuildPaths.h"
 #include "tests/app/PrivateXDisplay.h"
@@ -224,6 +225,23 @@ TEST_F (ProgramExitTest, QuittingByKeyMenuOrCloseButtonEndsWithZeroAndStoresTheS
         EXPECT_TRUE (settingsFolder().getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist").existsAsFile());
         EXPECT_FALSE (settingsFolder().getChildFile ("origBeforeEdit.tmp").exists());
     }
+}
+
+TEST_F (ProgramExitTest, APhotoThatCannotBeOpenedIsReportedInFrontOfTheWindow)
+{
+    // A first run started with a photo that is not there: the message is a window
+    // in front of the program's, and stays there while the start settles.
+    const juce::File missing = folders.photos.getChildFile ("no such photo.jpg");
+    start (missing);
+    PrivateXDisplay::WindowId message = 0;
+    ASSERT_TRUE (waitFor ([&] { return (message = display.findWindow (program.getProcessId(), "Get Photo")) != 0; }))
+        << "nothing said the photo could not be opened; exit code " << program.getExitCode();
+    const PrivateXDisplay::WindowId window = display.findWindow (program.getProcessId(), "Quor Velmoria Studio");
+    ASSERT_NE (window, 0u);
+    juce::Thread::sleep (1500);
+    EXPECT_NE (display.findWindow (program.getProcessId(), "Get Photo"), 0u);
+    EXPECT_TRUE (display.isInFront (message, window)) << "the message is behind the program's window";
+    program.terminate();
 }
 
 TEST_F (ProgramExitTest, SigtermEndsAWindowRunWithItsOwnStatus)

@@ -1,6 +1,6 @@
 // The painting saved where the person chooses (by key and by menu, through the
-// real file chooser), quitting with and without unsaved changes (the question and
-// what each answer does), and undo and redo of a setting change moved by a control:
+// real file chooser), quitting or opening another photo with and without unsaved
+// changes (the question and what each answer does), and undo and redo of a setting change moved by a control:
 // the product's main component in a real main window, with the application object
 // that serves the File menu's Quit and the window's close button.
 
@@ -159,6 +159,33 @@ namespace
         juce::String title;
         juce::File proposed;   // the file the chooser offered as it opened
         bool pressedSave = false;
+    };
+
+    /** Answers the next "Image Selection" open chooser as a person does: picks the
+        file in its folder and presses Open. */
+    struct OpenChooserAnswer : juce::Timer
+    {
+        explicit OpenChooserAnswer (juce::File fileToPick) : file (std::move (fileToPick)) { startTimer (50); }
+        ~OpenChooserAnswer() override { stopTimer(); }
+
+        void timerCallback() override
+        {
+            auto* box = findOnDesktop<juce::FileChooserDialogBox>();
+            if (box == nullptr)
+                return;
+            auto* browser = findChildOfType<juce::FileBrowserComponent> (*box);
+            auto* open = findButton (*box, "Open");
+            if (browser == nullptr || open == nullptr)
+                return;
+            stopTimer();
+            title = box->getName();
+            browser->setRoot (file.getParentDirectory());
+            browser->setFileName (file.getFileName());
+            open->triggerClick();
+        }
+
+        juce::File file;
+        juce::String title;
     };
 
     /** Dispatches messages as the full-size render's activity panel goes, before that
@@ -529,7 +556,7 @@ TEST_F (SaveAndQuitTest, QuittingAsksOnlyWhenThePaintingHasUnsavedChanges)
         ASSERT_EQ (question != nullptr, c.asks);
         if (question != nullptr)
         {
-            EXPECT_EQ (question->getName(), GenericAppComponent::kSaveBeforeQuitTitle);
+            EXPECT_EQ (question->getName(), GenericAppComponent::kSaveChangesTitle);
             EXPECT_EQ (component->quits, quitsBefore);   // nothing ends while the question is up
             // A second close while it is up asks nothing more.
             window->closeButtonPressed();
@@ -560,6 +587,111 @@ TEST_F (SaveAndQuitTest, QuittingAsksOnlyWhenThePaintingHasUnsavedChanges)
             EXPECT_TRUE (component->hasUnsavedChanges());
         }
         ASSERT_TRUE (! c.photo || settled());
+    }
+}
+
+TEST_F (SaveAndQuitTest, AnotherPhotoReplacingAChangedPaintingAsksAsQuittingDoes)
+{
+    // Every way another photo replaces the document: the File menu's chooser, a
+    // drop on the window, a photo handed over by a second start.
+    enum class Way { fileMenu, drop, secondStart };
+    enum class Answer { none, cancel, dontSave, save, saveButCancelChooser };
+    struct Case
+    {
+        const char* what;
+        Way way;
+        bool change;
+        Answer answer;
+        bool asks, replaces;
+    };
+    const Case cases[] = {
+        { "menu, nothing changed",        Way::fileMenu,    false, Answer::none,                 false, true },
+        { "menu: Cancel",                 Way::fileMenu,    true,  Answer::cancel,               true,  false },
+        { "menu: Save",                   Way::fileMenu,    true,  Answer::save,                 true,  true },
+        { "drop: Cancel",                 Way::drop,        true,  Answer::cancel,               true,  false },
+        { "drop: Don't Save",             Way::drop,        true,  Answer::dontSave,             true,  true },
+        { "second start: Don't Save",     Way::secondStart, true,  Answer::dontSave,             true,  true },
+        { "second start: Save, no file",  Way::secondStart, true,  Answer::saveButCancelChooser, true,  false },
+    };
+    const juce::File otherPhoto = root.getChildFile ("other photo.png");
+    {
+        SxRef<SxImageRgbaBytes> image = sxAdopt (SxImageRgbaBytes::createBlank (320, 200));
+        image->fill (PackedArgb::fromArgb (255, 30, 160, 220));
+        ASSERT_TRUE (saveImageFileAs (ImageFileKind::png, *image, otherPhoto, ImageSaveOptions()));
+    }
+    int row = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openPhoto();
+        const int tint = c.change ? 30 + ++row : 0;
+        if (c.change)
+            changeTint (tint);
+        ASSERT_EQ (component->hasUnsavedChanges(), c.asks);
+
+        if (c.way == Way::fileMenu)
+        {
+            OpenChooserAnswer pick (otherPhoto);
+            EXPECT_TRUE (runFromMenu (ShellCommands::getPhoto));
+            EXPECT_EQ (pick.title, "Image Selection");
+        }
+        else if (c.way == Way::drop)
+        {
+            ASSERT_TRUE (component->isInterestedInFileDrag ({ otherPhoto.getFullPathName() }));
+            component->filesDropped ({ otherPhoto.getFullPathName() }, 100, 100);
+        }
+        else
+            window->openFromAnotherInstance ("\"" + otherPhoto.getFullPathName() + "\"");
+
+        juce::AlertWindow* question = nullptr;
+        pumpUntil ([&] { return (question = findOnDesktop<juce::AlertWindow>()) != nullptr; }, c.asks ? 5000 : 300);
+        ASSERT_EQ (question != nullptr, c.asks);
+        const juce::File saveTarget = root.getChildFile ("before replacing " + juce::String (row) + ".png");
+        if (question != nullptr)
+        {
+            // The quit's question: nothing is replaced while it is up.
+            EXPECT_EQ (question->getName(), GenericAppComponent::kSaveChangesTitle);
+            EXPECT_EQ (component->getDocumentFile(), photoFile);
+            std::unique_ptr<ChooserAnswer> chooser;
+            if (c.answer == Answer::save)
+                chooser = std::make_unique<ChooserAnswer> (saveTarget);
+            else if (c.answer == Answer::saveButCancelChooser)
+                chooser = std::make_unique<ChooserAnswer> (juce::File());
+            const char* button = c.answer == Answer::cancel ? "Cancel" : c.answer == Answer::dontSave ? "Don't Save" : "Save";
+            juce::Button* chosen = findButton (*question, button);
+            ASSERT_NE (chosen, nullptr) << button;
+            chosen->triggerClick();
+            ASSERT_TRUE (pumpUntil ([&] { return findOnDesktop<juce::AlertWindow>() == nullptr; }));
+            if (chooser != nullptr)
+            {
+                ASSERT_TRUE (pumpUntil ([&] { return chooser->title.isNotEmpty(); }, 20000));
+                EXPECT_EQ (chooser->title, "Save Image Location");
+            }
+        }
+        if (c.replaces)
+            ASSERT_TRUE (pumpUntil ([&] { return component->getDocumentFile() == otherPhoto; }));
+        else
+            pumpUntil ([] { return false; }, 200);
+        ASSERT_TRUE (settled());
+
+        EXPECT_EQ (saveTarget.existsAsFile(), c.answer == Answer::save);
+        if (c.answer == Answer::save)
+            expectPainting (saveTarget, tint);
+        if (c.replaces)
+        {
+            EXPECT_EQ (component->getOriginalImage()->width, 320);
+            EXPECT_FALSE (component->hasUnsavedChanges());
+        }
+        else
+        {
+            // The photo, its painting and the changes stay, undo steps and all.
+            EXPECT_EQ (component->getDocumentFile(), photoFile);
+            EXPECT_EQ (shownTint(), tint);
+            EXPECT_TRUE (component->hasUnsavedChanges());
+            ASSERT_TRUE (runFromKey (ShellCommands::undo));
+            ASSERT_TRUE (pumpUntil ([&] { return component->tintLayer()->tint == 0; }));
+            ASSERT_TRUE (settled());
+        }
     }
 }
 

@@ -85,8 +85,14 @@ void QuorMainWindow::openStartupCommandLine (const juce::StringArray& arguments)
 
 void QuorMainWindow::openFromAnotherInstance (const juce::String& commandLine)
 {
-    if (mainComponent != nullptr && openFromAnotherInstance (*mainComponent, commandLine))
-        toFront (true);
+    // The window comes forward before the opening, never after it, and without
+    // taking the focus itself: what the opening shows (a file that can't be opened,
+    // the question about unsaved changes) is a window of its own that takes the
+    // focus, and a window brought forward or focused while such a window blocks it
+    // has the framework restack the blocking windows, which puts them behind this
+    // one whenever an older modal component (the tour's bubble) lives in this window.
+    if (mainComponent != nullptr)
+        openFromAnotherInstance (*mainComponent, commandLine, [this] { toFront (false); });
 }
 
 void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, const juce::StringArray& arguments)
@@ -129,7 +135,8 @@ void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, con
     mainComponent->openImageFile (file.getFullPathName(), true);
 }
 
-bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine)
+bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine,
+                                              const std::function<void()>& beforeOpening)
 {
     GenericAppComponent* mainComponent = &component;
     if (commandLine.isEmpty())
@@ -145,14 +152,19 @@ bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, co
             auto* documents = mainComponent->getShellDocuments();
             if (documents == nullptr || ! juce::File::isAbsolutePath (path))
                 return false;
+            if (beforeOpening)
+                beforeOpening();
             documents->openProjectFile (juce::File (path));
             return true;
         }
     // The second start hands over an absolute path (GenericApplication); a file
-    // that is gone or can't be read is reported by the opener.
+    // that is gone or can't be read is reported by the opener. A painting with
+    // unsaved changes is not replaced without asking.
     if (! juce::File::isAbsolutePath (path) || juce::File (path).isDirectory())
         return false;
-    mainComponent->openImageFile (path, true);
+    if (beforeOpening)
+        beforeOpening();
+    mainComponent->replaceDocumentAfterAsking ([mainComponent, path] { mainComponent->openImageFile (path, true); });
     return true;
 }
 

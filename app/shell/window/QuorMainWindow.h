@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class GenericAppComponent;
 
 /** The main window: holds the main component, sizes itself from the displays and
@@ -24,8 +26,8 @@ public:
     /** Acts on the command line the program was started with. */
     void openStartupCommandLine (const juce::StringArray& arguments);
 
-    /** Acts on the command line a second start handed over and brings the window
-        to the front. */
+    /** Acts on the command line a second start handed over, bringing the window to
+        the front before it opens anything. */
     void openFromAnotherInstance (const juce::String& commandLine);
 
     /** The start-up command line's work on a main component: a "-r" batch run's
@@ -33,9 +35,10 @@ public:
     static void openStartupCommandLine (GenericAppComponent& component, const juce::StringArray& arguments);
 
     /** A handed-over command line's work: opens the photo an absolute path names
-        (a relative path, a folder or a project opens nothing); false when nothing
-        was tried. */
-    static bool openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine);
+        (a relative path, a folder or a project opens nothing), calling
+        beforeOpening (when given) first; false when nothing was tried. */
+    static bool openFromAnotherInstance (GenericAppComponent& component, const juce::String& commandLine,
+                                         const std::function<void()>& beforeOpening = {});
 
     void closeButtonPressed() override;
     void moved() override;

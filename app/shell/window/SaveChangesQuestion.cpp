@@ -1,21 +1,21 @@
-#include "app/shell/window/SaveBeforeQuitQuestion.h"
+#include "app/shell/window/SaveChangesQuestion.h"
 
 #include "app/shell/GenericAppComponent.h"
-#include "core/store/ImagePersistence.h"
 
-SaveBeforeQuitQuestion::SaveBeforeQuitQuestion (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+SaveChangesQuestion::SaveChangesQuestion (GenericAppComponent& ownerToUse) : owner (ownerToUse)
 {
 }
 
-void SaveBeforeQuitQuestion::ask()
+void SaveChangesQuestion::ask (std::function<void()> goOn)
 {
     if (asked)
         return;
     asked = true;
+    pending = std::move (goOn);
     const auto options = juce::MessageBoxOptions()
                              .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                             .withTitle (GenericAppComponent::kSaveBeforeQuitTitle)
-                             .withMessage (GenericAppComponent::kSaveBeforeQuitMessage)
+                             .withTitle (GenericAppComponent::kSaveChangesTitle)
+                             .withMessage (GenericAppComponent::kSaveChangesMessage)
                              .withButton ("Save")
                              .withButton ("Don't Save")
                              .withButton ("Cancel")
@@ -28,15 +28,16 @@ void SaveBeforeQuitQuestion::ask()
                                   });
 }
 
-void SaveBeforeQuitQuestion::answer (int answerIndex)
+void SaveChangesQuestion::answer (int answerIndex)
 {
     asked = false;
+    const std::function<void()> goOn = std::exchange (pending, nullptr);
     if (answerIndex == 0)
         return;   // Cancel: the window and the document stay as they are
-    // Save: quits only when the painting was written (a cancelled chooser or a
-    // failed write keeps the document open).
+    // Save goes on only when the painting was written (a cancelled chooser or a
+    // failed write keeps the document).
     if (answerIndex == 1 && ! owner.saveOrApplyImage())
         return;
-    ImagePersistence::deleteAppDataImageFile (ImagePersistence::kOriginalImageFileName);
-    owner.quitProgram();
+    if (goOn)
+        goOn();
 }
