@@ -407,8 +407,13 @@ void computeSeriesCoefficients (EqualisationSettings& s)
     resizeSeries (s.seriesCoefficients, N);
     resizeSeries (s.termWindows, N);
     resizeSeries (s.addbackCoefficients, N);
+    // Half-sizes the caller supplied are kept: the arrays only grow to the series' length.
+    const bool callerWindows = s.windowSource == 1;
     for (auto* v : { &s.cosineHalfWidth, &s.cosineHalfHeight, &s.sineHalfWidth, &s.sineHalfHeight })
-        resizeSeries (*v, N);
+        if (callerWindows)
+            v->resize (std::max (v->size(), (std::size_t) (10 * (N / 10) + 10)), 0);
+        else
+            resizeSeries (*v, N);
 
     if (s.seriesKind != 2)
         s.heFactor = 0.0f;
@@ -419,8 +424,11 @@ void computeSeriesCoefficients (EqualisationSettings& s)
         const auto i = (std::size_t) k;
         s.termWindows[i] = 1.0;
         // Biased diffusion takes the width as the sweep count of both components.
-        s.cosineHalfWidth[i] = s.sineHalfWidth[i] = s.biasedDiffusion ? s.windowWidth : s.windowWidth / 2;
-        s.cosineHalfHeight[i] = s.sineHalfHeight[i] = s.biasedDiffusion ? s.windowHeight : s.windowHeight / 2;
+        if (! callerWindows)
+        {
+            s.cosineHalfWidth[i] = s.sineHalfWidth[i] = s.biasedDiffusion ? s.windowWidth : s.windowWidth / 2;
+            s.cosineHalfHeight[i] = s.sineHalfHeight[i] = s.biasedDiffusion ? s.windowHeight : s.windowHeight / 2;
+        }
 
         if (s.seriesKind == 0)
             s.seriesCoefficients[i] = (double) (1.2732395f / (float) (2 * k - 1));
@@ -515,6 +523,8 @@ std::string equalisationSettingsReport (const EqualisationSettings& s)
         text += "Hamming windowing of HE series.\n";
     if (s.separateReference)
         text += "Using separate histogram reference image.\n";
+    if (s.windowSource == 1)
+        text += "Filter dimensions from listfile.\n";
     if (s.seriesKind == 1)
         text += "HE series coefficients from listfile.\n";
     add ("Prescale: %f\tInput offset: %f.\n", (double) s.prescale, (double) s.inputOffset);

@@ -44,6 +44,8 @@ struct EqualisationSettings
     float inputOffset = 127.5f;      /**< o, the grey about which cosines and sines are taken. */
     int windowWidth = 25;            /**< Uniform window width in pixels; with biasedDiffusion the sweeps of every component. */
     int windowHeight = 25;           /**< Uniform window height in pixels (not used by biased diffusion). */
+    int windowSource = 2;            /**< 1 per-term half-sizes set by the caller in the arrays below, 2 uniform
+                                          sizes from windowWidth and windowHeight. */
     bool biasedDiffusion = false;    /**< Means by biased diffusion sweeps instead of window (box) filtering. */
     bool separateReference = false;  /**< Local histograms from the input's reference planes instead of the input itself. */
     int colourMode = 0;              /**< Colour restoration mode of the output. */
@@ -98,7 +100,8 @@ struct EqualisationPlanes
 
 /** Fills the series arrays: coefficients by kind less the pass-through line's series,
     uniform half-sizes windowWidth / 2 and windowHeight / 2 (with biasedDiffusion the
-    sweep counts windowWidth and the half-heights windowHeight), Hamming and Gaussian
+    sweep counts windowWidth and the half-heights windowHeight) unless windowSource is
+    1, which keeps the half-sizes the caller set (0 for a term it left out), Hamming and Gaussian
     term windows; a tolerance of 0 becomes 0.0025 (0.00001 with wideInput). The first
     term becomes N in a diagnostic run. */
 void computeSeriesCoefficients (EqualisationSettings& settings);

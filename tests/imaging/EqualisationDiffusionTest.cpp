@@ -401,3 +401,32 @@ TEST (EqualisationDiffusion, SettingsReportNamesDiffusionAndTheReference)
     EXPECT_EQ (windowed.find ("Using separate"), std::string::npos);
     EXPECT_NE (windowed.find ("Window filtering.\nTerm:  cos-w cos-h sin-w sin-h; series; addback.\n"), std::string::npos);
 }
+
+TEST (EqualisationDiffusion, WindowSizesSetByTheCallerAreKeptAndReported)
+{
+    // Per-term half-sizes supplied by the caller: each term keeps its own, and the
+    // report says where they came from; uniform sizes overwrite nothing supplied.
+    EqualisationSettings s = plainSettings (3, 0.5f, 0.25f, 9);
+    s.windowSource = 1;
+    s.cosineHalfWidth = { 0, 2, 3, 4 };
+    s.cosineHalfHeight = { 0, 5, 6, 7 };
+    s.sineHalfWidth = { 0, 8, 9, 10 };
+    s.sineHalfHeight = { 0, 11, 12, 13 };
+    finalise (s);
+    for (int k = 1; k <= 3; ++k)
+    {
+        const auto i = (std::size_t) k;
+        EXPECT_EQ (s.cosineHalfWidth[i], k + 1);
+        EXPECT_EQ (s.cosineHalfHeight[i], k + 4);
+        EXPECT_EQ (s.sineHalfWidth[i], k + 7);
+        EXPECT_EQ (s.sineHalfHeight[i], k + 10);
+    }
+    EXPECT_NE (equalisationSettingsReport (s).find ("Standard precision process.\nFilter dimensions from listfile.\nPrescale"),
+               std::string::npos);
+
+    EqualisationSettings uniform = plainSettings (3, 0.5f, 0.25f, 9);
+    uniform.cosineHalfWidth = { 0, 2, 3, 4 };
+    finalise (uniform);
+    EXPECT_EQ (uniform.cosineHalfWidth[2], 4);   // 9 / 2
+    EXPECT_EQ (equalisationSettingsReport (uniform).find ("listfile"), std::string::npos);
+}
