@@ -14,7 +14,7 @@ PACKAGES=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   glslang-tools
-  xvfb xauth
+  xvfb xauth openbox
   clang libclang-rt-14-dev lld
   python3 python3-onnx python3-numpy
   mate-backgrounds

@@ -8,7 +8,9 @@ namespace FaceDetailPass
 {
     void chooseLook (MacchiaDetailEffect& pass)
     {
-        pass.name = kLayerName;
+        // No name of its own: the layer list and the panel's header both show the
+        // effect's name.
+        pass.name.clear();
         pass.strokeFillStyle = 2;
         pass.conformToMask = false;
         pass.hueShift = 0.0f;

@@ -19,8 +19,6 @@ namespace FaceDetailPass
 {
     /** The mask recipe of the pass: face bands. */
     inline constexpr std::int32_t kFaceBandsRecipe = 4;
-    /** The pass's name in the layer list. */
-    inline constexpr const char* kLayerName = "Face Detail";
 
     /** Sets every stored value of the pass (none is left to a random look), with the
         face-band recipe and no mask yet, made for no photo. */

@@ -565,7 +565,10 @@ bool GenericAppComponent::openImageFile (const juce::String& path, bool schedule
 
     if (settings != nullptr)
     {
-        settings->setValue ("ImagePath", file.getFullPathName());
+        // With "Last Saved Location" the path stays the last painting saved, where
+        // the next save starts.
+        if (useImageLocation)
+            settings->setValue ("ImagePath", file.getFullPathName());
         settings->setValue ("freshProject", true);
         settings->setValue ("freshProjectUndoCount", juce::var());
         settings->setValue ("NeedsToLoadImagePath", juce::var());
@@ -618,7 +621,13 @@ void GenericAppComponent::showAlert (const juce::String& title, const juce::Stri
 
 void GenericAppComponent::getPhoto()
 {
-    const juce::String chosen = chooseImageFile();
+    // The chooser starts beside the photo open, else beside the last one opened.
+    juce::File lastPhoto = documentFile;
+    if (lastPhoto == juce::File() && useImageLocation && settings != nullptr
+        && juce::File::isAbsolutePath (settings->getValue ("ImagePath")))
+        lastPhoto = juce::File (settings->getValue ("ImagePath"));
+    const juce::File folder = lastPhoto.getParentDirectory();
+    const juce::String chosen = chooseImageFile (lastPhoto != juce::File() && folder.isDirectory() ? folder : juce::File());
     if (chosen.isEmpty() || ! juce::File (chosen).existsAsFile())
     {
         if (useImageLocation && settings != nullptr)

@@ -401,9 +401,9 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
     return image;
 }
 
-juce::String chooseImageFile()
+juce::String chooseImageFile (const juce::File& startFolder)
 {
-    juce::FileChooser chooser ("Image Selection", juce::File(), "*.jpg;*.jpeg;*.png;*.tiff;*.tif", true);
+    juce::FileChooser chooser ("Image Selection", startFolder, "*.jpg;*.jpeg;*.png;*.tiff;*.tif", true);
     if (chooser.browseForFileToOpen())
         return chooser.getResult().getFullPathName();
     return {};

@@ -25,9 +25,10 @@ inline constexpr std::size_t kMaxPhotoFileBytes = (std::size_t) 2 << 30;
     kMaxPhotoFileBytes or of a format that is not read. */
 SxImageRgbaBytes* loadImageFile (const juce::File& file);
 
-/** Lets the user pick a photo with the native file chooser ("Image Selection"); the
+/** Lets the user pick a photo with the native file chooser ("Image Selection"),
+    starting in the given folder (the chooser's own choice when none is given); the
     chosen file's full path, or empty text when the chooser is cancelled. */
-juce::String chooseImageFile();
+juce::String chooseImageFile (const juce::File& startFolder = {});
 
 /** chooseImageFile, then loadImageFile on the chosen file; null when cancelled. */
 SxImageRgbaBytes* chooseAndLoadImageFile();

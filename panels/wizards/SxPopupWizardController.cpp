@@ -115,6 +115,11 @@ void SxPopupWizardController::controlChanged (juce::Component* component)
 
 void SxPopupWizardController::timerCallback()
 {
+    // The click that moved the tour on may have opened a menu (or a dialog) from the
+    // menu bar: the next bubble waits until it has closed, so that it never takes
+    // the modal state over a menu, which would then neither take keys nor close.
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        return;
     stopTimer();
     showNextStep();
 }

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 namespace
 {
     Display* xDisplay (void* display) { return static_cast<Display*> (display); }
@@ -56,13 +58,41 @@ namespace
         return bytes;
     }
 
-    /** The window's place on the screen (top-level windows are children of the root). */
+    /** The window's place on the screen (also inside a window manager's frame). */
     juce::Rectangle<int> screenBounds (Display* display, Window window)
     {
         XWindowAttributes attributes {};
         if (XGetWindowAttributes (display, window, &attributes) == 0)
             return {};
-        return { attributes.x, attributes.y, attributes.width, attributes.height };
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
+            return {};
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    /** The mapped windows directly under the root and, for a window manager's
+        frames, the windows inside them. */
+    std::vector<Window> topLevelWindows (Display* display)
+    {
+        std::vector<Window> windows;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return windows;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            windows.push_back (children[i]);
+            Window* inner = nullptr;
+            unsigned int innerCount = 0;
+            if (XQueryTree (display, children[i], &root, &parent, &inner, &innerCount) != 0)
+                windows.insert (windows.end(), inner, inner + innerCount);
+            if (inner != nullptr)
+                XFree (inner);
+        }
+        if (children != nullptr)
+            XFree (children);
+        return windows;
     }
 }
 
@@ -93,9 +123,30 @@ PrivateXDisplay::PrivateXDisplay()
 
 PrivateXDisplay::~PrivateXDisplay()
 {
+    if (windowManager.isRunning())
+        windowManager.terminate();
     if (display != nullptr)
         XCloseDisplay (xDisplay (display));
     server.terminate();
+}
+
+bool PrivateXDisplay::startWindowManager()
+{
+    const juce::File program ("/usr/bin/openbox");
+    if (display == nullptr || ! program.existsAsFile())
+        return false;
+    if (! windowManager.start ("/usr/bin/env", { "DISPLAY=" + getName(), program.getFullPathName().toStdString() }))
+        return false;
+    // Running once it has claimed the screen's window-manager selection.
+    Display* d = xDisplay (display);
+    const Atom selection = XInternAtom (d, "WM_S0", False);
+    for (int waited = 0; waited < 20000 && windowManager.isRunning(); waited += 20)
+    {
+        if (XGetSelectionOwner (d, selection) != None)
+            return true;
+        juce::Thread::sleep (20);
+    }
+    return false;
 }
 
 std::string PrivateXDisplay::getName() const
@@ -110,25 +161,18 @@ PrivateXDisplay::WindowId PrivateXDisplay::findWindow (int processId, const juce
     Display* d = xDisplay (display);
     const ScopedErrorTrap trap (d);
     const Atom pidAtom = XInternAtom (d, "_NET_WM_PID", False);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
-        return 0;
-    WindowId found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
+    for (Window window : topLevelWindows (d))
     {
         XWindowAttributes attributes {};
-        if (XGetWindowAttributes (d, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+        if (XGetWindowAttributes (d, window, &attributes) == 0 || attributes.map_state != IsViewable)
             continue;
-        const std::string pid = readProperty (d, children[i], pidAtom, XA_CARDINAL);
+        const std::string pid = readProperty (d, window, pidAtom, XA_CARDINAL);
         if (pid.size() < sizeof (long) || *reinterpret_cast<const long*> (pid.data()) != processId)
             continue;
-        if (juce::String::fromUTF8 (readProperty (d, children[i], XA_WM_NAME, AnyPropertyType).c_str()) == title)
-            found = children[i];
+        if (juce::String::fromUTF8 (readProperty (d, window, XA_WM_NAME, AnyPropertyType).c_str()) == title)
+            return window;
     }
-    if (children != nullptr)
-        XFree (children);
-    return found;
+    return 0;
 }
 
 bool PrivateXDisplay::isInFront (WindowId window, WindowId other)

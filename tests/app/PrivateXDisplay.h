@@ -34,7 +34,12 @@ public:
     /** The display's name for DISPLAY (":N"). */
     std::string getName() const;
 
-    /** The mapped top-level window of the process with this title; 0 when there is none. */
+    /** Starts a reparenting window manager (Debian's openbox) on the display, as a
+        person's desktop has one; false when it is not installed or did not start. */
+    bool startWindowManager();
+
+    /** The mapped top-level window of the process with this title (also inside a
+        window manager's frame); 0 when there is none. */
     WindowId findWindow (int processId, const juce::String& title);
 
     /** Whether the window is stacked above the other (both top-level windows), as
@@ -60,6 +65,7 @@ public:
 
 private:
     HostProcess server;
+    HostProcess windowManager;
     int number = -1;
     void* display = nullptr;   ///< the connection (Xlib's Display)
 };

@@ -144,6 +144,10 @@ SxNamingDialog::SxNamingDialog (const juce::String& name, SxNamingDialogCallback
 
     addButtonsAndOpen (*this, *nameBox, "savePresetDoneButton", "cancelPresetDoneButton", doneButton, cancelButton,
                        *this, animator);
+    // The name box has the keyboard focus while the person types: Return there
+    // confirms the name and Escape cancels, as they do on the dialog itself.
+    nameBox->onReturnKey = [this] { if (doneButton != nullptr) buttonClicked (doneButton); };
+    nameBox->onEscapeKey = [this] { if (cancelButton != nullptr) buttonClicked (cancelButton); };
 }
 
 SxNamingDialog::~SxNamingDialog()
