@@ -284,6 +284,7 @@ SxImageAlphaByte* Impressionism::loadBristleCanvas() const
 {
     static const char* const names[] = { "Canvas_AI_2_t", "Synthetic_t_small", "Canvas_AI_3_t",
                                          "Canvas_AI_4_t", "Canvas_AI_5_t", "Canvas_AI_6_t" };
+    const int bristleCanvasStyle = impressionismLook().bristleCanvasStyle;
     if (! juce::isPositiveAndBelow (bristleCanvasStyle, 6))
         return nullptr;
     return BundleImageCache::copyAlphaImage ("Canvas", names[bristleCanvasStyle]);

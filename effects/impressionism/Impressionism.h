@@ -13,6 +13,15 @@
 class FloatField;
 class Sprite3Color;
 
+/** The brush family's own look, with a new layer's values: the finer detail runs and
+    the canvas texture behind the bristles. */
+struct ImpressionismLook
+{
+    int bristleCanvasStyle = 0;       ///< canvas texture behind the bristles, 0..5 (others: none)
+    float paintDetail = 0.5f;         ///< strength of the second, finer generator run
+    float extraPaintDetail = 0.5f;    ///< density of the extra-detail pass and threshold of the detail lines
+};
+
 /** "Impressionism": short two-colour brush dabs laid over the photo along its edge
     directions, with a broad base pass, a finer paint-detail run, extra detail along
     the photo's dark lines, a canvas texture behind the bristles and a relief shade
@@ -21,7 +30,8 @@ class Sprite3Color;
     It is the base of the whole brush family: the subclasses steer the shared generator
     and passes by their traits rows (spill, depth, detail runs, dab scale) and the hooks
     below where they behave differently (chains, orientation, seed, mask opacity, colour). */
-class Impressionism : public VelmoriaEffect
+class Impressionism : public VelmoriaEffect,
+                      public ImpressionismLook
 {
 public:
     /** The base construction, an empty shading, then the reset values and a random look. */
@@ -171,9 +181,9 @@ public:
     /** How many times the relief brush sheet was loaded (it is kept between renders). */
     int getDepthSheetLoadCount() const noexcept;
 
-    int bristleCanvasStyle = 0;       ///< canvas texture behind the bristles, 0..5 (others: none)
-    float paintDetail = 0.5f;         ///< strength of the second, finer generator run
-    float extraPaintDetail = 0.5f;    ///< density of the extra-detail pass and threshold of the detail lines
+    /** The family's look this thread paints with: the render's copy inside its render
+        and composite, else the live one (as paintingLook()). */
+    const ImpressionismLook& impressionismLook() const noexcept { return paintsFromHeldLook() ? renderImpressionismLook : *this; }
 
 protected:
     /** Which of the three single-dab passes a grid run lays out. */
@@ -196,6 +206,10 @@ protected:
 
     SxRef<SxImageAlphaByte> detailLineMask;   ///< traced detail lines, output size
     SxRef<SxImageAlphaByte> depthShade;       ///< shaded relief of the depth strokes
+
+    /** Copies the family's look beside the base's; a style without spill paints none. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
+    ImpressionismLook renderImpressionismLook;   ///< the copy the last render took of the family's look
 
     /** A brush-on step draws with the family's depth and its share of the spill. */
     void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer) override;

@@ -45,15 +45,23 @@ bool Impressionism::startFamilyRender (const RenderRequest& request)
 }
 
 //==============================================================================
+void Impressionism::holdFamilyLooks (PaintingLook& heldBase)
+{
+    VelmoriaEffect::holdFamilyLooks (heldBase);
+    renderImpressionismLook = *this;
+    if (getSpillFactor() == 0.0f)
+        heldBase.spill = 0.0f;
+}
+
 void Impressionism::render (const RenderRequest& request)
 {
-    keepSpillInRange();
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
 
     // The look of this picture: a control moved from here on paints the next one.
     const HeldLook held (*this, HeldLook::Copy::fresh);
     const PaintingLook& look = held.look();
+    const ImpressionismLook& own = impressionismLook();
 
     if (! startFamilyRender (request))
         return;
@@ -100,19 +108,19 @@ void Impressionism::render (const RenderRequest& request)
         const ScopedPhase phase ("stroke generation");
         paintBasePass (baseDabs, *colorSource, *brushSheet, size, baseDensity, canvasStrength, request);
         generateStrokes (dabs, *colorSource, *brushSheet, size, mainDensity, canvasStrength, request);
-        if (usesPaintDetailPasses() && paintDetail > 0.01f)
-            generateStrokes (dabs, *colorSource, *brushSheet, size * 0.6f, paintDetail * 1.5f * mainDensity,
+        if (usesPaintDetailPasses() && own.paintDetail > 0.01f)
+            generateStrokes (dabs, *colorSource, *brushSheet, size * 0.6f, own.paintDetail * 1.5f * mainDensity,
                              canvasStrength, request);
         if (usesPaintDetailPasses())
             paintExtraDetailPass (dabs, *colorSource, *brushSheet, size,
-                                  (look.brushThickness * 0.5f + 0.5f) * (extraPaintDetail * 2.0f), canvasStrength, request);
+                                  (look.brushThickness * 0.5f + 0.5f) * (own.extraPaintDetail * 2.0f), canvasStrength, request);
     }
 
     // The dab pass: the family's canvas behind the bristles, lit from the effect's light
     // with the family's depth; the base run, then the main and detail runs over it.
     SxRef<SxImageAlphaByte> canvasTexture (loadBristleCanvas());
     seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
-    const auto light = EffectLight::of (shading.get());
+    const auto light = paintingLight();
     spriteRenderer = DabPass::createRenderer (*brushSheet, canvasTexture.get(), bristleCanvasScale (request.scale) * 0.15625f,
                                               colorSource.get(), loadFadeTextures(), getSpillFactor() * look.spill,
                                               { light.azimuth, light.elevation, getDepthFactor() * look.bristleDepth });

@@ -680,7 +680,7 @@ void Impressionism::buildDetailLineMask (const RenderRequest& request)
     // the mask of the last render is kept while all of these are the same.
     const auto* original = owner != nullptr ? owner->getOriginalImage() : nullptr;
     const auto* drawn = original != nullptr && original->width > 0 && original->height > 0 ? original : base;
-    const float smoothing = (1.0f - juce::jlimit (0.0f, 1.0f, std::isfinite (extraPaintDetail) ? extraPaintDetail : 0.0f)) * 0.5f;
+    const float smoothing = (1.0f - juce::jlimit (0.0f, 1.0f, std::isfinite (impressionismLook().extraPaintDetail) ? impressionismLook().extraPaintDetail : 0.0f)) * 0.5f;
     const int sizes[] = { output->width, output->height, base->width, base->height };
     std::uint64_t key = mixFingerprint (kFingerprintStart, sizes, sizeof (sizes));
     key = mixFingerprint (key, &smoothing, sizeof (smoothing));

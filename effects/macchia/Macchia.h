@@ -6,6 +6,7 @@
 
 class SpriteSheetList;
 class SxImageAlphaByte;
+struct FineDetailLooks;
 
 /** Which renderer a Macchia-family effect draws its dabs with. */
 enum class MacchiaRendererKind
@@ -190,6 +191,9 @@ public:
     /** A fine-detail pass holds its detail size and bristle depth in their ranges and
         fixes the look values a detail pass never changes; nothing for other effects. */
     virtual void enforceDetailSettings();
+    /** The live looks a fine-detail pass is held from (the oil-fusion part at its new
+        layer's values here). */
+    FineDetailLooks liveDetailLooks() const;
 
     //==============================================================================
     /** The foundation density the recipe engine asks for, kept in 1..3. */
@@ -235,6 +239,12 @@ protected:
     virtual void addTrailingControls (juce::Component& page)  {}
     /** Scales a fine-detail pass's brush by its size and density factors (nothing otherwise). */
     void scaleDetailBrush (MacchiaBrush& brush) const noexcept;
+
+    /** Copies the family's look beside the others; a fine-detail pass paints the copies
+        as FineDetailPaint holds them, a wet one with soft full-relief shadows. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
+    /** The copy of the family's look the render paints from (holdFamilyLooks). */
+    MacchiaLook& heldMacchiaLook() noexcept                   { return renderMacchiaLook; }
 
     /** Nothing: a brush-on step keeps the renderer as the last render set it. */
     void prepareStepRenderer (SpriteRenderer2ColorBrush&) override {}

@@ -1,4 +1,5 @@
 #include "effects/macchia/Macchia.h"
+#include "effects/finedetail/FineDetailPaint.h"
 
 #include "core/system/SharedRandom.h"
 
@@ -32,32 +33,23 @@ float Macchia::getDetailSizeScale() const noexcept
     return detail.sizeScale * (detail.sizeTaper - detail.sizeTaperSlope * t) * (1.0f + detail.sizeGrowth * t);
 }
 
+FineDetailLooks Macchia::liveDetailLooks() const
+{
+    FineDetailLooks looks;
+    looks.painting = *this;
+    looks.impressionism = *this;
+    looks.macchia = *this;
+    return looks;
+}
+
 void Macchia::enforceDetailSettings()
 {
     if (! isFineDetail())
         return;
-    const auto& detail = detailTraits();
-    mBrushSize = clampOrLow (mBrushSize, detail.minSize, detail.maxSize);
-    bristleDepth = clampOrLow (bristleDepth, 0.0f, detail.maxBristleDepth);
-    followContours = 0.0f;
-    brushThickness = 0.65f;
-    brushStyle = 0;
-    paintDetail = 0.0f;
-    extraPaintDetail = 0.0f;
-    overlayStrength = 0.0f;
-    spill = 0.0f;
-    strokeColorShift = 0.05f;
-    saturation = 0.15f;
-    bristleStrength = detail.usesBristleControls ? clampOrLow (bristleStrength, 0.0f, 1.0f) : 0.35f;
-    castShadowStrength = 0.15f;
-    paintGloss = 0.15f;
-    if (detail.heldWetness)
-        wetness = *detail.heldWetness;
-    if (detail.heldFillStyle)
-    {
-        strokeFillStyle = *detail.heldFillStyle;
-        conformToMask = false;
-    }
+    const auto held = FineDetailPaint (liveDetailLooks(), detailTraits());
+    static_cast<PaintingLook&> (*this) = held.painting;
+    static_cast<ImpressionismLook&> (*this) = held.impressionism;
+    static_cast<MacchiaLook&> (*this) = held.macchia;
 }
 
 void Macchia::drawDetailLook()

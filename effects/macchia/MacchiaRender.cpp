@@ -1,5 +1,6 @@
 #include "effects/macchia/Macchia.h"
 #include "effects/macchia/ChainWetOilRenderer.h"
+#include "effects/finedetail/FineDetailPaint.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/pipeline/DabPass.h"
@@ -122,7 +123,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
                                                                          const SxImageAlphaByte* canvas, float canvasScale,
                                                                          SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
 {
-    const auto [azimuth, elevation] = EffectLight::of (shading.get());
+    const auto [azimuth, elevation] = paintingLight();
     const auto& look = paintingLook();
     const float rendererSpill = look.spill * getSpillFactor();
     const float depth = look.bristleDepth * getDepthFactor();
@@ -159,20 +160,40 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
 }
 
 //==============================================================================
+void Macchia::holdFamilyLooks (PaintingLook& heldBase)
+{
+    Impressionism::holdFamilyLooks (heldBase);
+    renderMacchiaLook = *this;
+    if (isFineDetail())
+    {
+        auto looks = liveDetailLooks();
+        looks.painting = heldBase;
+        looks.impressionism = renderImpressionismLook;
+        looks.macchia = renderMacchiaLook;
+        const auto held = FineDetailPaint (looks, detailTraits());
+        heldBase = held.painting;
+        renderImpressionismLook = held.impressionism;
+        renderMacchiaLook = held.macchia;
+    }
+    if (isWetMode())
+    {
+        renderMacchiaLook.castShadowSoftness = 1.0f;
+        renderMacchiaLook.castShadowRelief = 1.0f;
+        renderMacchiaLook.castShadowAO = 0.0f;
+        renderMacchiaLook.castShadowCrown = 0.0f;
+    }
+}
+
 void Macchia::render (const RenderRequest& request)
 {
-    enforceDetailSettings();
-    if (getSpillFactor() == 0.0f)
-        spill = 0.0f;
-    applyWetShadowDefaults();
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
 
-    // The looks of this picture, the base's and the family's own: a control moved from
-    // here on paints the next one.
-    renderMacchiaLook = static_cast<const MacchiaLook&> (*this);
+    // The looks of this picture, the base's and the families' own (as a fine-detail pass
+    // holds them): a control moved from here on paints the next one.
     const HeldLook held (*this, HeldLook::Copy::fresh);
     const PaintingLook& look = held.look();
+    const ImpressionismLook& family = impressionismLook();
 
     if (! startFamilyRender (request))
         return;
@@ -235,14 +256,14 @@ void Macchia::render (const RenderRequest& request)
     {
         const ScopedPhase phase ("stroke generation");
         generateStrokes (dabs, *colorSource, *brushSheet, F, getFoundationDensity() * D, B, request);
-        if (usesPaintDetailPasses() && paintDetail > 0.01f)
-            generateStrokes (dabs, *colorSource, *brushSheet, F * 0.6f, paintDetail * 2.25f * D, B, request);
+        if (usesPaintDetailPasses() && family.paintDetail > 0.01f)
+            generateStrokes (dabs, *colorSource, *brushSheet, F * 0.6f, family.paintDetail * 2.25f * D, B, request);
         if (usesPaintDetailPasses())
             paintExtraDetailPass (dabs, *colorSource, *brushSheet, F * 0.5f,
-                                  (look.brushThickness * 0.5f + 0.5f) * extraPaintDetail * 4.0f, B, request);
+                                  (look.brushThickness * 0.5f + 0.5f) * family.extraPaintDetail * 4.0f, B, request);
     }
 
-    SxRef<SxImageAlphaByte> canvasTexture (loadFamilyCanvas (bristleCanvasStyle));
+    SxRef<SxImageAlphaByte> canvasTexture (loadFamilyCanvas (family.bristleCanvasStyle));
     float canvasScale = bristleCanvasScale (s) * 0.15625f;
     if (canvasTexture != nullptr && reducesBristleCanvas())
         canvasScale = reduceCanvasToDrawnSize (*canvasTexture, canvasScale);

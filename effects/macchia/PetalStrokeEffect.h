@@ -34,7 +34,26 @@ public:
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
 
     /** The fixed direction when Directional, else the field's angle. */
-    float adjustStrokeAngle (float angle) const override      { return strokeDirectionStyle == 1 ? direction : angle; }
+    float adjustStrokeAngle (float angle) const override
+    {
+        const auto& own = petalLook();
+        return own.strokeDirectionStyle == 1 ? own.direction : angle;
+    }
+    /** The look this thread paints with: the render's copy inside its render and
+        composite, else the live one (as paintingLook()). */
+    const PetalStrokeLook& petalLook() const noexcept         { return paintsFromHeldLook() ? renderPetalLook : *this; }
+
+protected:
+    /** Copies the look beside the family's. */
+    void holdFamilyLooks (PaintingLook& heldBase) override
+    {
+        Macchia::holdFamilyLooks (heldBase);
+        renderPetalLook = *this;
+    }
+
+private:
+    PetalStrokeLook renderPetalLook;   ///< the copy the last render took of the look
+public:
     /** One row: the petal sheet; its size follows the stroke size. */
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;

@@ -103,7 +103,7 @@ void OilContoursEffect::randomize()
 int OilContoursEffect::strokeSeed() const
 {
     // Halves round away from zero; the sum stays far inside the int range.
-    return Impressionism::strokeSeed() + strokeVariationSeed;
+    return Impressionism::strokeSeed() + contoursLook().strokeVariationSeed;
 }
 
 //==============================================================================
@@ -196,7 +196,7 @@ SxImageAlphaByte* OilContoursEffect::buildMask (const RenderRequest& request)
     const SxImageAlphaByte* outline = nullptr;
     if (contourGuide != nullptr)
     {
-        contourGuide->setOutline (contourDetail, contourWidth);
+        contourGuide->setOutline (contoursLook().contourDetail, contoursLook().contourWidth);
         contourGuide->updateOutline (request);
         outline = contourGuide->getOutlineMask();
     }

@@ -98,7 +98,18 @@ public:
     /** The largest stroke variation. */
     static constexpr int kMaxStrokeVariation = 999999;
 
+    /** The look this thread paints with: the render's copy inside its render and
+        composite, else the live one (as paintingLook()). */
+    const OilContoursLook& contoursLook() const noexcept      { return paintsFromHeldLook() ? renderContoursLook : *this; }
+    /** Copies the look beside the oil-detail looks. */
+    void holdFamilyLooks (PaintingLook& heldBase) override
+    {
+        OilDetailEffect::holdFamilyLooks (heldBase);
+        renderContoursLook = *this;
+    }
+
 private:
+    OilContoursLook renderContoursLook;   ///< the copy the last render took of the look
     std::unique_ptr<OilContourGuide> contourGuide;
     std::unique_ptr<FloatField> orientationField;
     SxRef<SxImageRgbaBytes> sourceImage;

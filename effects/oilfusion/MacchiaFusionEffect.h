@@ -40,9 +40,23 @@ public:
     /** Doubles width and height whatever the style. */
     std::array<float, 6> scaleDabSizeForStyle (std::array<float, 6>& size) const override;
     /** Knife mixing. */
-    bool usesCombinedKnifeAtlas() const override              { return mixKnifeStrokes != 0; }
+    bool usesCombinedKnifeAtlas() const override              { return macchiaFusionLook().mixKnifeStrokes != 0; }
     /** "PaletteKnife-1" with knife mixing, else "MultiColor-1". */
-    juce::String getKnifeSheetName (int index) const override { return mixKnifeStrokes != 0 ? "PaletteKnife-1" : "MultiColor-1"; }
+    juce::String getKnifeSheetName (int index) const override { return macchiaFusionLook().mixKnifeStrokes != 0 ? "PaletteKnife-1" : "MultiColor-1"; }
+    /** The look this thread paints with: the render's copy inside its render and
+        composite, else the live one (as paintingLook()). */
+    const MacchiaFusionLook& macchiaFusionLook() const noexcept { return paintsFromHeldLook() ? renderMacchiaFusionLook : *this; }
     /** The knife mixing flag: the "Stroke Mix" control is shown and edits it. */
     int* getStrokeMixSetting() override                       { return &mixKnifeStrokes; }
+
+protected:
+    /** Copies the look beside the family's. */
+    void holdFamilyLooks (PaintingLook& heldBase) override
+    {
+        OilFusionEffect::holdFamilyLooks (heldBase);
+        renderMacchiaFusionLook = *this;
+    }
+
+private:
+    MacchiaFusionLook renderMacchiaFusionLook;   ///< the copy the last render took of the look
 };

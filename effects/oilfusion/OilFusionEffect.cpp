@@ -1,4 +1,5 @@
 #include "effects/oilfusion/OilFusionEffect.h"
+#include "effects/finedetail/FineDetailPaint.h"
 #include "effects/oilfusion/OilFusionGuides.h"
 #include "effects/macchia/ChainWetOilRenderer.h"
 
@@ -55,7 +56,7 @@ void OilFusionEffect::applyOilDefaults() noexcept
 {
     lookKeys().reset (*this);
     resetChainTuning();
-    followContours = getChainAmount();
+    keepChainInRange();
 }
 
 //==============================================================================
@@ -78,7 +79,7 @@ void OilFusionEffect::randomize()
 
 void OilFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    followContours = getChainAmount();
+    keepChainInRange();
     resetChainTuning();
     PaletteKnifeEffect::saveSettings (set, options);
     lookKeys().save (*this, set);
@@ -89,7 +90,7 @@ void OilFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpt
     lookKeys().load (*this, set);
     PaletteKnifeEffect::loadSettings (set, options);
     resetChainTuning();
-    followContours = getChainAmount();
+    keepChainInRange();
 }
 
 //==============================================================================
@@ -114,11 +115,20 @@ void OilFusionEffect::enforceDetailSettings()
     PaletteKnifeEffect::enforceDetailSettings();
     if (! isFineDetail())
         return;
-    const auto& detail = detailTraits();
-    if (detail.heldBlendAcross)
-        blendAcross = *detail.heldBlendAcross;
-    if (detail.heldReliefFusion)
-        reliefFusion = *detail.heldReliefFusion;
+    auto looks = liveDetailLooks();
+    looks.oilFusion = *this;
+    static_cast<OilFusionLook&> (*this) = FineDetailPaint (looks, detailTraits()).oilFusion;
+}
+
+void OilFusionEffect::holdFamilyLooks (PaintingLook& heldBase)
+{
+    PaletteKnifeEffect::holdFamilyLooks (heldBase);
+    renderOilFusionLook = *this;
+    if (! isFineDetail())
+        return;
+    auto looks = liveDetailLooks();
+    looks.oilFusion = renderOilFusionLook;
+    renderOilFusionLook = FineDetailPaint (looks, detailTraits()).oilFusion;
 }
 
 
@@ -133,15 +143,10 @@ std::unique_ptr<SpriteRenderer2ColorBrush> OilFusionEffect::createSpriteRenderer
                                                                                  const SxImageAlphaByte* canvas, float canvasScale,
                                                                                  SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
 {
-    const float cross = 0.3f * juce::jlimit (0.0f, 1.0f, std::isfinite (blendAcross) ? blendAcross : 0.0f);
+    const auto& own = oilFusionLook();
+    const float cross = 0.3f * juce::jlimit (0.0f, 1.0f, std::isfinite (own.blendAcross) ? own.blendAcross : 0.0f);
 
-    float azimuth = -0.375f, elevation = 0.5f;   // the default light's, for a shading without lights
-    if (! shading->lights.empty() && shading->lights.front() != nullptr)
-    {
-        const auto& light = *shading->lights.front();
-        azimuth = std::isfinite (light.azimuth) ? light.azimuth : azimuth;
-        elevation = std::isfinite (light.elevation) ? light.elevation : elevation;
-    }
+    const auto [azimuth, elevation] = paintingLight();
 
     auto renderer = std::make_unique<ChainWetOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet, normalSheet,
                                                            paintingLook().spill * getSpillFactor(), azimuth, std::abs (elevation),
@@ -158,7 +163,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> OilFusionEffect::createSpriteRenderer
         renderer->reliefFusion = getStrokeChainParameters().unused;
     }
 
-    if ((cross > 0.01f || reliefFusion > 0.01f) && colorSource != nullptr)
+    if ((cross > 0.01f || own.reliefFusion > 0.01f) && colorSource != nullptr)
     {
         SxRef<SxImageRgbaBytes> flow (SxImageRgbaBytes::tryCreateBlank (colorSource->width, colorSource->height));
         if (flow != nullptr)
@@ -170,7 +175,7 @@ std::unique_ptr<SpriteRenderer2ColorBrush> OilFusionEffect::createSpriteRenderer
             renderer->bleedInvSigma = 1.0f / 0.35f;
             renderer->setCrossBleedAndStreak (cross, 0.2f);
             renderer->setGatingImage (buildGatingImage (strokeCoherenceField.get(), strokeEdgeField.get()));
-            renderer->setFieldStrength (reliefFusion);
+            renderer->setFieldStrength (own.reliefFusion);
             renderer->reliefDrag = 0.0f;
         }
     }

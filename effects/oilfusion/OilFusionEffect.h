@@ -73,6 +73,15 @@ public:
     /** The look's reset values, chain values reset, followContours = the chain amount. */
     void applyOilDefaults() noexcept;
 
+    /** The look this thread paints with: the render's copy inside its render and
+        composite, else the live one (as paintingLook()). */
+    const OilFusionLook& oilFusionLook() const noexcept       { return paintsFromHeldLook() ? renderOilFusionLook : *this; }
+
+protected:
+    /** Copies the look beside the family's (a fine-detail pass holds the values its row fixes). */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
+
 private:
+    OilFusionLook renderOilFusionLook;   ///< the copy the last render took of the look
     JUCE_DECLARE_NON_COPYABLE (OilFusionEffect)
 };

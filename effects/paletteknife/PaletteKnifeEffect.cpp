@@ -63,7 +63,7 @@ void PaletteKnifeEffect::keepChainInRange() noexcept
 
 float PaletteKnifeEffect::getChainAmount() const
 {
-    return knifeChainRange (followContours);
+    return knifeChainRange (macchiaLook().followContours);
 }
 
 //==============================================================================

@@ -10,6 +10,7 @@
 #include "layers/effect/SxEllipseToolCallback.h"
 #include "layers/effect/SxLightToolCallback.h"
 #include "layers/effect/kit/BrushStyleTable.h"
+#include "layers/effect/pipeline/EffectLight.h"
 #include "layers/mask/MaskBrushValues.h"
 
 #include "core/geometry/SxEllipse.h"
@@ -330,6 +331,14 @@ protected:
     /** Whether paintingLook() answers the render's copy here (a style with a look of
         its own answers from its copy of that look then). */
     bool paintsFromHeldLook() const noexcept;
+    /** Copies the family's own looks where a render starts (under the render lock, right
+        after the base's look is copied into `heldBase`), and makes the painted look of
+        the copies: a family may adjust `heldBase` and its own copies here, never the
+        live settings. Nothing here. */
+    virtual void holdFamilyLooks (PaintingLook& heldBase)     { juce::ignoreUnused (heldBase); }
+    /** The light this thread paints with: the copy the render took of the first light as
+        it started (as paintingLook()), else the live one. */
+    EffectLight paintingLight() const noexcept;
 
     /** Holds the look of one picture: made under the render lock where a render
         starts, it copies the live look (or, for a composite, keeps the copy the render
@@ -511,6 +520,7 @@ protected:
 private:
     PaintingEffectTraits effectTraits;                          ///< the class's traits row
     PaintingLook renderLook;                                    ///< the copy the last render took of the look
+    EffectLight renderLight;                                    ///< the copy the last render took of the light
     std::atomic<std::thread::id> renderLookThread {};           ///< the thread painting from renderLook; none outside
     bool renderLookTaken = false;                               ///< the last render took renderLook (render thread, under the lock)
 

@@ -31,6 +31,8 @@ VelmoriaEffect::HeldLook::HeldLook (VelmoriaEffect& effect, Copy copy)
     if (copy == Copy::fresh)
     {
         owner.renderLook = static_cast<const PaintingLook&> (owner);
+        owner.renderLight = EffectLight::of (owner.shading.get());
+        owner.holdFamilyLooks (owner.renderLook);
         owner.renderLookTaken = true;
     }
     active = owner.renderLookTaken;
@@ -47,6 +49,13 @@ VelmoriaEffect::HeldLook::~HeldLook()
 bool VelmoriaEffect::paintsFromHeldLook() const noexcept
 {
     return renderLookThread.load() == std::this_thread::get_id();
+}
+
+EffectLight VelmoriaEffect::paintingLight() const noexcept
+{
+    if (paintsFromHeldLook())
+        return renderLight;
+    return EffectLight::of (shading.get());
 }
 
 const PaintingLook& VelmoriaEffect::paintingLook() const noexcept

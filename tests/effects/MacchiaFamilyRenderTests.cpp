@@ -158,7 +158,14 @@ TEST_F (MacchiaFamilyRender, WetModeDrawsWithTheWetRendererAndPreviewsUseQuarter
     auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (effect->getSpriteRenderer());
     ASSERT_NE (wet, nullptr);
     EXPECT_EQ (wet->wetness, 0.5f);
-    EXPECT_EQ (effect->castShadowAO, 0.0f) << "the render applies the wet shadow rule";
+    // The render paints with the wet shadow rule from its copy of the look and writes no
+    // setting; the rule holds for what is stored.
+    EXPECT_EQ (effect->castShadowAO, 0.9f) << "the render wrote the user's setting";
+    {
+        SxPropertySet stored;
+        effect->saveSettings (stored, nullptr);
+        EXPECT_EQ (stored.getDoubleValue ("castShadowAO", -1.0), 0.0) << "the wet shadow rule is not stored";
+    }
     ASSERT_NE (effect->getLitPaint(), nullptr);
     EXPECT_EQ (effect->getLitPaint()->width, scene.photo->width);
 
