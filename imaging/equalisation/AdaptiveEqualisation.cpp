@@ -404,14 +404,19 @@ double powerLawCoefficient (double alpha, int k)
 void computeSeriesCoefficients (EqualisationSettings& s)
 {
     const int N = std::max (s.termCount, 0);
-    resizeSeries (s.seriesCoefficients, N);
+    // Coefficients and half-sizes the caller supplied are kept: their arrays only
+    // grow to the series' length.
+    const auto keepAndGrow = [N] (auto& v) { v.resize (std::max (v.size(), (std::size_t) (10 * (N / 10) + 10)), {}); };
+    if (s.seriesKind == 1)
+        keepAndGrow (s.seriesCoefficients);
+    else
+        resizeSeries (s.seriesCoefficients, N);
     resizeSeries (s.termWindows, N);
     resizeSeries (s.addbackCoefficients, N);
-    // Half-sizes the caller supplied are kept: the arrays only grow to the series' length.
     const bool callerWindows = s.windowSource == 1;
     for (auto* v : { &s.cosineHalfWidth, &s.cosineHalfHeight, &s.sineHalfWidth, &s.sineHalfHeight })
         if (callerWindows)
-            v->resize (std::max (v->size(), (std::size_t) (10 * (N / 10) + 10)), 0);
+            keepAndGrow (*v);
         else
             resizeSeries (*v, N);
 

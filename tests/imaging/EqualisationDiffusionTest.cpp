@@ -430,3 +430,17 @@ TEST (EqualisationDiffusion, WindowSizesSetByTheCallerAreKeptAndReported)
     EXPECT_EQ (uniform.cosineHalfWidth[2], 4);   // 9 / 2
     EXPECT_EQ (equalisationSettingsReport (uniform).find ("listfile"), std::string::npos);
 }
+
+TEST (EqualisationDiffusion, CoefficientsSetByTheCallerAreKeptLessThePassThroughLine)
+{
+    // A supplied series stays as the caller set it; only the pass-through line's
+    // own series is taken off, as from the built-in series.
+    EqualisationSettings s = plainSettings (2, 0.0f, 0.5f, 9);
+    s.seriesKind = 1;
+    s.seriesCoefficients = { 0.0, 0.75, -0.25 };
+    computeSeriesCoefficients (s);
+    const double pi = 3.14159265f;
+    EXPECT_NEAR (s.seriesCoefficients[1], 0.75 - 0.5 * 16.0 / (pi * pi), 1e-6);
+    EXPECT_NEAR (s.seriesCoefficients[2], -0.25 + 0.5 * 16.0 / (pi * pi * 9.0), 1e-6);
+    EXPECT_NE (equalisationSettingsReport (s).find ("HE series coefficients from listfile.\n"), std::string::npos);
+}
