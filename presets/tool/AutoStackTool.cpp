@@ -111,7 +111,7 @@ int main (int argc, char** argv)
         request.source = photo.get();
         request.analysis = analysis;
         request.photoCategory = analysis.category;
-        seedSystemRandom (seed);   // the layers draw their own values from it
+        seedSystemRandom (spreadRecipeSeed (seed));   // the layers draw their own values from it
         request.random = seededRecipeRandom (seed);
         autoPaintStack (request);
 
