@@ -369,7 +369,10 @@ namespace
                   look.mVariation = 0.35f;
                   look.canvasDepth = 0.15f;
                   look.saturation = 0.2f;
-                  look.bristleDepth = 0.65f;
+                  // Deeper bristle grooves lit into small light tick marks over skin and
+                  // flat dark paint at 12 MP (703 ppm of pixels far above their 5 x 5
+                  // median at 0.65, 170 at 0.3); the strokes keep their relief.
+                  look.bristleDepth = 0.3f;
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
