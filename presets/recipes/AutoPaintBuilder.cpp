@@ -234,7 +234,7 @@ std::int64_t spreadRecipeSeed (std::int64_t seed) noexcept
 
 RecipeRandom seededRecipeRandom (std::int64_t seed)
 {
-    auto generator = std::make_shared<juce::Random> ((juce::int64) spreadRecipeSeed (seed));
+    auto generator = std::make_shared<juce::Random> ((juce::int64) seed);
     return [generator] { return generator->nextFloat(); };
 }
 

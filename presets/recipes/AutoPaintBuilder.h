@@ -34,7 +34,8 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
     builds. Returns the number of layers above the base; 0 only without a stack. */
 int autoPaintStack (const AutoPaintRequest& request);
 
-/** A generator of the recipe engine's draws from a fixed seed (spread by spreadRecipeSeed). */
+/** A generator of the recipe engine's draws from a fixed seed (a seed a person gives
+    is spread by spreadRecipeSeed first). */
 RecipeRandom seededRecipeRandom (std::int64_t seed);
 
 /** The seed with its bits mixed (the finaliser of splitmix64): the framework's

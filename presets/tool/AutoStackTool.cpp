@@ -88,8 +88,8 @@ int main (int argc, char** argv)
         std::cerr << "paint: cannot read the photo '" << photoFile.getFullPathName() << "'\n";
         return 3;
     }
-    if (! seeded)
-        seed = (std::int64_t) (std::uint32_t) computeImageStamp (photo.get());
+    // The photo's stamp is a hash already; a seed given (1, 2, 3 ...) is spread first.
+    seed = seeded ? spreadRecipeSeed (seed) : (std::int64_t) (std::uint32_t) computeImageStamp (photo.get());
 
     registerApplicationPrototypes();
 
@@ -111,7 +111,7 @@ int main (int argc, char** argv)
         request.source = photo.get();
         request.analysis = analysis;
         request.photoCategory = analysis.category;
-        seedSystemRandom (spreadRecipeSeed (seed));   // the layers draw their own values from it
+        seedSystemRandom (seed);   // the layers draw their own values from it
         request.random = seededRecipeRandom (seed);
         autoPaintStack (request);
 

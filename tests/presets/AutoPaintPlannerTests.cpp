@@ -232,14 +232,14 @@ TEST (AutoPaintPlanner, PaintingStylesSteerFinishAndColour)
 TEST (AutoPaintPlanner, NearbySeedsDrawApart)
 {
     // paint.sh --auto --seed 1, 2, 3 ...: seeded as they are, the framework's generator
-    // gave first draws below 0.002 for every seed up to 16, and paintings that looked
-    // alike. Each of the first draws spreads over the range; the plans differ.
+    // gives first draws below 0.002 for every seed up to 16, and paintings that looked
+    // alike. Spread, each of the first draws ranges over the interval.
     for (int draw = 0; draw < 3; ++draw)
     {
         float low = 1.0f, high = 0.0f;
         for (int seed = 1; seed <= 16; ++seed)
         {
-            auto random = seededRecipeRandom (seed);
+            auto random = seededRecipeRandom (spreadRecipeSeed (seed));
             float value = 0.0f;
             for (int i = 0; i <= draw; ++i)
                 value = random();
