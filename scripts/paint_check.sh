@@ -15,6 +15,9 @@
 # difference at 1/32 of the size (the photo's colours kept), the share of dark
 # holes (ground between strokes) over the photo's bright parts, and the mean
 # difference from the photo at full scale (a painting, not the photo passed through).
+# Then scripts/photo_looks.sh: every style and the automatic painting of a cat, a
+# portrait (its face still found), a fading cat (colour under partial alpha) and,
+# for a few styles, the portrait at 12 MP (specks over the 5 x 5 median, the mean colour).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # One X server for every run below (the program needs a display even in batch
@@ -158,6 +161,9 @@ done <"$build/shipped/styles.txt"
 run_job look-auto-dark look auto dark "$min_change_dark"
 run_job look-auto-colourful look auto colourful "$min_change_colourful"
 finish_jobs
+
+echo "== the photos a person paints (scripts/photo_looks.sh)"
+BUILD_DIR="$build" "$root/scripts/photo_looks.sh" || status=1
 
 echo "== the layout rule of compare against the faults it must catch"
 # A real painting (the default style's of the 16-bit TIFF) passes; turned, mirrored,

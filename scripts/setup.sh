@@ -17,7 +17,7 @@ PACKAGES=(
   xvfb xauth openbox
   clang libclang-rt-14-dev lld
   python3 python3-onnx python3-numpy
-  mate-backgrounds
+  mate-backgrounds python3-skimage
 )
 
 missing=()

@@ -33,6 +33,7 @@
 #include "core/formats/ImageFileSaving.h"
 #include "core/formats/SafeXml.h"
 #include "core/formats/SettingsFileCheck.h"
+#include "core/raster/ImageCompositing.h"
 #include "core/store/ImagePersistence.h"
 #include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -87,6 +88,9 @@ namespace
         const int h = juce::jmax (1, juce::roundToInt (fitted.bottom - fitted.top) + 1);
         SxRef<SxImageRgbaBytes> working = sxAdopt (SxImageRgbaBytes::createBlank (w, h));
         working->drawScaled (original, original.getPixelRect(), working->getPixelRect(), areaAverage ? 3 : 1);
+        // The layers paint the photo as if opaque wherever it shows; the save lays
+        // its alpha back on the painting.
+        makePartialAlphaOpaque (*working);
         return working;
     }
 }

@@ -5,6 +5,7 @@
 #include "app/shell/RenderHiResActivityThread.h"
 #include "app/shell/RenderThread.h"
 #include "app/shell/window/ImmediateWindowPaint.h"
+#include "core/raster/ImageCompositing.h"
 #include "core/system/PhaseTimes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/Layer.h"
@@ -282,7 +283,18 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
 
     stack->highResolution = 1;
     Layer* first = stack->getFirstEffectLayer();
-    SxImageRgbaBytes* source = first != nullptr ? first->hiResSourceImage (original) : original;
+    // Painted as if opaque wherever it shows (as the working image is): the save lays
+    // the photo's alpha back on the painting, and strokes painted through it would be
+    // faded by it twice. Photos without partial transparency are painted as they are.
+    SxRef<SxImageRgbaBytes> opaqueOriginal;
+    SxImageRgbaBytes* painted = original;
+    if (hasPartialAlpha (*original))
+    {
+        opaqueOriginal = sxAdopt (original->clone());
+        makePartialAlphaOpaque (*opaqueOriginal);
+        painted = opaqueOriginal.get();
+    }
+    SxImageRgbaBytes* source = first != nullptr ? first->hiResSourceImage (painted) : painted;
     base->image = source;
     stack->rescaleAllFrom (owner.workingImage.get(), source);
     stack->invalidateAll();
@@ -306,7 +318,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     // Whatever happened on the worker, the stack goes back to the working size.
     stack->highResolution = 0;
     base->image = owner.workingImage.get();
-    if (source != original && source != nullptr)
+    if (source != painted && source != nullptr)
         source->release();
 
     LatencyTrace::mark ("full-size render end");

@@ -369,7 +369,10 @@ namespace
                   look.mVariation = 0.35f;
                   look.canvasDepth = 0.15f;
                   look.saturation = 0.2f;
-                  look.bristleDepth = 0.65f;
+                  // Deeper bristle grooves lit into small light tick marks over skin and
+                  // flat dark paint at 12 MP (703 ppm of pixels far above their 5 x 5
+                  // median at 0.65, 170 at 0.3); the strokes keep their relief.
+                  look.bristleDepth = 0.3f;
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (dynamic_cast<VelmoriaEffect&> (layer), look);
@@ -515,22 +518,24 @@ namespace
               [] (Layer& layer)
               {
                   chooseImpressionismLook (layer);
-                  // The flat colours are strong already: the strokes add no colour of their own.
+                  // The flat colours are the photo's own: the strokes lift them as
+                  // Impressionism's do, and shift them less.
                   auto& e = dynamic_cast<Impressionism&> (layer);
-                  e.saturation = 0.05f;
                   e.strokeColorShift = 0.1f;
               },
               true, Ground::darkUmber, true,
               [] (Layer& layer)
               {
-                  // The stylized colours come in before the strokes sample the photo: the
-                  // photo's own hues with their chroma stretched (the expressive treatment
-                  // saturated every colour fully and turned the whole picture orange-red).
+                  // The stylized colours come in before the strokes sample the photo: each
+                  // region flat in its own colour. (The expressive treatment saturated every
+                  // colour fully and turned the whole picture orange-red; the chroma stretched
+                  // three times still painted a face in the suit's orange, whites lavender and
+                  // a grey cat orange, its mean colour 32 away from the photo's.)
                   auto stylized = std::make_unique<StylizedColorSubLayer>();
                   auto& s = stylized->settings;
                   s.simplificationEnabled = true;
                   s.colorCount = 24.0f;
-                  s.colorMode = StylizedColorSettings::saturatedOriginal;
+                  s.colorMode = StylizedColorSettings::original;
                   layer.addSubLayer (stylized.release());
               } },
             { "pen-contours", "Impressionism", "Pen Contours: ink outlines traced from the photo over broken impressionist strokes",

@@ -264,6 +264,36 @@ void limitAlphaTo (SxImageRgbaBytes& image, const SxImageRgbaBytes& limit) noexc
     });
 }
 
+bool hasPartialAlpha (const SxImageRgbaBytes& image) noexcept
+{
+    if (image.pixels == nullptr)
+        return false;
+    const std::size_t n = image.getPixelCount();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const std::uint32_t a = image.pixels[i] & 0xffu;
+        if (a != 0 && a != 255)
+            return true;
+    }
+    return false;
+}
+
+void makePartialAlphaOpaque (SxImageRgbaBytes& image) noexcept
+{
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+        return;
+    runRowBands (image.height, image.width, [&] (int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+        {
+            auto* d = rowOf (image, y);
+            for (int x = 0; x < image.width; ++x)
+                if ((d[x] & 0xffu) != 0)
+                    d[x] |= 0xffu;
+        }
+    });
+}
+
 void SxImageRgbaBytes::flattenOntoColour (std::uint32_t colour) noexcept
 {
     const std::size_t n = getPixelCount();

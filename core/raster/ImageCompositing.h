@@ -55,5 +55,15 @@ void fillColourThroughMask (SxImageRgbaBytes& destination, std::uint32_t colour,
     size, the common area. */
 void limitAlphaTo (SxImageRgbaBytes& image, const SxImageRgbaBytes& limit) noexcept;
 
+/** Whether some pixel is partly transparent (alpha 1 .. 254). */
+bool hasPartialAlpha (const SxImageRgbaBytes& image) noexcept;
+
+/** Every partly transparent pixel (alpha 1 .. 254) becomes opaque with its colour
+    kept (colours are straight); transparent and opaque pixels stay as they are. A
+    photo is painted as if opaque wherever it shows at all and its alpha is laid back
+    on the painting with limitAlphaTo: painted through its alpha, every stroke there
+    would be faded by the alpha once more. */
+void makePartialAlphaOpaque (SxImageRgbaBytes& image) noexcept;
+
 /** Alpha becomes truncate((1 - amount) * alpha); colours kept. */
 void fadeAlpha (SxImageRgbaBytes& image, float amount, std::optional<PixelRect> rect = std::nullopt) noexcept;

@@ -224,6 +224,14 @@ namespace
     }
 }
 
+std::int64_t spreadRecipeSeed (std::int64_t seed) noexcept
+{
+    std::uint64_t z = (std::uint64_t) seed + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return (std::int64_t) (z ^ (z >> 31));
+}
+
 RecipeRandom seededRecipeRandom (std::int64_t seed)
 {
     auto generator = std::make_shared<juce::Random> ((juce::int64) seed);

@@ -34,5 +34,11 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
     builds. Returns the number of layers above the base; 0 only without a stack. */
 int autoPaintStack (const AutoPaintRequest& request);
 
-/** A generator of the recipe engine's draws from a fixed seed. */
+/** A generator of the recipe engine's draws from a fixed seed (a seed a person gives
+    is spread by spreadRecipeSeed first). */
 RecipeRandom seededRecipeRandom (std::int64_t seed);
+
+/** The seed with its bits mixed (the finaliser of splitmix64): the framework's
+    generator seeded with nearby whole numbers (1, 2, 3) gives nearly the same first
+    draws, and so nearly the same painting. */
+std::int64_t spreadRecipeSeed (std::int64_t seed) noexcept;

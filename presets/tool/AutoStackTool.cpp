@@ -88,8 +88,8 @@ int main (int argc, char** argv)
         std::cerr << "paint: cannot read the photo '" << photoFile.getFullPathName() << "'\n";
         return 3;
     }
-    if (! seeded)
-        seed = (std::int64_t) (std::uint32_t) computeImageStamp (photo.get());
+    // The photo's stamp is a hash already; a seed given (1, 2, 3 ...) is spread first.
+    seed = seeded ? spreadRecipeSeed (seed) : (std::int64_t) (std::uint32_t) computeImageStamp (photo.get());
 
     registerApplicationPrototypes();
 

@@ -25,6 +25,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -215,6 +216,81 @@ TEST_F (ShippedStackLookTest, TheCanvasShowsItsOwnColourOverADarkPhoto)
             ASSERT_EQ (PackedArgb::getAlpha (p), 255);
         }
     EXPECT_LE (worst, 3) << "the white ground took a colour";
+}
+
+TEST_F (ShippedStackLookTest, ColoursUnderPartialTransparencyFollowThePhoto)
+{
+    // A colourful photo whose alpha falls from 1 at the left to 0 at the right: the
+    // alpha is kept, and where it is about 0.1 the painting keeps the photo's colour as
+    // where it is opaque. (Painted through the photo's alpha, the strokes there were
+    // faded once by it and again by the save: the colour went to the ground's, white or
+    // black, its saturation to a third.)
+    const int w = 320, h = 240;
+    auto photo = colourfulPhoto (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto p = photo->getPixel (x, y);
+            const auto a = (std::uint8_t) std::lround (255.0 * (1.0 - (double) x / (w - 1)));
+            photo->setPixel (PackedArgb::fromArgb (a, PackedArgb::getRed (p), PackedArgb::getGreen (p), PackedArgb::getBlue (p)), x, y);
+        }
+    const auto photoFile = root.getChildFile ("fading.png");
+    ASSERT_TRUE (saveImageFile (*photo, photoFile, {}));
+
+    // The mean saturation and value (straight colour) of the pixels of an alpha band.
+    struct Band { double saturation = 0.0, value = 0.0; int pixels = 0; };
+    const auto band = [] (const SxImageRgbaBytes& image, const SxImageRgbaBytes& alphaOf, int low, int high)
+    {
+        Band b;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                const int a = PackedArgb::getAlpha (alphaOf.getPixel (x, y));
+                if (a < low || a > high)
+                    continue;
+                const auto p = image.getPixel (x, y);
+                const int mx = std::max ({ PackedArgb::getRed (p), PackedArgb::getGreen (p), PackedArgb::getBlue (p) });
+                const int mn = std::min ({ PackedArgb::getRed (p), PackedArgb::getGreen (p), PackedArgb::getBlue (p) });
+                b.saturation += mx > 0 ? (double) (mx - mn) / mx : 0.0;
+                b.value += mx / 255.0;
+                ++b.pixels;
+            }
+        b.saturation /= std::max (1, b.pixels);
+        b.value /= std::max (1, b.pixels);
+        return b;
+    };
+
+    const auto allStyles = shippedStyles();
+    ASSERT_GE (allStyles.size(), 5u);
+    const juce::File folder (VELMORIA_SHIPPED_STACKS_DIR);
+    // The default style (which fades toward white) and Impressionism (toward black).
+    const std::vector<ShippedStyle> styles {
+        { "default", folder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist") },
+        { "impressionism", folder.getChildFile ("impressionism").getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist") },
+    };
+    for (const auto& style : styles)
+    {
+        SCOPED_TRACE (style.name.toStdString());
+        ASSERT_TRUE (style.stack.existsAsFile());
+        const auto painted = paint (photoFile, style);
+        ASSERT_NE (painted, nullptr);
+        long long alphaOff = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                alphaOff += std::abs ((int) PackedArgb::getAlpha (painted->getPixel (x, y)) - (int) PackedArgb::getAlpha (photo->getPixel (x, y)));
+        EXPECT_LT ((double) alphaOff / (w * h), 1.0) << "the alpha is kept";
+
+        const Band photoFaint = band (*photo, *photo, 13, 38), paintFaint = band (*painted, *photo, 13, 38);
+        const Band photoOpaque = band (*photo, *photo, 230, 255), paintOpaque = band (*painted, *photo, 230, 255);
+        ASSERT_GT (photoFaint.pixels, 1000);
+        const double keptFaint = paintFaint.saturation / photoFaint.saturation;
+        const double keptOpaque = paintOpaque.saturation / photoOpaque.saturation;
+        // Measured with the photo painted as opaque: 0.97 .. 1.05 of the opaque share.
+        EXPECT_GT (keptFaint, 0.8 * keptOpaque) << "saturation " << photoFaint.saturation << " -> " << paintFaint.saturation
+                                                << " at alpha ~0.1, " << photoOpaque.saturation << " -> " << paintOpaque.saturation << " opaque";
+        EXPECT_NEAR (paintFaint.value / photoFaint.value, paintOpaque.value / photoOpaque.value, 0.2)
+            << "value " << photoFaint.value << " -> " << paintFaint.value << " at alpha ~0.1";
+    }
 }
 
 namespace

@@ -325,6 +325,31 @@ TEST (ImageCompositing, LimitAlphaToKeepsPartialTransparencyAndColours)
     EXPECT_EQ (wide->getPixel (2, 0), argb (255, 1, 2, 3));
 }
 
+TEST (ImageCompositing, PartialAlphaBecomesOpaqueWithItsColourKept)
+{
+    // A photo's partly transparent pixels are painted as opaque: colours stay straight,
+    // transparent and opaque pixels stay as they are.
+    struct Case { uint32_t in, out; };
+    const Case cases[] = {
+        { argb (255, 200, 40, 10), argb (255, 200, 40, 10) },
+        { argb (254, 200, 40, 10), argb (255, 200, 40, 10) },
+        { argb (26, 200, 40, 10), argb (255, 200, 40, 10) },
+        { argb (1, 0, 90, 250), argb (255, 0, 90, 250) },
+        { argb (0, 7, 8, 9), argb (0, 7, 8, 9) },
+    };
+    auto image = blank (5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image->setPixel (cases[x].in, x, y);
+    EXPECT_TRUE (hasPartialAlpha (*image));
+    makePartialAlphaOpaque (*image);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ (image->getPixel (x, y), cases[x].out) << x << "," << y;
+    EXPECT_FALSE (hasPartialAlpha (*image));
+    EXPECT_FALSE (hasPartialAlpha (*flat (3, 3, argb (255, 1, 2, 3))));
+}
+
 // Large images are composited in bands of rows on several threads: the result must
 // equal the same operation done one row at a time (a single row never splits), for a
 // rectangle whose rows and columns start inside the image.

@@ -229,6 +229,30 @@ TEST (AutoPaintPlanner, PaintingStylesSteerFinishAndColour)
     EXPECT_GT (finishes, 0);
 }
 
+TEST (AutoPaintPlanner, NearbySeedsDrawApart)
+{
+    // paint.sh --auto --seed 1, 2, 3 ...: seeded as they are, the framework's generator
+    // gives first draws below 0.002 for every seed up to 16, and paintings that looked
+    // alike. Spread, each of the first draws ranges over the interval.
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        float low = 1.0f, high = 0.0f;
+        for (int seed = 1; seed <= 16; ++seed)
+        {
+            auto random = seededRecipeRandom (spreadRecipeSeed (seed));
+            float value = 0.0f;
+            for (int i = 0; i <= draw; ++i)
+                value = random();
+            low = std::min (low, value);
+            high = std::max (high, value);
+        }
+        EXPECT_LT (low, 0.25f) << "draw " << draw;
+        EXPECT_GT (high, 0.75f) << "draw " << draw;
+    }
+    EXPECT_NE (spreadRecipeSeed (1), spreadRecipeSeed (2));
+    EXPECT_EQ (spreadRecipeSeed (7), spreadRecipeSeed (7));
+}
+
 TEST (AutoPaintPlanner, SameSeedSamePlanAndTheFallbackIsNeverEmpty)
 {
     const AutoPaintInputs in = inputsFor ({ 1, 1, 0.5f, false });

@@ -25,6 +25,17 @@
 //       limits, and its mean difference from the photo at full scale (0..255 a channel)
 //       is at least the least change (a painting, not the photo passed through); prints
 //       the figures
+//   velmoria_paint_check alpha <photo> <png>
+//       writes the photo with an alpha falling from 1 at its left edge to 0 at its right
+//   velmoria_paint_check photo-look <photo> <painting> [--alpha] [--face] [--max-specks=PPM]
+//       passes when the painting has at most 150 ppm (or PPM) more pixels than the photo
+//       that are more than 64 levels brighter than their 5 x 5 median, its mean Lab colour lies within 10 of
+//       the photo's and, with --face, the program's face detector finds a face in it
+//       when it finds one in the photo; with --alpha (the photo made by alpha) only
+//       when it keeps at least 0.8 as much of the photo's saturation where alpha is
+//       about 0.1 as it keeps where the photo is opaque, and its straight colours there
+//       differ from the photo's (Lab, 8 x 8 blocks) by at most 8 more than where the
+//       photo is opaque; prints the figures
 //   velmoria_paint_check unsigned <stack file>...
 //       passes when none of the painting stacks (default-layer-settings files) holds
 //       a signature layer
@@ -42,10 +53,15 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
+#include "presets/analysis/FaceDetection.h"
+#include "presets/analysis/ModelFiles.h"
+
+#include <opencv2/imgproc.hpp>
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <vector>
@@ -490,6 +506,231 @@ namespace
         return specksOk && colourOk && holesOk && changeOk ? 0 : 1;
     }
 
+    /** The photo with an alpha that falls from 1 at its left edge to 0 at its right,
+        straight colour kept (PNG). */
+    bool alphaRamp (const juce::File& source, const juce::File& out)
+    {
+        auto photo = load (source);
+        if (photo == nullptr || photo->width < 2)
+            return false;
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const int a = (int) std::lround (255.0 * (1.0 - (double) x / (double) (photo->width - 1)));
+                const uint32_t w = photo->getPixel (x, y);
+                photo->setPixel (PackedArgb::fromArgb ((uint8_t) a, PackedArgb::getRed (w), PackedArgb::getGreen (w), PackedArgb::getBlue (w)), x, y);
+            }
+        return saveImageFile (*photo, out, {});
+    }
+
+    /** Limits of the look measures of the photos a person paints (the cat, the
+        portrait, the 12 MP portrait): bright specks in parts per million beyond the
+        photo's own, the mean colour's difference, and under partial alpha the share
+        of the photo's saturation a painting keeps and how much further its colours
+        may lie from the photo's than where the photo is opaque. */
+    struct PhotoLookLimits
+    {
+        double maxSpecksPpm = 150.0;
+        double maxMeanColourDifference = 10.0;
+        double minAlphaSaturationShare = 0.8;
+        double maxAlphaColourExcess = 8.0;
+    };
+
+    /** Luma over white of every pixel, as an 8-bit plane. */
+    cv::Mat lumaPlane (const SxImageRgbaBytes& image)
+    {
+        cv::Mat plane (image.height, image.width, CV_8UC1);
+        for (int y = 0; y < image.height; ++y)
+        {
+            auto* row = plane.ptr<uint8_t> (y);
+            for (int x = 0; x < image.width; ++x)
+                row[x] = (uint8_t) juce::jlimit (0, 255, (int) std::lround (paintmeasures::lumaOf (image.getPixel (x, y))));
+        }
+        return plane;
+    }
+
+    /** Pixels more than 64 levels brighter than the median of their 5 x 5 window, per million. */
+    double specksPpm (const SxImageRgbaBytes& image)
+    {
+        const cv::Mat luma = lumaPlane (image);
+        cv::Mat median;
+        cv::medianBlur (luma, median, 5);
+        long long specks = 0;
+        for (int y = 0; y < luma.rows; ++y)
+        {
+            const auto* l = luma.ptr<uint8_t> (y);
+            const auto* m = median.ptr<uint8_t> (y);
+            for (int x = 0; x < luma.cols; ++x)
+                specks += (int) l[x] - (int) m[x] > (int) paintmeasures::kSpeckRise ? 1 : 0;
+        }
+        return 1.0e6 * (double) specks / std::max (1.0, (double) luma.total());
+    }
+
+    /** The mean CIE Lab colour of the picture over white, of its pixels at a quarter of the size. */
+    std::array<double, 3> meanLab (const SxImageRgbaBytes& image)
+    {
+        int w = 0, h = 0;
+        const auto small = paintmeasures::reduced (image, 4, w, h);
+        std::array<double, 3> sum { 0.0, 0.0, 0.0 };
+        for (const auto& c : small)
+        {
+            const auto lab = paintmeasures::labOf (c);
+            for (int k = 0; k < 3; ++k)
+                sum[(size_t) k] += lab[(size_t) k];
+        }
+        for (auto& v : sum)
+            v /= (double) std::max<size_t> (1, small.size());
+        return sum;
+    }
+
+    /** The mean saturation (HSV, straight colour, ignoring alpha) of the pixels whose
+        alpha lies in [low, high]; -1 when there are none. */
+    double meanSaturation (const SxImageRgbaBytes& image, int low, int high)
+    {
+        double sum = 0.0;
+        long long n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                const uint32_t w = image.getPixel (x, y);
+                const int a = PackedArgb::getAlpha (w);
+                if (a < low || a > high)
+                    continue;
+                const int r = PackedArgb::getRed (w), g = PackedArgb::getGreen (w), b = PackedArgb::getBlue (w);
+                const int mx = std::max ({ r, g, b }), mn = std::min ({ r, g, b });
+                sum += mx > 0 ? (double) (mx - mn) / (double) mx : 0.0;
+                ++n;
+            }
+        return n > 0 ? sum / (double) n : -1.0;
+    }
+
+    /** The alpha band of the nearly transparent parts (about 0.1) and of the opaque ones. */
+    constexpr int kFaintAlphaLow = 13, kFaintAlphaHigh = 38, kOpaqueAlphaLow = 230;
+
+    /** Where the painting keeps the photo's colour under partial alpha as it does where
+        the photo is opaque: the share of the photo's saturation kept in the faint band
+        over the share kept in the opaque band, and the Lab difference of the straight
+        colours in each band (a painting that fades toward its ground keeps a ground's
+        saturation but not the photo's colours). */
+    struct AlphaColourFigures
+    {
+        double photoFaint = 0.0, paintingFaint = 0.0, photoOpaque = 0.0, paintingOpaque = 0.0;
+        double faintDifference = 0.0, opaqueDifference = 0.0;   ///< Lab, straight colours over 8 x 8 blocks
+        double share() const
+        {
+            const double opaqueKept = photoOpaque > 1.0e-6 ? paintingOpaque / photoOpaque : 1.0;
+            const double faintKept = photoFaint > 1.0e-6 ? paintingFaint / photoFaint : 1.0;
+            return opaqueKept > 1.0e-6 ? faintKept / opaqueKept : 1.0;
+        }
+    };
+
+    /** The mean Lab difference of the straight colours (alpha ignored) of photo and
+        painting, both averaged over 8 x 8 blocks, over the blocks whose mean photo alpha
+        lies in [low, high]; -1 when there are none. */
+    double straightColourDifference (const SxImageRgbaBytes& photo, const SxImageRgbaBytes& painting, int low, int high)
+    {
+        constexpr int block = 8;
+        double total = 0.0;
+        int blocks = 0;
+        for (int by = 0; by + block <= photo.height; by += block)
+            for (int bx = 0; bx + block <= photo.width; bx += block)
+            {
+                std::array<double, 3> p { 0.0, 0.0, 0.0 }, q { 0.0, 0.0, 0.0 };
+                double alpha = 0.0;
+                for (int y = by; y < by + block; ++y)
+                    for (int x = bx; x < bx + block; ++x)
+                    {
+                        const uint32_t u = photo.getPixel (x, y), v = painting.getPixel (x, y);
+                        alpha += PackedArgb::getAlpha (u);
+                        p[0] += PackedArgb::getRed (u), p[1] += PackedArgb::getGreen (u), p[2] += PackedArgb::getBlue (u);
+                        q[0] += PackedArgb::getRed (v), q[1] += PackedArgb::getGreen (v), q[2] += PackedArgb::getBlue (v);
+                    }
+                alpha /= block * block;
+                if (alpha < low || alpha > high)
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    p[(size_t) k] /= block * block, q[(size_t) k] /= block * block;
+                const auto a = paintmeasures::labOf (p), b = paintmeasures::labOf (q);
+                total += std::sqrt ((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+                ++blocks;
+            }
+        return blocks > 0 ? total / blocks : -1.0;
+    }
+
+    AlphaColourFigures alphaColour (const SxImageRgbaBytes& photo, const SxImageRgbaBytes& painting)
+    {
+        return { meanSaturation (photo, kFaintAlphaLow, kFaintAlphaHigh), meanSaturation (painting, kFaintAlphaLow, kFaintAlphaHigh),
+                 meanSaturation (photo, kOpaqueAlphaLow, 255), meanSaturation (painting, kOpaqueAlphaLow, 255),
+                 straightColourDifference (photo, painting, kFaintAlphaLow, kFaintAlphaHigh),
+                 straightColourDifference (photo, painting, kOpaqueAlphaLow, 255) };
+    }
+
+    /** Whether the program's face detector finds a face in the picture. */
+    bool findsFace (const SxImageRgbaBytes& image, int& count)
+    {
+        std::vector<PixelRect> faces;
+        const bool ran = detectFaces (&image, faces, kRecipeFaceScoreThreshold, kRecipeFaceMinimumWidth, ModelFiles::kFaceDetectorName);
+        count = (int) faces.size();
+        return ran && ! faces.empty();
+    }
+
+    /** The look measures of a painting of a photo a person paints, each as an ok/FAIL
+        line: specks, the mean colour and, when asked, the face still found; of a
+        painting of a fading photo (shouldCheckAlpha) the colour under partial alpha alone. */
+    int measurePhoto (const juce::File& photoFile, const juce::File& paintingFile, const PhotoLookLimits& limits,
+                      bool shouldCheckAlpha, bool shouldFindFace)
+    {
+        auto photo = load (photoFile);
+        auto painting = load (paintingFile);
+        if (photo == nullptr || painting == nullptr || photo->width != painting->width || photo->height != painting->height)
+        {
+            std::cout << "FAIL cannot compare " << paintingFile.getFullPathName() << " with its photo\n";
+            return 1;
+        }
+        bool ok = true;
+        const auto line = [&ok] (bool good, const juce::String& what)
+        {
+            std::cout << (good ? "ok   " : "FAIL ") << what << "\n";
+            ok = ok && good;
+        };
+        if (shouldCheckAlpha)
+        {
+            // The fading photo: its colour under partial alpha alone.
+            const AlphaColourFigures f = alphaColour (*photo, *painting);
+            line (f.photoFaint >= 0.0 && f.share() >= limits.minAlphaSaturationShare,
+                  "saturation under partial alpha " + juce::String (f.photoFaint, 2) + " -> " + juce::String (f.paintingFaint, 2)
+                      + " at alpha ~0.1, " + juce::String (f.photoOpaque, 2) + " -> " + juce::String (f.paintingOpaque, 2)
+                      + " opaque (kept " + juce::String (f.share(), 2) + " as much, at least "
+                      + juce::String (limits.minAlphaSaturationShare, 2) + ")");
+            line (f.faintDifference >= 0.0 && f.faintDifference <= f.opaqueDifference + limits.maxAlphaColourExcess,
+                  "colour under partial alpha: Lab difference from the photo " + juce::String (f.faintDifference, 1)
+                      + " at alpha ~0.1, " + juce::String (f.opaqueDifference, 1) + " opaque (at most "
+                      + juce::String (limits.maxAlphaColourExcess, 0) + " more)");
+            return ok ? 0 : 1;
+        }
+        // A photo with fine bright detail of its own (stars, a badge) has such pixels
+        // too: the painting may have as many, and the limit more.
+        const double ppm = specksPpm (*painting), photoPpm = specksPpm (*photo);
+        const double speckLimit = photoPpm + limits.maxSpecksPpm;
+        line (ppm <= speckLimit, "specks " + juce::String (juce::roundToInt (ppm)) + " ppm over the 5 x 5 median (photo "
+                                     + juce::String (juce::roundToInt (photoPpm)) + ", limit " + juce::String (juce::roundToInt (speckLimit)) + ")");
+        const auto a = meanLab (*photo), b = meanLab (*painting);
+        const double dE = std::sqrt ((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+        line (dE <= limits.maxMeanColourDifference, "mean colour difference " + juce::String (dE, 1) + " (L " + juce::String (a[0], 1)
+                                                        + " -> " + juce::String (b[0], 1) + ", limit "
+                                                        + juce::String (limits.maxMeanColourDifference, 1) + ")");
+        if (shouldFindFace)
+        {
+            int inPhoto = 0, inPainting = 0;
+            findsFace (*photo, inPhoto);
+            const bool found = findsFace (*painting, inPainting);
+            line (inPhoto == 0 || found,
+                  "the face detector finds " + juce::String (inPainting) + " face(s) in the painting (" + juce::String (inPhoto)
+                      + " in the photo)");
+        }
+        return ok ? 0 : 1;
+    }
+
     /** Whether any stack holds a signature layer; prints a line per failing stack, or one for all. */
     int checkUnsigned (const juce::StringArray& stackFiles)
     {
@@ -591,6 +832,31 @@ int main (int argc, char** argv)
                         juce::String (argv[4]).getDoubleValue(), juce::String (argv[5]).getDoubleValue(),
                         argc >= 7 ? juce::String (argv[6]).getDoubleValue() : 100.0,
                         argc == 8 ? juce::String (argv[7]).getDoubleValue() : 0.0);
+    if (command == "alpha" && argc == 4)
+        return alphaRamp (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                          juce::File::getCurrentWorkingDirectory().getChildFile (argv[3])) ? 0 : 1;
+    if (command == "photo-look" && argc >= 4)
+    {
+        PhotoLookLimits limits;
+        bool shouldCheckAlpha = false, shouldFindFace = false;
+        for (int i = 4; i < argc; ++i)
+        {
+            const juce::String option (argv[i]);
+            if (option == "--alpha")
+                shouldCheckAlpha = true;
+            else if (option == "--face")
+                shouldFindFace = true;
+            else if (option.startsWith ("--max-specks="))
+                limits.maxSpecksPpm = option.fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
+            else
+            {
+                std::cerr << "photo-look: unknown option " << option << "\n";
+                return 2;
+            }
+        }
+        return measurePhoto (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                             juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]), limits, shouldCheckAlpha, shouldFindFace);
+    }
     if (command == "resize" && argc == 6)
     {
         // A photo of the given size (JPEG), for the benchmarks.
@@ -631,6 +897,6 @@ int main (int argc, char** argv)
     if (command == "signed" && argc == 4)
         return checkSigned (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                             juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    std::cerr << "usage: velmoria_paint_check samples <folder> | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %> [<min change>]] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting> | faults <photo> <painting> <other painting> | unsigned <stack file>... | signed <painting> <signed painting>\n";
+    std::cerr << "usage: velmoria_paint_check samples <folder> | alpha <photo> <png> | photo-look <photo> <painting> [--alpha] [--face] [--max-specks=PPM] | looks <folder> | measure <photo> <painting> <max specks %> <max colour> [<max holes %> [<min change>]] | resize <image> <w> <h> <jpeg> | preview <image> <png> | compare <photo> <painting> | faults <photo> <painting> <other painting> | unsigned <stack file>... | signed <painting> <signed painting>\n";
     return 2;
 }
