@@ -101,7 +101,7 @@ GenericAppComponent::GenericAppComponent()
       layerHost (std::make_unique<ShellLayerHost> (*this)),
       renderCycle (std::make_unique<RenderCycle> (*this)),
       hostSession (std::make_unique<HostSession> (*this)),
-      onlineServices (std::make_unique<OnlineServices> (*this)),
+      onlineServices (std::make_unique<OnlineServices> (*this, [this] (const juce::String& url) { openUrl (url); })),
       preferencesPanel (std::make_unique<PreferencesPanel> (*this)),
       presetChoice (std::make_unique<PresetChoice> (*this))
 {
@@ -291,7 +291,7 @@ void GenericAppComponent::buildUserInterface()
         document->showDropHint();
 
     // News and product notifications: no face of their own; the news starts now.
-    onlineServices->build();
+    onlineServices->build (settings.get(), getBundleIdentifier(), ui->newsButton);
     if (batchRun == nullptr)
         onlineServices->startNews();
 
