@@ -102,7 +102,7 @@ GenericAppComponent::GenericAppComponent()
       renderCycle (std::make_unique<RenderCycle> (*this)),
       hostSession (std::make_unique<HostSession> (*this)),
       onlineServices (std::make_unique<OnlineServices> (*this, [this] (const juce::String& url) { openUrl (url); })),
-      preferencesPanel (std::make_unique<PreferencesPanel> (*this)),
+      preferencesPanel (std::make_unique<PreferencesPanel> (*this, *this)),
       presetChoice (std::make_unique<PresetChoice> (*this))
 {
     mainComponent = this;

@@ -2,6 +2,7 @@
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/document/StaticImageLayer.h"
+#include "app/shell/ModalOverlayHost.h"
 #include "app/shell/RandomizeHint.h"
 #include "app/shell/document/DocumentHistory.h"
 #include "core/store/ColorHistoryAddon.h"
@@ -59,7 +60,8 @@ class GenericAppComponent : public juce::Component,
                             public AppEnvironmentDelegate,
                             public juce::FileDragAndDropTarget,
                             public juce::MultiTimer,
-                            public SxControlChangedCallback
+                            public SxControlChangedCallback,
+                            public ModalOverlayHost
 {
 public:
     GenericAppComponent();
@@ -551,9 +553,9 @@ public:
 
     /** Makes the component modal over the window (the render cycle keeps it) and
         disables the main controls. */
-    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
+    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
     /** Ends the modal state; the controls come back once no overlay is left. */
-    void endModalOverlay (juce::Component* component);
+    void endModalOverlay (juce::Component* component) override;
     /** Takes the busy indicator away. */
     void removeActivityIndicator();
     /** The canvas view (null before the settings and the stack are set up). */
