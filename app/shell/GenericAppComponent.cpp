@@ -327,28 +327,6 @@ void GenericAppComponent::onInitializeComplete()
     hostSession->start();
 }
 
-void GenericAppComponent::setUpExchangeFilePaths()              { hostSession->setUpExchangeFilePaths(); }
-void GenericAppComponent::checkHostExchangeFiles()              { hostSession->checkHostExchangeFiles(); }
-void GenericAppComponent::loadHostImage()                       { hostSession->loadHostImage(); }
-void GenericAppComponent::replayRecordedAction()                { hostSession->replayRecordedAction(); }
-juce::String GenericAppComponent::writeActionData() const       { return hostSession->writeActionData(); }
-
-bool GenericAppComponent::readHostExchangeImage (const juce::File& file, bool headerOnly)
-{
-    return hostSession->readHostExchangeImage (file, headerOnly);
-}
-
-std::vector<uint8_t> GenericAppComponent::convertResultToHostLayout (SxImageRgbaBytes& result)
-{
-    return hostSession->convertResultToHostLayout (result);
-}
-
-void GenericAppComponent::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original,
-                                         const SxImageAlphaByte& mask)
-{
-    hostSession->applyHostMask (rendered, original, mask);
-}
-
 bool GenericAppComponent::confirmQuitInHostMode()
 {
     if (! isMode (1))

@@ -525,16 +525,6 @@ public:
     /** A host's run: its exchange files, image, replay and answer (see HostSession). */
     HostSession& getHostSession() noexcept                    { return *hostSession; }
 
-    /** The host's operations, served by the session (see HostSession for each). */
-    void setUpExchangeFilePaths();
-    void checkHostExchangeFiles();
-    void loadHostImage();
-    bool readHostExchangeImage (const juce::File& file, bool headerOnly);
-    void replayRecordedAction();
-    std::vector<uint8_t> convertResultToHostLayout (SxImageRgbaBytes& result);
-    juce::String writeActionData() const;
-    void applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask);
-
     /** Whether the host's selection mask blends the original back into the result
         handed back (a product switch; the product's painting covers the whole image). */
     virtual bool blendsHostSelectionBack() const              { return true; }
