@@ -98,7 +98,12 @@ GenericAppComponent* getGenericAppComponent()
 
 GenericAppComponent::GenericAppComponent()
     : widgetHost (std::make_unique<ShellWidgetHost> (*this)),
-      layerHost (std::make_unique<ShellLayerHost> (*this)),
+      layerHost (std::make_unique<ShellLayerHost> (ShellLayerServices {
+          [this] (const PixelRect& rect, bool interactive) { renderRegion (rect, interactive); },
+          [this] { return getMaxLayerCount(); },
+          [this] { return document != nullptr ? document->getScale() : 1.0f; },
+          [this] { return getBrushReferenceBounds(); },
+          [this] { return getPanTool(); } })),
       renderCycle (std::make_unique<RenderCycle> (*this)),
       hostSession (std::make_unique<HostSession> (*this)),
       onlineServices (std::make_unique<OnlineServices> (*this, [this] (const juce::String& url) { openUrl (url); })),
