@@ -153,6 +153,5 @@ juce::String DitherHashTexture::defineFor (unsigned int texture)
 
 juce::String DitherHashTexture::drawingShader()
 {
-    return "precision highp float;\n" + shaderFile ("Sprite/DitherHash.glsl")
-         + "void main()\n{\n    gl_FragColor = vec4 (ditherHash(), 0.0, 0.0, 1.0);\n}\n";
+    return shaderFile ("Sprite/DitherHashDrawing.glsl") + shaderFile ("Sprite/DitherHash.glsl");
 }

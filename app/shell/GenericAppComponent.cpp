@@ -102,11 +102,16 @@ GenericAppComponent* getGenericAppComponent()
 
 GenericAppComponent::GenericAppComponent()
     : widgetHost (std::make_unique<ShellWidgetHost> (*this)),
-      layerHost (std::make_unique<ShellLayerHost> (*this)),
+      layerHost (std::make_unique<ShellLayerHost> (ShellLayerServices {
+          [this] (const PixelRect& rect, bool interactive) { renderRegion (rect, interactive); },
+          [this] { return getMaxLayerCount(); },
+          [this] { return document != nullptr ? document->getScale() : 1.0f; },
+          [this] { return getBrushReferenceBounds(); },
+          [this] { return getPanTool(); } })),
       renderCycle (std::make_unique<RenderCycle> (*this)),
       hostSession (std::make_unique<HostSession> (*this)),
-      onlineServices (std::make_unique<OnlineServices> (*this)),
-      preferencesPanel (std::make_unique<PreferencesPanel> (*this)),
+      onlineServices (std::make_unique<OnlineServices> (*this, [this] (const juce::String& url) { openUrl (url); })),
+      preferencesPanel (std::make_unique<PreferencesPanel> (*this, *this)),
       presetChoice (std::make_unique<PresetChoice> (*this))
 {
     mainComponent = this;
@@ -295,7 +300,7 @@ void GenericAppComponent::buildUserInterface()
         document->showDropHint();
 
     // News and product notifications: no face of their own; the news starts now.
-    onlineServices->build();
+    onlineServices->build (settings.get(), getBundleIdentifier(), ui->newsButton);
     if (batchRun == nullptr)
         onlineServices->startNews();
 
@@ -329,28 +334,6 @@ void GenericAppComponent::onInitializeComplete()
         return batchRun->runAndQuit();
 
     hostSession->start();
-}
-
-void GenericAppComponent::setUpExchangeFilePaths()              { hostSession->setUpExchangeFilePaths(); }
-void GenericAppComponent::checkHostExchangeFiles()              { hostSession->checkHostExchangeFiles(); }
-void GenericAppComponent::loadHostImage()                       { hostSession->loadHostImage(); }
-void GenericAppComponent::replayRecordedAction()                { hostSession->replayRecordedAction(); }
-juce::String GenericAppComponent::writeActionData() const       { return hostSession->writeActionData(); }
-
-bool GenericAppComponent::readHostExchangeImage (const juce::File& file, bool headerOnly)
-{
-    return hostSession->readHostExchangeImage (file, headerOnly);
-}
-
-std::vector<uint8_t> GenericAppComponent::convertResultToHostLayout (SxImageRgbaBytes& result)
-{
-    return hostSession->convertResultToHostLayout (result);
-}
-
-void GenericAppComponent::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original,
-                                         const SxImageAlphaByte& mask)
-{
-    hostSession->applyHostMask (rendered, original, mask);
 }
 
 bool GenericAppComponent::confirmQuitInHostMode()

@@ -2,6 +2,7 @@
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/document/StaticImageLayer.h"
+#include "app/shell/ModalOverlayHost.h"
 #include "app/shell/RandomizeHint.h"
 #include "app/shell/document/DocumentHistory.h"
 #include "core/store/ColorHistoryAddon.h"
@@ -60,7 +61,8 @@ class GenericAppComponent : public juce::Component,
                             public AppEnvironmentDelegate,
                             public juce::FileDragAndDropTarget,
                             public juce::MultiTimer,
-                            public SxControlChangedCallback
+                            public SxControlChangedCallback,
+                            public ModalOverlayHost
 {
 public:
     GenericAppComponent();
@@ -532,16 +534,6 @@ public:
     /** A host's run: its exchange files, image, replay and answer (see HostSession). */
     HostSession& getHostSession() noexcept                    { return *hostSession; }
 
-    /** The host's operations, served by the session (see HostSession for each). */
-    void setUpExchangeFilePaths();
-    void checkHostExchangeFiles();
-    void loadHostImage();
-    bool readHostExchangeImage (const juce::File& file, bool headerOnly);
-    void replayRecordedAction();
-    std::vector<uint8_t> convertResultToHostLayout (SxImageRgbaBytes& result);
-    juce::String writeActionData() const;
-    void applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask);
-
     /** Whether the host's selection mask blends the original back into the result
         handed back (a product switch; the product's painting covers the whole image). */
     virtual bool blendsHostSelectionBack() const              { return true; }
@@ -560,9 +552,9 @@ public:
 
     /** Makes the component modal over the window (the render cycle keeps it) and
         disables the main controls. */
-    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound);
+    void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
     /** Ends the modal state; the controls come back once no overlay is left. */
-    void endModalOverlay (juce::Component* component);
+    void endModalOverlay (juce::Component* component) override;
     /** Takes the busy indicator away. */
     void removeActivityIndicator();
     /** The canvas view (null before the settings and the stack are set up). */

@@ -1,31 +1,34 @@
 #include "app/shell/OnlineServices.h"
 
 #include "app/online/OnlineServiceSettings.h"
-#include "app/shell/GenericAppComponent.h"
-#include "app/shell/ui/MainUserInterface.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/panels/SxMainMenuButton.h"
+
+OnlineServices::OnlineServices (juce::Component& parentToUse, std::function<void (const juce::String&)> openLinkToUse)
+    : parent (parentToUse), openLink (std::move (openLinkToUse))
+{
+}
 
 OnlineServices::~OnlineServices()
 {
     stop();
 }
 
-void OnlineServices::build()
+void OnlineServices::build (juce::PropertiesFile* settings, const juce::String& bundleIdentifier, SxNotifyButton* button)
 {
-    juce::PropertiesFile* settings = owner.getSettings();
+    newsButton = button;
     newsController = std::make_unique<SxNewsController>();
-    owner.addAndMakeVisible (newsController.get());
+    parent.addAndMakeVisible (newsController.get());
     setRelativeBounds (*newsController, "0, 0, 0, 0");
     newsController->callback = this;
     newsController->settings = OnlineServiceSettings::read (settings);
-    newsController->bundleIdentifier = owner.getBundleIdentifier();
+    newsController->bundleIdentifier = bundleIdentifier;
     notificationHost = std::make_unique<SxAdvertisementClass>();
-    owner.addAndMakeVisible (notificationHost.get());
+    parent.addAndMakeVisible (notificationHost.get());
     setRelativeBounds (*notificationHost, "0, 0, 0, 0");
     notificationHost->callback = this;
     notificationHost->settings = OnlineServiceSettings::read (settings);
-    notificationHost->bundleIdentifier = owner.getBundleIdentifier();
+    notificationHost->bundleIdentifier = bundleIdentifier;
 }
 
 void OnlineServices::startNews()
@@ -54,14 +57,14 @@ void OnlineServices::stop()
 
 void OnlineServices::newsCountChanged (int total, int unviewed)
 {
-    MainUserInterface* ui = owner.getUserInterface();
-    if (ui == nullptr || ui->newsButton == nullptr)
+    if (newsButton == nullptr)
         return;
-    ui->newsButton->setVisible (total != 0);
-    ui->newsButton->setCount (unviewed);
+    newsButton->setVisible (total != 0);
+    newsButton->setCount (unviewed);
 }
 
 void OnlineServices::openUrl (const juce::String& url)
 {
-    owner.openUrl (url);
+    if (openLink != nullptr)
+        openLink (url);
 }

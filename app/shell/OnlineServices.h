@@ -5,25 +5,28 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
-class GenericAppComponent;
+class SxNotifyButton;
 
 /** The main component's online services: the maker's news (the news button with
     its badge, the pop-over its click opens) and the product notifications. Neither
-    has a face of its own: both are zero-size children of the main component, made
-    with the controls around the canvas view, and open their links through the
-    main component. Message thread. */
+    has a face of its own: both are zero-size children of the parent they are given
+    (the main component), made with the controls around the canvas view, and open
+    their links through the function they are given. Message thread. */
 class OnlineServices : public SxNewsControllerCallback,
                        public SxAdvertisementCallback
 {
 public:
-    explicit OnlineServices (GenericAppComponent& ownerToUse) : owner (ownerToUse) {}
+    /** The services' children go into parent; a chosen link goes to openLink. */
+    OnlineServices (juce::Component& parent, std::function<void (const juce::String&)> openLink);
     ~OnlineServices() override;
 
     /** Makes the news controller and the notification object with the service
-        settings the user settings hold and the product's bundle identifier. */
-    void build();
+        settings the user settings hold (null: the defaults) and the product's bundle
+        identifier; the news count shows on newsButton (null: nowhere). */
+    void build (juce::PropertiesFile* settings, const juce::String& bundleIdentifier, SxNotifyButton* newsButton);
 
     /** Loads the saved news items and fetches the news list (nothing before build). */
     void startNews();
@@ -44,11 +47,13 @@ public:
     /** The news button shows while there are items; its badge counts the unseen ones. */
     void newsCountChanged (int total, int unviewed) override;
 
-    /** A chosen item's or notification's link, opened through the main component. */
+    /** A chosen item's or notification's link, handed to the link opener. */
     void openUrl (const juce::String& url) override;
 
 private:
-    GenericAppComponent& owner;
+    juce::Component& parent;
+    std::function<void (const juce::String&)> openLink;
+    juce::Component::SafePointer<SxNotifyButton> newsButton;
     std::unique_ptr<SxNewsController> newsController;
     std::unique_ptr<SxAdvertisementClass> notificationHost;
 

@@ -1,10 +1,11 @@
 #include "app/shell/PreferencesPanel.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/dialogs/SxPreferenceComponent.h"
 
-PreferencesPanel::PreferencesPanel (GenericAppComponent& o) : owner (o)
+PreferencesPanel::PreferencesPanel (juce::Component& parentToUse, ModalOverlayHost& overlaysToUse)
+    : parent (parentToUse), overlays (overlaysToUse)
 {
 }
 
@@ -30,14 +31,14 @@ void PreferencesPanel::show()
     panel = std::make_unique<SxPreferenceComponent>();
     panel->setName ("preferenceDialog");
     panel->onDone = [this] { close(); };
-    owner.addAndMakeVisible (panel.get(), -1);
+    parent.addAndMakeVisible (panel.get(), -1);
     setRelativeBounds (*panel, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
 
     const auto from = panel->getBounds();
     dropRelativeBounds (*panel);
     animator.animateComponent (panel.get(), from.withY (from.getY() + from.getHeight() - 25), 1.0f, kSlideMs, false,
                                0.5, 0.5, 10);
-    owner.beginModalOverlay (*panel, true);
+    overlays.beginModalOverlay (*panel, true);
 }
 
 void PreferencesPanel::close()
@@ -57,7 +58,7 @@ void PreferencesPanel::finishClosing()
     if (panel == nullptr)
         return;
     animator.cancelAnimation (panel.get(), false);
-    owner.endModalOverlay (panel.get());
-    owner.removeChildComponent (panel.get());
+    overlays.endModalOverlay (panel.get());
+    parent.removeChildComponent (panel.get());
     panel.reset();   // the panel deletes its children with it
 }

@@ -6,17 +6,18 @@
 
 #include <memory>
 
-class GenericAppComponent;
+class ModalOverlayHost;
 class SxPreferenceComponent;
 
-/** The main component's preferences panel: made anew by each show, slid down from
-    above the top edge as the modal overlay, slid up again by its Done button (which
+/** The main component's preferences panel: made anew by each show as a child of
+    the parent it is given, slid down from above the top edge as the modal overlay, slid up again by its Done button (which
     reports here) and deleted once the slide has ended. The panel writes its
     settings itself as each control reports. Message thread. */
 class PreferencesPanel : private juce::Timer
 {
 public:
-    explicit PreferencesPanel (GenericAppComponent& owner);
+    /** The panel shows in parent and goes modal through overlays. */
+    PreferencesPanel (juce::Component& parent, ModalOverlayHost& overlays);
     ~PreferencesPanel() override;
 
     /** Makes a new panel "preferenceDialog" (450 x 235, centred above the visible
@@ -44,7 +45,8 @@ public:
 private:
     void timerCallback() override                          { finishClosing(); }
 
-    GenericAppComponent& owner;
+    juce::Component& parent;
+    ModalOverlayHost& overlays;
     std::unique_ptr<SxPreferenceComponent> panel;
     EaseComponentAnimator animator;
 

@@ -1,8 +1,6 @@
 #include "app/shell/ShellLayerHost.h"
 
-#include "app/shell/GenericAppComponent.h"
-
-ShellLayerHost::ShellLayerHost (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+ShellLayerHost::ShellLayerHost (ShellLayerServices servicesToUse) : services (std::move (servicesToUse))
 {
 }
 
@@ -10,26 +8,26 @@ ShellLayerHost::~ShellLayerHost() = default;
 
 void ShellLayerHost::renderRegion (const PixelRect& rect, bool interactive)
 {
-    owner.renderRegion (rect, interactive);
+    if (services.renderRegion != nullptr)
+        services.renderRegion (rect, interactive);
 }
 
 int ShellLayerHost::getMaxLayerCount()
 {
-    return owner.getMaxLayerCount();
+    return services.maxLayerCount != nullptr ? services.maxLayerCount() : LayerHost::getMaxLayerCount();
 }
 
 float ShellLayerHost::getCanvasZoom() const
 {
-    const GenericAppDocument* document = owner.getDocument();
-    return document != nullptr ? document->getScale() : 1.0f;
+    return services.canvasZoom != nullptr ? services.canvasZoom() : LayerHost::getCanvasZoom();
 }
 
 PixelRect ShellLayerHost::getBrushReferenceBounds() const
 {
-    return owner.getBrushReferenceBounds();
+    return services.brushReferenceBounds != nullptr ? services.brushReferenceBounds() : LayerHost::getBrushReferenceBounds();
 }
 
 LayerTool* ShellLayerHost::getPanTool()
 {
-    return owner.getPanTool();
+    return services.panTool != nullptr ? services.panTool() : LayerHost::getPanTool();
 }

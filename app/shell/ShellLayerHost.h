@@ -2,17 +2,30 @@
 
 #include "layers/LayerHost.h"
 
-class GenericAppComponent;
+#include <functional>
+
+/** The services the layers' host answers with, each a call made when a layer asks:
+    region renders (the render cycle's), the layer limit, the canvas view's zoom, the
+    reference canvas brush sizes are scaled to and the window's pan tool. */
+struct ShellLayerServices
+{
+    std::function<void (const PixelRect& rect, bool interactive)> renderRegion;
+    std::function<int()> maxLayerCount;
+    std::function<float()> canvasZoom;
+    std::function<PixelRect()> brushReferenceBounds;
+    std::function<LayerTool*()> panTool;
+};
 
 /** The services the layers reach through their host, as the main component
-    installs them: region renders (its render cycle), the layer limit, the canvas
-    view's zoom, the reference canvas brush sizes are scaled to and the window's
-    pan tool (a layer hands the canvas back to it when its own tool is done).
+    installs them: region renders, the layer limit, the canvas view's zoom, the
+    reference canvas brush sizes are scaled to and the window's pan tool (a layer
+    hands the canvas back to it when its own tool is done). A service it was not
+    given renders nothing or answers as LayerHost does by default.
     Owned by the main component. Message thread. */
 class ShellLayerHost : public LayerHost
 {
 public:
-    explicit ShellLayerHost (GenericAppComponent& owner);
+    explicit ShellLayerHost (ShellLayerServices services);
     ~ShellLayerHost() override;
 
     void renderRegion (const PixelRect& rect, bool interactive) override;
@@ -23,5 +36,5 @@ public:
     LayerTool* getPanTool() override;
 
 private:
-    GenericAppComponent& owner;
+    ShellLayerServices services;
 };

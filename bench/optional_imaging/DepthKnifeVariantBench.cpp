@@ -1,5 +1,5 @@
-#include "optional/imaging/variants/ImpressionismWithDepth.h"
-#include "optional/imaging/variants/PaletteKnife2Effect.h"
+#include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
+#include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
 
 #include "bench/BenchSupport.h"
 

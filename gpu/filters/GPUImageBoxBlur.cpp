@@ -39,58 +39,19 @@ juce::String GPUImageBoxBlur::fragmentSource() const
 
 juce::String GPUImageBoxBlur::vertexSourceFor (float spread)
 {
-    const juce::String s = sixDecimalsText (spread);
-    return "attribute vec4 position; attribute vec2 inputTextureCoordinate; uniform highp float texelWidthOffset;"
-           "uniform highp float texelHeightOffset; varying highp vec2 centerTextureCoordinate; varying highp vec2 texelOffset;"
-           " void main(){ gl_Position = position; highp vec2 offset = vec2(texelWidthOffset*" + s + ", texelHeightOffset*" + s
-         + "); texelOffset = offset; centerTextureCoordinate = inputTextureCoordinate;}";
+    return filtersources::file ("BoxBlurSpread.vert").replace ("BOX_SPREAD", sixDecimalsText (spread));
 }
 
 juce::String GPUImageBoxBlur::fragmentSourceFor (float radius, bool alphaWeighted)
 {
+    // The loops of GLSL ES need constant bounds: the kernel of the radius is baked in.
     const Kernel k = kernelForRadius (radius);
-    const juce::String declarations = "uniform highp sampler2D inputImageTexture; varying highp vec2 centerTextureCoordinate;"
-                                      "varying highp vec2 texelOffset;";
-    auto tap = [] (const char* sign, int i)
-    {
-        return "texture2D(inputImageTexture, centerTextureCoordinate " + juce::String (sign) + " texelOffset * "
-             + sixDecimalsText (2.0 * i + 1.5) + ")";
-    };
-
-    if (! alphaWeighted)
-    {
-        juce::String text = filtersources::withSwizzle (declarations);
-        text << " void main(){ highp vec4 fragmentColor = texture2D(inputImageTexture, centerTextureCoordinate) * 0.5;";
-        for (int i = 0; i < k.pairCount; ++i)
-        {
-            const juce::String weight = (i < k.pairCount - 1) ? juce::String() : " * " + sixDecimalsText (k.outerWeight);
-            text << " fragmentColor += " << tap ("-", i) << weight << ";";
-            text << " fragmentColor += " << tap ("+", i) << weight << ";";
-        }
-        text << " gl_FragColor = fragmentColor/" << sixDecimalsText (k.totalWeight) << ";}";
-        return text;
-    }
-
-    juce::String text = filtersources::withAlphaWeighting (" precision highp float;\r\n" + declarations);
-    text << " void main(){\r\n"
-         << "highp float tot = 0.0;"
-         << "highp vec4 texelColor; \r\n vec4 texelColor2; \r\n"
-         << " highp vec4 centerTexel = deMultiplyAlpha(swizzleIn(texture2D(inputImageTexture, centerTextureCoordinate)));"
-         << " tot += centerTexel.a * 0.5;"
-         << " highp vec4 fragmentColor = centerTexel * centerTexel.a * 0.5; \r\n";
-    for (int i = 0; i < k.pairCount; ++i)
-    {
-        const juce::String weight = (i < k.pairCount - 1) ? juce::String() : " * " + sixDecimalsText (k.outerWeight);
-        text << " texelColor = deMultiplyAlpha(swizzleIn(" << tap ("-", i) << "));"
-             << " texelColor2 = deMultiplyAlpha(swizzleIn(" << tap ("+", i) << "));"
-             << " fragmentColor += texelColor * texelColor.a" << weight << " + texelColor2 * texelColor2.a" << weight << ";"
-             << " tot += texelColor.a" << weight << " + texelColor2.a" << weight << ";\r\n";
-    }
-    // Where every tap is transparent there is no colour to average: transparent black.
-    text << "fragmentColor = tot > 0.0 ? fragmentColor / tot : vec4(0.0);\r\n fragmentColor.a = centerTexel.a;"
-         << " gl_FragColor = swizzleOut(preMultiplyAlpha(fragmentColor));\r\n"
-         << "}";
-    return text;
+    const juce::String body = filtersources::file (alphaWeighted ? "BoxBlurPairsAlpha.frag" : "BoxBlurPairs.frag")
+                                  .replace ("BOX_PAIRS", juce::String (k.pairCount))
+                                  .replace ("BOX_OUTER_TAP", sixDecimalsText (2.0 * (k.pairCount - 1) + 1.5))
+                                  .replace ("BOX_OUTER_WEIGHT", sixDecimalsText (k.outerWeight))
+                                  .replace ("BOX_TOTAL_WEIGHT", sixDecimalsText (k.totalWeight));
+    return alphaWeighted ? filtersources::withAlphaWeighting (body) : body;
 }
 
 void GPUImageBoxBlur::renderQuad (const float* vertices, const float* textureCoordinates, unsigned int texture)

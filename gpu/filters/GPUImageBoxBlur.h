@@ -2,10 +2,11 @@
 
 #include "gpu/filters/GPUImageTwoPassTextureSamplingFilter.h"
 
-/** A box blur whose kernel text is generated for its radius: up to six tap pairs
-    at 1.5, 3.5 ... steps of "spread" texels around a centre of weight 0.5, the
-    outermost pair weighted by the fraction of the radius it covers. Radii above 12
-    count as 12. Vertical then horizontal, repeated a number of times. */
+/** A box blur whose kernel is baked into its text for its radius (BoxBlurPairs.frag,
+    BoxBlurPairsAlpha.frag and BoxBlurSpread.vert): up to six tap pairs at 1.5,
+    3.5 ... steps of "spread" texels around a centre of weight 0.5, the outermost
+    pair weighted by the fraction of the radius it covers. Radii above 12 count as
+    12. Vertical then horizontal, repeated a number of times. */
 class GPUImageBoxBlur : public GPUImageTwoPassTextureSamplingFilter
 {
 public:

@@ -6,8 +6,8 @@
 #include "optional/imaging/formflow/FormFlowEffect.h"
 #include "optional/imaging/glazed/GlazeDEffect.h"
 #include "optional/imaging/smudge/SmudgeEffect.h"
-#include "optional/imaging/variants/ImpressionismWithDepth.h"
-#include "optional/imaging/variants/PaletteKnife2Effect.h"
+#include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
+#include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
 
 void registerDormantEffects()
 {

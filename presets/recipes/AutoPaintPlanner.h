@@ -2,6 +2,7 @@
 
 #include "presets/analysis/PhotoAnalysis.h"
 #include "presets/analysis/PhotoStructure.h"
+#include "presets/recipes/AutoPaintTable.h"
 #include "presets/recipes/RecipePlan.h"
 #include "presets/recipes/RecipeRandom.h"
 
@@ -37,9 +38,15 @@ struct AutoPaintPlan
     std::vector<std::int32_t> placed;  /**< Every kind drawn, the base first. */
 };
 
-/** Draws the plan of layers from the inputs; every random choice comes from
-    random (the process-wide generator when empty). */
+/** Draws the plan of layers from the inputs by the table; every random choice
+    comes from random (the process-wide generator when empty). */
+AutoPaintPlan planAutoPaint (const AutoPaintInputs& inputs, const AutoPaintTable& table, const RecipeRandom& random = {});
+
+/** planAutoPaint by the engine's table (autoPaintTable). */
 AutoPaintPlan planAutoPaint (const AutoPaintInputs& inputs, const RecipeRandom& random = {});
+
+/** The engine's table: AutoPaintTable's defaults. */
+const AutoPaintTable& autoPaintTable();
 
 /** The plan an auto-paint run falls back to when nothing of the photo could be
     analysed: the same draws over a cleared structure and the default scene plan. */

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 // The auto-paint planner over fixed analyses: a grid structure made from a drawn
@@ -274,4 +275,161 @@ TEST (AutoPaintPlanner, SameSeedSamePlanAndTheFallbackIsNeverEmpty)
             for (const auto& item : p.blocking)
                 EXPECT_NE (item.role, regionalRoleQuietAreas);
         }
+}
+
+TEST (AutoPaintPlanner, RepresentativePlansArePinned)
+{
+    // Plans of the engine's table for fixed analyses and seeds: a changed threshold,
+    // list weight or draw order changes some row.
+    struct Row
+    {
+        const char* what;
+        Scene scene;
+        int style;
+        std::int64_t seed;
+        bool nothingAnalysed;
+        int baseFamily, finishKind;
+        std::vector<std::int32_t> placed;
+        size_t blocking, detail, finishing;
+        float detailStrength, saturationTarget, baseSize, firstDetailBudget;
+    };
+    const Row rows[] = {
+        { "general, nothing found",          { 0, 0, 0.0f, false },  0, 300007,  false, 3, 0, { 5, 9, 5, 17 },        1, 1, 1, 0.159999996f, 0.145950675f,  0.767669857f, 0.258064508f },
+        { "general, nothing found",          { 0, 0, 0.0f, false },  0, 1100011, false, 3, 0, { 5, 5, 5, 17 },        1, 1, 1, 0.159999996f, 0.11081475f,   0.692333162f, 0.258064508f },
+        { "portrait, one face",              { 1, 1, 0.6f, false },  0, 5000011, false, 4, 0, { 7, 6, 19 },           2, 1, 0, 0.280000001f, 0.0846280009f, 0.488574982f, 0.45161289f  },
+        { "portrait, one face, fine detail", { 1, 1, 0.6f, false },  6, 5000011, false, 4, 0, { 7, 10, 18 },          2, 1, 0, 0.336000025f, 0.386967033f,  0.286207378f, 0.541935503f },
+        { "landscape, small subject, vivid", { 4, 0, 0.25f, false }, 1, 7000003, false, 3, 3, { 5, 20, 13, 15 },      0, 1, 1, 0.180000007f, 0.651811182f,  0.930575311f, 0.290322602f },
+        { "landscape, small subject, soft",  { 4, 0, 0.25f, false }, 4, 7000003, false, 3, 0, { 5, 20, 17 },          0, 1, 1, 0.144000009f, 0.155905575f,  0.949999988f, 0.232258081f },
+        { "pets, a pet over the subject",    { 2, 0, 0.6f, true },   2, 900001,  false, 1, 0, { 1, 8, 1, 1, 13, 17 }, 1, 2, 2, 0.270000011f, 0.683087409f,  0.492666185f, 0.348387092f },
+        { "three faces",                     { 0, 3, 0.7f, false },  3, 2100001, false, 4, 3, { 9, 7, 20, 13 },       2, 1, 0, 0.236914292f, 0.251675308f,  0.6042822f,   0.382119834f },
+        { "nothing analysed, landscape",     { 4, 0, 0.0f, false },  5, 1300003, true,  3, 0, { 5, 7, 13 },           0, 1, 1, 0.144000009f, 0.562214017f,  0.949999988f, 0.232258081f },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        AutoPaintInputs in = row.nothingAnalysed ? fallbackAutoPaintInputs (row.scene.category, row.style)
+                                                 : inputsFor (row.scene, row.style);
+        // The scene plan's own draws from a seed too, not from the process-wide generator.
+        in.plan = computeRecipePlan (nullptr, paintingStyleTuning (row.style).forcedDetailLevel,
+                                     row.nothingAnalysed ? nullptr : &in.structure, row.scene.category,
+                                     seededRecipeRandom (row.seed + 1));
+        const AutoPaintPlan p = planAutoPaint (in, seededRecipeRandom (row.seed));
+        expectSoundPlan (p);
+        EXPECT_EQ (p.baseFamily, row.baseFamily);
+        EXPECT_EQ (p.finishKind, row.finishKind);
+        EXPECT_EQ (p.placed, row.placed);
+        EXPECT_EQ (p.blocking.size(), row.blocking);
+        EXPECT_EQ (p.detail.size(), row.detail);
+        EXPECT_EQ (p.finishing.size(), row.finishing);
+        EXPECT_FLOAT_EQ (p.plan.detailStrength, row.detailStrength);
+        EXPECT_FLOAT_EQ (p.plan.saturationTarget, row.saturationTarget);
+        EXPECT_FLOAT_EQ (p.base.sizeFactor, row.baseSize);
+        ASSERT_FALSE (p.detail.empty());
+        EXPECT_FLOAT_EQ (p.detail[0].coverageBudget, row.firstDetailBudget);
+    }
+}
+
+TEST (AutoPaintPlanner, EachPartOfTheTableSteersThePlan)
+{
+    // A table changed so that one decision can go only one way: every plan drawn
+    // with it must show that outcome.
+    using Change = std::function<void (AutoPaintTable&)>;
+    using Check = std::function<bool (const AutoPaintPlan&)>;
+    const auto hasRole = [] (const std::vector<RecipePlanItem>& items, int role)
+    {
+        return std::any_of (items.begin(), items.end(), [role] (const RecipePlanItem& i) { return i.role == role; });
+    };
+    const Scene nothing { 0, 0, 0.0f, false }, portrait { 1, 1, 0.6f, false }, pets { 2, 0, 0.6f, true };
+    struct Row
+    {
+        const char* what;
+        Scene scene;
+        int style;
+        Change change;
+        Check check;
+    };
+    const Row rows[] = {
+        { "blocking never drawn", nothing, 0, [] (AutoPaintTable& t) { t.blockingChances = { 0.0f, 0.0f, 0.0f }; },
+          [&] (const AutoPaintPlan& p) { return ! hasRole (p.blocking, regionalRoleSubjectForms); } },
+        { "blocking always drawn", nothing, 0, [] (AutoPaintTable& t) { t.blockingChances = { 1.0f, 1.0f, 1.0f }; },
+          [&] (const AutoPaintPlan& p) { return ! p.blocking.empty() && p.blocking[0].role == regionalRoleSubjectForms; } },
+        { "faces block whatever the chance", portrait, 0, [] (AutoPaintTable& t) { t.blockingChances = { 0.0f, 0.0f, 0.0f }; },
+          [&] (const AutoPaintPlan& p) { return hasRole (p.blocking, regionalRoleSubjectForms); } },
+        { "quiet areas always", nothing, 0, [] (AutoPaintTable& t) { t.quietAreasChance = 1.0f; },
+          [] (const AutoPaintPlan& p) { return ! p.blocking.empty() && p.blocking.back().role == regionalRoleQuietAreas
+                                                && p.blocking.back().kind == p.base.kind; } },
+        { "quiet areas never", nothing, 0, [] (AutoPaintTable& t) { t.quietAreasChance = 0.0f; },
+          [&] (const AutoPaintPlan& p) { return ! hasRole (p.blocking, regionalRoleQuietAreas); } },
+        { "every finish a glaze", nothing, 0,
+          [] (AutoPaintTable& t) { t.finishBands.fill ({ 1.0f, recipeFinishGlaze, false }); },
+          [] (const AutoPaintPlan& p) { return p.finishKind == recipeFinishGlaze && ! p.agedPaintFirst; } },
+        { "the style without finish keeps none", nothing, 4,
+          [] (AutoPaintTable& t) { t.finishBands.fill ({ 1.0f, recipeFinishGlaze, true }); },
+          [] (const AutoPaintPlan& p) { return p.finishKind == recipeFinishNone && ! p.agedPaintFirst; } },
+        { "aged paint always leads", nothing, 0,
+          [] (AutoPaintTable& t) { t.finishBands.fill ({ 1.0f, recipeFinishNone, true }); t.finishingCountBands = { 1.0f, 1.0f }; },
+          [] (const AutoPaintPlan& p) { return p.finishing.size() == 1 && p.finishing[0].kind == effectKindAgedPaint; } },
+        { "two finishing layers", nothing, 0, [] (AutoPaintTable& t) { t.finishingCountBands = { 0.0f, 0.0f }; },
+          [] (const AutoPaintPlan& p) { return p.finishing.size() == 2; } },
+        { "no finishing layer", nothing, 0,
+          [] (AutoPaintTable& t) { t.finishBands.fill ({ 0.0f, recipeFinishNone, true }); t.finishingCountBands = { 1.0f, 1.0f }; },
+          [] (const AutoPaintPlan& p) { return p.finishing.empty() && p.finishKind == recipeFinishNone; } },
+        { "a style's colour row", nothing, 3,
+          [] (AutoPaintTable& t) { t.styleColours[3] = { true, 1, 0.3f, 0.0f, 0.25f }; },
+          [] (const AutoPaintPlan& p) { return p.plan.colourMode == 1 && p.plan.saturationTarget == 0.3f
+                                               && p.plan.colourShiftTarget == 0.25f; } },
+        { "a single detail's budget", nothing, 0, [] (AutoPaintTable& t) { t.onlyDetail = { 1.0f, 2.0f }; },
+          [] (const AutoPaintPlan& p) { return p.detail.size() != 1 || p.detail[0].opacityOverride > 0.0f
+                                               || p.detail[0].coverageBudget == p.plan.detailStrength / 2.0f; } },
+        { "the focus size limits", portrait, 0, [] (AutoPaintTable& t) { t.minFocusSize = t.maxFocusSize = 0.1f; },
+          [] (const AutoPaintPlan& p) { return ! p.detail[0].focus || p.detail[0].sizeFactor == 0.1f; } },
+        { "the supporting size limit", nothing, 0, [] (AutoPaintTable& t) { t.maxSupportingSize = 0.01f; },
+          [] (const AutoPaintPlan& p) { return std::all_of (p.detail.begin(), p.detail.end(), [] (const RecipePlanItem& i)
+                                               { return i.role == regionalRoleFocalDetail || i.sizeFactor <= 0.01f; }); } },
+        { "a pet off the subject is not confirmed", pets, 0, [] (AutoPaintTable& t) { t.pet.minSubjectCover = 1.5f; },
+          [] (const AutoPaintPlan& p) { return ! p.plan.subjectConfirmed && p.plan.softPaintFirst; } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        AutoPaintTable table;
+        row.change (table);
+        const AutoPaintInputs in = inputsFor (row.scene, row.style);
+        for (int seed = 1; seed <= 120; ++seed)
+        {
+            const AutoPaintPlan p = planAutoPaint (in, table, seededRecipeRandom (seed * 7919));
+            ASSERT_TRUE (row.check (p)) << "seed " << seed * 7919;
+        }
+    }
+}
+
+TEST (AutoPaintPlanner, TheEnginesTableHoldsOrderedChancesAndUsableLists)
+{
+    const AutoPaintTable& t = autoPaintTable();
+    float previous = 0.0f;
+    for (const auto& band : t.finishBands)
+    {
+        EXPECT_GT (band.below, previous);
+        EXPECT_LE (band.below, 1.0f);
+        previous = band.below;
+    }
+    EXPECT_LT (t.finishingCountBands[0], t.finishingCountBands[1]);
+    for (float chance : { t.blockingChances[0], t.blockingChances[1], t.blockingChances[2], t.quickDetailChance,
+                          t.mixedBlockingChance, t.quietAreasChance, t.selectiveEdgesChance, t.wholeImageFineChance,
+                          t.finishOnBlockingChance, t.finishingCountBands[1], t.finishingMaskChance })
+    {
+        EXPECT_GE (chance, 0.0f);
+        EXPECT_LE (chance, 1.0f);
+    }
+    // More detail, more blocking.
+    EXPECT_LT (t.blockingChances[0], t.blockingChances[1]);
+    EXPECT_LT (t.blockingChances[1], t.blockingChances[2]);
+    EXPECT_LE (t.minFocusSize, t.maxFocusSize);
+    EXPECT_EQ (t.listA.size(), t.familyKinds.size());
+    for (const auto* list : { &t.listA, &t.listB, &t.listC, &t.listD, &t.listE, &t.listF, &t.listG })
+    {
+        EXPECT_FALSE (list->empty());
+        for (const auto& c : *list)
+            EXPECT_GT (c.weight, 0.0f) << c.kind;
+    }
 }

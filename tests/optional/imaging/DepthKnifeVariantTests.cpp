@@ -1,8 +1,8 @@
 #include "tests/layers/PaintingScene.h"
 
 #include "optional/imaging/DormantEffectRegistration.h"
-#include "optional/imaging/variants/ImpressionismWithDepth.h"
-#include "optional/imaging/variants/PaletteKnife2Effect.h"
+#include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
+#include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
 
 #include "layers/effect/kit/BrushStyleTable.h"
 #include "layers/LayerRegistry.h"

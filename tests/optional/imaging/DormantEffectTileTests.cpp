@@ -4,8 +4,8 @@
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
 #include "optional/imaging/formflow/FormFlowEffect.h"
 #include "optional/imaging/glazed/GlazeDEffect.h"
-#include "optional/imaging/variants/ImpressionismWithDepth.h"
-#include "optional/imaging/variants/PaletteKnife2Effect.h"
+#include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
+#include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
 
 #include "effects/impressionism/Impressionism.h"
 #include "effects/macchia/Macchia.h"

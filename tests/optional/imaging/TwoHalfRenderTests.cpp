@@ -1,4 +1,4 @@
-#include "optional/imaging/twohalf/TwoHalfRenderLayer.h"
+#include "optional/imaging/splitrender/TwoHalfRenderLayer.h"
 
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageRgbaBytes.h"

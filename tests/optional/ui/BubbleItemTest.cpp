@@ -7,8 +7,8 @@
 #include "FunStuffFixture.h"
 
 #include "core/formats/SxPropertySet.h"
-#include "optional/ui/funstuff/SxBubbleItem.h"
-#include "optional/ui/funstuff/SxFunStuffPlacementTool.h"
+#include "optional/ui/placeditems/SxBubbleItem.h"
+#include "optional/ui/placeditems/SxFunStuffPlacementTool.h"
 #include "widgets/buttons/SxComboBox.h"
 #include "widgets/buttons/SxThreeImageButton.h"
 #include "widgets/callout/SxCallOutBox.h"

@@ -11,8 +11,8 @@
 #include "core/formats/ContentBundle.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "layers/LayerHost.h"
-#include "optional/ui/funstuff/FunStuffImages.h"
-#include "optional/ui/funstuff/SxFunItem.h"
+#include "optional/ui/placeditems/FunStuffImages.h"
+#include "optional/ui/placeditems/SxFunItem.h"
 
 #include <cstdlib>
 #include <memory>

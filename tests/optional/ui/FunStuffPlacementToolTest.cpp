@@ -6,7 +6,7 @@
 
 #include "FunStuffFixture.h"
 
-#include "optional/ui/funstuff/SxFunStuffPlacementTool.h"
+#include "optional/ui/placeditems/SxFunStuffPlacementTool.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "layers/LayerControls.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerManagerCallback.h"
-#include "optional/ui/funstuff/SxLayerFunStuffPlacementTool.h"
+#include "optional/ui/placeditems/SxLayerFunStuffPlacementTool.h"
 #include "panels/layers/LayerController.h"
 #include "panels/layers/PanelRowFactory.h"
 

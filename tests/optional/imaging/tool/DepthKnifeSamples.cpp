@@ -11,8 +11,8 @@
 #include "tests/layers/PaintingScene.h"
 #include "tests/optional/imaging/tool/SampleTool.h"
 
-#include "optional/imaging/variants/ImpressionismWithDepth.h"
-#include "optional/imaging/variants/PaletteKnife2Effect.h"
+#include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
+#include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
 
 #include "core/system/SharedRandom.h"
 

@@ -1,4 +1,4 @@
-#include "optional/ui/funstuff/SxBubbleLookAndFeel.h"
+#include "optional/ui/placeditems/SxBubbleLookAndFeel.h"
 
 #include <algorithm>
 

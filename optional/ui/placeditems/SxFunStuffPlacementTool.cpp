@@ -1,9 +1,9 @@
-#include "optional/ui/funstuff/SxFunStuffPlacementTool.h"
+#include "optional/ui/placeditems/SxFunStuffPlacementTool.h"
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "layers/LayerCallback.h"
-#include "optional/ui/funstuff/FunStuffImages.h"
-#include "optional/ui/funstuff/SxFunItem.h"
+#include "optional/ui/placeditems/FunStuffImages.h"
+#include "optional/ui/placeditems/SxFunItem.h"
 
 #include <algorithm>
 #include <cmath>

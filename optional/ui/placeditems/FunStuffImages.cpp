@@ -1,4 +1,4 @@
-#include "optional/ui/funstuff/FunStuffImages.h"
+#include "optional/ui/placeditems/FunStuffImages.h"
 
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"

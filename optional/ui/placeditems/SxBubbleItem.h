@@ -1,7 +1,7 @@
 #pragma once
 
-#include "optional/ui/funstuff/SxBubbleLookAndFeel.h"
-#include "optional/ui/funstuff/SxFunItem.h"
+#include "optional/ui/placeditems/SxBubbleLookAndFeel.h"
+#include "optional/ui/placeditems/SxFunItem.h"
 #include "widgets/base/ColourWords.h"
 #include "widgets/colour/SxColorPicker.h"
 #include "widgets/segments/SxSegmentButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "optional/ui/funstuff/SxFunStuffPlacementToolCallback.h"
+#include "optional/ui/placeditems/SxFunStuffPlacementToolCallback.h"
 #include "tools/placement/SxPlacementTool.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "optional/ui/funstuff/SxFunItem.h"
+#include "optional/ui/placeditems/SxFunItem.h"
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "core/formats/SxPropertySet.h"

@@ -1,15 +1,16 @@
-#include "optional/ui/funstuff/SxBubbleItem.h"
+#include "optional/ui/placeditems/SxBubbleItem.h"
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "core/formats/SxPropertySet.h"
 #include "core/raster/JuceImageBridge.h"
 #include "core/raster/SxImageRgbaBytes.h"
 #include "layers/LayerHost.h"
-#include "optional/ui/funstuff/FunStuffImages.h"
+#include "optional/ui/placeditems/FunStuffImages.h"
 #include "widgets/base/SxComponent.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/buttons/SxComboBox.h"
 #include "widgets/buttons/SxThreeImageButton.h"
+#include "widgets/callout/SxCallOutBox.h"
 #include "widgets/panels/SxPanelComponent.h"
 #include "widgets/segments/SegmentController.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "optional/ui/funstuff/SxFunStuffPlacementTool.h"
+#include "optional/ui/placeditems/SxFunStuffPlacementTool.h"
 #include "panels/layers/LayerControllerDelegate.h"
 
 #include <vector>

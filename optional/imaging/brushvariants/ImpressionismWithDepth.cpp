@@ -1,4 +1,4 @@
-#include "optional/imaging/variants/ImpressionismWithDepth.h"
+#include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/StrokeSampling.h"

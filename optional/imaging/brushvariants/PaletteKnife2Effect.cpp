@@ -1,4 +1,4 @@
-#include "optional/imaging/variants/PaletteKnife2Effect.h"
+#include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
 
 PaletteKnife2Effect::PaletteKnife2Effect()
 {

@@ -1,10 +1,10 @@
-#include "optional/ui/funstuff/SxLayerFunStuffPlacementTool.h"
+#include "optional/ui/placeditems/SxLayerFunStuffPlacementTool.h"
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
-#include "optional/ui/funstuff/SxFunItem.h"
+#include "optional/ui/placeditems/SxFunItem.h"
 #include "panels/layers/LayerController.h"
 
 #include <algorithm>
