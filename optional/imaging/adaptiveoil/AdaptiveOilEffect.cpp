@@ -133,10 +133,12 @@ std::unique_ptr<SpriteRenderer2ColorBrush> AdaptiveOilEffect::createSpriteRender
                                                                                    const SxImageAlphaByte* canvas, float canvasScale,
                                                                                    SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
 {
+    // The look this picture paints with (its spill already none where the family spills none).
     const auto [azimuth, elevation] = firstLightAngles (*shading);
+    const PaintingLook& look = paintingLook();
     auto renderer = std::make_unique<AdaptiveOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
-                                                           normalSheet, spill, azimuth, std::abs (elevation),
-                                                           bristleDepth * getDepthFactor(), 0xffffffffu);
+                                                           normalSheet, look.spill, azimuth, std::abs (elevation),
+                                                           look.bristleDepth * getDepthFactor(), 0xffffffffu);
     renderer->wetness = 0.0f;
     const float follow = getChainAmount();
     renderer->followAmount = follow;
