@@ -26,6 +26,8 @@ void RenderCycle::stop()
         renderThread->stopThread (-1);
     renderThread.reset();
     removeActivityIndicator();
+    // The kept layers call on the stack's owner as they go.
+    keptLayers.clear();
 }
 
 void RenderCycle::finishRunningRender()
@@ -208,6 +210,82 @@ void RenderCycle::paintPendingNow()
 void RenderCycle::forgetKnownPictures() noexcept
 {
     knownPictures.clear();
+    keptLayers.clear();
+}
+
+juce::String RenderCycle::renderedStateKey() const
+{
+    LayerManager* stack = owner.layerManager.get();
+    if (stack == nullptr || renderThread != nullptr || isTimerRunning() || busy || stack->hasPendingRenderParams()
+         || stack->highResolution != 0 || owner.nonInteractive || owner.batchRun)
+        return {};
+    for (auto* layer : stack->getLayers())
+        if (layer->needsRender())
+            return {};
+    SxPropertySet snapshot;
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    stack->saveLayers (snapshot, &nested);
+    juce::String key = StackPictureCache::keyOf (snapshot);
+    return knownPictures.find (key) != nullptr ? key : juce::String();
+}
+
+std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersAboveBase()
+{
+    LayerManager& stack = *owner.layerManager;
+    owner.selectTool (nullptr);
+    // The pages belong to their layers: the tabs let them go first.
+    owner.rebuildLayerPages (nullptr);
+    std::vector<std::unique_ptr<Layer>> taken;
+    auto layers = stack.getLayers();
+    for (size_t i = 1; i < layers.size(); ++i)
+    {
+        stack.detachLayer (layers[i]);
+        taken.emplace_back (layers[i]);
+    }
+    return taken;
+}
+
+juce::String RenderCycle::keepLayersBeforeChange()
+{
+    LayerManager* stack = owner.layerManager.get();
+    if (stack == nullptr || stack->getNumLayers() < 2)
+        return {};
+    const juce::String key = renderedStateKey();
+    if (key.isNotEmpty())
+        keptLayers.keep (key, detachLayersAboveBase());
+    return key;
+}
+
+bool RenderCycle::reinstateKeptLayers (const SxPropertySet& snapshot)
+{
+    return putBackKeptLayers (StackPictureCache::keyOf (snapshot));
+}
+
+bool RenderCycle::putBackKeptLayers (const juce::String& key)
+{
+    LayerManager* stack = owner.layerManager.get();
+    if (stack == nullptr || stack->getNumLayers() < 1 || renderThread != nullptr || isTimerRunning() || key.isEmpty())
+        return false;
+    SxRef<SxImageRgbaBytes> picture = knownPictures.find (key);
+    if (picture == nullptr || ! keptLayers.holds (key))
+        return false;
+
+    // The layers there now are kept in turn when they are rendered (a redo puts them back).
+    const juce::String currentKey = renderedStateKey();
+    std::vector<std::unique_ptr<Layer>> current = detachLayersAboveBase();
+    std::vector<std::unique_ptr<Layer>> restored = keptLayers.take (key);
+    if (currentKey.isNotEmpty())
+        keptLayers.keep (currentKey, std::move (current));
+    current.clear();
+    for (auto& layer : restored)
+        stack->addLayer (layer.release());
+    // Held while it is shown: the next render's own picture replaces it.
+    heldPicture = std::move (picture);
+    owner.showComposite (heldPicture.get());
+    LatencyTrace::mark ("kept layers shown");
+    paintPendingNow();
+    return true;
 }
 
 void RenderCycle::renderAll()
