@@ -56,6 +56,11 @@ void RenderCycle::StackCallback::renderNeeded (bool showBusy, const PixelRect* r
 void RenderCycle::StackCallback::layerWillRender (const Layer& layer, int index)
 {
     cycle.compositeGate.arrive (index, layer.needsRender());
+    // The full-size render says how far it is, counting the layers above the photo.
+    if (auto* window = cycle.fullSizeProgress.load(); window != nullptr && index > 0)
+        if (const LayerManager* stack = cycle.owner.layerManager.get())
+            window->postStatusMessage ("Saving... layer " + juce::String (index) + " of "
+                                       + juce::String (stack->getNumLayers() - 1));
 }
 
 float RenderCycle::getRenderScale() const
@@ -372,7 +377,11 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
         window.workingImage = owner.workingImage.get();
         window.setStatusMessage ("Saving...");
         if (showProgress)
+        {
+            fullSizeProgress = &window;
             window.runThread (5);
+            fullSizeProgress = nullptr;
+        }
         else
         {
             GPUImageOpenGLESContext::detachSharedFromThisThread();

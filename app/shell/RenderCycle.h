@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ class Layer;
 class LayerManager;
 class RenderThread;
 class SxActivityContainer;
+class ThreadedActivityWindow;
 
 /** The main component's render cycle: background renders of the whole image on a
     RenderThread behind a modal busy indicator, synchronous region renders, and
@@ -172,6 +174,9 @@ private:
     KeptLayerStacks keptLayers;
     /** The known picture shown (or about to be) while its state renders again. */
     SxRef<SxImageRgbaBytes> heldPicture;
+    /** The activity window of the running full-size render, told from the render
+        worker which layer the render has reached. */
+    std::atomic<ThreadedActivityWindow*> fullSizeProgress { nullptr };
     /** The full-size result, and the copy of the picture shown around that render. */
     SxRef<SxImageRgbaBytes> fullResolutionComposite, displayCopy;
     bool batchFlag = false, holdingStackRenders = false, heldStackRender = false;
