@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-void KeptLayerStacks::keep (const juce::String& key, std::vector<std::unique_ptr<Layer>> layers)
+void KeptLayerStacks::keep (const juce::String& key, Stack stack)
 {
     entries.erase (std::remove_if (entries.begin(), entries.end(), [&key] (const Entry& e) { return e.key == key; }),
                    entries.end());
     while ((int) entries.size() >= kCapacity)
         entries.erase (entries.begin());
-    entries.push_back ({ key, std::move (layers) });
+    entries.push_back ({ key, std::move (stack) });
 }
 
 bool KeptLayerStacks::holds (const juce::String& key) const
@@ -18,12 +18,12 @@ bool KeptLayerStacks::holds (const juce::String& key) const
     return std::any_of (entries.begin(), entries.end(), [&key] (const Entry& e) { return e.key == key; });
 }
 
-std::vector<std::unique_ptr<Layer>> KeptLayerStacks::take (const juce::String& key)
+KeptLayerStacks::Stack KeptLayerStacks::take (const juce::String& key)
 {
     const auto found = std::find_if (entries.begin(), entries.end(), [&key] (const Entry& e) { return e.key == key; });
     if (found == entries.end())
         return {};
-    std::vector<std::unique_ptr<Layer>> layers = std::move (found->layers);
+    Stack stack = std::move (found->stack);
     entries.erase (found);
-    return layers;
+    return stack;
 }

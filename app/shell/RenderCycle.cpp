@@ -218,21 +218,20 @@ void RenderCycle::forgetKnownPictures() noexcept
     keptLayers.clear();
 }
 
-juce::String RenderCycle::renderedStateKey() const
+bool RenderCycle::takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaBytes>& picture) const
 {
     LayerManager* stack = owner.layerManager.get();
     if (stack == nullptr || renderThread != nullptr || isTimerRunning() || busy || stack->hasPendingRenderParams()
          || stack->highResolution != 0 || owner.nonInteractive || owner.batchRun)
-        return {};
+        return false;
     for (auto* layer : stack->getLayers())
         if (layer->needsRender())
-            return {};
-    SxPropertySet snapshot;
+            return false;
     LayerSaveOptions nested;
     nested.nestedChildSets = 1;
     stack->saveLayers (snapshot, &nested);
-    juce::String key = StackPictureCache::keyOf (snapshot);
-    return knownPictures.find (key) != nullptr ? key : juce::String();
+    picture = knownPictures.find (StackPictureCache::keyOf (snapshot));
+    return picture != nullptr;
 }
 
 std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersAboveBase()
@@ -256,9 +255,17 @@ juce::String RenderCycle::keepLayersBeforeChange()
     LayerManager* stack = owner.layerManager.get();
     if (stack == nullptr || stack->getNumLayers() < 2)
         return {};
-    const juce::String key = renderedStateKey();
-    if (key.isNotEmpty())
-        keptLayers.keep (key, detachLayersAboveBase());
+    SxPropertySet snapshot;
+    KeptLayerStacks::Stack kept;
+    if (! takeRenderedState (snapshot, kept.picture))
+    {
+        LatencyTrace::mark ("layers not kept");
+        return {};
+    }
+    const juce::String key = StackPictureCache::keyOf (snapshot);
+    kept.layers = detachLayersAboveBase();
+    keptLayers.keep (key, std::move (kept));
+    LatencyTrace::mark ("layers kept");
     return key;
 }
 
@@ -270,23 +277,23 @@ bool RenderCycle::reinstateKeptLayers (const SxPropertySet& snapshot)
 bool RenderCycle::putBackKeptLayers (const juce::String& key)
 {
     LayerManager* stack = owner.layerManager.get();
-    if (stack == nullptr || stack->getNumLayers() < 1 || renderThread != nullptr || isTimerRunning() || key.isEmpty())
-        return false;
-    SxRef<SxImageRgbaBytes> picture = knownPictures.find (key);
-    if (picture == nullptr || ! keptLayers.holds (key))
+    if (stack == nullptr || stack->getNumLayers() < 1 || renderThread != nullptr || isTimerRunning() || key.isEmpty()
+         || ! keptLayers.holds (key))
         return false;
 
     // The layers there now are kept in turn when they are rendered (a redo puts them back).
-    const juce::String currentKey = renderedStateKey();
-    std::vector<std::unique_ptr<Layer>> current = detachLayersAboveBase();
-    std::vector<std::unique_ptr<Layer>> restored = keptLayers.take (key);
-    if (currentKey.isNotEmpty())
-        keptLayers.keep (currentKey, std::move (current));
-    current.clear();
-    for (auto& layer : restored)
+    SxPropertySet snapshot;
+    KeptLayerStacks::Stack current;
+    const bool currentRendered = takeRenderedState (snapshot, current.picture);
+    current.layers = detachLayersAboveBase();
+    KeptLayerStacks::Stack restored = keptLayers.take (key);
+    if (currentRendered)
+        keptLayers.keep (StackPictureCache::keyOf (snapshot), std::move (current));
+    current.layers.clear();
+    for (auto& layer : restored.layers)
         stack->addLayer (layer.release());
     // Held while it is shown: the next render's own picture replaces it.
-    heldPicture = std::move (picture);
+    heldPicture = std::move (restored.picture);
     owner.showComposite (heldPicture.get());
     LatencyTrace::mark ("kept layers shown");
     paintPendingNow();

@@ -152,9 +152,9 @@ private:
     void paintPendingNow();
     /** Keeps the picture just shown under the stack's settings. */
     void rememberShownPicture();
-    /** The key of the stack's state when every layer is rendered, its picture is known
-        and no render runs; empty otherwise. */
-    juce::String renderedStateKey() const;
+    /** When every layer is rendered, no render runs and the picture of the stack's
+        state is known: the state's snapshot and its picture, and true. */
+    bool takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaBytes>& picture) const;
     /** Takes the layers above the base out of the stack (bottom first), their
         controls and the tool gone first. */
     std::vector<std::unique_ptr<Layer>> detachLayersAboveBase();
@@ -174,6 +174,7 @@ private:
     KeptLayerStacks keptLayers;
     /** The known picture shown (or about to be) while its state renders again. */
     SxRef<SxImageRgbaBytes> heldPicture;
+
     /** The activity window of the running full-size render, told from the render
         worker which layer the render has reached. */
     std::atomic<ThreadedActivityWindow*> fullSizeProgress { nullptr };
