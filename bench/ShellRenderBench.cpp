@@ -3,6 +3,9 @@
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/system/PhaseTimes.h"
+#include "core/system/SharedRandom.h"
+#include "app/shell/ShellDocuments.h"
+#include "presets/shell/PresetShell.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "imaging/fields/StrokeFields.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
@@ -239,6 +242,64 @@ namespace
     }
 }
 
+namespace
+{
+    /* Saving after Randomize Painting: the 12 MP photo of saveRenderBeforeTheChooser,
+       painted by Randomize with the process-wide generator seeded by the benchmark's
+       argument (each seed a stack of its own), then timed as there from the full-size
+       render's start to its result. The stack's layers are listed once per seed. */
+    void saveRenderAfterRandomize (benchmark::State& state)
+    {
+        ProgramStart::keepFreedMemory();
+        juce::ScopedJuceInitialiser_GUI gui;
+        const ShellFolders folders ("randombench");
+
+        SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg")));
+        if (! photoAndGpuReady (state, source))
+            return;
+        SxRef<SxImageRgbaBytes> photo = twelveMegapixels (*source);
+        // Randomize paints through the preset shell, as in the program.
+        ShellDocuments::setFactory ([] (GenericAppComponent& c) -> std::unique_ptr<ShellDocuments>
+                                    { return std::make_unique<PresetShell> (c); });
+
+        {
+            VelmoriaAppComponent component;
+            openPhoto (component, std::move (photo));
+            const auto settle = [&]
+            {
+                const auto end = juce::Time::getMillisecondCounter() + 1000;
+                while (component.isRendering() || juce::Time::getMillisecondCounter() < end)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            };
+            component.startBackgroundRender();
+            settle();
+            seedSystemRandom ((int64_t) state.range (0));
+            component.autoPaintFromPhoto();
+            settle();
+            std::string layers;
+            for (auto* layer : component.getLayerManager()->getLayers())
+                layers += " " + layer->getDisplayName().toStdString();
+            state.SetLabel (layers);
+
+            PhaseTimes::reset();
+            std::vector<double> seconds;
+            for (auto _ : state)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                component.renderFullResolution (false);
+                seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+                state.PauseTiming();
+                settle();
+                state.ResumeTiming();
+            }
+            reportTimedRuns (state, std::move (seconds));
+            component.getLayerManager()->clearLayers (true, true);
+        }
+        ShellDocuments::setFactory ({});
+    }
+}
+
+BENCHMARK (saveRenderAfterRandomize)->DenseRange (1, 6)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 BENCHMARK (saveRenderBeforeTheChooser)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK_CAPTURE (controlChangeToRepaint, oneEffect, false)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
 BENCHMARK_CAPTURE (controlChangeToRepaint, shippedStack, true)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (40);

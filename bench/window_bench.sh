@@ -3,10 +3,11 @@
 # canvas, for the actions of a painting session on a 12 MP photo (1500-px working
 # image): a control's slider clicked, undo and redo, a preset chosen, a control on
 # a small photo (451 x 300, an Impression preset), a photo opened, the render
-# before the save chooser. The release program runs on an X
-# server of its own (Xvfb, no window manager); see bench/window/WindowLatencyBench.cpp
-# for the split of each wait by phase.
-#   bench/window_bench.sh [REPEATS] [--marks] [--only slider,undo,preset,small,open,save]
+# before the save chooser, Randomize Painting with its undo and redo, and the render
+# before the save chooser after each of several Randomize clicks. The release
+# program runs on an X server of its own (Xvfb, no window manager); see
+# bench/window/WindowLatencyBench.cpp for the split of each wait by phase.
+#   bench/window_bench.sh [REPEATS] [--marks] [--only slider,undo,preset,small,open,save,randomize,randomsave]
 # Each figure is the median of REPEATS runs (default 5); the machine's load is
 # printed beside them, as other work on it lengthens every figure.
 set -euo pipefail

@@ -27,6 +27,8 @@ void RenderCycle::stop()
         renderThread->stopThread (-1);
     renderThread.reset();
     removeActivityIndicator();
+    // The kept layers call on the stack's owner as they go.
+    keptLayers.clear();
 }
 
 void RenderCycle::finishRunningRender()
@@ -55,6 +57,11 @@ void RenderCycle::StackCallback::renderNeeded (bool showBusy, const PixelRect* r
 void RenderCycle::StackCallback::layerWillRender (const Layer& layer, int index)
 {
     cycle.compositeGate.arrive (index, layer.needsRender());
+    // The full-size render says how far it is, counting the layers above the photo.
+    if (auto* window = cycle.fullSizeProgress.load(); window != nullptr && index > 0)
+        if (const LayerManager* stack = cycle.owner.layerManager.get())
+            window->postStatusMessage ("Saving... layer " + juce::String (index) + " of "
+                                       + juce::String (stack->getNumLayers() - 1));
 }
 
 float RenderCycle::getRenderScale() const
@@ -209,6 +216,89 @@ void RenderCycle::paintPendingNow()
 void RenderCycle::forgetKnownPictures() noexcept
 {
     knownPictures.clear();
+    keptLayers.clear();
+}
+
+bool RenderCycle::takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaBytes>& picture) const
+{
+    LayerManager* stack = owner.layerManager.get();
+    if (stack == nullptr || renderThread != nullptr || isTimerRunning() || busy || stack->hasPendingRenderParams()
+         || stack->highResolution != 0 || owner.nonInteractive || owner.batchRun)
+        return false;
+    for (auto* layer : stack->getLayers())
+        if (layer->needsRender())
+            return false;
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    stack->saveLayers (snapshot, &nested);
+    picture = knownPictures.find (StackPictureCache::keyOf (snapshot));
+    return picture != nullptr;
+}
+
+std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersAboveBase()
+{
+    LayerManager& stack = *owner.layerManager;
+    owner.selectTool (nullptr);
+    // The pages belong to their layers: the tabs let them go first.
+    owner.rebuildLayerPages (nullptr);
+    std::vector<std::unique_ptr<Layer>> taken;
+    auto layers = stack.getLayers();
+    for (size_t i = 1; i < layers.size(); ++i)
+    {
+        stack.detachLayer (layers[i]);
+        taken.emplace_back (layers[i]);
+    }
+    return taken;
+}
+
+juce::String RenderCycle::keepLayersBeforeChange()
+{
+    LayerManager* stack = owner.layerManager.get();
+    if (stack == nullptr || stack->getNumLayers() < 2)
+        return {};
+    SxPropertySet snapshot;
+    KeptLayerStacks::Stack kept;
+    if (! takeRenderedState (snapshot, kept.picture))
+    {
+        LatencyTrace::mark ("layers not kept");
+        return {};
+    }
+    const juce::String key = StackPictureCache::keyOf (snapshot);
+    kept.layers = detachLayersAboveBase();
+    keptLayers.keep (key, std::move (kept));
+    LatencyTrace::mark ("layers kept");
+    return key;
+}
+
+bool RenderCycle::reinstateKeptLayers (const SxPropertySet& snapshot)
+{
+    return putBackKeptLayers (StackPictureCache::keyOf (snapshot));
+}
+
+bool RenderCycle::putBackKeptLayers (const juce::String& key)
+{
+    LayerManager* stack = owner.layerManager.get();
+    if (stack == nullptr || stack->getNumLayers() < 1 || renderThread != nullptr || isTimerRunning() || key.isEmpty()
+         || ! keptLayers.holds (key))
+        return false;
+
+    // The layers there now are kept in turn when they are rendered (a redo puts them back).
+    SxPropertySet snapshot;
+    KeptLayerStacks::Stack current;
+    const bool currentRendered = takeRenderedState (snapshot, current.picture);
+    current.layers = detachLayersAboveBase();
+    KeptLayerStacks::Stack restored = keptLayers.take (key);
+    if (currentRendered)
+        keptLayers.keep (StackPictureCache::keyOf (snapshot), std::move (current));
+    current.layers.clear();
+    for (auto& layer : restored.layers)
+        stack->addLayer (layer.release());
+    // Held while it is shown: the next render's own picture replaces it.
+    heldPicture = std::move (restored.picture);
+    owner.showComposite (heldPicture.get());
+    LatencyTrace::mark ("kept layers shown");
+    paintPendingNow();
+    return true;
 }
 
 void RenderCycle::renderAll()
@@ -306,7 +396,11 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
         window.workingImage = owner.workingImage.get();
         window.setStatusMessage ("Saving...");
         if (showProgress)
+        {
+            fullSizeProgress = &window;
             window.runThread (5);
+            fullSizeProgress = nullptr;
+        }
         else
         {
             GPUImageOpenGLESContext::detachSharedFromThisThread();

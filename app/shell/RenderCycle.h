@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/CompositeGate.h"
+#include "app/shell/KeptLayerStacks.h"
 #include "app/shell/StackPictureCache.h"
 #include "core/geometry/PixelRect.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -8,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ class Layer;
 class LayerManager;
 class RenderThread;
 class SxActivityContainer;
+class ThreadedActivityWindow;
 
 /** The main component's render cycle: background renders of the whole image on a
     RenderThread behind a modal busy indicator, synchronous region renders, and
@@ -96,8 +99,24 @@ public:
     bool takeKnownPicture (const SxPropertySet& snapshot);
     /** Shows the picture takeKnownPicture held, until the render's own replaces it. */
     void showKnownPicture();
-    /** Forgets the known pictures (the working image changed). */
+    /** Forgets the known pictures and the kept layers (the working image changed). */
     void forgetKnownPictures() noexcept;
+
+    /** Before the whole stack is replaced (Randomize): when the stack is rendered and
+        its picture known, takes its layers above the base out of the stack and keeps
+        them, so that undo puts them back; answers the key they are kept under
+        (empty when they stay). Their controls and the tool go first. */
+    juce::String keepLayersBeforeChange();
+    /** Puts the layers kept under the key back in place of the layers above the base
+        and shows their picture (a change that kept them and then failed). */
+    bool putBackKeptLayers (const juce::String& key);
+    /** Instead of reloading the stack from the snapshot (undo, redo): when the layers
+        of that state are kept and its picture known, puts them back in place of the
+        layers above the base (which are kept in turn when rendered) and shows the
+        picture, with no render; true when it did. The caller rebuilds the panels. */
+    bool reinstateKeptLayers (const SxPropertySet& snapshot);
+    /** The states whose layers are kept. */
+    const KeptLayerStacks& getKeptLayers() const noexcept    { return keptLayers; }
 
     void showActivityIndicator (const juce::String& message, bool animate, bool show);
     /** While a background render runs without its busy indicator (an activity window
@@ -133,6 +152,12 @@ private:
     void paintPendingNow();
     /** Keeps the picture just shown under the stack's settings. */
     void rememberShownPicture();
+    /** When every layer is rendered, no render runs and the picture of the stack's
+        state is known: the state's snapshot and its picture, and true. */
+    bool takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaBytes>& picture) const;
+    /** Takes the layers above the base out of the stack (bottom first), their
+        controls and the tool gone first. */
+    std::vector<std::unique_ptr<Layer>> detachLayersAboveBase();
     /** Starts the working-size render owed after a full-size one. */
     void timerCallback() override;
 
@@ -146,8 +171,13 @@ private:
     std::vector<std::pair<Layer*, bool>> renderedStack;
     std::unique_ptr<SxActivityContainer> busyIndicator;
     StackPictureCache knownPictures;
+    KeptLayerStacks keptLayers;
     /** The known picture shown (or about to be) while its state renders again. */
     SxRef<SxImageRgbaBytes> heldPicture;
+
+    /** The activity window of the running full-size render, told from the render
+        worker which layer the render has reached. */
+    std::atomic<ThreadedActivityWindow*> fullSizeProgress { nullptr };
     /** The full-size result, and the copy of the picture shown around that render. */
     SxRef<SxImageRgbaBytes> fullResolutionComposite, displayCopy;
     bool batchFlag = false, holdingStackRenders = false, heldStackRender = false;

@@ -6,8 +6,10 @@ juce::String StackPictureCache::keyOf (const SxPropertySet& snapshot)
 {
     // The pairs and images of the stack, then each layer's settings, which a
     // snapshot holds as child sets (the XML form leaves those out).
+    // Neither the layer a change was made to nor the layer selected changes a pixel.
     SxPropertySet copy (snapshot);
-    copy.removeValue ("ActiveUndoLayer");
+    for (const char* name : { "ActiveUndoLayer", "SelectedLayer", "SelectedSubLayer" })
+        copy.removeValue (name);
     const auto xml = copy.createXml();
     if (xml == nullptr)
         return {};

@@ -22,7 +22,7 @@ public:
     static constexpr int kCapacity = SxUndo::kCapacity + 1;
 
     /** The key of a stack state: its snapshot without the entries that only say
-        which layer the change was made to. */
+        which layer the change was made to and which layer is selected. */
     static juce::String keyOf (const SxPropertySet& snapshot);
 
     /** Keeps a copy of the picture under the key, as the newest; the oldest goes

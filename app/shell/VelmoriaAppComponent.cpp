@@ -4,6 +4,7 @@
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/batch/BatchPhotoPrefetch.h"
 #include "app/shell/host/HostSession.h"
+#include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/MainUserInterface.h"
@@ -116,6 +117,7 @@ bool VelmoriaAppComponent::canRandomize() const
 
 void VelmoriaAppComponent::randomize()
 {
+    LatencyTrace::mark ("randomize begin");
     stopTimer (kNewPaintingTimer);
     if (! canRandomize())
         return;
@@ -226,10 +228,19 @@ void VelmoriaAppComponent::autoPaintFromPhoto()
     // The render thread reads the stack: it ends before the stack is replaced, so
     // no render ever paints a half-built painting.
     stackWillChange();
+    // The painting replaced stays rendered for an undo.
+    const juce::String kept = getRenderCycle().keepLayersBeforeChange();
     const bool painted = documents->autoPaintPhoto (photoCategory, paintingStyle);
     removeActivityIndicator();
     if (! painted)
+    {
+        if (kept.isNotEmpty() && getRenderCycle().putBackKeptLayers (kept))
+        {
+            refreshLayerPanel();
+            showSelectedLayerPages();
+        }
         return;
+    }
     refreshLayerPanel();
     showSelectedLayerPages();
     pushUndoState();

@@ -15,7 +15,9 @@
 //   paint    the canvas last painted itself,
 //   screen   its pixels were on the screen (the total),
 // with the number of renders begun, their seconds and the rest of the wait (screen
-// less the renders' seconds: what is not rendering). Each figure is the median of
+// less the renders' seconds: what is not rendering), and when the program was idle
+// again (idle: the later of the screen and the end of the last render, during which
+// the window takes no input; an action lasts until its renders have ended). Each figure is the median of
 // the repeats ("-": no such mark before the change, e.g. undo shows a kept picture
 // before its render ends). The window is the program's own first window at its
 // first-start size (1032 x 631, no window manager); the first control of the
@@ -28,12 +30,14 @@
 // canvas, the controls and the presets (whose hover shows a preview over the canvas).
 //
 //   velmoria_window_bench PROGRAM PHOTO_A PHOTO_B SMALL_PHOTO [REPEATS] [--marks]
-//                         [--only slider,undo,preset,small,open,save]
+//                         [--only slider,undo,preset,small,open,save,randomize,randomsave]
 // PHOTO_A is opened at the start and for the control, undo and preset actions;
 // SMALL_PHOTO is handed over for the small-photo control (after the Impression
 // tab's first preset); the open action alternates B and A through a second start of
 // the program (which hands the photo to the running one); saving stops at the file
-// chooser's window.
+// chooser's window. Randomize Painting is clicked for a new automatic painting
+// (each click draws another), then undone and redone, each Randomize a fresh one;
+// the save after Randomize saves the painting of each of REPEATS Randomize clicks.
 // --marks lists each run's marks; VELMORIA_BENCH_FRAMES=folder keeps every changed
 // canvas picture there (PPM, named by its time after the input).
 
@@ -76,6 +80,8 @@ namespace
         window under it), off the canvas view (where the tool draws its outline at
         the pointer) and off every control. */
     constexpr int kRestX = 300, kRestY = 612;
+    /** The Randomize Painting button, right of the toolbar's buttons. */
+    constexpr int kRandomizeX = 470, kRandomizeY = 42;
     /** The two built-in presets of the first preset tab. */
     constexpr int kPresetY = 547, kPresetXs[2] = { 474, 556 };
     /** Pixels and marks unchanged this long: the action is over. */
@@ -330,6 +336,10 @@ namespace
         /** Seconds from the input to each step (negative: no such mark before the change). */
         double handler = -1, request = -1, start = -1, done = -1, set = -1, paint = -1;
         double inputTime = 0;     ///< when the input was sent (monotonic seconds)
+        /** Seconds from the input until the program was idle again: the later of the
+            last change and the end of the last render (undo may show a kept picture
+            while the stack renders again, the window's input blocked). */
+        double idle = -1;
         int renders = 0;          ///< renders begun before the change
         double renderSeconds = 0; ///< their time, begin to end
         std::vector<Mark> marks;
@@ -339,7 +349,8 @@ namespace
 
     bool isHandlerMark (const std::string& what)
     {
-        for (const char* m : { "edit recorded", "undo begin", "redo begin", "preset apply begin", "open photo begin", "save begin" })
+        for (const char* m : { "edit recorded", "undo begin", "redo begin", "preset apply begin", "open photo begin", "save begin",
+                               "randomize begin" })
             if (what == m)
                 return true;
         return false;
@@ -521,22 +532,43 @@ namespace
                     lastChange = now();
                     break;
                 }
-                if (done == nullptr && t - std::max (lastChange, lastMark) > quietSeconds && t - t0 > quietSeconds)
+                // A render that writes no mark for a while is still the action's.
+                if (done == nullptr && t - std::max (lastChange, lastMark) > quietSeconds && t - t0 > quietSeconds
+                     && ! renderRunning (t0))
                     break;
                 if (t - t0 > kTimeoutSeconds)
                     break;
             }
             marks.readNew();
             o.inputTime = t0;
+            double lastRenderEnd = -1;
+            for (const auto& m : marks.between (t0, now()))
+                if (isRenderEnd (m.what))
+                    lastRenderEnd = m.time - t0;
             if (lastChange >= 0)
             {
                 o.total = lastChange - t0;
+                o.idle = std::max (o.total, lastRenderEnd);
                 o.marks = marks.between (t0, lastChange + 0.001);
                 splitByMarks (o, t0);
             }
             else
                 o.marks = marks.between (t0, now());   // what the program did, for --marks
             return o;
+        }
+
+        /** Whether a render begun since t0 has not ended. */
+        bool renderRunning (double t0) const
+        {
+            bool running = false;
+            for (const auto& m : marks.between (t0, now()))
+            {
+                if (isRenderBegin (m.what))
+                    running = true;
+                else if (isRenderEnd (m.what))
+                    running = false;
+            }
+            return running;
         }
 
         bool fail (const std::string& why)
@@ -563,7 +595,7 @@ namespace
 
     void report (const std::string& name, double target, const std::vector<Outcome>& runs, bool showMarks)
     {
-        std::vector<double> total, handler, request, start, done, set, paint, renders, renderSeconds, notRendering;
+        std::vector<double> total, handler, request, start, done, set, paint, renders, renderSeconds, notRendering, idle;
         int unchanged = 0;
         const auto keep = [] (std::vector<double>& v, double t) {
             if (t >= 0)
@@ -577,6 +609,7 @@ namespace
                 continue;
             }
             total.push_back (o.total);
+            keep (idle, o.idle);
             keep (handler, o.handler);
             keep (request, o.request);
             keep (start, o.start);
@@ -595,10 +628,11 @@ namespace
                 std::snprintf (text, sizeof text, "%6.2f", median (v));
             return std::string (text);
         };
-        std::printf ("%-36s %6s %6.2f | %s %s %s %s %s %s | %4.0f %6.2f %s | %zu", name.c_str(), column (total).c_str(), target,
+        std::printf ("%-36s %6s %6.2f | %s %s %s %s %s %s | %4.0f %6.2f %s | %s | %zu", name.c_str(), column (total).c_str(), target,
                      column (handler).c_str(), column (request).c_str(), column (start).c_str(), column (done).c_str(),
                      column (set).c_str(), column (paint).c_str(), renders.empty() ? 0.0 : median (renders),
-                     renderSeconds.empty() ? 0.0 : median (renderSeconds), column (notRendering).c_str(), total.size());
+                     renderSeconds.empty() ? 0.0 : median (renderSeconds), column (notRendering).c_str(), column (idle).c_str(),
+                     total.size());
         if (unchanged > 0)
             std::printf (" (%d without a change)", unchanged);
         std::printf ("  [");
@@ -632,13 +666,13 @@ int main (int argc, char** argv)
     if (argc < 5)
     {
         std::fprintf (stderr, "usage: %s PROGRAM PHOTO_A PHOTO_B SMALL_PHOTO [REPEATS] [--marks] "
-                              "[--only slider,undo,preset,small,open,save]\n", argv[0]);
+                              "[--only slider,undo,preset,small,open,save,randomize,randomsave]\n", argv[0]);
         return 2;
     }
     const std::string program = argv[1], photoA = argv[2], photoB = argv[3], smallPhoto = argv[4];
     int repeats = 5;
     bool showMarks = false;
-    std::string only = "slider,undo,preset,small,open,save";
+    std::string only = "slider,undo,preset,small,open,save,randomize,randomsave";
     for (int i = 5; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--marks") == 0)
@@ -661,10 +695,10 @@ int main (int argc, char** argv)
         else
         {
             Display_& d = bench.d;
-            std::printf ("%-36s %6s %6s | %6s %6s %6s %6s %6s %6s | %4s %6s %6s | runs [each]\n", "action (median s from the input)",
-                         "screen", "target", "handlr", "reqst", "start", "done", "set", "paint", "rndr", "rndr s", "other");
+            std::printf ("%-36s %6s %6s | %6s %6s %6s %6s %6s %6s | %4s %6s %6s | %6s | runs [each]\n", "action (median s from the input)",
+                         "screen", "target", "handlr", "reqst", "start", "done", "set", "paint", "rndr", "rndr s", "other", "idle");
 
-            const auto wanted = [&only] (const char* action) { return only.find (action) != std::string::npos; };
+            const auto wanted = [&only] (const std::string& action) { return ("," + only + ",").find ("," + action + ",") != std::string::npos; };
             const auto pointAtRest = [&d] { d.pointAt (kRestX, kRestY); };
             const auto clickAndRest = [&] (int x, int y) {
                 d.click (x, y);
@@ -750,29 +784,59 @@ int main (int argc, char** argv)
                 }
                 report ("open 12 MP photo -> painted", 2.5, runs, showMarks);
             }
+            // Ctrl+S to the save chooser's window, which then goes as its Cancel does.
+            const auto saveToChooser = [&] {
+                std::vector<Window> before;
+                pointAtRest();
+                const Outcome o = bench.run ([&] {
+                    before = d.topLevels();
+                    d.chord ({ XK_Control_L, XK_s });
+                }, [&] {
+                    for (Window w : d.topLevels())
+                        if (std::find (before.begin(), before.end(), w) == before.end())
+                            return true;
+                    return false;
+                });
+                sleepSeconds (0.5);
+                d.chord ({ XK_Escape });
+                for (int wait = 0; wait < 100 && d.topLevels().size() > before.size(); ++wait)
+                    sleepSeconds (0.05);
+                return o;
+            };
             if (wanted ("save"))
             {
                 std::vector<Outcome> runs;
                 for (int i = 0; i < repeats; ++i)
-                {
-                    std::vector<Window> before;
-                    pointAtRest();
-                    runs.push_back (bench.run ([&] {
-                        before = d.topLevels();
-                        d.chord ({ XK_Control_L, XK_s });
-                    }, [&] {
-                        for (Window w : d.topLevels())
-                            if (std::find (before.begin(), before.end(), w) == before.end())
-                                return true;
-                        return false;
-                    }));
-                    // The chooser goes as its Cancel does.
-                    sleepSeconds (0.5);
-                    d.chord ({ XK_Escape });
-                    for (int wait = 0; wait < 100 && d.topLevels().size() > before.size(); ++wait)
-                        sleepSeconds (0.05);
-                }
+                    runs.push_back (saveToChooser());
                 report ("save 12 MP: render -> chooser", 4.0, runs, showMarks);
+            }
+            const auto randomizeClick = [&] { clickAndRest (kRandomizeX, kRandomizeY); };
+            if (wanted ("randomize"))
+            {
+                // Randomize Painting clicked, then its painting undone and redone: each
+                // undo and redo follows a Randomize of its own.
+                std::vector<Outcome> randomizes, undos, redos;
+                for (int i = 0; i < repeats; ++i)
+                {
+                    randomizes.push_back (bench.run (randomizeClick));
+                    pointAtRest();
+                    undos.push_back (bench.run ([&] { d.chord ({ XK_Control_L, XK_z }); }));
+                    redos.push_back (bench.run ([&] { d.chord ({ XK_Control_L, XK_Shift_L, XK_z }); }));
+                }
+                report ("Randomize -> repainted, 1500 px", 5.0, randomizes, showMarks);
+                report ("undo of Randomize -> repainted", 0.5, undos, showMarks);
+                report ("redo of Randomize -> repainted", 0.5, redos, showMarks);
+            }
+            if (wanted ("randomsave"))
+            {
+                // The save of the painting of each of several Randomize clicks.
+                std::vector<Outcome> runs;
+                for (int i = 0; i < repeats; ++i)
+                {
+                    bench.run (randomizeClick);
+                    runs.push_back (saveToChooser());
+                }
+                report ("save 12 MP after Randomize -> chooser", 4.0, runs, showMarks);
             }
         }
     }

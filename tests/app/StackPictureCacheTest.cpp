@@ -1,6 +1,6 @@
 // The pictures undo and redo show at once: a stack state's key covers every layer's
 // settings (which a snapshot holds as child sets) but not the note of which layer
-// was changed, and the cache keeps the newest pictures of as many states as the
+// was changed or is selected, and the cache keeps the newest pictures of as many states as the
 // undo history reaches.
 
 #include "app/shell/StackPictureCache.h"
@@ -38,6 +38,11 @@ TEST (StackPictureCacheTest, KeysTellStatesApartByEveryLayersSettingsButNotByThe
 {
     const juce::String key = StackPictureCache::keyOf (snapshotWith (0.5f, 1));
     EXPECT_EQ (StackPictureCache::keyOf (snapshotWith (0.5f, 2)), key);
+    // Nor by the layer selected: a click on another layer's row paints nothing.
+    SxPropertySet selected = snapshotWith (0.5f, 1);
+    selected.setInt ("SelectedLayer", 2);
+    selected.setInt ("SelectedSubLayer", 0);
+    EXPECT_EQ (StackPictureCache::keyOf (selected), key);
     // A setting inside a layer's child set: the XML form of the stack alone leaves it out.
     EXPECT_NE (StackPictureCache::keyOf (snapshotWith (0.6f, 1)), key);
     EXPECT_NE (StackPictureCache::keyOf (snapshotWith (0.5f, 1, "Canvas")), key);

@@ -34,14 +34,36 @@ void DocumentHistory::restoreStep (const SxPropertySet* snapshot)
 {
     if (snapshot == nullptr)
         return;
-    // The painting of the state, when it is known, shows at once; the stack still
-    // renders it (without the busy indicator) for the changes that follow.
+    // The layers of the state, when they were kept rendered, come back with its
+    // painting and nothing renders. Else the painting, when it is known, shows at
+    // once; the stack still renders it (without the busy indicator) for the changes
+    // that follow.
     RenderCycle& renderCycle = owner.getRenderCycle();
+    if (reinstate (*snapshot))
+    {
+        ++changeCount;
+        return;
+    }
     const bool known = renderCycle.takeKnownPicture (*snapshot);
     restore (*snapshot);
     if (known)
         renderCycle.showKnownPicture();
     ++changeCount;
+}
+
+bool DocumentHistory::reinstate (const SxPropertySet& snapshot)
+{
+    if (owner.getLayerManager() == nullptr)
+        return false;
+    const bool hadKeyboardFocus = owner.hasKeyboardFocus (true);
+    if (! owner.getRenderCycle().reinstateKeptLayers (snapshot))
+        return false;
+    owner.refreshLayerPanel();
+    owner.showSelectedLayerPages();
+    auto* document = owner.getDocument();
+    if (hadKeyboardFocus && ! owner.hasKeyboardFocus (true) && document != nullptr && document->isShowing())
+        document->grabKeyboardFocus();
+    return true;
 }
 
 void DocumentHistory::restore (const SxPropertySet& snapshot)

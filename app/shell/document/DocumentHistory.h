@@ -41,6 +41,8 @@ public:
 private:
     /** Restores the step (nothing when null) and counts the change. */
     void restoreStep (const SxPropertySet* snapshot);
+    /** Puts the kept layers of the snapshot's state back; false when none are kept. */
+    bool reinstate (const SxPropertySet& snapshot);
     /** Reloads the stack from the snapshot. */
     void restore (const SxPropertySet& snapshot);
 
