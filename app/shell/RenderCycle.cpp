@@ -458,8 +458,17 @@ void RenderCycle::showActivityIndicator (const juce::String& message, bool anima
     if (created)
     {
         busyIndicator = std::make_unique<SxActivityContainer>();
-        if (show && document != nullptr)
-            document->addAndMakeVisible (busyIndicator.get(), -1);
+        // Also unseen it sits in the canvas view: while it is modal the keys go to
+        // it, and through the window up to the main component's key mappings (Quit
+        // among them), as they do around a visible indicator; outside the window
+        // they would end with it.
+        if (document != nullptr)
+        {
+            if (show)
+                document->addAndMakeVisible (busyIndicator.get(), -1);
+            else
+                document->addChildComponent (busyIndicator.get(), -1);
+        }
     }
     if (! show)
         return;

@@ -33,10 +33,14 @@ void KeyboardFocusReturn::globalFocusChanged (juce::Component* focused)
     }
 
     // Nothing has the focus: when that is because the other window went (not
-    // because another program took the focus), this window takes it back.
+    // because another program took the focus), this window takes it back, also
+    // when an overlay of its own is modal by now (the render a save owes starts as
+    // its chooser closes): nobody would give it back later, and without a window
+    // manager the keys would go nowhere until a click.
     const bool otherWindowClosed = otherWindowHadFocus && (otherWindow == nullptr || ! otherWindow->isShowing());
     otherWindowHadFocus = false;
-    if (otherWindowClosed && canTakeFocus && ! window.isMinimised())
+    if (otherWindowClosed && content != nullptr && content->isShowing() && (canTakeFocus || onlyOverlayBlocks)
+        && ! window.isMinimised())
     {
         window.toFront (true);
         content->grabKeyboardFocus();
