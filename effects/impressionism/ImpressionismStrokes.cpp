@@ -304,6 +304,8 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
     const float c = pass == GridPass::main ? getChainAmount() : 0.0f;
     const bool chains = c > 0.01f;
     const auto P = getStrokeChainParameters();
+    // Taken here, on the render's thread: the cells are made on workers.
+    const auto angleRule = strokeDirection();
 
     seedSharedRandom (pass == GridPass::main ? strokeSeed() : (int) wholePixel (std::round (v * 1000.0f)));
     const int first = (int) list.sprites.size();
@@ -395,7 +397,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
             dab->setPosition (x - dab->size.x / 2.0f, y - dab->size.y / 2.0f);
 
             const float a = angleAt (x, y);
-            const float theta = (float) ((double) (pass == GridPass::depth ? a : adjustStrokeAngle (a)) + kHalfPi);
+            const float theta = (float) ((double) (pass == GridPass::depth ? a : angleRule.apply (a)) + kHalfPi);
             dab->setRotation (theta);
 
             float o2 = 1.0f;
@@ -476,7 +478,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
 
         std::array<float, kMaxChain> ptX {}, ptY {}, ang {};
         const int k0 = (N - 1) / 2;
-        const float a0 = adjustStrokeAngle (angleAt (x, y));
+        const float a0 = angleRule.apply (angleAt (x, y));
         ptX[(size_t) k0] = x;
         ptY[(size_t) k0] = y;
         ang[(size_t) k0] = a0;
@@ -500,7 +502,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
                 if (edges != nullptr && fieldAt (*edges, X, Y, efx, efy) > edgeLimit
                      && std::abs (std::sin (std::atan2 (dy, dx) - f)) > 0.7f)
                     return;
-                float a = adjustStrokeAngle (f);
+                float a = angleRule.apply (f);
                 float ndx = std::cos (a), ndy = std::sin (a);
                 if (ndx * dx + ndy * dy < 0.0f)
                 {

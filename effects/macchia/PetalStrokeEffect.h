@@ -34,10 +34,10 @@ public:
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
 
     /** The fixed direction when Directional, else the field's angle. */
-    float adjustStrokeAngle (float angle) const override
+    StrokeDirection strokeDirection() const override
     {
         const auto& own = petalLook();
-        return own.strokeDirectionStyle == 1 ? own.direction : angle;
+        return { own.strokeDirectionStyle == 1, own.direction };
     }
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as paintingLook()). */

@@ -11,6 +11,7 @@
 #include "layers/effect/SxLightToolCallback.h"
 #include "layers/effect/kit/BrushStyleTable.h"
 #include "layers/effect/pipeline/EffectLight.h"
+#include "layers/effect/pipeline/StrokeDirection.h"
 #include "layers/mask/MaskBrushValues.h"
 
 #include "core/geometry/SxEllipse.h"
@@ -161,8 +162,9 @@ public:
     virtual void enableDetailControls (bool immediately);
     /** Clears the selected flag of every focus ellipse. */
     void deselectEllipses();
-    /** The stroke angle of the main pass for a field angle: unchanged. */
-    virtual float adjustStrokeAngle (float angle) const       { return angle; }
+    /** How the strokes of the look this thread paints with turn the field angle: they
+        follow it. Taken once where a pass starts, never from the pass's workers. */
+    virtual StrokeDirection strokeDirection() const           { return {}; }
     /** The chosen style's sheet picture, atlas text and factors (no picture when the
         sheet or its atlas is missing). */
     virtual StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const;
