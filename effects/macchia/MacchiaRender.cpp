@@ -119,10 +119,13 @@ MacchiaRendererKind Macchia::rendererKind() const
     return MacchiaRendererKind::dualPassSurface;
 }
 
-std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                         const SxImageAlphaByte* canvas, float canvasScale,
-                                                                         SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> Macchia::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
+    const auto& sheets = *settings.sheets;
+    const auto* canvas = settings.canvas;
+    const float canvasScale = settings.canvasScale;
+    auto* fadeSheet = settings.fadeSheet;
+    auto* normalSheet = settings.normalSheet;
     const auto [azimuth, elevation] = paintingLight();
     const auto& look = paintingLook();
     const float rendererSpill = look.spill * getSpillFactor();
@@ -157,6 +160,14 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
                 sheets, canvas, canvasScale, colorSource.get(), fadeSheet, normalSheet, rendererSpill, azimuth,
                 std::abs (elevation), depth, white);
     }
+}
+
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> Macchia::buildRenderer (const MacchiaRendererSettings& settings)
+{
+    auto renderer = createSpriteRenderer (settings);
+    if (renderer != nullptr)
+        settings.surface.applyTo (*renderer);
+    return renderer;
 }
 
 //==============================================================================
@@ -271,23 +282,25 @@ void Macchia::render (const RenderRequest& request)
     SpriteSheetList sheets;
     sheets.add (brushSheet.get());
     sheets.equalizeSheetSizes();
-    spriteRenderer = createSpriteRenderer (sheets, canvasTexture.get(), canvasScale, nullptr, normalSheet.release());
-
-    if (auto* dual = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (spriteRenderer.get()))
-    {
-        dual->softenSurfaceNormals = brush.softenNormals;
-        dual->dampenSurfaceNormals = brush.dampenNormals;
-        dual->depthFusion = depthFusion;
-        const auto& own = macchiaLook();
-        dual->specularStrength = own.paintGloss;
-        dual->shininess = getShininess();
-        dual->castShadowStrength = own.castShadowStrength;
-        dual->shadowSoftness = own.castShadowSoftness;
-        dual->aoStrength = own.castShadowAO * own.castShadowStrength;
-        dual->reliefStepScale = strokeScale (s);   // the dabs' cast shadows keep the size of the dabs
-        dual->reliefDepth = own.castShadowRelief;
-        dual->heightCrown = own.castShadowCrown;
-    }
+    const auto& own = macchiaLook();
+    MacchiaRendererSettings settings;
+    settings.sheets = &sheets;
+    settings.canvas = canvasTexture.get();
+    settings.canvasScale = canvasScale;
+    settings.normalSheet = normalSheet.release();
+    auto& surface = settings.surface;
+    surface.softenNormals = brush.softenNormals;
+    surface.dampenNormals = brush.dampenNormals;
+    surface.depthFusion = depthFusion;
+    surface.gloss = own.paintGloss;
+    surface.shininess = getShininess();
+    surface.castShadowStrength = own.castShadowStrength;
+    surface.shadowSoftness = own.castShadowSoftness;
+    surface.occlusion = own.castShadowAO * own.castShadowStrength;
+    surface.reliefStepScale = strokeScale (s);   // the dabs' cast shadows keep the size of the dabs
+    surface.reliefDepth = own.castShadowRelief;
+    surface.heightCrown = own.castShadowCrown;
+    spriteRenderer = buildRenderer (settings);
     spriteRenderer->setRandomCanvasOffset (true);
     spriteRenderer->lightAdjuster = 1.0f;
     spriteRenderer->shadowAdjuster = 1.0f;
@@ -408,4 +421,20 @@ void Macchia::drawManualDabs (const RenderRequest& request)
         if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
             wet->wetCanvasRefreshInterval = 1;
     VelmoriaEffect::drawManualDabs (request);
+}
+
+//==============================================================================
+void PaintSurface::applyTo (SpriteRendererMultiColorDualPassSurfaceNormalBrush& renderer) const
+{
+    renderer.softenSurfaceNormals = softenNormals;
+    renderer.dampenSurfaceNormals = dampenNormals;
+    renderer.depthFusion = depthFusion;
+    renderer.specularStrength = gloss;
+    renderer.shininess = shininess;
+    renderer.castShadowStrength = castShadowStrength;
+    renderer.shadowSoftness = shadowSoftness;
+    renderer.aoStrength = occlusion;
+    renderer.reliefStepScale = reliefStepScale;
+    renderer.reliefDepth = reliefDepth;
+    renderer.heightCrown = heightCrown;
 }

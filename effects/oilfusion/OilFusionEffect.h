@@ -51,9 +51,7 @@ public:
     /** The palette knife's brush with √1.25 of its density. */
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
     /** Always the wet-oil renderer, with the guide images when blending or melting. */
-    std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                     const SxImageAlphaByte* canvas, float canvasScale,
-                                                                     SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override;
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override;
 
     //==============================================================================
     // The oil family's hooks

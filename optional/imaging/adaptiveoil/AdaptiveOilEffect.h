@@ -66,9 +66,7 @@ public:
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     /** An AdaptiveOilRenderer with the look's settling and, while anything settles, the
         photo's flow image. */
-    std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                     const SxImageAlphaByte* canvas, float canvasScale,
-                                                                     SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override;
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override;
     /** Wet pick-up dab by dab, then Macchia's manual dabs. */
     void drawManualDabs (const RenderRequest& request) override;
 

@@ -498,11 +498,13 @@ void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
 }
 
 //==============================================================================
-std::unique_ptr<SpriteRenderer2ColorBrush> FormFlowEffect::createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                                 const SxImageAlphaByte* canvas,
-                                                                                 float canvasScale, SpriteSheet* fadeSheet,
-                                                                                 SpriteSheet* normalSheet)
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> FormFlowEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
+    const auto& sheets = *settings.sheets;
+    const auto* canvas = settings.canvas;
+    const float canvasScale = settings.canvasScale;
+    auto* fadeSheet = settings.fadeSheet;
+    auto* normalSheet = settings.normalSheet;
     const auto [azimuth, elevation] = firstLightAngles (shading.get());
     constexpr std::uint32_t white = 0xffffffffu;
     auto renderer = std::make_unique<FormFlowRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,

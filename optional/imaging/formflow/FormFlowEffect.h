@@ -70,9 +70,7 @@ public:
     /** The knife's single sheet, its size by sqrt (1.25). */
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
     /** A FormFlowRenderer with the form analysis, the settle settings and the wetness. */
-    std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                     const SxImageAlphaByte* canvas, float canvasScale,
-                                                                     SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override;
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override;
 
     /** The form analysis of the last render's stroke canvas (empty before the first). */
     const FormFlowField& getFormField() const noexcept        { return formField; }
