@@ -69,8 +69,6 @@ public:
     /** The base's caches, the stroke image, the manual brush and the detail-line
         mask's working images. */
     void freeCachedImages() override;
-    /** Colour source, detail lines, the three stroke runs, manual dabs and the relief. */
-    void render (const RenderRequest& request) override;
 
     //==============================================================================
     // Base hooks
@@ -189,10 +187,6 @@ protected:
     /** Which of the three single-dab passes a grid run lays out. */
     enum class GridPass { main, base, extraDetail, depth };
 
-    /** The opening of the family's renders, under the render lock: false without layers
-        below or an output; else a blank manual mask of their size, the stopwatch started. */
-    bool startFamilyRender (const RenderRequest& request);
-
     /** The shared grid walk of the main generator's single-dab mode and the passes. */
     void layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                      float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
@@ -227,6 +221,7 @@ private:
     std::uint64_t keptLineMaskKey = 0;              ///< the fingerprint of what it was traced from
     int lineMasksTraced = 0;
 
+    friend class ImpressionismPainting;
     JUCE_DECLARE_NON_COPYABLE (Impressionism)
 };
 

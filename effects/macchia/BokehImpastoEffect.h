@@ -21,9 +21,11 @@ public:
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Macchia's keys; stored shadow shape values give way to the soft shadows. */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** Soft shadows, then Macchia's render. */
-    void render (const RenderRequest& request) override;
 
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
+
+protected:
+    /** Macchia's copies, painted with the soft shadows. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
 };

@@ -1,4 +1,5 @@
 #include "effects/macchia/Macchia.h"
+#include "effects/macchia/MacchiaPainting.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/LayerManager.h"
@@ -79,6 +80,7 @@ namespace
 Macchia::Macchia()
 {
     useTraits (traitsRow());
+    useRenderStrategy (std::make_unique<MacchiaPainting> (*this));
     restoreBrushNames();
     Macchia::resetToDefaults();
 }

@@ -124,8 +124,6 @@ public:
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Impressionism's keys, then the look's (clamped; chains reset; wet invariant). */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** The stroke generation and the dab pass into the stroke image. */
-    void render (const RenderRequest& request) override;
     /** The lit paint of the region over the layers below. */
     SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
     /** Drops the lit paint with the other caches. */
@@ -291,6 +289,7 @@ private:
 
     MacchiaLook renderMacchiaLook;   ///< the copy the last render took of the family's look
 
+    friend class MacchiaPainting;
     JUCE_DECLARE_NON_COPYABLE (Macchia)
 };
 

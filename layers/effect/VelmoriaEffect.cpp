@@ -1,5 +1,7 @@
 #include "layers/effect/SelectiveMaskState.h"
 
+#include "layers/effect/GridPaintingRender.h"
+
 #include "layers/effect/StrokeSampling.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/effect/pipeline/StrokeComposite.h"
@@ -34,6 +36,7 @@ ManualBrushSettings& sharedManualBrush()
 //==============================================================================
 VelmoriaEffect::VelmoriaEffect()
     : shading (std::make_unique<SxShading>()),
+      renderStrategy (std::make_unique<GridPaintingRender> (*this)),
       stages (std::make_unique<PaintingRenderStages>())
 {
     createSelectiveMaskState();

@@ -5,6 +5,7 @@
 #include "layers/effect/ManualMaskStroke.h"
 #include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
+#include "layers/effect/PaintingRenderStrategy.h"
 #include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
 #include "layers/effect/SxEllipseToolCallback.h"
@@ -140,9 +141,9 @@ public:
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops the stroke image and the manual brush with the layer caches. */
     void freeCachedImages() override;
-    /** The render pipeline, stage by stage: manual mask, colour source, brush sheet,
-        stroke generation, dab pass set-up (canvas and fade sheets), canvas shade and
-        relief, the colour dab pass, manual dabs. */
+    /** The one render of every painting effect, under the render lock from the look held
+        as it starts: the family's strategy prepares the inputs, lays out the strokes and
+        paints the dabs, the manual dabs go over them, and the strategy finishes. */
     void render (const RenderRequest& request) override;
     /** The composite stage: the painted strokes with their shades over the layers below
         for the request's region, then the recipe blend and the mask post pass. */
@@ -416,6 +417,13 @@ protected:
     std::unique_ptr<SxShading> shading;                         ///< the effect's lighting
     std::unique_ptr<SelectiveMaskState> selective;              ///< selective mask, bands, recipe
     std::vector<ManualMaskStroke> manualMaskStrokes;           ///< brush-on / brush-off mask strokes
+    /** The family's part in the render (the base's grid painting unless a family's
+        constructor hands over its own); owned. */
+    std::unique_ptr<PaintingRenderStrategy> renderStrategy;
+    /** Takes the family's strategy (a family's constructor). */
+    void useRenderStrategy (std::unique_ptr<PaintingRenderStrategy> strategy) noexcept { renderStrategy = std::move (strategy); }
+    friend class GridPaintingRender;
+
     /** The render stages that keep something between renders (colour source, fade sheet,
         canvas shade, relief, manual dab lists, picture decoding); owned. */
     std::unique_ptr<PaintingRenderStages> stages;
