@@ -187,6 +187,8 @@ protected:
     /** Which of the three single-dab passes a grid run lays out. */
     enum class GridPass { main, base, extraDetail, depth };
 
+    /** One grid run's fixed values and its cells (ImpressionismStrokes.cpp). */
+    struct DabGridRun;
     /** The shared grid walk of the main generator's single-dab mode and the passes. */
     void layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                      float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
