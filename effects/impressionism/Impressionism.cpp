@@ -62,9 +62,9 @@ Impressionism::~Impressionism()
     releaseGpuObjects();
 }
 
-PaintingEffectTraits Impressionism::traitsRow()
+ImpressionismTraits Impressionism::traitsRow()
 {
-    PaintingEffectTraits row;
+    ImpressionismTraits row;
     row.displayName = "Impressionism";
     row.ellipseTool = false;
     row.shadesStrokeCopyAlways = true;

@@ -2,7 +2,7 @@
 
 #include "core/system/SharedRandom.h"
 
-PaintingEffectTraits BokehImpastoEffect::traitsRow()
+MacchiaTraits BokehImpastoEffect::traitsRow()
 {
     auto row = glossyDabTraitsRow ("Bokeh Impasto", 0.35f, 10.0f);
     row.minStrokeSize = 10.0f;

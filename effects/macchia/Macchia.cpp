@@ -241,9 +241,9 @@ float Macchia::getDefaultBrushScale() const
     return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
 }
 
-PaintingEffectTraits Macchia::traitsRow()
+MacchiaTraits Macchia::traitsRow()
 {
-    auto row = Impressionism::traitsRow();
+    auto row = MacchiaTraits::over (Impressionism::traitsRow());
     row.displayName = "Macchia";
     row.brushSheetCount = 5;
     row.maxStrokeSize = 100.0f;
@@ -252,7 +252,7 @@ PaintingEffectTraits Macchia::traitsRow()
     return row;
 }
 
-PaintingEffectTraits Macchia::glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess)
+MacchiaTraits Macchia::glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess)
 {
     auto row = traitsRow();
     row.displayName = displayName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/MacchiaTraits.h"
 
 #include <optional>
 
@@ -110,11 +111,11 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Macchia>(); }
     /** The class's traits row: Impressionism's with "Macchia", five brush styles, strokes
         up to 100, spill share 0.5 and depth 0.25 (wet mode; gloss and shadow offered). */
-    static PaintingEffectTraits traitsRow();
+    static MacchiaTraits traitsRow();
     /** The row of a dry one-sheet style of the family whose dabs carry gloss and a cast
         shadow: the family's, without the detail runs and the spill, with the name, the
         relief's depth factor and the shininess. */
-    static PaintingEffectTraits glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess);
+    static MacchiaTraits glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess);
     /** Impressionism's reset (which randomizes), then the look's reset values (no gloss,
         shadow or wetness). */
     void resetToDefaults() override;
@@ -157,6 +158,8 @@ public:
     //==============================================================================
     // The family's hooks
 
+    /** The class's row with the thick-paint family's section. */
+    const MacchiaTraits& traits() const noexcept              { return paintTraits; }
     /** Whether dabs pick up wet colour from the paint underneath (traits row). */
     bool isWetMode() const noexcept                           { return traits().wetMode; }
     /** Whether gloss and shadow are offered: the traits row's, else as isWetMode. */
@@ -251,6 +254,8 @@ public:
     float depthFusion = 1.0f;                                ///< the renderer's depth fusion
 
 protected:
+    /** Takes the class's row (a style's constructor, before anything reads it). */
+    void useTraits (const MacchiaTraits& row)                 { Impressionism::useTraits (row); paintTraits = row; }
     /** Restores the three brush names to the family's brush. */
     void restoreBrushNames();
     /** Loads a table row: picture and atlas (no picture when the atlas is missing). */
@@ -288,6 +293,7 @@ private:
     void keepFamilyInvariants() noexcept;
 
     MacchiaLook renderMacchiaLook;   ///< the copy the last render took of the family's look
+    MacchiaTraits paintTraits;       ///< the class's row with the thick-paint family's section
 
     friend class MacchiaPainting;
     JUCE_DECLARE_NON_COPYABLE (Macchia)

@@ -20,7 +20,7 @@ public:
     /** Macchia's construction, then bristles 0.4, soft shadows and the look's values. */
     PetalStrokeEffect();
     /** Macchia's row with "Petal Stroke": dry, gloss and shadow (shininess 12), one brush. */
-    static PaintingEffectTraits traitsRow();
+    static MacchiaTraits traitsRow();
 
     // Layer: Macchia's, then the look's reset values, random look, rows and keys; the
     // direction controls refresh the panel, record undo and render.

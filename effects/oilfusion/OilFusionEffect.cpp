@@ -43,7 +43,7 @@ OilFusionEffect::OilFusionEffect()
     applyOilDefaults();
 }
 
-PaintingEffectTraits OilFusionEffect::traitsRow()
+KnifeTraits OilFusionEffect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Oil Fusion";

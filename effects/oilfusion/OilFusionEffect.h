@@ -29,7 +29,7 @@ public:
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilFusionEffect>(); }
     /** The palette knife's row with "Oil Fusion": shininess 14, always the wet-oil renderer. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
     /** The palette knife's reset, the oil defaults, chains 0.325 and gloss 0.4. */
     void resetToDefaults() override;
     /** The palette knife's random look, then blend, fusion and chain strength. */

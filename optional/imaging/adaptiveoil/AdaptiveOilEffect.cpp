@@ -65,7 +65,7 @@ AdaptiveOilEffect::AdaptiveOilEffect()
     setAdaptiveDefaults();
 }
 
-PaintingEffectTraits AdaptiveOilEffect::traitsRow()
+KnifeTraits AdaptiveOilEffect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Adaptive Oil";

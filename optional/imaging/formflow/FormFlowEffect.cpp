@@ -138,7 +138,7 @@ namespace
 }
 
 //==============================================================================
-PaintingEffectTraits FormFlowEffect::traitsRow()
+KnifeTraits FormFlowEffect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Form Flow";

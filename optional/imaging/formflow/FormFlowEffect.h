@@ -38,7 +38,7 @@ public:
     FormFlowEffect();
     /** The knife's row with "Form Flow": its plain first sheet, no chains, shininess 14,
         spill passed on whole. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
 
     // Layer: the knife's, then the look's reset values, random look, rows and keys.
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<FormFlowEffect>(); }
