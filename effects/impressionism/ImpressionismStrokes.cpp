@@ -325,6 +325,17 @@ struct Impressionism::DabGridRun
     /** Cell (i, j) of the grid from its shared draws (drawsPerCell of them, the same
         number whatever the cell makes), its dabs appended to the row's. */
     void makeCell (int i, int j, const float* cellDraws, RowDabs& out) const;
+    /** The points of a chain of N dabs grown from (x, y) along the field both ways, each
+        with its stroke angle: from `first` to `last`, the cell's own at `centre`. */
+    struct ChainPath
+    {
+        std::array<float, kMaxChain> x {}, y {}, angle {};
+        int first = 0, last = 0, centre = 0;
+        float a0 = 0.0f;   ///< the stroke angle at the cell
+    };
+    /** Walks the chain's path from (x, y) in steps of `step`, stopping at the frame's
+        edge, at a photo edge across the walk or where it turns too far. */
+    ChainPath traceChain (float x, float y, int N, float step, float edgeLimit, float efx, float efy) const;
     /** The chain of cell (i, j) at (x, y), dab size D, from the cell's last four draws. */
     void layChain (int i, int j, float x, float y, float D, std::array<float, 4> draws, RowDabs& out) const;
 };
@@ -407,6 +418,64 @@ void Impressionism::DabGridRun::makeCell (int i, int j, const float* cellDraws, 
     layChain (i, j, x, y, D, { r1, r2, r3, r4 }, out);
 }
 
+Impressionism::DabGridRun::ChainPath Impressionism::DabGridRun::traceChain (float x, float y, int N, float step, float edgeLimit,
+                                                                          float efx, float efy) const
+{
+    ChainPath chain;
+    auto& ptX = chain.x;
+    auto& ptY = chain.y;
+    auto& ang = chain.angle;
+    const int k0 = chain.centre = (N - 1) / 2;
+    const float a0 = chain.a0 = angleRule.apply (angleAt (x, y));
+    ptX[(size_t) k0] = x;
+    ptY[(size_t) k0] = y;
+    ang[(size_t) k0] = a0;
+    int& firstK = chain.first;
+    int& lastK = chain.last;
+    firstK = lastK = k0;
+
+    const auto walk = [&] (int direction, int count)
+    {
+        float X = x, Y = y, dx = std::cos (a0) * (float) direction, dy = std::sin (a0) * (float) direction;
+        double turn = 0.0;
+        for (int n = 1; n <= count; ++n)
+        {
+            X += dx * step;
+            if (X < 0.0f)
+                return;
+            Y += dy * step;
+            if (Y < 0.0f || X > Wm1 || Y > Hm1)
+                return;
+            const float f = hasField ? fieldAt (*field, X, Y, fx, fy) : 0.0f;
+            if (edges != nullptr && fieldAt (*edges, X, Y, efx, efy) > edgeLimit
+                 && std::abs (std::sin (std::atan2 (dy, dx) - f)) > 0.7f)
+                return;
+            float a = angleRule.apply (f);
+            float ndx = std::cos (a), ndy = std::sin (a);
+            if (ndx * dx + ndy * dy < 0.0f)
+            {
+                ndx = -ndx;
+                ndy = -ndy;
+                a = (float) ((double) a + kPi);
+            }
+            const double delta = std::atan2 (ndy, ndx) - std::atan2 (dy, dx);
+            turn += std::abs (std::atan2 (std::sin (delta), std::cos (delta)));
+            if (turn > 1.2)
+                return;
+            const int k = k0 + n * direction;
+            ptX[(size_t) k] = X;
+            ptY[(size_t) k] = Y;
+            ang[(size_t) k] = a;
+            (direction > 0 ? lastK : firstK) = k;
+            dx = ndx;
+            dy = ndy;
+        }
+    };
+    walk (1, N - 1 - k0);
+    walk (-1, k0);
+    return chain;
+}
+
 void Impressionism::DabGridRun::layChain (int i, int j, float x, float y, float D, std::array<float, 4> draws,
                                          RowDabs& out) const
 {
@@ -451,55 +520,14 @@ void Impressionism::DabGridRun::layChain (int i, int j, float x, float y, float 
     const float Wc = nF * wF * centreSize.x * w0;
     const float Hc = centreSize.y * h0 * nF * lF;
 
-    std::array<float, kMaxChain> ptX {}, ptY {}, ang {};
-    const int k0 = (N - 1) / 2;
-    const float a0 = angleRule.apply (angleAt (x, y));
-    ptX[(size_t) k0] = x;
-    ptY[(size_t) k0] = y;
-    ang[(size_t) k0] = a0;
-    int firstK = k0, lastK = k0;
     const float step = std::max (P.stepFraction * Hc, 1.0f);
     const float edgeLimit = std::max (0.35f, edge * 2.5f);
-
-    const auto walk = [&] (int direction, int count)
-    {
-        float X = x, Y = y, dx = std::cos (a0) * (float) direction, dy = std::sin (a0) * (float) direction;
-        double turn = 0.0;
-        for (int n = 1; n <= count; ++n)
-        {
-            X += dx * step;
-            if (X < 0.0f)
-                return;
-            Y += dy * step;
-            if (Y < 0.0f || X > Wm1 || Y > Hm1)
-                return;
-            const float f = hasField ? fieldAt (*field, X, Y, fx, fy) : 0.0f;
-            if (edges != nullptr && fieldAt (*edges, X, Y, efx, efy) > edgeLimit
-                 && std::abs (std::sin (std::atan2 (dy, dx) - f)) > 0.7f)
-                return;
-            float a = angleRule.apply (f);
-            float ndx = std::cos (a), ndy = std::sin (a);
-            if (ndx * dx + ndy * dy < 0.0f)
-            {
-                ndx = -ndx;
-                ndy = -ndy;
-                a = (float) ((double) a + kPi);
-            }
-            const double delta = std::atan2 (ndy, ndx) - std::atan2 (dy, dx);
-            turn += std::abs (std::atan2 (std::sin (delta), std::cos (delta)));
-            if (turn > 1.2)
-                return;
-            const int k = k0 + n * direction;
-            ptX[(size_t) k] = X;
-            ptY[(size_t) k] = Y;
-            ang[(size_t) k] = a;
-            (direction > 0 ? lastK : firstK) = k;
-            dx = ndx;
-            dy = ndy;
-        }
-    };
-    walk (1, N - 1 - k0);
-    walk (-1, k0);
+    const auto path = traceChain (x, y, N, step, edgeLimit, efx, efy);
+    const auto& ptX = path.x;
+    const auto& ptY = path.y;
+    const auto& ang = path.angle;
+    const int k0 = path.centre, firstK = path.first, lastK = path.last;
+    const float a0 = path.a0;
 
     const float theta0 = (float) ((double) a0 + kHalfPi);
     auto base = sampleDabColors (colourSource, x, y, Hc * 0.25f, theta0, px, py);
