@@ -36,10 +36,10 @@ ManualBrushSettings& sharedManualBrush()
 //==============================================================================
 VelmoriaEffect::VelmoriaEffect()
     : shading (std::make_unique<SxShading>()),
+      selective (std::make_unique<SelectiveMaskState>()),
       renderStrategy (std::make_unique<GridPaintingRender> (*this)),
       stages (std::make_unique<PaintingRenderStages>())
 {
-    createSelectiveMaskState();
     opacity = 1.0f;
     opacitySliderShown = true;
     sourceImageButtonShown = false;
@@ -211,7 +211,7 @@ void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const Pixe
             if (effect->strokeFillStyle == 0)
                 image->fill (255);
             else if (effect->strokeFillStyle == 2)
-                effect->fillSelectiveMask (*image);
+                effect->getSelectiveMask().paintSelection (*image);
             coverage.push_back ({ image.get(), juce::jlimit (0.0f, 1.0f, effect->opacity / blend) });
             images.push_back (std::move (image));
         }

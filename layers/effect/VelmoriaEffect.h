@@ -292,8 +292,6 @@ public:
     std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept;
     /** The painted strokes of the last render (premultiplied); null before the first. */
     SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
-    /** The relief shade of the last render; null before the first. */
-    SxImageAlphaByte* getBristleShade() const noexcept        { return bristleShade.get(); }
     /** How many times the relief pass has drawn and shaded its depth dabs (a pass that
         kept the shade of the render before does not count). */
     int getReliefShadesDrawn() const noexcept;
@@ -377,10 +375,6 @@ protected:
         recipe blend or the layers below at the opacity, then the mask post pass. */
     void compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region);
 
-    /** For a full render (not a preview), scales the colour source to fit centred inside
-        the brush reference bounds; it stays as it is when that size is its own or memory runs out.
-    */
-    static void fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request);
     /** The scale the strokes and their relief are sized by for a render at the given
         scale: the render's own up to the brush reference size (the working image);
         beyond it they grow with the square root of the size, so a painting larger than
@@ -388,15 +382,6 @@ protected:
         flat blocks. */
     static float strokeScale (float renderScale);
 
-    /** Fills the mask from the selective mask: the density bands when there are two
-        or more, else the outlines (PositivePath 255, holes 0). */
-    void fillSelectiveMask (SxImageAlphaByte& mask) const;
-    /** Writes the selective mask, density bands and recipe keys. */
-    void saveSelectiveMask (SxPropertySet& set) const;
-    /** Reads them, rescaling from the stored size to (w, h) when both are known. */
-    void loadSelectiveMask (const SxPropertySet& set, float storedWidth, float storedHeight, int w, int h);
-    /** Maps the selective mask and the bands from size a to size b. */
-    void rescaleSelectiveMask (const StrokePoint& from, const StrokePoint& to);
 
     /** Whether the tool is the brush-off tool and selected. */
     bool brushOffSelected() const;
@@ -496,9 +481,6 @@ protected:
     void finishControlChange();
     /** The ID a control reports with: its component ID, else its name. */
     static juce::String controlId (const juce::Component* component);
-
-    /** Creates the empty selective mask state (construction). */
-    void createSelectiveMaskState();
 
     /** The reset values every effect of the family shares (opacity 1, the base's stroke,
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds

@@ -2,6 +2,7 @@
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/effect/GridPaintingRender.h"
+#include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/pipeline/DabPass.h"
 #include "layers/effect/pipeline/GridStrokeLayout.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
@@ -128,7 +129,7 @@ SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
     if (fillStyle == 0)
         mask->fill (255);
     else if (fillStyle != 1)
-        fillSelectiveMask (*mask);
+        selective->paintSelection (*mask);
     return mask;
 }
 
@@ -302,11 +303,6 @@ float VelmoriaEffect::strokeScale (float renderScale)
     if (! (reference > 0.0f) || ! (renderScale > reference))
         return renderScale;
     return reference * std::sqrt (renderScale / reference);
-}
-
-void VelmoriaEffect::fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request)
-{
-    ColourSourceStage::fitToBrushReference (colourSource, request);
 }
 
 int VelmoriaEffect::getReliefShadesDrawn() const noexcept
