@@ -63,14 +63,17 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     hands that copy's values to the stages and its own hooks (paintingLook()).
 
     What a style is (names, offered tools, sizes, factors) is its traits row, handed
-    over by its constructor; styles override the virtual hooks only where they behave
-    differently (brush style table, stroke generation, relief pass) and reuse the rest.
+    over by its constructor (a family adds its own section beside it); styles override
+    the virtual hooks only where they behave differently (brush style table, stroke
+    generation, relief pass) and reuse the rest.
 
-    The render is a pipeline of stage parts (layers/effect/pipeline) that hold no
-    style: ColourSourceStage, GridStrokeLayout, DabPass, FadeSheetCache,
-    CanvasShadeStage, DepthReliefPass, ManualDabPass and StrokeComposite. The base
-    hands each the look values and buffers it reads and runs them in order; the hooks
-    below are where a style steps in.
+    render is the one skeleton of every painting effect: inputs, stroke layout, dab
+    pass, manual dabs, finish. A family brings its part as a PaintingRenderStrategy
+    (GridPaintingRender here; ImpressionismPainting, MacchiaPainting and GlazePainting
+    beside their families), handed over by its constructor. The stages are parts of
+    layers/effect/pipeline that hold no style: ColourSourceStage, GridStrokeLayout,
+    DabPass, FadeSheetCache, CanvasShadeStage, DepthReliefPass, ManualDabPass and
+    StrokeComposite.
     Everything except render, getRenderedImage and compositeWithMask runs on the
     message thread. */
 class VelmoriaEffect : public SubLayer,
