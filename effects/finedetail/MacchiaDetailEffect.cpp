@@ -1,6 +1,6 @@
 #include "effects/finedetail/MacchiaDetailEffect.h"
 
-PaintingEffectTraits MacchiaDetailEffect::traitsRow()
+MacchiaTraits MacchiaDetailEffect::traitsRow()
 {
     auto row = Macchia::traitsRow();
     row.displayName = "Macchia Detail";

@@ -15,7 +15,7 @@ public:
     /** Macchia's row with "Macchia Detail": depth 0.375, brush size scale 1, foundation
         density 1.8, and the detail row (sizes 0..0.08 drawn from 0.025 + 0.035 r, brush
         size x 0.25, fixed bristles, wetness held at 0.1). */
-    static PaintingEffectTraits traitsRow();
+    static MacchiaTraits traitsRow();
 
     /** Macchia's reset, then a detail look. */
     void resetToDefaults() override;

@@ -1,6 +1,6 @@
 #include "effects/finedetail/OilDetailEffect.h"
 
-PaintingEffectTraits OilDetailEffect::traitsRow()
+KnifeTraits OilDetailEffect::traitsRow()
 {
     auto row = OilFusionEffect::traitsRow();
     row.displayName = "Oil Detail";

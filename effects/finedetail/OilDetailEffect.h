@@ -16,7 +16,7 @@ public:
     /** The oil-fusion row with "Oil Detail", depth 1.5 and the detail row (sizes
         0.06..0.2 drawn over the whole range, brush size x 0.3 (1.18 - 0.08 t), density
         x 0.8944272, no blend across and relief fusion 0.2 held). */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
 
     /** The oil-fusion reset, then a detail look. */
     void resetToDefaults() override;

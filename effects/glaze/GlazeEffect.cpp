@@ -1,4 +1,5 @@
 #include "effects/glaze/GlazeEffect.h"
+#include "effects/glaze/GlazePainting.h"
 
 #include "layers/LayerTool.h"
 
@@ -72,6 +73,7 @@ PaintingEffectTraits GlazeEffect::traitsRow()
 GlazeEffect::GlazeEffect()
 {
     useTraits (traitsRow());
+    useRenderStrategy (std::make_unique<GlazePainting> (*this));
     dependsOnLowerLayers = true;
     opacitySliderShown = true;
     resetGlazeLook();
@@ -311,87 +313,10 @@ void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, 
 }
 
 //==============================================================================
-void GlazeEffect::render (const RenderRequest& request)
+void GlazeEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
-    SubLayer::render (request);
-    const ScopedLayerRender renderLock;
-
-    // The looks of this picture, the base's and the glaze's own: a control moved from
-    // here on paints the next one.
+    VelmoriaEffect::holdFamilyLooks (heldBase);
     renderGlazeLook = static_cast<const GlazeLook&> (*this);
-    const HeldLook held (*this, HeldLook::Copy::fresh);
-    const PaintingLook& look = held.look();
-
-    const auto* below = request.belowImage;
-    if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
-        return;
-    const int W = below->width, H = below->height;
-
-    prepareColorSource (request);
-    manualMask = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
-    rasterizeManualStrokes (manualMask, request);
-    if (colorSource == nullptr)
-        return;
-    startStopwatchA();
-
-    auto style = loadStyleBrushSheet (request);
-    float density = style.density * (look.brushThickness * 0.5f + 0.3f);
-    if (request.preview != 0)
-        density *= 0.8f;
-
-    {
-        const ScopedGLContext gl;
-        brushSheet.reset();
-    }
-    brushSheet = std::make_unique<SpriteSheet>();
-    if (style.image != nullptr)
-        brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
-
-    SpriteList dabs;
-    generateStrokes (dabs, *colorSource, *brushSheet, style.size, density, 0.0f, request);
-
-    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
-    for (auto& dab : dabs.sprites)
-        dab->setOpacity (sharedRandomFloat() * dab->opacity * 0.5f);
-
-    SxRef<SxImageRgbaBytes> depth (SxImageRgbaBytes::tryCreateBlank (W, H));
-    if (depth == nullptr)
-        return;
-    depth->fill (PackedArgb::fromArgb (255, 127, 127, 127));
-    {
-        SpriteSheetList sheets;
-        sheets.add (brushSheet.get());
-        sheets.equalizeSheetSizes();
-        SpriteRendererDepthOnlyGrayNormalBrush renderer (sheets, -0.375f, 0.5f, look.bristleDepth, 0xffffffffu);
-        renderer.render (depth.get(), &dabs, depth.get(), SpriteRenderOptions().startingFresh().releasingAfter());
-    }
-
-    reliefImage = sxAdopt (SxImageAlphaByte::tryCreateBlank (W, H));
-    if (reliefImage != nullptr)
-    {
-        for (size_t i = 0, n = (size_t) W * (size_t) H; i < n; ++i)
-        {
-            const auto p = depth->pixels[i];
-            reliefImage->pixels[i] = (std::uint8_t) ((PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3);
-        }
-        // Without a light the relief stays as drawn.
-        if (! shading->lights.empty())
-        {
-            const auto& light = *shading->lights.front();
-            const float a = light.azimuth, e = light.elevation;
-            SxRef<SxImageAlphaByte> shaded (reliefImage->clone());
-            if (shaded != nullptr)
-            {
-                shadeFromHeight (*shaded, *reliefImage, 1.0f, a * 360.0f + 90.0f, e * 180.0f,
-                                 ((1.0f - 0.85f * e) * 0.55f + 0.45f) * 26.75f);
-                reliefImage = std::move (shaded);
-            }
-        }
-    }
-
-    depth.reset();
-    dabs.sprites.clear();
-    logStopwatchA ("Finished");
 }
 
 SxImageRgbaBytes* GlazeEffect::getRenderedImage (const RenderRequest& request)

@@ -46,8 +46,6 @@ public:
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
     /** The base reaction, then the caches are freed. */
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
-    /** The glaze dabs drawn as a shaded relief. */
-    void render (const RenderRequest& request) override;
     /** The layers below with the relief added through the mask. */
     SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
     /** The Fill, Clear and Invert buttons switch the fill style; the rest goes to the base. */
@@ -99,6 +97,10 @@ private:
     void resetGlazeLook();
     SxRef<SxImageAlphaByte> reliefImage;
     GlazeLook renderGlazeLook;   ///< the copy the last render took of the glaze look
+
+    /** Copies the glaze look beside the base's. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
+    friend class GlazePainting;
 
     JUCE_DECLARE_NON_COPYABLE (GlazeEffect)
 };

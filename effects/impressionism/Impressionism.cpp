@@ -1,4 +1,5 @@
 #include "effects/impressionism/Impressionism.h"
+#include "effects/impressionism/ImpressionismPainting.h"
 #include "effects/impressionism/SharedDetailLineMask.h"
 
 #include "layers/effect/BundleImageCache.h"
@@ -47,6 +48,7 @@ namespace
 Impressionism::Impressionism()
 {
     useTraits (traitsRow());
+    useRenderStrategy (std::make_unique<ImpressionismPainting> (*this));
     freshTarget = true;
     shading = std::make_unique<SxShading>();
     shading->clearLights();
@@ -60,9 +62,9 @@ Impressionism::~Impressionism()
     releaseGpuObjects();
 }
 
-PaintingEffectTraits Impressionism::traitsRow()
+ImpressionismTraits Impressionism::traitsRow()
 {
-    PaintingEffectTraits row;
+    ImpressionismTraits row;
     row.displayName = "Impressionism";
     row.ellipseTool = false;
     row.shadesStrokeCopyAlways = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/impressionism/ImpressionismTraits.h"
 #include "effects/impressionism/StrokeChainParameters.h"
 
 #include "layers/effect/VelmoriaEffect.h"
@@ -46,7 +47,7 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Impressionism>(); }
     /** The class's traits row: "Impressionism", no focus-ellipse tool, the stroke copy
         always shaded (the base's values otherwise). */
-    static PaintingEffectTraits traitsRow();
+    static ImpressionismTraits traitsRow();
     /** The reset values of the family, then randomize (focus ellipses stay). */
     void resetToDefaults() override;
     /** A random look from the framework's generator. */
@@ -69,8 +70,6 @@ public:
     /** The base's caches, the stroke image, the manual brush and the detail-line
         mask's working images. */
     void freeCachedImages() override;
-    /** Colour source, detail lines, the three stroke runs, manual dabs and the relief. */
-    void render (const RenderRequest& request) override;
 
     //==============================================================================
     // Base hooks
@@ -100,6 +99,8 @@ public:
     //==============================================================================
     // The family's hooks
 
+    /** The class's row with the brush family's section. */
+    const ImpressionismTraits& traits() const noexcept        { return brushTraits; }
     /** Whether the paint-detail and extra-detail runs are made (traits row). */
     bool usesPaintDetailPasses() const noexcept               { return traits().paintDetailPasses; }
     /** Rows right after the bristle sliders of the page: none. */
@@ -186,13 +187,14 @@ public:
     const ImpressionismLook& impressionismLook() const noexcept { return paintsFromHeldLook() ? renderImpressionismLook : *this; }
 
 protected:
+    /** Takes the class's row (a style's constructor, before anything reads it). */
+    void useTraits (const ImpressionismTraits& row)           { VelmoriaEffect::useTraits (row); brushTraits = row; }
+
     /** Which of the three single-dab passes a grid run lays out. */
     enum class GridPass { main, base, extraDetail, depth };
 
-    /** The opening of the family's renders, under the render lock: false without layers
-        below or an output; else a blank manual mask of their size, the stopwatch started. */
-    bool startFamilyRender (const RenderRequest& request);
-
+    /** One grid run's fixed values and its cells (ImpressionismStrokes.cpp). */
+    struct DabGridRun;
     /** The shared grid walk of the main generator's single-dab mode and the passes. */
     void layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource, const SpriteSheet& sheet,
                      float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request);
@@ -217,6 +219,7 @@ protected:
     void addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region) override;
 
 private:
+    ImpressionismTraits brushTraits;            ///< the class's row with the brush family's section
     void keepSpillInRange() noexcept          { if (getSpillFactor() == 0.0f) spill = 0.0f; }
     // The detail-line mask's working images at the fitted photo size, kept between
     // renders: made once, not three large buffers made and dropped on every render.
@@ -227,6 +230,7 @@ private:
     std::uint64_t keptLineMaskKey = 0;              ///< the fingerprint of what it was traced from
     int lineMasksTraced = 0;
 
+    friend class ImpressionismPainting;
     JUCE_DECLARE_NON_COPYABLE (Impressionism)
 };
 

@@ -21,8 +21,22 @@
 
 #include <cmath>
 
+namespace impressionism_grid
+{
+/** The frame a grid run lays out in, and how it maps to the canvas. */
+struct WorkFrame
+{
+    int W = 0, H = 0;          // canvas (stroke image)
+    float Wf = 0, Hf = 0;      // work frame W', H'
+    float sx = 1, sy = 1;      // work frame to canvas
+    float scale = 1;           // render scale of the frame
+    int workW = 0, workH = 0;  // the owner's working image, 0 when none
+};
+}
+
 namespace
 {
+    using impressionism_grid::WorkFrame;
     constexpr double kPi = 3.141592653589793;
     constexpr double kHalfPi = 1.5707963267948966;
 
@@ -117,15 +131,6 @@ namespace
         return out;
     }
 
-    /** The frame a grid run lays out in, and how it maps to the canvas. */
-    struct WorkFrame
-    {
-        int W = 0, H = 0;          // canvas (stroke image)
-        float Wf = 0, Hf = 0;      // work frame W', H'
-        float sx = 1, sy = 1;      // work frame to canvas
-        float scale = 1;           // render scale of the frame
-        int workW = 0, workH = 0;  // the owner's working image, 0 when none
-    };
 
     /** The work frame of a grid pass over the canvas. A high-resolution render with a
         working image lays its grid in the working image's frame (mapped onto the
@@ -253,6 +258,364 @@ void Impressionism::paintDepthStrokePass (SpriteList& list, const SxImageRgbaByt
 }
 
 //==============================================================================
+//==============================================================================
+/** One run of the dab grid: what every cell reads, fixed before the cells are made side by
+    side on the workers (nothing here reads the effect's settings), and the two kinds of
+    cell: one dab, or a chain of dabs grown along the field. */
+struct Impressionism::DabGridRun
+{
+    /** The dabs of one row of cells in order, and the runs the chains of its cells made
+        (the rows are made side by side: see makeGridCellsSideBySide). */
+    struct RowDabs
+    {
+        std::vector<Sprite3Color> dabs;
+        std::vector<std::pair<int, int>> chains;
+    };
+
+    GridPass pass;
+    const SpriteSheet& sheet;
+    const SxImageRgbaBytes& colourSource;
+    const Impressionism& effect;              ///< its mask opacity rule (a pure function of the mask byte)
+    impressionism_grid::WorkFrame wf;
+    const SxImageAlphaByte* mask;
+    const FloatField* field;
+    bool hasField;
+    float v, S, w0, h0, c;
+    bool chains;
+    StrokeChainParameters P;
+    StrokeDirection angleRule;
+    int F;
+    float stepX, stepY, px, py, fx, fy, Wm1, Hm1;
+    bool remap;
+    const FloatField* coherence;
+    const FloatField* edges;
+    const SxImageAlphaByte* detailLineMask;
+    float bristleFactor;
+
+    /** The shared draws each cell takes, whatever it makes. */
+    int drawsPerCell() const noexcept                     { return pass == GridPass::depth ? 8 : 7; }
+    float maskOpacity (std::uint8_t maskByte) const        { return effect.maskOpacity (maskByte); }
+
+    float angleAt (float X, float Y) const
+    {
+        return hasField ? fieldAt (*field, clampf (X, 0.0f, Wm1), clampf (Y, 0.0f, Hm1), fx, fy) : 0.0f;
+    }
+
+    std::uint8_t maskAt (float X, float Y) const
+    {
+        const int mx = (int) clampf (X * wf.sx, 0.0f, (float) (wf.W - 1));
+        const int my = (int) clampf (Y * wf.sy, 0.0f, (float) (wf.H - 1));
+        return mask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx];
+    }
+
+    /** Keeps a dab that shows (mapped onto the canvas) in the row's list. */
+    bool keep (Sprite3Color& dab, RowDabs& out) const
+    {
+        if (! (dab.opacity > 0.01f && dab.size.x >= 1.0f && dab.size.y >= 1.0f))
+            return false;
+        if (remap)
+        {
+            dab.setPosition (dab.position.x * wf.sx, dab.position.y * wf.sy);
+            dab.setSize (dab.size.x * wf.sx, dab.size.y * wf.sy);
+        }
+        out.dabs.push_back (dab);
+        return true;
+    }
+
+    /** Cell (i, j) of the grid from its shared draws (drawsPerCell of them, the same
+        number whatever the cell makes), its dabs appended to the row's. */
+    void makeCell (int i, int j, const float* cellDraws, RowDabs& out) const;
+    /** The points of a chain of N dabs grown from (x, y) along the field both ways, each
+        with its stroke angle: from `first` to `last`, the cell's own at `centre`. */
+    struct ChainPath
+    {
+        std::array<float, kMaxChain> x {}, y {}, angle {};
+        int first = 0, last = 0, centre = 0;
+        float a0 = 0.0f;   ///< the stroke angle at the cell
+    };
+    /** Walks the chain's path from (x, y) in steps of `step`, stopping at the frame's
+        edge, at a photo edge across the walk or where it turns too far. */
+    ChainPath traceChain (float x, float y, int N, float step, float edgeLimit, float efx, float efy) const;
+    /** The chain of cell (i, j) at (x, y), dab size D, from the cell's last four draws. */
+    void layChain (int i, int j, float x, float y, float D, std::array<float, 4> draws, RowDabs& out) const;
+};
+
+void Impressionism::DabGridRun::makeCell (int i, int j, const float* cellDraws, RowDabs& out) const
+{
+    int used = 0;
+    const auto draw = [&]
+    {
+        jassert (used < drawsPerCell());
+        return cellDraws[used++];
+    };
+    const float yBase = (float) (int) ((float) i * stepY);
+    const float D = ((draw() * 1.25f + 0.25f) * v + (1.0f - v)) * S;
+    const float x = wholePixel (draw() * D - D / 2.0f + (float) (int) ((float) j * stepX));
+    const float y = wholePixel (draw() * D - D / 2.0f + yBase);
+    const float strength = pass == GridPass::depth ? draw() * 0.25f + 0.25f : 0.0f;
+
+    if (! chains)
+    {
+        // One dab for the cell.
+        Sprite3Color cellDab;
+        auto* dab = &cellDab;
+        dab->setFadeFrame1 ((int) (draw() * 16.0f));
+        dab->setFadeFrame2 ((int) (draw() * 16.0f));
+        dab->setCanvasStrength (bristleFactor);
+        const int frame = std::min ((int) (draw() * (float) F), F - 1);
+        const auto size = sheet.dabSizeForFrame (frame, { D, D });
+        dab->setSheetFrame (sheet, frame);
+        if (pass == GridPass::depth)
+            dab->setSize (size.x, size.y);
+        else if (pass == GridPass::base)
+            dab->setSize (size.x * w0, size.y * h0);
+        else
+            dab->setSize (size.x * w0 * 0.99f, size.y * h0);
+        dab->setPosition (x - dab->size.x / 2.0f, y - dab->size.y / 2.0f);
+
+        const float a = angleAt (x, y);
+        const float theta = (float) ((double) (pass == GridPass::depth ? a : angleRule.apply (a)) + kHalfPi);
+        dab->setRotation (theta);
+
+        float o2 = 1.0f;
+        switch (pass)
+        {
+            case GridPass::main:
+                dab->setOpacity (maskOpacity (maskAt (x, y)));
+                break;
+            case GridPass::base:
+                dab->setOpacity (maskAt (x, y) >= 200 ? 1.0f : 0.0f);
+                break;
+            case GridPass::extraDetail:
+            {
+                const int mx = (int) clampf (x * wf.sx, 0.0f, (float) (wf.W - 1));
+                const int my = (int) clampf (y * wf.sy, 0.0f, (float) (wf.H - 1));
+                const int detail = (detailLineMask != nullptr && detailLineMask->width == wf.W
+                                    && detailLineMask->height == wf.H)
+                                       ? detailLineMask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx] : 0;
+                const int p = detail * (int) mask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx] + 128;
+                dab->setOpacity (((p + (p >> 8)) >> 8) >= 200 ? 1.0f : 0.0f);
+                break;
+            }
+            case GridPass::depth:
+                dab->setOpacity ((draw() * 0.3f + 0.3f) * strength);
+                break;
+        }
+        if (pass != GridPass::depth)
+            o2 = draw() * 0.8f + 0.2f;
+        dab->setOptions (perceivedBrightness (sourcePixel (colourSource, x, y, px, py)), o2, 0.0f);
+        const auto colours = sampleDabColors (colourSource, x, y, dab->size.y * 0.25f, theta, px, py);
+        dab->colour1 = colours[0];
+        dab->colour2 = colours[1];
+        dab->colour3 = colours[2];
+        keep (*dab, out);
+        return;
+    }
+
+    // A chain of dabs grown from the cell along the field, both ways.
+    const float r1 = draw(), r2 = draw();
+    const float r3 = draw(), r4 = draw();
+    layChain (i, j, x, y, D, { r1, r2, r3, r4 }, out);
+}
+
+Impressionism::DabGridRun::ChainPath Impressionism::DabGridRun::traceChain (float x, float y, int N, float step, float edgeLimit,
+                                                                          float efx, float efy) const
+{
+    ChainPath chain;
+    auto& ptX = chain.x;
+    auto& ptY = chain.y;
+    auto& ang = chain.angle;
+    const int k0 = chain.centre = (N - 1) / 2;
+    const float a0 = chain.a0 = angleRule.apply (angleAt (x, y));
+    ptX[(size_t) k0] = x;
+    ptY[(size_t) k0] = y;
+    ang[(size_t) k0] = a0;
+    int& firstK = chain.first;
+    int& lastK = chain.last;
+    firstK = lastK = k0;
+
+    const auto walk = [&] (int direction, int count)
+    {
+        float X = x, Y = y, dx = std::cos (a0) * (float) direction, dy = std::sin (a0) * (float) direction;
+        double turn = 0.0;
+        for (int n = 1; n <= count; ++n)
+        {
+            X += dx * step;
+            if (X < 0.0f)
+                return;
+            Y += dy * step;
+            if (Y < 0.0f || X > Wm1 || Y > Hm1)
+                return;
+            const float f = hasField ? fieldAt (*field, X, Y, fx, fy) : 0.0f;
+            if (edges != nullptr && fieldAt (*edges, X, Y, efx, efy) > edgeLimit
+                 && std::abs (std::sin (std::atan2 (dy, dx) - f)) > 0.7f)
+                return;
+            float a = angleRule.apply (f);
+            float ndx = std::cos (a), ndy = std::sin (a);
+            if (ndx * dx + ndy * dy < 0.0f)
+            {
+                ndx = -ndx;
+                ndy = -ndy;
+                a = (float) ((double) a + kPi);
+            }
+            const double delta = std::atan2 (ndy, ndx) - std::atan2 (dy, dx);
+            turn += std::abs (std::atan2 (std::sin (delta), std::cos (delta)));
+            if (turn > 1.2)
+                return;
+            const int k = k0 + n * direction;
+            ptX[(size_t) k] = X;
+            ptY[(size_t) k] = Y;
+            ang[(size_t) k] = a;
+            (direction > 0 ? lastK : firstK) = k;
+            dx = ndx;
+            dy = ndy;
+        }
+    };
+    walk (1, N - 1 - k0);
+    walk (-1, k0);
+    return chain;
+}
+
+void Impressionism::DabGridRun::layChain (int i, int j, float x, float y, float D, std::array<float, 4> draws,
+                                         RowDabs& out) const
+{
+    const std::uint32_t rowHashA = (std::uint32_t) i * kRowHashPrimeA;
+    const std::uint32_t rowHashB = (std::uint32_t) i * kRowHashPrimeB;
+    const float r1 = draws[0], r2 = draws[1], r3 = draws[2], r4 = draws[3];
+    const auto cellKey = (std::uint32_t) (int) wholePixel (v * 1000.0f + 0.5f);
+    const std::uint32_t h = cellKey ^ ((std::uint32_t) j * kColumnHashPrime) ^ rowHashA;
+    const float coh = coherence != nullptr ? clampf (fieldAt (*coherence, x, y, (float) coherence->width / wf.Wf,
+                                                              (float) coherence->height / wf.Hf), 0.0f, 1.0f)
+                                           : 0.5f;
+    float edge = 0.0f, e = 1.0f;
+    const float efx = edges != nullptr ? (float) edges->width / wf.Wf : 0.0f;
+    const float efy = edges != nullptr ? (float) edges->height / wf.Hf : 0.0f;
+    if (edges != nullptr)
+    {
+        edge = fieldAt (*edges, x, y, efx, efy);
+        e = clampf (edge / std::max (P.fullEdge, 0.01f), 0.0f, 1.0f);
+    }
+    const float eF = (e - 1.0f) * P.shapeWeight + 1.0f;
+    const float q = ((coh - 1.0f) * P.shapeWeight + 1.0f) * eF;
+    const float u1 = unitOf (h * kMixMultiplier + kMixIncrement);
+    const float len = (q * 6.0f + 2.0f) * (eF * c) * P.lengthGain + (u1 - 0.5f) * 1.5f * c * eF;
+    const int N = juce::jlimit (1, kMaxChain, (std::isfinite (len) ? (int) std::round (len) : 0) + 1);
+    const float wF = q * c * P.widthGain + 1.0f;
+    const float span = ((float) (N - 1) * 0.5f + 1.0f) * wF;
+    float T = 1.0f;
+    if (P.thinningRelief > 0.0f && c > 0.0f && P.thinningFullAmount > 0.0f)
+        T = (span - 1.0f) * std::min (c / P.thinningFullAmount, 1.0f) * std::min (P.thinningRelief, 1.0f) + 1.0f;
+    std::uint32_t s = h * kSeedMultiplier + kSeedIncrement;
+    if (unitOf (s) * span > T)
+        return;
+
+    const int fade1 = (int) (r1 * 16.0f), fade2 = (int) (r2 * 16.0f);
+    int frame = std::min ((int) (r3 * (float) F), F - 1);
+    const float o2base = r4 * 0.8f + 0.2f;
+    std::uint32_t colourKey = cellKey ^ ((std::uint32_t) j * kColourColumnPrime) ^ rowHashB ^ kGoldenRatioKey;
+
+    const auto centreSize = sheet.dabSizeForFrame (frame, { D, D });
+    const float lF = q * c * P.dabLengthGain + 1.0f;
+    const float nF = (1.0f - q) * 0.15f + 1.0f;
+    const float Wc = nF * wF * centreSize.x * w0;
+    const float Hc = centreSize.y * h0 * nF * lF;
+
+    const float step = std::max (P.stepFraction * Hc, 1.0f);
+    const float edgeLimit = std::max (0.35f, edge * 2.5f);
+    const auto path = traceChain (x, y, N, step, edgeLimit, efx, efy);
+    const auto& ptX = path.x;
+    const auto& ptY = path.y;
+    const auto& ang = path.angle;
+    const int k0 = path.centre, firstK = path.first, lastK = path.last;
+    const float a0 = path.a0;
+
+    const float theta0 = (float) ((double) a0 + kHalfPi);
+    auto base = sampleDabColors (colourSource, x, y, Hc * 0.25f, theta0, px, py);
+    if (P.crossBlend > 0.01f)
+    {
+        const float ext = std::max (Wc * wF, 1.0f);
+        const auto plus = sampleDabColors (colourSource, x + std::cos (theta0) * ext, y + std::sin (theta0) * ext,
+                                           Hc * 0.25f, theta0, px, py);
+        const auto minus = sampleDabColors (colourSource, x - std::cos (theta0) * ext, y - std::sin (theta0) * ext,
+                                            Hc * 0.25f, theta0, px, py);
+        const float beta = clampf (P.crossBlend, 0.0f, 1.0f) * 0.5f;
+        for (size_t n = 0; n < 3; ++n)
+        {
+            std::uint32_t mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const int pc = (int) ((plus[n] >> shift) & 0xffu), mc = (int) ((minus[n] >> shift) & 0xffu);
+                const int mid = ((int) ((float) (mc - pc) * 0.5f + (float) pc)) & 0xff;
+                const int cc = (int) ((base[n] >> shift) & 0xffu);
+                mixed |= ((std::uint32_t) (int) ((float) cc + (float) (mid - cc) * beta) & 0xffu) << shift;
+            }
+            base[n] = mixed;
+        }
+    }
+
+    const int halfLen = std::max ({ lastK - k0, k0 - firstK, 1 });
+    const int listStart = (int) out.dabs.size();
+    const float overlap = (lastK > firstK && P.overlap >= 0.0f) ? std::min (0.85f, P.overlap) : 0.0f;
+    for (int k = firstK; k <= lastK; ++k)
+    {
+        float X = ptX[(size_t) k], Y = ptY[(size_t) k];
+        const float a = ang[(size_t) k];
+        const float t = (float) std::abs (k - k0) / (float) halfLen;
+        if (k != k0)
+        {
+            s = s * kLcgMultiplier + kLcgIncrement;
+            const double off = ((double) unitOf (s) - 0.5) * Wc * 0.25;
+            X = (float) ((double) X + std::cos ((double) a + kHalfPi) * off);
+            Y = (float) ((double) Y + std::sin ((double) a + kHalfPi) * off);
+        }
+        if (k != firstK)
+        {
+            const std::uint32_t s2 = s * kLcgMultiplier + kLcgIncrement;
+            if (P.frameSwitchChance > unitOf (s2))
+            {
+                s = s * kMixMultiplier + kMixIncrement;
+                frame = std::min ((int) ((float) F * unitOf (s)), F - 1);
+            }
+            else
+            {
+                s = s2;
+            }
+        }
+        const auto size = sheet.dabSizeForFrame (frame, { D, D });
+        const float dw = size.x * w0 * wF * nF, dh = size.y * lF * h0 * nF;
+        const float fall = 1.0f - t * 0.18f;
+
+        Sprite3Color cellDab;
+        auto* dab = &cellDab;
+        dab->setFadeFrame1 (fade1);
+        dab->setFadeFrame2 (fade2);
+        dab->setCanvasStrength (bristleFactor);
+        dab->setSheetFrame (sheet, frame);
+        dab->setSize (dw * 0.99f * fall, dh * fall);
+        dab->setPosition (X - dab->size.x / 2.0f, Y - dab->size.y / 2.0f);
+        const float theta = (float) ((double) a + kHalfPi);
+        dab->setRotation (theta);
+        dab->setOpacity (maskOpacity (maskAt (X, Y)));
+
+        float o2 = o2base;
+        if (P.option2Variation > 0.01f)
+        {
+            colourKey = colourKey * kLcgMultiplier + kLcgIncrement;
+            o2 = (1.0f - t * 0.12f) * ((unitOf (colourKey) * 0.8f + 0.2f - o2base) * P.option2Variation + o2base);
+        }
+        const float o3 = k == firstK ? 0.0004f : std::max (overlap, 0.001f);
+        dab->setOptions (perceivedBrightness (sourcePixel (colourSource, X, Y, px, py)), o2, o3);
+        const auto own = sampleDabColors (colourSource, X, Y, Hc * 0.25f, theta, px, py);
+        dab->colour1 = blendWords (base[0], own[0], t * 0.15f);
+        dab->colour2 = blendWords (base[1], own[1], t * 0.15f);
+        dab->colour3 = blendWords (base[2], own[2], t * 0.15f);
+        keep (*dab, out);
+    }
+    if ((int) out.dabs.size() > listStart)
+        out.chains.emplace_back (listStart, (int) out.dabs.size() - listStart);
+}
+
+//==============================================================================
 void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRgbaBytes& colourSource,
                                 const SpriteSheet& sheet, float sizeFactor, float densityFactor, float bristleFactor, const RenderRequest& request)
 {
@@ -304,6 +667,8 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
     const float c = pass == GridPass::main ? getChainAmount() : 0.0f;
     const bool chains = c > 0.01f;
     const auto P = getStrokeChainParameters();
+    // Taken here, on the render's thread: the cells are made on workers.
+    const auto angleRule = strokeDirection();
 
     seedSharedRandom (pass == GridPass::main ? strokeSeed() : (int) wholePixel (std::round (v * 1000.0f)));
     const int first = (int) list.sprites.size();
@@ -320,297 +685,18 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
     const float fx = hasField ? (float) field->width / wf.Wf : 0.0f;
     const float fy = hasField ? (float) field->height / wf.Hf : 0.0f;
     const float Wm1 = wf.Wf - 1.0f, Hm1 = wf.Hf - 1.0f;
-    const auto angleAt = [&] (float X, float Y)
-    {
-        return hasField ? fieldAt (*field, clampf (X, 0.0f, Wm1), clampf (Y, 0.0f, Hm1), fx, fy) : 0.0f;
-    };
-    const auto maskAt = [&] (float X, float Y)
-    {
-        const int mx = (int) clampf (X * wf.sx, 0.0f, (float) (wf.W - 1));
-        const int my = (int) clampf (Y * wf.sy, 0.0f, (float) (wf.H - 1));
-        return mask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx];
-    };
-    const bool remap = wf.sx != 1.0f || wf.sy != 1.0f;
-    // The dabs of one row of cells in order, and the runs the chains of its cells made
-    // (the rows are made side by side: see makeGridCellsSideBySide).
-    struct RowDabs
-    {
-        std::vector<Sprite3Color> dabs;
-        std::vector<std::pair<int, int>> chains;
-    };
-    const auto keep = [&] (Sprite3Color& dab, RowDabs& out)
-    {
-        if (! (dab.opacity > 0.01f && dab.size.x >= 1.0f && dab.size.y >= 1.0f))
-            return false;
-        if (remap)
-        {
-            dab.setPosition (dab.position.x * wf.sx, dab.position.y * wf.sy);
-            dab.setSize (dab.size.x * wf.sx, dab.size.y * wf.sy);
-        }
-        out.dabs.push_back (dab);
-        return true;
-    };
-
-    // Chain state that lives across cells.
-    const FloatField* coherence = usableField (strokeCoherenceField.get()) ? strokeCoherenceField.get() : nullptr;
-    const FloatField* edges = usableField (strokeEdgeField.get()) ? strokeEdgeField.get() : nullptr;
+    // The run's fixed values, shared by the cells the workers make.
+    const DabGridRun run { pass, sheet, colourSource, *this, wf, mask.get(), field, hasField, v, S, w0, h0, c, chains, P,
+                           angleRule, F, stepX, stepY, px, py, fx, fy, Wm1, Hm1,
+                           wf.sx != 1.0f || wf.sy != 1.0f,
+                           usableField (strokeCoherenceField.get()) ? strokeCoherenceField.get() : nullptr,
+                           usableField (strokeEdgeField.get()) ? strokeEdgeField.get() : nullptr,
+                           detailLineMask.get(), bristleFactor };
     std::vector<std::pair<int, int>> chainRanges;
+    using RowDabs = DabGridRun::RowDabs;
+    const auto makeCell = [&run] (int i, int j, const float* cellDraws, RowDabs& out) { run.makeCell (i, j, cellDraws, out); };
 
-    // Cell (i, j) of the grid from its shared draws (drawsPerCell of them, the same
-    // number whatever the cell makes), its dabs appended to the row's.
-    const int drawsPerCell = pass == GridPass::depth ? 8 : 7;
-    const auto makeCell = [&] (int i, int j, const float* cellDraws, RowDabs& out)
-    {
-        int used = 0;
-        const auto draw = [&]
-        {
-            jassert (used < drawsPerCell);
-            return cellDraws[used++];
-        };
-        const std::uint32_t rowHashA = (std::uint32_t) i * kRowHashPrimeA;
-        const std::uint32_t rowHashB = (std::uint32_t) i * kRowHashPrimeB;
-        const float yBase = (float) (int) ((float) i * stepY);
-        const float D = ((draw() * 1.25f + 0.25f) * v + (1.0f - v)) * S;
-        const float x = wholePixel (draw() * D - D / 2.0f + (float) (int) ((float) j * stepX));
-        const float y = wholePixel (draw() * D - D / 2.0f + yBase);
-        const float strength = pass == GridPass::depth ? draw() * 0.25f + 0.25f : 0.0f;
-
-        if (! chains)
-        {
-            // One dab for the cell.
-            Sprite3Color cellDab;
-            auto* dab = &cellDab;
-            dab->setFadeFrame1 ((int) (draw() * 16.0f));
-            dab->setFadeFrame2 ((int) (draw() * 16.0f));
-            dab->setCanvasStrength (bristleFactor);
-            const int frame = std::min ((int) (draw() * (float) F), F - 1);
-            const auto size = sheet.dabSizeForFrame (frame, { D, D });
-            dab->setSheetFrame (sheet, frame);
-            if (pass == GridPass::depth)
-                dab->setSize (size.x, size.y);
-            else if (pass == GridPass::base)
-                dab->setSize (size.x * w0, size.y * h0);
-            else
-                dab->setSize (size.x * w0 * 0.99f, size.y * h0);
-            dab->setPosition (x - dab->size.x / 2.0f, y - dab->size.y / 2.0f);
-
-            const float a = angleAt (x, y);
-            const float theta = (float) ((double) (pass == GridPass::depth ? a : adjustStrokeAngle (a)) + kHalfPi);
-            dab->setRotation (theta);
-
-            float o2 = 1.0f;
-            switch (pass)
-            {
-                case GridPass::main:
-                    dab->setOpacity (maskOpacity (maskAt (x, y)));
-                    break;
-                case GridPass::base:
-                    dab->setOpacity (maskAt (x, y) >= 200 ? 1.0f : 0.0f);
-                    break;
-                case GridPass::extraDetail:
-                {
-                    const int mx = (int) clampf (x * wf.sx, 0.0f, (float) (wf.W - 1));
-                    const int my = (int) clampf (y * wf.sy, 0.0f, (float) (wf.H - 1));
-                    const int detail = (detailLineMask != nullptr && detailLineMask->width == wf.W
-                                        && detailLineMask->height == wf.H)
-                                           ? detailLineMask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx] : 0;
-                    const int p = detail * (int) mask->pixels[(size_t) my * (size_t) wf.W + (size_t) mx] + 128;
-                    dab->setOpacity (((p + (p >> 8)) >> 8) >= 200 ? 1.0f : 0.0f);
-                    break;
-                }
-                case GridPass::depth:
-                    dab->setOpacity ((draw() * 0.3f + 0.3f) * strength);
-                    break;
-            }
-            if (pass != GridPass::depth)
-                o2 = draw() * 0.8f + 0.2f;
-            dab->setOptions (perceivedBrightness (sourcePixel (colourSource, x, y, px, py)), o2, 0.0f);
-            const auto colours = sampleDabColors (colourSource, x, y, dab->size.y * 0.25f, theta, px, py);
-            dab->colour1 = colours[0];
-            dab->colour2 = colours[1];
-            dab->colour3 = colours[2];
-            keep (*dab, out);
-            return;
-        }
-
-        // A chain of dabs grown from the cell along the field, both ways.
-        const float r1 = draw(), r2 = draw();
-        const float r3 = draw(), r4 = draw();
-        const auto cellKey = (std::uint32_t) (int) wholePixel (v * 1000.0f + 0.5f);
-        const std::uint32_t h = cellKey ^ ((std::uint32_t) j * kColumnHashPrime) ^ rowHashA;
-        const float coh = coherence != nullptr ? clampf (fieldAt (*coherence, x, y, (float) coherence->width / wf.Wf,
-                                                                  (float) coherence->height / wf.Hf), 0.0f, 1.0f)
-                                               : 0.5f;
-        float edge = 0.0f, e = 1.0f;
-        const float efx = edges != nullptr ? (float) edges->width / wf.Wf : 0.0f;
-        const float efy = edges != nullptr ? (float) edges->height / wf.Hf : 0.0f;
-        if (edges != nullptr)
-        {
-            edge = fieldAt (*edges, x, y, efx, efy);
-            e = clampf (edge / std::max (P.fullEdge, 0.01f), 0.0f, 1.0f);
-        }
-        const float eF = (e - 1.0f) * P.shapeWeight + 1.0f;
-        const float q = ((coh - 1.0f) * P.shapeWeight + 1.0f) * eF;
-        const float u1 = unitOf (h * kMixMultiplier + kMixIncrement);
-        const float len = (q * 6.0f + 2.0f) * (eF * c) * P.lengthGain + (u1 - 0.5f) * 1.5f * c * eF;
-        const int N = juce::jlimit (1, kMaxChain, (std::isfinite (len) ? (int) std::round (len) : 0) + 1);
-        const float wF = q * c * P.widthGain + 1.0f;
-        const float span = ((float) (N - 1) * 0.5f + 1.0f) * wF;
-        float T = 1.0f;
-        if (P.thinningRelief > 0.0f && c > 0.0f && P.thinningFullAmount > 0.0f)
-            T = (span - 1.0f) * std::min (c / P.thinningFullAmount, 1.0f) * std::min (P.thinningRelief, 1.0f) + 1.0f;
-        std::uint32_t s = h * kSeedMultiplier + kSeedIncrement;
-        if (unitOf (s) * span > T)
-            return;
-
-        const int fade1 = (int) (r1 * 16.0f), fade2 = (int) (r2 * 16.0f);
-        int frame = std::min ((int) (r3 * (float) F), F - 1);
-        const float o2base = r4 * 0.8f + 0.2f;
-        std::uint32_t colourKey = cellKey ^ ((std::uint32_t) j * kColourColumnPrime) ^ rowHashB ^ kGoldenRatioKey;
-
-        const auto centreSize = sheet.dabSizeForFrame (frame, { D, D });
-        const float lF = q * c * P.dabLengthGain + 1.0f;
-        const float nF = (1.0f - q) * 0.15f + 1.0f;
-        const float Wc = nF * wF * centreSize.x * w0;
-        const float Hc = centreSize.y * h0 * nF * lF;
-
-        std::array<float, kMaxChain> ptX {}, ptY {}, ang {};
-        const int k0 = (N - 1) / 2;
-        const float a0 = adjustStrokeAngle (angleAt (x, y));
-        ptX[(size_t) k0] = x;
-        ptY[(size_t) k0] = y;
-        ang[(size_t) k0] = a0;
-        int firstK = k0, lastK = k0;
-        const float step = std::max (P.stepFraction * Hc, 1.0f);
-        const float edgeLimit = std::max (0.35f, edge * 2.5f);
-
-        const auto walk = [&] (int direction, int count)
-        {
-            float X = x, Y = y, dx = std::cos (a0) * (float) direction, dy = std::sin (a0) * (float) direction;
-            double turn = 0.0;
-            for (int n = 1; n <= count; ++n)
-            {
-                X += dx * step;
-                if (X < 0.0f)
-                    return;
-                Y += dy * step;
-                if (Y < 0.0f || X > Wm1 || Y > Hm1)
-                    return;
-                const float f = hasField ? fieldAt (*field, X, Y, fx, fy) : 0.0f;
-                if (edges != nullptr && fieldAt (*edges, X, Y, efx, efy) > edgeLimit
-                     && std::abs (std::sin (std::atan2 (dy, dx) - f)) > 0.7f)
-                    return;
-                float a = adjustStrokeAngle (f);
-                float ndx = std::cos (a), ndy = std::sin (a);
-                if (ndx * dx + ndy * dy < 0.0f)
-                {
-                    ndx = -ndx;
-                    ndy = -ndy;
-                    a = (float) ((double) a + kPi);
-                }
-                const double delta = std::atan2 (ndy, ndx) - std::atan2 (dy, dx);
-                turn += std::abs (std::atan2 (std::sin (delta), std::cos (delta)));
-                if (turn > 1.2)
-                    return;
-                const int k = k0 + n * direction;
-                ptX[(size_t) k] = X;
-                ptY[(size_t) k] = Y;
-                ang[(size_t) k] = a;
-                (direction > 0 ? lastK : firstK) = k;
-                dx = ndx;
-                dy = ndy;
-            }
-        };
-        walk (1, N - 1 - k0);
-        walk (-1, k0);
-
-        const float theta0 = (float) ((double) a0 + kHalfPi);
-        auto base = sampleDabColors (colourSource, x, y, Hc * 0.25f, theta0, px, py);
-        if (P.crossBlend > 0.01f)
-        {
-            const float ext = std::max (Wc * wF, 1.0f);
-            const auto plus = sampleDabColors (colourSource, x + std::cos (theta0) * ext, y + std::sin (theta0) * ext,
-                                               Hc * 0.25f, theta0, px, py);
-            const auto minus = sampleDabColors (colourSource, x - std::cos (theta0) * ext, y - std::sin (theta0) * ext,
-                                                Hc * 0.25f, theta0, px, py);
-            const float beta = clampf (P.crossBlend, 0.0f, 1.0f) * 0.5f;
-            for (size_t n = 0; n < 3; ++n)
-            {
-                std::uint32_t mixed = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                {
-                    const int pc = (int) ((plus[n] >> shift) & 0xffu), mc = (int) ((minus[n] >> shift) & 0xffu);
-                    const int mid = ((int) ((float) (mc - pc) * 0.5f + (float) pc)) & 0xff;
-                    const int cc = (int) ((base[n] >> shift) & 0xffu);
-                    mixed |= ((std::uint32_t) (int) ((float) cc + (float) (mid - cc) * beta) & 0xffu) << shift;
-                }
-                base[n] = mixed;
-            }
-        }
-
-        const int halfLen = std::max ({ lastK - k0, k0 - firstK, 1 });
-        const int listStart = (int) out.dabs.size();
-        const float overlap = (lastK > firstK && P.overlap >= 0.0f) ? std::min (0.85f, P.overlap) : 0.0f;
-        for (int k = firstK; k <= lastK; ++k)
-        {
-            float X = ptX[(size_t) k], Y = ptY[(size_t) k];
-            const float a = ang[(size_t) k];
-            const float t = (float) std::abs (k - k0) / (float) halfLen;
-            if (k != k0)
-            {
-                s = s * kLcgMultiplier + kLcgIncrement;
-                const double off = ((double) unitOf (s) - 0.5) * Wc * 0.25;
-                X = (float) ((double) X + std::cos ((double) a + kHalfPi) * off);
-                Y = (float) ((double) Y + std::sin ((double) a + kHalfPi) * off);
-            }
-            if (k != firstK)
-            {
-                const std::uint32_t s2 = s * kLcgMultiplier + kLcgIncrement;
-                if (P.frameSwitchChance > unitOf (s2))
-                {
-                    s = s * kMixMultiplier + kMixIncrement;
-                    frame = std::min ((int) ((float) F * unitOf (s)), F - 1);
-                }
-                else
-                {
-                    s = s2;
-                }
-            }
-            const auto size = sheet.dabSizeForFrame (frame, { D, D });
-            const float dw = size.x * w0 * wF * nF, dh = size.y * lF * h0 * nF;
-            const float fall = 1.0f - t * 0.18f;
-
-            Sprite3Color cellDab;
-            auto* dab = &cellDab;
-            dab->setFadeFrame1 (fade1);
-            dab->setFadeFrame2 (fade2);
-            dab->setCanvasStrength (bristleFactor);
-            dab->setSheetFrame (sheet, frame);
-            dab->setSize (dw * 0.99f * fall, dh * fall);
-            dab->setPosition (X - dab->size.x / 2.0f, Y - dab->size.y / 2.0f);
-            const float theta = (float) ((double) a + kHalfPi);
-            dab->setRotation (theta);
-            dab->setOpacity (maskOpacity (maskAt (X, Y)));
-
-            float o2 = o2base;
-            if (P.option2Variation > 0.01f)
-            {
-                colourKey = colourKey * kLcgMultiplier + kLcgIncrement;
-                o2 = (1.0f - t * 0.12f) * ((unitOf (colourKey) * 0.8f + 0.2f - o2base) * P.option2Variation + o2base);
-            }
-            const float o3 = k == firstK ? 0.0004f : std::max (overlap, 0.001f);
-            dab->setOptions (perceivedBrightness (sourcePixel (colourSource, X, Y, px, py)), o2, o3);
-            const auto own = sampleDabColors (colourSource, X, Y, Hc * 0.25f, theta, px, py);
-            dab->colour1 = blendWords (base[0], own[0], t * 0.15f);
-            dab->colour2 = blendWords (base[1], own[1], t * 0.15f);
-            dab->colour3 = blendWords (base[2], own[2], t * 0.15f);
-            keep (*dab, out);
-        }
-        if ((int) out.dabs.size() > listStart)
-            out.chains.emplace_back (listStart, (int) out.dabs.size() - listStart);
-    };
-
-    makeGridCellsSideBySide<RowDabs> (rows + 2, cols + 2, drawsPerCell, [&] (RowDabs& row)
+    makeGridCellsSideBySide<RowDabs> (rows + 2, cols + 2, run.drawsPerCell(), [&] (RowDabs& row)
     {
         row.dabs.clear();
         row.dabs.reserve ((size_t) (cols + 2) * (chains ? 3u : 1u));

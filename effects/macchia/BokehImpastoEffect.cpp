@@ -2,7 +2,7 @@
 
 #include "core/system/SharedRandom.h"
 
-PaintingEffectTraits BokehImpastoEffect::traitsRow()
+MacchiaTraits BokehImpastoEffect::traitsRow()
 {
     auto row = glossyDabTraitsRow ("Bokeh Impasto", 0.35f, 10.0f);
     row.minStrokeSize = 10.0f;
@@ -54,10 +54,14 @@ void BokehImpastoEffect::loadSettings (const SxPropertySet& set, const LayerSave
     setSoftFullReliefShadows();
 }
 
-void BokehImpastoEffect::render (const RenderRequest& request)
+void BokehImpastoEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
-    setSoftFullReliefShadows();
-    Macchia::render (request);
+    Macchia::holdFamilyLooks (heldBase);
+    auto& held = heldMacchiaLook();
+    held.castShadowSoftness = 1.0f;
+    held.castShadowRelief = 1.0f;
+    held.castShadowAO = 0.0f;
+    held.castShadowCrown = 0.0f;
 }
 
 std::vector<BrushStyleEntry> BokehImpastoEffect::getBrushStyleTable() const

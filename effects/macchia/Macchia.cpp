@@ -1,4 +1,5 @@
 #include "effects/macchia/Macchia.h"
+#include "effects/macchia/MacchiaPainting.h"
 
 #include "layers/effect/BundleImageCache.h"
 #include "layers/LayerManager.h"
@@ -79,6 +80,7 @@ namespace
 Macchia::Macchia()
 {
     useTraits (traitsRow());
+    useRenderStrategy (std::make_unique<MacchiaPainting> (*this));
     restoreBrushNames();
     Macchia::resetToDefaults();
 }
@@ -239,9 +241,9 @@ float Macchia::getDefaultBrushScale() const
     return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
 }
 
-PaintingEffectTraits Macchia::traitsRow()
+MacchiaTraits Macchia::traitsRow()
 {
-    auto row = Impressionism::traitsRow();
+    auto row = MacchiaTraits::over (Impressionism::traitsRow());
     row.displayName = "Macchia";
     row.brushSheetCount = 5;
     row.maxStrokeSize = 100.0f;
@@ -250,7 +252,7 @@ PaintingEffectTraits Macchia::traitsRow()
     return row;
 }
 
-PaintingEffectTraits Macchia::glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess)
+MacchiaTraits Macchia::glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess)
 {
     auto row = traitsRow();
     row.displayName = displayName;

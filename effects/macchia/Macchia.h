@@ -1,10 +1,12 @@
 #pragma once
 
 #include "effects/impressionism/Impressionism.h"
+#include "effects/macchia/MacchiaTraits.h"
 
 #include <optional>
 
 class SpriteSheetList;
+class SpriteRendererMultiColorDualPassSurfaceNormalBrush;
 class SxImageAlphaByte;
 struct FineDetailLooks;
 
@@ -14,6 +16,39 @@ enum class MacchiaRendererKind
     wetOil,            ///< wet paint: dabs pick up the wet colour underneath
     wetOilChains,      ///< stroke chains: wet pick-up at wetness 0 and merged relief
     dualPassSurface    ///< thick paint lit through its normals, no pick-up
+};
+
+/** The thick-paint surface a Macchia-family renderer lights: the brush's normals, gloss,
+    cast shadows and relief, set on the renderer whole once it is made. */
+struct PaintSurface
+{
+    float softenNormals = 0.0f;                  ///< the brush's normal blur
+    float dampenNormals = 0.0f;                  ///< the brush's normal flattening
+    float depthFusion = 1.0f;                    ///< wet fusion of consecutive dabs
+    float gloss = 0.0f;                          ///< specular strength
+    float shininess = 10.0f;                     ///< specular exponent
+    float castShadowStrength = 0.0f;             ///< strength of the cast shadows
+    float shadowSoftness = 0.5f;                 ///< tonal width of the shadow edge
+    float occlusion = 0.0f;                      ///< crevice darkening
+    float reliefStepScale = 1.0f;                ///< the shadow march's scale (the dabs' size)
+    float reliefDepth = 0.5f;                    ///< how tall the paint reads to the shadow march
+    float heightCrown = 0.0f;                    ///< rounding of each dab's top
+
+    /** Sets these values on the renderer. */
+    void applyTo (SpriteRendererMultiColorDualPassSurfaceNormalBrush& renderer) const;
+};
+
+/** What a Macchia-family renderer is built from: the render's sheets, canvas and
+    normals, and the thick-paint surface the dual-pass renderer lights (the other kinds
+    read the sheets, canvas and normals only). Filled from the render's held looks. */
+struct MacchiaRendererSettings
+{
+    const SpriteSheetList* sheets = nullptr;     ///< the brush sheets (not null)
+    const SxImageAlphaByte* canvas = nullptr;    ///< the canvas texture behind the bristles; null for none
+    float canvasScale = 1.0f;                    ///< the scale the canvas is drawn at
+    SpriteSheet* fadeSheet = nullptr;            ///< the fade atlas; null for none
+    SpriteSheet* normalSheet = nullptr;          ///< the brush's normal sheet (the renderer takes it); null for none
+    PaintSurface surface;                        ///< the lit surface every kind draws with
 };
 
 /** A Macchia-family brush as its loader hands it over: the sheet picture with its atlas
@@ -76,11 +111,11 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<Macchia>(); }
     /** The class's traits row: Impressionism's with "Macchia", five brush styles, strokes
         up to 100, spill share 0.5 and depth 0.25 (wet mode; gloss and shadow offered). */
-    static PaintingEffectTraits traitsRow();
+    static MacchiaTraits traitsRow();
     /** The row of a dry one-sheet style of the family whose dabs carry gloss and a cast
         shadow: the family's, without the detail runs and the spill, with the name, the
         relief's depth factor and the shininess. */
-    static PaintingEffectTraits glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess);
+    static MacchiaTraits glossyDabTraitsRow (const char* displayName, float depthFactor, float shininess);
     /** Impressionism's reset (which randomizes), then the look's reset values (no gloss,
         shadow or wetness). */
     void resetToDefaults() override;
@@ -90,8 +125,6 @@ public:
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
     /** Impressionism's keys, then the look's (clamped; chains reset; wet invariant). */
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
-    /** The stroke generation and the dab pass into the stroke image. */
-    void render (const RenderRequest& request) override;
     /** The lit paint of the region over the layers below. */
     SxImageRgbaBytes* getRenderedImage (const RenderRequest& request) override;
     /** Drops the lit paint with the other caches. */
@@ -125,6 +158,8 @@ public:
     //==============================================================================
     // The family's hooks
 
+    /** The class's row with the thick-paint family's section. */
+    const MacchiaTraits& traits() const noexcept              { return paintTraits; }
     /** Whether dabs pick up wet colour from the paint underneath (traits row). */
     bool isWetMode() const noexcept                           { return traits().wetMode; }
     /** Whether gloss and shadow are offered: the traits row's, else as isWetMode. */
@@ -147,10 +182,11 @@ public:
         above 0.01) where the traits row says always; else wet oil in wet mode, chains
         where following contours above 0.01, the dual-pass surface otherwise. */
     MacchiaRendererKind rendererKind() const;
-    /** A new renderer of rendererKind over the brush sheets (takes the normal sheet). */
-    virtual std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                             const SxImageAlphaByte* canvas, float canvasScale,
-                                                                             SpriteSheet* fadeSheet, SpriteSheet* normalSheet);
+    /** A new renderer of rendererKind over the settings' sheets, canvas and normals (it
+        takes the normal sheet); buildRenderer lays the surface on it. */
+    virtual std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings);
+    /** The render's renderer: createSpriteRenderer's, with the settings' surface. */
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> buildRenderer (const MacchiaRendererSettings& settings);
     /** Brush styles 0..3 double width and height, style 4 multiplies them by 1.75. */
     virtual std::array<float, 6> scaleDabSizeForStyle (std::array<float, 6>& size) const;
     /** The brush of the current style with its factors and normal settings. */
@@ -218,6 +254,8 @@ public:
     float depthFusion = 1.0f;                                ///< the renderer's depth fusion
 
 protected:
+    /** Takes the class's row (a style's constructor, before anything reads it). */
+    void useTraits (const MacchiaTraits& row)                 { Impressionism::useTraits (row); paintTraits = row; }
     /** Restores the three brush names to the family's brush. */
     void restoreBrushNames();
     /** Loads a table row: picture and atlas (no picture when the atlas is missing). */
@@ -255,7 +293,9 @@ private:
     void keepFamilyInvariants() noexcept;
 
     MacchiaLook renderMacchiaLook;   ///< the copy the last render took of the family's look
+    MacchiaTraits paintTraits;       ///< the class's row with the thick-paint family's section
 
+    friend class MacchiaPainting;
     JUCE_DECLARE_NON_COPYABLE (Macchia)
 };
 

@@ -67,6 +67,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
     const int sw = strokeImage->width, sh = strokeImage->height;
     const float k = (float) colorSource->width / (float) sw;
     const StrokeAngleLookup angles (sw, sh);
+    const auto direction = strokeDirection();
 
     for (int i = 0; i < n; ++i)
     {
@@ -85,7 +86,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
         dab->setSize (size.x * scale[0] * variation, size.y * scale[1] * variation);
         dab->setPosition (p.x - dab->size.x / 2.0f, p.y - dab->size.y / 2.0f);
         dab->setOpacity (1.0f);
-        const float rotation = (float) ((double) adjustStrokeAngle (angles.angleAt (p.x, p.y)) + kHalfPi);
+        const float rotation = (float) ((double) direction.apply (angles.angleAt (p.x, p.y)) + kHalfPi);
         dab->setRotation (rotation);
         const float luminance = juce::jlimit (0.0f, 1.0f, perceivedBrightness (sampleColourSource (*colorSource, p.x, p.y, k)));
         dab->setOptions (luminance, 0.2f + 0.8f * sharedRandomFloat(), 0.0f);

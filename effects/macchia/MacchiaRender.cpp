@@ -28,85 +28,6 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
-    /** The canvas texture behind the bristles of the family's canvas styles. */
-    SxImageAlphaByte* loadFamilyCanvas (int style)
-    {
-        const char* name = "Canvas_AI_6_t";
-        switch (style)
-        {
-            case 1: name = "Canvas_AI_2_t"; break;
-            case 2: name = "Synthetic_t_small"; break;
-            case 3: name = "Canvas_AI_3_t"; break;
-            case 4: name = "Canvas_AI_4_t"; break;
-            case 5: name = "Canvas_AI_5_t"; break;
-            default: break;
-        }
-        return BundleImageCache::copyAlphaImage ("Canvas", name);
-    }
-
-    /** A [1 2 1] / 4 pass along the rows and one down the columns of a texture that
-        tiles (its edges wrap round). It keeps the texture's mean and its coarse
-        variation and takes out what repeats every two or three pixels. */
-    void smoothTilingTexture (SxImageAlphaByte& image)
-    {
-        const int w = image.width, h = image.height;
-        if (w < 3 || h < 3 || image.pixels == nullptr)
-            return;
-        std::vector<std::uint16_t> rows ((size_t) w * (size_t) h);
-        for (int y = 0; y < h; ++y)
-        {
-            const auto* row = image.pixels + (size_t) y * (size_t) w;
-            auto* out = rows.data() + (size_t) y * (size_t) w;
-            for (int x = 0; x < w; ++x)
-                out[x] = (std::uint16_t) (row[(x + w - 1) % w] + 2 * row[x] + row[(x + 1) % w]);
-        }
-        for (int y = 0; y < h; ++y)
-        {
-            const auto* up = rows.data() + (size_t) ((y + h - 1) % h) * (size_t) w;
-            const auto* mid = rows.data() + (size_t) y * (size_t) w;
-            const auto* down = rows.data() + (size_t) ((y + 1) % h) * (size_t) w;
-            auto* out = image.pixels + (size_t) y * (size_t) w;
-            for (int x = 0; x < w; ++x)
-                out[x] = (std::uint8_t) ((up[x] + 2 * mid[x] + down[x] + 8) / 16);
-        }
-    }
-
-    /** The canvas texture reduced by area averaging to the size the dab pass draws it
-        at, and the canvas scale that draws the reduced texture at the same size. The
-        dab pass samples the canvas one texel per pixel without mipmaps: a weave
-        several texels per pixel smaller than its texture aliases into a grid of dark
-        dots inside every dab. At that size the threads of the weave lie two or three
-        pixels apart, still a grid of dots wherever thin paint lets the grain through:
-        a light smoothing leaves the grain's depth and its slubs and takes those out.
-        Nothing changes when the texture is drawn at full size or larger. */
-    float reduceCanvasToDrawnSize (SxImageAlphaByte& canvas, float canvasScale)
-    {
-        if (! (canvasScale > 0.0f && canvasScale < 1.0f) || canvas.width < 1 || canvas.height < 1)
-            return canvasScale;
-        const int w = std::max (1, (int) std::lround ((float) canvas.width * canvasScale));
-        const int h = std::max (1, (int) std::lround ((float) canvas.height * canvasScale));
-        const float drawnScale = canvasScale * (float) canvas.width / (float) w;
-        canvas.resize (w, h, 3);
-        smoothTilingTexture (canvas);
-        return drawnScale;
-    }
-
-    /** A picture reduced to a quarter of its size, for the quarter-scale atlas of previews
-        (the frame list is scaled by the same factor). Takes the caller's reference. */
-    SxImageRgbaBytes* quarterSize (SxImageRgbaBytes* picture)
-    {
-        if (picture == nullptr || picture->width < 4 || picture->height < 4)
-            return picture;
-        auto* small = SxImageRgbaBytes::tryCreateBlank (picture->width / 4, picture->height / 4);
-        if (small != nullptr)
-            small->drawScaled (*picture, picture->getPixelRect(), small->getPixelRect(), 1);
-        picture->release();
-        return small;
-    }
-}
-
 //==============================================================================
 MacchiaRendererKind Macchia::rendererKind() const
 {
@@ -119,10 +40,13 @@ MacchiaRendererKind Macchia::rendererKind() const
     return MacchiaRendererKind::dualPassSurface;
 }
 
-std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                         const SxImageAlphaByte* canvas, float canvasScale,
-                                                                         SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> Macchia::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
+    const auto& sheets = *settings.sheets;
+    const auto* canvas = settings.canvas;
+    const float canvasScale = settings.canvasScale;
+    auto* fadeSheet = settings.fadeSheet;
+    auto* normalSheet = settings.normalSheet;
     const auto [azimuth, elevation] = paintingLight();
     const auto& look = paintingLook();
     const float rendererSpill = look.spill * getSpillFactor();
@@ -159,6 +83,14 @@ std::unique_ptr<SpriteRenderer2ColorBrush> Macchia::createSpriteRenderer (const 
     }
 }
 
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> Macchia::buildRenderer (const MacchiaRendererSettings& settings)
+{
+    auto renderer = createSpriteRenderer (settings);
+    if (renderer != nullptr)
+        settings.surface.applyTo (*renderer);
+    return renderer;
+}
+
 //==============================================================================
 void Macchia::holdFamilyLooks (PaintingLook& heldBase)
 {
@@ -182,124 +114,6 @@ void Macchia::holdFamilyLooks (PaintingLook& heldBase)
         renderMacchiaLook.castShadowAO = 0.0f;
         renderMacchiaLook.castShadowCrown = 0.0f;
     }
-}
-
-void Macchia::render (const RenderRequest& request)
-{
-    SubLayer::render (request);
-    const ScopedLayerRender renderLock;
-
-    // The looks of this picture, the base's and the families' own (as a fine-detail pass
-    // holds them): a control moved from here on paints the next one.
-    const HeldLook held (*this, HeldLook::Copy::fresh);
-    const PaintingLook& look = held.look();
-    const ImpressionismLook& family = impressionismLook();
-
-    if (! startFamilyRender (request))
-        return;
-    const int W = outputImage->width, H = outputImage->height;
-    const float s = std::isfinite (request.scale) && request.scale > 0.0f ? request.scale : 1.0f;
-    {
-        const ScopedPhase phase ("colour source");
-        prepareStrokeCanvas (request);
-    }
-
-    // The previous render's objects go; strokes are painted onto transparent paint.
-    {
-        const ScopedGLContext gl;
-        spriteRenderer.reset();
-        brushSheet.reset();
-    }
-    litPaint.reset();
-    if (! StageImages::ensureCleared (strokeImage, W, H) || colorSource == nullptr)
-        return;
-    // The traced detail lines only place the dabs of the extra-detail pass: a class
-    // without the detail passes would trace them for nothing.
-    if (usesPaintDetailPasses())
-    {
-        const ScopedPhase phase ("detail line mask");
-        buildDetailLineMask (request);
-    }
-    else
-        detailLineMask.reset();
-
-    // The brush, its normal map and the factors of the runs.
-    auto brush = loadMacchiaBrush (request);
-    brushFolderName = brush.group;
-    brushName = brush.name;
-    normalMapName = brush.normalMapName;
-    if (brush.depthFusion.has_value())
-        depthFusion = *brush.depthFusion;
-
-    const bool preview = request.preview != 0;
-    const float F = 3.0f * brush.sheet.size;
-    float D = (look.brushThickness * 0.45f + 0.35f) * brush.sheet.density * 1.25f;
-    if (preview)
-        D *= 0.8f;
-    const float B = look.bristleStrength * 0.75f * brush.sheet.bristle;
-    const float atlasScale = preview ? 0.25f : 1.0f;
-
-    brushSheet = std::make_unique<SpriteSheet>();
-    auto* picture = preview ? quarterSize (brush.sheet.image) : brush.sheet.image;
-    const bool haveSheet = DabPass::loadBrushSheet (*brushSheet, picture, brush.sheet.atlasText, atlasScale);
-    std::unique_ptr<SpriteSheet> normalSheet;
-    if (haveSheet)
-        if (auto* normals = loadNormalMapImage())
-        {
-            normalSheet = std::make_unique<SpriteSheet>();
-            if (! DabPass::loadBrushSheet (*normalSheet, preview ? quarterSize (normals) : normals, brush.sheet.atlasText, atlasScale))
-                normalSheet.reset();
-        }
-
-    SpriteList dabs;
-    if (haveSheet)
-    {
-        const ScopedPhase phase ("stroke generation");
-        generateStrokes (dabs, *colorSource, *brushSheet, F, getFoundationDensity() * D, B, request);
-        if (usesPaintDetailPasses() && family.paintDetail > 0.01f)
-            generateStrokes (dabs, *colorSource, *brushSheet, F * 0.6f, family.paintDetail * 2.25f * D, B, request);
-        if (usesPaintDetailPasses())
-            paintExtraDetailPass (dabs, *colorSource, *brushSheet, F * 0.5f,
-                                  (look.brushThickness * 0.5f + 0.5f) * family.extraPaintDetail * 4.0f, B, request);
-    }
-
-    SxRef<SxImageAlphaByte> canvasTexture (loadFamilyCanvas (family.bristleCanvasStyle));
-    float canvasScale = bristleCanvasScale (s) * 0.15625f;
-    if (canvasTexture != nullptr && reducesBristleCanvas())
-        canvasScale = reduceCanvasToDrawnSize (*canvasTexture, canvasScale);
-    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
-    SpriteSheetList sheets;
-    sheets.add (brushSheet.get());
-    sheets.equalizeSheetSizes();
-    spriteRenderer = createSpriteRenderer (sheets, canvasTexture.get(), canvasScale, nullptr, normalSheet.release());
-
-    if (auto* dual = dynamic_cast<SpriteRendererMultiColorDualPassSurfaceNormalBrush*> (spriteRenderer.get()))
-    {
-        dual->softenSurfaceNormals = brush.softenNormals;
-        dual->dampenSurfaceNormals = brush.dampenNormals;
-        dual->depthFusion = depthFusion;
-        const auto& own = macchiaLook();
-        dual->specularStrength = own.paintGloss;
-        dual->shininess = getShininess();
-        dual->castShadowStrength = own.castShadowStrength;
-        dual->shadowSoftness = own.castShadowSoftness;
-        dual->aoStrength = own.castShadowAO * own.castShadowStrength;
-        dual->reliefStepScale = strokeScale (s);   // the dabs' cast shadows keep the size of the dabs
-        dual->reliefDepth = own.castShadowRelief;
-        dual->heightCrown = own.castShadowCrown;
-    }
-    spriteRenderer->setRandomCanvasOffset (true);
-    spriteRenderer->lightAdjuster = 1.0f;
-    spriteRenderer->shadowAdjuster = 1.0f;
-    spriteRenderer->setReservedFlag1 (true);
-
-    DabPass::paint (*spriteRenderer, *strokeImage, dabs);
-    freshTarget = false;
-
-    drawManualDabs (request);
-    seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
-    logStopwatchA ("Finished");
-    GPUImageOpenGLESContext::forceRelease();
 }
 
 //==============================================================================
@@ -408,4 +222,20 @@ void Macchia::drawManualDabs (const RenderRequest& request)
         if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
             wet->wetCanvasRefreshInterval = 1;
     VelmoriaEffect::drawManualDabs (request);
+}
+
+//==============================================================================
+void PaintSurface::applyTo (SpriteRendererMultiColorDualPassSurfaceNormalBrush& renderer) const
+{
+    renderer.softenSurfaceNormals = softenNormals;
+    renderer.dampenSurfaceNormals = dampenNormals;
+    renderer.depthFusion = depthFusion;
+    renderer.specularStrength = gloss;
+    renderer.shininess = shininess;
+    renderer.castShadowStrength = castShadowStrength;
+    renderer.shadowSoftness = shadowSoftness;
+    renderer.aoStrength = occlusion;
+    renderer.reliefStepScale = reliefStepScale;
+    renderer.reliefDepth = reliefDepth;
+    renderer.heightCrown = heightCrown;
 }

@@ -21,7 +21,7 @@ namespace
     }
 }
 
-PaintingEffectTraits PetalStrokeEffect::traitsRow()
+MacchiaTraits PetalStrokeEffect::traitsRow()
 {
     return glossyDabTraitsRow ("Petal Stroke", 1.0f, 12.0f);
 }

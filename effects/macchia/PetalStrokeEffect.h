@@ -20,7 +20,7 @@ public:
     /** Macchia's construction, then bristles 0.4, soft shadows and the look's values. */
     PetalStrokeEffect();
     /** Macchia's row with "Petal Stroke": dry, gloss and shadow (shininess 12), one brush. */
-    static PaintingEffectTraits traitsRow();
+    static MacchiaTraits traitsRow();
 
     // Layer: Macchia's, then the look's reset values, random look, rows and keys; the
     // direction controls refresh the panel, record undo and render.
@@ -34,10 +34,10 @@ public:
     void loadSettings (const SxPropertySet& set, const LayerSaveOptions* options) override;
 
     /** The fixed direction when Directional, else the field's angle. */
-    float adjustStrokeAngle (float angle) const override
+    StrokeDirection strokeDirection() const override
     {
         const auto& own = petalLook();
-        return own.strokeDirectionStyle == 1 ? own.direction : angle;
+        return { own.strokeDirectionStyle == 1, own.direction };
     }
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as paintingLook()). */

@@ -9,7 +9,7 @@ PointillismD::PointillismD()
     PointillismD::resetToDefaults();
 }
 
-PaintingEffectTraits PointillismD::traitsRow()
+MacchiaTraits PointillismD::traitsRow()
 {
     auto row = Macchia::traitsRow();
     row.displayName = "Pointillism";

@@ -13,7 +13,7 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<PointillismD>(); }
     /** Macchia's row with "Pointillism": dry, no detail runs or spill, depth 1, four dot
         brushes, strokes 5..35, dab factor 1.5. */
-    static PaintingEffectTraits traitsRow();
+    static MacchiaTraits traitsRow();
     /** The dot family's random look (gloss, shadow and the foundation stay). */
     void randomize() override;
     /** Width 0.5 and height 0.5 (0.625 for style 3) of the dot. */

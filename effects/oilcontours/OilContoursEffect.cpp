@@ -48,7 +48,7 @@ namespace
 }
 
 //==============================================================================
-PaintingEffectTraits OilContoursEffect::traitsRow()
+KnifeTraits OilContoursEffect::traitsRow()
 {
     auto row = OilDetailEffect::traitsRow();
     row.displayName = "Oil Contours";

@@ -47,7 +47,7 @@ public:
         0.02 (drawn over the whole range), brush size x 0.15 (1.18 - 0.08 t) (1 + 0.25 t),
         density x 1.2, no fill style or bristle depth rows, strokes held to where the
         outline allows (fill style 2, unclipped). */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
     /** The oil-fusion reset, a new detail look, then the look's reset values. */
     void resetToDefaults() override;
     /** The oil-fusion random look, a new detail look and a random outline. */

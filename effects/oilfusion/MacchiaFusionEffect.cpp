@@ -25,7 +25,7 @@ MacchiaFusionEffect::MacchiaFusionEffect()
     brushStyle = 0;
 }
 
-PaintingEffectTraits MacchiaFusionEffect::traitsRow()
+KnifeTraits MacchiaFusionEffect::traitsRow()
 {
     auto row = OilFusionEffect::traitsRow();
     row.displayName = "Macchia Fusion";

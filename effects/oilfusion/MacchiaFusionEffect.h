@@ -23,7 +23,7 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<MacchiaFusionEffect>(); }
     /** The oil-fusion row with "Macchia Fusion": both atlas sheets at width 1 and the
         brush pattern widened (participation 0.7, reach 0.85, overlap relaxed 0.35). */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
     /** The oil-fusion reset, brush style 0 and the look's reset value. */
     void resetToDefaults() override;
     /** The oil-fusion random look with brush style 0. */

@@ -43,7 +43,7 @@ OilFusionEffect::OilFusionEffect()
     applyOilDefaults();
 }
 
-PaintingEffectTraits OilFusionEffect::traitsRow()
+KnifeTraits OilFusionEffect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Oil Fusion";
@@ -139,10 +139,13 @@ void OilFusionEffect::drawManualDabs (const RenderRequest& request)
     PaletteKnifeEffect::drawManualDabs (request);
 }
 
-std::unique_ptr<SpriteRenderer2ColorBrush> OilFusionEffect::createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                                 const SxImageAlphaByte* canvas, float canvasScale,
-                                                                                 SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> OilFusionEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
+    const auto& sheets = *settings.sheets;
+    const auto* canvas = settings.canvas;
+    const float canvasScale = settings.canvasScale;
+    auto* fadeSheet = settings.fadeSheet;
+    auto* normalSheet = settings.normalSheet;
     const auto& own = oilFusionLook();
     const float cross = 0.3f * juce::jlimit (0.0f, 1.0f, std::isfinite (own.blendAcross) ? own.blendAcross : 0.0f);
 

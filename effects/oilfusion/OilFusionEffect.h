@@ -29,7 +29,7 @@ public:
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<OilFusionEffect>(); }
     /** The palette knife's row with "Oil Fusion": shininess 14, always the wet-oil renderer. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
     /** The palette knife's reset, the oil defaults, chains 0.325 and gloss 0.4. */
     void resetToDefaults() override;
     /** The palette knife's random look, then blend, fusion and chain strength. */
@@ -51,9 +51,7 @@ public:
     /** The palette knife's brush with √1.25 of its density. */
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
     /** Always the wet-oil renderer, with the guide images when blending or melting. */
-    std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                     const SxImageAlphaByte* canvas, float canvasScale,
-                                                                     SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override;
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override;
 
     //==============================================================================
     // The oil family's hooks

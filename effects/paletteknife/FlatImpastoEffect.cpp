@@ -5,7 +5,7 @@ FlatImpastoEffect::FlatImpastoEffect()
     useTraits (traitsRow());
 }
 
-PaintingEffectTraits FlatImpastoEffect::traitsRow()
+KnifeTraits FlatImpastoEffect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Flat Impasto";

@@ -13,7 +13,7 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<FlatImpastoEffect>(); }
     /** The palette knife's row with "Flat Impasto": the single flat sheet, dabs twice as
         wide as tall. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
     /** The palette knife's reset, then gloss 0.35 and shadow 0.3. */
     void resetToDefaults() override;
 

@@ -30,9 +30,9 @@ PaletteKnifeEffect::PaletteKnifeEffect()
     keepChainInRange();
 }
 
-PaintingEffectTraits PaletteKnifeEffect::traitsRow()
+KnifeTraits PaletteKnifeEffect::traitsRow()
 {
-    auto row = Macchia::traitsRow();
+    auto row = KnifeTraits::over (Macchia::traitsRow());
     row.displayName = "Palette Knife";
     row.brushSheetCount = -1;
     row.paintDetailPasses = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/macchia/Macchia.h"
+#include "effects/paletteknife/KnifeTraits.h"
 
 /** "Palette Knife": knife-shaped dabs that follow the image's contours in stroke
     chains, lit with gloss and cast shadows. It is the first class of the
@@ -23,7 +24,7 @@ public:
     /** Macchia's row with "Palette Knife": dry, contour-following, gloss and shadow
         without shadow tuning (shininess 8), no detail runs or spill, depth 1, every row
         of its brush table. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
     /** Macchia's reset (which randomizes), then the knife's gloss, shadow and chains. */
     void resetToDefaults() override;
     /** Macchia's random look with half the chain strength, no spill and the knife shadow values. */
@@ -50,6 +51,8 @@ public:
     //==============================================================================
     // The knife's hooks
 
+    /** The class's row with the knife's section. */
+    const KnifeTraits& traits() const noexcept                { return knifeTraits; }
     /** Whether the brush is the combined knife atlas: as the traits row says. */
     virtual bool usesCombinedKnifeAtlas() const               { return traits().combinedKnifeAtlas; }
     /** The sheet of the combined atlas: "PaletteKnife-1" for 0, "Flat-1" for any other. */
@@ -66,6 +69,8 @@ public:
     const juce::String& getKnifeBrushName() const noexcept    { return knifeBrushName; }
 
 protected:
+    /** Takes the class's row (a style's constructor, before anything reads it). */
+    void useTraits (const KnifeTraits& row)                   { Macchia::useTraits (row); knifeTraits = row; }
     /** The first row of the brush-style table as one sheet; no picture without a row or atlas. */
     MacchiaBrush loadSingleBrushSheet (const RenderRequest& request) const;
     /** Both knife sheets packed into one atlas; the single-sheet load when a piece is missing. */
@@ -79,6 +84,7 @@ private:
     // Brush loading runs in the const loader hooks; these are its by-products.
     mutable SxRef<SxImageRgbaBytes> knifeNormalMap;   ///< combined normal map until loadNormalMapImage takes it
     mutable juce::String knifeBrushFolder, knifeBrushName;
+    KnifeTraits knifeTraits;   ///< the class's row with the knife's section
 
     JUCE_DECLARE_NON_COPYABLE (PaletteKnifeEffect)
 };

@@ -1,5 +1,7 @@
 #include "layers/effect/SelectiveMaskState.h"
 
+#include "layers/effect/GridPaintingRender.h"
+
 #include "layers/effect/StrokeSampling.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/effect/pipeline/StrokeComposite.h"
@@ -34,9 +36,10 @@ ManualBrushSettings& sharedManualBrush()
 //==============================================================================
 VelmoriaEffect::VelmoriaEffect()
     : shading (std::make_unique<SxShading>()),
+      selective (std::make_unique<SelectiveMaskState>()),
+      renderStrategy (std::make_unique<GridPaintingRender> (*this)),
       stages (std::make_unique<PaintingRenderStages>())
 {
-    createSelectiveMaskState();
     opacity = 1.0f;
     opacitySliderShown = true;
     sourceImageButtonShown = false;
@@ -208,7 +211,7 @@ void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const Pixe
             if (effect->strokeFillStyle == 0)
                 image->fill (255);
             else if (effect->strokeFillStyle == 2)
-                effect->fillSelectiveMask (*image);
+                effect->getSelectiveMask().paintSelection (*image);
             coverage.push_back ({ image.get(), juce::jlimit (0.0f, 1.0f, effect->opacity / blend) });
             images.push_back (std::move (image));
         }

@@ -5,12 +5,14 @@
 #include "layers/effect/ManualMaskStroke.h"
 #include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
+#include "layers/effect/PaintingRenderStrategy.h"
 #include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
 #include "layers/effect/SxEllipseToolCallback.h"
 #include "layers/effect/SxLightToolCallback.h"
 #include "layers/effect/kit/BrushStyleTable.h"
 #include "layers/effect/pipeline/EffectLight.h"
+#include "layers/effect/pipeline/StrokeDirection.h"
 #include "layers/mask/MaskBrushValues.h"
 
 #include "core/geometry/SxEllipse.h"
@@ -61,14 +63,17 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     hands that copy's values to the stages and its own hooks (paintingLook()).
 
     What a style is (names, offered tools, sizes, factors) is its traits row, handed
-    over by its constructor; styles override the virtual hooks only where they behave
-    differently (brush style table, stroke generation, relief pass) and reuse the rest.
+    over by its constructor (a family adds its own section beside it); styles override
+    the virtual hooks only where they behave differently (brush style table, stroke
+    generation, relief pass) and reuse the rest.
 
-    The render is a pipeline of stage parts (layers/effect/pipeline) that hold no
-    style: ColourSourceStage, GridStrokeLayout, DabPass, FadeSheetCache,
-    CanvasShadeStage, DepthReliefPass, ManualDabPass and StrokeComposite. The base
-    hands each the look values and buffers it reads and runs them in order; the hooks
-    below are where a style steps in.
+    render is the one skeleton of every painting effect: inputs, stroke layout, dab
+    pass, manual dabs, finish. A family brings its part as a PaintingRenderStrategy
+    (GridPaintingRender here; ImpressionismPainting, MacchiaPainting and GlazePainting
+    beside their families), handed over by its constructor. The stages are parts of
+    layers/effect/pipeline that hold no style: ColourSourceStage, GridStrokeLayout,
+    DabPass, FadeSheetCache, CanvasShadeStage, DepthReliefPass, ManualDabPass and
+    StrokeComposite.
     Everything except render, getRenderedImage and compositeWithMask runs on the
     message thread. */
 class VelmoriaEffect : public SubLayer,
@@ -139,9 +144,9 @@ public:
     void sourceChanged (SxImageRgbaBytes* image, bool flag) override;
     /** Drops the stroke image and the manual brush with the layer caches. */
     void freeCachedImages() override;
-    /** The render pipeline, stage by stage: manual mask, colour source, brush sheet,
-        stroke generation, dab pass set-up (canvas and fade sheets), canvas shade and
-        relief, the colour dab pass, manual dabs. */
+    /** The one render of every painting effect, under the render lock from the look held
+        as it starts: the family's strategy prepares the inputs, lays out the strokes and
+        paints the dabs, the manual dabs go over them, and the strategy finishes. */
     void render (const RenderRequest& request) override;
     /** The composite stage: the painted strokes with their shades over the layers below
         for the request's region, then the recipe blend and the mask post pass. */
@@ -161,8 +166,9 @@ public:
     virtual void enableDetailControls (bool immediately);
     /** Clears the selected flag of every focus ellipse. */
     void deselectEllipses();
-    /** The stroke angle of the main pass for a field angle: unchanged. */
-    virtual float adjustStrokeAngle (float angle) const       { return angle; }
+    /** How the strokes of the look this thread paints with turn the field angle: they
+        follow it. Taken once where a pass starts, never from the pass's workers. */
+    virtual StrokeDirection strokeDirection() const           { return {}; }
     /** The chosen style's sheet picture, atlas text and factors (no picture when the
         sheet or its atlas is missing). */
     virtual StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const;
@@ -289,8 +295,6 @@ public:
     std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept;
     /** The painted strokes of the last render (premultiplied); null before the first. */
     SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
-    /** The relief shade of the last render; null before the first. */
-    SxImageAlphaByte* getBristleShade() const noexcept        { return bristleShade.get(); }
     /** How many times the relief pass has drawn and shaded its depth dabs (a pass that
         kept the shade of the render before does not count). */
     int getReliefShadesDrawn() const noexcept;
@@ -374,10 +378,6 @@ protected:
         recipe blend or the layers below at the opacity, then the mask post pass. */
     void compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region);
 
-    /** For a full render (not a preview), scales the colour source to fit centred inside
-        the brush reference bounds; it stays as it is when that size is its own or memory runs out.
-    */
-    static void fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request);
     /** The scale the strokes and their relief are sized by for a render at the given
         scale: the render's own up to the brush reference size (the working image);
         beyond it they grow with the square root of the size, so a painting larger than
@@ -385,15 +385,6 @@ protected:
         flat blocks. */
     static float strokeScale (float renderScale);
 
-    /** Fills the mask from the selective mask: the density bands when there are two
-        or more, else the outlines (PositivePath 255, holes 0). */
-    void fillSelectiveMask (SxImageAlphaByte& mask) const;
-    /** Writes the selective mask, density bands and recipe keys. */
-    void saveSelectiveMask (SxPropertySet& set) const;
-    /** Reads them, rescaling from the stored size to (w, h) when both are known. */
-    void loadSelectiveMask (const SxPropertySet& set, float storedWidth, float storedHeight, int w, int h);
-    /** Maps the selective mask and the bands from size a to size b. */
-    void rescaleSelectiveMask (const StrokePoint& from, const StrokePoint& to);
 
     /** Whether the tool is the brush-off tool and selected. */
     bool brushOffSelected() const;
@@ -414,6 +405,13 @@ protected:
     std::unique_ptr<SxShading> shading;                         ///< the effect's lighting
     std::unique_ptr<SelectiveMaskState> selective;              ///< selective mask, bands, recipe
     std::vector<ManualMaskStroke> manualMaskStrokes;           ///< brush-on / brush-off mask strokes
+    /** The family's part in the render (the base's grid painting unless a family's
+        constructor hands over its own); owned. */
+    std::unique_ptr<PaintingRenderStrategy> renderStrategy;
+    /** Takes the family's strategy (a family's constructor). */
+    void useRenderStrategy (std::unique_ptr<PaintingRenderStrategy> strategy) noexcept { renderStrategy = std::move (strategy); }
+    friend class GridPaintingRender;
+
     /** The render stages that keep something between renders (colour source, fade sheet,
         canvas shade, relief, manual dab lists, picture decoding); owned. */
     std::unique_ptr<PaintingRenderStages> stages;
@@ -486,9 +484,6 @@ protected:
     void finishControlChange();
     /** The ID a control reports with: its component ID, else its name. */
     static juce::String controlId (const juce::Component* component);
-
-    /** Creates the empty selective mask state (construction). */
-    void createSelectiveMaskState();
 
     /** The reset values every effect of the family shares (opacity 1, the base's stroke,
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds

@@ -1,4 +1,5 @@
 #include "layers/effect/VelmoriaEffect.h"
+#include "layers/effect/SelectiveMaskState.h"
 
 #include "layers/LayerCallback.h"
 #include "layers/effect/kit/FocusEllipses.h"
@@ -72,7 +73,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     ManualMaskEdits::save (manualMaskStrokes, set);
     ManualDabs::save (getManualDabLists(), set);
 
-    saveSelectiveMask (set);
+    selective->saveSelection (set);
     shading->saveToPropertySet (set, "SxShading");
     set.setFloat ("detailBrushSize", detailBrushSize);
 
@@ -102,7 +103,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     ManualMaskEdits::load (manualMaskStrokes, set, scaleEdits ? from : StrokePoint(), to);
     ManualDabs::load (getManualDabLists(), set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
 
-    loadSelectiveMask (set, scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f, w, h);
+    selective->loadSelection (set, { scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f }, { (float) w, (float) h });
     shading->loadFromPropertySet (set, "SxShading");
     detailBrushSize = readFloat (set, "detailBrushSize", 0.15);
 
@@ -143,7 +144,7 @@ void VelmoriaEffect::scaleOwnEdits (const SxImageRgbaBytes* a, const SxImageRgba
     const auto from = sizeOf (*a), to = sizeOf (*b);
     ManualDabs::scale (getManualDabLists(), to.x / from.x, to.y / from.y);
     ManualMaskEdits::rescale (manualMaskStrokes, from, to);
-    rescaleSelectiveMask (from, to);
+    selective->rescaleSelection (from, to);
     FocusEllipses::rescale (focusEllipses, from, to);
 }
 

@@ -311,5 +311,5 @@ void VelmoriaEffect::drawManualDabs (const RenderRequest&)
     target.brushSheet = brushSheet.get();
     target.output = outputImage.get();
     stages->manualDabs.draw (target, ! getSubLayers().empty(), paintingLook().spill, freshTarget,
-                             [this] (float angle) { return adjustStrokeAngle (angle); });
+                             [direction = strokeDirection()] (float angle) { return direction.apply (angle); });
 }

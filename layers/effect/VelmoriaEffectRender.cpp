@@ -1,6 +1,8 @@
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/effect/BundleImageCache.h"
+#include "layers/effect/GridPaintingRender.h"
+#include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/pipeline/DabPass.h"
 #include "layers/effect/pipeline/GridStrokeLayout.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
@@ -127,7 +129,7 @@ SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
     if (fillStyle == 0)
         mask->fill (255);
     else if (fillStyle != 1)
-        fillSelectiveMask (*mask);
+        selective->paintSelection (*mask);
     return mask;
 }
 
@@ -142,6 +144,13 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
 }
 
 //==============================================================================
+PaintingRenderFrame::PaintingRenderFrame (const RenderRequest& r, const PaintingLook& l, int w, int h)
+    : request (r), look (l), width (w), height (h)
+{
+}
+
+PaintingRenderFrame::~PaintingRenderFrame() = default;
+
 void VelmoriaEffect::render (const RenderRequest& request)
 {
     SubLayer::render (request);
@@ -149,106 +158,24 @@ void VelmoriaEffect::render (const RenderRequest& request)
 
     // The look of this picture: a control moved from here on paints the next one.
     const HeldLook held (*this, HeldLook::Copy::fresh);
-    const PaintingLook& look = held.look();
 
     const auto* below = request.belowImage;
     if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
         return;
-    const int W = below->width, H = below->height;
-
-    // Manual mask: the mask strokes of the compact mask bar over the effect mask.
-    SxRef<SxImageAlphaByte> newManualMask (SxImageAlphaByte::tryCreateBlank (W, H));
-    manualMask = std::move (newManualMask);
-    rasterizeManualStrokes (manualMask, request);
+    PaintingRenderFrame frame (request, held.look(), below->width, below->height);
+    auto& family = *renderStrategy;
 
     startStopwatchA();
-
-    // The previous render's renderer and brush sheet go.
-    {
-        const ScopedGLContext gl;
-        spriteRenderer.reset();
-        brushSheet.reset();
-    }
-
-    // Colour source: the photo with the colour enhance, fitted to the brush reference size.
-    {
-        const ScopedPhase phase ("colour source");
-        if (! makeColourSource (request, *below, look.saturation))
-            return;
-    }
-
-    if (! StageImages::ensureCleared (strokeImage, W, H))
+    // Inputs, strokes, dabs, the manual dabs over them, then what the family draws last.
+    if (! family.prepareInputs (frame))
         return;
-
-    // Brush sheet of the style and the factors of the strokes.
-    auto sheetPhase = std::make_unique<ScopedPhase> ("brush sheet");
-    auto style = loadStyleBrushSheet (request);
-    float density = style.density * (look.brushThickness * 0.9f + 0.4f);
-    if (request.preview != 0)
-        density *= 0.8f;
-    const float bristle = (look.bristleStrength * 0.75f + 0.25f) * style.bristle;
-    brushSheet = std::make_unique<SpriteSheet>();
-    if (style.image != nullptr)
-        brushSheet->loadAtlas (style.image, style.atlasText, request.preview != 0 ? 0.25f : 1.0f);
-    sheetPhase.reset();
-
-    // Stroke generation.
-    SpriteList dabs;
-    {
-        const ScopedPhase phase ("stroke generation");
-        generateStrokes (dabs, *colorSource, *brushSheet, style.size, density, bristle, request);
-    }
-
-    // Dab pass set-up: the document's canvas texture, the fade sheet and the renderer.
-    sheetPhase = std::make_unique<ScopedPhase> ("canvas and fade sheets");
-    const auto canvas = DabPass::documentCanvas (manager);
-    const float canvasScale = canvas.drawnScale (request.scale);
-    SxRef<SxImageAlphaByte> canvasTexture (canvas.loadTexture());
-    seedSharedRandom ((int) (std::round (look.seed) + 1000));
-    spriteRenderer = DabPass::createRenderer (*brushSheet, canvasTexture.get(), canvasScale, colorSource.get(),
-                                              loadFadeTextures(), look.spill);
-    sheetPhase.reset();
-
-    // Canvas shade, on a thread of its own while the relief is drawn: the relief's draw
-    // calls run on this thread alone and its rasterisation leaves processors idle. The
-    // shade's thread reads this frame's canvas: it ends before the frame does, whatever
-    // the relief throws.
-    auto& canvasShade = stages->canvasShade;
-    canvasShade.start (sxRetain (canvasTexture.get()), { canvas.style == 0 ? 0 : 1, W, H, canvasScale, look.canvasDepth });
-    struct JoinOnExit
-    {
-        CanvasShadeStage& stage;
-        ~JoinOnExit() { stage.join(); }
-    } shadeJoin { canvasShade };
-
-    // Relief. It is drawn before the colour: its pass hands its framebuffer back to the
-    // pool, where the colour pass, which keeps its own for the manual dabs, takes it up
-    // instead of making a second one of the full size. The relief starts the shared
-    // generator afresh and the colour passes draw nothing from it, so the generator
-    // ends in the same state either way.
-    {
-        const ScopedPhase phase ("dab pass: depth");
-        seedSharedRandom ((int) (std::round (look.seed) + 1000));
-        std::vector<Sprite*> dabPointers;
-        dabPointers.reserve (dabs.sprites.size());
-        for (auto& d : dabs.sprites)
-            dabPointers.push_back (d.get());
-        paintDepthPass (*strokeImage, dabPointers, *brushSheet, request, -1);
-    }
-
-    // What is left of the canvas shade's time once the relief is drawn.
-    {
-        const ScopedPhase phase ("canvas shade");
-        canvasShade.finish();
-    }
-
-    // The colour dab pass, then the manual dabs over it.
-    DabPass::paint (*spriteRenderer, *strokeImage, dabs);
-    freshTarget = false;
-
-    drawManualDabs (request);
+    family.layOutStrokes (frame);
+    family.paintDabs (frame);
+    if (family.drawsManualDabs())
+        drawManualDabs (request);
+    family.finish (frame);
     logStopwatchA ("Finished");
-}
+}   // the render lock closes the filter graph's open acquisitions
 
 //==============================================================================
 SxImageRgbaBytes* VelmoriaEffect::renderStrokesIfStale (const RenderRequest& request, PixelRect& region)
@@ -376,11 +303,6 @@ float VelmoriaEffect::strokeScale (float renderScale)
     if (! (reference > 0.0f) || ! (renderScale > reference))
         return renderScale;
     return reference * std::sqrt (renderScale / reference);
-}
-
-void VelmoriaEffect::fitColorSourceToBrushReference (SxRef<SxImageRgbaBytes>& colourSource, const RenderRequest& request)
-{
-    ColourSourceStage::fitToBrushReference (colourSource, request);
 }
 
 int VelmoriaEffect::getReliefShadesDrawn() const noexcept

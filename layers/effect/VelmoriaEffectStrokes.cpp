@@ -34,6 +34,6 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
                                         painting.detailBrushSize };
     GridStrokeLayout::StyleSteps style;
     style.mapStrokeSize = [this] (float size) { return mapStrokeSize (size); };
-    style.adjustStrokeAngle = [this] (float angle) { return adjustStrokeAngle (angle); };
+    style.adjustStrokeAngle = [direction = strokeDirection()] (float angle) { return direction.apply (angle); };
     GridStrokeLayout::generate (list, inputs, look, style);
 }

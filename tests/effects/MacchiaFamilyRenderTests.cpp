@@ -266,12 +266,10 @@ namespace
         float drawnWeaveWidth = 0.0f;
 
     protected:
-        std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                         const SxImageAlphaByte* canvas, float canvasScale,
-                                                                         SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override
+        std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override
         {
-            drawnWeaveWidth = canvas != nullptr ? (float) canvas->width * canvasScale : 0.0f;
-            return Macchia::createSpriteRenderer (sheets, canvas, canvasScale, fadeSheet, normalSheet);
+            drawnWeaveWidth = settings.canvas != nullptr ? (float) settings.canvas->width * settings.canvasScale : 0.0f;
+            return Macchia::createSpriteRenderer (settings);
         }
     };
 }

@@ -133,9 +133,9 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
     PetalStrokeEffect petals;
     petals.strokeDirectionStyle = 1;
     petals.direction = 0.25f;
-    EXPECT_EQ (petals.adjustStrokeAngle (2.0f), 0.25f);
+    EXPECT_EQ (petals.strokeDirection().apply (2.0f), 0.25f);
     petals.strokeDirectionStyle = 0;
-    EXPECT_EQ (petals.adjustStrokeAngle (2.0f), 2.0f);
+    EXPECT_EQ (petals.strokeDirection().apply (2.0f), 2.0f);
     EXPECT_FLOAT_EQ (petals.direction, 0.25f);
     EXPECT_FLOAT_EQ (PetalStrokeEffect().direction, 1.5707964f);
 }

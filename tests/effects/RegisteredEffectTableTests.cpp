@@ -199,9 +199,7 @@ TEST_F (RegisteredEffectTable, EveryEffectPaintsTheLookItStartedWithWhateverMove
         const auto held = paintFromKnownDraws (scene);
         ASSERT_NE (held, nullptr);
         EXPECT_EQ (hand->move, nullptr) << "the render never made its colour source";
-        // Petal Stroke's direction style still reaches its picture from the live value.
-        if (registered.storedName != "PetalStrokeEffect")
-            EXPECT_TRUE (held->equals (*first)) << "the picture mixes the old look and the new ("
+        EXPECT_TRUE (held->equals (*first)) << "the picture mixes the old look and the new ("
                                             << countDifferent (*held, *first) << " pixels differ)";
 
         effect->markDirty();

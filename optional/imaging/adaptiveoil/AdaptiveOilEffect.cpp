@@ -65,7 +65,7 @@ AdaptiveOilEffect::AdaptiveOilEffect()
     setAdaptiveDefaults();
 }
 
-PaintingEffectTraits AdaptiveOilEffect::traitsRow()
+KnifeTraits AdaptiveOilEffect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Adaptive Oil";
@@ -129,10 +129,13 @@ std::vector<BrushStyleEntry> AdaptiveOilEffect::getBrushStyleTable() const
     return { { "Velmoria_2_Brushes", "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.118034f, 0.45f, 0.45f } };
 }
 
-std::unique_ptr<SpriteRenderer2ColorBrush> AdaptiveOilEffect::createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                                   const SxImageAlphaByte* canvas, float canvasScale,
-                                                                                   SpriteSheet* fadeSheet, SpriteSheet* normalSheet)
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> AdaptiveOilEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
+    const auto& sheets = *settings.sheets;
+    const auto* canvas = settings.canvas;
+    const float canvasScale = settings.canvasScale;
+    auto* fadeSheet = settings.fadeSheet;
+    auto* normalSheet = settings.normalSheet;
     // The look this picture paints with (its spill already none where the family spills none).
     const auto [azimuth, elevation] = firstLightAngles (*shading);
     const PaintingLook& look = paintingLook();

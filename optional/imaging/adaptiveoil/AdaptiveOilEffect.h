@@ -38,7 +38,7 @@ public:
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<AdaptiveOilEffect>(); }
     /** The palette knife's row with "Adaptive Oil": shininess 14, the single knife sheet,
         always the wet-oil family's renderer. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
     /** The palette knife's reset, then the look's values, follow contours 0.5 and gloss 0.4. */
     void resetToDefaults() override;
     /** The palette knife's random look, then bleed, reach, protection, tolerance, relief
@@ -66,9 +66,7 @@ public:
     std::vector<BrushStyleEntry> getBrushStyleTable() const override;
     /** An AdaptiveOilRenderer with the look's settling and, while anything settles, the
         photo's flow image. */
-    std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                     const SxImageAlphaByte* canvas, float canvasScale,
-                                                                     SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override;
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override;
     /** Wet pick-up dab by dab, then Macchia's manual dabs. */
     void drawManualDabs (const RenderRequest& request) override;
 

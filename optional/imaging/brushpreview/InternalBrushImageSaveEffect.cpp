@@ -3,6 +3,7 @@
 #include "optional/imaging/brushpreview/PreviewFolderWriter.h"
 
 #include "layers/effect/BundleImageCache.h"
+#include "layers/effect/pipeline/ColourSourceStage.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerManager.h"
 
@@ -113,7 +114,7 @@ void InternalBrushImageSaveEffect::renderPreview (const RenderRequest& request)
 
     // Stroke source: opaque black, fitted to the brush reference size for a full render.
     resetStrokeSource (request);
-    fitColorSourceToBrushReference (colorSource, request);
+    ColourSourceStage::fitToBrushReference (colorSource, request);
     if (colorSource == nullptr)
         return;
 

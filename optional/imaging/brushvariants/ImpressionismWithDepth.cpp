@@ -58,7 +58,7 @@ ImpressionismWithDepth::ImpressionismWithDepth()
     Impressionism::resetToDefaults();
 }
 
-PaintingEffectTraits ImpressionismWithDepth::traitsRow()
+ImpressionismTraits ImpressionismWithDepth::traitsRow()
 {
     auto row = Impressionism::traitsRow();
     row.displayName = "Velmoria Pro 2 Depth";

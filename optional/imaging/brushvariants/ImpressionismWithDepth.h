@@ -13,7 +13,7 @@ public:
     /** Impressionism's construction under this row, then its reset (which randomizes). */
     ImpressionismWithDepth();
     /** Impressionism's row with "Velmoria Pro 2 Depth" and depth factor 1. */
-    static PaintingEffectTraits traitsRow();
+    static ImpressionismTraits traitsRow();
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<ImpressionismWithDepth>(); }
 

@@ -5,7 +5,7 @@ PaletteKnife2Effect::PaletteKnife2Effect()
     useTraits (traitsRow());
 }
 
-PaintingEffectTraits PaletteKnife2Effect::traitsRow()
+KnifeTraits PaletteKnife2Effect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Palette Knife 2";

@@ -11,7 +11,7 @@ public:
     /** The palette knife's construction under this row. */
     PaletteKnife2Effect();
     /** The palette knife's row with "Palette Knife 2" and no combined atlas. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
 
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<PaletteKnife2Effect>(); }
     /** One row: the knife sheet "PaletteKnife-2" (density 1, size 0.45, bristle 0.45). */

@@ -138,7 +138,7 @@ namespace
 }
 
 //==============================================================================
-PaintingEffectTraits FormFlowEffect::traitsRow()
+KnifeTraits FormFlowEffect::traitsRow()
 {
     auto row = PaletteKnifeEffect::traitsRow();
     row.displayName = "Form Flow";
@@ -248,6 +248,7 @@ struct FormFlowEffect::DabLayout
     float W = 0.0f, H = 0.0f, k = 1.0f, xs = 1.0f, ys = 1.0f, J = 0.0f, cx = 1.0f, cy = 1.0f, Fw = 0.0f, Fh = 0.0f;
     int frames = 0;
     const FloatField* guide = nullptr;
+    StrokeDirection direction;   ///< how the strokes turn the guide's angle
 };
 
 bool FormFlowEffect::layOutDabs (const SxImageRgbaBytes& C, const SpriteSheet& B, float sizeFactor, const RenderRequest& R,
@@ -290,6 +291,7 @@ bool FormFlowEffect::layOutDabs (const SxImageRgbaBytes& C, const SpriteSheet& B
     const FloatField* guide = strokeAngleField.get();
     if (guide != nullptr && guide->data != nullptr && guide->width > 0 && guide->height > 0)
         l.guide = guide;
+    l.direction = strokeDirection();
     layout = l;
     return true;
 }
@@ -310,7 +312,7 @@ std::unique_ptr<Sprite3Color> FormFlowEffect::makeDab (const DabLayout& l, const
         const float Pw = (float) guide->width, Ph = (float) guide->height;
         const int col = (int) clampTo (Pw * clampTo (U, 0.0f, l.W - 1.0f) / l.W, 0.0f, Pw - 1.0f);
         const int row = (int) clampTo (Ph * clampTo (V, 0.0f, l.H - 1.0f) / l.H, 0.0f, Ph - 1.0f);
-        guideAngle = adjustStrokeAngle (guide->data[(size_t) row * (size_t) guide->width + (size_t) col]);
+        guideAngle = l.direction.apply (guide->data[(size_t) row * (size_t) guide->width + (size_t) col]);
         hasGuide = std::isfinite (guideAngle);
     }
     const float theta = composeFormFlowAngle (alpha0, guideAngle, hasGuide, form, formFollow, jitter);
@@ -496,11 +498,13 @@ void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
 }
 
 //==============================================================================
-std::unique_ptr<SpriteRenderer2ColorBrush> FormFlowEffect::createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                                 const SxImageAlphaByte* canvas,
-                                                                                 float canvasScale, SpriteSheet* fadeSheet,
-                                                                                 SpriteSheet* normalSheet)
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> FormFlowEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
+    const auto& sheets = *settings.sheets;
+    const auto* canvas = settings.canvas;
+    const float canvasScale = settings.canvasScale;
+    auto* fadeSheet = settings.fadeSheet;
+    auto* normalSheet = settings.normalSheet;
     const auto [azimuth, elevation] = firstLightAngles (shading.get());
     constexpr std::uint32_t white = 0xffffffffu;
     auto renderer = std::make_unique<FormFlowRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,

@@ -38,7 +38,7 @@ public:
     FormFlowEffect();
     /** The knife's row with "Form Flow": its plain first sheet, no chains, shininess 14,
         spill passed on whole. */
-    static PaintingEffectTraits traitsRow();
+    static KnifeTraits traitsRow();
 
     // Layer: the knife's, then the look's reset values, random look, rows and keys.
     std::unique_ptr<Layer> createInstance() const override   { return std::make_unique<FormFlowEffect>(); }
@@ -70,9 +70,7 @@ public:
     /** The knife's single sheet, its size by sqrt (1.25). */
     MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
     /** A FormFlowRenderer with the form analysis, the settle settings and the wetness. */
-    std::unique_ptr<SpriteRenderer2ColorBrush> createSpriteRenderer (const SpriteSheetList& sheets,
-                                                                     const SxImageAlphaByte* canvas, float canvasScale,
-                                                                     SpriteSheet* fadeSheet, SpriteSheet* normalSheet) override;
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override;
 
     /** The form analysis of the last render's stroke canvas (empty before the first). */
     const FormFlowField& getFormField() const noexcept        { return formField; }
