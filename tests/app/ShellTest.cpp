@@ -430,9 +430,13 @@ TEST_F (ShellTest, BusyIndicatorIsCreatedHiddenAndShownLater)
     component.setSize (800, 600);
     component.showActivityIndicator ("Rendering...", true, false);
     juce::Component* canvas = component.getCanvasView();
-    EXPECT_EQ (canvas->getNumChildComponents(), 0);
+    // Hidden, it is still in the window (so keys pass up to the main component while
+    // it holds the input), but not seen.
+    ASSERT_EQ (canvas->getNumChildComponents(), 1);
+    EXPECT_FALSE (canvas->getChildComponent (0)->isVisible());
     component.showActivityIndicator ("Rendering...", true, true);
-    EXPECT_EQ (canvas->getNumChildComponents(), 1);
+    ASSERT_EQ (canvas->getNumChildComponents(), 1);
+    EXPECT_TRUE (canvas->getChildComponent (0)->isVisible());
     component.removeActivityIndicator();
     EXPECT_EQ (canvas->getNumChildComponents(), 0);
 }
