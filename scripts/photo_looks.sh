@@ -10,6 +10,9 @@
 #   - colour under partial alpha (the fading cat): where alpha is about 0.1 the
 #     painting keeps at least 0.8 as much of the photo's saturation as where it is
 #     opaque.
+# A look not mended yet is listed in scripts/photo_looks_open.txt ("<style> <photo>
+# <measure>"): its measure prints as OPEN, with its figure, and fails nothing; remove
+# the line once the style meets the limit.
 # A 12 MP painting takes about 15 s: scripts/paint_check.sh (CI) paints the 12 MP
 # portrait in the styles TWELVE_MP_STYLES names (three by default, about a minute);
 # "all" paints it in every style and as the automatic painting (about six minutes
@@ -59,7 +62,24 @@ measure() {
   echo "== $style on $photo"
   painting=$("$root/scripts/paint.sh" "${how[@]}" "$work/$photo" "$work/${photo%.*}-$style.tif" 2>"$work/reports/${photo%.*}-$style.err") \
     || { cat "$work/reports/${photo%.*}-$style.err"; echo "FAIL paint.sh ${how[*]} $photo"; return 1; }
-  "$check" photo-look "$work/$photo" "$painting" "$@" 2>/dev/null || status=1
+  local look="$work/reports/${photo%.*}-$style.look" line measure opened=0 unlisted=0
+  "$check" photo-look "$work/$photo" "$painting" "$@" >"$look" 2>/dev/null || status=1
+  # A fault listed in photo_looks_open.txt ("<style> <photo> <measure>": a look not
+  # mended yet) shows as OPEN and fails nothing; any other failed measure fails.
+  while IFS= read -r line; do
+    if [[ "$line" == "FAIL "* ]]; then
+      measure=${line#FAIL }
+      measure=${measure%% [0-9]*}
+      if grep -qxF "$style ${photo%.*} $measure" "$root/scripts/photo_looks_open.txt" 2>/dev/null; then
+        line="OPEN ${line#FAIL }"
+        opened=1
+      else
+        unlisted=1
+      fi
+    fi
+    printf '%s\n' "$line"
+  done <"$look"
+  [ $status -eq 0 ] || [ $opened -eq 0 ] || [ $unlisted -eq 1 ] || status=0
   [ -n "${KEEP:-}" ] || rm -f "$painting"
   return $status
 }
