@@ -1,3 +1,4 @@
+#include "tests/imaging/EqualisationTestSettings.h"
 #include "imaging/equalisation/AdaptiveEqualisation.h"
 
 #include <gtest/gtest.h>
@@ -47,24 +48,8 @@ namespace
         return out;
     }
 
-    /** Settings of a run over the whole series without its smoothers. */
-    EqualisationSettings plainSettings (int terms, float alpha, float beta, int window)
-    {
-        EqualisationSettings s;
-        s.termCount = terms;
-        s.heFactor = alpha;
-        s.passThrough = beta;
-        s.windowWidth = s.windowHeight = window;
-        s.hammingWindow = s.gaussianWindow = false;
-        return s;
-    }
-
-    void finalise (EqualisationSettings& s)
-    {
-        computeSeriesCoefficients (s);
-        applyAddbackAndWindows (s);
-        finaliseSeries (s);
-    }
+    using equalisationtest::plainSettings;
+    using equalisationtest::finalise;
 
     double greyOf (std::int32_t accumulator)
     {

@@ -1,3 +1,4 @@
+#include "tests/imaging/EqualisationTestSettings.h"
 #include "imaging/equalisation/AdaptiveEqualisation.h"
 #include "imaging/equalisation/EqualisationColourOutput.h"
 
@@ -17,24 +18,8 @@ using namespace filtertest;
 
 namespace
 {
-    /** Settings of a window-filtered run over the whole series without its smoothers. */
-    EqualisationSettings plainSettings (int terms, float alpha, float beta, int window)
-    {
-        EqualisationSettings s;
-        s.termCount = terms;
-        s.heFactor = alpha;
-        s.passThrough = beta;
-        s.windowWidth = s.windowHeight = window;
-        s.hammingWindow = s.gaussianWindow = false;
-        return s;
-    }
-
-    void finalise (EqualisationSettings& s)
-    {
-        computeSeriesCoefficients (s);
-        applyAddbackAndWindows (s);
-        finaliseSeries (s);
-    }
+    using equalisationtest::plainSettings;
+    using equalisationtest::finalise;
 
     /** The single-precision frequency of term k at prescale 1. */
     double omegaOf (int k)
