@@ -3,6 +3,7 @@
 // names one inside the News folder, and an item read from its document is saved
 // and read back to the same fields.
 
+#include "fuzz/OnlineAnswerInput.h"
 #include "app/online/SxNewsController.h"
 #include "platform/AppEnvironment.h"
 
@@ -32,12 +33,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > (1u << 18))
+    const auto answer = fuzzinput::answerText (data, size);
+    if (! answer)
         return 0;
-    OnlineAnswer answer;
-    answer.ok = true;
-    answer.body.append (data, size);
-    const juce::String text = answer.asText();
+    const juce::String& text = *answer;
 
     for (const auto& line : SxNewsController::readNewsList (text))
     {

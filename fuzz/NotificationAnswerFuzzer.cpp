@@ -2,6 +2,7 @@
 // document. What is read is kept as a reminder and read back to the same fields,
 // and its blacklist is the trimmed pieces of its text.
 
+#include "fuzz/OnlineAnswerInput.h"
 #include "app/online/SxQuorNotification.h"
 #include "app/online/SxNewsObject.h"
 
@@ -10,14 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > (1u << 18))
+    const auto answer = fuzzinput::answerText (data, size);
+    if (! answer)
         return 0;
-    OnlineAnswer answer;
-    answer.ok = true;
-    answer.body.append (data, size);
 
     SxQuorNotification notification ("https://notify.example.com/notify/WinOS.quorNotification");
-    if (! notification.readDocument (answer.asText()))
+    if (! notification.readDocument (*answer))
         return 0;
     if (notification.blacklistItems != SxNewsObject::splitList (notification.blacklist))
         std::abort();

@@ -4,6 +4,7 @@
 // the icon's cache file, named by the entry's bundle identifier, is none or one
 // inside the cache folder.
 
+#include "fuzz/OnlineAnswerInput.h"
 #include "app/online/SxQuorProRecommendedApp.h"
 #include "platform/AppEnvironment.h"
 
@@ -35,12 +36,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > (1u << 18))
+    const auto answer = fuzzinput::answerText (data, size);
+    if (! answer)
         return 0;
-    OnlineAnswer answer;
-    answer.ok = true;
-    answer.body.append (data, size);
-    const juce::String text = answer.asText();
+    const juce::String& text = *answer;
 
     const int count = readRecommendedAppCount (text);
     if (count < -1 || count > 32)
