@@ -100,7 +100,7 @@ float OilDetailEffect::getChainAmount() const
 
 std::vector<BrushStyleEntry> OilDetailEffect::getBrushStyleTable() const
 {
-    return { { "Velmoria_2_Brushes", "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.0f, 0.45f, 0.45f } };
+    return { PaletteKnifeStyle::knifeSheetRow() };
 }
 
 SxImageRgbaBytes* OilDetailEffect::loadNormalMapImage() const

@@ -206,7 +206,7 @@ float OilContoursEffect::getChainAmount() const
 
 std::vector<BrushStyleEntry> OilContoursEffect::getBrushStyleTable() const
 {
-    return { { "Velmoria_2_Brushes", "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.0f, 0.45f, 0.45f } };
+    return { PaletteKnifeStyle::knifeSheetRow() };
 }
 
 SxImageRgbaBytes* OilContoursEffect::loadNormalMapImage() const

@@ -65,7 +65,7 @@ float OilFusionEffect::getChainAmount() const
 
 std::vector<BrushStyleEntry> OilFusionEffect::getBrushStyleTable() const
 {
-    return { { "Velmoria_2_Brushes", "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.0f, 0.45f, 0.45f } };
+    return { PaletteKnifeStyle::knifeSheetRow() };
 }
 
 SxImageRgbaBytes* OilFusionEffect::loadNormalMapImage() const

@@ -58,7 +58,7 @@ void PaletteKnifeEffect::loadSettings (const SxPropertySet& set, const LayerSave
 //==============================================================================
 std::vector<BrushStyleEntry> PaletteKnifeEffect::getBrushStyleTable() const
 {
-    return { { "Velmoria_2_Brushes", "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.0f, 0.45f, 0.45f } };
+    return { PaletteKnifeStyle::knifeSheetRow() };
 }
 
 SxImageRgbaBytes* PaletteKnifeEffect::loadNormalMapImage() const

@@ -31,6 +31,9 @@ public:
     /** Frees the cached normal map. */
     ~PaletteKnifeStyle();
 
+    /** The knife sheet's row: "PaletteKnife-1" (density 1, size 0.45, bristle 0.45). */
+    static BrushStyleEntry knifeSheetRow()                   { return { "Velmoria_2_Brushes", "PaletteKnife-1", "PaletteKnife-1_Atlas", 1.0f, 0.45f, 0.45f }; }
+
     /** The effect's row with the knife's section. */
     const KnifeTraits& traits() const noexcept               { return knifeTraits; }
     /** Takes the effect's row (a style's constructor, before anything reads it). */
