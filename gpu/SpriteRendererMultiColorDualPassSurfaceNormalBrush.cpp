@@ -80,14 +80,15 @@ namespace
     /** A rectangle of a framebuffer in pixels (x, y from its first column and row). */
     struct ScissorRect { int x, y, width, height; };
 
-    /** Where the paint of a height texture (its alpha above 0) lies, widened by reach
-        pixels: rectangles of 32-pixel blocks, row by row. False when the texture can't
-        be read or most blocks are painted (then the whole frame is simpler). */
-    bool paintedBlocks (unsigned int heightTexture, int width, int height, int reach, std::vector<ScissorRect>& rects)
+    /** Where the paint of a texture lies (its texels' byte at coverageByte, 0..3 of R, G,
+        B, A, above 0), widened by reach pixels: rectangles of 32-pixel blocks, row by
+        row. False when the texture can't be read or most blocks are painted (then the
+        whole frame is simpler). */
+    bool paintedBlocks (unsigned int texture, int width, int height, int coverageByte, int reach, std::vector<ScissorRect>& rects)
     {
         constexpr int block = 32;
         rects.clear();
-        if (heightTexture == 0 || width < 1 || height < 1)
+        if (texture == 0 || width < 1 || height < 1 || coverageByte < 0 || coverageByte > 3)
             return false;
         std::vector<std::uint32_t> pixels;
         try { pixels.resize ((size_t) width * (size_t) height); }
@@ -98,7 +99,7 @@ namespace
         GLuint framebuffer = 0;
         glGenFramebuffers (1, &framebuffer);
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, heightTexture, 0);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         const bool complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete)
         {
@@ -110,7 +111,7 @@ namespace
         if (! complete || glGetError() != GL_NO_ERROR)
             return false;
 
-        // The blocks holding paint (the alpha is the fourth byte of each RGBA pixel).
+        // The blocks holding paint.
         const int columns = (width + block - 1) / block, rows = (height + block - 1) / block;
         std::vector<std::uint8_t> painted ((size_t) columns * (size_t) rows, 0);
         runRowBands (rows, width * block, [&] (int r0, int r1)
@@ -120,7 +121,7 @@ namespace
                 {
                     const auto* bytes = reinterpret_cast<const std::uint8_t*> (pixels.data() + (size_t) y * (size_t) width);
                     for (int x = 0; x < width; ++x)
-                        if (bytes[(size_t) x * 4 + 3] != 0)
+                        if (bytes[(size_t) x * 4 + (size_t) coverageByte] != 0)
                             painted[(size_t) by * (size_t) columns + (size_t) (x / block)] = 1;
                 }
         });
@@ -1042,7 +1043,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     std::vector<ScissorRect> rects;
     const int reach = (int) std::ceil (std::clamp (softenSurfaceNormals, 0.0f, 1.0e5f)) + 4;
     const bool inBlocks = heightWidth == reliefWidth && heightHeight == reliefHeight
-                          && paintedBlocks (getHeightTexture(), heightWidth, heightHeight, reach, rects);
+                          && paintedBlocks (getHeightTexture(), heightWidth, heightHeight, 3, reach, rects);
     glBindFramebuffer (GL_FRAMEBUFFER, shadowFramebuffer);
 
     // The quad writes every pixel unblended: no clear first.
@@ -1137,13 +1138,33 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     // The dividing read-back expects premultiplied colour.
     glUniform1i (p.uniformIndex ("u_premultiplyOutput"), gpuReadBack ? 1 : 0);
 
-    // The quad writes every pixel unblended: no clear first.
+    // Premultiplied for the read-back, a pixel whose colour has no alpha comes out as 0
+    // in every byte, whatever the light does to it: where the colour texture has the
+    // image's size, the step clears the target and draws the blocks near paint only,
+    // under a scissor (each pixel drawn as the whole quad draws it). The colour's alpha
+    // is the red byte of its texels (swizzleIn); one pixel of reach covers the filtering.
+    std::vector<ScissorRect> rects;
+    const bool inBlocks = gpuReadBack && colorWidth == W && colorHeight == H
+                          && paintedBlocks (getColorTexture(), W, H, 0, 2, rects);
     {
         const GLWorkPhase phase ("shading step");
         glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) shadingTarget.framebuffer);
         glDisable (GL_BLEND);
         glViewport (0, 0, W, H);
-        drawFullScreenQuad();
+        if (inBlocks)
+        {
+            glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+            glEnable (GL_SCISSOR_TEST);
+            for (const auto& r : rects)
+            {
+                glScissor (r.x, r.y, r.width, r.height);
+                drawFullScreenQuad();
+            }
+            glDisable (GL_SCISSOR_TEST);
+        }
+        else
+            drawFullScreenQuad();   // it writes every pixel unblended: no clear first
     }
 
     const ScopedPhase phase ("lit read-back");
