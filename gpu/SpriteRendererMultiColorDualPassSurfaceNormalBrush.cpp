@@ -1042,7 +1042,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     // as the whole quad draws it); the rest is never read.
     std::vector<ScissorRect> rects;
     const int reach = (int) std::ceil (std::clamp (softenSurfaceNormals, 0.0f, 1.0e5f)) + 4;
-    const bool inBlocks = heightWidth == reliefWidth && heightHeight == reliefHeight
+    const bool inBlocks = finishesNearPaintOnly && heightWidth == reliefWidth && heightHeight == reliefHeight
                           && paintedBlocks (getHeightTexture(), heightWidth, heightHeight, 3, reach, rects);
     glBindFramebuffer (GL_FRAMEBUFFER, shadowFramebuffer);
 
@@ -1144,7 +1144,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     // under a scissor (each pixel drawn as the whole quad draws it). The colour's alpha
     // is the red byte of its texels (swizzleIn); one pixel of reach covers the filtering.
     std::vector<ScissorRect> rects;
-    const bool inBlocks = gpuReadBack && colorWidth == W && colorHeight == H
+    const bool inBlocks = finishesNearPaintOnly && gpuReadBack && colorWidth == W && colorHeight == H
                           && paintedBlocks (getColorTexture(), W, H, 0, 2, rects);
     {
         const GLWorkPhase phase ("shading step");
