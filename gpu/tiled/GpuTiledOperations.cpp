@@ -438,7 +438,10 @@ namespace
             for (int by = iy0 / kBlock; by <= iy1 / kBlock; ++by)
                 for (int bx = ix0 / kBlock; bx <= ix1 / kBlock; ++bx)
                     if (changing[(size_t) by * (size_t) columns + (size_t) bx] != 0)
-                        any = last[(size_t) (by - by0) * (size_t) bw + (size_t) (bx - bx0)] = 1;
+                    {
+                        last[(size_t) (by - by0) * (size_t) bw + (size_t) (bx - bx0)] = 1;
+                        any = true;
+                    }
             if (! any)
             {
                 plan.unchanged = true;
