@@ -55,7 +55,7 @@ namespace
         };
         style ("Brushes_05", { look (S::round, 34, 0.55f, 0.5f, 0.15f, 0.5f, 0.6f, 0.7f, 0.8f),
                                look (S::filbert, 30, 0.5f, 0.4f, 0.12f, 0.45f, 0.6f, 0.7f, 0.84f) }, 105);
-        style ("Brushes_06", { look (S::flat, 40, 0.65f, 0.6f, 0.08f, 0.35f, 0.6f, 0.75f, 0.88f) }, 106);
+        style ("Brushes_06", { look (S::flat, 40, 0.65f, 0.3f, 0.08f, 0.35f, 0.6f, 0.75f, 0.88f) }, 106);
         style ("Brushes_Design", { look (S::rigger, 14, 0.45f, 0.35f, 0.35f, 0.3f, 0.5f, 0.8f, 0.5f),
                                    look (S::filbert, 20, 0.5f, 0.4f, 0.25f, 0.35f, 0.5f, 0.8f, 0.6f) }, 107);
         style ("Velmo_Brush_New_Style_1", { look (S::round, 42, 0.8f, 0.85f, 0.15f, 0.6f, 0.6f, 0.7f, 0.84f) }, 111);
@@ -73,7 +73,7 @@ namespace
                                   look (S::flat, 48, 0.8f, 0.55f, 0.08f, 0.4f, 1.0f, 0.7f, 0.88f) }, 130);
 
         list.push_back (sheet ("Brushes_Abstract", "Abstract_01", 1024, 1024, 256, 128,
-                               { look (S::splotch, 30, 0.5f, 0.6f, 0.25f, 0.9f, 0.7f, 0.6f, 0.8f) }, 140));
+                               { look (S::splotch, 30, 0.5f, 0.2f, 0.25f, 0.9f, 0.7f, 0.6f, 0.8f) }, 140));
         list.back().atlasSuffix = "_atlas";
 
         // The multi-colour relief family: 16 frames on 1024 x 512, each with a normal map.
