@@ -476,7 +476,11 @@ namespace
                   auto& e = dynamic_cast<MacchiaFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
                   e.followContours = 0.325f;
-                  e.blendAcross = 0.55f;
+                  // The wet paint pulled across neighbouring strokes broke the dabs into
+                  // shards and light flecks (979 ppm of pixels far above their 5 x 5
+                  // median at 12 MP, a face in pieces): the strokes melt along the flow
+                  // alone (17 ppm).
+                  e.blendAcross = 0.0f;
                   e.reliefFusion = 0.35f;
                   e.mixKnifeStrokes = 1;
               },
