@@ -396,13 +396,18 @@ namespace
                   // A deeper relief lit its ridges into bright flecks over dark paint.
                   look.canvasDepth = 0.15f;
                   look.saturation = 0.2f;
-                  look.bristleDepth = 0.35f;
+                  // The patches' relief is lit from their own paint: deeper, the rims of
+                  // its small hollows lit into light ticks that pitted the skin at 12 MP
+                  // (2952 ppm of pixels far above their 5 x 5 median at 0.35, 62 at 0.12).
+                  look.bristleDepth = 0.12f;
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
                   e.strokeAngleAdjust = 0.0f;
               },
-              true, Ground::darkUmber, true },
+              // The broad patches painted over the eyes and mouth: the face detector no
+              // longer found the face at 12 MP.
+              true, Ground::darkUmber, true, {}, {}, 0.85f, true },
             { "en-plein-air", "GardenVelmoriaEffect", "En Plein Air: quick outdoor oil sketch in loose strokes",
               [] (Layer& layer)
               {
