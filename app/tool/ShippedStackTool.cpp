@@ -474,7 +474,9 @@ namespace
                   e.blendAcross = 0.55f;
                   e.reliefFusion = 0.35f;
               },
-              true, Ground::fromPhoto, true },
+              // The knife strokes laid flat blocks over the eyes and mouth (the face lost at
+              // 512 and 3000 pixels): faces get a pass of fine detail dabs.
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "macchia-fusion", "MacchiaFusionEffect", "Macchia Fusion: wet multi-colour dabs and knife strokes blended along the flow",
               [] (Layer& layer)
               {
