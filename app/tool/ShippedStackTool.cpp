@@ -511,7 +511,9 @@ namespace
                   e.strokeDirectionStyle = 0;
                   e.direction = 1.5707964f;
               },
-              true, Ground::fromPhoto, true },
+              // A petal of the background's grey-blue lay over an eye: faces get a pass of
+              // fine detail dabs.
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "bokeh-impasto", "BokehImpastoEffect", "Bokeh Impasto: round glossy dabs of thick paint casting soft shadows",
               [] (Layer& layer)
               {
