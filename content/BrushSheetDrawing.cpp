@@ -307,6 +307,8 @@ namespace BrushSheetDrawing
             return sheet;
 
         Random rng (spec.seed);
+        Random frameSizes (spec.frameSeed);
+        const bool sharedFrames = spec.frameSeed != 0;
         // The marks are drawn lying (length along x); an upright sheet is the lying
         // layout turned on its diagonal, so its cells and atlas swap their sides.
         const bool t = spec.upright;
@@ -325,9 +327,12 @@ namespace BrushSheetDrawing
                 // Round marks take their aspect from minLength (1 keeps them square);
                 // elongated marks vary their length across the cell.
                 const bool roundInLongFrame = round && spec.roundMarksInLongFrames;
-                frame.width = round && ! roundInLongFrame
-                                  ? (int) std::lround ((float) frame.height * rng.range (look.minLength, 1.0f))
-                                  : (int) std::lround ((float) cellInnerW * rng.range (roundInLongFrame ? 1.0f : look.minLength, 1.0f));
+                if (sharedFrames)
+                    frame.width = (int) std::lround ((float) cellInnerW * frameSizes.range (spec.frameMinLength, 1.0f));
+                else
+                    frame.width = round && ! roundInLongFrame
+                                      ? (int) std::lround ((float) frame.height * rng.range (look.minLength, 1.0f))
+                                      : (int) std::lround ((float) cellInnerW * rng.range (roundInLongFrame ? 1.0f : look.minLength, 1.0f));
                 frame.width = std::max (4, std::min (frame.width, cellInnerW));
                 frame.x = column * cellW + spec.margin;
                 frame.y = row * cellH + spec.margin;

@@ -44,13 +44,17 @@ namespace
         std::vector<SheetDefinition> list;
 
         // The brush styles of the painting effects: one 1024 x 1024 sheet of 32 frames
-        // each, all on the same grid, so that the depth sheet's frames line up with
-        // every style's frames.
+        // each, all on the same grid and with the same frames, so that the depth
+        // sheet's frames line up with every style's marks (the relief lays its frames
+        // over the style's picture: frames of other lengths cut the marks short in
+        // straight lines and took in pieces of their neighbours, lit into straight and
+        // L-shaped lines over dark paint).
         const juce::String b2 = "Brushes_02";
         auto style = [&] (const juce::String& name, std::vector<StrokeLook> looks, std::uint32_t seed)
         {
             auto d = sheet (b2, name, 1024, 1024, 256, 128, std::move (looks), seed);
             d.smallGroup = "Brushes_02_Small";
+            d.spec.frameSeed = 102;
             list.push_back (d);
         };
         style ("Brushes_05", { look (S::round, 34, 0.55f, 0.5f, 0.15f, 0.5f, 0.6f, 0.7f, 0.8f),
