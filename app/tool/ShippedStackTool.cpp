@@ -499,7 +499,11 @@ namespace
               [] (Layer& layer)
               {
                   auto& e = dynamic_cast<Macchia&> (layer);
-                  chooseMacchiaLook (e, 0, 0.0f);
+                  // The largest of the dot brushes, in colours that vary from dot to dot: the
+                  // first brush's dots, a few pixels across on a 451-pixel photo, made it a
+                  // noisy photo rather than a picture of dots.
+                  chooseMacchiaLook (e, 3, 0.0f);
+                  e.strokeColorShift = 0.3f;
                   e.mBrushSize = 1.0f;   // dots large enough to read one by one
               },
               true, Ground::fromPhoto, true },
