@@ -629,7 +629,9 @@ namespace
         auto& s = relief.settings;
         s.styleMode = 1;
         s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
-        s.textureScale = 0.25f;
+        // At a quarter of the scale the weave lay over a small photo's painting as a
+        // uniform grid of threads; a larger weave reads as canvas under worn paint.
+        s.textureScale = 0.8f;
         // A low relief, shallow over most of the picture: at full depth everywhere the
         // weave lay over the whole painting like a texture overlay, hiding the strokes.
         s.textureDepth = 0.08f;
