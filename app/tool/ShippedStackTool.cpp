@@ -452,8 +452,10 @@ namespace
                   e.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
               },
               // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
-              // a pass of fine detail strokes gives them back.
-              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
+              // faces get a pass of fine detail dabs. (A pass of fine detail strokes over the
+              // whole painting gave them back too, but blurred every knife edge: the painting
+              // read as a soft blur.)
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
               [] (Layer& layer)
               {
