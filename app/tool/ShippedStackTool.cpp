@@ -256,7 +256,9 @@ namespace
         look.mVariation = 0.35f;
         look.canvasDepth = 0.15f;
         look.saturation = 0.25f;
-        look.strokeColorShift = 0.25f;
+        // Each stroke's colour shifted by a quarter strayed far from its neighbours':
+        // at 100 % on a 12 MP portrait the skin was large random pink and green patches.
+        look.strokeColorShift = 0.12f;
         look.bristleDepth = 0.7f;
         look.bristleStrength = 0.5f;
         applyBrushLook (e, look);
