@@ -568,10 +568,10 @@ namespace
                   // The ink follows the photo's outlines: broad strokes whose edges lay
                   // beside them left slivers of light paint between ink and dark paint
                   // (568 ppm of pixels far above their 5 x 5 median over the 512-pixel
-                  // portrait's own; 4 with strokes that follow its detail).
+                  // portrait's own; 91 with strokes that follow its detail).
                   auto& e = dynamic_cast<Impressionism&> (layer);
-                  e.paintDetail = 0.6f;
-                  e.extraPaintDetail = 0.5f;
+                  e.paintDetail = 0.7f;
+                  e.extraPaintDetail = 0.6f;
               },
               true, Ground::darkUmber, true, {}, makePenContours },
             // Over a soft underpainting alone the outline strokes left the photo as it was
