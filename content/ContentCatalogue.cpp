@@ -3,6 +3,9 @@
 #include "content/FunStuffDrawing.h"
 #include "content/TipPageDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
     StrokeLook look (StrokeShape shape, float bristles, float streaks, float dry, float bend,
@@ -38,6 +41,17 @@ namespace
         return d;
     }
 
+    /** Slivers of paint narrower than about a fourteenth of the marks' thickness are
+        left out of the bristle brushes' sheets: laid at a large painting's size (about
+        half the sheet's) a lone bristle's tip or a thread of paint at a ragged edge
+        became a light scratch a pixel or two wide over dark paint. The dab and knife
+        families' sheets keep theirs: opened, their dabs lost their broken texture and a
+        small painting read as a blurred photo. */
+    void leaveOutSlivers (SheetDefinition& d)
+    {
+        d.spec.smallestFragment = (int) std::lround ((float) std::min (d.spec.cellWidth, d.spec.cellHeight) / 14.0f);
+    }
+
     std::vector<SheetDefinition> makeSheets()
     {
         using S = StrokeShape;
@@ -55,6 +69,7 @@ namespace
             auto d = sheet (b2, name, 1024, 1024, 256, 128, std::move (looks), seed);
             d.smallGroup = "Brushes_02_Small";
             d.spec.frameSeed = 102;
+            leaveOutSlivers (d);
             list.push_back (d);
         };
         style ("Brushes_05", { look (S::round, 34, 0.55f, 0.5f, 0.15f, 0.5f, 0.6f, 0.7f, 0.8f),
@@ -79,6 +94,7 @@ namespace
         list.push_back (sheet ("Brushes_Abstract", "Abstract_01", 1024, 1024, 256, 128,
                                { look (S::splotch, 30, 0.5f, 0.2f, 0.25f, 0.9f, 0.7f, 0.6f, 0.8f) }, 140));
         list.back().atlasSuffix = "_atlas";
+        leaveOutSlivers (list.back());
 
         // The multi-colour relief family: 16 frames on 1024 x 512, each with a normal map.
         const juce::String v2 = "Velmoria_2_Brushes";
