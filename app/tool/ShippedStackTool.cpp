@@ -581,7 +581,9 @@ namespace
                   e.paintDetail = 0.7f;
                   e.extraPaintDetail = 0.6f;
               },
-              true, Ground::darkUmber, true, {}, makePenContours },
+              // The strokes under the ink hid the eyes at 12 MP (the face detector found
+              // no face): faces get a pass of fine detail dabs.
+              true, Ground::darkUmber, true, {}, makePenContours, 0.85f, true },
             // Over a soft underpainting alone the outline strokes left the photo as it was
             // wherever it has no outline: they lie over a loose painting instead.
             { "oil-contours", "VelmoriaEffect", "Oil Contours: fine oil strokes along the photo's outlines over loose broad strokes",
