@@ -505,9 +505,10 @@ namespace
                   auto& e = dynamic_cast<Macchia&> (layer);
                   // The largest of the dot brushes, in colours that vary from dot to dot: the
                   // first brush's dots, a few pixels across on a 451-pixel photo, made it a
-                  // noisy photo rather than a picture of dots.
+                  // noisy photo rather than a picture of dots. (Varied by 0.3, dark dots
+                  // over bright parts read as holes in the paint.)
                   chooseMacchiaLook (e, 3, 0.0f);
-                  e.strokeColorShift = 0.3f;
+                  e.strokeColorShift = 0.15f;
                   e.mBrushSize = 1.0f;   // dots large enough to read one by one
               },
               true, Ground::fromPhoto, true },
