@@ -256,7 +256,9 @@ namespace
         look.mVariation = 0.35f;
         look.canvasDepth = 0.15f;
         look.saturation = 0.25f;
-        look.strokeColorShift = 0.25f;
+        // Each stroke's colour shifted by a quarter strayed far from its neighbours':
+        // at 100 % on a 12 MP portrait the skin was large random pink and green patches.
+        look.strokeColorShift = 0.12f;
         look.bristleDepth = 0.7f;
         look.bristleStrength = 0.5f;
         applyBrushLook (e, look);
@@ -275,7 +277,7 @@ namespace
             auto& s = tratto->settings;
             s.edgeType = 6;   // line art
             s.strokeColor = PackedArgb::fromArgb (255, 38, 28, 22);
-            s.opacity = 0.9f;
+            s.opacity = 0.8f;
             s.detail = 0.5f;
             s.radius = 0.5f;
             s.extraDetail = 0.5f;
@@ -396,13 +398,18 @@ namespace
                   // A deeper relief lit its ridges into bright flecks over dark paint.
                   look.canvasDepth = 0.15f;
                   look.saturation = 0.2f;
-                  look.bristleDepth = 0.35f;
+                  // The patches' relief is lit from their own paint: deeper, the rims of
+                  // its small hollows lit into light ticks that pitted the skin at 12 MP
+                  // (2952 ppm of pixels far above their 5 x 5 median at 0.35, 62 at 0.12).
+                  look.bristleDepth = 0.12f;
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
                   e.strokeAngleAdjust = 0.0f;
               },
-              true, Ground::darkUmber, true },
+              // The broad patches painted over the eyes and mouth: the face detector no
+              // longer found the face at 12 MP.
+              true, Ground::darkUmber, true, {}, {}, 0.85f, true },
             { "en-plein-air", "GardenVelmoriaEffect", "En Plein Air: quick outdoor oil sketch in loose strokes",
               [] (Layer& layer)
               {
@@ -447,8 +454,10 @@ namespace
                   e.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
               },
               // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
-              // a pass of fine detail strokes gives them back.
-              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
+              // faces get a pass of fine detail dabs. (A pass of fine detail strokes over the
+              // whole painting gave them back too, but blurred every knife edge: the painting
+              // read as a soft blur.)
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
               [] (Layer& layer)
               {
@@ -469,14 +478,20 @@ namespace
                   e.blendAcross = 0.55f;
                   e.reliefFusion = 0.35f;
               },
-              true, Ground::fromPhoto, true },
+              // The knife strokes laid flat blocks over the eyes and mouth (the face lost at
+              // 512 and 3000 pixels): faces get a pass of fine detail dabs.
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "macchia-fusion", "MacchiaFusionEffect", "Macchia Fusion: wet multi-colour dabs and knife strokes blended along the flow",
               [] (Layer& layer)
               {
                   auto& e = dynamic_cast<MacchiaFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
                   e.followContours = 0.325f;
-                  e.blendAcross = 0.55f;
+                  // The wet paint pulled across neighbouring strokes broke the dabs into
+                  // shards and light flecks (979 ppm of pixels far above their 5 x 5
+                  // median at 12 MP, a face in pieces): the strokes melt along the flow
+                  // alone (17 ppm).
+                  e.blendAcross = 0.0f;
                   e.reliefFusion = 0.35f;
                   e.mixKnifeStrokes = 1;
               },
@@ -488,7 +503,12 @@ namespace
               [] (Layer& layer)
               {
                   auto& e = dynamic_cast<Macchia&> (layer);
-                  chooseMacchiaLook (e, 0, 0.0f);
+                  // The largest of the dot brushes, in colours that vary from dot to dot: the
+                  // first brush's dots, a few pixels across on a 451-pixel photo, made it a
+                  // noisy photo rather than a picture of dots. (Varied by 0.3, dark dots
+                  // over bright parts read as holes in the paint.)
+                  chooseMacchiaLook (e, 3, 0.0f);
+                  e.strokeColorShift = 0.15f;
                   e.mBrushSize = 1.0f;   // dots large enough to read one by one
               },
               true, Ground::fromPhoto, true },
@@ -500,7 +520,9 @@ namespace
                   e.strokeDirectionStyle = 0;
                   e.direction = 1.5707964f;
               },
-              true, Ground::fromPhoto, true },
+              // A petal of the background's grey-blue lay over an eye: faces get a pass of
+              // fine detail dabs.
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "bokeh-impasto", "BokehImpastoEffect", "Bokeh Impasto: round glossy dabs of thick paint casting soft shadows",
               [] (Layer& layer)
               {
@@ -524,7 +546,14 @@ namespace
                   // Impressionism's do, and shift them less.
                   auto& e = dynamic_cast<Impressionism&> (layer);
                   e.strokeColorShift = 0.1f;
+                  // Strokes that follow the photo's detail: broad ones left slivers of light
+                  // paint at the flat regions' edges (397 ppm of pixels far above their 5 x 5
+                  // median over the 512-pixel portrait's own, 30 now).
+                  e.paintDetail = 0.55f;
+                  e.extraPaintDetail = 0.45f;
               },
+              // The flat regions painted over the eyes and mouth at 12 MP: faces get a pass
+              // of fine detail dabs.
               true, Ground::darkUmber, true,
               [] (Layer& layer)
               {
@@ -539,9 +568,23 @@ namespace
                   s.colorCount = 24.0f;
                   s.colorMode = StylizedColorSettings::original;
                   layer.addSubLayer (stylized.release());
-              } },
+              },
+              {}, 0.85f, true },
             { "pen-contours", "Impressionism", "Pen Contours: ink outlines traced from the photo over broken impressionist strokes",
-              chooseImpressionismLook, true, Ground::darkUmber, true, {}, makePenContours },
+              [] (Layer& layer)
+              {
+                  chooseImpressionismLook (layer);
+                  // The ink follows the photo's outlines: broad strokes whose edges lay
+                  // beside them left slivers of light paint between ink and dark paint
+                  // (568 ppm of pixels far above their 5 x 5 median over the 512-pixel
+                  // portrait's own; 91 with strokes that follow its detail).
+                  auto& e = dynamic_cast<Impressionism&> (layer);
+                  e.paintDetail = 0.7f;
+                  e.extraPaintDetail = 0.6f;
+              },
+              // The strokes under the ink hid the eyes at 12 MP (the face detector found
+              // no face): faces get a pass of fine detail dabs.
+              true, Ground::darkUmber, true, {}, makePenContours, 0.85f, true },
             // Over a soft underpainting alone the outline strokes left the photo as it was
             // wherever it has no outline: they lie over a loose painting instead.
             { "oil-contours", "VelmoriaEffect", "Oil Contours: fine oil strokes along the photo's outlines over loose broad strokes",
@@ -601,7 +644,9 @@ namespace
         auto& s = relief.settings;
         s.styleMode = 1;
         s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
-        s.textureScale = 0.25f;
+        // At a quarter of the scale the weave lay over a small photo's painting as a
+        // uniform grid of threads; a larger weave reads as canvas under worn paint.
+        s.textureScale = 0.8f;
         // A low relief, shallow over most of the picture: at full depth everywhere the
         // weave lay over the whole painting like a texture overlay, hiding the strokes.
         s.textureDepth = 0.08f;
