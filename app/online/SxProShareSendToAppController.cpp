@@ -1,4 +1,5 @@
 #include "app/online/SxProShareSendToAppController.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "core/raster/JuceImageBridge.h"
@@ -90,11 +91,11 @@ void SxProShareSendToAppController::startSendTo (const juce::String& name, const
 {
     if (mainComponent == nullptr)
         return;
-    SxImageRgbaBytes* full = mainComponent->renderFullResolution (true);
+    SxImageRgbaBytes* full = mainComponent->getRenderCycle().renderFullResolution (true);
     if (full == nullptr)
         return;
     const juce::Image picture = toJuceImage (*full);
-    mainComponent->showActivityIndicator ("Saving...", true, true);
+    mainComponent->getRenderCycle().showActivityIndicator ("Saving...", true, true);
     mainComponent->beginModalOverlay (*this, false);
     {
         SaveFileActivityWindow window ("Saving...", 10000);
@@ -104,7 +105,7 @@ void SxProShareSendToAppController::startSendTo (const juce::String& name, const
         window.picture = picture;
         window.runThread (5);
     }
-    mainComponent->removeActivityIndicator();
+    mainComponent->getRenderCycle().removeActivityIndicator();
     mainComponent->endModalOverlay (this);
 }
 
