@@ -26,7 +26,8 @@ void GenericAppComponentLayers::onInitializeComplete()
     // a batch run has nobody watching it, and goes on with the next turn.
     startTimer (1000, getBatchRun() != nullptr ? 1 : 100);
     if (sendTo == nullptr)
-        sendTo = std::make_unique<SxProShareSendToAppController> (this, MakerPrograms::getFolder());
+        sendTo = std::make_unique<SxProShareSendToAppController> (
+            SendToServices { &getRenderCycle(), this, [this] { return getDocumentFile(); } }, MakerPrograms::getFolder());
     showShareDialog();
 }
 
