@@ -1,4 +1,5 @@
 #include "app/shell/window/ProgramStart.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
@@ -167,9 +168,9 @@ namespace
 
             auto renderAndWait = [&]
             {
-                const int before = component.getCompletedRenderCount();
-                component.startBackgroundRender();
-                while (component.getCompletedRenderCount() == before)
+                const int before = component.getRenderCycle().getCompletedRenderCount();
+                component.getRenderCycle().startBackgroundRender();
+                while (component.getRenderCycle().getCompletedRenderCount() == before)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
             };
             renderAndWait();
@@ -229,10 +230,10 @@ namespace
             const auto settle = [&]
             {
                 const auto end = juce::Time::getMillisecondCounter() + 1000;
-                while (component.isRendering() || juce::Time::getMillisecondCounter() < end)
+                while (component.getRenderCycle().isRendering() || juce::Time::getMillisecondCounter() < end)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
             };
-            component.startBackgroundRender();
+            component.getRenderCycle().startBackgroundRender();
             settle();
 
             PhaseTimes::reset();
@@ -240,7 +241,7 @@ namespace
             for (auto _ : state)
             {
                 const auto start = std::chrono::steady_clock::now();
-                component.renderFullResolution (false);
+                component.getRenderCycle().renderFullResolution (false);
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
                 state.PauseTiming();
                 settle();
@@ -278,10 +279,10 @@ namespace
             const auto settle = [&]
             {
                 const auto end = juce::Time::getMillisecondCounter() + 1000;
-                while (component.isRendering() || juce::Time::getMillisecondCounter() < end)
+                while (component.getRenderCycle().isRendering() || juce::Time::getMillisecondCounter() < end)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
             };
-            component.startBackgroundRender();
+            component.getRenderCycle().startBackgroundRender();
             settle();
             seedSystemRandom ((int64_t) state.range (0));
             component.autoPaintFromPhoto();
@@ -297,7 +298,7 @@ namespace
             for (auto _ : state)
             {
                 const auto start = std::chrono::steady_clock::now();
-                const auto* picture = component.renderFullResolution (false);
+                const auto* picture = component.getRenderCycle().renderFullResolution (false);
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
                 state.PauseTiming();
                 hash = picture != nullptr ? pictureHash (*picture) : 0;

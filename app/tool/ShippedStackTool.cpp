@@ -22,6 +22,7 @@
 //   7 one that can't be written.
 
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/shell/document/DefaultLayerStack.h"
 #include "app/shell/FaceDetailPass.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/document/StaticImageLayer.h"
@@ -767,7 +768,7 @@ namespace
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile file (stackFile, options);
-        SxPropertySet stored = GenericAppComponent::readDefaultStack (file);
+        SxPropertySet stored = DefaultLayerStack::read (file);
         if (! stackFile.existsAsFile() || stored.getAllProperties().size() == 0)
         {
             std::cerr << "paint: cannot read the painting stack " << stackFile.getFullPathName() << "\n";
@@ -805,7 +806,7 @@ namespace
                 else
                     stack.addLayer (signature.release());
             }
-            if (status == 0 && ! GenericAppComponent::writeDefaultLayerSettings (stack, file))
+            if (status == 0 && ! DefaultLayerStack::write (stack, file))
             {
                 std::cerr << "paint: cannot write " << stackFile.getFullPathName() << "\n";
                 status = 7;
@@ -879,7 +880,7 @@ namespace
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile file (folder.getChildFile (kStackFileName), options);
-        const bool ok = GenericAppComponent::writeDefaultLayerSettings (stack, file);
+        const bool ok = DefaultLayerStack::write (stack, file);
         stack.clearLayers (true, true);
         if (! ok)
             std::cerr << "velmoria_shipped_stack: could not write " << file.getFile().getFullPathName() << "\n";
