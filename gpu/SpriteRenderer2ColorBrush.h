@@ -30,8 +30,6 @@ public:
     void bindAttributes (GLProgram& program) override;
     /** The spill set-up, then the fade atlas on unit 3. */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** Does nothing. */
-    void afterDab (Sprite& dab, const SpriteUniformTable& uniforms) override {}
     /** With release after, deletes the canvas, photo and fade textures. */
     void releaseTextures (bool releaseAfter) override;
     /** Deletes the fade texture, then the spill resources. */

@@ -85,8 +85,6 @@ public:
     /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers
         (the colour texture takes its size, to be made when first needed). */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** Does nothing. */
-    void afterDab (Sprite&, const SpriteUniformTable&) override {}
     /** With release after, frees the extra buffers and targets, then the canvas, photo and
         owned normal textures (a tile's pass of a tiled render: once its extra passes are
         drawn and their bytes kept). */
@@ -155,8 +153,8 @@ public:
         window of a tiled finish the part of it under the window, of the window's size (a
         subclass that has none gives 0). 0 (none). */
     virtual unsigned int reliefGuideTexture (float scale, float depth, float dampen) { return 0; }
-    /** Relief fusion of single dabs: 0. */
-    virtual float singleDabReliefFusion() const { return 0.0f; }
+    /** Relief fusion of single dabs: reliefFusion. */
+    float singleDabReliefFusion() const noexcept { return reliefFusion; }
 
     /** True when a relief strength exceeds 0.001. */
     bool hasReliefStrength() const noexcept { return castShadowStrength > 0.001f || aoStrength > 0.001f; }
@@ -188,6 +186,7 @@ public:
     float reliefDepth = 0.2f;            ///< 0..1
     float heightCrown = 0.0f;            ///< 0..1
     float depthFusion = 0.0f;            ///< wet fusion of consecutive dabs
+    float reliefFusion = 0.0f;           ///< 0..1: how far a single dab merges its relief into the previous one (the stroke chains' fusion)
     bool extraPassesTogether = true;     ///< see drawExtraPassesTogether (false: one pass each)
 
 protected:

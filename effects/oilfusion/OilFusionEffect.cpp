@@ -1,7 +1,7 @@
 #include "effects/oilfusion/OilFusionEffect.h"
 #include "effects/finedetail/FineDetailPaint.h"
 #include "effects/oilfusion/OilFusionGuides.h"
-#include "effects/macchia/ChainWetOilRenderer.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
 
 #include "layers/SettingKeyTable.h"
 
@@ -151,9 +151,9 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> OilFusionEff
 
     const auto [azimuth, elevation] = paintingLight();
 
-    auto renderer = std::make_unique<ChainWetOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet, normalSheet,
-                                                           paintingLook().spill * getSpillFactor(), azimuth, std::abs (elevation),
-                                                           paintingLook().bristleDepth * getDepthFactor(), 0xffffffffu);
+    auto renderer = std::make_unique<SpriteRendererWetOilBrush> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet, normalSheet,
+                                                                 paintingLook().spill * getSpillFactor(), azimuth, std::abs (elevation),
+                                                                 paintingLook().bristleDepth * getDepthFactor(), 0xffffffffu);
     renderer->wetness = 0.0f;
     renderer->patternEnabled = true;
     renderer->patternWidth = 0.0f;
