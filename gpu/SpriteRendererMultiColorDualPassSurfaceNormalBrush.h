@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,11 +37,13 @@ struct FramebufferTarget
     subclass runs its own finishing passes on each window through finishWindowPasses
     (the windows then overlap by what those passes read as well), and the relief guide
     is read for the part under each window. */
-class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
+class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRenderer2ColorBrush
 {
 public:
-    /** The surface-normal renderer's arguments (normal atlas may be null); the relief
-        light starts as the constructor's light. */
+    /** A brush-mix painted renderer lit through the normal atlas (may be null; see
+        SpritePaintSettings): the canvas and its scale, the photo, the fade and normal
+        atlases (taken over), the spill strength and the light; the relief light starts
+        as that light. */
     SpriteRendererMultiColorDualPassSurfaceNormalBrush (const SpriteSheetList& sheets, const SxImageAlphaByte* canvas,
                                                         float canvasScale, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
                                                         SpriteSheet* normalSheet, float spill, float lightAzimuth,
@@ -89,7 +91,7 @@ public:
         owned normal textures (a tile's pass of a tiled render: once its extra passes are
         drawn and their bytes kept). */
     void releaseTextures (bool releaseAfter) override;
-    /** Frees the extra buffers and targets, then the surface-normal renderer's resources. */
+    /** Frees the extra buffers and targets, then the painted renderer's resources. */
     void releaseGLResources() override;
     /** The framebuffer's texture is kept as a spare for the steps' targets (see makePassTarget). */
     void releaseDabDrawResources() override;
