@@ -80,6 +80,16 @@ namespace
         return photo;
     }
 
+    /** A hash of the picture's pixels (FNV-1a over their bytes). */
+    std::uint64_t pictureHash (const SxImageRgbaBytes& picture)
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*> (picture.pixels);
+        for (size_t i = 0, n = (size_t) picture.width * (size_t) picture.height * 4; i < n; ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        return h;
+    }
+
     /** Sets the main component up at its benchmark size with the photo and its stroke fields. */
     void openPhoto (VelmoriaAppComponent& component, SxRef<SxImageRgbaBytes> photo)
     {
@@ -283,16 +293,20 @@ namespace
 
             PhaseTimes::reset();
             std::vector<double> seconds;
+            std::uint64_t hash = 0;
             for (auto _ : state)
             {
                 const auto start = std::chrono::steady_clock::now();
-                component.renderFullResolution (false);
+                const auto* picture = component.renderFullResolution (false);
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
                 state.PauseTiming();
+                hash = picture != nullptr ? pictureHash (*picture) : 0;
                 settle();
                 state.ResumeTiming();
             }
             reportTimedRuns (state, std::move (seconds));
+            // The picture's bytes, to compare a change that must keep them.
+            std::cerr << "full-size picture of seed " << state.range (0) << ": hash 0x" << std::hex << hash << std::dec << "\n";
             component.getLayerManager()->clearLayers (true, true);
         }
         ShellDocuments::setFactory ({});

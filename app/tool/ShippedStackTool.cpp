@@ -34,8 +34,10 @@
 #include "effects/finedetail/MacchiaDetailEffect.h"
 #include "effects/macchia/PointillismD.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/oilfusion/OilFusionEffect.h"
 #include "effects/oilcontours/OilContoursEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
@@ -100,7 +102,7 @@ namespace
 
     /** The stored look of the knife styles: the shared brush look, the finest canvas
         behind the bristles, chains along the forms, and the style's gloss and shadow. */
-    void chooseKnifeLook (PaletteKnifeEffect& e, float gloss, float shadow)
+    void chooseKnifeLook (Macchia& e, float gloss, float shadow)
     {
         BrushLook look;
         look.brushStyle = 0;
@@ -125,7 +127,7 @@ namespace
         // values: fixed ones, so the shipped files are the same bytes every time.
         e.paintDetail = 0.5f;
         e.extraPaintDetail = 0.5f;
-        e.applyKnifeShadowDefaults();
+        PaletteKnifeStyle::applyShadowDefaults (e);
     }
 
     /** The stored look of the Macchia styles: the shared brush look with the family's
@@ -312,7 +314,7 @@ namespace
         e.tuneDepthFusion = 0.6f;
         e.paintDetail = 0.0f;
         e.extraPaintDetail = 0.0f;
-        e.applyKnifeShadowDefaults();
+        PaletteKnifeStyle::applyShadowDefaults (e);
         e.opacity = 1.0f;
         e.contourDetail = 0.65f;
         e.contourWidth = 0.65f;
