@@ -5,7 +5,6 @@
 #include "gpu/SpriteList.h"
 #include "gpu/SpriteRenderer.h"
 #include "gpu/SpriteRenderer2ColorBrush.h"
-#include "gpu/SpriteRendererMultiColorBrush.h"
 #include "gpu/SpriteSheet.h"
 
 #include "bench/BenchSupport.h"
@@ -379,8 +378,11 @@ static void BM_DabMultiColourRenderer (benchmark::State& state)
         return;
     DabScene<Sprite3Color> scene ((float) state.range (0));
     auto canvas = makeCanvas();
-    SpriteRendererMultiColorBrush renderer (scene.sheets, canvas.get(), 1.0f, nullptr, benchsupport::makeSoftRoundAtlas().release(), 0.0f,
-                                            -45.0f, 55.0f, 0.0f, 0xffffffffu);
+    SpriteRenderer2ColorBrush renderer (scene.sheets, SpritePaintSettings()
+                                                          .painting (SpritePaintSettings::Colour::brushMix)
+                                                          .withCanvas (canvas.get(), 1.0f)
+                                                          .withLight (-45.0f, 55.0f, 0.0f, 0xffffffffu)
+                                                          .withFadeSheet (benchsupport::makeSoftRoundAtlas().release()));
     runPasses (state, [&]
     {
         PixelRect dirty;

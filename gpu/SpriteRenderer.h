@@ -59,14 +59,14 @@ struct SpriteRenderOptions
     SpriteRenderOptions& erasing (bool shouldErase = true) noexcept        { erase = shouldErase; return *this; }
 };
 
-class SpriteRenderer : public SpriteDabHooks
+class SpriteRenderer
 {
 public:
     /** Copies the sheet pointers (not owned) and the sizes-equalised flag, and builds the
         default brush; makes no GL call. */
     explicit SpriteRenderer (const SpriteSheetList& sheets);
     /** Releases the base GL resources and deletes the program and the default brush. */
-    ~SpriteRenderer() override;
+    virtual ~SpriteRenderer();
 
     /** Draws the list into the target, tile by tile when a side exceeds
         maxTextureSize - 96 (each tile fresh, released after and started from the target's

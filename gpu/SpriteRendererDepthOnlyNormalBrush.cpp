@@ -6,7 +6,11 @@
 SpriteRendererDepthOnlyNormalBrush::SpriteRendererDepthOnlyNormalBrush (SxImageRgbaBytes* photo, const SpriteSheetList& sheets,
                                                                         float lightAzimuth, float lightElevation, float depth,
                                                                         uint32_t lightColour)
-    : SpriteRendererTextured_Spill (sheets, nullptr, 0.0f, photo, 0.0f, lightAzimuth, lightElevation, depth, lightColour)
+    : SpriteRenderer2ColorBrush (sheets, SpritePaintSettings()
+                                             .painting (SpritePaintSettings::Colour::spill)
+                                             .withCanvas (nullptr, 0.0f)
+                                             .withPhoto (photo, 0.0f)
+                                             .withLight (lightAzimuth, lightElevation, depth, lightColour))
 {
 }
 

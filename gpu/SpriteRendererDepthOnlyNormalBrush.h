@@ -1,13 +1,13 @@
 #pragma once
 
-#include "gpu/SpriteRendererTextured_Spill.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
 
 /** Draws dabs as light and shade only: each dab's atlas texel is a surface normal
     lit by one light over the photo under it. No canvas, no spill. */
-class SpriteRendererDepthOnlyNormalBrush : public SpriteRendererTextured_Spill
+class SpriteRendererDepthOnlyNormalBrush : public SpriteRenderer2ColorBrush
 {
 public:
-    /** The spill renderer without canvas or spill, over the photo (kept by pointer). */
+    /** The painted renderer in the spill mode without canvas or spill, over the photo (kept by pointer). */
     SpriteRendererDepthOnlyNormalBrush (SxImageRgbaBytes* photo, const SpriteSheetList& sheets, float lightAzimuth,
                                         float lightElevation, float depth, uint32_t lightColour);
 

@@ -173,8 +173,13 @@ SpriteRendererMultiColorDualPassSurfaceNormalBrush::SpriteRendererMultiColorDual
     const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage, float scale, SxImageRgbaBytes* photo,
     SpriteSheet* fade, SpriteSheet* normals, float spillAmount, float azimuth, float elevation, float bumpDepth,
     uint32_t colour)
-    : SpriteRendererMultiColorSurfaceNormalBrush (sheetList, canvasImage, scale, photo, fade, normals, spillAmount, azimuth,
-                                                  elevation, bumpDepth, colour),
+    : SpriteRenderer2ColorBrush (sheetList, SpritePaintSettings()
+                                                .painting (SpritePaintSettings::Colour::brushMix)
+                                                .withCanvas (canvasImage, scale)
+                                                .withPhoto (photo, spillAmount)
+                                                .withLight (azimuth, elevation, bumpDepth, colour)
+                                                .withFadeSheet (fade)
+                                                .withNormalMapLight (normals)),
       reliefLightAzimuth (azimuth), reliefLightElevation (elevation), reliefLightDepth (bumpDepth), reliefLightColour (colour)
 {
 }
@@ -215,7 +220,7 @@ juce::String SpriteRendererMultiColorDualPassSurfaceNormalBrush::vertexShader() 
 
 SpriteRenderer::DabStreamLayout SpriteRendererMultiColorDualPassSurfaceNormalBrush::dabStreamLayout() const
 {
-    auto layout = SpriteRendererMultiColorSurfaceNormalBrush::dabStreamLayout();
+    auto layout = SpriteRenderer2ColorBrush::dabStreamLayout();
     layout.extraCanvas = colourDrawsExtras;
     return layout;
 }
@@ -566,7 +571,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::detachExtrasFromColourP
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::dabsDrawn()
 {
-    SpriteRendererMultiColorSurfaceNormalBrush::dabsDrawn();
+    SpriteRenderer2ColorBrush::dabsDrawn();
     if (! extrasAttached)
         return;
     detachExtrasFromColourPass();
@@ -1320,7 +1325,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseDabDrawResources
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
     deleteFramebufferName (framebuffer);
     spareTexture (targetTexture, framebufferWidth, framebufferHeight);
-    SpriteRendererMultiColorSurfaceNormalBrush::releaseDabDrawResources();
+    SpriteRenderer2ColorBrush::releaseDabDrawResources();
 }
 
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::makeClearedBuffer (unsigned int& fb, unsigned int& tex, int width,
@@ -1413,5 +1418,5 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseTextures (bool r
 void SpriteRendererMultiColorDualPassSurfaceNormalBrush::releaseGLResources()
 {
     freeDualPassResources();
-    SpriteRendererMultiColorSurfaceNormalBrush::releaseGLResources();
+    SpriteRenderer2ColorBrush::releaseGLResources();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,11 +37,13 @@ struct FramebufferTarget
     subclass runs its own finishing passes on each window through finishWindowPasses
     (the windows then overlap by what those passes read as well), and the relief guide
     is read for the part under each window. */
-class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRendererMultiColorSurfaceNormalBrush
+class SpriteRendererMultiColorDualPassSurfaceNormalBrush : public SpriteRenderer2ColorBrush
 {
 public:
-    /** The surface-normal renderer's arguments (normal atlas may be null); the relief
-        light starts as the constructor's light. */
+    /** A brush-mix painted renderer lit through the normal atlas (may be null; see
+        SpritePaintSettings): the canvas and its scale, the photo, the fade and normal
+        atlases (taken over), the spill strength and the light; the relief light starts
+        as that light. */
     SpriteRendererMultiColorDualPassSurfaceNormalBrush (const SpriteSheetList& sheets, const SxImageAlphaByte* canvas,
                                                         float canvasScale, SxImageRgbaBytes* photo, SpriteSheet* fadeSheet,
                                                         SpriteSheet* normalSheet, float spill, float lightAzimuth,
@@ -85,13 +87,11 @@ public:
     /** The spill set-up and normal frames; when fresh, creates or clears the extra buffers
         (the colour texture takes its size, to be made when first needed). */
     void setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms) override;
-    /** Does nothing. */
-    void afterDab (Sprite&, const SpriteUniformTable&) override {}
     /** With release after, frees the extra buffers and targets, then the canvas, photo and
         owned normal textures (a tile's pass of a tiled render: once its extra passes are
         drawn and their bytes kept). */
     void releaseTextures (bool releaseAfter) override;
-    /** Frees the extra buffers and targets, then the surface-normal renderer's resources. */
+    /** Frees the extra buffers and targets, then the painted renderer's resources. */
     void releaseGLResources() override;
     /** The framebuffer's texture is kept as a spare for the steps' targets (see makePassTarget). */
     void releaseDabDrawResources() override;
@@ -155,8 +155,8 @@ public:
         window of a tiled finish the part of it under the window, of the window's size (a
         subclass that has none gives 0). 0 (none). */
     virtual unsigned int reliefGuideTexture (float scale, float depth, float dampen) { return 0; }
-    /** Relief fusion of single dabs: 0. */
-    virtual float singleDabReliefFusion() const { return 0.0f; }
+    /** Relief fusion of single dabs: reliefFusion. */
+    float singleDabReliefFusion() const noexcept { return reliefFusion; }
 
     /** True when a relief strength exceeds 0.001. */
     bool hasReliefStrength() const noexcept { return castShadowStrength > 0.001f || aoStrength > 0.001f; }
@@ -188,6 +188,7 @@ public:
     float reliefDepth = 0.2f;            ///< 0..1
     float heightCrown = 0.0f;            ///< 0..1
     float depthFusion = 0.0f;            ///< wet fusion of consecutive dabs
+    float reliefFusion = 0.0f;           ///< 0..1: how far a single dab merges its relief into the previous one (the stroke chains' fusion)
     bool extraPassesTogether = true;     ///< see drawExtraPassesTogether (false: one pass each)
 
 protected:

@@ -1,5 +1,5 @@
 #include "effects/macchia/Macchia.h"
-#include "effects/macchia/ChainWetOilRenderer.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
 #include "effects/finedetail/FineDetailPaint.h"
 
 #include "layers/effect/BundleImageCache.h"
@@ -66,9 +66,9 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> Macchia::cre
         }
         case MacchiaRendererKind::wetOilChains:
         {
-            auto r = std::make_unique<ChainWetOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
-                                                            normalSheet, rendererSpill, azimuth, std::abs (elevation),
-                                                            depth, white);
+            auto r = std::make_unique<SpriteRendererWetOilBrush> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
+                                                                  normalSheet, rendererSpill, azimuth, std::abs (elevation),
+                                                                  depth, white);
             r->wetness = 0.0f;
             r->alwaysRefreshWetCanvas = true;
             r->wetCanvasRefreshInterval = 4;

@@ -1,13 +1,13 @@
 #include "effects/oilfusion/OilFusionStyle.h"
 #include "effects/finedetail/FineDetailPaint.h"
 #include "effects/oilfusion/OilFusionGuides.h"
-#include "effects/macchia/ChainWetOilRenderer.h"
 
 #include "layers/LayerControls.h"
 #include "layers/SettingKeyTable.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SharedRandom.h"
+#include "gpu/SpriteRendererWetOilBrush.h"
 #include "gpu/tiled/GpuTiledOperations.h"
 #include "imaging/fields/StrokeFields.h"
 
@@ -103,9 +103,9 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> OilFusionSty
     const float cross = 0.3f * juce::jlimit (0.0f, 1.0f, std::isfinite (own.blendAcross) ? own.blendAcross : 0.0f);
     auto* colorSource = in.colours;
 
-    auto renderer = std::make_unique<ChainWetOilRenderer> (*settings.sheets, settings.canvas, settings.canvasScale, colorSource,
-                                                           settings.fadeSheet, settings.normalSheet, in.spill, in.light.azimuth,
-                                                           std::abs (in.light.elevation), in.depth, 0xffffffffu);
+    auto renderer = std::make_unique<SpriteRendererWetOilBrush> (*settings.sheets, settings.canvas, settings.canvasScale, colorSource,
+                                                                 settings.fadeSheet, settings.normalSheet, in.spill, in.light.azimuth,
+                                                                 std::abs (in.light.elevation), in.depth, 0xffffffffu);
     renderer->wetness = 0.0f;
     renderer->patternEnabled = true;
     renderer->patternWidth = 0.0f;

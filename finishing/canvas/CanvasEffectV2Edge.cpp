@@ -13,7 +13,7 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/Sprite.h"
 #include "gpu/SpriteList.h"
-#include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
 #include "imaging/TensorFields.h"
@@ -356,7 +356,9 @@ void CanvasEffectV2::drawEdgeStrokes (const RenderRequest& request)
     strokes->fill (PackedArgb::fromArgb (255, 0, 0, 0));
 
     {
-        SpriteRendererTextured renderer (sheets, texture.get(), request.scale * 0.25f);
+        SpriteRenderer2ColorBrush renderer (sheets, SpritePaintSettings()
+                                                        .painting (SpritePaintSettings::Colour::grain)
+                                                        .withCanvas (texture.get(), request.scale * 0.25f));
         const auto varying = EdgeTiles::whereMaskVaries (placed, rho);
         renderTouching (renderer, *strokes, dabs, varying);
 

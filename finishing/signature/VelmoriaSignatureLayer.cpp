@@ -20,7 +20,7 @@
 #include "core/system/PhaseTimes.h"
 #include "core/system/SharedRandom.h"
 #include "gpu/SpriteList.h"
-#include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/SpriteSheetList.h"
 #include "gpu/tiled/GpuTiledOperations.h"
@@ -477,7 +477,9 @@ void VelmoriaSignatureLayer::paintSignature (const RenderRequest& request, bool 
         const ScopedPhase phase ("signature dab pass");
         SpriteSheetList sheets;
         sheets.add (&sheet);
-        SpriteRendererTextured renderer (sheets, canvas.get(), t);
+        SpriteRenderer2ColorBrush renderer (sheets, SpritePaintSettings()
+                                                        .painting (SpritePaintSettings::Colour::grain)
+                                                        .withCanvas (canvas.get(), t));
         renderer.render (signatureImage.get(), &dabs, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     }
     seedSharedRandom ((std::int32_t) std::round (look.seed) + 1000);

@@ -1,8 +1,4 @@
 #include "gpu/SpriteRenderer2ColorBrush.h"
-#include "gpu/SpriteRendererMultiColorBrush.h"
-#include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
-#include "gpu/SpriteRendererTextured.h"
-#include "gpu/SpriteRendererTextured_Spill.h"
 
 #include "core/raster/SxImageAlphaByte.h"
 #include "GpuTestSupport.h"
@@ -75,7 +71,7 @@ TEST_F (PaintedDabRenderersTest, TexturedWithoutCanvasDrawsLikeTheBase)
     addDab (list, *atlas, 0, 5.0f, 7.0f, 30.0f, PackedArgb::fromArgb (200, 10, 200, 90), 0.4f);
     addDab (list, *atlas, 0, 25.0f, 20.0f, 30.0f, PackedArgb::fromArgb (255, 250, 20, 90), 0.0f, 0.7f);
     SpriteRenderer base (sheetList);
-    SpriteRendererTextured textured (sheetList, nullptr, 1.0f);
+    SpriteRenderer2ColorBrush textured (sheetList, grainPaint (nullptr, 1.0f));
     auto a = makeImage (64, 64, 0), b = makeImage (64, 64, 0);
     base.render (a.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     textured.render (b.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
@@ -89,7 +85,7 @@ TEST_F (PaintedDabRenderersTest, CanvasGrainFollowsTheDabsStrength)
     struct Case { float strength; bool striped; };
     for (const Case c : { Case { 0.0f, false }, Case { 0.35f, true }, Case { 1.0f, true } })
     {
-        SpriteRendererTextured renderer (sheetList, canvas.get(), 1.0f);
+        SpriteRenderer2ColorBrush renderer (sheetList, grainPaint (canvas.get(), 1.0f));
         auto img = drawOpaqueDab (renderer, colour, c.strength);
         for (int x = 20; x < 44; ++x)
         {
@@ -147,12 +143,12 @@ TEST_F (PaintedDabRenderersTest, BumpLightIsFlatAtDepthZeroAndShadesEdgesAtDepth
     SpriteList list;
     addDab (list, *atlas, 0, 8.0f, 8.0f, 48.0f, PackedArgb::fromArgb (255, 120, 120, 120));
     auto reference = makeImage (64, 64, 0);
-    SpriteRendererTextured textured (sheetList, canvas.get(), 1.0f);
+    SpriteRenderer2ColorBrush textured (sheetList, grainPaint (canvas.get(), 1.0f));
     textured.render (reference.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
 
     for (float depth : { 0.0f, 1.0f })
     {
-        SpriteRendererTextured_Spill spill (sheetList, canvas.get(), 1.0f, nullptr, 0.0f, 0.1f, 0.3f, depth, kWhiteLight);
+        SpriteRenderer2ColorBrush spill (sheetList, spillPaint (canvas.get(), 1.0f, nullptr, 0.0f, 0.1f, 0.3f, depth, kWhiteLight));
         auto img = makeImage (64, 64, 0);
         spill.render (img.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
         if (depth == 0.0f)
@@ -193,9 +189,9 @@ TEST_F (PaintedDabRenderersTest, SurfaceNormalRendererWithoutNormalsPaintsLikeMu
 {
     SpriteList list;
     addDab (list, *atlas, 0, 10.0f, 10.0f, 40.0f, PackedArgb::fromArgb (255, 220, 60, 10))->setOptions (0.0f, 1.0f, 0.0f);
-    SpriteRendererMultiColorBrush multi (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 1.0f, kWhiteLight);
-    SpriteRendererMultiColorSurfaceNormalBrush normal (sheetList, nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, -45.0f,
-                                                      55.0f, 1.0f, kWhiteLight);
+    SpriteRenderer2ColorBrush multi (sheetList, brushMixPaint (nullptr, 1.0f, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 1.0f, kWhiteLight));
+    SpriteRenderer2ColorBrush normal (sheetList, surfaceNormalPaint (nullptr, 1.0f, nullptr, nullptr, nullptr, 0.0f, -45.0f,
+                                                      55.0f, 1.0f, kWhiteLight));
     auto a = makeImage (64, 64, 0), b = makeImage (64, 64, 0);
     multi.render (a.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     normal.render (b.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
@@ -245,7 +241,7 @@ TEST_F (PaintedDabRenderersTest, EveryRangeOfTheDabStreamPaintsItsOwnDabsOverThe
             dab = addDab (list, *atlas, 0, 0.0f, 32.0f, 32.0f, red, 0.0f, 0.0f);
         dab->setOptions (0.0f, 1.0f, 0.0f);
     }
-    SpriteRendererMultiColorBrush renderer (sheetList, nullptr, 1.0f, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 1.0f, kWhiteLight);
+    SpriteRenderer2ColorBrush renderer (sheetList, brushMixPaint (nullptr, 1.0f, nullptr, nullptr, 0.0f, -45.0f, 55.0f, 1.0f, kWhiteLight));
     auto target = makeImage (64, 64, 0);
     renderer.render (target.get(), &list, nullptr, SpriteRenderOptions().startingFresh().releasingAfter());
     EXPECT_EQ (target->pixels[16 * 64 + 16], green);
@@ -536,26 +532,26 @@ TEST_F (PaintedDabRenderersTest, BrushAtlasOfTheChannelsReadPaintsAsTheWholeAtla
         EXPECT_EQ (two.asked.back(), c.expected);
         EXPECT_GT (maxByteDifference (*d, *makeImage (96, 80, 0)), 50);
 
-        ChannelsProbe<SpriteRendererTextured> grain (false, brushList, canvas.get(), 0.37f);
-        ChannelsProbe<SpriteRendererTextured> grainWhole (true, brushList, canvas.get(), 0.37f);
+        ChannelsProbe<SpriteRenderer2ColorBrush> grain (false, brushList, grainPaint (canvas.get(), 0.37f));
+        ChannelsProbe<SpriteRenderer2ColorBrush> grainWhole (true, brushList, grainPaint (canvas.get(), 0.37f));
         const auto f = paint (grain), g = paint (grainWhole);
         EXPECT_EQ (maxByteDifference (*f, *g), 0) << "canvas text, colour mode " << c.colourMode;
         ASSERT_FALSE (grain.asked.empty());
         EXPECT_EQ (grain.asked.back(), c.expected);
 
         // The spill text with its bump light, which reads the brush's alpha around the fragment.
-        ChannelsProbe<SpriteRendererTextured_Spill> spill (false, brushList, canvas.get(), 0.37f, photo.get(), 0.4f,
-                                                           -45.0f, 55.0f, 0.8f, kWhiteLight);
-        ChannelsProbe<SpriteRendererTextured_Spill> spillWhole (true, brushList, canvas.get(), 0.37f, photo.get(), 0.4f,
-                                                                -45.0f, 55.0f, 0.8f, kWhiteLight);
+        ChannelsProbe<SpriteRenderer2ColorBrush> spill (false, brushList, spillPaint (canvas.get(), 0.37f, photo.get(), 0.4f,
+                                                           -45.0f, 55.0f, 0.8f, kWhiteLight));
+        ChannelsProbe<SpriteRenderer2ColorBrush> spillWhole (true, brushList, spillPaint (canvas.get(), 0.37f, photo.get(), 0.4f,
+                                                                -45.0f, 55.0f, 0.8f, kWhiteLight));
         const auto h = paint (spill), k = paint (spillWhole);
         EXPECT_EQ (maxByteDifference (*h, *k), 0) << "spill text, colour mode " << c.colourMode;
         ASSERT_FALSE (spill.asked.empty());
         EXPECT_EQ (spill.asked.back(), c.expected);
 
         // A text that reads the brush's colours keeps the whole atlas.
-        ChannelsProbe<SpriteRendererMultiColorBrush> multi (false, brushList, canvas.get(), 0.37f, photo.get(), nullptr,
-                                                            0.4f, -45.0f, 55.0f, 0.0f, kWhiteLight);
+        ChannelsProbe<SpriteRenderer2ColorBrush> multi (false, brushList, brushMixPaint (canvas.get(), 0.37f, photo.get(), nullptr,
+                                                            0.4f, -45.0f, 55.0f, 0.0f, kWhiteLight));
         paint (multi);
         ASSERT_FALSE (multi.asked.empty());
         EXPECT_EQ (multi.asked.back(), Channels::all);

@@ -199,3 +199,39 @@ inline void addDabChains (SpriteList& list, const SpriteSheet& atlas, int w, int
         }
     }
 }
+
+#include "gpu/SpriteRenderer2ColorBrush.h"
+
+/** The painted renderer's settings of the grain mode: colour 1 broken up by the canvas. */
+inline SpritePaintSettings grainPaint (const SxImageAlphaByte* canvas, float canvasScale)
+{
+    return SpritePaintSettings().painting (SpritePaintSettings::Colour::grain).withCanvas (canvas, canvasScale);
+}
+
+/** The painted renderer's settings of the spill mode: the grain, the spill test against the
+    photo and the bump light. */
+inline SpritePaintSettings spillPaint (const SxImageAlphaByte* canvas, float canvasScale, SxImageRgbaBytes* photo, float spill,
+                                       float lightAzimuth, float lightElevation, float depth, uint32_t lightColour)
+{
+    return SpritePaintSettings().painting (SpritePaintSettings::Colour::spill).withCanvas (canvas, canvasScale)
+                                .withPhoto (photo, spill).withLight (lightAzimuth, lightElevation, depth, lightColour);
+}
+
+/** The painted renderer's settings of the brush-mix mode (the fade atlas is taken over). */
+inline SpritePaintSettings brushMixPaint (const SxImageAlphaByte* canvas, float canvasScale, SxImageRgbaBytes* photo,
+                                          SpriteSheet* fadeSheet, float spill, float lightAzimuth, float lightElevation,
+                                          float depth, uint32_t lightColour)
+{
+    return SpritePaintSettings().painting (SpritePaintSettings::Colour::brushMix).withCanvas (canvas, canvasScale)
+                                .withPhoto (photo, spill).withLight (lightAzimuth, lightElevation, depth, lightColour)
+                                .withFadeSheet (fadeSheet);
+}
+
+/** The brush-mix settings lit through the normal atlas (taken over; may be null). */
+inline SpritePaintSettings surfaceNormalPaint (const SxImageAlphaByte* canvas, float canvasScale, SxImageRgbaBytes* photo,
+                                               SpriteSheet* fadeSheet, SpriteSheet* normalSheet, float spill,
+                                               float lightAzimuth, float lightElevation, float depth, uint32_t lightColour)
+{
+    return brushMixPaint (canvas, canvasScale, photo, fadeSheet, spill, lightAzimuth, lightElevation, depth, lightColour)
+               .withNormalMapLight (normalSheet);
+}

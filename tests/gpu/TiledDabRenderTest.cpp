@@ -1,9 +1,5 @@
 #include "gpu/SpriteRenderer2ColorBrush.h"
-#include "gpu/SpriteRendererMultiColorBrush.h"
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
-#include "gpu/SpriteRendererMultiColorSurfaceNormalBrush.h"
-#include "gpu/SpriteRendererTextured.h"
-#include "gpu/SpriteRendererTextured_Spill.h"
 #include "gpu/SpriteRendererWetOilBrush.h"
 
 #include "core/raster/SxImageAlphaByte.h"
@@ -186,22 +182,22 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
     struct Case { const char* name; bool randomOffset; Make make; int pixelsAllowed = 16; };
     const Case cases[] = {
         { "textured, canvas at the dab", false, [] (TiledDabRenderTest& t)
-          { return std::make_unique<SpriteRendererTextured> (t.sheetList, t.grain.get(), 1.5f); } },
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, grainPaint (t.grain.get(), 1.5f)); } },
         { "textured, random canvas offset", true, [] (TiledDabRenderTest& t)
-          { return std::make_unique<SpriteRendererTextured> (t.sheetList, t.grain.get(), 1.5f); } },
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, grainPaint (t.grain.get(), 1.5f)); } },
         { "spill, random canvas offset", true, [] (TiledDabRenderTest& t)
-          { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.photo.get(), 0.5f,
-                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, spillPaint (t.grain.get(), 0.7f, t.photo.get(), 0.5f,
+                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight)); } },
         { "spill, photo of another size", true, [] (TiledDabRenderTest& t)
-          { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.smallPhoto.get(), 0.8f,
-                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, spillPaint (t.grain.get(), 0.7f, t.smallPhoto.get(), 0.8f,
+                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight)); } },
         // A photo the tiles cannot take whole is read in each tile from the samples the one
         // pass's linear reads take at the pixels' centres, kept in eight bits where the GL
         // hands the shader the unrounded blend: the spill may then round the other way in
         // a pixel of a few hundred.
         { "spill, photo larger than the limit and than the picture", true, [] (TiledDabRenderTest& t)
-          { return std::make_unique<SpriteRendererTextured_Spill> (t.sheetList, t.grain.get(), 0.7f, t.largePhoto.get(), 0.8f,
-                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight); }, 160 },
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, spillPaint (t.grain.get(), 0.7f, t.largePhoto.get(), 0.8f,
+                                                                   -45.0f, 55.0f, 0.0f, kWhiteLight)); }, 160 },
         { "two colour, photo larger than the limit and than the picture", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 1.0f, t.largePhoto.get(), nullptr,
                                                                 0.6f, -45.0f, 55.0f, 0.0f, kWhiteLight); }, 160 },
@@ -212,12 +208,12 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
           { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, t.grain.get(), 0.4f, t.photo.get(), makeFadeAtlas(),
                                                                 0.3f, -45.0f, 55.0f, 0.6f, kWhiteLight); } },
         { "multi colour, random canvas offset", true, [] (TiledDabRenderTest& t)
-          { return std::make_unique<SpriteRendererMultiColorBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, 0.0f,
-                                                                    -45.0f, 55.0f, 0.0f, kWhiteLight); } },
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, brushMixPaint (t.grain.get(), 1.0f, nullptr, nullptr, 0.0f,
+                                                                    -45.0f, 55.0f, 0.0f, kWhiteLight)); } },
         { "surface normal, random canvas offset", true, [] (TiledDabRenderTest& t)
-          { return std::make_unique<SpriteRendererMultiColorSurfaceNormalBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr,
+          { return std::make_unique<SpriteRenderer2ColorBrush> (t.sheetList, surfaceNormalPaint (t.grain.get(), 1.0f, nullptr,
                                                                                  nullptr, nullptr, 0.0f, -45.0f, 55.0f, 0.0f,
-                                                                                 kWhiteLight); } },
+                                                                                 kWhiteLight)); } },
         { "wet oil, random canvas offset", true, [] (TiledDabRenderTest& t)
           { return std::make_unique<SpriteRendererWetOilBrush> (t.sheetList, t.grain.get(), 1.0f, nullptr, nullptr, nullptr,
                                                                 0.0f, 0.1f, 0.3f, 0.0f, kWhiteLight); } },
@@ -235,7 +231,7 @@ TEST_F (TiledDabRenderTest, TiledRenderPaintsTheBytesOfTheOnePassRender)
         auto wholeRenderer = c.make (*this);
         auto tiledRenderer = c.make (*this);
         for (auto* r : { wholeRenderer.get(), tiledRenderer.get() })
-            if (auto* textured = dynamic_cast<SpriteRendererTextured*> (r))
+            if (auto* textured = dynamic_cast<SpriteRenderer2ColorBrush*> (r))
                 textured->setRandomCanvasOffset (c.randomOffset);
         const auto whole = paint (*wholeRenderer, 0, randomWhole);
         const auto tiled = paint (*tiledRenderer, kTile, randomTiled);

@@ -55,10 +55,6 @@ public:
 
     float reliefBlend = 0.0f;     ///< 0..1: settling of the normals and relief height
     float followAmount = 0.0f;    ///< 0..0.5: above 0.25 the relief guide deepens the relief
-    float reliefFusion = 0.0f;    ///< 0..1: how far a chain dab merges its relief into the previous one
-
-    /** The relief fusion of single dabs: reliefFusion. */
-    float singleDabReliefFusion() const override { return reliefFusion; }
 
     /** Settles one field: the pass count's runs of the adaptive program over the w x h
         input texture (field 0 colour, 1 normals, 2 height) with the amount. Returns the

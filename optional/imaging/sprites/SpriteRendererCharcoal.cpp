@@ -9,7 +9,11 @@
 SpriteRendererCharcoal::SpriteRendererCharcoal (const SpriteSheetList& sheetList, const SxImageAlphaByte* canvasImage,
                                                 float scale, const StrokePoint& offset, SxImageRgbaBytes* photo,
                                                 float spillAmount)
-    : SpriteRendererTextured_Spill (sheetList, canvasImage, scale, photo, spillAmount, 0.0f, 0.0f, 0.0f, 0xffffffffu),
+    : SpriteRenderer2ColorBrush (sheetList, SpritePaintSettings()
+                                                .painting (SpritePaintSettings::Colour::spill)
+                                                .withCanvas (canvasImage, scale)
+                                                .withPhoto (photo, spillAmount)
+                                                .withLight (0.0f, 0.0f, 0.0f, 0xffffffffu)),
       canvasOffset (offset)
 {
 }
@@ -35,7 +39,7 @@ juce::String SpriteRendererCharcoal::baseFragmentShader() const
 
 void SpriteRendererCharcoal::setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms)
 {
-    SpriteRendererTextured_Spill::setupUniforms (target, fresh, uniforms);
+    SpriteRenderer2ColorBrush::setupUniforms (target, fresh, uniforms);
     if (program == nullptr)
         return;
     // The framebuffer's pixel (0, 0) is the tile's top-left pixel of the target.
@@ -44,13 +48,13 @@ void SpriteRendererCharcoal::setupUniforms (SxImageRgbaBytes& target, bool fresh
 
 void SpriteRendererCharcoal::tilePassStarting (const SxImageRgbaBytes& target, const PixelRect& tile)
 {
-    SpriteRendererTextured_Spill::tilePassStarting (target, tile);
+    SpriteRenderer2ColorBrush::tilePassStarting (target, tile);
     tileLeft = tile.left;
     tileTop = tile.top;
 }
 
 void SpriteRendererCharcoal::tilePassEnded()
 {
-    SpriteRendererTextured_Spill::tilePassEnded();
+    SpriteRenderer2ColorBrush::tilePassEnded();
     tileLeft = tileTop = 0.0f;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "gpu/SpriteRendererTextured_Spill.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
 
-/** A spill renderer that draws flat one-colour dabs whose coverage follows a canvas
+/** A painted renderer in the spill mode that draws flat one-colour dabs whose coverage follows a canvas
     grain anchored at a fixed canvas offset (not at each dab), so the dabs of a drawing
     share one continuous charcoal grain; the spill test fades paint unlike the photo.
     Without a canvas the dabs are drawn without grain. */
-class SpriteRendererCharcoal : public SpriteRendererTextured_Spill
+class SpriteRendererCharcoal : public SpriteRenderer2ColorBrush
 {
 public:
     /** The spill base over the sheets, canvas, photo and spill, with an unlit white

@@ -7,7 +7,10 @@
 
 SpriteRendererColorBrush::SpriteRendererColorBrush (const SpriteSheetList& sheetList, float strength,
                                                     const SxImageAlphaByte* canvasImage, float scale)
-    : SpriteRendererTextured (sheetList, canvasImage, scale), sepiaStrength (strength)
+    : SpriteRenderer2ColorBrush (sheetList, SpritePaintSettings()
+                                                .painting (SpritePaintSettings::Colour::grain)
+                                                .withCanvas (canvasImage, scale)),
+      sepiaStrength (strength)
 {
 }
 
@@ -25,7 +28,7 @@ juce::String SpriteRendererColorBrush::baseFragmentShader() const
 
 void SpriteRendererColorBrush::setupUniforms (SxImageRgbaBytes& target, bool fresh, SpriteUniformTable& uniforms)
 {
-    SpriteRendererTextured::setupUniforms (target, fresh, uniforms);
+    SpriteRenderer2ColorBrush::setupUniforms (target, fresh, uniforms);
     if (program != nullptr)
         glUniform1f (program->uniformIndex ("sepiaStrength"), sepiaStrength);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "gpu/SpriteRendererTextured.h"
+#include "gpu/SpriteRenderer2ColorBrush.h"
 
-/** A textured renderer that draws the brush's own colours toned toward each dab's
+/** A painted renderer in the grain mode that draws the brush's own colours toned toward each dab's
     colour by a sepia strength (0: the brush texel, 1: the dab colour at the brush's
     alpha). The per-dab values (place, colour, opacity, texture strength) travel with
     the dab stream; with a canvas each dab is broken up by the grain at its own
     position and texture strength. */
-class SpriteRendererColorBrush : public SpriteRendererTextured
+class SpriteRendererColorBrush : public SpriteRenderer2ColorBrush
 {
 public:
     /** The base renderer over the sheets with the sepia strength; no canvas unless one
