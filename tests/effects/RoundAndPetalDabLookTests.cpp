@@ -9,7 +9,9 @@
 #include "effects/macchia/PetalStrokeEffect.h"
 #include "effects/macchia/PointillismD.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/oilfusion/OilFusionEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 
 #include "core/raster/PackedArgb.h"
 #include "imaging/fields/StrokeFields.h"
