@@ -1,6 +1,7 @@
 #include "panels/layers/MainLayerPanel.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "core/store/ImagePersistence.h"
@@ -170,6 +171,11 @@ void MainLayerPanel::resetLayersToDefaults()
 void MainLayerPanel::suppressBusyIndicatorOnce()
 {
     app.suppressBusyIndicatorOnce();
+}
+
+bool MainLayerPanel::keepLayersFrom (int first)
+{
+    return app.getRenderCycle().keepLayersFrom (first);
 }
 
 //==============================================================================
