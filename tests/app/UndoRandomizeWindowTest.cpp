@@ -90,10 +90,10 @@ namespace
         }
 
         /** Polls until the condition holds; false once the program has ended without
-            it (or, against a hang, after five minutes). */
-        bool waitFor (const std::function<bool()>& condition, int pauseMs = 100)
+            it or after timeoutMs (against a hang, five minutes). */
+        bool waitFor (const std::function<bool()>& condition, int pauseMs = 100, int timeoutMs = 300000)
         {
-            for (int waited = 0; waited < 300000; waited += pauseMs)
+            for (int waited = 0; waited < timeoutMs; waited += pauseMs)
             {
                 if (condition())
                     return true;
@@ -192,7 +192,8 @@ namespace
                 SCOPED_TRACE (step.name);
                 const int from = markCount();
                 display.typeKeys (step.keys);
-                ASSERT_TRUE (waitFor ([&] { return marked (from, "undo begin") || marked (from, "redo begin"); })) << "the key did nothing";
+                ASSERT_TRUE (waitFor ([&] { return marked (from, "undo begin") || marked (from, "redo begin"); }, 100, 30000))
+                    << "the key did nothing";
                 const juce::Image shown = quietCanvas();
                 EXPECT_LE (differingPixels (shown, step.expected), kSamePicture) << "the canvas does not show the painting of that state";
                 for (const juce::String& mark : marksFrom (from))
