@@ -1,0 +1,102 @@
+// Small things a person meets in the real program's window, on an X server of the
+// test's own, driven by real input: Return in the Save Preset name saves the
+// preset, and the Open chooser starts in the folder of the photo open (a name typed
+// there opens the photo beside it).
+
+#include "tests/app/ProgramWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#if defined (VELMORIA_PROGRAM_PATH) && defined (VELMORIA_CONTENT_BUNDLE_PATH)
+
+namespace
+{
+    /** The preset bar's Save Preset button (+), at the window's first size. */
+    const juce::Point<int> kSavePresetButton (950, 490);
+    /** Over the canvas: without a window manager the keys go to the window under the
+        pointer, here the main window or the dialog opened over its middle. */
+    const juce::Point<int> kOverTheMiddle (500, 300);
+    /** The chooser's "file:" box, a name typed in it relative to the folder shown. */
+    const juce::Point<int> kChooserFileBox (300, 436);
+
+    /** Types the text key by key (lower-case letters, digits and '.'). */
+    void typeText (PrivateXDisplay& display, const juce::String& text)
+    {
+        for (const juce::juce_wchar c : text)
+            display.typeKeys ({ c == '.' ? std::string ("period") : juce::String::charToString (c).toStdString() });
+    }
+
+    /** Presses the chord until the program's window with the title shows (the
+        commands wait for the controls a moment after a start); 0 when it never did. */
+    PrivateXDisplay::WindowId pressUntilWindow (ProgramWindow& run, const std::vector<std::string>& keys, const juce::String& title)
+    {
+        PrivateXDisplay::WindowId shown = 0;
+        for (int attempt = 0; attempt < 20 && shown == 0; ++attempt)
+        {
+            run.display.typeKeys (keys);
+            shown = run.waitForWindow (title, 3000);
+        }
+        return shown;
+    }
+}
+
+TEST (WindowSmallThingsTest, ReturnConfirmsThePresetNameAndTheOpenChooserStartsBesideThePhoto)
+{
+    struct Case
+    {
+        const char* name;
+        /** What the person does once the photo is painted. */
+        std::function<void (ProgramWindow&, PrivateXDisplay::WindowId)> act;
+        /** What must follow, within the wait. */
+        std::function<bool (ProgramWindow&)> happened;
+        const char* failure;
+    };
+    const Case cases[] = {
+        { "Return in the Save Preset name",
+          [] (ProgramWindow& run, PrivateXDisplay::WindowId window)
+          {
+              run.display.click (window, kSavePresetButton);
+              run.display.pointAt (window, kOverTheMiddle);
+              juce::Thread::sleep (1500);
+              typeText (run.display, "mine");
+              run.display.typeKeys ({ "Return" });
+          },
+          [] (ProgramWindow& run)
+          {
+              return ! run.settingsFolder().findChildFiles (juce::File::findFiles, true, "mine.*").isEmpty();
+          },
+          "Return saved no preset named \"mine\"" },
+        { "a name typed in the Open chooser",
+          [] (ProgramWindow& run, PrivateXDisplay::WindowId)
+          {
+              const PrivateXDisplay::WindowId chooser = pressUntilWindow (run, { "Control_L", "o" }, "Image Selection");
+              ASSERT_NE (chooser, 0u) << "Ctrl+O opened no chooser";
+              juce::Thread::sleep (500);
+              run.display.click (chooser, kChooserFileBox);
+              typeText (run.display, "other.jpg");
+              run.display.typeKeys ({ "Return" });
+          },
+          [] (ProgramWindow& run)
+          {
+              return run.display.findWindow (run.program.getProcessId(), "other.jpg") != 0;
+          },
+          "the chooser did not open the photo beside the one open: it started elsewhere" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProgramWindow run;
+        ASSERT_TRUE (run.isReady()) << "no X server of the test's own (Xvfb)";
+        const juce::File photo = run.writePhoto ("photo.jpg");
+        run.writePhoto ("other.jpg");
+        const PrivateXDisplay::WindowId window = run.startAndWaitForThePainting (photo);
+        ASSERT_NE (window, 0u) << "the window never showed the painting; exit code " << run.program.getExitCode();
+        run.display.pointAt (window, kOverTheMiddle);
+        c.act (run, window);
+        EXPECT_TRUE (run.waitFor ([&] { return c.happened (run); }, 20000)) << c.failure;
+    }
+}
+
+#endif
