@@ -506,11 +506,29 @@ void GenericAppComponent::beginModalOverlay (juce::Component& component, bool sh
 void GenericAppComponent::endModalOverlay (juce::Component* component)
 {
     renderCycle->endModalOverlay (component);
-    // A nested overlay's end leaves the outer one in charge, silently.
+    // A nested overlay's end leaves the outer one in charge, silently. What is still
+    // modal may also be no overlay (an alert shown meanwhile, which nothing ends
+    // through here): the controls come back once nothing is modal any more.
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
-        return renderCycle->setAlertSound (false);
+    {
+        renderCycle->setAlertSound (false);
+        enableMainControlsOnceNothingIsModal();
+        return;
+    }
     renderCycle->setAlertSound (true);
     enableMainControls();
+}
+
+void GenericAppComponent::enableMainControlsOnceNothingIsModal()
+{
+    juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<GenericAppComponent> (this)]
+    {
+        if (safe == nullptr || safe->controlsEnabled)
+            return;
+        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+            return safe->enableMainControlsOnceNothingIsModal();
+        safe->enableMainControls();
+    });
 }
 
 //==============================================================================

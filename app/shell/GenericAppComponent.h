@@ -555,6 +555,9 @@ public:
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
     /** Ends the modal state; the controls come back once no overlay is left. */
     void endModalOverlay (juce::Component* component) override;
+    /** Enables the main controls as soon as no component is modal (checked every
+        100 ms while one is; nothing once they are enabled). */
+    void enableMainControlsOnceNothingIsModal();
     /** Takes the busy indicator away. */
     void removeActivityIndicator();
     /** The canvas view (null before the settings and the stack are set up). */

@@ -1,7 +1,8 @@
 // Small things a person meets in the real program's window, on an X server of the
 // test's own, driven by real input: Return in the Save Preset name saves the
-// preset, and the Open chooser starts in the folder of the photo open (a name typed
-// there opens the photo beside it).
+// preset, the Open chooser starts in the folder of the photo open (a name typed
+// there opens the photo beside it), and the controls come back after a save over
+// the open photo is refused.
 
 #include "tests/app/ProgramWindow.h"
 
@@ -26,6 +27,19 @@ namespace
     {
         for (const juce::juce_wchar c : text)
             display.typeKeys ({ c == '.' ? std::string ("period") : juce::String::charToString (c).toStdString() });
+    }
+
+    /** Saves a preset under the name through the preset bar's button and its name
+        box; false when none was written (the button or the box took no input). */
+    bool savePreset (ProgramWindow& run, PrivateXDisplay::WindowId window, const juce::String& name)
+    {
+        run.display.click (window, kSavePresetButton);
+        run.display.pointAt (window, kOverTheMiddle);
+        juce::Thread::sleep (1500);
+        typeText (run.display, name);
+        run.display.typeKeys ({ "Return" });
+        return run.waitFor ([&] { return ! run.settingsFolder().findChildFiles (juce::File::findFiles, true, name + ".*").isEmpty(); },
+                            20000);
     }
 
     /** Presses the chord until the program's window with the title shows (the
@@ -96,6 +110,49 @@ TEST (WindowSmallThingsTest, ReturnConfirmsThePresetNameAndTheOpenChooserStartsB
         run.display.pointAt (window, kOverTheMiddle);
         c.act (run, window);
         EXPECT_TRUE (run.waitFor ([&] { return c.happened (run); }, 20000)) << c.failure;
+    }
+}
+
+TEST (WindowSmallThingsTest, TheControlsComeBackAfterASaveOverTheOpenPhotoIsRefused)
+{
+    // The person saves under the photo's own name, confirms the replacement, reads
+    // the refusal and closes it: the window's controls take input again (the Save
+    // Preset button here), with and without a window manager.
+    for (const bool windowManager : { false, true })
+    {
+        SCOPED_TRACE (windowManager ? "under openbox" : "without a window manager");
+        ProgramWindow run;
+        ASSERT_TRUE (run.isReady()) << "no X server of the test's own (Xvfb)";
+        if (windowManager && ! run.startWindowManager())
+        {
+            ADD_FAILURE() << "no window manager to test under: install Debian's openbox (scripts/setup.sh does)";
+            continue;
+        }
+        const juce::File photo = run.writePhoto ("photo.jpg");
+        const PrivateXDisplay::WindowId window = run.startAndWaitForThePainting (photo);
+        ASSERT_NE (window, 0u) << "the window never showed the painting; exit code " << run.program.getExitCode();
+        run.display.pointAt (window, kOverTheMiddle);
+
+        const PrivateXDisplay::WindowId chooser = pressUntilWindow (run, { "Control_L", "s" }, "Save Image Location");
+        ASSERT_NE (chooser, 0u) << "Ctrl+S opened no chooser";
+        juce::Thread::sleep (500);
+        run.display.click (chooser, kChooserFileBox);
+        run.display.typeKeys ({ "Control_L", "a" });
+        typeText (run.display, "photo.jpg");
+        run.display.typeKeys ({ "Return" });
+        // The chooser asks whether to replace the file, then the program refuses.
+        for (int answer = 0; answer < 2; ++answer)
+        {
+            juce::Thread::sleep (1500);
+            run.display.pointAt (window, kOverTheMiddle);
+            run.display.typeKeys ({ "Return" });
+        }
+        ASSERT_TRUE (run.waitUntilGone ("Save Image Location")) << "the chooser or the refusal stayed open";
+        EXPECT_TRUE (photo.getSize() > 0 && run.folders.photos.getNumberOfChildFiles (juce::File::findFiles) == 1);
+
+        // The working-size render the save's full-size render owes runs first.
+        juce::Thread::sleep (5000);
+        EXPECT_TRUE (savePreset (run, window, "after")) << "the controls took no input after the refusal";
     }
 }
 
