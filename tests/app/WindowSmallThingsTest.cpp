@@ -29,13 +29,41 @@ namespace
             display.typeKeys ({ c == '.' ? std::string ("period") : juce::String::charToString (c).toStdString() });
     }
 
+    /** Where the Save Preset box opens, over the top of the canvas. */
+    const juce::Rectangle<int> kSavePresetBox (330, 30, 370, 100);
+
+    /** Clicks the Save Preset button until its box shows (the controls wait a moment
+        for the renders after a start); the pointer then rests over the middle. */
+    void openSavePresetBox (ProgramWindow& run, PrivateXDisplay::WindowId window)
+    {
+        auto boxArea = [&] { const juce::Image p = run.display.takePicture (window);
+                             return p.isValid() ? p.getClippedImage (kSavePresetBox).createCopy() : juce::Image(); };
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            const juce::Image before = boxArea();
+            run.display.click (window, kSavePresetButton);
+            run.display.pointAt (window, kOverTheMiddle);
+            const bool shown = run.waitFor ([&] {
+                const juce::Image now = boxArea();
+                if (! now.isValid() || ! before.isValid())
+                    return false;
+                int differing = 0;
+                for (int y = 0; y < now.getHeight(); y += 4)
+                    for (int x = 0; x < now.getWidth(); x += 4)
+                        differing += now.getPixelAt (x, y) != before.getPixelAt (x, y);
+                return differing > 200;
+            }, 3000);
+            if (shown)
+                break;
+        }
+        juce::Thread::sleep (500);
+    }
+
     /** Saves a preset under the name through the preset bar's button and its name
         box; false when none was written (the button or the box took no input). */
     bool savePreset (ProgramWindow& run, PrivateXDisplay::WindowId window, const juce::String& name)
     {
-        run.display.click (window, kSavePresetButton);
-        run.display.pointAt (window, kOverTheMiddle);
-        juce::Thread::sleep (1500);
+        openSavePresetBox (run, window);
         typeText (run.display, name);
         run.display.typeKeys ({ "Return" });
         return run.waitFor ([&] { return ! run.settingsFolder().findChildFiles (juce::File::findFiles, true, name + ".*").isEmpty(); },
@@ -71,9 +99,7 @@ TEST (WindowSmallThingsTest, ReturnConfirmsThePresetNameAndTheOpenChooserStartsB
         { "Return in the Save Preset name",
           [] (ProgramWindow& run, PrivateXDisplay::WindowId window)
           {
-              run.display.click (window, kSavePresetButton);
-              run.display.pointAt (window, kOverTheMiddle);
-              juce::Thread::sleep (1500);
+              openSavePresetBox (run, window);
               typeText (run.display, "mine");
               run.display.typeKeys ({ "Return" });
           },
