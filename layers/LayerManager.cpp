@@ -610,9 +610,31 @@ int LayerManager::loadLayers (const SxPropertySet& set, LayerCallback* owner, co
 
     deleteLayersAboveBase();
 
-    int skipped = 0;
     Layer* toSelect = nullptr;
-    for (int i = 1; i <= count; ++i)
+    const int skipped = appendLayerEntries (set, 1, owner, options, toSelect);
+
+    if (toSelect == nullptr && layers.size() > 1)
+        toSelect = layers.back();
+    if (toSelect != nullptr)
+        selectLayer (toSelect, true);
+
+    if (announce)
+        notifyRenderNeeded (nullptr);
+
+    return skipped;
+}
+
+int LayerManager::appendLayerEntries (const SxPropertySet& set, int first, LayerCallback* owner,
+                                      const LayerSaveOptions* options, Layer*& toSelect)
+{
+    stackWillChange();
+    const int selectedIndex = set.getIntValue ("SelectedLayer", -1);
+    const int count = readCount (set, "LayerCount");
+    const int selectedSub = set.getIntValue ("SelectedSubLayer", -1);
+    const bool nested = options != nullptr && options->nestedChildSets != 0;
+
+    int skipped = 0;
+    for (int i = juce::jmax (1, first); i <= count; ++i)
     {
         const juce::String n (i);
         auto layer = createLayerByClassName (set.getValue ("ClassName" + n));
@@ -659,15 +681,6 @@ int LayerManager::loadLayers (const SxPropertySet& set, LayerCallback* owner, co
 
         layers.push_back (layer.release());
     }
-
-    if (toSelect == nullptr && layers.size() > 1)
-        toSelect = layers.back();
-    if (toSelect != nullptr)
-        selectLayer (toSelect, true);
-
-    if (announce)
-        notifyRenderNeeded (nullptr);
-
     return skipped;
 }
 

@@ -156,6 +156,13 @@ public:
         loaded (unknown class name or unreadable dictionary); 0 when all loaded. */
     int loadLayers (const SxPropertySet& set, LayerCallback* owner, const LayerSaveOptions* options, bool announce);
 
+    /** Appends the layers the document key set numbers from `first` on (1 for all),
+        as loadLayers makes them, selecting none; toSelect becomes the one the set
+        names as selected when it is among them. Returns the number that could not
+        be loaded. */
+    int appendLayerEntries (const SxPropertySet& set, int first, LayerCallback* owner, const LayerSaveOptions* options,
+                            Layer*& toSelect);
+
     /** Writes the selected, saveable layers as a layer preset (numbered from 0). */
     void saveSelectedLayers (SxPropertySet& set) const;
 

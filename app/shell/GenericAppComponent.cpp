@@ -441,12 +441,35 @@ void GenericAppComponent::beginModalOverlay (juce::Component& component, bool sh
     disableMainControls();
 }
 
+namespace
+{
+    /** Enables the main controls as soon as no component is modal (checked every
+        100 ms while one is; nothing once they are enabled). */
+    void enableMainControlsOnceNothingIsModal (GenericAppComponent& component)
+    {
+        juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<GenericAppComponent> (&component)]
+        {
+            if (safe == nullptr || safe->areControlsEnabled())
+                return;
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+                return enableMainControlsOnceNothingIsModal (*safe);
+            safe->enableMainControls();
+        });
+    }
+}
+
 void GenericAppComponent::endModalOverlay (juce::Component* component)
 {
     renderCycle->endModalOverlay (component);
-    // A nested overlay's end leaves the outer one in charge, silently.
+    // A nested overlay's end leaves the outer one in charge, silently. What is still
+    // modal may also be no overlay (an alert shown meanwhile, which nothing ends
+    // through here): the controls come back once nothing is modal any more.
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
-        return renderCycle->setAlertSound (false);
+    {
+        renderCycle->setAlertSound (false);
+        enableMainControlsOnceNothingIsModal (*this);
+        return;
+    }
     renderCycle->setAlertSound (true);
     enableMainControls();
 }

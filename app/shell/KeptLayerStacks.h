@@ -10,8 +10,9 @@
 #include <vector>
 
 
-/** The layers above the base of the last few stack states that a whole change of the
-    stack replaced (Randomize, an undo or redo to another state), kept as they were
+/** The layers above the base (or above the layers a change left) of the last few stack
+    states that a change of the stack replaced (Randomize, a layer delete, an undo or
+    redo to another state), kept as they were
     with everything they had rendered and the picture they made, under the state's
     key (StackPictureCache::keyOf; the kept layers keep their own selection). Undo and redo to such a state put its layers back instead of loading
     and rendering new ones. The layers belong to one working image: the owner forgets them when it
@@ -22,11 +23,14 @@ public:
     /** Two states: the one before the last whole change, and the one an undo left. */
     static constexpr int kCapacity = 2;
 
-    /** One state's layers above the base (bottom first) and their picture. */
+    /** One state's layers from firstIndex up (bottom first) and its picture. The
+        layers below firstIndex stayed in the stack (a delete keeps the layers from
+        the one deleted up): they are put back over the same layers only. */
     struct Stack
     {
         std::vector<std::unique_ptr<Layer>> layers;
         SxRef<SxImageRgbaBytes> picture;
+        int firstIndex = 1;
     };
 
     KeptLayerStacks() = default;

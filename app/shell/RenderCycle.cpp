@@ -242,7 +242,7 @@ bool RenderCycle::takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaB
     return picture != nullptr;
 }
 
-std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersAboveBase()
+std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersFrom (int first)
 {
     LayerManager& stack = *services.stack();
     layers.selectTool (nullptr);
@@ -250,7 +250,7 @@ std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersAboveBase()
     services.clearLayerPages();
     std::vector<std::unique_ptr<Layer>> taken;
     auto layers = stack.getLayers();
-    for (size_t i = 1; i < layers.size(); ++i)
+    for (size_t i = (size_t) juce::jmax (1, first); i < layers.size(); ++i)
     {
         stack.detachLayer (layers[i]);
         taken.emplace_back (layers[i]);
@@ -271,15 +271,89 @@ juce::String RenderCycle::keepLayersBeforeChange()
         return {};
     }
     const juce::String key = StackPictureCache::keyOf (snapshot);
-    kept.layers = detachLayersAboveBase();
+    kept.layers = detachLayersFrom (1);
     keptLayers.keep (key, std::move (kept));
     LatencyTrace::mark ("layers kept");
     return key;
 }
 
+bool RenderCycle::keepLayersFrom (int first)
+{
+    LayerManager* stack = services.stack();
+    if (stack == nullptr || first < 1 || first >= stack->getNumLayers())
+        return false;
+    SxPropertySet snapshot;
+    KeptLayerStacks::Stack kept;
+    if (! takeRenderedState (snapshot, kept.picture))
+    {
+        LatencyTrace::mark ("layers not kept");
+        return false;
+    }
+    kept.firstIndex = first;
+    kept.layers = detachLayersFrom (first);
+
+    // Copies made from the same settings, with the same selection, take their places.
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    Layer* named = nullptr;
+    stack->appendLayerEntries (snapshot, first, &layers, &nested, named);
+    const auto layers = stack->getLayers();
+    if ((int) layers.size() != first + (int) kept.layers.size())
+    {
+        // A copy could not be made: the kept layers go back as they were.
+        for (size_t i = (size_t) first; i < layers.size(); ++i)
+        {
+            stack->detachLayer (layers[i]);
+            delete layers[i];
+        }
+        for (auto& layer : kept.layers)
+            stack->addLayer (layer.release());
+        return false;
+    }
+    for (size_t i = 0; i < kept.layers.size(); ++i)
+        copySelection (*kept.layers[i], *layers[(size_t) first + i]);
+
+    keptLayers.keep (StackPictureCache::keyOf (snapshot), std::move (kept));
+    LatencyTrace::mark ("layers kept");
+    return true;
+}
+
+void RenderCycle::copySelection (const Layer& from, Layer& to)
+{
+    to.setSelected (from.isSelected());
+    const auto& fromSubs = from.getSubLayers();
+    const auto& toSubs = to.getSubLayers();
+    for (int i = 0; i < juce::jmin ((int) fromSubs.size(), (int) toSubs.size()); ++i)
+        copySelection (*fromSubs[(size_t) i], *toSubs[(size_t) i]);
+}
+
 bool RenderCycle::reinstateKeptLayers (const SxPropertySet& snapshot)
 {
-    return putBackKeptLayers (StackPictureCache::keyOf (snapshot));
+    if (! putBackKeptLayers (StackPictureCache::keyOf (snapshot)))
+        return false;
+    // The layers below those put back stayed: the selection becomes the state's.
+    LayerManager& stack = *services.stack();
+    const auto layers = stack.getLayers();
+    const int selected = snapshot.getIntValue ("SelectedLayer", -1);
+    const int selectedSub = snapshot.getIntValue ("SelectedSubLayer", -1);
+    if (selected >= 1 && selected < (int) layers.size())
+    {
+        Layer* chosen = layers[(size_t) selected];
+        const auto& subs = chosen->getSubLayers();
+        if (selectedSub >= 0 && selectedSub < (int) subs.size())
+            chosen = subs[(size_t) selectedSub];
+        stack.selectLayer (chosen, true);
+    }
+    return true;
+}
+
+juce::String RenderCycle::stateKey() const
+{
+    SxPropertySet snapshot;
+    LayerSaveOptions nested;
+    nested.nestedChildSets = 1;
+    services.stack()->saveLayers (snapshot, &nested);
+    return StackPictureCache::keyOf (snapshot);
 }
 
 bool RenderCycle::putBackKeptLayers (const juce::String& key)
@@ -288,18 +362,47 @@ bool RenderCycle::putBackKeptLayers (const juce::String& key)
     if (stack == nullptr || stack->getNumLayers() < 1 || renderThread != nullptr || isTimerRunning() || key.isEmpty()
          || ! keptLayers.holds (key))
         return false;
+    KeptLayerStacks::Stack restored = keptLayers.take (key);
+    const int first = restored.firstIndex;
+    if (first > stack->getNumLayers())
+    {
+        keptLayers.keep (key, std::move (restored));
+        return false;
+    }
 
     // The layers there now are kept in turn when they are rendered (a redo puts them back).
     SxPropertySet snapshot;
     KeptLayerStacks::Stack current;
     const bool currentRendered = takeRenderedState (snapshot, current.picture);
-    current.layers = detachLayersAboveBase();
-    KeptLayerStacks::Stack restored = keptLayers.take (key);
+    current.firstIndex = first;
+    current.layers = detachLayersFrom (first);
+    std::vector<Layer*> putBack;
+    for (auto& layer : restored.layers)
+    {
+        putBack.push_back (layer.get());
+        stack->addLayer (layer.release());
+    }
+    restored.layers.clear();
+
+    // Layers kept above others are theirs only: when the layers below changed since,
+    // the stack goes back as it was.
+    if (first > 1 && stateKey() != key)
+    {
+        for (Layer* layer : putBack)
+        {
+            stack->detachLayer (layer);
+            restored.layers.emplace_back (layer);
+        }
+        for (auto& layer : current.layers)
+            stack->addLayer (layer.release());
+        keptLayers.keep (key, std::move (restored));
+        LatencyTrace::mark ("kept layers not fitting");
+        return false;
+    }
+
     if (currentRendered)
         keptLayers.keep (StackPictureCache::keyOf (snapshot), std::move (current));
     current.layers.clear();
-    for (auto& layer : restored.layers)
-        stack->addLayer (layer.release());
     // Held while it is shown: the next render's own picture replaces it.
     heldPicture = std::move (restored.picture);
     showComposite (heldPicture.get());

@@ -139,7 +139,13 @@ public:
         them, so that undo puts them back; answers the key they are kept under
         (empty when they stay). Their controls and the tool go first. */
     juce::String keepLayersBeforeChange();
-    /** Puts the layers kept under the key back in place of the layers above the base
+    /** Before the layers from `first` up change (a delete): when the stack is
+        rendered and its picture known, takes those layers out and keeps them, and
+        puts copies made from their settings (with their selection) in their place,
+        so that an undo puts the rendered ones back; true when it did (the caller
+        rebuilds what refers to the layers). Their controls and the tool go first. */
+    bool keepLayersFrom (int first);
+    /** Puts the layers kept under the key back in place of the layers there now
         and shows their picture (a change that kept them and then failed). */
     bool putBackKeptLayers (const juce::String& key);
     /** Instead of reloading the stack from the snapshot (undo, redo): when the layers
@@ -189,9 +195,13 @@ private:
     /** When every layer is rendered, no render runs and the picture of the stack's
         state is known: the state's snapshot and its picture, and true. */
     bool takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaBytes>& picture) const;
-    /** Takes the layers above the base out of the stack (bottom first), their
-        controls and the tool gone first. */
-    std::vector<std::unique_ptr<Layer>> detachLayersAboveBase();
+    /** Takes the layers from `first` (at least 1) up out of the stack (bottom first),
+        their controls and the tool gone first. */
+    std::vector<std::unique_ptr<Layer>> detachLayersFrom (int first);
+    /** The key of the stack's state as it is. */
+    juce::String stateKey() const;
+    /** Gives `to` and its sub-layers the selection of `from` and its sub-layers. */
+    static void copySelection (const Layer& from, Layer& to);
     /** Starts the working-size render owed after a full-size one. */
     void timerCallback() override;
 

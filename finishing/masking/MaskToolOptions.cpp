@@ -13,6 +13,10 @@
 
 namespace
 {
+    /** The bar's width without its two sliders (captions, gaps and buttons), and a
+        margin kept clear at its right end. */
+    constexpr int kMaskBarFixedWidth = 662 - 2 * 150 + 10;
+
     void collectSliders (juce::Component& root, const juce::String& id, std::vector<juce::Slider*>& found)
     {
         for (auto* child : root.getChildren())
@@ -49,11 +53,15 @@ void buildMaskToolOptions (Layer& layer, LayerTool* paintOn, LayerTool* paintOff
         {
             return LayerControlSpec::button (id + n, text, tip, grey, dark, grey, dark);
         };
+        // The bar is 662 pixels wide with sliders of 150; where the options area is
+        // narrower (the window's first size) the two sliders give up the difference,
+        // down to 40 pixels, so that the buttons stay in view.
+        const juce::String sliderRight = "left + max (40, min (150, (parent.width - " + juce::String (kMaskBarFixedWidth) + ") / 2))";
         const std::vector<LayerControlSpec> controls {
             LayerControlSpec::caption ("brushSize", "Brush Size:").at ("0, 3, left + 190, top + 23"),
-            size.at ("65, 6, left + 150, top + 21"),
-            LayerControlSpec::caption ("brushOpacityLabel" + n, "Opacity:").at ("220, 3, left + 50, top + 23"),
-            opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, left + 150, top + 21"),
+            size.at ("65, 6, " + sliderRight + ", top + 21"),
+            LayerControlSpec::caption ("brushOpacityLabel" + n, "Opacity:").at ("manualBrushSizeSlider.right + 5, 3, left + 50, top + 23"),
+            opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, " + sliderRight + ", top + 21"),
             LayerControlSpec::caption ("strokesLabel" + n, "Mask:").at (opacityId + ".right + 5, 3, left + 42, top + 23"),
             button ("fillButton", "Fill", "Fills in the entire image").at ("strokesLabel" + n + ".right + 1, 5, left + 65, top+20"),
             button ("clearButton", "Clear", "Clears entire image").at ("fillButton" + n + ".right + 7, 5, left + 55, top+20"),

@@ -593,6 +593,20 @@ void LayerController::deleteRowOfLayer (Layer* layer)
 
 void LayerController::removeSelection()
 {
+    // The layers from the lowest one losing a layer or sub-layer up change: the
+    // delegate may keep them as rendered (an undo puts them back) and give the stack
+    // copies, whose rows are made before any is deleted.
+    int first = -1;
+    for (size_t i = 0; i < rows.size() && first < 0; ++i)
+    {
+        const bool subSelected = std::any_of (rows[i]->subRows.begin(), rows[i]->subRows.end(),
+                                              [] (LayerItem* sub) { return sub->layer.isSelected(); });
+        if (subSelected || (rows[i]->layer.isSelected() && ! rows[i]->pinned))
+            first = (int) i + 1;
+    }
+    if (first > 0 && delegate != nullptr && delegate->keepLayersFrom (first))
+        rebuildRows();
+
     for (auto* row : rows)
         for (auto* sub : row->subRows)
             if (sub->layer.isSelected())

@@ -49,6 +49,10 @@ public:
     /** The next render shows no busy indicator (a visibility change that needs
         only a quick composite). */
     virtual void suppressBusyIndicatorOnce()                             {}
+    /** The layers from the stack index `first` up are about to change (a delete):
+        the delegate may keep them as they are rendered, for an undo, and put copies
+        in their place; true when it did (the rows are then made again). */
+    virtual bool keepLayersFrom (int first)                              { return false; }
     /** "Reset Layers" confirmed: the stack is rebuilt from the default layers. */
     virtual void resetLayersToDefaults()                                 {}
     /** Asks the person whether to reset the layers; the answer comes back through

@@ -2,6 +2,7 @@
 #include "app/shell/RenderCycle.h"
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "core/store/ImagePersistence.h"
@@ -171,6 +172,11 @@ void MainLayerPanel::resetLayersToDefaults()
 void MainLayerPanel::suppressBusyIndicatorOnce()
 {
     app.getRenderCycle().suppressBusyIndicatorOnce();
+}
+
+bool MainLayerPanel::keepLayersFrom (int first)
+{
+    return app.getRenderCycle().keepLayersFrom (first);
 }
 
 //==============================================================================

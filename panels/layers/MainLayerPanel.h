@@ -52,6 +52,7 @@ public:
     void defineCurrentSettingsAsDefaults() override;
     void resetLayersToDefaults() override;
     void suppressBusyIndicatorOnce() override;
+    bool keepLayersFrom (int first) override;
 
     // SourcePictureTarget
     void applySourcePicture (const SxImageRgbaBytes& picture, const SxPlacement& placement) override;

@@ -257,6 +257,23 @@ void PrivateXDisplay::click (WindowId window, juce::Point<int> position)
     XSync (d, False);
 }
 
+void PrivateXDisplay::scroll (WindowId window, juce::Point<int> position, int notchesDown)
+{
+    if (display == nullptr)
+        return;
+    pointAt (window, position);
+    Display* d = xDisplay (display);
+    // Buttons 4 and 5 are the wheel's notches up and down.
+    const unsigned int button = notchesDown < 0 ? 4 : 5;
+    for (int i = 0; i < std::abs (notchesDown); ++i)
+    {
+        XTestFakeButtonEvent (d, button, True, CurrentTime);
+        XTestFakeButtonEvent (d, button, False, CurrentTime);
+        XSync (d, False);
+        juce::Thread::sleep (30);
+    }
+}
+
 void PrivateXDisplay::typeKeys (const std::vector<std::string>& keys)
 {
     if (display == nullptr)

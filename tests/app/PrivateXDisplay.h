@@ -56,6 +56,10 @@ public:
     /** A click of the left button at a point in the window. */
     void click (WindowId window, juce::Point<int> position);
 
+    /** Turns the mouse wheel over a point in the window by notches (down when
+        positive, up when negative). */
+    void scroll (WindowId window, juce::Point<int> position, int notchesDown);
+
     /** Types a chord: the keys (X keysym names, e.g. "Control_L", "q", "Return")
         pressed in order and released in reverse. */
     void typeKeys (const std::vector<std::string>& keys);

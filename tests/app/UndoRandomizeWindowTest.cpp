@@ -1,6 +1,7 @@
-// Undo and redo of Randomize Painting in the real program's window, on an X server
-// of the test's own: the painting before the Randomize comes back on Undo, and the
-// Randomize painting on Redo, each from the layers kept as they were rendered. The
+// Undo and redo of Randomize Painting and of a layer delete in the real program's
+// window, on an X server of the test's own: the painting before the change comes
+// back on Undo, and the painting after it on Redo, each from the layers kept as they
+// were rendered. The
 // program's time marks (VELMORIA_LATENCY_LOG) say what it rendered: neither step
 // may start a render of the stack.
 
@@ -28,6 +29,12 @@ namespace
         (window pixels at the first-start size, no window manager). */
     const juce::Rectangle<int> kCanvas (120, 100, 520, 360);
     const juce::Point<int> kRandomizeButton (470, 42);
+    /** The layer list (a point over its rows), its second visible row once the list
+        is turned two notches down (a layer in the middle of a Randomize stack), and
+        the Delete Layer button above it. */
+    const juce::Point<int> kLayerList (900, 130);
+    const juce::Point<int> kMiddleLayerRow (900, 105);
+    const juce::Point<int> kDeleteLayerButton (969, 76);
     /** Where the pointer rests for the keys: in the window, off the canvas and the controls. */
     const juce::Point<int> kRest (300, 612);
 
@@ -83,10 +90,10 @@ namespace
         }
 
         /** Polls until the condition holds; false once the program has ended without
-            it (or, against a hang, after five minutes). */
-        bool waitFor (const std::function<bool()>& condition, int pauseMs = 100)
+            it or after timeoutMs (against a hang, five minutes). */
+        bool waitFor (const std::function<bool()>& condition, int pauseMs = 100, int timeoutMs = 300000)
         {
-            for (int waited = 0; waited < 300000; waited += pauseMs)
+            for (int waited = 0; waited < timeoutMs; waited += pauseMs)
             {
                 if (condition())
                     return true;
@@ -137,6 +144,65 @@ namespace
             return last;
         }
 
+        /** Starts the program with a real photo (600 × 400, quick to paint) and
+            waits for its painting; false (the test skips or fails) when it can't. */
+        bool startWithMeadow (juce::Image& painted)
+        {
+            const juce::File photo = folders.photos.getChildFile ("meadow.jpg");
+            SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg")));
+            if (source == nullptr)
+                return false;
+            SxRef<SxImageRgbaBytes> small = sxAdopt (SxImageRgbaBytes::createBlank (600, 400));
+            small->drawScaled (*source, source->getPixelRect(), small->getPixelRect(), 1);
+            EXPECT_TRUE (saveImageFileAs (ImageFileKind::jpeg, *small, photo, ImageSaveOptions()));
+            start (photo);
+            EXPECT_TRUE (waitFor ([&] { return (window = display.findWindow (program.getProcessId(), photo.getFileName())) != 0; }))
+                << "no window; exit code " << program.getExitCode();
+            EXPECT_TRUE (window != 0 && waitFor ([&] { return marked (0, "background render shown"); })) << "the photo was never painted";
+            painted = quietCanvas();
+            return window != 0 && painted.isValid();
+        }
+
+        /** Randomize Painting, waited for until its painting stays; invalid when it
+            painted nothing. */
+        juce::Image randomizeAndWait()
+        {
+            display.pointAt (window, kRest);
+            const int from = markCount();
+            display.click (window, kRandomizeButton);
+            display.pointAt (window, kRest);
+            if (! waitFor ([&] { return marked (from, "edit recorded") && marked (from, "background render shown"); }))
+                return {};
+            return quietCanvas();
+        }
+
+        /** A step of the history by key and the painting it must show. */
+        struct Step
+        {
+            const char* name;
+            std::vector<std::string> keys;
+            const juce::Image& expected;
+        };
+
+        /** Each step shows the painting expected and starts no render of the stack. */
+        void checkStepsShowKeptPaintings (const std::vector<Step>& steps)
+        {
+            for (const Step& step : steps)
+            {
+                SCOPED_TRACE (step.name);
+                const int from = markCount();
+                display.typeKeys (step.keys);
+                ASSERT_TRUE (waitFor ([&] { return marked (from, "undo begin") || marked (from, "redo begin"); }, 100, 30000))
+                    << "the key did nothing";
+                const juce::Image shown = quietCanvas();
+                EXPECT_LE (differingPixels (shown, step.expected), kSamePicture) << "the canvas does not show the painting of that state";
+                for (const juce::String& mark : marksFrom (from))
+                    EXPECT_FALSE (mark.startsWith ("render requested") || mark.startsWith ("render begin")
+                                  || mark.startsWith ("region render begin"))
+                        << "the stack rendered again: " << mark;
+            }
+        }
+
         PrivateXDisplay display;
         programrun::PaintFolders folders;
         juce::File appData, marks;
@@ -147,55 +213,60 @@ namespace
 
 TEST_F (UndoRandomizeWindowTest, UndoAndRedoOfRandomizeShowTheKeptPaintingsWithoutARender)
 {
-    // A real photo, small enough for a quick painting.
-    const juce::File photo = folders.photos.getChildFile ("meadow.jpg");
-    SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg")));
-    if (source == nullptr)
-        GTEST_SKIP() << "needs Debian's mate-backgrounds";
-    SxRef<SxImageRgbaBytes> small = sxAdopt (SxImageRgbaBytes::createBlank (600, 400));
-    small->drawScaled (*source, source->getPixelRect(), small->getPixelRect(), 1);
-    ASSERT_TRUE (saveImageFileAs (ImageFileKind::jpeg, *small, photo, ImageSaveOptions()));
-
-    start (photo);
-    ASSERT_TRUE (waitFor ([&] { return (window = display.findWindow (program.getProcessId(), photo.getFileName())) != 0; }))
-        << "no window; exit code " << program.getExitCode();
-    ASSERT_TRUE (waitFor ([&] { return marked (0, "background render shown"); })) << "the photo was never painted";
-    const juce::Image painted = quietCanvas();
+    juce::Image painted;
+    if (! startWithMeadow (painted))
+    {
+        if (! HasFailure())
+            GTEST_SKIP() << "needs Debian's mate-backgrounds";
+        return;
+    }
 
     // Randomize Painting: another painting, rendered.
-    display.pointAt (window, kRest);
-    int from = markCount();
-    display.click (window, kRandomizeButton);
-    display.pointAt (window, kRest);
-    ASSERT_TRUE (waitFor ([&] { return marked (from, "edit recorded") && marked (from, "background render shown"); }))
-        << "Randomize painted nothing";
-    const juce::Image randomized = quietCanvas();
+    const juce::Image randomized = randomizeAndWait();
+    ASSERT_TRUE (randomized.isValid()) << "Randomize painted nothing";
     ASSERT_GT (differingPixels (randomized, painted), 10 * kSamePicture) << "Randomize left the painting as it was";
 
-    struct Step
-    {
-        const char* name;
-        std::vector<std::string> keys;
-        const juce::Image& expected;
-    };
-    const Step steps[] = {
+    checkStepsShowKeptPaintings ({
         { "undo", { "Control_L", "z" }, painted },
         { "redo", { "Control_L", "Shift_L", "z" }, randomized },
         { "undo again", { "Control_L", "z" }, painted },
-    };
-    for (const Step& step : steps)
+    });
+
+    program.terminate (5000);
+}
+
+TEST_F (UndoRandomizeWindowTest, UndoAndRedoOfALayerDeleteShowTheKeptPaintingsWithoutARender)
+{
+    // A stack of several layers (Randomize makes one), a layer in its middle deleted
+    // with the Delete Layer button: the layers above it render again for the delete,
+    // but neither its undo nor its redo renders anything.
+    juce::Image painted;
+    if (! startWithMeadow (painted))
     {
-        SCOPED_TRACE (step.name);
-        from = markCount();
-        display.typeKeys (step.keys);
-        ASSERT_TRUE (waitFor ([&] { return marked (from, "undo begin") || marked (from, "redo begin"); })) << "the key did nothing";
-        const juce::Image shown = quietCanvas();
-        EXPECT_LE (differingPixels (shown, step.expected), kSamePicture) << "the canvas does not show the painting of that state";
-        for (const juce::String& mark : marksFrom (from))
-            EXPECT_FALSE (mark.startsWith ("render requested") || mark.startsWith ("render begin")
-                          || mark.startsWith ("region render begin"))
-                << "the stack rendered again: " << mark;
+        if (! HasFailure())
+            GTEST_SKIP() << "needs Debian's mate-backgrounds";
+        return;
     }
+    const juce::Image randomized = randomizeAndWait();
+    ASSERT_TRUE (randomized.isValid()) << "Randomize painted nothing";
+
+    display.scroll (window, kLayerList, 2);
+    display.click (window, kMiddleLayerRow);
+    display.pointAt (window, kRest);
+    juce::Thread::sleep (500);
+    int from = markCount();
+    display.click (window, kDeleteLayerButton);
+    display.pointAt (window, kRest);
+    ASSERT_TRUE (waitFor ([&] { return marked (from, "edit recorded") && marked (from, "background render shown"); }))
+        << "the delete recorded or painted nothing";
+    const juce::Image deleted = quietCanvas();
+    ASSERT_GT (differingPixels (deleted, randomized), kSamePicture) << "the delete left the painting as it was";
+
+    checkStepsShowKeptPaintings ({
+        { "undo", { "Control_L", "z" }, randomized },
+        { "redo", { "Control_L", "Shift_L", "z" }, deleted },
+        { "undo again", { "Control_L", "z" }, randomized },
+    });
 
     program.terminate (5000);
 }

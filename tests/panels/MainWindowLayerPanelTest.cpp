@@ -6,6 +6,7 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/document/GenericAppDocument.h"
+#include "app/shell/FaceDetailPass.h"
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ui/MainUserInterface.h"
@@ -24,6 +25,7 @@
 #include "widgets/layout/SxSlideInComponent.h"
 #include "widgets/callout/SxPopoverComboBox.h"
 #include "widgets/panels/SxMainMenuButton.h"
+#include "widgets/base/SxLabel.h"
 
 #include "tests/support/MainWindowSetup.h"
 #include "tests/support/SmallCanvasApp.h"
@@ -150,6 +152,30 @@ TEST_F (MainWindowLayerPanel, TheSlotHoldsThePanelAndItsRowsFollowTheStack)
     EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);
     EXPECT_GT (rowCount(), 0);
     EXPECT_TRUE (ui->cropButton->isEnabled());
+}
+
+TEST_F (MainWindowLayerPanel, TheFaceDetailPassHasOneNameInItsRowAndInTheAdjustHeading)
+{
+    // The pass a face photo's painting ends with: its row in the layer list and the
+    // ADJUST heading over its pages name it alike.
+    useSmallCanvas();
+    openPhoto (200, 150);
+    std::unique_ptr<Layer> made = FaceDetailPass::create();
+    ASSERT_NE (made, nullptr);
+    Layer* pass = made.get();
+    pass->visitOwner (component.get());
+    stack().addLayer (made.release());
+    stack().selectLayer (pass, true);
+    component->refreshLayerPanel();
+    component->showSelectedLayerPages();
+
+    LayerItem* row = controller().getSelectedRow();
+    ASSERT_NE (row, nullptr);
+    ASSERT_EQ (&row->layer, pass);
+    ASSERT_NE (row->nameField, nullptr);
+    const juce::String heading = component->getUserInterface()->adjustLabel->getText();
+    EXPECT_EQ (heading, "ADJUST : " + row->nameField->text) << "the row says " << row->nameField->text;
+    EXPECT_EQ (row->nameField->text, pass->getDisplayName());
 }
 
 TEST_F (MainWindowLayerPanel, LayersAreAddedFromTheStylesRemovedAndUndone)

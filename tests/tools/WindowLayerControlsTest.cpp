@@ -6,6 +6,7 @@
 #include "CanvasDocument.h"
 
 #include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/window/QuorMainWindow.h"
 #include "effects/glaze/GlazeEffect.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
@@ -17,6 +18,7 @@
 #include "widgets/tabs/SxMainTabController.h"
 #include "widgets/tabs/SxToolTabController.h"
 #include "tests/support/SuiteGui.h"
+#include "tests/support/ToolOptionBars.h"
 
 #include <gtest/gtest.h>
 
@@ -276,5 +278,71 @@ TEST_F (WindowLayerControlsTest, ALayersSliderValueComesBackFromUndoExactly)
         slider->refreshFromValuePointer();
         EXPECT_EQ (*slider->valuePointer, held) << juce::String (*slider->valuePointer, 9);
         EXPECT_EQ (slider->getValue(), shown);
+    }
+}
+
+TEST_F (WindowLayerControlsTest, EveryControlOfTheMaskBrushBarsIsInViewAtTheWindowsFirstSize)
+{
+    // The soft paint layer's mask brush: its bar's captions, sliders and Fill,
+    // Clear and Invert buttons lie wholly inside what the window shows of the tool
+    // strip, at the first size the window takes on a usual display and on a wide one,
+    // where the sliders keep their full width.
+    CanvasDocument doc;
+    CanvasDocument::registerClass<OriginalLayer>();
+    auto* soft = doc.add (std::make_unique<OriginalLayer>());
+    doc.renderAndFit();
+    doc.component->pushUndoState();
+    doc.stack().selectLayer (soft, true);
+    doc.component->rebuildLayerPages (soft);
+    doc.settle();
+
+    struct Case
+    {
+        const char* name;
+        int displayWidth;
+        int sliderWidth;   ///< 0: narrower than the full width
+    };
+    const Case cases[] = { { "first size on a 1920 display", 1920, 0 }, { "first size on a 3840 display", 3840, 150 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::Point<int> size = QuorMainWindow::initialSizeForDisplayWidth (c.displayWidth);
+        doc.component->setSize (size.x, size.y);
+        pumpFor (30);
+        // The paint-on brush the layer starts with (the paint-off brush's bar is the same).
+        for (const char* toolName : { "brushOnTool" })
+        {
+            SCOPED_TRACE (toolName);
+            LayerTool* tool = CanvasDocument::findTool (*soft, toolName);
+            ASSERT_NE (tool, nullptr);
+            // The tool chosen, its bar shows in the strip.
+            juce::Component* options = tool->getOptionsPanel();
+            if (options != nullptr && ! doc.component->getToolStrip()->isParentOf (options))
+            {
+                doc.component->selectTool (tool);
+                pumpFor (30);
+            }
+            ASSERT_TRUE (options != nullptr && options->isVisible() && doc.component->getToolStrip()->isParentOf (options))
+                << "the bar is not in the tool strip";
+            const juce::StringArray ids = toolOptionIds (*tool);
+            for (const char* id : { "brushSize", "manualBrushSizeSlider", "fillButton", "clearButton", "invertButton" })
+                EXPECT_TRUE (ids.joinIntoString (" ").contains (id)) << id << " is not in the bar: " << ids.joinIntoString (" ");
+            for (const juce::String& id : ids)
+            {
+                juce::Component* control = toolOption (*tool, id);
+                ASSERT_NE (control, nullptr);
+                // What the window shows of the control: every parent clips it.
+                const auto& top = *doc.component;
+                const juce::Rectangle<int> bounds = top.getLocalArea (control, control->getLocalBounds());
+                juce::Rectangle<int> inView = top.getLocalBounds();
+                for (auto* p = control->getParentComponent(); p != nullptr && p != &top; p = p->getParentComponent())
+                    inView = inView.getIntersection (top.getLocalArea (p, p->getLocalBounds()));
+                EXPECT_TRUE (control->isVisible()) << id;
+                EXPECT_FALSE (bounds.isEmpty()) << id;
+                EXPECT_TRUE (inView.contains (bounds)) << id << " at " << bounds.toString() << " is not wholly in view " << inView.toString();
+                if (auto* slider = dynamic_cast<juce::Slider*> (control); slider != nullptr && c.sliderWidth > 0)
+                    EXPECT_EQ (slider->getWidth(), c.sliderWidth) << id;
+            }
+        }
     }
 }

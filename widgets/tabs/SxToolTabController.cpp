@@ -118,7 +118,8 @@ void SxToolTabController::rebuild (bool includeLayerTools, bool showToolControls
     toolUI->setComponentID ("toolInsideUIComponent");
     setOwnedElsewhere (*toolUI);
     addChildComponent (toolUI.get());
-    setRelativeBounds (*toolUI, juce::String (next + 23) + ", 0, left + parent.width, top + 24 + 3");
+    // The options end where the strip does, so a bar can fit what is in view.
+    setRelativeBounds (*toolUI, juce::String (next + 23) + ", 0, parent.width, top + 24 + 3");
     toolUI->setVisible (showToolControls);
 
     if (currentTool != nullptr)
@@ -126,10 +127,7 @@ void SxToolTabController::rebuild (bool includeLayerTools, bool showToolControls
         if (owner != nullptr)
             owner->selectTool (currentTool);
         if (auto* options = currentTool->getOptionsPanel())
-        {
-            setOwnedElsewhere (*options);
-            toolUI->addAndMakeVisible (options, 0);
-        }
+            showToolOptions (*options);
     }
     if (blocking != nullptr)
     {
@@ -148,10 +146,17 @@ void SxToolTabController::toolSelectionChanged (LayerTool* tool, bool selected)
     if (listsTool (sharedTools, tool))
         currentTool = tool;
     if (auto* options = tool->getOptionsPanel())
-    {
-        setOwnedElsewhere (*options);
-        toolUI->addAndMakeVisible (options, 0);
-    }
+        showToolOptions (*options);
+}
+
+void SxToolTabController::showToolOptions (juce::Component& options)
+{
+    setOwnedElsewhere (options);
+    toolUI->addAndMakeVisible (&options, 0);
+    // A bar shown before in an earlier options area (the strip is made again with
+    // every layer chosen) takes the size of this one, so that its layout fits it.
+    dropRelativeBounds (options);
+    setRelativeBounds (options, "0, 0, left + parent.width, top + parent.height");
 }
 
 void SxToolTabController::sxSetEnabled (bool shouldBeEnabled)

@@ -58,6 +58,8 @@ public:
     const std::vector<LayerTool*>& getShownTools() const noexcept { return shownTools; }
 
 private:
+    /** Puts the tool's option bar into the options area, sized to it. */
+    void showToolOptions (juce::Component& options);
     void detachShownTools();
 
     LayerManager* layerManager = nullptr;
