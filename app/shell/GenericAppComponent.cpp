@@ -1003,8 +1003,13 @@ void GenericAppComponent::timerCallback (int timerID)
                 randomizeHint->show();
             break;
         case 9000:
-            if (document != nullptr && document->isShowing())
+        {
+            // The canvas takes the keys once the window is up, unless the person is
+            // already typing somewhere else (a name box opened meanwhile).
+            const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (document != nullptr && document->isShowing() && (focused == nullptr || focused == this))
                 document->grabKeyboardFocus();
+        }
             break;
         default:
             break;
