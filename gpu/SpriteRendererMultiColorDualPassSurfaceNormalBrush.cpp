@@ -160,6 +160,19 @@ namespace
         return true;
     }
 
+    /** Runs draw with the drawing held to each rectangle in turn. */
+    template <typename Draw>
+    void drawInRects (const std::vector<ScissorRect>& rects, Draw&& draw)
+    {
+        glEnable (GL_SCISSOR_TEST);
+        for (const auto& r : rects)
+        {
+            glScissor (r.x, r.y, r.width, r.height);
+            draw();
+        }
+        glDisable (GL_SCISSOR_TEST);
+    }
+
     void clearBuffer (unsigned int framebuffer, float r, float g, float b, float a)
     {
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
@@ -1055,15 +1068,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     glDisable (GL_BLEND);
     glViewport (0, 0, reliefWidth, reliefHeight);
     if (inBlocks)
-    {
-        glEnable (GL_SCISSOR_TEST);
-        for (const auto& r : rects)
-        {
-            glScissor (r.x, r.y, r.width, r.height);
-            drawFullScreenQuad();
-        }
-        glDisable (GL_SCISSOR_TEST);
-    }
+        drawInRects (rects, [this] { drawFullScreenQuad(); });
     else
         drawFullScreenQuad();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
@@ -1160,13 +1165,7 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
         {
             glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
             glClear (GL_COLOR_BUFFER_BIT);
-            glEnable (GL_SCISSOR_TEST);
-            for (const auto& r : rects)
-            {
-                glScissor (r.x, r.y, r.width, r.height);
-                drawFullScreenQuad();
-            }
-            glDisable (GL_SCISSOR_TEST);
+            drawInRects (rects, [this] { drawFullScreenQuad(); });
         }
         else
             drawFullScreenQuad();   // it writes every pixel unblended: no clear first
