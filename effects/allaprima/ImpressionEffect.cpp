@@ -53,12 +53,12 @@ std::unique_ptr<Layer> ImpressionEffect::createInstance() const
 void ImpressionEffect::randomize()
 {
     VelmoriaEffect::randomize();
-    mBrushSize = systemRandomFloat() * 0.35f + 0.65f;
-    brushThickness = systemRandomFloat() * 0.3f + 0.7f;
-    canvasDepth = systemRandomFloat() * 0.25f + 0.5f;
-    bristleDepth = systemRandomFloat() * 0.5f + 0.5f;
-    bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
-    brushStyle = 8;
+    look.mBrushSize = systemRandomFloat() * 0.35f + 0.65f;
+    look.brushThickness = systemRandomFloat() * 0.3f + 0.7f;
+    look.canvasDepth = systemRandomFloat() * 0.25f + 0.5f;
+    look.bristleDepth = systemRandomFloat() * 0.5f + 0.5f;
+    look.bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
+    look.brushStyle = 8;
     strokeAngleAdjust = systemRandomFloat() * 0.3f - 0.15f;
     keepLookAsStored();
     if (! tabPages.empty())

@@ -22,7 +22,7 @@ namespace
 MacchiaFusionEffect::MacchiaFusionEffect()
 {
     useTraits (traitsRow());
-    brushStyle = 0;
+    look.brushStyle = 0;
 }
 
 KnifeTraits MacchiaFusionEffect::traitsRow()
@@ -39,19 +39,19 @@ KnifeTraits MacchiaFusionEffect::traitsRow()
 void MacchiaFusionEffect::resetToDefaults()
 {
     OilFusionEffect::resetToDefaults();
-    brushStyle = 0;
+    look.brushStyle = 0;
     lookKeys().reset (*this);
 }
 
 void MacchiaFusionEffect::randomize()
 {
     OilFusionEffect::randomize();
-    brushStyle = 0;
+    look.brushStyle = 0;
 }
 
 void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    brushStyle = 0;
+    look.brushStyle = 0;
     OilFusionEffect::saveSettings (set, options);
     lookKeys().save (*this, set);
 }
@@ -59,7 +59,7 @@ void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptio
 void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     OilFusionEffect::loadSettings (set, options);
-    brushStyle = 0;
+    look.brushStyle = 0;
     lookKeys().load (*this, set);
 }
 

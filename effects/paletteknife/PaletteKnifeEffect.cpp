@@ -25,7 +25,7 @@ PaletteKnifeEffect::PaletteKnifeEffect()
 {
     useTraits (traitsRow());
     wetness = 0.0f;
-    bristleStrength = 0.35f;
+    look.bristleStrength = 0.35f;
     applyKnifeShadowDefaults();
     keepChainInRange();
 }
@@ -70,7 +70,7 @@ float PaletteKnifeEffect::getChainAmount() const
 void PaletteKnifeEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
-    bristleStrength = 0.35f;
+    look.bristleStrength = 0.35f;
     castShadowAO = 0.0f;
     castShadowCrown = 0.0f;
     keepChainInRange();
@@ -84,9 +84,9 @@ void PaletteKnifeEffect::randomize()
 {
     Macchia::randomize();
     followContours *= 0.5f;
-    spill = 0.0f;
+    look.spill = 0.0f;
     applyKnifeShadowDefaults();
-    bristleStrength = 0.2f + 0.3f * systemRandomFloat();
+    look.bristleStrength = 0.2f + 0.3f * systemRandomFloat();
 }
 
 void PaletteKnifeEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)

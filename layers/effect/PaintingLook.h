@@ -5,7 +5,7 @@
 #include <juce_core/juce_core.h>
 
 /** The saved look of a painting effect: what its stroke, canvas, colour and relief
-    controls set, with a new layer's values. The effect derives from it; a render
+    controls set, with a new layer's values. The effect holds it as a value; a render
     paints from a copy of it taken as the render starts, so a control moved while a
     picture is painted changes the next picture, never half of this one.
 

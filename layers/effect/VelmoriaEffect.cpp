@@ -44,7 +44,7 @@ VelmoriaEffect::VelmoriaEffect()
     opacitySliderShown = true;
     sourceImageButtonShown = false;
     dependsOnLowerLayers = false;
-    overlayTextureFileName = "Artistic_01";
+    look.overlayTextureFileName = "Artistic_01";
     VelmoriaEffect::randomize();
 }
 
@@ -78,10 +78,10 @@ std::vector<std::unique_ptr<SpriteList>>& VelmoriaEffect::getManualDabLists() no
 void VelmoriaEffect::resetToDefaults()
 {
     resetCommonLook();
-    specialRecipeBlend = 0.0f;
+    look.specialRecipeBlend = 0.0f;
     focusEllipses.clear();
-    detailBrushSize = 0.15f;
-    bristleStrength = 0.35f;
+    look.detailBrushSize = 0.15f;
+    look.bristleStrength = 0.35f;
     randomize();
 }
 
@@ -114,30 +114,30 @@ void VelmoriaEffect::setUpDefaultLight()
 
 void VelmoriaEffect::randomize()
 {
-    strokeFillStyle = 0;
-    conformToMask = false;
+    look.strokeFillStyle = 0;
+    look.conformToMask = false;
 
-    detailBrushSize = 0.05f + 0.35f * systemRandomFloat();
-    mBrushSize = 0.25f + 0.35f * systemRandomFloat();
-    brushThickness = 0.5f + 0.5f * systemRandomFloat();
-    mVariation = 0.25f + 0.35f * systemRandomFloat();
-    canvasDepth = 0.25f + 0.35f * systemRandomFloat();
-    saturation = 0.1f + 0.65f * systemRandomFloat();
-    bristleDepth = 0.25f + 0.5f * systemRandomFloat();
-    bristleStrength = 0.25f + 0.75f * systemRandomFloat();
-    spill = 0.2f + 0.4f * systemRandomFloat();
-    seed = 100.0f * systemRandomFloat();
+    look.detailBrushSize = 0.05f + 0.35f * systemRandomFloat();
+    look.mBrushSize = 0.25f + 0.35f * systemRandomFloat();
+    look.brushThickness = 0.5f + 0.5f * systemRandomFloat();
+    look.mVariation = 0.25f + 0.35f * systemRandomFloat();
+    look.canvasDepth = 0.25f + 0.35f * systemRandomFloat();
+    look.saturation = 0.1f + 0.65f * systemRandomFloat();
+    look.bristleDepth = 0.25f + 0.5f * systemRandomFloat();
+    look.bristleStrength = 0.25f + 0.75f * systemRandomFloat();
+    look.spill = 0.2f + 0.4f * systemRandomFloat();
+    look.seed = 100.0f * systemRandomFloat();
 
     // An empty overlay group keeps the previous name instead of indexing an empty list.
     const int n = ContentBundle::countBundleImages ("Artistic_Overlay");
     const float r = systemRandomFloat();
     const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
     if (! names.isEmpty())
-        overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) n * r))];
+        look.overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) n * r))];
 
-    overlayStrength = 0.2f + 0.3f * systemRandomFloat();
+    look.overlayStrength = 0.2f + 0.3f * systemRandomFloat();
     if (! (systemRandomFloat() > 0.7f))
-        overlayStrength = 0.0f;
+        look.overlayStrength = 0.0f;
 
     setUpDefaultLight();
     keepLookAsStored();
@@ -152,7 +152,7 @@ void VelmoriaEffect::mixDetailParameters (float fallbackWeight, float targetSize
     const float w = weight >= 0.0f ? std::min (1.0f, weight) : a;
     float t = targetSize >= 0.0f ? std::min (1.0f, targetSize) : 0.08f + 0.22f * systemRandomFloat();
     t = juce::jlimit (0.0f, 1.0f, t);
-    mBrushSize = mBrushSize + (t - mBrushSize) * w;
+    look.mBrushSize = look.mBrushSize + (t - look.mBrushSize) * w;
     keepLookAsStored();
 }
 
@@ -170,8 +170,8 @@ float VelmoriaEffect::getDefaultBrushScale() const
 
 float VelmoriaEffect::updateStrokeSize (float scale) const
 {
-    const float b = mBrushSize;
-    if (brushStyle == 9 || brushStyle == 10)
+    const float b = look.mBrushSize;
+    if (look.brushStyle == 9 || look.brushStyle == 10)
         return mapStrokeSize ((b * 45.0f + 20.0f) * scale);
     return mapStrokeSize ((b * 25.0f + 15.0f) * scale);
 }
@@ -201,16 +201,16 @@ void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const Pixe
                 continue;
             }
             auto* effect = dynamic_cast<VelmoriaEffect*> (layer);
-            if (effect == nullptr || effect->specialRecipeBlend != blend)
+            if (effect == nullptr || effect->look.specialRecipeBlend != blend)
                 break;
             if (! effect->isVisible())
                 continue;
             SxRef<SxImageAlphaByte> image (SxImageAlphaByte::tryCreateBlank (output->width, output->height));
             if (image == nullptr)
                 continue;
-            if (effect->strokeFillStyle == 0)
+            if (effect->look.strokeFillStyle == 0)
                 image->fill (255);
-            else if (effect->strokeFillStyle == 2)
+            else if (effect->look.strokeFillStyle == 2)
                 effect->getSelectiveMask().paintSelection (*image);
             coverage.push_back ({ image.get(), juce::jlimit (0.0f, 1.0f, effect->opacity / blend) });
             images.push_back (std::move (image));
@@ -246,7 +246,7 @@ bool VelmoriaEffect::addRecipeDabs (const std::vector<RecipeDabPoint>& points, f
     const float viewScale = (float) std::max (working->width, working->height) / std::max (std::max (refW, refH), 1.0f);
     const auto scale = getStrokeColorScale();
     const float sx = scale[0], sy = scale[1];
-    const float bristle = bristleStrength * 0.95f + 0.05f;
+    const float bristle = look.bristleStrength * 0.95f + 0.05f;
 
     auto list = std::make_unique<SpriteList>();
     for (const auto& point : points)
@@ -283,8 +283,8 @@ bool VelmoriaEffect::addRecipeDabs (const std::vector<RecipeDabPoint>& points, f
         list->add (std::move (dab));
     }
     list->spill = 0.0f;
-    list->auxA = bristleStrength;
-    list->auxB = bristleDepth;
+    list->auxA = look.bristleStrength;
+    list->auxB = look.bristleDepth;
     stages->manualDabs.lists().push_back (std::move (list));
     stages->manualDabs.recolourOnNextDraw();
     setNeedsRender (true);

@@ -57,10 +57,11 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     composites the result over the layers below. Each painting style is a class of its
     own over it (the "Alla Prima" style is AllaPrimaEffect).
 
-    The look lives in PaintingLook, a base (construction values there, reset values
-    and random looks below); its one key table serves save, load and reset. A render
-    paints from a copy of it taken under the render lock as the render starts, and
-    hands that copy's values to the stages and its own hooks (paintingLook()).
+    The look is a value the effect holds (`look`, a PaintingLook: construction values
+    there, reset values and random looks below); its one key table serves save, load
+    and reset. A render paints from a copy of it taken whole under the render lock as
+    the render starts, as the family looks are (holdFamilyLooks), and hands that copy's
+    values to the stages and its own hooks (paintingLook()).
 
     What a style is (names, offered tools, sizes, factors) is its traits row, handed
     over by its constructor (a family adds its own section beside it); styles override
@@ -81,8 +82,7 @@ class VelmoriaEffect : public SubLayer,
                        public SxEllipseToolCallback,
                        public SelectiveMaskDelegate,
                        public SxLightToolCallback,
-                       public BrushPreviewProvider,
-                       public PaintingLook
+                       public BrushPreviewProvider
 {
 public:
     /** Frees the GPU objects with the shared context current, then everything else. */
@@ -306,8 +306,11 @@ public:
     SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
 
     //==============================================================================
-    // Settings: the look (PaintingLook, a base) and the edits
+    // Settings: the look and the edits
 
+    /** The live look: what the controls, a load and a reset write. A render paints from
+        the copy it takes of it as it starts (paintingLook()), never from this. */
+    PaintingLook look;
     std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
 
     /** The selective mask, its density bands and its recipe. */

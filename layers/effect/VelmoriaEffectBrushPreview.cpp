@@ -42,7 +42,7 @@ bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height
     if (width <= 0 || height <= 0)
         return false;
 
-    if (previewSheet == nullptr || previewStyle != brushStyle)
+    if (previewSheet == nullptr || previewStyle != look.brushStyle)
     {
         RenderRequest plain;
         auto style = loadStyleBrushSheet (plain);
@@ -55,7 +55,7 @@ bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height
         previewSheet = std::make_unique<SpriteSheet>();
         previewSheet->setConvertsImage (false);
         previewSheet->loadAtlas (style.image, style.atlasText, 1.0f);
-        previewStyle = brushStyle;
+        previewStyle = look.brushStyle;
         previewFrame = {};
         previewFrameInverted = {};
         if (previewSheet->getNumFrames() < 1)

@@ -54,7 +54,7 @@ juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
 
 LayerControlRow VelmoriaEffect::fillStyleRow (const juce::StringArray& titles)
 {
-    return LayerControlRow::single (LayerControlSpec::segments ("strokeFillStyleSegment", "Fill Style", strokeFillStyle,
+    return LayerControlRow::single (LayerControlSpec::segments ("strokeFillStyleSegment", "Fill Style", look.strokeFillStyle,
                                                                 titles, { "", "", "" }));
 }
 
@@ -80,7 +80,7 @@ void VelmoriaEffect::createClipToMaskRow (LayerControlRow& holder)
     if (! shown)
         return;
 
-    auto box = LayerControlSpec::checkBox ("conformToMaskCheckbox", "Clip to Mask", conformToMask,
+    auto box = LayerControlSpec::checkBox ("conformToMaskCheckbox", "Clip to Mask", look.conformToMask,
                                            "Clip painted strokes to the Selective Mask boundary. Turn off to let whole "
                                            "strokes extend beyond it.");
     box.checkedImage = makeClipToMaskCheckboxImage (true);
@@ -99,9 +99,9 @@ void VelmoriaEffect::addStrokeOpeningRows (LayerTabPage& page)
     createClipToMaskRow (holder);
     page.addRow (holder, *this);
 
-    page.addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
+    page.addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", look.mBrushSize,
                                           "Move left for small detailed strokes and right for large thick strokes"),
-                            Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
+                            Spec::slider ("brushThicknessSlider", "Stroke Volume", look.brushThickness,
                                           "Adjusts the overall thickness of the strokes")), *this);
 }
 
@@ -110,10 +110,10 @@ void VelmoriaEffect::addBrushLookRows (LayerTabPage& page)
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page.addRow (Row::single (Spec::imageList ("brushStyleImageList", "Brush Style", brushStyle, "Thumbnail_BrushStrokes",
+    page.addRow (Row::single (Spec::imageList ("brushStyleImageList", "Brush Style", look.brushStyle, "Thumbnail_BrushStrokes",
                                                "Brush Style", "Click to view brush library")), *this);
     page.addRow (Row::holder ("canvasStrengthHolder", 48,
-                              { Spec::slider ("canvasStrengthSlider", "Canvas Strength", canvasDepth,
+                              { Spec::slider ("canvasStrengthSlider", "Canvas Strength", look.canvasDepth,
                                               "Adjust the amount of canvas seen in the paint")
                                     .at ("0, 0, parent.width, top + 40") }), *this);
     addColourAndBristleRows (page);
@@ -124,13 +124,13 @@ void VelmoriaEffect::addColourAndBristleRows (LayerTabPage& page)
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page.addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
+    page.addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", look.saturation,
                                           "Increase to make the painting bright and colorful"),
-                            Spec::slider ("colorVariationSlider", "Color Variation", strokeColorShift,
+                            Spec::slider ("colorVariationSlider", "Color Variation", look.strokeColorShift,
                                           "Add variance to the colors of the strokes")), *this);
-    page.addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
+    page.addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", look.bristleStrength,
                                           "Increase the amount of bristle texture seen on the edges of the brush strokes"),
-                            Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
+                            Spec::slider ("bristleDepthSlider", "Bristle Depth", look.bristleDepth,
                                           "Increase to see more stroke thickness through-out the painting")), *this);
 }
 
@@ -140,10 +140,10 @@ void VelmoriaEffect::addArtisticFinishRow (LayerTabPage& page)
     using Row = LayerControlRow;
 
     page.addRow (Row::holder ("artisticFinishHolder", 52,
-                              { Spec::slider ("artisticFinishStrengthSlider", "Artistic Finish", overlayStrength,
+                              { Spec::slider ("artisticFinishStrengthSlider", "Artistic Finish", look.overlayStrength,
                                               "Adds mottled light and color to the painting")
                                     .at ("0, 4, left + parent.width - 62, top + 40"),
-                                Spec::pictureChooser ("artisticFinishImageList", overlayTextureFileName,
+                                Spec::pictureChooser ("artisticFinishImageList", look.overlayTextureFileName,
                                                       "Thumbnail_Artistic_Overlay", "Artistic Finish", "Change Finish")
                                     .at ("parent.width - 56, 2, left + 50, top + 50") }), *this);
 }
@@ -160,10 +160,10 @@ void VelmoriaEffect::createControls()
     using Row = LayerControlRow;
 
     addStrokeOpeningRows (*page);
-    page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", spill,
+    page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", look.spill,
                                            "Conforms the brush strokes on the edges of the image. Higher values will keep "
                                            "the strokes looking more realistic and lower values will be more abstract"),
-                             Spec::slider ("seedSlider", "Stroke Variation", seed,
+                             Spec::slider ("seedSlider", "Stroke Variation", look.seed,
                                            "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
     addBrushLookRows (*page);
     if (usesOverlayTexture())
@@ -189,9 +189,9 @@ void VelmoriaEffect::enableDetailControls (bool immediately)
         return;
 
     page->clearPendingVisibility();
-    page->setRowShown ("maskHolder", strokeFillStyle == 2);
+    page->setRowShown ("maskHolder", look.strokeFillStyle == 2);
     for (auto* id : { "brushSizeSlider", "brushThicknessSlider", "paintDetailSlider", "extraPaintDetailSlider" })
-        page->setRowShown (id, strokeFillStyle != 1);
+        page->setRowShown (id, look.strokeFillStyle != 1);
     page->layoutRows (immediately);
 }
 
@@ -204,11 +204,11 @@ void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
         // An empty group keeps the previous name instead of indexing an empty list.
         const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
         if (juce::isPositiveAndBelow (index, names.size()))
-            overlayTextureFileName = names[index];
+            look.overlayTextureFileName = names[index];
     }
     else if (id == "brushStyleImageList")
     {
-        brushStyle = index;
+        look.brushStyle = index;
     }
     pushUndoState();
     requestRender (nullptr);
@@ -260,7 +260,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         if (manualMask != nullptr)
             manualMask->fill (255);
-        initialFill = true;
+        look.initialFill = true;
         manualMaskStrokes.clear();
         requestFullRender (false);
         pushUndoState();
@@ -311,7 +311,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         if (auto* multi = dynamic_cast<juce::Slider*> (findControl ("multiBrushSizeSliderPaintOn")))
         {
             const double lo = multi->getMinimum(), hi = multi->getMaximum();
-            brush.multiBrushSize = (float) (lo + (hi - lo) * mBrushSize);
+            brush.multiBrushSize = (float) (lo + (hi - lo) * look.mBrushSize);
             multi->setValue (brush.multiBrushSize, juce::dontSendNotification);
         }
     }
@@ -321,7 +321,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         const juce::ScopedLock randomLock (getGlobalRenderLock());
         for (auto& list : getManualDabLists())
             for (auto& dab : list->sprites)
-                dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (bristleStrength * 0.95f + 0.05f));
+                dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (look.bristleStrength * 0.95f + 0.05f));
     }
 
     finishControlChange();

@@ -123,7 +123,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     const float D = mapBrushScale (shared.multiBrushSize * 0.85f);
     const float diameter = toolBrush != nullptr ? (float) (int) toolBrush->getSize() : (float) (int) shared.brushSize;
     const int n = multiBrushDabCount (diameter, D, sharedRandomFloat() * 0.125f + 0.225f, 36);
-    const float g = bristleStrength * 0.95f + 0.05f;
+    const float g = look.bristleStrength * 0.95f + 0.05f;
     const float h = diameter * 0.75f * 0.65f;
     const float f = (D * 0.45f) * (D * 0.45f);
     const int sw = strokeImage->width, sh = strokeImage->height;
@@ -152,7 +152,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
         placed.push_back (candidate);
 
         const float x = (float) (int) candidate.x, y = (float) (int) candidate.y;
-        const float t = (sharedRandomFloat() * 1.25f + 0.25f) * mVariation + (1.0f - mVariation);
+        const float t = (sharedRandomFloat() * 1.25f + 0.25f) * look.mVariation + (1.0f - look.mVariation);
         auto dab = std::make_unique<Sprite3Color>();
         dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
         dab->setFadeFrame2 ((int) (sharedRandomFloat() * 16.0f));
@@ -167,8 +167,8 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
         const float rotation = (float) ((double) angle + kHalfPi);
         dab->setOptions (perceivedBrightness (sampleColourSource (*colorSource, x, y, ratio)), 0.0f, 0.0f);
         dab->colour1 = sampleColourSourceRotated (*colorSource, x, y, -dab->size.y * 0.25f, rotation, ratio);
-        if (strokeColorShift != 0.0f)
-            dab->colour1 = jitterStrokeHue (dab->colour1, (sharedRandomFloat() - 0.5f) * strokeColorShift);
+        if (look.strokeColorShift != 0.0f)
+            dab->colour1 = jitterStrokeHue (dab->colour1, (sharedRandomFloat() - 0.5f) * look.strokeColorShift);
         dab->colour2 = sampleColourSourceRotated (*colorSource, x, y, dab->size.y * 0.25f, rotation, ratio);
         dab->setRotation (rotation);
         if (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
@@ -190,7 +190,7 @@ void VelmoriaEffect::addEraseDab (const StrokePoint& point)
 
 void VelmoriaEffect::prepareStepRenderer (SpriteRenderer2ColorBrush& renderer)
 {
-    renderer.spill = spill;
+    renderer.spill = look.spill;
 }
 
 void VelmoriaEffect::drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty)
@@ -277,8 +277,8 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
     {
         currentDabList->erase = brushOffSelected();
         currentDabList->spill = 0.0f;
-        currentDabList->auxA = bristleStrength;
-        currentDabList->auxB = bristleDepth;
+        currentDabList->auxA = look.bristleStrength;
+        currentDabList->auxB = look.bristleDepth;
         getManualDabLists().push_back (std::move (currentDabList));
     }
 
@@ -289,7 +289,7 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
 //==============================================================================
 void VelmoriaEffect::invertManualEdits()
 {
-    ManualMaskEdits::invert (manualMaskStrokes, initialFill);
+    ManualMaskEdits::invert (manualMaskStrokes, look.initialFill);
 }
 
 void VelmoriaEffect::rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request)

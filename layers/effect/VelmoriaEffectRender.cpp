@@ -32,7 +32,7 @@ VelmoriaEffect::HeldLook::HeldLook (VelmoriaEffect& effect, Copy copy)
 {
     if (copy == Copy::fresh)
     {
-        owner.renderLook = static_cast<const PaintingLook&> (owner);
+        owner.renderLook = owner.look;
         owner.renderLight = EffectLight::of (owner.shading.get());
         owner.holdFamilyLooks (owner.renderLook);
         owner.renderLookTaken = true;
@@ -64,7 +64,7 @@ const PaintingLook& VelmoriaEffect::paintingLook() const noexcept
 {
     if (paintsFromHeldLook())
         return renderLook;
-    return *this;
+    return look;
 }
 
 //==============================================================================
@@ -75,8 +75,8 @@ void VelmoriaEffect::startBundlePreload()
     if (! rendersWithTheBaseHooksOnly())
         return;
     const auto table = getBrushStyleTable();
-    const auto* entry = table.empty() ? nullptr : &table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
-    stages->preload.start (entry, brushStyle, manager != nullptr, DabPass::documentCanvas (manager).style);
+    const auto* entry = table.empty() ? nullptr : &table[(size_t) juce::jlimit (0, (int) table.size() - 1, look.brushStyle)];
+    stages->preload.start (entry, look.brushStyle, manager != nullptr, DabPass::documentCanvas (manager).style);
 }
 
 std::vector<BrushStyleEntry> VelmoriaEffect::getBrushStyleTable() const

@@ -148,7 +148,7 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     using Spec = LayerControlSpec;
     if (tool != nullptr && tool == ellipseTool)
     {
-        auto detail = Spec::slider ("detailBrushSizeSlider", "Detail Size:", detailBrushSize,
+        auto detail = Spec::slider ("detailBrushSizeSlider", "Detail Size:", look.detailBrushSize,
                                     "Change the brush size on the area inside the ellipse");
         auto apply = Spec::button ("applyEllipseButton", "Apply",
                                    "Apply your ellipse changes to the image. You can also see the changes by changing any "

@@ -24,16 +24,16 @@ namespace
 
     void applyLook (const LookSettings& s, VelmoriaEffect& effect, LayerManager& manager)
     {
-        effect.seed = s.seed;
-        effect.mBrushSize = s.brushSize;
-        effect.brushThickness = s.brushThickness;
-        effect.mVariation = 0.3f;
-        effect.spill = 0.3f;
-        effect.saturation = s.saturation;
-        effect.overlayStrength = 0.0f;
-        effect.canvasDepth = s.canvasDepth;
-        effect.bristleDepth = s.bristleDepth;
-        effect.bristleStrength = 0.6f;
+        effect.look.seed = s.seed;
+        effect.look.mBrushSize = s.brushSize;
+        effect.look.brushThickness = s.brushThickness;
+        effect.look.mVariation = 0.3f;
+        effect.look.spill = 0.3f;
+        effect.look.saturation = s.saturation;
+        effect.look.overlayStrength = 0.0f;
+        effect.look.canvasDepth = s.canvasDepth;
+        effect.look.bristleDepth = s.bristleDepth;
+        effect.look.bristleStrength = 0.6f;
         manager.documentSettings.setInt ("velmoriaCanvasStyle", s.canvasStyle);
         manager.documentSettings.setFloat ("velmoriaCanvasScale", s.canvasScale);
     }

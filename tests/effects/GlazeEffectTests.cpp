@@ -35,8 +35,8 @@ namespace
 TEST_F (GlazeEffectTest, RendersTheSameBytesTwiceAndAddsARelief)
 {
     auto* glaze = scene->add (std::make_unique<GlazeEffect>());
-    glaze->seed = 12.0f;
-    glaze->mVariation = 0.4f;
+    glaze->look.seed = 12.0f;
+    glaze->look.mVariation = 0.4f;
     const auto first = scene->render();
     ASSERT_NE (first, nullptr);
     ASSERT_NE (glaze->getReliefImage(), nullptr);
@@ -113,7 +113,7 @@ TEST_F (GlazeEffectTest, AsAFinishItReliefsTheParentsStrokesAndKeepsTheirCoverag
     auto* paint = scene->add (std::make_unique<PaintLayer>());
     paint->fromSource = true;
     auto* finish = new GlazeSubLayer();
-    finish->seed = 3.0f;
+    finish->look.seed = 3.0f;
     paint->addSubLayer (finish);
     finish->visitOwner (scene.get());
 

@@ -32,17 +32,17 @@ namespace
         /** A fixed look, so that two effects paint the same. */
         static void fixLook (VelmoriaEffect& e)
         {
-            e.seed = 42.0f;
-            e.mBrushSize = 0.4f;
-            e.brushThickness = 0.7f;
-            e.mVariation = 0.3f;
-            e.spill = 0.3f;
-            e.saturation = 0.2f;
-            e.overlayStrength = 0.0f;
-            e.canvasDepth = 0.4f;
-            e.bristleDepth = 0.5f;
-            e.bristleStrength = 0.6f;
-            e.detailBrushSize = 0.2f;
+            e.look.seed = 42.0f;
+            e.look.mBrushSize = 0.4f;
+            e.look.brushThickness = 0.7f;
+            e.look.mVariation = 0.3f;
+            e.look.spill = 0.3f;
+            e.look.saturation = 0.2f;
+            e.look.overlayStrength = 0.0f;
+            e.look.canvasDepth = 0.4f;
+            e.look.bristleDepth = 0.5f;
+            e.look.bristleStrength = 0.6f;
+            e.look.detailBrushSize = 0.2f;
         }
 
         template <typename Effect>
@@ -52,7 +52,7 @@ namespace
             auto* effect = scene.add (std::make_unique<Effect>());
             fixLook (*effect);
             if (style >= 0)
-                effect->brushStyle = style;
+                effect->look.brushStyle = style;
             return scene.render();
         }
 
@@ -156,7 +156,7 @@ TEST_F (PaintingRender, BrushFillWithoutEditsPaintsNoStrokes)
     PaintingScene scene (photo());
     auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     fixLook (*effect);
-    effect->strokeFillStyle = 1;
+    effect->look.strokeFillStyle = 1;
     auto result = scene.render();
     ASSERT_NE (effect->getStrokeImage(), nullptr);
     const auto* strokes = effect->getStrokeImage();
@@ -170,12 +170,12 @@ TEST_F (PaintingRender, AwkwardSettingsAndMissingInputsRenderWithoutFailing)
 {
     struct Case { const char* name; std::function<void (VelmoriaEffect&)> set; };
     const std::vector<Case> cases {
-        { "style beyond the table", [] (VelmoriaEffect& e) { e.brushStyle = 99; } },
-        { "negative style", [] (VelmoriaEffect& e) { e.brushStyle = -3; } },
-        { "huge strokes (grid count 0)", [] (VelmoriaEffect& e) { e.mBrushSize = 1.0e9f; } },
-        { "stroke size no number", [] (VelmoriaEffect& e) { e.mBrushSize = std::nanf (""); } },
-        { "thickness no number", [] (VelmoriaEffect& e) { e.brushThickness = std::numeric_limits<float>::infinity(); } },
-        { "selective fill without a mask", [] (VelmoriaEffect& e) { e.strokeFillStyle = 2; e.conformToMask = true; } },
+        { "style beyond the table", [] (VelmoriaEffect& e) { e.look.brushStyle = 99; } },
+        { "negative style", [] (VelmoriaEffect& e) { e.look.brushStyle = -3; } },
+        { "huge strokes (grid count 0)", [] (VelmoriaEffect& e) { e.look.mBrushSize = 1.0e9f; } },
+        { "stroke size no number", [] (VelmoriaEffect& e) { e.look.mBrushSize = std::nanf (""); } },
+        { "thickness no number", [] (VelmoriaEffect& e) { e.look.brushThickness = std::numeric_limits<float>::infinity(); } },
+        { "selective fill without a mask", [] (VelmoriaEffect& e) { e.look.strokeFillStyle = 2; e.look.conformToMask = true; } },
     };
     for (const auto& c : cases)
     {
@@ -272,7 +272,7 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
         auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         if (! erase)
-            effect->strokeFillStyle = 1; // brush-on paints onto the unpainted photo
+            effect->look.strokeFillStyle = 1; // brush-on paints onto the unpainted photo
         FakeTool on (nullptr, ! erase), off (nullptr, erase);
         effect->setBrushTools (&on, &off);
         auto before = scene.render();
@@ -335,7 +335,7 @@ TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
         seedSystemRandom (1234);
         auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         scene.manager.selectLayer (effect, true);
-        effect->saturation = 0.31415927f;
+        effect->look.saturation = 0.31415927f;
         juce::Component slider;
         slider.setComponentID ("colorEnhanceSlider");
         effect->controlChanged (&slider);
@@ -422,8 +422,8 @@ TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
     PaintingScene scene (photo (128));
     auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     fixLook (*effect);
-    effect->strokeFillStyle = 2;
-    effect->conformToMask = true;
+    effect->look.strokeFillStyle = 2;
+    effect->look.conformToMask = true;
     // A square outline over the left half.
     SxBezierCurve square;
     for (auto p : { at (0, 0), at (60, 0), at (60, 80), at (0, 80) })
@@ -481,8 +481,8 @@ TEST_F (PaintingRender, RecipeLayersAboveShareThePictureWithTheLayersBelow)
     for (auto* e : { lower, middle, top })
     {
         fixLook (*e);
-        e->seed = seed++;
-        e->specialRecipeBlend = 0.5f;
+        e->look.seed = seed++;
+        e->look.specialRecipeBlend = 0.5f;
         e->opacity = 0.5f;
     }
     auto result = scene.render();
@@ -507,7 +507,7 @@ TEST_F (PaintingRender, FocusEllipsesAddDetailDabsOnlyAroundThemselves)
             e.radii = at (24.0f, 16.0f);
             e.inner = 0.4;
             effect->focusEllipses.push_back (e);
-            effect->detailBrushSize = pass == 1 ? 0.5f : 0.9f;
+            effect->look.detailBrushSize = pass == 1 ? 0.5f : 0.9f;
         }
         (pass == 0 ? plain : pass == 1 ? detailed : detailedOtherSize) = scene.render();
     }
@@ -548,7 +548,7 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
     const auto lookWithEdits = [] (VelmoriaEffect& effect, bool withMaskStrokes)
     {
         fixLook (effect);
-        effect.strokeFillStyle = 1;
+        effect.look.strokeFillStyle = 1;
         for (const auto& [cx, cy] : { std::pair<float, float> { 110.0f, 110.0f }, { 260.0f, 150.0f } })
         {
             SxEllipse e;

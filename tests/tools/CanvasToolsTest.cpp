@@ -143,7 +143,7 @@ TEST_F (CanvasToolsTest, BrushStrokeChangesOnlyUnderTheStrokeAndUndoTakesItBack)
     };
     const Case cases[] = {
         { "Glaze (mask strokes)",
-          [] (CanvasDocument& d) { CanvasDocument::registerClass<GlazeEffect>(); auto* e = d.add (std::make_unique<GlazeEffect>()); e->seed = 7.0f; return e; },
+          [] (CanvasDocument& d) { CanvasDocument::registerClass<GlazeEffect>(); auto* e = d.add (std::make_unique<GlazeEffect>()); e->look.seed = 7.0f; return e; },
           [] (Layer& l, CanvasDocument&) { return Snapshot::of (dynamic_cast<VelmoriaEffect&> (l).getManualMask()); },
           effectStrokes, 70.0f },
         { "Soft Paint",
@@ -391,7 +391,7 @@ TEST_F (CanvasToolsTest, LightToolTurnsTheRenderedLightAndUndoTurnsItBack)
     CanvasDocument doc;
     CanvasDocument::registerClass<GlazeEffect>();
     auto* effect = doc.add (std::make_unique<GlazeEffect>());   // its relief is lit by the first light
-    effect->seed = 7.0f;
+    effect->look.seed = 7.0f;
     doc.renderAndFit();
     doc.component->pushUndoState();
     doc.showTools (*effect);
@@ -460,7 +460,7 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         SCOPED_TRACE (c.effect);
         ASSERT_EQ (doc.stack().getNumLayers(), 1);
         VelmoriaEffect* effect = c.add (doc);
-        effect->seed = 7.0f;
+        effect->look.seed = 7.0f;
         doc.renderAndFit();
         doc.component->pushUndoState();
         doc.showTools (*effect);

@@ -198,7 +198,7 @@ TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRender
     CanvasDocument doc (240);
     CanvasDocument::registerClass<AllaPrimaEffect>();
     auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
-    effect->seed = 7.0f;
+    effect->look.seed = 7.0f;
     doc.renderAndFit();
     chooseInWindow (doc, *effect);
     doc.component->pushUndoState();
@@ -244,7 +244,7 @@ TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRender
     const auto fine = shown();
     detail->setValue (1.0, juce::sendNotificationSync);
     waitForPopUpsToClose();
-    EXPECT_EQ (effect->detailBrushSize, 1.0f);
+    EXPECT_EQ (effect->look.detailBrushSize, 1.0f);
     press (*apply);
     const auto coarse = shown();
     EXPECT_FALSE (same (*fine, *coarse)) << "the detail size did not reach the render";
@@ -309,7 +309,7 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     CanvasDocument doc (240);
     CanvasDocument::registerClass<GlazeEffect>();
     auto* glaze = doc.add (std::make_unique<GlazeEffect>());
-    glaze->seed = 7.0f;
+    glaze->look.seed = 7.0f;
     doc.renderAndFit();
     chooseInWindow (doc, *glaze);
     doc.component->pushUndoState();
@@ -345,23 +345,23 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     // Fill: the glaze everywhere; Clear: nowhere, the picture below shows; Invert of
     // a clear mask fills it again. Both bars carry the same three buttons.
     press (*on, "fillButton1");
-    EXPECT_EQ (glaze->strokeFillStyle, 0);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 0);
     EXPECT_TRUE (maskIsAll (255));
     const auto filled = shown();
 
     press (*off, "clearButton2");
-    EXPECT_EQ (glaze->strokeFillStyle, 1);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 1);
     EXPECT_TRUE (maskIsAll (0));
     const auto cleared = shown();
     EXPECT_FALSE (same (*filled, *cleared));
 
     press (*on, "invertButton1");
-    EXPECT_EQ (glaze->strokeFillStyle, 0);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 0);
     EXPECT_TRUE (maskIsAll (255));
     EXPECT_FALSE (same (*cleared, *shown()));
 
     press (*off, "invertButton2");
-    EXPECT_EQ (glaze->strokeFillStyle, 1);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 1);
     EXPECT_TRUE (maskIsAll (0));
     EXPECT_TRUE (same (*cleared, *shown()));
 }
@@ -454,7 +454,7 @@ TEST_F (EffectToolStripTest, GlazeInvertShowsTheComplementOfEveryMask)
         ASSERT_EQ (before.size(), filledMask.size());
 
         press (*on, "invertButton1");
-        EXPECT_EQ (glaze->strokeFillStyle, c.styleAfter);
+        EXPECT_EQ (glaze->look.strokeFillStyle, c.styleAfter);
         const auto invertedShown = shown();
         renderedAgain();
         EXPECT_TRUE (same (*shown(), *invertedShown));

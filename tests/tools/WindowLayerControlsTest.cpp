@@ -88,7 +88,7 @@ TEST_F (WindowLayerControlsTest, SelectedLayerShowsItsPagesAndToolsAndTheChosenT
     CanvasDocument::registerClass<OriginalLayer>();
     auto* soft = doc.add (std::make_unique<OriginalLayer>());
     auto* glaze = doc.add (std::make_unique<GlazeEffect>());
-    glaze->seed = 7.0f;
+    glaze->look.seed = 7.0f;
     doc.renderAndFit();
     doc.component->pushUndoState();
 
