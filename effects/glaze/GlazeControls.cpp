@@ -1,4 +1,5 @@
 #include "effects/glaze/GlazeEffect.h"
+#include "layers/effect/PaintingControlRows.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ void GlazeEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page->addRow (selectiveMaskRow (40), *this);
+    page->addRow (PaintingControlRows::selectiveMaskRow (40), *this);
     page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", look.mBrushSize,
                                            "Move left for small detailed strokes and right for large thick strokes"),
                              Spec::slider ("brushThicknessSlider", "Stroke Volume", look.brushThickness,

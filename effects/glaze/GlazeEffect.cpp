@@ -67,6 +67,7 @@ PaintingEffectTraits GlazeEffect::traitsRow()
     row.overlayTexture = true;
     row.acceptsBeforeSubLayers = false;
     row.acceptsAfterSubLayers = false;
+    row.appliedMaskSelectsMaskFill = true;
     return row;
 }
 
@@ -152,12 +153,6 @@ void GlazeEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
 {
     VelmoriaEffect::sourceChanged (image, flag);
     freeCachedImages();
-}
-
-void GlazeEffect::applySelectMask (const SelectMaskData& mask)
-{
-    look.strokeFillStyle = 2;
-    VelmoriaEffect::applySelectMask (mask);
 }
 
 void GlazeEffect::controlChanged (juce::Component* component)

@@ -1,4 +1,5 @@
 #include "effects/impressionism/Impressionism.h"
+#include "layers/effect/PaintingControlRows.h"
 
 void Impressionism::createControls()
 {
@@ -10,10 +11,11 @@ void Impressionism::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page->addRow (fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
+    const PaintingControlRows rows (*this);
+    page->addRow (rows.fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
 
-    auto holder = selectiveMaskRow (66);
-    createClipToMaskRow (holder);
+    auto holder = PaintingControlRows::selectiveMaskRow (66);
+    rows.addClipToMask (holder);
     page->addRow (holder, *this);
 
     page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", look.mBrushSize,
@@ -46,7 +48,7 @@ void Impressionism::createControls()
         page->addRow (Row::single (Spec::segments ("brushStyleSegment", "Brush Style", look.brushStyle,
                                                    Spec::numberedItems (countBrushSheets()))), *this);
 
-    addColourAndBristleRows (*page);
+    rows.addColourAndBristleRows (*page);
 
     addExtraBristleControls (*page);
 

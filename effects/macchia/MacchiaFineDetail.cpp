@@ -1,4 +1,5 @@
 #include "effects/macchia/Macchia.h"
+#include "layers/effect/PaintingControlRows.h"
 #include "effects/finedetail/FineDetailPaint.h"
 
 #include "core/system/SharedRandom.h"
@@ -101,9 +102,10 @@ void Macchia::createDetailPage()
     using Row = LayerControlRow;
     if (showsFillStyle())
     {
-        page->addRow (fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
-        auto holder = VelmoriaEffect::selectiveMaskRow (40);
-        createClipToMaskRow (holder);
+        const PaintingControlRows rows (*this);
+        page->addRow (rows.fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
+        auto holder = PaintingControlRows::selectiveMaskRow (40);
+        rows.addClipToMask (holder);
         page->addRow (holder, *this);
     }
     if (auto* pageComponent = page->asComponent())

@@ -57,7 +57,7 @@ VelmoriaEffect::~VelmoriaEffect()
 
 void VelmoriaEffect::releaseGpuObjects()
 {
-    if (spriteRenderer == nullptr && brushSheet == nullptr && previewSheet == nullptr)
+    if (spriteRenderer == nullptr && brushSheet == nullptr && ! brushPreview.holdsSheet())
         return;
     // The renderer and the sheets free GL names: the shared context must be current.
     const juce::ScopedLock lock (getGlobalRenderLock());
@@ -65,7 +65,7 @@ void VelmoriaEffect::releaseGpuObjects()
         const ScopedGLContext gl;
         spriteRenderer.reset();
         brushSheet.reset();
-        previewSheet.reset();
+        brushPreview.releaseGpuObjects();
     }
 }
 
@@ -154,12 +154,6 @@ void VelmoriaEffect::mixDetailParameters (float fallbackWeight, float targetSize
     t = juce::jlimit (0.0f, 1.0f, t);
     look.mBrushSize = look.mBrushSize + (t - look.mBrushSize) * w;
     keepLookAsStored();
-}
-
-void VelmoriaEffect::deselectEllipses()
-{
-    for (auto& e : focusEllipses)
-        e.selected = false;
 }
 
 
@@ -257,8 +251,8 @@ bool VelmoriaEffect::addRecipeDabs (const std::vector<RecipeDabPoint>& points, f
         if (targetSize > 0.0f)
             d = targetSize * point.size / std::max (sx, sy);
         else
-            d = mapBrushScale (((getMaxStrokeSize() - getMinStrokeSize()) * juce::jlimit (0.0f, 1.0f, point.size)
-                                + getMinStrokeSize()) * 0.85f) * viewScale;
+            d = mapBrushScale (((traits().maxStrokeSize - traits().minStrokeSize) * juce::jlimit (0.0f, 1.0f, point.size)
+                                + traits().minStrokeSize) * 0.85f) * viewScale;
         const auto size = sheet.dabSizeForFrame (frame, { d, d });
         float w = size.x * sx, h = size.y * sy;
         if (targetSize > 0.0f)
@@ -307,29 +301,4 @@ float VelmoriaEffect::estimateStrokeSize()
     return updateStrokeSize (style.size) * renderScale * std::max (scale[0], scale[1]);
 }
 
-//==============================================================================
-void VelmoriaEffect::ellipsesChanged()
-{
-    updateControls();
-    if (owner != nullptr)
-        owner->pushUndoState();
-}
-
-void VelmoriaEffect::lightChanged (SxLight*)
-{
-    updateControls();
-    if (owner != nullptr)
-        owner->pushUndoState();
-    requestRender (nullptr);
-}
-
-void VelmoriaEffect::lightSelected (SxLight*)
-{
-    updateControls();
-}
-
-void VelmoriaEffect::refreshLightControls()
-{
-    updateControls();
-}
 

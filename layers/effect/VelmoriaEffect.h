@@ -1,15 +1,15 @@
 #pragma once
 
 #include "layers/SubLayer.h"
-#include "layers/effect/BrushPreviewProvider.h"
+#include "layers/effect/EffectBrushPreview.h"
+#include "layers/effect/EffectEllipseEdits.h"
+#include "layers/effect/EffectLightEdits.h"
+#include "layers/effect/EffectSelectiveMaskDelegate.h"
 #include "layers/effect/ManualMaskStroke.h"
 #include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
 #include "layers/effect/PaintingRenderStrategy.h"
-#include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
-#include "layers/effect/SxEllipseToolCallback.h"
-#include "layers/effect/SxLightToolCallback.h"
 #include "layers/effect/kit/BrushStyleTable.h"
 #include "layers/effect/pipeline/EffectLight.h"
 #include "layers/effect/pipeline/StrokeDirection.h"
@@ -78,11 +78,7 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     Everything except render, getRenderedImage and compositeWithMask runs on the
     message thread. */
 class VelmoriaEffect : public SubLayer,
-                       public SxBrushLineToolCallback,
-                       public SxEllipseToolCallback,
-                       public SelectiveMaskDelegate,
-                       public SxLightToolCallback,
-                       public BrushPreviewProvider
+                       public SxBrushLineToolCallback
 {
 public:
     /** Frees the GPU objects with the shared context current, then everything else. */
@@ -164,8 +160,6 @@ public:
     /** Shows the rows the settings call for (mask holder, stroke rows) and lays the
         page out, at once or animated. */
     virtual void enableDetailControls (bool immediately);
-    /** Clears the selected flag of every focus ellipse. */
-    void deselectEllipses();
     /** How the strokes of the look this thread paints with turn the field angle: they
         follow it. Taken once where a pass starts, never from the pass's workers. */
     virtual StrokeDirection strokeDirection() const           { return {}; }
@@ -195,9 +189,6 @@ public:
     virtual void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request);
     /** The effect mask of the fill style (the caller owns it). */
     virtual SxImageAlphaByte* buildMask (const RenderRequest& request);
-    /** Adds the "Clip to Mask" check box to the mask holder row (not with the compact
-        mask bar) and sizes the holder for it. */
-    virtual void createClipToMaskRow (LayerControlRow& holder);
     /** Draws the manual dab lists into the stroke image. */
     virtual void drawManualDabs (const RenderRequest& request);
     /** Appends the automatic dabs of one render to the list. */
@@ -209,20 +200,8 @@ public:
 
     /** What this style is: the row its class handed over at construction. */
     const PaintingEffectTraits& traits() const noexcept       { return effectTraits; }
-    /** Whether the tool strip offers the focus-ellipse tool. */
-    bool hasEllipseTool() const noexcept                      { return effectTraits.ellipseTool; }
-    /** Whether the manual edits are mask strokes instead of dabs. */
-    bool usesCompactMaskBar() const noexcept                  { return effectTraits.compactMaskBar; }
-    /** Whether the artistic finish texture is laid over the colour source. */
-    bool usesOverlayTexture() const noexcept                  { return effectTraits.overlayTexture; }
     /** The number of brush styles offered (the brush-style table's rows unless the row says). */
     int countBrushSheets() const                              { return effectTraits.brushSheetCount >= 0 ? effectTraits.brushSheetCount : (int) getBrushStyleTable().size(); }
-    /** The stroke size at size 0. */
-    float getMinStrokeSize() const noexcept                   { return effectTraits.minStrokeSize; }
-    /** The stroke size at size 1. */
-    float getMaxStrokeSize() const noexcept                   { return effectTraits.maxStrokeSize; }
-    /** A dab's size over the stroke size. */
-    float getDabSizeFactor() const noexcept                   { return effectTraits.dabSizeFactor; }
 
     //==============================================================================
     // Tool callbacks
@@ -238,28 +217,6 @@ public:
     void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
     /** Whether a manual stroke can be painted now. */
     bool canPaint() override;
-
-    /** updateControls, then an undo snapshot. */
-    void ellipsesChanged() override;
-    /** The focus ellipses. */
-    std::vector<SxEllipse>& getEllipses() override           { return focusEllipses; }
-
-    /** Takes the wizard's mask, drops the density bands and resets the recipe. */
-    void applySelectMask (const SelectMaskData& mask) override;
-    /** Copies the recipe. */
-    void setSelectMaskRecipe (const SelectMaskRecipe& recipe) override;
-    /** Selects the brush-on tool again. */
-    void selectMaskCancelled() override;
-
-    /** updateControls, undo snapshot, render. */
-    void lightChanged (SxLight* light) override;
-    /** updateControls. */
-    void lightSelected (SxLight* light) override;
-    /** updateControls. */
-    void refreshLightControls() override;
-
-    /** Sample dabs of the current brush style (framework drawing, not the GPU). */
-    bool renderBrushPreview (juce::Image& out, int width, int height, bool multiBrush, bool largeView) override;
 
     //==============================================================================
     // Non-virtual operations
@@ -295,13 +252,9 @@ public:
     std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept;
     /** The painted strokes of the last render (premultiplied); null before the first. */
     SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
-    /** How many times the relief pass has drawn and shaded its depth dabs (a pass that
-        kept the shade of the render before does not count). */
-    int getReliefShadesDrawn() const noexcept;
-    /** How many colour sources render has made (one kept from the render before does not count). */
-    int getColourSourcesMade() const noexcept;
-    /** How many fade atlases loadFadeTextures has drawn (one handed out again does not count). */
-    int getFadeAtlasesDrawn() const noexcept;
+    /** The render stages that keep something between renders (their counts of the
+        colour sources, relief shades and fade atlases they made). */
+    const PaintingRenderStages& renderStages() const noexcept { return *stages; }
     /** The manual mask of the last render; null before the first. */
     SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
 
@@ -312,6 +265,18 @@ public:
         the copy it takes of it as it starts (paintingLook()), never from this. */
     PaintingLook look;
     std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
+
+    //==============================================================================
+    // The parts the tools and widgets talk to (each holds this effect)
+
+    /** What the selective-mask wizard hands back (it holds this by a weak reference). */
+    EffectSelectiveMaskDelegate selectiveMaskDelegate { *this };
+    /** What the ellipse tool edits: focusEllipses. */
+    EffectEllipseEdits ellipseEdits { *this, focusEllipses };
+    /** What the light tool tells the effect. */
+    EffectLightEdits lightEdits { *this };
+    /** The brush widgets' sample dabs of the current brush style. */
+    EffectBrushPreview brushPreview { *this };
 
     /** The selective mask, its density bands and its recipe. */
     struct SelectiveMaskState;
@@ -325,10 +290,6 @@ protected:
 
     /** Takes the class's traits row (a style's constructor, before anything reads it). */
     void useTraits (const PaintingEffectTraits& row)          { effectTraits = row; }
-    /** Whether the render reads nothing beyond the base's own hooks and pictures (the
-        traits row says): then render decodes the next render's bundle pictures ahead and
-        keeps the colour source while the photo, base, saturation and sizes stay. */
-    bool rendersWithTheBaseHooksOnly() const noexcept         { return effectTraits.rendersWithTheBaseHooksOnly; }
 
     /** The look this thread paints with: on the thread running this effect's render
         or composite, the copy the render took as it started; anywhere else (the
@@ -414,6 +375,7 @@ protected:
     /** Takes the family's strategy (a family's constructor). */
     void useRenderStrategy (std::unique_ptr<PaintingRenderStrategy> strategy) noexcept { renderStrategy = std::move (strategy); }
     friend class GridPaintingRender;
+    friend class EffectSelectiveMaskDelegate;   // selects the brush-on tool again
 
     /** The render stages that keep something between renders (colour source, fade sheet,
         canvas shade, relief, manual dab lists, picture decoding); owned. */
@@ -443,12 +405,6 @@ protected:
     LayerTool* lightTool = nullptr;
     LayerTool* ellipseTool = nullptr;
 
-    // Brush preview cache.
-    std::unique_ptr<SpriteSheet> previewSheet;
-    int previewStyle = -1;
-    int previewMiddleFrame = 0;
-    juce::Image previewFrame, previewFrameInverted;
-
     //==============================================================================
     // Panel helpers shared by the family
 
@@ -466,23 +422,8 @@ protected:
     bool handleEllipseButton (const juce::String& id);
     /** Every slider of the tools' option strips with the ID shows the value. */
     void showOnToolSliders (const juce::String& id, double value);
-    /** The "Fill Style" segment row with the three titles. */
-    LayerControlRow fillStyleRow (const juce::StringArray& titles);
-    /** The "maskHolder" row of the height with the "Selective Mask" button. */
-    static LayerControlRow selectiveMaskRow (int height);
     /** Starts the page: title "Adjust". Returns the first page, or null. */
     LayerTabPage* beginAdjustPage();
-    /** The first rows of a stroke effect's "Adjust" page: the fill style (Full, Brush,
-        Selective Mask), the selective mask row with Clip to Mask, and the Stroke Size
-        and Stroke Volume sliders. */
-    void addStrokeOpeningRows (LayerTabPage& page);
-    /** The Brush Style chooser and Canvas Strength rows, then addColourAndBristleRows. */
-    void addBrushLookRows (LayerTabPage& page);
-    /** The Color Enhance and Color Variation pair and the Bristle Strength and Bristle
-        Depth pair. */
-    void addColourAndBristleRows (LayerTabPage& page);
-    /** The Artistic Finish row: its strength slider and its picture chooser. */
-    void addArtisticFinishRow (LayerTabPage& page);
     /** updateControls, undo snapshot, render (the end of most control changes). */
     void finishControlChange();
     /** The ID a control reports with: its component ID, else its name. */
@@ -511,9 +452,6 @@ protected:
     virtual void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer);
     /** Lays the relief and canvas shades of the last render over the image in the region. */
     virtual void addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region);
-    /** Whether the unpremultiplied stroke copy gets the shades: not with the compact mask
-        bar, unless the traits row says always. */
-    bool shadesStrokeCopy() const noexcept                    { return effectTraits.shadesStrokeCopyAlways || ! effectTraits.compactMaskBar; }
 
 private:
     PaintingEffectTraits effectTraits;                          ///< the class's traits row

@@ -3,7 +3,7 @@
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
-#include "layers/effect/ClipToMaskCheckbox.h"
+#include "layers/effect/PaintingControlRows.h"
 #include "layers/effect/SelectiveMaskState.h"
 #include "layers/mask/SelectiveMaskWizardOpener.h"
 
@@ -14,9 +14,6 @@
 
 namespace
 {
-const juce::Colour maskButtonColours[4] { juce::Colour (69, 69, 69), juce::Colour (129, 129, 129),
-                                          juce::Colour (79, 195, 212), juce::Colour (59, 59, 59) };
-
 bool isOneOf (const juce::String& id, const char* a, const char* b)  { return id == a || id == b; }
 
 double sliderValue (juce::Component* component)
@@ -52,100 +49,12 @@ juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
     return nullptr;
 }
 
-LayerControlRow VelmoriaEffect::fillStyleRow (const juce::StringArray& titles)
-{
-    return LayerControlRow::single (LayerControlSpec::segments ("strokeFillStyleSegment", "Fill Style", look.strokeFillStyle,
-                                                                titles, { "", "", "" }));
-}
-
-LayerControlRow VelmoriaEffect::selectiveMaskRow (int height)
-{
-    auto button = LayerControlSpec::button ("selectiveMaskButton", "Selective Mask", {}, maskButtonColours[0],
-                                            maskButtonColours[1], maskButtonColours[2], maskButtonColours[3]);
-    return LayerControlRow::holder ("maskHolder", height, { button.at ("(parent.width - 150) / 2, 5, left + 150, top + 30") });
-}
-
 LayerTabPage* VelmoriaEffect::beginAdjustPage()
 {
     auto* page = firstPage();
     if (page != nullptr)
         page->setTitle ("Adjust");
     return page;
-}
-
-void VelmoriaEffect::createClipToMaskRow (LayerControlRow& holder)
-{
-    const bool shown = ! usesCompactMaskBar();
-    holder.holderHeight = shown ? 76 : 40;
-    if (! shown)
-        return;
-
-    auto box = LayerControlSpec::checkBox ("conformToMaskCheckbox", "Clip to Mask", look.conformToMask,
-                                           "Clip painted strokes to the Selective Mask boundary. Turn off to let whole "
-                                           "strokes extend beyond it.");
-    box.checkedImage = makeClipToMaskCheckboxImage (true);
-    box.uncheckedImage = makeClipToMaskCheckboxImage (false);
-    holder.controls.push_back (box.at ("(parent.width - 150) / 2, 39, left + 150, top + 32"));
-}
-
-void VelmoriaEffect::addStrokeOpeningRows (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
-
-    auto holder = selectiveMaskRow (66);
-    createClipToMaskRow (holder);
-    page.addRow (holder, *this);
-
-    page.addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", look.mBrushSize,
-                                          "Move left for small detailed strokes and right for large thick strokes"),
-                            Spec::slider ("brushThicknessSlider", "Stroke Volume", look.brushThickness,
-                                          "Adjusts the overall thickness of the strokes")), *this);
-}
-
-void VelmoriaEffect::addBrushLookRows (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (Row::single (Spec::imageList ("brushStyleImageList", "Brush Style", look.brushStyle, "Thumbnail_BrushStrokes",
-                                               "Brush Style", "Click to view brush library")), *this);
-    page.addRow (Row::holder ("canvasStrengthHolder", 48,
-                              { Spec::slider ("canvasStrengthSlider", "Canvas Strength", look.canvasDepth,
-                                              "Adjust the amount of canvas seen in the paint")
-                                    .at ("0, 0, parent.width, top + 40") }), *this);
-    addColourAndBristleRows (page);
-}
-
-void VelmoriaEffect::addColourAndBristleRows (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", look.saturation,
-                                          "Increase to make the painting bright and colorful"),
-                            Spec::slider ("colorVariationSlider", "Color Variation", look.strokeColorShift,
-                                          "Add variance to the colors of the strokes")), *this);
-    page.addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", look.bristleStrength,
-                                          "Increase the amount of bristle texture seen on the edges of the brush strokes"),
-                            Spec::slider ("bristleDepthSlider", "Bristle Depth", look.bristleDepth,
-                                          "Increase to see more stroke thickness through-out the painting")), *this);
-}
-
-void VelmoriaEffect::addArtisticFinishRow (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (Row::holder ("artisticFinishHolder", 52,
-                              { Spec::slider ("artisticFinishStrengthSlider", "Artistic Finish", look.overlayStrength,
-                                              "Adds mottled light and color to the painting")
-                                    .at ("0, 4, left + parent.width - 62, top + 40"),
-                                Spec::pictureChooser ("artisticFinishImageList", look.overlayTextureFileName,
-                                                      "Thumbnail_Artistic_Overlay", "Artistic Finish", "Change Finish")
-                                    .at ("parent.width - 56, 2, left + 50, top + 50") }), *this);
 }
 
 //==============================================================================
@@ -159,15 +68,16 @@ void VelmoriaEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    addStrokeOpeningRows (*page);
+    const PaintingControlRows rows (*this);
+    rows.addStrokeOpeningRows (*page);
     page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", look.spill,
                                            "Conforms the brush strokes on the edges of the image. Higher values will keep "
                                            "the strokes looking more realistic and lower values will be more abstract"),
                              Spec::slider ("seedSlider", "Stroke Variation", look.seed,
                                            "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
-    addBrushLookRows (*page);
-    if (usesOverlayTexture())
-        addArtisticFinishRow (*page);
+    rows.addBrushLookRows (*page);
+    if (traits().overlayTexture)
+        rows.addArtisticFinishRow (*page);
 
     page->finishLayout();
     enableDetailControls (true);
@@ -240,7 +150,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         // first page over the working image, editing copies of the mask and recipe.
         if (owner != nullptr)
             owner->selectTool (nullptr);
-        openSelectiveMaskWizardFor (*this, *this, selective->selectMask, selective->recipe);
+        openSelectiveMaskWizardFor (*this, selectiveMaskDelegate, selective->selectMask, selective->recipe);
         return;
     }
     // "conformToMaskCheckbox": the box has written conformToMask; the common end follows.
@@ -249,7 +159,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         if (manualMask != nullptr)
             manualMask->fill (0);
-        if (usesCompactMaskBar())
+        if (traits().compactMaskBar)
             manualMaskStrokes.clear();
         else
             getManualDabLists().clear();

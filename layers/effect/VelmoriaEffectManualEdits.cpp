@@ -65,7 +65,7 @@ bool VelmoriaEffect::canPaint()
 {
     if (outputImage == nullptr || brushOnTool == nullptr || brushOffTool == nullptr)
         return false;
-    if (usesCompactMaskBar())
+    if (traits().compactMaskBar)
         return true;
     return strokeImage != nullptr && colorSource != nullptr && brushSheet != nullptr && spriteRenderer != nullptr
         && StrokeAngleLookup (1, 1).hasField();
@@ -79,7 +79,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     const int W = outputImage->width, H = outputImage->height;
     const auto& shared = sharedManualBrush();
 
-    if (usesCompactMaskBar())
+    if (traits().compactMaskBar)
     {
         auto& live = liveBrushMask();
         if (live == nullptr || live->width != W || live->height != H)
@@ -257,7 +257,7 @@ void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePo
     pendingRegion = PixelRect();
     const auto& shared = sharedManualBrush();
 
-    if (usesCompactMaskBar())
+    if (traits().compactMaskBar)
     {
         const bool removing = tool != nullptr && tool == brushOffTool;
         const float strokeOpacity = removing ? shared.paintOffOpacity : shared.paintOnOpacity;
@@ -294,7 +294,7 @@ void VelmoriaEffect::invertManualEdits()
 
 void VelmoriaEffect::rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request)
 {
-    if (! usesCompactMaskBar())
+    if (! traits().compactMaskBar)
         return;
     mask.reset (buildMask (request));
     if (mask == nullptr)

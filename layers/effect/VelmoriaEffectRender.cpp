@@ -72,7 +72,7 @@ void VelmoriaEffect::startBundlePreload()
 {
     // Only the base's own hooks are known to read these pictures: a style's hooks may
     // read others, and decoding those ahead would only cost memory.
-    if (! rendersWithTheBaseHooksOnly())
+    if (! traits().rendersWithTheBaseHooksOnly)
         return;
     const auto table = getBrushStyleTable();
     const auto* entry = table.empty() ? nullptr : &table[(size_t) juce::jlimit (0, (int) table.size() - 1, look.brushStyle)];
@@ -99,7 +99,7 @@ void VelmoriaEffect::applyOverlayTexture (SxImageRgbaBytes&, const RenderRequest
     // No effect of this family lays the artistic finish over its colour source: the
     // texture is only read where usesOverlayTexture answers true.
     const auto& look = paintingLook();
-    if (! usesOverlayTexture() || look.overlayTextureFileName.isEmpty() || look.overlayStrength == 0.0f)
+    if (! traits().overlayTexture || look.overlayTextureFileName.isEmpty() || look.overlayStrength == 0.0f)
         return;
 }
 
@@ -112,7 +112,7 @@ bool VelmoriaEffect::makeColourSource (const RenderRequest& request, const SxIma
         photo = &below;
     const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
     const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, saturation,
-                                             rendersWithTheBaseHooksOnly(), request, std::move (enhance) };
+                                             traits().rendersWithTheBaseHooksOnly, request, std::move (enhance) };
     return stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
                                                            { applyOverlayTexture (fresh, request); });
 }
@@ -215,7 +215,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
         return output;
 
-    const bool shadeCopy = shadesStrokeCopy();
+    const bool shadeCopy = traits().shadesStrokeCopy();
     if (auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, shadeCopy))
     {
         if (shadeCopy)
@@ -260,7 +260,7 @@ void VelmoriaEffect::applyMaskPostPass (const RenderRequest& request, const Pixe
     auto* output = outputImage.get();
     const auto* below = request.belowImage;
     const auto& look = paintingLook();
-    if (! look.conformToMask || look.strokeFillStyle != 2 || usesCompactMaskBar() || output == nullptr || below == nullptr
+    if (! look.conformToMask || look.strokeFillStyle != 2 || traits().compactMaskBar || output == nullptr || below == nullptr
          || below->width != output->width || below->height != output->height)
         return;
     SxRef<SxImageAlphaByte> mask (buildMask (request));
@@ -305,17 +305,4 @@ float VelmoriaEffect::strokeScale (float renderScale)
     return reference * std::sqrt (renderScale / reference);
 }
 
-int VelmoriaEffect::getReliefShadesDrawn() const noexcept
-{
-    return stages->relief.shadesDrawn();
-}
 
-int VelmoriaEffect::getColourSourcesMade() const noexcept
-{
-    return stages->colourSource.made();
-}
-
-int VelmoriaEffect::getFadeAtlasesDrawn() const noexcept
-{
-    return stages->fades.drawn();
-}

@@ -88,7 +88,7 @@ juce::Component* VelmoriaEffect::createToolStrip()
     light.name = "lightTool";
     light.tooltip = "Drag light around to move light and shadow direction. Use sub-menus to edit, delete and clone a "
                     "selected light. Click anywhere on the desktop area to hide and show lights.";
-    light.lightCallback = this;
+    light.lightCallback = &lightEdits;
     light.shading = shading.get();
     light.hideLightHandles = true;
     if (auto tool = createLayerTool (light))
@@ -97,14 +97,14 @@ juce::Component* VelmoriaEffect::createToolStrip()
         addTool (tool.release(), true);
     }
 
-    if (hasEllipseTool())
+    if (traits().ellipseTool)
     {
         LayerToolSpec ellipse;
         ellipse.kind = LayerToolKind::ellipse;
         ellipse.name = "ellipseTool";
         ellipse.tooltip = "Show or hide the detail tool ellipse. Move and resize the ellipse to an area where fine detail "
                           "or focus is needed (D)";
-        ellipse.ellipseCallback = this;
+        ellipse.ellipseCallback = &ellipseEdits;
         if (auto tool = createLayerTool (ellipse))
         {
             ellipseTool = tool.get();
@@ -171,14 +171,14 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     const juce::String n = on ? "1" : "2";
     const juce::String paint = on ? "PaintOn" : "PaintOff";
 
-    if (usesCompactMaskBar())
+    if (traits().compactMaskBar)
     {
         auto opacity = Spec::slider ("manualBrushOpacitySlider" + paint, {},
                                      on ? shared.paintOnOpacity : shared.paintOffOpacity,
                                      "Changes the opacity of the brush", 0.0, 1.0, 0.01);
         opacity.kind = LayerControlKind::plainSlider;
         controls = { Spec::caption ("brushSize", "Brush Size:").at ("0, 4, left + 190, top + 23"),
-                     previewedBy (*this, true, brushSizeSlider ("manualBrushSizeSlider", {}, shared.brushSize, 250.0))
+                     previewedBy (brushPreview, true, brushSizeSlider ("manualBrushSizeSlider", {}, shared.brushSize, 250.0))
                          .at ("65, 6, left + 150, top + 21"),
                      Spec::caption ("brushOpacityLabel" + n, "Opacity:").at ("220, 3, left + 50, top + 23"),
                      opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, left + 150, top + 21"),
@@ -191,13 +191,13 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     const juce::String size = "manualBrushSizeSlider" + paint;
     controls.push_back (Spec::caption (label, "Brush Dabs:").at ("5, 4, left + 70, top + 24"));
     auto manual = brushSizeSlider (size, {}, shared.brushSize, on ? 175.0 : 250.0);
-    controls.push_back ((on ? previewedBy (*this, true, manual) : manual).at (label + ".right + 5, 6, left + 110, top + 21"));
+    controls.push_back ((on ? previewedBy (brushPreview, true, manual) : manual).at (label + ".right + 5, 6, left + 110, top + 21"));
     juce::String resetAnchor = size;
     if (on)
     {
-        controls.push_back (previewedBy (*this, false, brushSizeSlider ("multiBrushSizeSliderPaintOn", "Brush Size:",
-                                                                        shared.multiBrushSize, getMaxStrokeSize(),
-                                                                        getMinStrokeSize()))
+        controls.push_back (previewedBy (brushPreview, false, brushSizeSlider ("multiBrushSizeSliderPaintOn", "Brush Size:",
+                                                                        shared.multiBrushSize, traits().maxStrokeSize,
+                                                                        traits().minStrokeSize))
                                 .at (size + ".right + 5, -1, left + 160, top + 50"));
         resetAnchor = "multiBrushSizeSliderPaintOn";
     }
@@ -214,7 +214,7 @@ bool VelmoriaEffect::handleEllipseButton (const juce::String& id)
     {
         if ((int) focusEllipses.size() >= maximum)
             return true;   // full: nothing at all
-        deselectEllipses();
+        ellipseEdits.deselectAll();
         const auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr;
         const int W = working != nullptr ? working->width : (outputImage != nullptr ? outputImage->width : 0);
         const int H = working != nullptr ? working->height : (outputImage != nullptr ? outputImage->height : 0);
@@ -296,7 +296,7 @@ bool VelmoriaEffect::keyPressed (const juce::KeyPress& key)
     const int raw = key.getKeyCode();
     if ((raw == '[' || raw == ']') && brushOnTool != nullptr && brushOffTool != nullptr)
     {
-        const bool compact = usesCompactMaskBar();
+        const bool compact = traits().compactMaskBar;
         auto toolSlider = [this] (const juce::String& id) -> juce::Slider*
         {
             std::vector<juce::Slider*> sliders;

@@ -407,7 +407,7 @@ void tuneRecipeLayerColour (const RecipePlan& plan, bool& overlayInUse, Layer& l
          && dynamic_cast<PointillismD*> (&layer) == nullptr)
         effect->look.strokeColorShift = std::min (0.1f, effect->look.strokeColorShift);
 
-    if (effect->usesOverlayTexture() && effect->look.overlayStrength > 0.0f)
+    if (effect->traits().overlayTexture && effect->look.overlayStrength > 0.0f)
     {
         if (overlayInUse)
             effect->look.overlayStrength = 0.0f;

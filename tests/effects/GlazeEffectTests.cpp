@@ -62,8 +62,8 @@ TEST_F (GlazeEffectTest, StyleIsStoredAndOlderSetsKeepTheLoadingStyle)
 {
     GlazeEffect glaze;
     EXPECT_EQ (glaze.getTypeKey(), "Glaze");
-    EXPECT_FALSE (glaze.hasEllipseTool());
-    EXPECT_TRUE (glaze.usesCompactMaskBar());
+    EXPECT_FALSE (glaze.traits().ellipseTool);
+    EXPECT_TRUE (glaze.traits().compactMaskBar);
     glaze.glazeStyle = 3;
     SxPropertySet set;
     glaze.saveSettings (set, nullptr);

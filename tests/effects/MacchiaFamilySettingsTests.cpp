@@ -98,9 +98,9 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
         EXPECT_EQ (e->getSpillFactor(), row.spillFactor);
         EXPECT_EQ (e->getDepthFactor(), row.depthFactor);
         EXPECT_EQ (e->countBrushSheets(), row.sheets);
-        EXPECT_EQ (e->getMinStrokeSize(), row.minStroke);
-        EXPECT_EQ (e->getMaxStrokeSize(), row.maxStroke);
-        EXPECT_EQ (e->getDabSizeFactor(), row.dabSizeFactor);
+        EXPECT_EQ (e->traits().minStrokeSize, row.minStroke);
+        EXPECT_EQ (e->traits().maxStrokeSize, row.maxStroke);
+        EXPECT_EQ (e->traits().dabSizeFactor, row.dabSizeFactor);
         EXPECT_EQ (e->getChainAmount(), 0.0f);
         EXPECT_TRUE (e->rendererKind() == row.kind);
         EXPECT_EQ (e->wetness, 0.0f) << "a new layer is never wet";

@@ -442,12 +442,12 @@ TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
 {
     AllaPrimaEffect effect;
     juce::Image none;
-    EXPECT_FALSE (effect.renderBrushPreview (none, 0, 40, false, false));
+    EXPECT_FALSE (effect.brushPreview.renderBrushPreview (none, 0, 40, false, false));
 
     sharedManualBrush().brushSize = 120.0f;
     juce::Image a, b;
-    ASSERT_TRUE (effect.renderBrushPreview (a, 96, 64, true, false));
-    ASSERT_TRUE (effect.renderBrushPreview (b, 96, 64, true, false));
+    ASSERT_TRUE (effect.brushPreview.renderBrushPreview (a, 96, 64, true, false));
+    ASSERT_TRUE (effect.brushPreview.renderBrushPreview (b, 96, 64, true, false));
     ASSERT_EQ (a.getWidth(), 96);
     bool same = true, painted = false;
     for (int y = 0; y < 64; ++y)
@@ -462,7 +462,7 @@ TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
     // A huge dab is shrunk to 95 % of the preview width: the border columns stay clear.
     sharedManualBrush().multiBrushSize = 5000.0f;
     juce::Image single;
-    ASSERT_TRUE (effect.renderBrushPreview (single, 64, 64, false, false));
+    ASSERT_TRUE (effect.brushPreview.renderBrushPreview (single, 64, 64, false, false));
     for (int y = 0; y < 64; ++y)
         EXPECT_EQ (single.getPixelAt (0, y).getAlpha(), 0);
     sharedManualBrush().multiBrushSize = 45.0f;

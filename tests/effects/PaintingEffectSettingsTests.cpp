@@ -300,7 +300,7 @@ TEST (PaintingEffectSettings, TacheAndEnPleinAirIdentitiesAndKeys)
     tache.randomize(); // the layer code randomises every clone of a prototype
     EXPECT_EQ (tache.getDisplayName(), "Tache");
     EXPECT_EQ (tache.getTypeKey(), "Tache");
-    EXPECT_FALSE (tache.hasEllipseTool());
+    EXPECT_FALSE (tache.traits().ellipseTool);
     EXPECT_EQ (tache.look.brushStyle, 8);
     EXPECT_GE (tache.strokeAngleAdjust, -0.15f);
     EXPECT_LT (tache.strokeAngleAdjust, 0.15f);

@@ -292,7 +292,7 @@ TEST_F (EffectToolStripTest, SelectiveMaskButtonDropsTheToolAndAsksForTheWizard)
         button->triggerClick();
         pumpFor (30);
         EXPECT_EQ (opener.opened, before + 1);
-        EXPECT_EQ (opener.delegate, static_cast<SelectiveMaskDelegate*> (effect));
+        EXPECT_EQ (opener.delegate, static_cast<SelectiveMaskDelegate*> (&effect->selectiveMaskDelegate));
         EXPECT_EQ (opener.page, layer->getTabPages().front()->asComponent());
         EXPECT_EQ (opener.working, doc.component->getWorkingImage());
         EXPECT_FALSE (on->isSelected());
@@ -440,10 +440,10 @@ TEST_F (EffectToolStripTest, GlazeInvertShowsTheComplementOfEveryMask)
     struct Case { const char* name; std::function<void()> start; int styleAfter; };
     const Case cases[] {
         { "cleared", [&] { press (*off, "clearButton2"); }, 0 },
-        { "empty selective mask", [&] { glaze->applySelectMask (SelectMaskData()); }, 2 },
-        { "selective outline", [&] { glaze->applySelectMask (outlines ({ { W / 4, H / 4, W * 3 / 4, H * 3 / 4 } }, false)); }, 2 },
+        { "empty selective mask", [&] { glaze->selectiveMaskDelegate.applySelectMask (SelectMaskData()); }, 2 },
+        { "selective outline", [&] { glaze->selectiveMaskDelegate.applySelectMask (outlines ({ { W / 4, H / 4, W * 3 / 4, H * 3 / 4 } }, false)); }, 2 },
         { "selective outline with a hole",
-          [&] { glaze->applySelectMask (outlines ({ { 10, 10, W - 10, H - 10 }, { W / 3, H / 3, W / 2, H / 2 } }, true)); }, 2 },
+          [&] { glaze->selectiveMaskDelegate.applySelectMask (outlines ({ { 10, 10, W - 10, H - 10 }, { W / 3, H / 3, W / 2, H / 2 } }, true)); }, 2 },
     };
     for (const auto& c : cases)
     {

@@ -1,4 +1,5 @@
 #include "optional/imaging/smudge/SmudgeEffect.h"
+#include "layers/effect/PaintingControlRows.h"
 
 #include "layers/LayerControls.h"
 #include "layers/RenderRequest.h"
@@ -87,12 +88,13 @@ void SmudgeEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    addStrokeOpeningRows (*page);
+    const PaintingControlRows rows (*this);
+    rows.addStrokeOpeningRows (*page);
     // Any value of the seed range, not a step of it.
     page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", look.seed,
                                              "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
-    addBrushLookRows (*page);
-    addArtisticFinishRow (*page);
+    rows.addBrushLookRows (*page);
+    rows.addArtisticFinishRow (*page);
 
     page->finishLayout();
     enableDetailControls (true);

@@ -216,7 +216,7 @@ TEST_F (BrushPreviewEffectTest, KeysRoundTripAndNameTheEffect)
 
     EXPECT_EQ (source.getDisplayName(), "Internal Brush Create Effect");
     EXPECT_EQ (source.getTypeKey(), "Internal Brush Create Effect");
-    EXPECT_TRUE (source.usesOverlayTexture());
+    EXPECT_TRUE (source.traits().overlayTexture);
     EXPECT_NE (dynamic_cast<PreviewEffect*> (source.createInstance().get()), nullptr);
 }
 

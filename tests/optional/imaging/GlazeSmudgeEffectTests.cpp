@@ -473,8 +473,8 @@ TEST_F (GlazeSmudgeRender, RandomLooksKeepTheirFixedValues)
         EXPECT_FALSE (background.look.conformToMask);
         EXPECT_EQ (background.look.spill, 0.0f);
         EXPECT_EQ (background.look.brushThickness, 1.0f);
-        EXPECT_FALSE (background.hasEllipseTool());
-        EXPECT_TRUE (background.usesOverlayTexture());
+        EXPECT_FALSE (background.traits().ellipseTool);
+        EXPECT_TRUE (background.traits().overlayTexture);
 
         GlazeDEffect glaze;
         glaze.randomize();
