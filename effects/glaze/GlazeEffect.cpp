@@ -178,7 +178,7 @@ void GlazeEffect::controlChanged (juce::Component* component)
         if (width < 1 || height < 1)
             width = height = 1 << 16;   // no picture yet: a ground wider than any document
         invertMaskCurves (getSelectiveMask().selectMask.curves, (float) width, (float) height);
-        invertManualEdits();
+        manualEdits.invert();
         requestFullRender (false);
         pushUndoState();
         return;

@@ -46,7 +46,7 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
 
     if (shouldErase)
     {
-        addEraseDab (point);
+        manualEdits.addEraseDab (point);
         return;
     }
 

@@ -45,7 +45,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
 
     if (shouldErase)
     {
-        addEraseDab (point);
+        manualEdits.addEraseDab (point);
         stepIsErase = true;
         return;
     }

@@ -69,11 +69,6 @@ void VelmoriaEffect::releaseGpuObjects()
     }
 }
 
-std::vector<std::unique_ptr<SpriteList>>& VelmoriaEffect::getManualDabLists() noexcept
-{
-    return stages->manualDabs.lists();
-}
-
 //==============================================================================
 void VelmoriaEffect::resetToDefaults()
 {
@@ -156,7 +151,6 @@ void VelmoriaEffect::mixDetailParameters (float fallbackWeight, float targetSize
     keepLookAsStored();
 }
 
-
 float VelmoriaEffect::getDefaultBrushScale() const
 {
     return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f);
@@ -214,77 +208,6 @@ void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const Pixe
     StrokeComposite::blendUnderRecipeLayers (*output, *below, region, blend, opacity, coverage);
 }
 
-//==============================================================================
-bool VelmoriaEffect::addRecipeDabs (const std::vector<RecipeDabPoint>& points, float targetSize)
-{
-    if (points.empty() || owner == nullptr)
-        return false;
-    auto* working = owner->getWorkingImage();
-    if (working == nullptr || working->width < 1 || working->height < 1)
-        return false;
-
-    RenderRequest plain;
-    auto style = loadStyleBrushSheet (plain);
-    SxRef<SxImageRgbaBytes> picture (style.image);
-    if (picture == nullptr || style.atlasText.isEmpty())
-        return false;
-    SpriteSheet sheet;
-    sheet.loadAtlas (picture.release(), style.atlasText, 1.0f);
-    const int frames = sheet.getNumFrames();
-    if (frames < 1)
-        return false;
-
-    const auto reference = getBrushReferenceBounds();
-    const float refW = (float) (int) (reference.right - reference.left + 1.0f);
-    const float refH = (float) (int) (reference.bottom - reference.top + 1.0f);
-    const float viewScale = (float) std::max (working->width, working->height) / std::max (std::max (refW, refH), 1.0f);
-    const auto scale = getStrokeColorScale();
-    const float sx = scale[0], sy = scale[1];
-    const float bristle = look.bristleStrength * 0.95f + 0.05f;
-
-    auto list = std::make_unique<SpriteList>();
-    for (const auto& point : points)
-    {
-        auto dab = std::make_unique<Sprite3Color>();
-        const int frame = juce::jlimit (0, frames - 1, (int) (systemRandomFloat() * (float) frames));
-        float d;
-        if (targetSize > 0.0f)
-            d = targetSize * point.size / std::max (sx, sy);
-        else
-            d = mapBrushScale (((traits().maxStrokeSize - traits().minStrokeSize) * juce::jlimit (0.0f, 1.0f, point.size)
-                                + traits().minStrokeSize) * 0.85f) * viewScale;
-        const auto size = sheet.dabSizeForFrame (frame, { d, d });
-        float w = size.x * sx, h = size.y * sy;
-        if (targetSize > 0.0f)
-        {
-            const float k = targetSize * point.size / std::max ({ w, h, 0.001f });
-            w *= k;
-            h *= k;
-        }
-        dab->setSheetFrame (sheet, frame);
-        dab->setSize (w, h);
-        dab->setPosition ((float) working->width * point.x - w * 0.5f, (float) working->height * point.y - h * 0.5f);
-        dab->setRotation (point.rotation);
-        dab->setOpacity (1.0f);
-        dab->setFadeFrame1 (juce::jlimit (0, 15, (int) (systemRandomFloat() * 16.0f)));
-        dab->setFadeFrame2 (juce::jlimit (0, 15, (int) (systemRandomFloat() * 16.0f)));
-        dab->setCanvasStrength (systemRandomFloat() * 0.95f * bristle);
-        const int px = juce::jlimit (0, working->width - 1, (int) ((float) working->width * point.x));
-        const int py = juce::jlimit (0, working->height - 1, (int) ((float) working->height * point.y));
-        const auto colour = working->getPixel (px, py);
-        dab->colour1 = dab->colour2 = dab->colour3 = colour;
-        dab->setOptions (0.5f, 0.0f, 0.0f);
-        list->add (std::move (dab));
-    }
-    list->spill = 0.0f;
-    list->auxA = look.bristleStrength;
-    list->auxB = look.bristleDepth;
-    stages->manualDabs.lists().push_back (std::move (list));
-    stages->manualDabs.recolourOnNextDraw();
-    setNeedsRender (true);
-    return true;
-}
-
 float VelmoriaEffect::estimateStrokeSize()
 {
     if (owner == nullptr)
@@ -300,5 +223,4 @@ float VelmoriaEffect::estimateStrokeSize()
         renderScale = manager->getCallback()->getRenderScale();
     return updateStrokeSize (style.size) * renderScale * std::max (scale[0], scale[1]);
 }
-
 

@@ -3,8 +3,10 @@
 #include "layers/SubLayer.h"
 #include "layers/effect/EffectBrushPreview.h"
 #include "layers/effect/EffectEllipseEdits.h"
+#include "layers/effect/EffectManualEdits.h"
 #include "layers/effect/EffectLightEdits.h"
 #include "layers/effect/EffectSelectiveMaskDelegate.h"
+#include "layers/effect/EffectToolStrip.h"
 #include "layers/effect/ManualMaskStroke.h"
 #include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
@@ -77,8 +79,7 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     StrokeComposite.
     Everything except render, getRenderedImage and compositeWithMask runs on the
     message thread. */
-class VelmoriaEffect : public SubLayer,
-                       public SxBrushLineToolCallback
+class VelmoriaEffect : public SubLayer
 {
 public:
     /** Frees the GPU objects with the shared context current, then everything else. */
@@ -124,8 +125,6 @@ public:
         "[" and "]" step the manual brush size down and up by a twentieth of the
         size slider's maximum (used up unless the size is at its limit). */
     bool keyPressed (const juce::KeyPress& key) override;
-    /** Gives both brush tools the shared size and their opacities. */
-    void updateBrushTools();
 
     /** Writes the effect's keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
@@ -170,7 +169,7 @@ public:
     virtual std::vector<BrushStyleEntry> getBrushStyleTable() const;
     /** The fade atlas of 16 cells from the bundle's fade groups; null when one is empty. */
     virtual std::unique_ptr<SpriteSheet> loadFadeTextures() const;
-    /** The artistic finish over the colour source (only where usesOverlayTexture). */
+    /** The artistic finish over the colour source (only where traits().overlayTexture). */
     virtual void applyOverlayTexture (SxImageRgbaBytes& image, const RenderRequest& request);
     /** The relief pass: a grid of grey depth dabs shaded into bristleShade. */
     virtual void paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>& dabs,
@@ -183,8 +182,6 @@ public:
     virtual float getDefaultBrushScale() const;
     /** The same record as getStrokeColorScale. */
     virtual std::array<float, 6> getSecondColorScale() const  { return getStrokeColorScale(); }
-    /** Toggles initialFill and every mask stroke's removal flag. */
-    virtual void invertManualEdits();
     /** Replaces the mask by the effect mask with the manual mask strokes applied (mask mode only). */
     virtual void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request);
     /** The effect mask of the fill style (the caller owns it). */
@@ -204,19 +201,12 @@ public:
     int countBrushSheets() const                              { return effectTraits.brushSheetCount >= 0 ? effectTraits.brushSheetCount : (int) getBrushStyleTable().size(); }
 
     //==============================================================================
-    // Tool callbacks
+    // The manual brush
 
-    /** Brush-off: a fifth of the manual brush; brush-on: the multi-brush spacing. */
-    float dabSpacing (float brushWidth) override;
-    /** One step of a manual stroke (mask or dab mode). */
-    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
-                       const SxBrush* toolBrush, bool shouldErase) override;
-    /** Draws the dabs of the last step and asks for a region render. */
-    void strokeStep() override;
-    /** Stores the finished stroke as a mask stroke or a manual dab list. */
-    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
-    /** Whether a manual stroke can be painted now. */
-    bool canPaint() override;
+    /** One step of a manual stroke (mask or dab mode): the brush tools reach it
+        through manualEdits. */
+    virtual void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                               const SxBrush* toolBrush, bool shouldErase);
 
     //==============================================================================
     // Non-virtual operations
@@ -226,37 +216,16 @@ public:
     /** Where the mask post-pass applies, restores the layers below outside the selective mask. */
     void applyMaskPostPass (const RenderRequest& request, const PixelRect& region);
 
-    /** One dab point chosen by the recipe engine: position and size as fractions of the
-        working image, rotation in radians. */
-    struct RecipeDabPoint
-    {
-        float x = 0.0f;          ///< fraction of the working image's width
-        float y = 0.0f;          ///< fraction of the working image's height
-        float size = 0.0f;       ///< size fraction
-        float rotation = 0.0f;   ///< radians
-    };
-
-    /** Builds one manual dab list from the points; false when nothing could be built. */
-    bool addRecipeDabs (const std::vector<RecipeDabPoint>& points, float targetSize);
     /** The stroke size in pixels the effect would paint at the current render scale. */
     float estimateStrokeSize();
 
-    /** Gives the effect the tool strip's brush tools (not owned; null forgets them). */
-    void setBrushTools (LayerTool* brushOn, LayerTool* brushOff) noexcept { brushOnTool = brushOn; brushOffTool = brushOff; }
-
     /** The effect's lighting (owned). */
     SxShading& getShading() noexcept                          { return *shading; }
-    /** The manual mask strokes. */
-    std::vector<ManualMaskStroke>& getManualMaskStrokes() noexcept { return manualMaskStrokes; }
-    /** The manual dab lists (owned). */
-    std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept;
     /** The painted strokes of the last render (premultiplied); null before the first. */
     SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
     /** The render stages that keep something between renders (their counts of the
         colour sources, relief shades and fade atlases they made). */
     const PaintingRenderStages& renderStages() const noexcept { return *stages; }
-    /** The manual mask of the last render; null before the first. */
-    SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
 
     //==============================================================================
     // Settings: the look and the edits
@@ -277,6 +246,11 @@ public:
     EffectLightEdits lightEdits { *this };
     /** The brush widgets' sample dabs of the current brush style. */
     EffectBrushPreview brushPreview { *this };
+    /** What the brush-on and brush-off tools paint through (steps, finished strokes,
+        and the recipe engine's dab lists). */
+    EffectManualEdits manualEdits { *this };
+    /** The tool strip's tools as the controls drive them. */
+    EffectToolStrip toolStrip { *this };
 
     /** The selective mask, its density bands and its recipe. */
     struct SelectiveMaskState;
@@ -350,8 +324,6 @@ protected:
     static float strokeScale (float renderScale);
 
 
-    /** Whether the tool is the brush-off tool and selected. */
-    bool brushOffSelected() const;
     /** Makes the colour source over below (the render's size; see ColourSourceStage):
         from the layer's source image when it has that size, else from below, with the
         request's base image when it has that size, and the overlay texture over a
@@ -376,6 +348,8 @@ protected:
     void useRenderStrategy (std::unique_ptr<PaintingRenderStrategy> strategy) noexcept { renderStrategy = std::move (strategy); }
     friend class GridPaintingRender;
     friend class EffectSelectiveMaskDelegate;   // selects the brush-on tool again
+    friend class EffectManualEdits;             // paints the manual strokes into the render state
+    friend class EffectToolStrip;               // keeps the tool pointers
 
     /** The render stages that keep something between renders (colour source, fade sheet,
         canvas shade, relief, manual dab lists, picture decoding); owned. */
@@ -417,11 +391,6 @@ protected:
         compact mask bar's size, opacity and Clear; the ellipse tool's Add Detail,
         Delete Detail, Detail Size and Apply). */
     virtual void describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls);
-    /** "addEllipseTool" and "removeEllipseTool": adds a focus ellipse in the middle of
-        the picture or deletes the selected one; false for any other ID. */
-    bool handleEllipseButton (const juce::String& id);
-    /** Every slider of the tools' option strips with the ID shows the value. */
-    void showOnToolSliders (const juce::String& id, double value);
     /** Starts the page: title "Adjust". Returns the first page, or null. */
     LayerTabPage* beginAdjustPage();
     /** updateControls, undo snapshot, render (the end of most control changes). */
@@ -445,9 +414,6 @@ protected:
     /** Replaces every light of the shading by the one default light of a random look. */
     void setUpDefaultLight();
 
-    /** Lays one brush-off dab of the manual brush size at the point into the stroke
-        being painted (nothing without a sprite renderer). */
-    void addEraseDab (const StrokePoint& point);
     /** Sets the renderer up for drawing a brush-on step: the effect's spill. */
     virtual void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer);
     /** Lays the relief and canvas shades of the last render over the image in the region. */
@@ -461,7 +427,6 @@ private:
     bool renderLookTaken = false;                               ///< the last render took renderLook (render thread, under the lock)
 
     void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
-    void drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty);
 
     JUCE_DECLARE_NON_COPYABLE (VelmoriaEffect)
 };

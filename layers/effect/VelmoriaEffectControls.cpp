@@ -162,7 +162,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         if (traits().compactMaskBar)
             manualMaskStrokes.clear();
         else
-            getManualDabLists().clear();
+            manualEdits.dabLists().clear();
         finishControlChange();
         return;
     }
@@ -181,7 +181,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         if (manualMask != nullptr)
             for (size_t i = 0, n = (size_t) manualMask->width * (size_t) manualMask->height; i < n; ++i)
                 manualMask->pixels[i] = (std::uint8_t) (255 - manualMask->pixels[i]);
-        invertManualEdits();
+        manualEdits.invert();
         requestFullRender (false);
         pushUndoState();
         return;
@@ -192,8 +192,8 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         brush.brushSize = (float) sliderValue (component);
         for (auto* other : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
-            showOnToolSliders (other, brush.brushSize);
-        updateBrushTools();
+            toolStrip.showOnToolSliders (other, brush.brushSize);
+        toolStrip.updateBrushTools();
         return;
     }
     if (id == "multiBrushSizeSliderPaintOn")
@@ -204,16 +204,16 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     if (id == "manualBrushOpacitySliderPaintOn")
     {
         brush.paintOnOpacity = (float) sliderValue (component);
-        updateBrushTools();
+        toolStrip.updateBrushTools();
         return;
     }
     if (id == "manualBrushOpacitySliderPaintOff")
     {
         brush.paintOffOpacity = (float) sliderValue (component);
-        updateBrushTools();
+        toolStrip.updateBrushTools();
         return;
     }
-    if (handleEllipseButton (id))
+    if (toolStrip.handleEllipseButton (id))
         return;
 
     if (id == "brushSizeSlider")
@@ -229,7 +229,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         // The render thread reads these dabs and draws from the shared generator.
         const juce::ScopedLock randomLock (getGlobalRenderLock());
-        for (auto& list : getManualDabLists())
+        for (auto& list : manualEdits.dabLists())
             for (auto& dab : list->sprites)
                 dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (look.bristleStrength * 0.95f + 0.05f));
     }

@@ -71,7 +71,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     set.setFloat ("docSize.y", (float) h);
 
     ManualMaskEdits::save (manualMaskStrokes, set);
-    ManualDabs::save (getManualDabLists(), set);
+    ManualDabs::save (manualEdits.dabLists(), set);
 
     selective->saveSelection (set);
     shading->saveToPropertySet (set, "SxShading");
@@ -83,7 +83,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
 void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     look.specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (set, "specialRecipeBlend", 0.0));
-    getManualDabLists().clear();
+    manualEdits.dabLists().clear();
 
     PaintingLook::keys().load (look, set);
     if (look.overlayTextureFileName.endsWithIgnoreCase (".jpg") || look.overlayTextureFileName.endsWithIgnoreCase (".png"))
@@ -101,7 +101,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     to.y = (float) h;
 
     ManualMaskEdits::load (manualMaskStrokes, set, scaleEdits ? from : StrokePoint(), to);
-    ManualDabs::load (getManualDabLists(), set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
+    ManualDabs::load (manualEdits.dabLists(), set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
 
     selective->loadSelection (set, { scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f }, { (float) w, (float) h });
     shading->loadFromPropertySet (set, "SxShading");
@@ -142,7 +142,7 @@ void VelmoriaEffect::scaleOwnEdits (const SxImageRgbaBytes* a, const SxImageRgba
 
     manualBrush.reset();
     const auto from = sizeOf (*a), to = sizeOf (*b);
-    ManualDabs::scale (getManualDabLists(), to.x / from.x, to.y / from.y);
+    ManualDabs::scale (manualEdits.dabLists(), to.x / from.x, to.y / from.y);
     ManualMaskEdits::rescale (manualMaskStrokes, from, to);
     selective->rescaleSelection (from, to);
     FocusEllipses::rescale (focusEllipses, from, to);

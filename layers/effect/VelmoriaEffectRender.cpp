@@ -97,7 +97,7 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
 void VelmoriaEffect::applyOverlayTexture (SxImageRgbaBytes&, const RenderRequest&)
 {
     // No effect of this family lays the artistic finish over its colour source: the
-    // texture is only read where usesOverlayTexture answers true.
+    // texture is only read where traits().overlayTexture is set.
     const auto& look = paintingLook();
     if (! traits().overlayTexture || look.overlayTextureFileName.isEmpty() || look.overlayStrength == 0.0f)
         return;

@@ -60,16 +60,6 @@ namespace
         return nullptr;
     }
 
-    void collectSliders (juce::Component& root, const juce::String& id, std::vector<juce::Slider*>& found)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (auto* slider = dynamic_cast<juce::Slider*> (child))
-                if (slider->getComponentID() == id)
-                    found.push_back (slider);
-            collectSliders (*child, id, found);
-        }
-    }
 }
 
 juce::Component* VelmoriaEffect::createToolStrip()
@@ -77,11 +67,11 @@ juce::Component* VelmoriaEffect::createToolStrip()
     Layer::createToolStrip();
     auto& shared = sharedManualBrush();
 
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 0.2f, shared.brushSize, shared.paintOnOpacity,
+    const BrushToolPair pair = addBrushToolPair (*this, manualEdits, 0.2f, shared.brushSize, shared.paintOnOpacity,
                                                  shared.paintOffOpacity,
                                                  "Add back in the effect that was removed (B)",
                                                  "Remove the effect on specific parts of the image (E)");
-    setBrushTools (pair.brushOn, pair.brushOff);
+    toolStrip.setBrushTools (pair.brushOn, pair.brushOff);
 
     LayerToolSpec light;
     light.kind = LayerToolKind::light;
@@ -112,7 +102,7 @@ juce::Component* VelmoriaEffect::createToolStrip()
         }
     }
 
-    updateBrushTools();
+    toolStrip.updateBrushTools();
     if (auto* factory = getLayerControlFactory())
         for (LayerTool* tool : { brushOnTool, brushOffTool, ellipseTool })
             if (tool != nullptr && tool->getOptionsPanel() != nullptr)
@@ -205,73 +195,6 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
                             .at (resetAnchor + ".right + 7, 5, left + 55, top+20"));
 }
 
-bool VelmoriaEffect::handleEllipseButton (const juce::String& id)
-{
-    if (ellipseTool == nullptr || (id != "addEllipseTool" && id != "removeEllipseTool"))
-        return false;
-    const int maximum = ellipseTool->getMaximumEllipses();
-    if (id == "addEllipseTool")
-    {
-        if ((int) focusEllipses.size() >= maximum)
-            return true;   // full: nothing at all
-        ellipseEdits.deselectAll();
-        const auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr;
-        const int W = working != nullptr ? working->width : (outputImage != nullptr ? outputImage->width : 0);
-        const int H = working != nullptr ? working->height : (outputImage != nullptr ? outputImage->height : 0);
-        SxEllipse ellipse;
-        ellipse.center = { (float) (W / 2), (float) (H / 2), 1.0f, 0.0f, 0.0f, 0.0f };
-        ellipse.radii = { (float) (W / 5), (float) (H / 5), 1.0f, 0.0f, 0.0f, 0.0f };
-        ellipse.rotation = systemRandomFloat() * 0.2 - 0.1;
-        ellipse.inner = 0.4;
-        ellipse.selected = true;
-        ellipse.updateTrig();
-        ellipseTool->addEllipse (ellipse);
-    }
-    else
-        ellipseTool->deleteSelectedEllipse (true);
-
-    updateControls();
-    if (auto* add = findControl ("addEllipseTool"))
-        add->setEnabled ((int) focusEllipses.size() < maximum);
-    for (auto* dependent : { "removeEllipseTool", "detailBrushSizeSlider" })
-        if (auto* c = findControl (dependent))
-            c->setEnabled (! focusEllipses.empty());
-    ellipseTool->showOverlay();
-    if (! ellipseTool->isSelected() && owner != nullptr)
-    {
-        owner->selectTool (nullptr);
-        owner->selectTool (ellipseTool);
-    }
-    pushUndoState();
-    if (owner != nullptr)
-        owner->repaintCanvas();
-    if (id == "removeEllipseTool")
-        requestRender (nullptr);
-    return true;
-}
-
-void VelmoriaEffect::showOnToolSliders (const juce::String& id, double value)
-{
-    std::vector<juce::Slider*> sliders;
-    for (LayerTool* tool : getTools())
-        if (auto* options = tool->getOptionsPanel())
-            collectSliders (*options, id, sliders);
-    for (auto* slider : sliders)
-        slider->setValue (value, juce::dontSendNotification);
-}
-
-void VelmoriaEffect::updateBrushTools()
-{
-    const auto& shared = sharedManualBrush();
-    for (LayerTool* tool : { brushOnTool, brushOffTool })
-        if (tool != nullptr)
-            tool->setBrushSize (shared.brushSize);
-    if (brushOnTool != nullptr)
-        brushOnTool->setBrushOpacity (shared.paintOnOpacity);
-    if (brushOffTool != nullptr)
-        brushOffTool->setBrushOpacity (shared.paintOffOpacity);
-}
-
 void VelmoriaEffect::destroyControls()
 {
     auto& shared = sharedManualBrush();
@@ -297,16 +220,8 @@ bool VelmoriaEffect::keyPressed (const juce::KeyPress& key)
     if ((raw == '[' || raw == ']') && brushOnTool != nullptr && brushOffTool != nullptr)
     {
         const bool compact = traits().compactMaskBar;
-        auto toolSlider = [this] (const juce::String& id) -> juce::Slider*
-        {
-            std::vector<juce::Slider*> sliders;
-            for (LayerTool* t : getTools())
-                if (auto* options = t->getOptionsPanel())
-                    collectSliders (*options, id, sliders);
-            return sliders.empty() ? nullptr : sliders.front();
-        };
-        auto* onSlider = toolSlider (compact ? "manualBrushSizeSlider" : "manualBrushSizeSliderPaintOn");
-        auto* offSlider = compact ? onSlider : toolSlider ("manualBrushSizeSliderPaintOff");
+            auto* onSlider = toolStrip.findToolSlider (compact ? "manualBrushSizeSlider" : "manualBrushSizeSliderPaintOn");
+        auto* offSlider = compact ? onSlider : toolStrip.findToolSlider ("manualBrushSizeSliderPaintOff");
         if (onSlider == nullptr || offSlider == nullptr)
             return false;
         const float lo = (float) onSlider->getMinimum(), hi = (float) onSlider->getMaximum();
@@ -324,9 +239,9 @@ bool VelmoriaEffect::keyPressed (const juce::KeyPress& key)
                 return false;
             shared.brushSize = std::min (hi, shared.brushSize + step);
         }
-        updateBrushTools();
+        toolStrip.updateBrushTools();
         for (auto* id : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
-            showOnToolSliders (id, shared.brushSize);
+            toolStrip.showOnToolSliders (id, shared.brushSize);
         pushUndoState();
         return true;
     }

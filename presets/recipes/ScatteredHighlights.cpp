@@ -228,11 +228,11 @@ Layer* addScatteredHighlights (const RecipeLayerTarget& target, const AutoPaintI
         chains->followContours = 0.0f;
     effect->opacity = 1.0f;
 
-    std::vector<VelmoriaEffect::RecipeDabPoint> dabs;
+    std::vector<EffectManualEdits::RecipeDabPoint> dabs;
     dabs.reserve (points.size());
     for (const auto& p : points)
         dabs.push_back ({ p.x, p.y, p.size, 0.0f });
-    if (! effect->addRecipeDabs (dabs, dabSize))
+    if (! effect->manualEdits.addRecipeDabs (dabs, dabSize))
     {
         target.stack->deleteLayer (layer);
         return nullptr;

@@ -142,7 +142,7 @@ TEST_F (GlazeEffectTest, LiveMaskStrokeMergesIntoTheRegionComposite)
     } brushOn, brushOff;
 
     auto* glaze = scene->add (std::make_unique<LiveGlaze>());
-    glaze->setBrushTools (&brushOn, &brushOff);
+    glaze->toolStrip.setBrushTools (&brushOn, &brushOff);
     const auto plain = scene->render();
     ASSERT_NE (plain, nullptr);
     const int w = plain->width, h = plain->height;

@@ -401,20 +401,20 @@ TEST_F (ImpressionismRender, ManualBrushPaintsAndErasesAroundThePoint)
     centre.y = 80.0f;
     effect->paintSegment (nullptr, centre, centre, nullptr, false);
     EXPECT_GT (effect->pendingDabs(), 0u);
-    effect->strokeStep();
+    effect->manualEdits.strokeStep();
     EXPECT_EQ (effect->pendingDabs(), 0u);
     EXPECT_GT (alphaAt (128, 80), 0) << "brush-on painted nothing under the point";
     EXPECT_EQ (alphaAt (5, 5), 0) << "brush-on painted far from the point";
 
     effect->paintSegment (nullptr, centre, centre, nullptr, true);
-    effect->strokeStep();
+    effect->manualEdits.strokeStep();
     EXPECT_LT (alphaAt (128, 80), 16) << "brush-off left the paint";
 
     // Dabs of no size ask for an unbounded scatter: the step stays bounded.
     shared.multiBrushSize = 0.0f;
     effect->paintSegment (nullptr, centre, centre, nullptr, false);
     EXPECT_LE (effect->pendingDabs(), 1024u);
-    effect->strokeStep();
+    effect->manualEdits.strokeStep();
     shared = saved;
 }
 

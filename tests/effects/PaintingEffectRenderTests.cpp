@@ -226,15 +226,15 @@ namespace
     /** Paints one scripted manual stroke through the effect's tool callbacks. */
     void paintStroke (VelmoriaEffect& effect, LayerTool* tool, bool erase, const std::vector<StrokePoint>& points)
     {
-        ASSERT_TRUE (effect.canPaint());
+        ASSERT_TRUE (effect.manualEdits.canPaint());
         StrokePoint previous = points.front();
         for (const auto& p : points)
         {
             effect.paintSegment (tool, p, previous, nullptr, erase);
-            effect.strokeStep();
+            effect.manualEdits.strokeStep();
             previous = p;
         }
-        effect.strokeFinished (tool, points);
+        effect.manualEdits.strokeFinished (tool, points);
     }
 
     StrokePoint at (float x, float y)
@@ -274,14 +274,14 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
         if (! erase)
             effect->look.strokeFillStyle = 1; // brush-on paints onto the unpainted photo
         FakeTool on (nullptr, ! erase), off (nullptr, erase);
-        effect->setBrushTools (&on, &off);
+        effect->toolStrip.setBrushTools (&on, &off);
         auto before = scene.render();
         ASSERT_NE (before, nullptr);
 
         const std::vector<StrokePoint> points { at (60, 60), at (70, 62), at (80, 64) };
         paintStroke (*effect, erase ? (LayerTool*) &off : (LayerTool*) &on, erase, points);
-        ASSERT_EQ (effect->getManualDabLists().size(), 1u) << erase;
-        EXPECT_EQ (effect->getManualDabLists()[0]->erase, erase);
+        ASSERT_EQ (effect->manualEdits.dabLists().size(), 1u) << erase;
+        EXPECT_EQ (effect->manualEdits.dabLists()[0]->erase, erase);
         EXPECT_FALSE (host.regions.empty());
         EXPECT_EQ (scene.undoSnapshots, 1);
 
@@ -302,8 +302,8 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
         AllaPrimaEffect loaded;
         loaded.visitOwner (&scene);
         loaded.loadSettings (saved, nullptr);
-        ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
-        EXPECT_EQ (loaded.getManualDabLists()[0]->size(), effect->getManualDabLists()[0]->size());
+        ASSERT_EQ (loaded.manualEdits.dabLists().size(), 1u);
+        EXPECT_EQ (loaded.manualEdits.dabLists()[0]->size(), effect->manualEdits.dabLists()[0]->size());
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
         slider.setComponentID ("colorEnhanceSlider");
         effect->controlChanged (&slider);
         FakeTool on (nullptr, ! erase), off (nullptr, erase);
-        effect->setBrushTools (&on, &off);
+        effect->toolStrip.setBrushTools (&on, &off);
         const SxPropertySet beforeStroke = snapshotOf (scene.manager);
         auto before = scene.render();
         ASSERT_NE (before, nullptr);
@@ -353,7 +353,7 @@ TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
 
         ASSERT_EQ (scene.manager.loadLayers (beforeStroke, &scene, &nested, true), 0);
         ASSERT_EQ (scene.manager.getLayers()[1], effect) << "the undo reloads the layer in place";
-        EXPECT_TRUE (effect->getManualDabLists().empty());
+        EXPECT_TRUE (effect->manualEdits.dabLists().empty());
         auto undone = scene.render();
         ASSERT_NE (undone, nullptr);
         EXPECT_EQ (countDifferent (*before, *undone), 0) << "erase " << erase;
@@ -382,16 +382,16 @@ TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
     auto* effect = scene.add (std::make_unique<MaskModeEffect>());
     fixLook (*effect);
     FakeTool on (nullptr, false), off (nullptr, true);
-    effect->setBrushTools (&on, &off);
+    effect->toolStrip.setBrushTools (&on, &off);
     scene.render();
-    ASSERT_NE (effect->getManualMask(), nullptr);
-    SxRef<SxImageAlphaByte> before (effect->getManualMask()->clone());
+    ASSERT_NE (effect->manualEdits.mask(), nullptr);
+    SxRef<SxImageAlphaByte> before (effect->manualEdits.mask()->clone());
     for (size_t i = 0; i < before->getPixelCount(); ++i)
         ASSERT_EQ (before->pixels[i], 255); // full fill
 
     paintStroke (*effect, &off, true, { at (40, 40), at (50, 40) });
-    ASSERT_EQ (effect->getManualMaskStrokes().size(), 1u);
-    EXPECT_TRUE (effect->getManualMaskStrokes()[0].shouldRemove);
+    ASSERT_EQ (effect->manualEdits.maskStrokes().size(), 1u);
+    EXPECT_TRUE (effect->manualEdits.maskStrokes()[0].shouldRemove);
 
     auto check = [&] (const SxImageAlphaByte& mask, const char* when)
     {
@@ -404,17 +404,17 @@ TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
             }
         EXPECT_EQ (mask.pixels[40 * (size_t) mask.width + 40], 0) << when; // under a dab's centre
     };
-    check (*effect->getManualMask(), "after the stroke");
+    check (*effect->manualEdits.mask(), "after the stroke");
 
     // The stored stroke gives the same mask at the next render; inverting turns it into an addition.
     effect->markDirty();
     scene.render();
-    check (*effect->getManualMask(), "after a render");
-    effect->invertManualEdits();
+    check (*effect->manualEdits.mask(), "after a render");
+    effect->manualEdits.invert();
     effect->markDirty();
     scene.render();
-    for (size_t i = 0; i < effect->getManualMask()->getPixelCount(); ++i)
-        ASSERT_EQ (effect->getManualMask()->pixels[i], 255);
+    for (size_t i = 0; i < effect->manualEdits.mask()->getPixelCount(); ++i)
+        ASSERT_EQ (effect->manualEdits.mask()->pixels[i], 255);
 }
 
 TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
@@ -565,7 +565,7 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
                 stroke.brushSize = remove ? 30.0f : 50.0f;
                 stroke.brushOpacity = 0.75f;
                 stroke.shouldRemove = remove;
-                effect.getManualMaskStrokes().push_back (stroke);
+                effect.manualEdits.maskStrokes().push_back (stroke);
             }
     };
     const auto paint = [&] (const Factory& make, bool loaded, int drawsBefore)
@@ -592,7 +592,7 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
         SxPropertySet settings;
         stored->saveSettings (settings, nullptr);
         effect->loadSettings (settings, nullptr);
-        EXPECT_EQ (effect->getManualMaskStrokes().size(), 2u);
+        EXPECT_EQ (effect->manualEdits.maskStrokes().size(), 2u);
         EXPECT_EQ (effect->focusEllipses.size(), 2u);
         return scene.render();
     };
@@ -615,14 +615,14 @@ TEST_F (PaintingRender, RecipeDabsBecomeAManualDabList)
 {
     PaintingScene scene (photo());
     auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
-    EXPECT_FALSE (effect->addRecipeDabs ({}, 20.0f));
+    EXPECT_FALSE (effect->manualEdits.addRecipeDabs ({}, 20.0f));
     AllaPrimaEffect orphan;
-    EXPECT_FALSE (orphan.addRecipeDabs ({ { 0.5f, 0.5f, 0.5f, 0.0f } }, 20.0f));
+    EXPECT_FALSE (orphan.manualEdits.addRecipeDabs ({ { 0.5f, 0.5f, 0.5f, 0.0f } }, 20.0f));
     EXPECT_EQ (orphan.estimateStrokeSize(), 0.0f);
 
-    ASSERT_TRUE (effect->addRecipeDabs ({ { 0.5f, 0.25f, 0.5f, 0.3f }, { 0.1f, 0.9f, 1.0f, 0.0f } }, 20.0f));
-    ASSERT_EQ (effect->getManualDabLists().size(), 1u);
-    const auto& list = *effect->getManualDabLists()[0];
+    ASSERT_TRUE (effect->manualEdits.addRecipeDabs ({ { 0.5f, 0.25f, 0.5f, 0.3f }, { 0.1f, 0.9f, 1.0f, 0.0f } }, 20.0f));
+    ASSERT_EQ (effect->manualEdits.dabLists().size(), 1u);
+    const auto& list = *effect->manualEdits.dabLists()[0];
     ASSERT_EQ (list.size(), 2);
     const auto& dab = *list.sprites[0];
     EXPECT_NEAR (std::max (dab.size.x, dab.size.y), 10.0f, 1e-3f);

@@ -142,7 +142,7 @@ TEST (PaintingEffectSettings, MissingDamagedAndOldValuesLoadSensibly)
     EXPECT_EQ (e.look.spill, 0.1f);                // load default differs from the reset value
     EXPECT_EQ (e.look.detailBrushSize, 0.15f);
     EXPECT_TRUE (e.focusEllipses.empty());
-    EXPECT_TRUE (e.getManualDabLists().empty());
+    EXPECT_TRUE (e.manualEdits.dabLists().empty());
 
     struct Name { const char* stored; const char* loaded; };
     for (const auto& n : std::vector<Name> { { "Artistic_03.PNG", "Artistic_03" }, { "Artistic_02.jpg", "Artistic_02" },
@@ -166,8 +166,8 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
     dab->setPosition (20.0f, 10.0f);
     dab->setSize (10.0f, 10.0f);
     list->add (std::move (dab));
-    e.getManualDabLists().push_back (std::move (list));
-    e.getManualMaskStrokes().push_back ({ { at (100.0f, 50.0f) }, 20.0f, 0.5f, true });
+    e.manualEdits.dabLists().push_back (std::move (list));
+    e.manualEdits.maskStrokes().push_back ({ { at (100.0f, 50.0f) }, 20.0f, 0.5f, true });
     SxEllipse ellipse;
     ellipse.center = at (100.0f, 50.0f);
     ellipse.radii = at (20.0f, 10.0f);
@@ -183,14 +183,14 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
     AllaPrimaEffect loaded;
     loaded.visitOwner (&large);
     loaded.loadSettings (set, nullptr);
-    ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
-    const auto& d = *loaded.getManualDabLists()[0]->sprites[0];
+    ASSERT_EQ (loaded.manualEdits.dabLists().size(), 1u);
+    const auto& d = *loaded.manualEdits.dabLists()[0]->sprites[0];
     EXPECT_FLOAT_EQ (d.position.x, 40.0f);
     EXPECT_FLOAT_EQ (d.position.y, 30.0f);
     EXPECT_FLOAT_EQ (d.size.x, 20.0f);
     EXPECT_FLOAT_EQ (d.size.y, 30.0f);
-    ASSERT_EQ (loaded.getManualMaskStrokes().size(), 1u);
-    const auto& stroke = loaded.getManualMaskStrokes()[0];
+    ASSERT_EQ (loaded.manualEdits.maskStrokes().size(), 1u);
+    const auto& stroke = loaded.manualEdits.maskStrokes()[0];
     ASSERT_EQ (stroke.points.size(), 1u);
     EXPECT_FLOAT_EQ (stroke.points[0].x, 200.0f);
     EXPECT_FLOAT_EQ (stroke.points[0].y, 150.0f);
@@ -202,10 +202,10 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
 
     // rescaleEditsFrom / rescaleEditsTo undo each other.
     loaded.rescaleEditsFrom (large.image.get(), small.image.get());
-    EXPECT_FLOAT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 20.0f);
-    EXPECT_FLOAT_EQ (loaded.getManualMaskStrokes()[0].brushSize, 20.0f);
+    EXPECT_FLOAT_EQ (loaded.manualEdits.dabLists()[0]->sprites[0]->position.x, 20.0f);
+    EXPECT_FLOAT_EQ (loaded.manualEdits.maskStrokes()[0].brushSize, 20.0f);
     loaded.rescaleEditsTo (large.image.get(), small.image.get());
-    EXPECT_FLOAT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 40.0f);
+    EXPECT_FLOAT_EQ (loaded.manualEdits.dabLists()[0]->sprites[0]->position.x, 40.0f);
     EXPECT_FLOAT_EQ (loaded.focusEllipses[0].center.y, 150.0f);
 }
 
@@ -216,8 +216,8 @@ TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
     auto dab = std::make_unique<Sprite3Color>();
     dab->setPosition (20.0f, 10.0f);
     list->add (std::move (dab));
-    e.getManualDabLists().push_back (std::move (list));
-    e.getManualMaskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
+    e.manualEdits.dabLists().push_back (std::move (list));
+    e.manualEdits.maskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
     SxPropertySet set;
     e.saveSettings (set, nullptr);
     EXPECT_EQ (set.getDoubleValue ("docSize.x", -1), 0.0);
@@ -226,11 +226,11 @@ TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
     AllaPrimaEffect loaded;
     loaded.visitOwner (&owner);
     loaded.loadSettings (set, nullptr);
-    ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
-    EXPECT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 20.0f);
-    ASSERT_EQ (loaded.getManualMaskStrokes().size(), 1u);
-    EXPECT_EQ (loaded.getManualMaskStrokes()[0].points[0].x, 5.0f);
-    EXPECT_EQ (loaded.getManualMaskStrokes()[0].brushSize, 20.0f);
+    ASSERT_EQ (loaded.manualEdits.dabLists().size(), 1u);
+    EXPECT_EQ (loaded.manualEdits.dabLists()[0]->sprites[0]->position.x, 20.0f);
+    ASSERT_EQ (loaded.manualEdits.maskStrokes().size(), 1u);
+    EXPECT_EQ (loaded.manualEdits.maskStrokes()[0].points[0].x, 5.0f);
+    EXPECT_EQ (loaded.manualEdits.maskStrokes()[0].brushSize, 20.0f);
 }
 
 TEST (PaintingEffectSettings, FocusEllipseKeys)
@@ -395,8 +395,8 @@ TEST (PaintingEffectSettings, AMaskStrokeCountLargerThanTheStoredStrokesAddsNoth
     // The effects and soft paint share one loader: it stops at the first stroke whose
     // point list and brush size are both missing (no empty strokes, no unbounded loop).
     AllaPrimaEffect e;
-    e.getManualMaskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
-    e.getManualMaskStrokes().push_back ({ { at (7.0f, 8.0f) }, 30.0f, 0.25f, true });
+    e.manualEdits.maskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
+    e.manualEdits.maskStrokes().push_back ({ { at (7.0f, 8.0f) }, 30.0f, 0.25f, true });
     SxPropertySet set;
     e.saveSettings (set, nullptr);
 
@@ -405,8 +405,8 @@ TEST (PaintingEffectSettings, AMaskStrokeCountLargerThanTheStoredStrokesAddsNoth
         set.setInt ("pointMaskListCount", count);
         AllaPrimaEffect loaded;
         loaded.loadSettings (set, nullptr);
-        ASSERT_EQ (loaded.getManualMaskStrokes().size(), 2u) << count;
-        EXPECT_FLOAT_EQ (loaded.getManualMaskStrokes()[1].brushSize, 30.0f);
-        EXPECT_TRUE (loaded.getManualMaskStrokes()[1].shouldRemove);
+        ASSERT_EQ (loaded.manualEdits.maskStrokes().size(), 2u) << count;
+        EXPECT_FLOAT_EQ (loaded.manualEdits.maskStrokes()[1].brushSize, 30.0f);
+        EXPECT_TRUE (loaded.manualEdits.maskStrokes()[1].shouldRemove);
     }
 }

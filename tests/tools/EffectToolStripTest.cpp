@@ -329,7 +329,7 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     };
     auto maskIsAll = [glaze] (std::uint8_t v)
     {
-        const SxImageAlphaByte* m = glaze->getManualMask();
+        const SxImageAlphaByte* m = glaze->manualEdits.mask();
         return m != nullptr && std::all_of (m->pixels, m->pixels + (size_t) m->width * (size_t) m->height,
                                             [v] (std::uint8_t p) { return p == v; });
     };
@@ -393,7 +393,7 @@ TEST_F (EffectToolStripTest, GlazeInvertShowsTheComplementOfEveryMask)
     };
     auto maskBytes = [glaze]
     {
-        const SxImageAlphaByte* m = glaze->getManualMask();
+        const SxImageAlphaByte* m = glaze->manualEdits.mask();
         return m != nullptr ? std::vector<std::uint8_t> (m->pixels, m->pixels + (size_t) m->width * (size_t) m->height)
                             : std::vector<std::uint8_t>();
     };

@@ -429,8 +429,8 @@ TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesP
         // Its dabs are the scattered points of the same draws, W across at most.
         const float dab = scatterDabSize (photo->width, photo->height, dynamic_cast<VelmoriaEffect*> (base)->estimateStrokeSize());
         const auto points = scatterHighlightPoints (*photo, {}, dab, seededRecipeRandom (5));
-        ASSERT_EQ (bokeh->getManualDabLists().size(), 1u);
-        const auto& dabs = *bokeh->getManualDabLists()[0];
+        ASSERT_EQ (bokeh->manualEdits.dabLists().size(), 1u);
+        const auto& dabs = *bokeh->manualEdits.dabLists()[0];
         ASSERT_EQ (dabs.size(), (int) points.size());
         ASSERT_GE (dabs.size(), 40);
         for (int i = 0; i < dabs.size(); ++i)
