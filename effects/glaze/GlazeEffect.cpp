@@ -157,7 +157,7 @@ void GlazeEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
 
 void GlazeEffect::controlChanged (juce::Component* component)
 {
-    const auto id = controlId (component);
+    const auto id = layerControlId (component);
     const bool fill = id == "fillButton1" || id == "fillButton2";
     const bool clear = id == "clearButton1" || id == "clearButton2";
     const bool invert = id == "invertButton1" || id == "invertButton2";

@@ -316,12 +316,6 @@ protected:
         recipe blend or the layers below at the opacity, then the mask post pass. */
     void compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region);
 
-    /** The scale the strokes and their relief are sized by for a render at the given
-        scale: the render's own up to the brush reference size (the working image);
-        beyond it they grow with the square root of the size, so a painting larger than
-        the working image gets more strokes rather than the same strokes magnified into
-        flat blocks. */
-    static float strokeScale (float renderScale);
 
 
     /** Makes the colour source over below (the render's size; see ColourSourceStage):
@@ -395,8 +389,6 @@ protected:
     LayerTabPage* beginAdjustPage();
     /** updateControls, undo snapshot, render (the end of most control changes). */
     void finishControlChange();
-    /** The ID a control reports with: its component ID, else its name. */
-    static juce::String controlId (const juce::Component* component);
 
     /** The reset values every effect of the family shares (opacity 1, the base's stroke,
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds

@@ -25,12 +25,6 @@ double sliderValue (juce::Component* component)
 } // namespace
 
 //==============================================================================
-juce::String VelmoriaEffect::controlId (const juce::Component* component)
-{
-    if (component == nullptr)
-        return {};
-    return component->getComponentID().isNotEmpty() ? component->getComponentID() : component->getName();
-}
 
 juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
 {
@@ -108,7 +102,7 @@ void VelmoriaEffect::enableDetailControls (bool immediately)
 //==============================================================================
 void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
 {
-    const auto id = controlId (list);
+    const auto id = layerControlId (list);
     if (id == "artisticFinishImageList")
     {
         // An empty group keeps the previous name instead of indexing an empty list.
@@ -135,7 +129,7 @@ void VelmoriaEffect::finishControlChange()
 void VelmoriaEffect::controlChanged (juce::Component* component)
 {
     Layer::controlChanged (component);   // the add-ons hear every change
-    const auto id = controlId (component);
+    const auto id = layerControlId (component);
     auto& brush = sharedManualBrush();
 
     if (id == "layerOpacitySlider")

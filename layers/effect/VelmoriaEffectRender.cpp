@@ -8,6 +8,7 @@
 #include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/effect/pipeline/StageImages.h"
 #include "layers/effect/pipeline/StrokeComposite.h"
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
@@ -139,7 +140,7 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
 {
     const auto& painting = paintingLook();
     const DepthReliefPass::Look look { painting.brushStyle, painting.mBrushSize, painting.mVariation, painting.bristleDepth };
-    stages->relief.paint (strokeTarget.width, strokeTarget.height, sheet, look, strokeScale (request.scale),
+    stages->relief.paint (strokeTarget.width, strokeTarget.height, sheet, look, paintingStrokeScale (request.scale),
                           request.preview != 0, bristleShade);
 }
 
@@ -293,16 +294,4 @@ void VelmoriaEffect::freeCachedImages()
     stages->relief.forgetSheet();
     stages->fades.forget();
 }
-
-float VelmoriaEffect::strokeScale (float renderScale)
-{
-    // The render scale is the long side over 1024; the working image's long side is the
-    // reference bound's span (a 4000 x 3000 photo in the 1500 bound is 1501 wide).
-    const auto bounds = getBrushReferenceBounds();
-    const float reference = (std::max (bounds.right - bounds.left, bounds.bottom - bounds.top) + 1.0f) * 0.0009765625f;
-    if (! (reference > 0.0f) || ! (renderScale > reference))
-        return renderScale;
-    return reference * std::sqrt (renderScale / reference);
-}
-
 

@@ -1,4 +1,5 @@
 #include "NaturePhotoRender.h"
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "layers/effect/BundleImageCache.h"
@@ -669,11 +670,6 @@ namespace
         PixelRect getBrushReferenceBounds() const override { return { 0.0f, 0.0f, span, span }; }
         float span;
     };
-
-    struct StrokeScaleProbe : VelmoriaEffect
-    {
-        using VelmoriaEffect::strokeScale;
-    };
 }
 
 TEST (PaintingStrokeScale, StrokesGrowWithTheWorkingImageAndByTheSquareRootBeyondIt)
@@ -694,17 +690,17 @@ TEST (PaintingStrokeScale, StrokesGrowWithTheWorkingImageAndByTheSquareRootBeyon
             { (span + 1.0f) * 9.0f, working * 3.0f },
         };
         for (const auto& c : cases)
-            EXPECT_NEAR (StrokeScaleProbe::strokeScale (c.longSide / 1024.0f), c.expected, 1.0e-5f)
+            EXPECT_NEAR (paintingStrokeScale (c.longSide / 1024.0f), c.expected, 1.0e-5f)
                 << "reference " << span << ", long side " << c.longSide;
         // Larger renders never get smaller strokes, and the law meets the working size without a step.
         float before = 0.0f;
         for (float side = 16.0f; side < 20000.0f; side *= 1.25f)
         {
-            const float s = StrokeScaleProbe::strokeScale (side / 1024.0f);
+            const float s = paintingStrokeScale (side / 1024.0f);
             EXPECT_GE (s, before) << side;
             before = s;
         }
-        EXPECT_NEAR (StrokeScaleProbe::strokeScale (working * 1.0001f), working, 1.0e-3f);
+        EXPECT_NEAR (paintingStrokeScale (working * 1.0001f), working, 1.0e-3f);
     }
     setLayerHost (nullptr);
 }
