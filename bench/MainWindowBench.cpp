@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
@@ -47,13 +48,13 @@ namespace
             ContentBundle::loadBundleIndex();
             for (auto _ : state)
             {
-                const int before = component.getCompletedRenderCount();
+                const int before = component.getRenderCycle().getCompletedRenderCount();
                 if (! component.openImageFile (photo.getFullPathName(), false))
                 {
                     state.SkipWithError ("the photo did not open");
                     break;
                 }
-                while (component.getCompletedRenderCount() == before || component.isBusy())
+                while (component.getRenderCycle().getCompletedRenderCount() == before || component.getRenderCycle().isBusy())
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
             }
             component.getLayerManager()->clearLayers (true, true);

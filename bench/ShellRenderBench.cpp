@@ -1,4 +1,5 @@
 #include "app/shell/window/ProgramStart.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
@@ -80,6 +81,16 @@ namespace
         return photo;
     }
 
+    /** A hash of the picture's pixels (FNV-1a over their bytes). */
+    std::uint64_t pictureHash (const SxImageRgbaBytes& picture)
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*> (picture.pixels);
+        for (size_t i = 0, n = (size_t) picture.width * (size_t) picture.height * 4; i < n; ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        return h;
+    }
+
     /** Sets the main component up at its benchmark size with the photo and its stroke fields. */
     void openPhoto (VelmoriaAppComponent& component, SxRef<SxImageRgbaBytes> photo)
     {
@@ -157,9 +168,9 @@ namespace
 
             auto renderAndWait = [&]
             {
-                const int before = component.getCompletedRenderCount();
-                component.startBackgroundRender();
-                while (component.getCompletedRenderCount() == before)
+                const int before = component.getRenderCycle().getCompletedRenderCount();
+                component.getRenderCycle().startBackgroundRender();
+                while (component.getRenderCycle().getCompletedRenderCount() == before)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
             };
             renderAndWait();
@@ -219,10 +230,10 @@ namespace
             const auto settle = [&]
             {
                 const auto end = juce::Time::getMillisecondCounter() + 1000;
-                while (component.isRendering() || juce::Time::getMillisecondCounter() < end)
+                while (component.getRenderCycle().isRendering() || juce::Time::getMillisecondCounter() < end)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
             };
-            component.startBackgroundRender();
+            component.getRenderCycle().startBackgroundRender();
             settle();
 
             PhaseTimes::reset();
@@ -230,7 +241,7 @@ namespace
             for (auto _ : state)
             {
                 const auto start = std::chrono::steady_clock::now();
-                component.renderFullResolution (false);
+                component.getRenderCycle().renderFullResolution (false);
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
                 state.PauseTiming();
                 settle();
@@ -268,10 +279,10 @@ namespace
             const auto settle = [&]
             {
                 const auto end = juce::Time::getMillisecondCounter() + 1000;
-                while (component.isRendering() || juce::Time::getMillisecondCounter() < end)
+                while (component.getRenderCycle().isRendering() || juce::Time::getMillisecondCounter() < end)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
             };
-            component.startBackgroundRender();
+            component.getRenderCycle().startBackgroundRender();
             settle();
             seedSystemRandom ((int64_t) state.range (0));
             component.autoPaintFromPhoto();
@@ -283,16 +294,20 @@ namespace
 
             PhaseTimes::reset();
             std::vector<double> seconds;
+            std::uint64_t hash = 0;
             for (auto _ : state)
             {
                 const auto start = std::chrono::steady_clock::now();
-                component.renderFullResolution (false);
+                const auto* picture = component.getRenderCycle().renderFullResolution (false);
                 seconds.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
                 state.PauseTiming();
+                hash = picture != nullptr ? pictureHash (*picture) : 0;
                 settle();
                 state.ResumeTiming();
             }
             reportTimedRuns (state, std::move (seconds));
+            // The picture's bytes, to compare a change that must keep them.
+            std::cerr << "full-size picture of seed " << state.range (0) << ": hash 0x" << std::hex << hash << std::dec << "\n";
             component.getLayerManager()->clearLayers (true, true);
         }
         ShellDocuments::setFactory ({});

@@ -282,6 +282,60 @@ namespace
         return p;
     }
 
+    /** One pass of a square's minimum (shouldGrow false) or maximum (true) over a
+        frame's coverage, along rows or columns; outside the frame counts as bare. */
+    void squarePass (const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, int w, int h, int r,
+                     bool alongRows, bool shouldGrow)
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                std::uint8_t v = shouldGrow ? 0 : 255;
+                for (int d = -r; d <= r; ++d)
+                {
+                    const int sx = alongRows ? x + d : x, sy = alongRows ? y : y + d;
+                    const std::uint8_t s = sx < 0 || sx >= w || sy < 0 || sy >= h ? 0 : in[(size_t) sy * (size_t) w + (size_t) sx];
+                    v = shouldGrow ? std::max (v, s) : std::min (v, s);
+                }
+                out[(size_t) y * (size_t) w + (size_t) x] = v;
+            }
+    }
+
+    /** One frame's coverage opened by a square of the given width: every part of the
+        mark narrower than that is left out: each pixel keeps at most the coverage that
+        some square of that width around it has everywhere. Heights go with the
+        coverage taken; the tone stays. */
+    void removeSlivers (BrushSheet& sheet, const BrushFrameRect& frame, int width)
+    {
+        const int r = width / 2;
+        if (r < 1 || frame.width < 1 || frame.height < 1)
+            return;
+        const int w = frame.width, h = frame.height;
+        std::vector<std::uint8_t> coverage ((size_t) w * (size_t) h), pass (coverage.size()), opened (coverage.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                coverage[(size_t) y * (size_t) w + (size_t) x] = sheet.colour.pixel (frame.x + x, frame.y + y)[3];
+
+        squarePass (coverage, pass, w, h, r, true, false);
+        squarePass (pass, opened, w, h, r, false, false);
+        squarePass (opened, pass, w, h, r, true, true);
+        squarePass (pass, opened, w, h, r, false, true);
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t i = (size_t) y * (size_t) w + (size_t) x;
+                if (opened[i] >= coverage[i])
+                    continue;
+                auto* px = sheet.colour.pixel (frame.x + x, frame.y + y);
+                float& height = sheet.height.at (frame.x + x, frame.y + y);
+                height = height * (float) opened[i] / (float) coverage[i];
+                px[3] = opened[i];
+                if (opened[i] == 0)
+                    px[0] = px[1] = px[2] = 0;
+            }
+    }
+
     /** The largest bend that keeps the mark inside its frame. */
     void limitBend (FrameParams& p)
     {
@@ -307,6 +361,8 @@ namespace BrushSheetDrawing
             return sheet;
 
         Random rng (spec.seed);
+        Random frameSizes (spec.frameSeed);
+        const bool sharedFrames = spec.frameSeed != 0;
         // The marks are drawn lying (length along x); an upright sheet is the lying
         // layout turned on its diagonal, so its cells and atlas swap their sides.
         const bool t = spec.upright;
@@ -325,9 +381,12 @@ namespace BrushSheetDrawing
                 // Round marks take their aspect from minLength (1 keeps them square);
                 // elongated marks vary their length across the cell.
                 const bool roundInLongFrame = round && spec.roundMarksInLongFrames;
-                frame.width = round && ! roundInLongFrame
-                                  ? (int) std::lround ((float) frame.height * rng.range (look.minLength, 1.0f))
-                                  : (int) std::lround ((float) cellInnerW * rng.range (roundInLongFrame ? 1.0f : look.minLength, 1.0f));
+                if (sharedFrames)
+                    frame.width = (int) std::lround ((float) cellInnerW * frameSizes.range (spec.frameMinLength, 1.0f));
+                else
+                    frame.width = round && ! roundInLongFrame
+                                      ? (int) std::lround ((float) frame.height * rng.range (look.minLength, 1.0f))
+                                      : (int) std::lround ((float) cellInnerW * rng.range (roundInLongFrame ? 1.0f : look.minLength, 1.0f));
                 frame.width = std::max (4, std::min (frame.width, cellInnerW));
                 frame.x = column * cellW + spec.margin;
                 frame.y = row * cellH + spec.margin;
@@ -370,6 +429,7 @@ namespace BrushSheetDrawing
                         sheet.height.at (ax, ay) = m.height;
                     }
                 }
+                removeSlivers (sheet, sheet.frames.back(), spec.smallestFragment);
             }
         return sheet;
     }

@@ -56,6 +56,19 @@ struct BrushSheetSpec
         the renderers size a frame by its length, so such a mark comes out as wide as
         an elongated mark of the same sheet size is across. */
     bool roundMarksInLongFrames = false;
+    /** Slivers of paint narrower than this many pixels (a lone bristle's tip beyond its
+        neighbours', a thread of paint at a ragged edge) are left out of every frame: laid
+        at a large painting's size they are a pixel or two wide, and a light one over dark
+        paint reads as a scratch. Each frame's coverage is opened by a square of that
+        width; the height goes with the coverage taken. 0 keeps every sliver. */
+    int smallestFragment = 0;
+    /** Sheets given the same frame seed (not 0) share their frames: the frame sizes
+        come from a generator of their own, not from the marks' one, each a length of
+        frameMinLength..1 of the cell. A sheet whose frames lend their sizes to another
+        sheet's picture (a relief sheet laid over the brush styles' sheets) must share
+        them, or its frames cut the other's marks short and take in their neighbours'. */
+    std::uint32_t frameSeed = 0;
+    float frameMinLength = 0.7f;  ///< shortest shared frame, a fraction of the cell's length
     std::vector<StrokeLook> looks;///< cycled over the frames
     std::uint32_t seed = 1;       ///< drawing seed
 };

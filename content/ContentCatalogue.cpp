@@ -3,6 +3,9 @@
 #include "content/FunStuffDrawing.h"
 #include "content/TipPageDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
     StrokeLook look (StrokeShape shape, float bristles, float streaks, float dry, float bend,
@@ -38,24 +41,40 @@ namespace
         return d;
     }
 
+    /** Slivers of paint narrower than about a fourteenth of the marks' thickness are
+        left out of the bristle brushes' sheets: laid at a large painting's size (about
+        half the sheet's) a lone bristle's tip or a thread of paint at a ragged edge
+        became a light scratch a pixel or two wide over dark paint. The dab and knife
+        families' sheets keep theirs: opened, their dabs lost their broken texture and a
+        small painting read as a blurred photo. */
+    void leaveOutSlivers (SheetDefinition& d)
+    {
+        d.spec.smallestFragment = (int) std::lround ((float) std::min (d.spec.cellWidth, d.spec.cellHeight) / 14.0f);
+    }
+
     std::vector<SheetDefinition> makeSheets()
     {
         using S = StrokeShape;
         std::vector<SheetDefinition> list;
 
         // The brush styles of the painting effects: one 1024 x 1024 sheet of 32 frames
-        // each, all on the same grid, so that the depth sheet's frames line up with
-        // every style's frames.
+        // each, all on the same grid and with the same frames, so that the depth
+        // sheet's frames line up with every style's marks (the relief lays its frames
+        // over the style's picture: frames of other lengths cut the marks short in
+        // straight lines and took in pieces of their neighbours, lit into straight and
+        // L-shaped lines over dark paint).
         const juce::String b2 = "Brushes_02";
         auto style = [&] (const juce::String& name, std::vector<StrokeLook> looks, std::uint32_t seed)
         {
             auto d = sheet (b2, name, 1024, 1024, 256, 128, std::move (looks), seed);
             d.smallGroup = "Brushes_02_Small";
+            d.spec.frameSeed = 102;
+            leaveOutSlivers (d);
             list.push_back (d);
         };
         style ("Brushes_05", { look (S::round, 34, 0.55f, 0.5f, 0.15f, 0.5f, 0.6f, 0.7f, 0.8f),
                                look (S::filbert, 30, 0.5f, 0.4f, 0.12f, 0.45f, 0.6f, 0.7f, 0.84f) }, 105);
-        style ("Brushes_06", { look (S::flat, 40, 0.65f, 0.6f, 0.08f, 0.35f, 0.6f, 0.75f, 0.88f) }, 106);
+        style ("Brushes_06", { look (S::flat, 40, 0.65f, 0.3f, 0.08f, 0.35f, 0.6f, 0.75f, 0.88f) }, 106);
         style ("Brushes_Design", { look (S::rigger, 14, 0.45f, 0.35f, 0.35f, 0.3f, 0.5f, 0.8f, 0.5f),
                                    look (S::filbert, 20, 0.5f, 0.4f, 0.25f, 0.35f, 0.5f, 0.8f, 0.6f) }, 107);
         style ("Velmo_Brush_New_Style_1", { look (S::round, 42, 0.8f, 0.85f, 0.15f, 0.6f, 0.6f, 0.7f, 0.84f) }, 111);
@@ -73,8 +92,9 @@ namespace
                                   look (S::flat, 48, 0.8f, 0.55f, 0.08f, 0.4f, 1.0f, 0.7f, 0.88f) }, 130);
 
         list.push_back (sheet ("Brushes_Abstract", "Abstract_01", 1024, 1024, 256, 128,
-                               { look (S::splotch, 30, 0.5f, 0.6f, 0.25f, 0.9f, 0.7f, 0.6f, 0.8f) }, 140));
+                               { look (S::splotch, 30, 0.5f, 0.2f, 0.25f, 0.9f, 0.7f, 0.6f, 0.8f) }, 140));
         list.back().atlasSuffix = "_atlas";
+        leaveOutSlivers (list.back());
 
         // The multi-colour relief family: 16 frames on 1024 x 512, each with a normal map.
         const juce::String v2 = "Velmoria_2_Brushes";

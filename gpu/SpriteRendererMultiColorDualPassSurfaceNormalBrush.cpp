@@ -1,6 +1,7 @@
 #include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/RowBands.h"
 #include "core/system/PhaseTimes.h"
 #include "core/geometry/VectorMath.h"
 #include "gpu/FramebufferHelpers.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <new>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -73,6 +75,89 @@ namespace
     {
         const SxLight light (0.25f - azimuth, elevation, PackedArgb::fromArgb (255, 255, 255, 255));
         return light.direction();
+    }
+
+    /** A rectangle of a framebuffer in pixels (x, y from its first column and row). */
+    struct ScissorRect { int x, y, width, height; };
+
+    /** Where the paint of a texture lies (its texels' byte at coverageByte, 0..3 of R, G,
+        B, A, above 0), widened by reach pixels: rectangles of 32-pixel blocks, row by
+        row. False when the texture can't be read or most blocks are painted (then the
+        whole frame is simpler). */
+    bool paintedBlocks (unsigned int texture, int width, int height, int coverageByte, int reach, std::vector<ScissorRect>& rects)
+    {
+        constexpr int block = 32;
+        rects.clear();
+        if (texture == 0 || width < 1 || height < 1 || coverageByte < 0 || coverageByte > 3)
+            return false;
+        std::vector<std::uint32_t> pixels;
+        try { pixels.resize ((size_t) width * (size_t) height); }
+        catch (const std::bad_alloc&) { return false; }
+
+        GLint previous = 0;
+        glGetIntegerv (GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        glGenFramebuffers (1, &framebuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        const bool complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete)
+        {
+            glPixelStorei (GL_PACK_ALIGNMENT, 4);
+            glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previous);
+        glDeleteFramebuffers (1, &framebuffer);
+        if (! complete || glGetError() != GL_NO_ERROR)
+            return false;
+
+        // The blocks holding paint.
+        const int columns = (width + block - 1) / block, rows = (height + block - 1) / block;
+        std::vector<std::uint8_t> painted ((size_t) columns * (size_t) rows, 0);
+        runRowBands (rows, width * block, [&] (int r0, int r1)
+        {
+            for (int by = r0; by < r1; ++by)
+                for (int y = by * block; y < std::min (height, (by + 1) * block); ++y)
+                {
+                    const auto* bytes = reinterpret_cast<const std::uint8_t*> (pixels.data() + (size_t) y * (size_t) width);
+                    for (int x = 0; x < width; ++x)
+                        if (bytes[(size_t) x * 4 + (size_t) coverageByte] != 0)
+                            painted[(size_t) by * (size_t) columns + (size_t) (x / block)] = 1;
+                }
+        });
+
+        // Widened by the reach, in whole blocks.
+        const int near = (reach + block - 1) / block;
+        std::vector<std::uint8_t> drawn ((size_t) columns * (size_t) rows, 0);
+        size_t count = 0;
+        for (int by = 0; by < rows; ++by)
+            for (int bx = 0; bx < columns; ++bx)
+            {
+                bool any = false;
+                for (int ny = std::max (0, by - near); ny <= std::min (rows - 1, by + near) && ! any; ++ny)
+                    for (int nx = std::max (0, bx - near); nx <= std::min (columns - 1, bx + near) && ! any; ++nx)
+                        any = painted[(size_t) ny * (size_t) columns + (size_t) nx] != 0;
+                drawn[(size_t) by * (size_t) columns + (size_t) bx] = any ? 1 : 0;
+                count += any ? 1 : 0;
+            }
+        if (count * 10 > drawn.size() * 6)
+            return false;
+        for (int by = 0; by < rows; ++by)
+            for (int bx = 0; bx < columns;)
+            {
+                if (drawn[(size_t) by * (size_t) columns + (size_t) bx] == 0)
+                {
+                    ++bx;
+                    continue;
+                }
+                int end = bx;
+                while (end + 1 < columns && drawn[(size_t) by * (size_t) columns + (size_t) end + 1] != 0)
+                    ++end;
+                const int x0 = bx * block, y0 = by * block;
+                rects.push_back ({ x0, y0, std::min (width, (end + 1) * block) - x0, std::min (height, y0 + block) - y0 });
+                bx = end + 1;
+            }
+        return true;
     }
 
     void clearBuffer (unsigned int framebuffer, float r, float g, float b, float a)
@@ -951,10 +1036,31 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadowStep()
     // The dither is anchored to the whole picture.
     setTileOriginUniform (p, finishOrigin);
 
+    // The shading step reads the shadow only where its height sample (softened by up to
+    // the softening, filtered) holds paint: where the height texture has the shadow's
+    // size, the pass draws the blocks near paint only, under a scissor (each pixel drawn
+    // as the whole quad draws it); the rest is never read.
+    std::vector<ScissorRect> rects;
+    const int reach = (int) std::ceil (std::clamp (softenSurfaceNormals, 0.0f, 1.0e5f)) + 4;
+    const bool inBlocks = finishesNearPaintOnly && heightWidth == reliefWidth && heightHeight == reliefHeight
+                          && paintedBlocks (getHeightTexture(), heightWidth, heightHeight, 3, reach, rects);
+    glBindFramebuffer (GL_FRAMEBUFFER, shadowFramebuffer);
+
     // The quad writes every pixel unblended: no clear first.
     glDisable (GL_BLEND);
     glViewport (0, 0, reliefWidth, reliefHeight);
-    drawFullScreenQuad();
+    if (inBlocks)
+    {
+        glEnable (GL_SCISSOR_TEST);
+        for (const auto& r : rects)
+        {
+            glScissor (r.x, r.y, r.width, r.height);
+            drawFullScreenQuad();
+        }
+        glDisable (GL_SCISSOR_TEST);
+    }
+    else
+        drawFullScreenQuad();
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     hasShadowAO = true;
 }
@@ -1032,13 +1138,33 @@ void SpriteRendererMultiColorDualPassSurfaceNormalBrush::runShadingStep (SxImage
     // The dividing read-back expects premultiplied colour.
     glUniform1i (p.uniformIndex ("u_premultiplyOutput"), gpuReadBack ? 1 : 0);
 
-    // The quad writes every pixel unblended: no clear first.
+    // Premultiplied for the read-back, a pixel whose colour has no alpha comes out as 0
+    // in every byte, whatever the light does to it: where the colour texture has the
+    // image's size, the step clears the target and draws the blocks near paint only,
+    // under a scissor (each pixel drawn as the whole quad draws it). The colour's alpha
+    // is the red byte of its texels (swizzleIn); one pixel of reach covers the filtering.
+    std::vector<ScissorRect> rects;
+    const bool inBlocks = finishesNearPaintOnly && gpuReadBack && colorWidth == W && colorHeight == H
+                          && paintedBlocks (getColorTexture(), W, H, 0, 2, rects);
     {
         const GLWorkPhase phase ("shading step");
         glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) shadingTarget.framebuffer);
         glDisable (GL_BLEND);
         glViewport (0, 0, W, H);
-        drawFullScreenQuad();
+        if (inBlocks)
+        {
+            glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+            glClear (GL_COLOR_BUFFER_BIT);
+            glEnable (GL_SCISSOR_TEST);
+            for (const auto& r : rects)
+            {
+                glScissor (r.x, r.y, r.width, r.height);
+                drawFullScreenQuad();
+            }
+            glDisable (GL_SCISSOR_TEST);
+        }
+        else
+            drawFullScreenQuad();   // it writes every pixel unblended: no clear first
     }
 
     const ScopedPhase phase ("lit read-back");

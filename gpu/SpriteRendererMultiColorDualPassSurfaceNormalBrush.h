@@ -311,6 +311,8 @@ protected:
     std::unique_ptr<GLProgram> reliefProgram;                    ///< relief pass
     unsigned int shadowFramebuffer = 0, shadowTextureName = 0;   ///< shadow (red) and occlusion (green); the read-back's framebuffer after the shading step
     bool hasShadowAO = false;                                    ///< the shadow step ran in this finishPasses
+    /** The shadow and shading steps draw only the blocks near paint (off: every pixel, as tests compare). */
+    bool finishesNearPaintOnly = true;
     std::unique_ptr<GLProgram> shadowProgram;                    ///< shadow step
     juce::String shadowProgramText;                              ///< its fragment text
     std::vector<unsigned int> spareTextures;                     ///< handed back by spareTexture

@@ -14,7 +14,9 @@
 # <measure>"): its measure prints as OPEN, with its figure, and fails nothing; remove
 # the line once the style meets the limit.
 # A 12 MP painting takes about 15 s: scripts/paint_check.sh (CI) paints the 12 MP
-# portrait in the styles TWELVE_MP_STYLES names (three by default, about a minute);
+# portrait in the styles TWELVE_MP_STYLES names (by default five whose specks came
+# from different causes: the brushes' slivers, a lit relief, wet paint pulled
+# across the strokes, ink beside broad strokes; about a minute and a half);
 # "all" paints it in every style and as the automatic painting (about six minutes
 # on eight cores), the measure to take before and after a change of look; "none"
 # leaves it out.
@@ -30,7 +32,7 @@ fi
 build="${BUILD_DIR:-$root/build}"
 check=${PAINT_CHECK_TOOL:-$build/velmoria_paint_check}
 data=${SKIMAGE_DATA:-/usr/lib/python3/dist-packages/skimage/data}
-twelve=${TWELVE_MP_STYLES:-"alla-prima tache stylized"}
+twelve=${TWELVE_MP_STYLES:-"alla-prima tache stylized macchia-fusion pen-contours"}
 if [ -z "${PAINT_BUILT:-}" ]; then
   cmake --build "$build" -j "${JOBS:-4}" --target velmoria_paint_check VelmoriaStudio velmoria_content_bundle \
     velmoria_shipped_stack_file velmoria_auto_stack >/dev/null

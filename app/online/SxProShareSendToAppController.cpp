@@ -1,6 +1,7 @@
 #include "app/online/SxProShareSendToAppController.h"
+#include "app/shell/RenderCycle.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
 #include "core/raster/JuceImageBridge.h"
 #include "core/system/AtomicFileSave.h"
 #include "platform/AppEnvironment.h"
@@ -31,9 +32,9 @@ void SaveFileActivityWindow::run()
 }
 
 //==============================================================================
-SxProShareSendToAppController::SxProShareSendToAppController (GenericAppComponent* main, const juce::File& folder)
+SxProShareSendToAppController::SxProShareSendToAppController (SendToServices servicesToUse, const juce::File& folder)
     : picturesFolder (juce::File::getSpecialLocation (juce::File::userPicturesDirectory).getChildFile ("Quorvan")),
-      mainComponent (main), programFolder (folder)
+      services (std::move (servicesToUse)), programFolder (folder)
 {
     searchThread = std::make_unique<FindQuorvanAppsThread> (*this);
     searchThread->startThread();
@@ -81,21 +82,21 @@ void SxProShareSendToAppController::sendToProgram (int type)
 {
     const auto programs = getFoundPrograms();
     const int index = type - 100;
-    if (mainComponent == nullptr || index < 0 || index >= (int) programs.size())
+    if (services.renderCycle == nullptr || index < 0 || index >= (int) programs.size())
         return;
-    startSendTo (mainComponent->getDocumentFile().getFileNameWithoutExtension(), programs[(size_t) index].program);
+    startSendTo (services.documentFile().getFileNameWithoutExtension(), programs[(size_t) index].program);
 }
 
 void SxProShareSendToAppController::startSendTo (const juce::String& name, const juce::File& program)
 {
-    if (mainComponent == nullptr)
+    if (services.renderCycle == nullptr)
         return;
-    SxImageRgbaBytes* full = mainComponent->renderFullResolution (true);
+    SxImageRgbaBytes* full = services.renderCycle->renderFullResolution (true);
     if (full == nullptr)
         return;
     const juce::Image picture = toJuceImage (*full);
-    mainComponent->showActivityIndicator ("Saving...", true, true);
-    mainComponent->beginModalOverlay (*this, false);
+    services.renderCycle->showActivityIndicator ("Saving...", true, true);
+    services.overlays->beginModalOverlay (*this, false);
     {
         SaveFileActivityWindow window ("Saving...", 10000);
         window.controller = this;
@@ -104,8 +105,8 @@ void SxProShareSendToAppController::startSendTo (const juce::String& name, const
         window.picture = picture;
         window.runThread (5);
     }
-    mainComponent->removeActivityIndicator();
-    mainComponent->endModalOverlay (this);
+    services.renderCycle->removeActivityIndicator();
+    services.overlays->endModalOverlay (this);
 }
 
 bool SxProShareSendToAppController::saveAndLaunch (const juce::String& name, const juce::File& program, const juce::Image& picture)

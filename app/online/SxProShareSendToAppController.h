@@ -4,11 +4,25 @@
 #include "widgets/base/SxComponent.h"
 #include "widgets/panels/ThreadedActivityWindow.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
-class GenericAppComponent;
+class ModalOverlayHost;
+class RenderCycle;
 class SxProShareSendToAppController;
+
+/** What sending the painting reaches of the main component; without a render cycle
+    (the default) nothing is sent. */
+struct SendToServices
+{
+    /** Renders the painting at full size and shows the busy indicator. */
+    RenderCycle* renderCycle = nullptr;
+    /** Where the sending goes modal over the window. */
+    ModalOverlayHost* overlays = nullptr;
+    /** The file of the open photo, whose name the written picture takes. */
+    std::function<juce::File()> documentFile;
+};
 
 /** Finds the maker's other installed programs once, at start. */
 class FindQuorvanAppsThread : public juce::Thread
@@ -44,7 +58,7 @@ class SxProShareSendToAppController : public SxComponent
 {
 public:
     /** Starts the search at once. */
-    SxProShareSendToAppController (GenericAppComponent* mainComponent, const juce::File& programFolder);
+    SxProShareSendToAppController (SendToServices services, const juce::File& programFolder);
     ~SxProShareSendToAppController() override;
 
     /** The search (the search thread). */
@@ -68,7 +82,7 @@ public:
     juce::File lastWrittenFile;
 
 private:
-    GenericAppComponent* mainComponent;
+    SendToServices services;
     juce::File programFolder;
     mutable std::mutex lock;
     std::vector<MakerPrograms::Program> found;

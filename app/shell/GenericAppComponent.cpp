@@ -11,6 +11,8 @@
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ShellLayerHost.h"
 #include "app/shell/ShellWidgetHost.h"
+#include "app/shell/TooltipSwitch.h"
+#include "app/shell/document/DefaultLayerStack.h"
 
 #include "app/shell/host/HostDetection.h"
 #include "app/shell/batch/BatchCommandLine.h"
@@ -101,24 +103,50 @@ GenericAppComponent* getGenericAppComponent()
 }
 
 GenericAppComponent::GenericAppComponent()
-    : widgetHost (std::make_unique<ShellWidgetHost> (*this)),
+    : widgetHost (std::make_unique<ShellWidgetHost> (*this, *this, *this, ShellWidgetServices {
+          [this]() -> RenderCycle& { return *renderCycle; },
+          [this] { return document.get(); },
+          [this]() -> juce::Component* { return ui != nullptr ? ui->panel : nullptr; },
+          [this] { return settings.get(); },
+          [this]() -> TooltipSwitch& { return *tooltips; },
+          [this] { if (shellDocuments != nullptr) shellDocuments->rebuildDefaultPresets(); },
+          [this] (bool shouldUse) { useImageLocation = shouldUse; } })),
       layerHost (std::make_unique<ShellLayerHost> (ShellLayerServices {
-          [this] (const PixelRect& rect, bool interactive) { renderRegion (rect, interactive); },
-          [this] { return getMaxLayerCount(); },
+          [this] (const PixelRect& rect, bool interactive) { renderCycle->renderRegion (rect, interactive); },
+          [this] { return product.maxLayerCount; },
           [this] { return document != nullptr ? document->getScale() : 1.0f; },
           [this] { return getBrushReferenceBounds(); },
           [this] { return getPanTool(); } })),
-      renderCycle (std::make_unique<RenderCycle> (*this)),
+      renderCycle (std::make_unique<RenderCycle> (*this, *this, *this, RenderCycleServices {
+          [this] { return layerManager.get(); },
+          [this] { return document.get(); },
+          [this] { return nonInteractive; },
+          [this] { return batchRun != nullptr; },
+          [this] { onRenderComplete(); },
+          [this] { rebuildLayerPages (nullptr); } })),
       hostSession (std::make_unique<HostSession> (*this)),
       onlineServices (std::make_unique<OnlineServices> (*this, [this] (const juce::String& url) { openUrl (url); })),
       preferencesPanel (std::make_unique<PreferencesPanel> (*this, *this)),
-      presetChoice (std::make_unique<PresetChoice> (*this))
+      presetChoice (std::make_unique<PresetChoice> (*renderCycle, PresetChoiceServices {
+          [this] { return shellDocuments.get(); },
+          [this] { return workingImage != nullptr; },
+          [this] { return controlsEnabled; },
+          [this] { return rendersPresetThumbnails(); },
+          [this] { return getPeer(); } }))
 {
     mainComponent = this;
-    history = std::make_unique<DocumentHistory> (*this);
-    saveChanges = std::make_unique<SaveChangesQuestion> (*this);
+    history = std::make_unique<DocumentHistory> (*this, *renderCycle, *this, DocumentHistoryServices {
+        [this] { return layerManager.get(); },
+        [this] { return document.get(); },
+        [this] { refreshLayerPanel(); showSelectedLayerPages(); } });
+    // Throwing the painting away is asked first when it has unsaved changes and a
+    // person at a window can answer.
+    saveChanges = std::make_unique<SaveChangesQuestion> (*this, [this] { return saveOrApplyImage(); },
+                                                         [this] { return hasUnsavedChanges() && ! nonInteractive && batchRun == nullptr
+                                                                         && getPeer() != nullptr; });
     canvasPanning = std::make_unique<CanvasPanning> (*this);
-    randomizeHint = std::make_unique<RandomizeHint> (*this, [this] { positionHintGlows(); });
+    randomizeHint = std::make_unique<RandomizeHint> (*this, *this, kRandomizeHintTimerId,
+                                                     [this] { return ui != nullptr ? ui->randomizeButton : nullptr; });
     setWidgetHost (widgetHost.get());
     setLayerHost (layerHost.get());
     setOpaque (true);
@@ -139,6 +167,7 @@ GenericAppComponent::GenericAppComponent()
 
     mainLookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (mainLookAndFeel.get());
+    tooltips = std::make_unique<TooltipSwitch> (*mainLookAndFeel, [this] { return settings.get(); });
 }
 
 GenericAppComponent::~GenericAppComponent()
@@ -153,7 +182,7 @@ GenericAppComponent::~GenericAppComponent()
     renderCycle->stop();
     stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (kRandomizeHintTimerId); stopTimer (9000);
     randomizeHint.reset();
-    tooltipWindow.reset();
+    tooltips.reset();
     if (document != nullptr)
         document->setTool (nullptr);
     if (ui != nullptr && ui->mainTabs != nullptr)
@@ -206,7 +235,7 @@ void GenericAppComponent::initialiseSettingsAndHost()
 {
     AppEnvironment::setDelegate (this);
 
-    if (! skipsHostDetection() && supportsHostModes())
+    if (! product.skipsHostDetection && product.supportsHostModes)
     {
         // The plug-in passes its argument as one element of the argument vector; the
         // framework's joined text would quote it.
@@ -277,13 +306,13 @@ void GenericAppComponent::buildUserInterface()
         settings->saveIfNeeded();
     }
     if (settings == nullptr || settings->getBoolValue ("showToolTips", true))
-        createTooltipWindowIfEnabled();
+        tooltips->createIfEnabled();
     else
-        removeTooltipWindow();
+        tooltips->remove();
 
     ui = std::make_unique<MainUserInterface> (*this);
     ui->build();
-    if (usesLayers() && layerPanel == nullptr)
+    if (product.usesLayers && layerPanel == nullptr)
         layerPanel = LayerPanelSlot::create (*this);
     canvasPanning->makePanTool();
     LayerTool* panTool = canvasPanning->getPanTool();
@@ -300,7 +329,7 @@ void GenericAppComponent::buildUserInterface()
         document->showDropHint();
 
     // News and product notifications: no face of their own; the news starts now.
-    onlineServices->build (settings.get(), getBundleIdentifier(), ui->newsButton);
+    onlineServices->build (settings.get(), product.bundleIdentifier, ui->newsButton);
     if (batchRun == nullptr)
         onlineServices->startNews();
 
@@ -320,7 +349,7 @@ void GenericAppComponent::resized()
     if (ui != nullptr)
         ui->layOutPanel (true);
     if (randomizeHint != nullptr && randomizeHint->isShown())
-        positionHintGlows();
+        randomizeHint->reposition();
 }
 
 void GenericAppComponent::paint (juce::Graphics& g)
@@ -342,7 +371,7 @@ bool GenericAppComponent::confirmQuitInHostMode()
     {
         // A painting with unsaved changes is not thrown away without asking; the
         // answer quits or not.
-        if (mustAskBeforeDiscarding())
+        if (saveChanges->isNeeded())
         {
             saveChanges->ask ([this]
                               {
@@ -377,19 +406,6 @@ bool GenericAppComponent::hasUnsavedChanges() const
     return ! settings->getBoolValue ("freshProject", true) && history->hasChangesSinceSave();
 }
 
-bool GenericAppComponent::mustAskBeforeDiscarding() const
-{
-    return hasUnsavedChanges() && ! nonInteractive && batchRun == nullptr && getPeer() != nullptr;
-}
-
-void GenericAppComponent::replaceDocumentAfterAsking (std::function<void()> replace)
-{
-    if (mustAskBeforeDiscarding())
-        saveChanges->ask (std::move (replace));
-    else
-        replace();
-}
-
 //==============================================================================
 void GenericAppComponent::setPhoto (SxRef<SxImageRgbaBytes> original)
 {
@@ -407,77 +423,9 @@ StaticImageLayer* GenericAppComponent::getBaseLayer() const
 }
 
 //==============================================================================
-void GenericAppComponent::startBackgroundRender()
-{
-    if (! renderCycle->holdsBackgroundRender())
-        renderNeeded (true, nullptr);
-}
-
-void GenericAppComponent::setBatchFlag (bool shouldHoldRenders) noexcept
-{
-    renderCycle->setBatchFlag (shouldHoldRenders);
-}
-
-bool GenericAppComponent::shouldShowBusyIndicator()
-{
-    return renderCycle->takeShowBusyIndicator();
-}
-
-void GenericAppComponent::suppressBusyIndicatorOnce()
-{
-    renderCycle->suppressBusyIndicatorOnce();
-}
-
-bool GenericAppComponent::isRendering() const noexcept
-{
-    return renderCycle->isRendering();
-}
-
-bool GenericAppComponent::isBusy() const noexcept
-{
-    return renderCycle->isBusy();
-}
-
-int GenericAppComponent::getCompletedRenderCount() const noexcept
-{
-    return renderCycle->getCompletedRenderCount();
-}
-
-void GenericAppComponent::stackWillChange()
-{
-    if (renderCycle != nullptr)
-        renderCycle->finishRunningRender();
-}
-
-void GenericAppComponent::renderNeeded (bool showBusy, const PixelRect* region)
-{
-    renderCycle->renderNeeded (showBusy, region);
-}
-
-void GenericAppComponent::renderAll()
-{
-    renderCycle->renderAll();
-}
-
-void GenericAppComponent::renderRegion (const PixelRect& region, bool interactive)
-{
-    renderCycle->renderRegion (region, interactive);
-}
-
 void GenericAppComponent::onRenderComplete()
 {
     renderCycle->renderCompleted();
-}
-
-void GenericAppComponent::showComposite (SxImageRgbaBytes* image)
-{
-    if (document != nullptr)
-        document->setDisplayImage (image);
-}
-
-SxImageRgbaBytes* GenericAppComponent::renderFullResolution (bool showProgress)
-{
-    return renderCycle->renderFullResolution (showProgress);
 }
 
 //==============================================================================
@@ -485,16 +433,6 @@ void GenericAppComponent::repaintCanvas()
 {
     if (document != nullptr)
         document->repaint();
-}
-
-void GenericAppComponent::showActivityIndicator (const juce::String& message, bool animate, bool show)
-{
-    renderCycle->showActivityIndicator (message, animate, show);
-}
-
-void GenericAppComponent::removeActivityIndicator()
-{
-    renderCycle->removeActivityIndicator();
 }
 
 void GenericAppComponent::beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound)
@@ -623,7 +561,7 @@ void GenericAppComponent::getPhoto()
     }
     // The choice is remembered once it replaced the document: a Cancel keeps the
     // document and what names it.
-    replaceDocumentAfterAsking ([this, chosen]
+    saveChanges->askIfNeeded ([this, chosen]
                                 {
                                     openImageFile (chosen, false);
                                     if (useImageLocation && settings != nullptr)
@@ -636,7 +574,7 @@ bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files
     if (isMode (1))
         return false;
     for (const auto& path : files)
-        for (const juce::String ending : { getProjectExtension(), juce::String ("qhp"), juce::String ("JPG"), juce::String ("PNG"),
+        for (const juce::String ending : { product.projectExtension, juce::String ("qhp"), juce::String ("JPG"), juce::String ("PNG"),
                                            juce::String ("JPEG"), juce::String ("TIF"), juce::String ("TIFF") })
             if (path.endsWithIgnoreCase (ending))
                 return true;
@@ -647,10 +585,10 @@ void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int
 {
     if (files.isEmpty() || isMode (1))
         return;
-    if (shellDocuments != nullptr && files[0].endsWithIgnoreCase ("." + getProjectExtension()))
+    if (shellDocuments != nullptr && files[0].endsWithIgnoreCase ("." + product.projectExtension))
         return shellDocuments->openProjectFile (juce::File (files[0]));   // asks about a project of its own
     const juce::String path = files[0];
-    replaceDocumentAfterAsking ([this, path] { openImageFile (path, false); });
+    saveChanges->askIfNeeded ([this, path] { openImageFile (path, false); });
 }
 
 void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
@@ -658,13 +596,14 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     if (originalImage == nullptr || layerManager == nullptr)
         return;
     if (! keepLayers)
-        hideRandomizeHintGlow();
-    stopPresetPreviewRendering();
+        randomizeHint->hide();
+    if (shellDocuments != nullptr)
+        shellDocuments->stopPresetPreviewRendering();
     if (keepLayers && settings != nullptr)
         settings->setValue ("freshProject", true);
 
     LatencyTrace::mark ("photo decoded");
-    SxRef<SxImageRgbaBytes> working = makeWorkingImage (*originalImage, getBrushReferenceBounds(), usesAreaAverageScaling());
+    SxRef<SxImageRgbaBytes> working = makeWorkingImage (*originalImage, getBrushReferenceBounds(), product.usesAreaAverageScaling);
     renderCycle->forgetKnownPictures();
 
     hostSession->fitSelectionMaskTo (*working);
@@ -682,7 +621,7 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
 
     if (document != nullptr)
     {
-        showComposite (workingImage.get());
+        document->setDisplayImage (workingImage.get());
         document->fitInWindow (false);
     }
     if (! keepLayers)
@@ -693,17 +632,19 @@ void GenericAppComponent::setUpLayersAfterLoad (bool keepLayers)
     SxPropertySet defaults;
     if (documentLayers != nullptr)
         defaults = *documentLayers;
-    else if (supportsDefaultLayerSettings() && defaultLayerSettings != nullptr)
-        defaults = readDefaultStack (*defaultLayerSettings);
+    else if (product.supportsDefaultLayerSettings && defaultLayerSettings != nullptr)
+        defaults = DefaultLayerStack::read (*defaultLayerSettings);
     // The stack renders once, with the masks made for this photo: a render started
     // before they are made again would be waited for and then repeated.
     renderCycle->beginStackHold();
-    if (! loadDefaultStack (defaults))
+    if (DefaultLayerStack::load (*layerManager, defaults, *this, skippedDefaultLayers))
+        renderCycle->startBackgroundRender();
+    else
         createDefaultLayers();
     // Masks that came with the layers were made on another photo.
     const bool regenerated = regenerateRecipeAfterLoad();
     if (renderCycle->endStackHold() || regenerated)
-        startBackgroundRender();
+        renderCycle->startBackgroundRender();
     showSelectedLayerPages();
 
     history->restart();
@@ -734,25 +675,6 @@ bool GenericAppComponent::regenerateRecipeAfterLoad()
     return hostSession->getRecordedActionLength() == 0 && regenerateRecipe();
 }
 
-bool GenericAppComponent::loadDefaultStack (SxPropertySet defaults)
-{
-    if (layerManager == nullptr || defaults.getAllProperties().size() == 0)
-        return false;
-    const ScopedPhase phase ("stack set-up");
-    skippedDefaultLayers = layerManager->loadLayers (defaults, this, nullptr, false);
-    layerManager->invalidateAll();
-    startBackgroundRender();
-    return true;
-}
-
-SxPropertySet GenericAppComponent::readDefaultStack (juce::PropertiesFile& file)
-{
-    SxPropertySet defaults;
-    if (auto xml = SafeXml::parse (file.getValue ("startupLayerSettings")))
-        defaults.readFromXml (*xml);
-    return defaults;
-}
-
 void GenericAppComponent::openDocument (SxRef<SxImageRgbaBytes> original, float dotsPerInchX, float dotsPerInchY,
                                         const SxPropertySet& layers)
 {
@@ -766,32 +688,15 @@ void GenericAppComponent::openDocument (SxRef<SxImageRgbaBytes> original, float 
     documentLayers = nullptr;
 }
 
-bool GenericAppComponent::writeDefaultLayerSettings (const LayerManager& stack, juce::PropertiesFile& file)
-{
-    SxPropertySet set;
-    stack.saveLayers (set, nullptr);
-    std::unique_ptr<juce::XmlElement> xml = set.createXml();
-    xml->setTagName ("startupLayerSettings");
-    file.setValue ("startupLayerSettings", xml.get());
-    return file.save();
-}
-
 void GenericAppComponent::defineCurrentSettingsAsDefaults()
 {
     if (layerManager == nullptr || defaultLayerSettings == nullptr)
         return;
-    stopPresetPreviewRendering();
-    writeDefaultLayerSettings (*layerManager, *defaultLayerSettings);
+    if (shellDocuments != nullptr)
+        shellDocuments->stopPresetPreviewRendering();
+    DefaultLayerStack::write (*layerManager, *defaultLayerSettings);
     if (settings != nullptr)
         settings->removeValue ("startupLayerSettings");
-}
-
-SxPropertySet GenericAppComponent::loadPropertySetFile (const juce::File& file) const
-{
-    SxPropertySet set;
-    if (auto xml = SafeXml::parseFile (file, SettingsFileCheck::kMaxFileBytes))
-        set.readFromXml (*xml);
-    return set;
 }
 
 //==============================================================================
@@ -890,52 +795,37 @@ void GenericAppComponent::rebuildLayerPages (Layer* layer)
         layer->controlsDidShow();
 }
 
-void GenericAppComponent::undo()
-{
-    LatencyTrace::mark ("undo begin");
-    if (workingImage == nullptr)
-        return;
-    history->undo();
-}
-
-void GenericAppComponent::redo()
-{
-    LatencyTrace::mark ("redo begin");
-    if (workingImage == nullptr)
-        return;
-    history->redo();
-}
-
 //==============================================================================
 // Saving
 
 bool GenericAppComponent::saveOrApplyImage()
 {
     LatencyTrace::mark ("save begin");
-    stopPresetPreviewRendering();
+    if (shellDocuments != nullptr)
+        shellDocuments->stopPresetPreviewRendering();
     lastSavedFile = juce::File();
     const int changesSaved = history->getChangeCount();
-    const bool written = SaveTarget::forMode (*this)->save();
+    const SaveContext context { *renderCycle, *hostSession, hostMode, documentFile, originalImage,
+                                { resolutionX, resolutionY }, nonInteractive, batchRun.get(), settings.get(),
+                                useImageLocation, [this] (const juce::String& title, const juce::String& message)
+                                { showAlert (title, message); }, lastSavedFile };
+    const bool written = SaveTarget::forMode (context)->save();
     if (written)
         history->markSaved (changesSaved);
     return written;
 }
 
-void GenericAppComponent::requestBatchRun (const juce::String& sourcePath, const juce::String& destinationPath)
+BatchRun& GenericAppComponent::requestBatchRun (const juce::String& sourcePath, const juce::String& destinationPath)
 {
-    batchRun = std::make_unique<BatchRun> (*this, sourcePath, destinationPath);
-}
-
-void GenericAppComponent::refuseBatchRun (const juce::String& reason)
-{
-    batchRun = BatchRun::refused (*this, reason);
-}
-
-void GenericAppComponent::reloadImageAndApply()
-{
-    if (batchRun == nullptr)
-        requestBatchRun ({}, {});
-    batchRun->run();
+    batchRun = std::make_unique<BatchRun> (BatchRunServices {
+        [this] { nonInteractive = true; renderCycle->setBatchFlag (true); },
+        [this] { if (auto* peer = getPeer(); peer != nullptr && isShowing()) peer->performAnyPendingRepaintsNow(); },
+        [this] (const juce::String& path) { return openImageFile (path, false); },
+        [this] { return skippedDefaultLayers; },
+        [this] { return layerManager->getNumLayers(); },
+        [this] { return saveOrApplyImage(); },
+        [this] { return lastSavedFile; } }, sourcePath, destinationPath);
+    return *batchRun;
 }
 
 //==============================================================================
@@ -955,7 +845,7 @@ bool GenericAppComponent::keyPressed (const juce::KeyPress& key)
         return false;
     if (selected->keyPressed (key))
         return true;
-    if (currentTool != nullptr && currentTool->isSelected() && ! isBusy())
+    if (currentTool != nullptr && currentTool->isSelected() && ! renderCycle->isBusy())
         if (auto* hooks = dynamic_cast<CanvasViewTool*> (currentTool))
             return hooks->keyPressed (key);
     return false;
@@ -976,7 +866,7 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
         return false;
     if (selected->keyStateChanged (isKeyDown))
         return true;
-    if (currentTool != nullptr && currentTool->isSelected() && ! isBusy())
+    if (currentTool != nullptr && currentTool->isSelected() && ! renderCycle->isBusy())
         if (auto* hooks = dynamic_cast<CanvasViewTool*> (currentTool))
             hooks->keyStateChanged (isKeyDown);
     return true;
@@ -1025,7 +915,7 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     }
     else if (name == "randomizeButton")
     {
-        hideRandomizeHintGlow();
+        randomizeHint->hide();
         randomize();
     }
     else if (name == "randomizeEffectButton")
@@ -1035,12 +925,12 @@ void GenericAppComponent::controlChanged (juce::Component* control)
     }
     else if (name == "newRecipeButton")
     {
-        hideRandomizeHintGlow();
+        randomizeHint->hide();
         createNewPainting();
     }
     else if (name == "randomizeSpecialButton")
     {
-        hideRandomizeHintGlow();
+        randomizeHint->hide();
         renderRecipe();
     }
     else if (name == "cropButton")
@@ -1049,9 +939,9 @@ void GenericAppComponent::controlChanged (juce::Component* control)
             layerPanel->openCropPanel();
     }
     else if (name == "undoButton")
-        undo();
+        history->undo();
     else if (name == "redoButton")
-        redo();
+        history->redo();
     else if (name == "infoButton")
     {
         if (offersProductTips())
@@ -1060,7 +950,7 @@ void GenericAppComponent::controlChanged (juce::Component* control)
             openProductInfoPage();
     }
     else if (name == "productsButton")
-        openMakerProductsPage();
+        onlineServices->openMakerProductsPage (settings.get());
     else if (name == "newsButton")
     {
         onlineServices->newsButtonClicked (control);
@@ -1086,7 +976,8 @@ void GenericAppComponent::timerCallback (int timerID)
                 document->fitInWindow (false);
             break;
         case kRandomizeHintTimerId:
-            showRandomizeHintGlow();
+            if (product.showsRandomizeHint)
+                randomizeHint->show();
             break;
         case 9000:
             if (document != nullptr && document->isShowing())
@@ -1098,25 +989,6 @@ void GenericAppComponent::timerCallback (int timerID)
 }
 
 //==============================================================================
-void GenericAppComponent::showRandomizeHintGlow()
-{
-    if (showsRandomizeHint() && randomizeHint != nullptr)
-        randomizeHint->show (ui != nullptr ? ui->randomizeButton : nullptr);
-}
-
-void GenericAppComponent::hideRandomizeHintGlow()
-{
-    stopTimer (kRandomizeHintTimerId);
-    if (randomizeHint != nullptr)
-        randomizeHint->stop();
-}
-
-void GenericAppComponent::positionHintGlows()
-{
-    if (randomizeHint != nullptr && ! randomizeHint->position (ui != nullptr ? ui->randomizeButton : nullptr))
-        hideRandomizeHintGlow();
-}
-
 void GenericAppComponent::enableMainControls()
 {
     if (workingImage == nullptr)
@@ -1159,50 +1031,6 @@ void GenericAppComponent::showOriginalImage (bool show)
         document->setAlternateImage (nullptr);
 }
 
-void GenericAppComponent::showAboutBox()
-{
-    if (ui != nullptr)
-        ui->showAboutBox();
-}
-
-void GenericAppComponent::showPreferences()
-{
-    preferencesPanel->show();
-}
-
-void GenericAppComponent::rebuildDefaultPresets()
-{
-    if (shellDocuments != nullptr)
-        shellDocuments->rebuildDefaultPresets();
-}
-
-void GenericAppComponent::startPresetPreviewRendering()
-{
-    if (shellDocuments != nullptr)
-        shellDocuments->startPresetPreviewRendering();
-}
-
-void GenericAppComponent::stopPresetPreviewRendering()
-{
-    if (shellDocuments != nullptr)
-        shellDocuments->stopPresetPreviewRendering();
-}
-
-void GenericAppComponent::createTooltipWindowIfEnabled()
-{
-    if (settings != nullptr && ! settings->getBoolValue ("showToolTips", true))
-        return;
-    if (tooltipWindow != nullptr)
-        return;
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 800);
-    tooltipWindow->setLookAndFeel (mainLookAndFeel.get());
-}
-
-void GenericAppComponent::removeTooltipWindow()
-{
-    tooltipWindow.reset();
-}
-
 void GenericAppComponent::openUrl (const juce::String& url)
 {
     if (url.isEmpty() || DesktopOpener::openPage (url))
@@ -1211,24 +1039,4 @@ void GenericAppComponent::openUrl (const juce::String& url)
     showAlert (mail ? "Write Mail" : "Open Web Page",
                juce::String ("No program on this computer could open the ") + (mail ? "mail link" : "page")
                    + " (no web browser and no \"xdg-open\" was found). Its address is:\n\n" + url);
-}
-
-void GenericAppComponent::revealFolder (const juce::File& folder, const juce::String& actionName)
-{
-    if (DesktopOpener::openFolder (folder))
-        return;
-    showAlert (actionName, "No program on this computer could show the folder (no file manager, web browser or "
-                           "\"xdg-open\" was found). The folder is:\n\n" + folder.getFullPathName());
-}
-
-juce::String GenericAppComponent::getMakerProductsPageAddress() const
-{
-    return OnlineServiceSettings::read (settings.get()).makerProductsPage;
-}
-
-void GenericAppComponent::openMakerProductsPage()
-{
-    const juce::String address = getMakerProductsPageAddress();
-    if (address.isNotEmpty())
-        openUrl (address);
 }

@@ -4,6 +4,7 @@
 #include "app/shell/document/StaticImageLayer.h"
 #include "app/shell/ModalOverlayHost.h"
 #include "app/shell/RandomizeHint.h"
+#include "app/shell/ShellProduct.h"
 #include "app/shell/document/DocumentHistory.h"
 #include "core/store/ColorHistoryAddon.h"
 #include "layers/LayerCallback.h"
@@ -40,6 +41,7 @@ class ShellCommandTarget;
 class ShellDocuments;
 class ShellLayerHost;
 class ShellWidgetHost;
+class TooltipSwitch;
 
 /** The main component: the one content component of the main window and the hub
     of the application. It owns the settings, the layer stack and the canvas view,
@@ -52,9 +54,14 @@ class ShellWidgetHost;
     commands and menus (ShellCommandTarget, over the table in ShellCommands), the
     widgets' host (ShellWidgetHost), the layers' host (ShellLayerHost), the preset choice (PresetChoice), the Randomize
     hint (RandomizeHint), the canvas panning (CanvasPanning), the preferences panel
-    (PreferencesPanel) and the controls around the canvas view (MainUserInterface).
-    It dispatches its controls' reports by name and runs the numbered one-shot
-    timers. Message thread, except where a member says otherwise. */
+    (PreferencesPanel), the undo history (DocumentHistory), the question before
+    unsaved changes go (SaveChangesQuestion), the tooltips (TooltipSwitch) and the
+    controls around the canvas view (MainUserInterface). A part is handed what it
+    uses: the part it calls, the interface of the component it needs (LayerCallback,
+    ModalOverlayHost) or a services record of functions (RenderCycleServices and the
+    like); the product's names and switches are a value (ShellProduct). It
+    dispatches its controls' reports by name and runs the numbered one-shot timers.
+    Message thread, except where a member says otherwise. */
 class GenericAppComponent : public juce::Component,
                             public ColorHistoryAddon,
                             public LayerCallback,
@@ -137,19 +144,12 @@ public:
     virtual void showOriginalImage (bool show);
     bool isShowingOriginalImage() const noexcept              { return showingOriginal; }
 
-    /** The About box. */
-    virtual void showAboutBox();
+    /** The tooltip window, shown while "showToolTips" allows it (see TooltipSwitch). */
+    TooltipSwitch& getTooltips() noexcept                     { return *tooltips; }
 
-    /** The preferences panel ("Preferences"): slides down as the modal overlay;
-        its Done button closes it. */
-    virtual void showPreferences();
-
-    /** The preferences panel's owner (its panel is null while none is shown). */
+    /** The preferences panel's owner (its panel is null while none is shown); its
+        show() slides the panel down as the modal overlay ("Preferences"). */
     PreferencesPanel& getPreferencesPanel() noexcept          { return *preferencesPanel; }
-
-    /** Writes the built-in presets that are missing or empty again (custom ones are
-        kept) and refreshes the preset bar; nothing without the program's documents. */
-    void rebuildDefaultPresets();
 
     /** The preset picked in the preset bar and the bar's thumbnail timer (see
         PresetChoice). */
@@ -160,39 +160,17 @@ public:
         shows the thumbnails stored in the preset files. */
     virtual bool rendersPresetThumbnails() const              { return false; }
 
-    /** Starts the thumbnail rendering (a running one is stopped first). */
-    void startPresetPreviewRendering();
-
-    /** Stops the thumbnail rendering, waiting for it without limit. */
-    void stopPresetPreviewRendering();
-
-    /** The tooltip window, when "showToolTips" allows it. */
-    void createTooltipWindowIfEnabled();
-    void removeTooltipWindow();
-    bool hasTooltipWindow() const noexcept                    { return tooltipWindow != nullptr; }
 
     /** Opens the address in the desktop's browser (DesktopOpener); when no
         program could open it, tells the person so and shows the address. */
     virtual void openUrl (const juce::String& url);
-
-    /** Shows the folder in the desktop's file manager (DesktopOpener); when no
-        program could open it, tells the person so and names the folder (the
-        alert's title is the action's name). */
-    void revealFolder (const juce::File& folder, const juce::String& actionName);
 
     //==============================================================================
     // Online services
     /** The news and the product notifications (see OnlineServices); their objects
         are made by buildUserInterface. */
     OnlineServices& getOnlineServices() noexcept              { return *onlineServices; }
-    /** The product's bundle identifier, which news and notifications are aimed by. */
-    virtual juce::String getBundleIdentifier() const          { return "com.quorvan.genericapp"; }
-    /** Opens the maker's products page; nothing without its address. */
-    virtual void openMakerProductsPage();
     virtual void openProductInfoPage()                        {}
-    /** The address of the maker's products page ("makerProductsPage"); empty when
-        none is set, and then the Products button and menu item are not offered. */
-    juce::String getMakerProductsPageAddress() const;
     /** The address openProductInfoPage opens; empty (its menu item not offered)
         when the product has none. */
     virtual juce::String getProductInfoPageAddress() const    { return {}; }
@@ -204,32 +182,15 @@ public:
     /** Randomize Painting; nothing until the prototypes and recipes are there. */
     virtual void randomize()                                  {}
     virtual bool canRandomize() const                         { return false; }
-    virtual juce::String getRandomizeButtonText() const       { return {}; }
-    /** Whether the top bar carries the recipe-mixing buttons "newRecipeButton" and
-        "randomizeSpecialButton"; off in every component of this program. */
-    virtual bool showsRecipeButtons() const                   { return false; }
     /** "randomizeSpecialButton": mixes recipes with their saved stroke seeds; nothing here. */
     virtual void renderRecipe()                               {}
     /** "newRecipeButton": mixes recipes with fresh stroke seeds; nothing here. */
     virtual void createNewPainting()                          {}
 
-    /** Whether the Randomize button pulses as a hint after a photo is opened (off here). */
-    virtual bool showsRandomizeHint() const                   { return false; }
-    /** Pulses the Randomize button (timer 8400's action) when the product shows the
-        hint and the button is there, visible and not transparent. */
-    void showRandomizeHintGlow();
-    /** Stops the pending hint (timer 8400) and any pulse; the button keeps its own colours. */
-    void hideRandomizeHintGlow();
-    /** Lays the glow behind the Randomize button, 12 px larger on every side; hides
-        it when the button cannot be seen. */
-    void positionHintGlows();
-    /** The Randomize button's glow; null until first shown. */
-    SxGlobalRandomizeHintGlow* getRandomizeHintGlow() const noexcept { return randomizeHint != nullptr ? randomizeHint->getGlow() : nullptr; }
+    /** The Randomize button's pulsing hint (see RandomizeHint). */
+    RandomizeHint& getRandomizeHint() noexcept                { return *randomizeHint; }
     /** The timer that shows the hint after a photo is opened. */
     static constexpr int kRandomizeHintTimerId = 8400;
-
-    /** The layer-prototype groups the preset bar shows (none yet). */
-    virtual int getPrototypeGroupCount() const                { return 0; }
 
     /** Shows the layer's controls: tears down the controls of every layer above the
         base, then builds the layer's pages into the effect-control column (heading
@@ -245,10 +206,7 @@ public:
     /** The pan tool (null until the canvas tools are there; see CanvasPanning). */
     LayerTool* getPanTool() const noexcept;
 
-    virtual bool hasPresetFolder() const                      { return false; }
     virtual bool offersProductTips() const                    { return false; }
-    virtual juce::String getMakerName() const                 { return "Quorvan"; }
-    virtual juce::String getVersionText() const               { return "1.0.4"; }
 
     /** The message a person sees when a photo can't be opened (empty after a success). */
     const juce::String& getLastOpenError() const noexcept     { return lastOpenError; }
@@ -275,16 +233,9 @@ public:
         recorded since the last save of the painting. Nothing open: false. */
     virtual bool hasUnsavedChanges() const;
 
-    /** Replaces the document by what replace does (another photo opened), after
-        asking as quitting does when the painting has unsaved changes and a person
-        is there to answer: Save runs replace once the painting was written, Don't
-        Save runs it, Cancel keeps the document (and its undo steps) as it was.
-        Without unsaved changes, replace runs at once. */
-    void replaceDocumentAfterAsking (std::function<void()> replace);
-
-    /** The question before unsaved changes are thrown away, and its text. */
-    static constexpr const char* kSaveChangesTitle = "Save Changes?";
-    static constexpr const char* kSaveChangesMessage = "You have unsaved changes. Would you like to save?";
+    /** The question before unsaved changes are thrown away: quitting asks it, and
+        replacing the document by another photo runs through its askIfNeeded. */
+    SaveChangesQuestion& getSaveChangesQuestion() noexcept    { return *saveChanges; }
 
     /** The host-mode groups: 1 any host attached, 7 modes 5 to 7, else the mode itself. */
     bool isMode (int n) const noexcept;
@@ -296,18 +247,12 @@ public:
     // Identity and feature switches
 
     juce::String getApplicationFolderName() const override    { return "Quor Generic App"; }
-    virtual juce::String getProjectExtension() const          { return "qhp"; }
-    virtual bool supportsHostModes() const                    { return false; }
-    virtual bool skipsHostDetection() const                   { return false; }
-    virtual bool usesLayers() const                           { return false; }
-    /** The most effect layers a document holds above the base. */
-    int getMaxLayerCount()                                    { return 10; }
+    /** The product's names and switches (see ShellProduct). */
+    const ShellProduct& getProduct() const noexcept           { return product; }
     /** Twice the maximum texture size. */
     virtual int getMaximumImageSize() const;
     /** The rectangle the working image is fitted into (right and bottom are spans). */
     virtual PixelRect getBrushReferenceBounds() const         { return { 0.0f, 0.0f, 1300.0f, 1300.0f }; }
-    /** Whether the working image is made by area averaging (else bilinear). */
-    virtual bool usesAreaAverageScaling() const               { return false; }
 
     //==============================================================================
     // Settings
@@ -375,33 +320,18 @@ public:
         except while a host's recorded action is replayed. */
     virtual bool regenerateRecipeAfterLoad();
 
-    /** Loads the stack's layers above the base from a default-layer key set and
-        renders; false (nothing changed) for an empty set. */
-    bool loadDefaultStack (SxPropertySet defaults);
-
-    /** The default-layer key set a settings file holds (empty when none). */
-    static SxPropertySet readDefaultStack (juce::PropertiesFile& file);
-
-    /** Stores the stack's key set as the default layer settings (key
-        "startupLayerSettings", root tag "startupLayerSettings") and saves the file. */
-    static bool writeDefaultLayerSettings (const LayerManager& stack, juce::PropertiesFile& file);
-
     /** Makes the photo the document's original and rebuilds the working image and
         the stack over it, keeping the current layers and their settings (a crop,
         a swapped photo). With isNewPhoto the photo also becomes the uncut copy the
         crop panel starts from. Null is ignored. */
     virtual void replacePhotoKeepingLayers (SxRef<SxImageRgbaBytes> photo, bool isNewPhoto);
 
-    /** The current layers become the layers every newly opened photo starts with. */
+    /** The current layers become the layers every newly opened photo starts with
+        (see DefaultLayerStack). */
     virtual void defineCurrentSettingsAsDefaults();
 
-    /** The file's XML document as a property set; an empty set when the file is
-        missing or not XML. */
-    SxPropertySet loadPropertySetFile (const juce::File& file) const;
-
-    /** Resolution of the opened photo in dots per inch. */
-    float getResolutionX() const noexcept                     { return resolutionX; }
-    float getResolutionY() const noexcept                     { return resolutionY; }
+    /** Resolution of the opened photo in dots per inch (x across, y down). */
+    juce::Point<float> getResolution() const noexcept         { return { resolutionX, resolutionY }; }
 
     /** The file last opened. */
     const juce::File& getDocumentFile() const noexcept        { return documentFile; }
@@ -420,9 +350,6 @@ public:
         layer settings are stored. */
     virtual void createDefaultLayers() {}
 
-    /** Whether the stored default layer settings are used on opening. */
-    virtual bool supportsDefaultLayerSettings() const         { return true; }
-
     /** How many layers and sub-layers of the stored default settings could not be
         loaded at the last set-up (unknown classes, unreadable settings). */
     int getSkippedDefaultLayerCount() const noexcept          { return skippedDefaultLayers; }
@@ -430,13 +357,9 @@ public:
     //==============================================================================
     // Undo and redo
 
-    /** Steps back to the previous snapshot of the stack and reloads it. */
-    virtual void undo();
-
-    /** Steps forward to the next snapshot, when an undo left one. */
-    virtual void redo();
-
-    const SxUndo& getUndoHistory() const noexcept             { return history->getSteps(); }
+    /** The undo steps and the changes since the photo was opened and last saved;
+        its undo() and redo() step through the snapshots of the stack. */
+    DocumentHistory& getHistory() noexcept                    { return *history; }
 
     /** The base layer, or null. */
     StaticImageLayer* getBaseLayer() const;
@@ -444,81 +367,28 @@ public:
     //==============================================================================
     // Render cycle
 
-    /** A background render of the whole image. */
-    virtual void startBackgroundRender();
-
-    /** Composites the whole stack on this thread and shows it. */
-    virtual void renderAll();
-
-    /** Composites a region on this thread and refreshes it; nothing while a
-        background render runs. */
-    void renderRegion (const PixelRect& region, bool interactive);
-
-    /** After every background and full-size render. */
+    /** After every background and full-size render (the render cycle calls it). */
     virtual void onRenderComplete();
-
-    /** Hands an image to the canvas view. */
-    virtual void showComposite (SxImageRgbaBytes* image);
-
-    /** Renders the stack at the photo's full size behind an activity window and
-        returns the result (kept by this component); null without a document. */
-    virtual SxImageRgbaBytes* renderFullResolution (bool showProgress);
-
-    /** True while a background render runs. */
-    bool isRendering() const noexcept;
-
-    /** True from the start of a render to its completion. */
-    bool isBusy() const noexcept;
-
-    /** While set (batch runs, replays, tests that render themselves), no
-        background render starts (see RenderCycle::setBatchFlag). */
-    void setBatchFlag (bool shouldHoldRenders) noexcept;
 
     /** The non-interactive flag, set for the rest of the run by a batch run and a
         host's replay: nothing may wait for a person. */
     void setNonInteractive() noexcept                         { nonInteractive = true; }
     bool isNonInteractive() const noexcept                    { return nonInteractive; }
 
-    /** The next render shows no busy indicator (once). */
-    void suppressBusyIndicatorOnce();
-    virtual bool shouldShowBusyIndicator();
-
-    /** Shows the busy indicator over the canvas view (created on first use). */
-    void showActivityIndicator (const juce::String& message, bool animate, bool show);
-
-    /** How many renders have completed (for tests and measurements). */
-    int getCompletedRenderCount() const noexcept;
-
     /** The render cycle: background, region and full-size renders, the busy
         indicator and the modal overlay. */
     RenderCycle& getRenderCycle() noexcept                    { return *renderCycle; }
-
-    /** Starts a render of the region (null = whole image); nothing while one runs. */
-    void renderNeeded (bool showBusy, const PixelRect* region);
-
-    /** Waits for a background render that reads the stack to end. */
-    void stackWillChange();
 
     //==============================================================================
     // Batch run from the command line
 
     /** Asks for a batch run of the photo into the painting (the command line's
-        "-r"): onInitializeComplete runs it and quits. */
-    void requestBatchRun (const juce::String& sourcePath, const juce::String& destinationPath);
-
-    /** Asks for a batch run whose command line gave no usable paths: it ends with
-        the reason and BatchRun::sourceUnreadable. */
-    void refuseBatchRun (const juce::String& reason);
+        "-r"): onInitializeComplete runs it and quits (see BatchRun, whose run()
+        runs it at once and refuse() gives a command line without usable paths). */
+    BatchRun& requestBatchRun (const juce::String& sourcePath, const juce::String& destinationPath);
 
     /** The batch run the command line asked for (null when it asked for none). */
     BatchRun* getBatchRun() const noexcept                    { return batchRun.get(); }
-    bool isBatchRun() const noexcept                          { return batchRun != nullptr; }
-
-    /** Runs the batch run (see BatchRun): opens the batch source, paints it with the
-        current settings and saves it under the batch destination (or its first free
-        " (n)" name). Messages go to stderr; nothing waits for a person. Without a
-        requested run, it fails for want of paths. */
-    virtual void reloadImageAndApply();
 
     /** The file the last save wrote (empty when none). */
     const juce::File& getLastSavedFile() const noexcept       { return lastSavedFile; }
@@ -534,11 +404,6 @@ public:
     /** A host's run: its exchange files, image, replay and answer (see HostSession). */
     HostSession& getHostSession() noexcept                    { return *hostSession; }
 
-    /** Whether the host's selection mask blends the original back into the result
-        handed back (a product switch; the product's painting covers the whole image). */
-    virtual bool blendsHostSelectionBack() const              { return true; }
-
-    bool isHostMode() const noexcept                          { return isMode (1); }
 
     // LayerCallback
     SxImageRgbaBytes* getWorkingImage() override              { return workingImage.get(); }
@@ -555,10 +420,6 @@ public:
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
     /** Ends the modal state; the controls come back once no overlay is left. */
     void endModalOverlay (juce::Component* component) override;
-    /** Takes the busy indicator away. */
-    void removeActivityIndicator();
-    /** The canvas view (null before the settings and the stack are set up). */
-    juce::Component* getCanvasView() const noexcept           { return document.get(); }
     /** Where saving starts: the photo's folder or the last one saved to. */
     void setUseImageLocation (bool shouldUse) noexcept        { useImageLocation = shouldUse; }
     /** Whether saving starts in the photo's folder ("useImageLocation"), as read at
@@ -582,6 +443,8 @@ protected:
     /** The undo steps and the changes since the photo was opened and last saved. */
     std::unique_ptr<DocumentHistory> history;
     int skippedDefaultLayers = 0;
+    /** The product's names and switches; a product's constructor sets them. */
+    ShellProduct product;
     bool firstSetUpDone = false;
     bool controlsEnabled = false, showingOriginal = false;
     /** The pan tool and the space bar's panning. */
@@ -593,7 +456,7 @@ protected:
     std::unique_ptr<MainUserInterface> ui;
     std::unique_ptr<ShellDocuments> shellDocuments;
     std::unique_ptr<LayerPanelSlot> layerPanel;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<TooltipSwitch> tooltips;
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     std::unique_ptr<RandomizeHint> randomizeHint;
     /** While a project is opened: the stack to load instead of the default layers. */
@@ -601,12 +464,7 @@ protected:
 
 
 private:
-    friend class RenderCycle;
     friend class HostSession;
-    friend class BatchRun;
-    friend class HostExchangeSaveTarget;
-    friend class HostPhotoSaveTarget;
-    friend class ImageFileSaveTarget;
 
     /** The widgets' host, installed while this component exists. */
     std::unique_ptr<ShellWidgetHost> widgetHost;
@@ -625,10 +483,6 @@ private:
     std::unique_ptr<PresetChoice> presetChoice;
     /** The question before unsaved changes are thrown away (quit, another photo). */
     std::unique_ptr<SaveChangesQuestion> saveChanges;
-
-    /** Whether throwing the painting away must be asked first: unsaved changes,
-        and a person at a window to answer. */
-    bool mustAskBeforeDiscarding() const;
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };

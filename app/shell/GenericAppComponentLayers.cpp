@@ -1,4 +1,5 @@
 #include "app/shell/GenericAppComponentLayers.h"
+#include "app/shell/OnlineServices.h"
 
 #include "app/shell/LayerPanelSlot.h"
 #include "app/online/OnlineServiceSettings.h"
@@ -23,9 +24,10 @@ void GenericAppComponentLayers::onInitializeComplete()
 {
     // The pause lets an interactive start show its window before the first render;
     // a batch run has nobody watching it, and goes on with the next turn.
-    startTimer (1000, isBatchRun() ? 1 : 100);
+    startTimer (1000, getBatchRun() != nullptr ? 1 : 100);
     if (sendTo == nullptr)
-        sendTo = std::make_unique<SxProShareSendToAppController> (this, MakerPrograms::getFolder());
+        sendTo = std::make_unique<SxProShareSendToAppController> (
+            SendToServices { &getRenderCycle(), this, [this] { return getDocumentFile(); } }, MakerPrograms::getFolder());
     showShareDialog();
 }
 
@@ -141,7 +143,7 @@ void GenericAppComponentLayers::shareActionChosen (int type)
         case 1:  if (auto* documents = getShellDocuments()) documents->saveProject (false); return;
         case 2:  if (auto* documents = getShellDocuments()) documents->showSavePresetDialog(); return;
         case 4:  openProductInfoPage(); return;
-        case 5:  openMakerProductsPage(); return;
+        case 5:  getOnlineServices().openMakerProductsPage (getSettings()); return;
         case 8:  if (online.socialNetworkPage.isNotEmpty()) openUrl (online.socialNetworkPage); return;
         case 9:  if (online.newsletterPage.isNotEmpty()) openUrl (online.newsletterPage); return;
         case 10:

@@ -2,13 +2,13 @@
 
 #include "core/raster/SxImageRgbaBytes.h"
 #include "core/system/SxSmartPtr.h"
+#include "layers/Layer.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
 #include <vector>
 
-class Layer;
 
 /** The layers above the base of the last few stack states that a whole change of the
     stack replaced (Randomize, an undo or redo to another state), kept as they were

@@ -68,3 +68,15 @@ void OnlineServices::openUrl (const juce::String& url)
     if (openLink != nullptr)
         openLink (url);
 }
+
+juce::String OnlineServices::getMakerProductsPageAddress (juce::PropertiesFile* settings)
+{
+    return OnlineServiceSettings::read (settings).makerProductsPage;
+}
+
+void OnlineServices::openMakerProductsPage (juce::PropertiesFile* settings)
+{
+    const juce::String address = getMakerProductsPageAddress (settings);
+    if (address.isNotEmpty() && openLink != nullptr)
+        openLink (address);
+}

@@ -34,6 +34,15 @@ public:
     /** Shows the next product notification (nothing before build). */
     void showProductNotifications();
 
+    /** The address of the maker's products page ("makerProductsPage" in the
+        settings, null: the defaults); empty when none is set, and then the Products
+        button and menu item are not offered. */
+    static juce::String getMakerProductsPageAddress (juce::PropertiesFile* settings);
+
+    /** Opens the maker's products page through the link opener; nothing without
+        its address. */
+    void openMakerProductsPage (juce::PropertiesFile* settings);
+
     /** The news button's click: the news pop-over. */
     void newsButtonClicked (juce::Component* button);
 

@@ -1,11 +1,12 @@
 #include "app/shell/PresetChoice.h"
+#include "app/shell/RenderCycle.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/LatencyTrace.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/window/ImmediateWindowPaint.h"
 
-PresetChoice::PresetChoice (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+PresetChoice::PresetChoice (RenderCycle& renderCycleToUse, PresetChoiceServices servicesToUse)
+    : renderCycle (renderCycleToUse), services (std::move (servicesToUse))
 {
 }
 
@@ -18,50 +19,51 @@ PresetChoice::~PresetChoice()
 void PresetChoice::choose (const juce::File& file)
 {
     cancelPendingUpdate();
-    if (owner.isRendering() || owner.isBusy())
+    if (renderCycle.isRendering() || renderCycle.isBusy())
         return;
     chosenFile = file;
-    if (owner.getWorkingImage() == nullptr)
+    if (! services.hasPhoto())
         return;
-    if (owner.shouldShowBusyIndicator())
-        owner.showActivityIndicator ("Loading Preset", true, true);
+    if (renderCycle.takeShowBusyIndicator())
+        renderCycle.showActivityIndicator ("Loading Preset", true, true);
     triggerAsyncUpdate();
 }
 
 void PresetChoice::handleAsyncUpdate()
 {
     // The panel is on the screen before the layers are made, which holds this thread.
-    if (auto* peer = owner.getPeer())
+    if (auto* peer = services.windowPeer())
         ImmediateWindowPaint::paint (*peer);
     applyChosenFile();
 }
 
 void PresetChoice::restartThumbnails (int delayMs)
 {
-    owner.stopPresetPreviewRendering();
+    if (auto* shellDocuments = services.documents())
+        shellDocuments->stopPresetPreviewRendering();
     startTimer (kThumbnailTimerId, delayMs);
 }
 
 void PresetChoice::timerCallback (int timerID)
 {
     stopTimer (timerID);
-    if (timerID != kThumbnailTimerId || ! owner.rendersPresetThumbnails())
+    if (timerID != kThumbnailTimerId || ! services.rendersThumbnails())
         return;
-    if (owner.getWorkingImage() == nullptr || ! owner.areControlsEnabled() || owner.isBusy())
+    if (! services.hasPhoto() || ! services.controlsEnabled() || renderCycle.isBusy())
         startTimer (kThumbnailTimerId, 100);   // again once the photo is open and idle
-    else
-        owner.startPresetPreviewRendering();
+    else if (auto* shellDocuments = services.documents())
+        shellDocuments->startPresetPreviewRendering();
 }
 
 void PresetChoice::applyChosenFile()
 {
-    ShellDocuments* documents = owner.getShellDocuments();
-    if (owner.isRendering() || owner.isBusy() || documents == nullptr)
+    ShellDocuments* documents = services.documents();
+    if (renderCycle.isRendering() || renderCycle.isBusy() || documents == nullptr)
         return;
     LatencyTrace::mark ("preset apply begin");
     documents->applyPresetFile (chosenFile);
     // A preset that asked for no render (or could not be read) leaves no render to
     // take the busy panel away.
-    if (! owner.isRendering())
-        owner.removeActivityIndicator();
+    if (! renderCycle.isRendering())
+        renderCycle.removeActivityIndicator();
 }

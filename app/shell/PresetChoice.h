@@ -2,20 +2,39 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class GenericAppComponent;
+#include <functional>
+
+class RenderCycle;
+class ShellDocuments;
+
+/** What the preset choice asks of the main component (every one is given). */
+struct PresetChoiceServices
+{
+    /** The program's documents, which apply a preset and render the thumbnails
+        (null when the program installed none). */
+    std::function<ShellDocuments*()> documents;
+    /** Whether a photo is open. */
+    std::function<bool()> hasPhoto;
+    /** Whether the main controls are enabled. */
+    std::function<bool()> controlsEnabled;
+    /** Whether the product renders the bar's thumbnails from the open photo. */
+    std::function<bool()> rendersThumbnails;
+    /** The window's peer, painted before a preset is applied (null off the desktop). */
+    std::function<juce::ComponentPeer*()> windowPeer;
+};
 
 /** The preset the person picks in the preset bar and the bar's thumbnails: a pick
     is remembered, the "Loading Preset" busy panel shows, and the preset is applied
     through the program's documents as the next message (after the click that chose
     it has returned; the panel is painted first); the thumbnails are rendered from the
     open photo after a delay (timer 3005) where the product renders them. Owned by
-    the main component, which it asks about the photo, the renders and the
-    documents. Message thread. */
+    the main component; asks the render cycle about the renders and the services
+    about the photo and the documents. Message thread. */
 class PresetChoice : private juce::MultiTimer,
                      private juce::AsyncUpdater
 {
 public:
-    explicit PresetChoice (GenericAppComponent& owner);
+    PresetChoice (RenderCycle& renderCycle, PresetChoiceServices services);
     ~PresetChoice() override;
 
     /** A preset the person picked: dropped while a render runs or the main component
@@ -46,7 +65,8 @@ private:
     /** Applies the chosen preset through the program's documents. */
     void applyChosenFile();
 
-    GenericAppComponent& owner;
+    RenderCycle& renderCycle;
+    PresetChoiceServices services;
     juce::File chosenFile;
 
     JUCE_DECLARE_NON_COPYABLE (PresetChoice)

@@ -2,8 +2,9 @@
 
 #include "widgets/buttons/SxRoundRectangleButton.h"
 
-RandomizeHint::RandomizeHint (juce::Component& parentToUse, std::function<void()> onMoved)
-    : parent (parentToUse), onButtonMoved (std::move (onMoved))
+RandomizeHint::RandomizeHint (juce::Component& parentToUse, juce::MultiTimer& timersToUse, int timerIdToUse,
+                              std::function<juce::Button*()> buttonToUse)
+    : parent (parentToUse), timers (timersToUse), timerId (timerIdToUse), button (std::move (buttonToUse))
 {
 }
 
@@ -19,37 +20,45 @@ bool RandomizeHint::isShown() const noexcept
     return glow != nullptr && glow->isVisible() && glow->getAlpha() > 0.0f;
 }
 
-void RandomizeHint::show (juce::Button* button)
+void RandomizeHint::show()
 {
-    if (! canBeSeen (button))
+    juce::Button* target = button != nullptr ? button() : nullptr;
+    if (! canBeSeen (target))
         return;
     if (glow == nullptr)
     {
         glow = std::make_unique<SxGlobalRandomizeHintGlow>();
-        glow->onTargetMoved = [this] { if (onButtonMoved) onButtonMoved(); };
+        glow->onTargetMoved = [this] { reposition(); };
         parent.addChildComponent (*glow);
     }
-    position (button);
-    glow->toBehind (button);
-    glow->start (*button);
+    position (target);
+    glow->toBehind (target);
+    glow->start (*target);
 }
 
-void RandomizeHint::stop()
+void RandomizeHint::hide()
 {
+    timers.stopTimer (timerId);
     if (glow != nullptr)
         glow->stop();
 }
 
-bool RandomizeHint::position (juce::Button* button)
+void RandomizeHint::reposition()
 {
-    if (glow == nullptr || button == nullptr)
+    if (! position (button != nullptr ? button() : nullptr))
+        hide();
+}
+
+bool RandomizeHint::position (juce::Button* target)
+{
+    if (glow == nullptr || target == nullptr)
         return true;
-    if (! canBeSeen (button))
+    if (! canBeSeen (target))
         return false;
-    const auto area = parent.getLocalArea (button->getParentComponent(), button->getBounds());
+    const auto area = parent.getLocalArea (target->getParentComponent(), target->getBounds());
     glow->setBounds (area.expanded (12));
-    auto* round = dynamic_cast<SxRoundRectangleButton*> (button);
+    auto* round = dynamic_cast<SxRoundRectangleButton*> (target);
     glow->cornerRadius = round != nullptr ? (float) round->cornerRadius : 8.0f;
-    glow->toBehind (button);
+    glow->toBehind (target);
     return true;
 }

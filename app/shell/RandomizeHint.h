@@ -8,28 +8,31 @@
 #include <memory>
 
 /** The Randomize hint's place in the main component: makes the glow on first use as
-    a hidden child of the component, lays it behind the button (12 px larger on
-    every side, the button's corner radius) and starts or stops its pulse. Whether
-    the product shows the hint, and its timer, stay the main component's.
-    Message thread. */
+    a hidden child of the component, lays it behind the Randomize button (12 px
+    larger on every side, the button's corner radius) and starts or stops its pulse.
+    Whether the product shows the hint stays the main component's, which starts the
+    hint's timer after a photo is opened and calls show when it fires. Message thread. */
 class RandomizeHint
 {
 public:
-    /** The glow becomes a child of parent; onButtonMoved runs while it pulses and the
-        button moves, resizes, shows or hides. */
-    RandomizeHint (juce::Component& parent, std::function<void()> onButtonMoved);
+    /** The glow becomes a child of parent; hide stops the timer timerId of timers;
+        button answers the Randomize button (null while there is none). While the
+        glow pulses and the button moves, resizes, shows or hides, the glow follows
+        (reposition). */
+    RandomizeHint (juce::Component& parent, juce::MultiTimer& timers, int timerId,
+                   std::function<juce::Button*()> button);
     ~RandomizeHint();
 
     /** Lays the glow behind the button and starts the pulse; nothing when the button
         cannot be seen. */
-    void show (juce::Button* button);
+    void show();
 
-    /** Stops any pulse; the button keeps its own colours. */
-    void stop();
+    /** Stops the pending hint (the timer) and any pulse; the button keeps its own colours. */
+    void hide();
 
-    /** Lays the glow behind the button again; false (nothing moved) when the button
-        cannot be seen, and the caller hides the hint. */
-    bool position (juce::Button* button);
+    /** Lays the glow behind the button again, hiding the hint when the button cannot
+        be seen. */
+    void reposition();
 
     /** Whether the glow is shown (visible and not transparent). */
     bool isShown() const noexcept;
@@ -41,8 +44,14 @@ public:
     static bool canBeSeen (const juce::Component* button) noexcept;
 
 private:
+    /** Lays the glow behind the button; false (nothing moved) when the button
+        cannot be seen. */
+    bool position (juce::Button* target);
+
     juce::Component& parent;
-    std::function<void()> onButtonMoved;
+    juce::MultiTimer& timers;
+    const int timerId;
+    std::function<juce::Button*()> button;
     std::unique_ptr<SxGlobalRandomizeHintGlow> glow;
 
     JUCE_DECLARE_NON_COPYABLE (RandomizeHint)

@@ -1,6 +1,10 @@
 #include "app/shell/RenderCycle.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
+#include "app/shell/document/GenericAppDocument.h"
+#include "app/shell/document/StaticImageLayer.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
 #include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderHiResActivityThread.h"
 #include "app/shell/RenderThread.h"
@@ -11,7 +15,9 @@
 #include "layers/Layer.h"
 #include "widgets/panels/SxActivityContainer.h"
 
-RenderCycle::RenderCycle (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+RenderCycle::RenderCycle (LayerCallback& layersToUse, ModalOverlayHost& overlaysToUse, juce::Component& windowToUse,
+                          RenderCycleServices servicesToUse)
+    : layers (layersToUse), overlays (overlaysToUse), window (windowToUse), services (std::move (servicesToUse))
 {
 }
 
@@ -51,7 +57,7 @@ bool RenderCycle::takeShowBusyIndicator() noexcept
 void RenderCycle::StackCallback::renderNeeded (bool showBusy, const PixelRect* region)
 {
     // Through the main component, whose subclasses may watch the requests.
-    cycle.owner.renderNeeded (showBusy, region);
+    cycle.renderNeeded (showBusy, region);
 }
 
 void RenderCycle::StackCallback::layerWillRender (const Layer& layer, int index)
@@ -59,17 +65,17 @@ void RenderCycle::StackCallback::layerWillRender (const Layer& layer, int index)
     cycle.compositeGate.arrive (index, layer.needsRender());
     // The full-size render says how far it is, counting the layers above the photo.
     if (auto* window = cycle.fullSizeProgress.load(); window != nullptr && index > 0)
-        if (const LayerManager* stack = cycle.owner.layerManager.get())
+        if (const LayerManager* stack = cycle.services.stack())
             window->postStatusMessage ("Saving... layer " + juce::String (index) + " of "
                                        + juce::String (stack->getNumLayers() - 1));
 }
 
 float RenderCycle::getRenderScale() const
 {
-    if (owner.originalImage == nullptr)
+    if (layers.getOriginalImage() == nullptr)
         return 1.0f;
-    const StaticImageLayer* base = owner.getBaseLayer();
-    const SxImageRgbaBytes* image = base != nullptr && base->image != nullptr ? base->image : owner.workingImage.get();
+    const StaticImageLayer* base = getBaseLayer();
+    const SxImageRgbaBytes* image = base != nullptr && base->image != nullptr ? base->image : layers.getWorkingImage();
     if (image == nullptr)
         return 1.0f;
     return (float) juce::jmax (image->width, image->height) * 0.0009765625f;
@@ -91,7 +97,7 @@ bool RenderCycle::holdsBackgroundRender() noexcept
 void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
 {
     renderStartMs = juce::Time::getMillisecondCounterHiRes();
-    SxImageRgbaBytes* workingImage = owner.workingImage.get();
+    SxImageRgbaBytes* workingImage = layers.getWorkingImage();
     if (workingImage == nullptr)
         return;
     PixelRect r = region != nullptr ? *region : workingImage->getPixelRect();
@@ -104,16 +110,16 @@ void RenderCycle::renderNeeded (bool showBusy, const PixelRect* region)
     LatencyTrace::mark ("render requested");
 
     busy = true;
-    owner.repaintCanvas();
-    const bool show = owner.shouldShowBusyIndicator() && showBusy;
+    layers.repaintCanvas();
+    const bool show = takeShowBusyIndicator() && showBusy;
     renderIndicatorShown = show;
     showActivityIndicator ("Rendering...", true, show);
     if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
-        owner.beginModalOverlay (*busyIndicator, true);
+        overlays.beginModalOverlay (*busyIndicator, true);
 
-    owner.layerManager->highResolution = 0;
-    renderedStack = stackState (*owner.layerManager);
-    renderThread = std::make_unique<RenderThread> (owner, r);
+    services.stack()->highResolution = 0;
+    renderedStack = stackState (*services.stack());
+    renderThread = std::make_unique<RenderThread> (*services.stack(), *this, r);
     GPUImageOpenGLESContext::detachSharedFromThisThread();
     renderThread->startThread();
 }
@@ -127,7 +133,7 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
     // compositing the clean stack again would only repeat its work on this thread.
     // A change made meanwhile left a layer dirty (or the stack other), and the
     // whole stack is composited here.
-    LayerManager* stack = owner.layerManager.get();
+    LayerManager* stack = services.stack();
     SxImageRgbaBytes* composite = thread->getComposite();
     bool unchanged = stack != nullptr && composite != nullptr && ! stack->hasPendingRenderParams()
                      && stack->highResolution == 0 && stackState (*stack) == renderedStack;
@@ -136,9 +142,9 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
             unchanged = unchanged && ! layer->needsRender();
     renderedStack.clear();
     if (unchanged)
-        owner.showComposite (composite);
+        showComposite (composite);
     else
-        owner.renderAll();
+        renderAll();
     displayCopy.reset();   // the copy shown around a full-size render is replaced
     LatencyTrace::mark ("background render shown");
     // The new picture goes to the screen first, without the busy indicator; keeping
@@ -148,12 +154,12 @@ void RenderCycle::backgroundRenderFinished (RenderThread* thread)
     paintPendingNow();
     rememberShownPicture();
     if (busyIndicator != nullptr)
-        owner.endModalOverlay (busyIndicator.get());
-    owner.removeActivityIndicator();
+        overlays.endModalOverlay (busyIndicator.get());
+    removeActivityIndicator();
     busy = false;
     renderThread->stopThread (-1);
     renderThread.reset();
-    owner.onRenderComplete();
+    services.onRenderComplete();
 }
 
 std::vector<std::pair<Layer*, bool>> RenderCycle::stackState (const LayerManager& stack)
@@ -166,10 +172,11 @@ std::vector<std::pair<Layer*, bool>> RenderCycle::stackState (const LayerManager
 
 void RenderCycle::rememberShownPicture()
 {
-    LayerManager* stack = owner.layerManager.get();
-    SxImageRgbaBytes* shown = owner.document != nullptr ? owner.document->getDisplayedImage() : nullptr;
+    LayerManager* stack = services.stack();
+    GenericAppDocument* view = services.canvasView();
+    SxImageRgbaBytes* shown = view != nullptr ? view->getDisplayedImage() : nullptr;
     heldPicture.reset();   // the render's own picture is shown now
-    if (owner.nonInteractive || owner.batchRun || stack == nullptr || shown == nullptr)
+    if (services.isNonInteractive() || services.isBatchRun() || stack == nullptr || shown == nullptr)
         return;
     for (auto* layer : stack->getLayers())
         if (layer->needsRender())
@@ -201,7 +208,7 @@ void RenderCycle::showKnownPicture()
         heldPicture.reset();
         return;
     }
-    owner.showComposite (heldPicture.get());
+    showComposite (heldPicture.get());
     LatencyTrace::mark ("known picture shown");
     paintPendingNow();
 }
@@ -209,7 +216,7 @@ void RenderCycle::showKnownPicture()
 void RenderCycle::paintPendingNow()
 {
     // Without waiting for the window's next repaint turn.
-    if (auto* peer = owner.getPeer())
+    if (auto* peer = window.getPeer())
         ImmediateWindowPaint::paint (*peer);
 }
 
@@ -221,9 +228,9 @@ void RenderCycle::forgetKnownPictures() noexcept
 
 bool RenderCycle::takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaBytes>& picture) const
 {
-    LayerManager* stack = owner.layerManager.get();
+    LayerManager* stack = services.stack();
     if (stack == nullptr || renderThread != nullptr || isTimerRunning() || busy || stack->hasPendingRenderParams()
-         || stack->highResolution != 0 || owner.nonInteractive || owner.batchRun)
+         || stack->highResolution != 0 || services.isNonInteractive() || services.isBatchRun())
         return false;
     for (auto* layer : stack->getLayers())
         if (layer->needsRender())
@@ -237,10 +244,10 @@ bool RenderCycle::takeRenderedState (SxPropertySet& snapshot, SxRef<SxImageRgbaB
 
 std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersAboveBase()
 {
-    LayerManager& stack = *owner.layerManager;
-    owner.selectTool (nullptr);
+    LayerManager& stack = *services.stack();
+    layers.selectTool (nullptr);
     // The pages belong to their layers: the tabs let them go first.
-    owner.rebuildLayerPages (nullptr);
+    services.clearLayerPages();
     std::vector<std::unique_ptr<Layer>> taken;
     auto layers = stack.getLayers();
     for (size_t i = 1; i < layers.size(); ++i)
@@ -253,7 +260,7 @@ std::vector<std::unique_ptr<Layer>> RenderCycle::detachLayersAboveBase()
 
 juce::String RenderCycle::keepLayersBeforeChange()
 {
-    LayerManager* stack = owner.layerManager.get();
+    LayerManager* stack = services.stack();
     if (stack == nullptr || stack->getNumLayers() < 2)
         return {};
     SxPropertySet snapshot;
@@ -277,7 +284,7 @@ bool RenderCycle::reinstateKeptLayers (const SxPropertySet& snapshot)
 
 bool RenderCycle::putBackKeptLayers (const juce::String& key)
 {
-    LayerManager* stack = owner.layerManager.get();
+    LayerManager* stack = services.stack();
     if (stack == nullptr || stack->getNumLayers() < 1 || renderThread != nullptr || isTimerRunning() || key.isEmpty()
          || ! keptLayers.holds (key))
         return false;
@@ -295,7 +302,7 @@ bool RenderCycle::putBackKeptLayers (const juce::String& key)
         stack->addLayer (layer.release());
     // Held while it is shown: the next render's own picture replaces it.
     heldPicture = std::move (restored.picture);
-    owner.showComposite (heldPicture.get());
+    showComposite (heldPicture.get());
     LatencyTrace::mark ("kept layers shown");
     paintPendingNow();
     return true;
@@ -303,20 +310,20 @@ bool RenderCycle::putBackKeptLayers (const juce::String& key)
 
 void RenderCycle::renderAll()
 {
-    LayerManager* stack = owner.layerManager.get();
+    LayerManager* stack = services.stack();
     if (stack == nullptr)
         return;
     stack->highResolution = 0;
     LatencyTrace::mark ("render begin (message thread)");
     SxImageRgbaBytes* composite = stack->renderComposite (nullptr, false, false);
     LatencyTrace::mark ("render end (message thread)");
-    owner.showComposite (composite);
+    showComposite (composite);
 }
 
 void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
 {
-    LayerManager* stack = owner.layerManager.get();
-    SxImageRgbaBytes* workingImage = owner.workingImage.get();
+    LayerManager* stack = services.stack();
+    SxImageRgbaBytes* workingImage = layers.getWorkingImage();
     // While the working-size render after a full-size one is owed, every layer is
     // dirty: that render composites the whole image.
     if (renderThread != nullptr || isTimerRunning() || stack == nullptr || workingImage == nullptr)
@@ -329,10 +336,11 @@ void RenderCycle::renderRegion (const PixelRect& region, bool interactive)
     LatencyTrace::mark ("region render end");
     if (composite == nullptr)
         return;
-    if (owner.document->getDisplayedImage() != composite)
-        owner.document->setDisplayImage (composite);
+    GenericAppDocument& view = *services.canvasView();
+    if (view.getDisplayedImage() != composite)
+        view.setDisplayImage (composite);
     else
-        owner.document->refreshRegion (r);
+        view.refreshRegion (r);
 }
 
 void RenderCycle::renderCompleted()
@@ -344,15 +352,15 @@ void RenderCycle::renderCompleted()
 
 SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
 {
-    StaticImageLayer* base = owner.getBaseLayer();
-    LayerManager* stack = owner.layerManager.get();
-    SxImageRgbaBytes* original = owner.originalImage.get();
+    StaticImageLayer* base = getBaseLayer();
+    LayerManager* stack = services.stack();
+    SxImageRgbaBytes* original = layers.getOriginalImage();
     if (stack == nullptr || base == nullptr || original == nullptr)
         return nullptr;
 
     const ScopedPhase phase ("full-resolution render");
     LatencyTrace::mark ("full-size render begin");
-    GenericAppDocument& document = *owner.document;
+    GenericAppDocument& document = *services.canvasView();
     // The picture shown stays the stack's own when no layer waits for a render.
     bool shownIsCurrent = renderThread == nullptr && ! stack->hasPendingRenderParams();
     for (auto* layer : stack->getLayers())
@@ -386,14 +394,14 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
     }
     SxImageRgbaBytes* source = first != nullptr ? first->hiResSourceImage (painted) : painted;
     base->image = source;
-    stack->rescaleAllFrom (owner.workingImage.get(), source);
+    stack->rescaleAllFrom (layers.getWorkingImage(), source);
     stack->invalidateAll();
 
     {
         RenderHiResActivityThread window;
         window.layerManager = stack;
         window.baseLayer = base;
-        window.workingImage = owner.workingImage.get();
+        window.workingImage = layers.getWorkingImage();
         window.setStatusMessage ("Saving...");
         if (showProgress)
         {
@@ -411,15 +419,15 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
 
     // Whatever happened on the worker, the stack goes back to the working size.
     stack->highResolution = 0;
-    base->image = owner.workingImage.get();
+    base->image = layers.getWorkingImage();
     if (source != painted && source != nullptr)
         source->release();
 
     LatencyTrace::mark ("full-size render end");
     document.setHidesToolDrawing (false);
-    if (owner.nonInteractive)
+    if (services.isNonInteractive())
     {
-        owner.showComposite (nullptr);
+        showComposite (nullptr);
         displayCopy.reset();
     }
     else
@@ -433,7 +441,7 @@ SxImageRgbaBytes* RenderCycle::renderFullResolution (bool showProgress)
         startTimer (owedRenderPollMs);
     }
     busy = false;
-    owner.onRenderComplete();
+    services.onRenderComplete();
     return fullResolutionComposite.get();
 }
 
@@ -448,12 +456,12 @@ void RenderCycle::timerCallback()
     LatencyTrace::mark ("working-size render after full size");
     if (! owedRenderShowsBusy)
         suppressBusyIndicatorOnce();
-    owner.startBackgroundRender();
+    startBackgroundRender();
 }
 
 void RenderCycle::showActivityIndicator (const juce::String& message, bool animate, bool show)
 {
-    GenericAppDocument* document = owner.document.get();
+    GenericAppDocument* document = services.canvasView();
     const bool created = busyIndicator == nullptr;
     if (created)
     {
@@ -489,7 +497,7 @@ void RenderCycle::restoreBusyIndicator()
         return;
     showActivityIndicator ("Rendering...", true, renderIndicatorShown);
     if (busyIndicator != nullptr && ! busyIndicator->isCurrentlyModal())
-        owner.beginModalOverlay (*busyIndicator, true);
+        overlays.beginModalOverlay (*busyIndicator, true);
 }
 
 void RenderCycle::removeActivityIndicator()
@@ -497,7 +505,7 @@ void RenderCycle::removeActivityIndicator()
     if (busyIndicator == nullptr)
         return;
     if (modalOverlay == busyIndicator.get())
-        owner.endModalOverlay (busyIndicator.get());
+        overlays.endModalOverlay (busyIndicator.get());
     busyIndicator->stopSpinning();
     if (auto* parent = busyIndicator->getParentComponent())
         parent->removeChildComponent (busyIndicator.get());
@@ -518,4 +526,24 @@ void RenderCycle::endModalOverlay (juce::Component* component)
         component->exitModalState (1);
     if (component == modalOverlay || component == nullptr)
         modalOverlay = nullptr;
+}
+
+void RenderCycle::startBackgroundRender()
+{
+    if (! holdsBackgroundRender())
+        renderNeeded (true, nullptr);
+}
+
+void RenderCycle::showComposite (SxImageRgbaBytes* image)
+{
+    if (auto* view = services.canvasView())
+        view->setDisplayImage (image);
+}
+
+StaticImageLayer* RenderCycle::getBaseLayer() const
+{
+    LayerManager* stack = services.stack();
+    if (stack == nullptr || stack->getNumLayers() == 0)
+        return nullptr;
+    return dynamic_cast<StaticImageLayer*> (stack->getLayers().front());
 }

@@ -10,27 +10,53 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
-class GenericAppComponent;
+class GenericAppDocument;
 class Layer;
+class LayerCallback;
 class LayerManager;
+class ModalOverlayHost;
 class RenderThread;
+class StaticImageLayer;
 class SxActivityContainer;
 class ThreadedActivityWindow;
+
+/** What the render cycle reaches of the main component (every one is given; the
+    stack and the canvas view come after the cycle is made). */
+struct RenderCycleServices
+{
+    /** The layer stack (null before there is one); also read on render threads. */
+    std::function<LayerManager*()> stack;
+    /** The canvas view (null before there is one). */
+    std::function<GenericAppDocument*()> canvasView;
+    /** Whether nothing may wait for a person (a batch run, a host's replay). */
+    std::function<bool()> isNonInteractive;
+    /** Whether a batch run was asked for. */
+    std::function<bool()> isBatchRun;
+    /** The main component's hook after every background and full-size render. */
+    std::function<void()> onRenderComplete;
+    /** Tears down the controls of every layer above the base (their pages and tools). */
+    std::function<void()> clearLayerPages;
+};
 
 /** The main component's render cycle: background renders of the whole image on a
     RenderThread behind a modal busy indicator, synchronous region renders, and
     the full-size render for saving. Holds the running thread, the busy indicator
-    and the modal overlay; the main component's render members forward here, and
-    the hooks it offers subclasses (showComposite, onRenderComplete,
-    shouldShowBusyIndicator, renderAll) are called back through it. Message thread. */
+    and the modal overlay; every render of the program starts here, and the hook the
+    main component offers subclasses (onRenderComplete) is called back through it.
+    Message thread. */
 class RenderCycle : private juce::Timer
 {
 public:
-    explicit RenderCycle (GenericAppComponent& ownerToUse);
+    /** layers: the layers' owner (the original and working images, the canvas
+        repaint, the tool); overlays: where the busy indicator goes modal; window:
+        the component whose window is painted at once before a known picture shows. */
+    RenderCycle (LayerCallback& layers, ModalOverlayHost& overlays, juce::Component& window,
+                 RenderCycleServices services);
     ~RenderCycle();
 
     /** Stops and joins a running render (the stack and the view are about to go)
@@ -42,9 +68,15 @@ public:
         changed stack. Does nothing on the render thread itself. */
     void finishRunningRender();
 
+    /** A background render of the whole image (noted only during a stack hold). */
+    void startBackgroundRender();
+    /** Starts a render of the region (null = whole image); nothing while one runs. */
     void renderNeeded (bool showBusy, const PixelRect* region);
     void backgroundRenderFinished (RenderThread* thread);
+    /** Composites the whole stack on this thread and shows it. */
     void renderAll();
+    /** Composites a region on this thread and refreshes it; nothing while a
+        background render runs. */
     void renderRegion (const PixelRect& region, bool interactive);
     /** Counts the render and logs its time. */
     void renderCompleted();
@@ -146,6 +178,8 @@ private:
         RenderCycle& cycle;
     };
 
+    /** Hands an image to the canvas view. */
+    void showComposite (SxImageRgbaBytes* image);
     /** The layers and their visibility, for telling whether the stack changed. */
     static std::vector<std::pair<Layer*, bool>> stackState (const LayerManager& stack);
     /** Paints what waits to be painted in the window now (nothing off the desktop). */
@@ -163,7 +197,13 @@ private:
 
     static constexpr int owedRenderPollMs = 20;
 
-    GenericAppComponent& owner;
+    /** The base layer (the stack's first), or null. */
+    StaticImageLayer* getBaseLayer() const;
+
+    LayerCallback& layers;
+    ModalOverlayHost& overlays;
+    juce::Component& window;
+    RenderCycleServices services;
     CompositeGate compositeGate;
     StackCallback stackCallback { *this };
     std::unique_ptr<RenderThread> renderThread;
@@ -191,5 +231,6 @@ private:
     int completedRenders = 0;
     double renderStartMs = 0.0;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RenderCycle)
     JUCE_DECLARE_NON_COPYABLE (RenderCycle)
 };

@@ -1,14 +1,14 @@
 #include "app/shell/RenderThread.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/RenderCycle.h"
 #include "app/shell/LatencyTrace.h"
+#include "layers/LayerManager.h"
 #include "core/system/PhaseTimes.h"
 
 #include <string>
 
-RenderThread::RenderThread (GenericAppComponent& ownerToUse, const PixelRect& regionToRender)
-    : juce::Thread ("Rendering..."), region (regionToRender), owner (ownerToUse)
+RenderThread::RenderThread (LayerManager& stackToRender, RenderCycle& cycleToUse, const PixelRect& regionToRender)
+    : juce::Thread ("Rendering..."), region (regionToRender), stack (stackToRender), cycle (cycleToUse)
 {
 }
 
@@ -26,13 +26,12 @@ void RenderThread::run()
         PhaseTimes::reset();
     }
     LatencyTrace::mark ("render begin (worker)");
-    if (LayerManager* layers = owner.getLayerManager())
-        composite = layers->renderComposite (&region, false, false);
+    composite = stack.renderComposite (&region, false, false);
     LatencyTrace::mark ("render end (worker)");
     if (traced)
     {
         std::string positions = "  layers rendered:";
-        for (const int position : owner.getRenderCycle().getCompositeGate().getRenderedPositions())
+        for (const int position : cycle.getCompositeGate().getRenderedPositions())
             positions += " " + std::to_string (position);
         LatencyTrace::mark (positions.c_str());
     }
@@ -40,16 +39,16 @@ void RenderThread::run()
         for (const auto& phase : PhaseTimes::snapshot())
             LatencyTrace::mark (("  phase " + std::string ((size_t) phase.depth * 2, ' ') + phase.name + " "
                                  + std::to_string (phase.wallSeconds)).c_str());
-    (new RenderPreviewCompleteMessage (owner, *this))->post();
+    (new RenderPreviewCompleteMessage (cycle, *this))->post();
 }
 
-RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent& o, RenderThread& t)
-    : ownerComponent (&o), owner (o), thread (t)
+RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (RenderCycle& c, RenderThread& t)
+    : cycle (&c), thread (t)
 {
 }
 
 void RenderPreviewCompleteMessage::messageCallback()
 {
-    if (ownerComponent != nullptr)
-        owner.getRenderCycle().backgroundRenderFinished (&thread);
+    if (auto* target = cycle.get())
+        target->backgroundRenderFinished (&thread);
 }

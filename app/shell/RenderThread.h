@@ -5,14 +5,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class GenericAppComponent;
+class LayerManager;
+class RenderCycle;
 
 /** A background render of the layer stack: composites the region on its own
-    thread, then posts its completion to the message thread. At most one exists. */
+    thread, then posts its completion to the render cycle on the message thread
+    (none once the cycle is gone). At most one exists. */
 class RenderThread : public juce::Thread
 {
 public:
-    RenderThread (GenericAppComponent& owner, const PixelRect& region);
+    RenderThread (LayerManager& stack, RenderCycle& cycle, const PixelRect& region);
     ~RenderThread() override;
 
     void run() override;
@@ -26,7 +28,8 @@ public:
     SxImageRgbaBytes* getComposite() const noexcept           { return composite; }
 
 private:
-    GenericAppComponent& owner;
+    LayerManager& stack;
+    RenderCycle& cycle;
     SxImageRgbaBytes* composite = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (RenderThread)
@@ -36,11 +39,10 @@ private:
 class RenderPreviewCompleteMessage : public juce::CallbackMessage
 {
 public:
-    RenderPreviewCompleteMessage (GenericAppComponent& owner, RenderThread& thread);
+    RenderPreviewCompleteMessage (RenderCycle& cycle, RenderThread& thread);
     void messageCallback() override;
 
 private:
-    juce::Component::SafePointer<juce::Component> ownerComponent;
-    GenericAppComponent& owner;
+    juce::WeakReference<RenderCycle> cycle;
     RenderThread& thread;
 };

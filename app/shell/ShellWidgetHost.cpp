@@ -1,54 +1,58 @@
 #include "app/shell/ShellWidgetHost.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
 #include "app/shell/RenderCycle.h"
-#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/TooltipSwitch.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "widgets/base/SxColorComponent.h"
+#include "widgets/base/SxWidgetCallbacks.h"
 
-ShellWidgetHost::ShellWidgetHost (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+ShellWidgetHost::ShellWidgetHost (juce::Component& mainComponentToUse, ModalOverlayHost& overlaysToUse,
+                                  SxControlChangedCallback& reportsToUse, ShellWidgetServices servicesToUse)
+    : mainComponent (mainComponentToUse), overlays (overlaysToUse), reports (reportsToUse), services (std::move (servicesToUse))
 {
 }
 
 ShellWidgetHost::~ShellWidgetHost() = default;
 
-juce::Component* ShellWidgetHost::getMainComponent()                  { return &owner; }
-void ShellWidgetHost::endModalOverlay (juce::Component* component)     { owner.endModalOverlay (component); }
-bool ShellWidgetHost::isAlertSoundEnabled()                            { return owner.getRenderCycle().isAlertSoundEnabled(); }
-void ShellWidgetHost::controlChanged (juce::Component* control)        { owner.controlChanged (control); }
-juce::Component* ShellWidgetHost::getCanvasView()                      { return owner.getCanvasView(); }
-void ShellWidgetHost::removeActivityIndicator()                        { owner.removeActivityIndicator(); }
-juce::PropertiesFile* ShellWidgetHost::getUserSettings()               { return owner.getSettings(); }
-void ShellWidgetHost::rebuildDefaultPresets()                          { owner.rebuildDefaultPresets(); }
-void ShellWidgetHost::createTooltipWindowIfEnabled()                   { owner.createTooltipWindowIfEnabled(); }
-void ShellWidgetHost::removeTooltipWindow()                            { owner.removeTooltipWindow(); }
-void ShellWidgetHost::setUseImageLocation (bool shouldUse)             { owner.setUseImageLocation (shouldUse); }
+juce::Component* ShellWidgetHost::getMainComponent()                  { return &mainComponent; }
+void ShellWidgetHost::endModalOverlay (juce::Component* component)     { overlays.endModalOverlay (component); }
+bool ShellWidgetHost::isAlertSoundEnabled()                            { return services.renderCycle().isAlertSoundEnabled(); }
+void ShellWidgetHost::controlChanged (juce::Component* control)        { reports.controlChanged (control); }
+juce::Component* ShellWidgetHost::getCanvasView()                      { return services.canvasView(); }
+void ShellWidgetHost::removeActivityIndicator()                        { services.renderCycle().removeActivityIndicator(); }
+juce::PropertiesFile* ShellWidgetHost::getUserSettings()               { return services.settings(); }
+void ShellWidgetHost::rebuildDefaultPresets()                          { services.rebuildDefaultPresets(); }
+void ShellWidgetHost::createTooltipWindowIfEnabled()                   { services.tooltips().createIfEnabled(); }
+void ShellWidgetHost::removeTooltipWindow()                            { services.tooltips().remove(); }
+void ShellWidgetHost::setUseImageLocation (bool shouldUse)             { services.setUseImageLocation (shouldUse); }
 
 void ShellWidgetHost::beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound)
 {
-    owner.beginModalOverlay (component, shouldPlayAlertSound);
+    overlays.beginModalOverlay (component, shouldPlayAlertSound);
 }
 
 juce::Component* ShellWidgetHost::getControlColumn()
 {
-    MainUserInterface* ui = owner.getUserInterface();
-    return ui != nullptr && ui->panel != nullptr ? static_cast<juce::Component*> (ui->panel) : &owner;
+    juce::Component* column = services.controlColumn();
+    return column != nullptr ? column : &mainComponent;
 }
 
 void ShellWidgetHost::setCanvasMouseIntercept (GenericAppDocumentMouseInterceptCallback* callback)
 {
-    if (auto* document = owner.getDocument())
+    if (auto* document = services.canvasView())
         document->mouseIntercept = callback;
 }
 
 GenericAppDocumentMouseInterceptCallback* ShellWidgetHost::getCanvasMouseIntercept()
 {
-    auto* document = owner.getDocument();
+    auto* document = services.canvasView();
     return document != nullptr ? document->mouseIntercept : nullptr;
 }
 
 bool ShellWidgetHost::getRenderedPictureSize (int& width, int& height)
 {
-    auto* document = owner.getDocument();
+    auto* document = services.canvasView();
     SxImageRgbaBytes* shown = document != nullptr ? document->getDisplayedImage() : nullptr;
     width = shown != nullptr ? shown->width : 0;
     height = shown != nullptr ? shown->height : 0;
@@ -57,12 +61,12 @@ bool ShellWidgetHost::getRenderedPictureSize (int& width, int& height)
 
 juce::Point<float> ShellWidgetHost::canvasViewToImagePoint (juce::Point<float> viewPoint)
 {
-    auto* document = owner.getDocument();
+    auto* document = services.canvasView();
     return document != nullptr ? document->viewToImagePoint (viewPoint) : viewPoint;
 }
 
 uint32_t ShellWidgetHost::canvasPixelColourAt (juce::Point<float> viewPoint)
 {
-    auto* document = owner.getDocument();
+    auto* document = services.canvasView();
     return document != nullptr ? document->pixelColourAtViewPoint (viewPoint) : 0;
 }

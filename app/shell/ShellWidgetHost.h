@@ -2,7 +2,33 @@
 
 #include "widgets/base/SxWidgetHost.h"
 
-class GenericAppComponent;
+#include <functional>
+
+class GenericAppDocument;
+class ModalOverlayHost;
+class RenderCycle;
+class SxControlChangedCallback;
+class TooltipSwitch;
+
+/** What the widgets' host reaches of the main component's parts (every one is
+    given; the parts may come after the host is made). */
+struct ShellWidgetServices
+{
+    /** The render cycle: the alert sound of overlays and the busy indicator. */
+    std::function<RenderCycle&()> renderCycle;
+    /** The canvas view (null before there is one). */
+    std::function<GenericAppDocument*()> canvasView;
+    /** The effect-controls panel (null before the controls are built). */
+    std::function<juce::Component*()> controlColumn;
+    /** The user settings (null before they are read). */
+    std::function<juce::PropertiesFile*()> settings;
+    /** The tooltip window's switch. */
+    std::function<TooltipSwitch&()> tooltips;
+    /** Writes the missing built-in presets again (nothing without the program's documents). */
+    std::function<void()> rebuildDefaultPresets;
+    /** Whether saving starts in the photo's folder. */
+    std::function<void (bool shouldUse)> setUseImageLocation;
+};
 
 /** The services the widgets reach through their host, as the main component
     installs them: the main component and its control column, the modal overlay and
@@ -12,7 +38,10 @@ class GenericAppComponent;
 class ShellWidgetHost : public SxWidgetHost
 {
 public:
-    explicit ShellWidgetHost (GenericAppComponent& owner);
+    /** mainComponent is what getMainComponent answers; overlays and reports take the
+        modal overlays and the controls' reports. */
+    ShellWidgetHost (juce::Component& mainComponent, ModalOverlayHost& overlays, SxControlChangedCallback& reports,
+                     ShellWidgetServices services);
     ~ShellWidgetHost() override;
 
     juce::Component* getMainComponent() override;
@@ -36,7 +65,10 @@ public:
     void setUseImageLocation (bool shouldUse) override;
 
 private:
-    GenericAppComponent& owner;
+    juce::Component& mainComponent;
+    ModalOverlayHost& overlays;
+    SxControlChangedCallback& reports;
+    ShellWidgetServices services;
 
     JUCE_DECLARE_NON_COPYABLE (ShellWidgetHost)
 };

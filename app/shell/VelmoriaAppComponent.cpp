@@ -7,6 +7,7 @@
 #include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
+#include "app/shell/document/DefaultLayerStack.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "app/shell/ui/RandomizeStyleMenu.h"
 #include "widgets/base/WidgetImages.h"
@@ -22,7 +23,20 @@
 #include "layers/LayerRegistry.h"
 #include "effects/PaintingEffectRegistration.h"
 
-VelmoriaAppComponent::VelmoriaAppComponent() = default;
+VelmoriaAppComponent::VelmoriaAppComponent()
+{
+    product.versionText = "1.5.0";
+    product.bundleIdentifier = "com.quorvan.velmoriastudio";
+    product.projectExtension = "qvpp";
+    product.randomizeButtonText = "Randomize Painting";
+    product.supportsHostModes = true;
+    product.usesLayers = true;
+    product.usesAreaAverageScaling = true;
+    product.hasPresetFolder = true;
+    product.showsRandomizeHint = true;
+    product.blendsHostSelectionBack = false;
+}
+
 VelmoriaAppComponent::~VelmoriaAppComponent()
 {
     photoStyleMenu = paintingStyleMenu = nullptr;   // children: deleted with the rest
@@ -62,8 +76,11 @@ void VelmoriaAppComponent::createDefaultLayers()
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile file (shipped, options);
-        if (loadDefaultStack (readDefaultStack (file)))
+        if (DefaultLayerStack::load (*layerManager, DefaultLayerStack::read (file), *this, skippedDefaultLayers))
+        {
+            getRenderCycle().startBackgroundRender();
             return;
+        }
     }
 
     std::unique_ptr<Layer> canvas = createLayerByClassName ("CanvasEffectV2");
@@ -72,7 +89,7 @@ void VelmoriaAppComponent::createDefaultLayers()
     canvas->visitOwner (this);
     layerManager->addLayer (canvas.release());
     layerManager->invalidateAll();
-    startBackgroundRender();
+    getRenderCycle().startBackgroundRender();
 }
 
 void VelmoriaAppComponent::setUpLayersAfterLoad (bool keepLayers)
@@ -127,7 +144,7 @@ void VelmoriaAppComponent::randomize()
         return;
     }
     stopTimer (kMixRecipeTimer);
-    showActivityIndicator ("Rendering...", true, true);
+    getRenderCycle().showActivityIndicator ("Rendering...", true, true);
     startTimer (kAutoPaintTimer, 50);
 }
 
@@ -138,8 +155,8 @@ void VelmoriaAppComponent::renderRecipe()
         return;
     stopTimer (kAutoPaintTimer);
     stopTimer (kMixRecipeTimer);
-    hideRandomizeHintGlow();
-    showActivityIndicator ("Rendering recipe...", true, true);
+    getRandomizeHint().hide();
+    getRenderCycle().showActivityIndicator ("Rendering recipe...", true, true);
     startTimer (kMixRecipeTimer, 50);
 }
 
@@ -149,8 +166,8 @@ void VelmoriaAppComponent::createNewPainting()
         return;
     for (int id : { kAutoPaintTimer, kMixRecipeTimer, kNewPaintingTimer })
         stopTimer (id);
-    hideRandomizeHintGlow();
-    showActivityIndicator ("Creating new painting...", true, true);
+    getRandomizeHint().hide();
+    getRenderCycle().showActivityIndicator ("Creating new painting...", true, true);
     startTimer (kNewPaintingTimer, 50);
 }
 
@@ -159,27 +176,27 @@ void VelmoriaAppComponent::mixRecipes (bool fresh)
     ShellDocuments* documents = getShellDocuments();
     if (documents == nullptr || originalImage == nullptr || layerManager == nullptr || workingImage == nullptr)
     {
-        removeActivityIndicator();
+        getRenderCycle().removeActivityIndicator();
         return;
     }
     // The render thread reads the stack: it ends before the stack is replaced.
-    stackWillChange();
+    getRenderCycle().finishRunningRender();
     const ShellDocuments::RecipeMix mixed = documents->mixRecipes (fresh, fresh ? lastVariationIndex : lastCombinationIndex, recipeRandom);
     switch (mixed.outcome)
     {
         case ShellDocuments::RecipeMix::Outcome::nothingToPaint:
-            removeActivityIndicator();
+            getRenderCycle().removeActivityIndicator();
             return;
         case ShellDocuments::RecipeMix::Outcome::noBaseRecipes:
-            showActivityIndicator ("No bottom recipes yet", false, true);
+            getRenderCycle().showActivityIndicator ("No bottom recipes yet", false, true);
             return;
         case ShellDocuments::RecipeMix::Outcome::loadFailed:
-            showActivityIndicator ("Unable to load the painting recipe", false, true);
+            getRenderCycle().showActivityIndicator ("Unable to load the painting recipe", false, true);
             return;
         case ShellDocuments::RecipeMix::Outcome::mixed:
             break;
     }
-    showActivityIndicator ((fresh ? "New painting: " : "Rendering: ") + mixed.description, true, true);
+    getRenderCycle().showActivityIndicator ((fresh ? "New painting: " : "Rendering: ") + mixed.description, true, true);
     MainUserInterface* interface = getUserInterface();
     if (fresh)
     {
@@ -203,7 +220,7 @@ void VelmoriaAppComponent::mixRecipes (bool fresh)
     refreshLayerPanel();
     showSelectedLayerPages();
     pushUndoState();
-    startBackgroundRender();
+    getRenderCycle().startBackgroundRender();
 }
 
 void VelmoriaAppComponent::timerCallback (int timerID)
@@ -227,11 +244,11 @@ void VelmoriaAppComponent::autoPaintFromPhoto()
         return;
     // The render thread reads the stack: it ends before the stack is replaced, so
     // no render ever paints a half-built painting.
-    stackWillChange();
+    getRenderCycle().finishRunningRender();
     // The painting replaced stays rendered for an undo.
     const juce::String kept = getRenderCycle().keepLayersBeforeChange();
     const bool painted = documents->autoPaintPhoto (photoCategory, paintingStyle);
-    removeActivityIndicator();
+    getRenderCycle().removeActivityIndicator();
     if (! painted)
     {
         if (kept.isNotEmpty() && getRenderCycle().putBackKeptLayers (kept))
@@ -244,7 +261,7 @@ void VelmoriaAppComponent::autoPaintFromPhoto()
     refreshLayerPanel();
     showSelectedLayerPages();
     pushUndoState();
-    startBackgroundRender();
+    getRenderCycle().startBackgroundRender();
 }
 
 void VelmoriaAppComponent::buildUserInterface()

@@ -3,7 +3,10 @@
 #include "app/shell/GenericAppComponentLayers.h"
 
 /** The product's main component: its name and folder, the host modes, the layer
-    stack, and the layer classes it offers. */
+    stack, and the layer classes it offers. Its product switches: host modes, the
+    layer stack, area-averaged working images, a preset folder, the Randomize
+    button and its pulsing hint; the painting covers the whole image, so no host
+    selection is blended back. */
 class RandomizeStyleMenu;
 
 class VelmoriaAppComponent : public GenericAppComponentLayers,
@@ -15,15 +18,7 @@ public:
 
     juce::String getApplicationFolderName() const override    { return "Quor Velmoria Studio"; }
     juce::String getContentBundleName() const override        { return "VelmoriaStudio"; }
-    juce::String getProjectExtension() const override         { return "qvpp"; }
-    bool supportsHostModes() const override                   { return true; }
-    bool usesLayers() const override                          { return true; }
-    bool usesAreaAverageScaling() const override              { return true; }
     PixelRect getBrushReferenceBounds() const override        { return { 0.0f, 0.0f, 1500.0f, 1500.0f }; }
-    bool hasPresetFolder() const override                     { return true; }
-    juce::String getRandomizeButtonText() const override      { return "Randomize Painting"; }
-    juce::String getVersionText() const override              { return "1.5.0"; }
-    juce::String getBundleIdentifier() const override         { return "com.quorvan.velmoriastudio"; }
     /** The product's information page (the maker's page for this program,
         "productInfoPage"); nothing without its address. */
     void openProductInfoPage() override;
@@ -44,9 +39,6 @@ public:
     /** "Randomize Painting" works once a photo is loaded and the automatic
         painting is installed. */
     bool canRandomize() const override;
-
-    /** The Randomize button pulses after a photo is opened. */
-    bool showsRandomizeHint() const override                  { return true; }
 
     /** "Randomize Painting": the automatic painting of the photo, at once during a
         batch run or a host's replay, else 50 ms later (timer 91001) so that a
@@ -112,8 +104,6 @@ public:
     void onInitializeComplete() override;
     void refreshAfterChange() override;
 
-    /** The painting covers the whole image: no host selection is blended back. */
-    bool blendsHostSelectionBack() const override             { return false; }
 
 private:
     int photoCategory = 0, paintingStyle = 0;

@@ -22,6 +22,7 @@
 //   7 one that can't be written.
 
 #include "app/shell/ApplicationPrototypes.h"
+#include "app/shell/document/DefaultLayerStack.h"
 #include "app/shell/FaceDetailPass.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/document/StaticImageLayer.h"
@@ -34,8 +35,10 @@
 #include "effects/finedetail/MacchiaDetailEffect.h"
 #include "effects/macchia/PointillismD.h"
 #include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/oilfusion/OilFusionEffect.h"
 #include "effects/oilcontours/OilContoursEffect.h"
 #include "effects/paletteknife/FlatImpastoEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 #include "finishing/abrasion/AbrasionEffect.h"
 #include "finishing/aged/AgedPaint.h"
 #include "finishing/contours/Tratto.h"
@@ -100,7 +103,7 @@ namespace
 
     /** The stored look of the knife styles: the shared brush look, the finest canvas
         behind the bristles, chains along the forms, and the style's gloss and shadow. */
-    void chooseKnifeLook (PaletteKnifeEffect& e, float gloss, float shadow)
+    void chooseKnifeLook (Macchia& e, float gloss, float shadow)
     {
         BrushLook look;
         look.brushStyle = 0;
@@ -125,7 +128,7 @@ namespace
         // values: fixed ones, so the shipped files are the same bytes every time.
         e.paintDetail = 0.5f;
         e.extraPaintDetail = 0.5f;
-        e.applyKnifeShadowDefaults();
+        PaletteKnifeStyle::applyShadowDefaults (e);
     }
 
     /** The stored look of the Macchia styles: the shared brush look with the family's
@@ -254,7 +257,9 @@ namespace
         look.mVariation = 0.35f;
         look.canvasDepth = 0.15f;
         look.saturation = 0.25f;
-        look.strokeColorShift = 0.25f;
+        // Each stroke's colour shifted by a quarter strayed far from its neighbours':
+        // at 100 % on a 12 MP portrait the skin was large random pink and green patches.
+        look.strokeColorShift = 0.12f;
         look.bristleDepth = 0.7f;
         look.bristleStrength = 0.5f;
         applyBrushLook (e, look);
@@ -273,7 +278,7 @@ namespace
             auto& s = tratto->settings;
             s.edgeType = 6;   // line art
             s.strokeColor = PackedArgb::fromArgb (255, 38, 28, 22);
-            s.opacity = 0.9f;
+            s.opacity = 0.8f;
             s.detail = 0.5f;
             s.radius = 0.5f;
             s.extraDetail = 0.5f;
@@ -312,7 +317,7 @@ namespace
         e.tuneDepthFusion = 0.6f;
         e.paintDetail = 0.0f;
         e.extraPaintDetail = 0.0f;
-        e.applyKnifeShadowDefaults();
+        PaletteKnifeStyle::applyShadowDefaults (e);
         e.opacity = 1.0f;
         e.contourDetail = 0.65f;
         e.contourWidth = 0.65f;
@@ -394,13 +399,18 @@ namespace
                   // A deeper relief lit its ridges into bright flecks over dark paint.
                   look.canvasDepth = 0.15f;
                   look.saturation = 0.2f;
-                  look.bristleDepth = 0.35f;
+                  // The patches' relief is lit from their own paint: deeper, the rims of
+                  // its small hollows lit into light ticks that pitted the skin at 12 MP
+                  // (2952 ppm of pixels far above their 5 x 5 median at 0.35, 62 at 0.12).
+                  look.bristleDepth = 0.12f;
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
                   e.strokeAngleAdjust = 0.0f;
               },
-              true, Ground::darkUmber, true },
+              // The broad patches painted over the eyes and mouth: the face detector no
+              // longer found the face at 12 MP.
+              true, Ground::darkUmber, true, {}, {}, 0.85f, true },
             { "en-plein-air", "GardenVelmoriaEffect", "En Plein Air: quick outdoor oil sketch in loose strokes",
               [] (Layer& layer)
               {
@@ -445,8 +455,10 @@ namespace
                   e.look.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
               },
               // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
-              // a pass of fine detail strokes gives them back.
-              true, Ground::fromPhoto, true, {}, makeMacchiaDetail },
+              // faces get a pass of fine detail dabs. (A pass of fine detail strokes over the
+              // whole painting gave them back too, but blurred every knife edge: the painting
+              // read as a soft blur.)
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "flat-impasto", "FlatImpastoEffect", "Flat Impasto: broad flat-brush strokes of thick paint, twice as wide as tall",
               [] (Layer& layer)
               {
@@ -467,14 +479,20 @@ namespace
                   e.blendAcross = 0.55f;
                   e.reliefFusion = 0.35f;
               },
-              true, Ground::fromPhoto, true },
+              // The knife strokes laid flat blocks over the eyes and mouth (the face lost at
+              // 512 and 3000 pixels): faces get a pass of fine detail dabs.
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "macchia-fusion", "MacchiaFusionEffect", "Macchia Fusion: wet multi-colour dabs and knife strokes blended along the flow",
               [] (Layer& layer)
               {
                   auto& e = dynamic_cast<MacchiaFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
                   e.followContours = 0.325f;
-                  e.blendAcross = 0.55f;
+                  // The wet paint pulled across neighbouring strokes broke the dabs into
+                  // shards and light flecks (979 ppm of pixels far above their 5 x 5
+                  // median at 12 MP, a face in pieces): the strokes melt along the flow
+                  // alone (17 ppm).
+                  e.blendAcross = 0.0f;
                   e.reliefFusion = 0.35f;
                   e.mixKnifeStrokes = 1;
               },
@@ -486,7 +504,12 @@ namespace
               [] (Layer& layer)
               {
                   auto& e = dynamic_cast<Macchia&> (layer);
-                  chooseMacchiaLook (e, 0, 0.0f);
+                  // The largest of the dot brushes, in colours that vary from dot to dot: the
+                  // first brush's dots, a few pixels across on a 451-pixel photo, made it a
+                  // noisy photo rather than a picture of dots. (Varied by 0.3, dark dots
+                  // over bright parts read as holes in the paint.)
+                  chooseMacchiaLook (e, 3, 0.0f);
+                  e.look.strokeColorShift = 0.15f;
                   e.look.mBrushSize = 1.0f;   // dots large enough to read one by one
               },
               true, Ground::fromPhoto, true },
@@ -498,7 +521,9 @@ namespace
                   e.strokeDirectionStyle = 0;
                   e.direction = 1.5707964f;
               },
-              true, Ground::fromPhoto, true },
+              // A petal of the background's grey-blue lay over an eye: faces get a pass of
+              // fine detail dabs.
+              true, Ground::fromPhoto, true, {}, {}, 0.85f, true },
             { "bokeh-impasto", "BokehImpastoEffect", "Bokeh Impasto: round glossy dabs of thick paint casting soft shadows",
               [] (Layer& layer)
               {
@@ -522,7 +547,14 @@ namespace
                   // Impressionism's do, and shift them less.
                   auto& e = dynamic_cast<Impressionism&> (layer);
                   e.look.strokeColorShift = 0.1f;
+                  // Strokes that follow the photo's detail: broad ones left slivers of light
+                  // paint at the flat regions' edges (397 ppm of pixels far above their 5 x 5
+                  // median over the 512-pixel portrait's own, 30 now).
+                  e.paintDetail = 0.55f;
+                  e.extraPaintDetail = 0.45f;
               },
+              // The flat regions painted over the eyes and mouth at 12 MP: faces get a pass
+              // of fine detail dabs.
               true, Ground::darkUmber, true,
               [] (Layer& layer)
               {
@@ -537,9 +569,23 @@ namespace
                   s.colorCount = 24.0f;
                   s.colorMode = StylizedColorSettings::original;
                   layer.addSubLayer (stylized.release());
-              } },
+              },
+              {}, 0.85f, true },
             { "pen-contours", "Impressionism", "Pen Contours: ink outlines traced from the photo over broken impressionist strokes",
-              chooseImpressionismLook, true, Ground::darkUmber, true, {}, makePenContours },
+              [] (Layer& layer)
+              {
+                  chooseImpressionismLook (layer);
+                  // The ink follows the photo's outlines: broad strokes whose edges lay
+                  // beside them left slivers of light paint between ink and dark paint
+                  // (568 ppm of pixels far above their 5 x 5 median over the 512-pixel
+                  // portrait's own; 91 with strokes that follow its detail).
+                  auto& e = dynamic_cast<Impressionism&> (layer);
+                  e.paintDetail = 0.7f;
+                  e.extraPaintDetail = 0.6f;
+              },
+              // The strokes under the ink hid the eyes at 12 MP (the face detector found
+              // no face): faces get a pass of fine detail dabs.
+              true, Ground::darkUmber, true, {}, makePenContours, 0.85f, true },
             // Over a soft underpainting alone the outline strokes left the photo as it was
             // wherever it has no outline: they lie over a loose painting instead.
             { "oil-contours", "VelmoriaEffect", "Oil Contours: fine oil strokes along the photo's outlines over loose broad strokes",
@@ -599,7 +645,9 @@ namespace
         auto& s = relief.settings;
         s.styleMode = 1;
         s.textureStyle = 4;      // linen: a fine weave that reads as canvas under the paint
-        s.textureScale = 0.25f;
+        // At a quarter of the scale the weave lay over a small photo's painting as a
+        // uniform grid of threads; a larger weave reads as canvas under worn paint.
+        s.textureScale = 0.8f;
         // A low relief, shallow over most of the picture: at full depth everywhere the
         // weave lay over the whole painting like a texture overlay, hiding the strokes.
         s.textureDepth = 0.08f;
@@ -720,7 +768,7 @@ namespace
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile file (stackFile, options);
-        SxPropertySet stored = GenericAppComponent::readDefaultStack (file);
+        SxPropertySet stored = DefaultLayerStack::read (file);
         if (! stackFile.existsAsFile() || stored.getAllProperties().size() == 0)
         {
             std::cerr << "paint: cannot read the painting stack " << stackFile.getFullPathName() << "\n";
@@ -758,7 +806,7 @@ namespace
                 else
                     stack.addLayer (signature.release());
             }
-            if (status == 0 && ! GenericAppComponent::writeDefaultLayerSettings (stack, file))
+            if (status == 0 && ! DefaultLayerStack::write (stack, file))
             {
                 std::cerr << "paint: cannot write " << stackFile.getFullPathName() << "\n";
                 status = 7;
@@ -832,7 +880,7 @@ namespace
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile file (folder.getChildFile (kStackFileName), options);
-        const bool ok = GenericAppComponent::writeDefaultLayerSettings (stack, file);
+        const bool ok = DefaultLayerStack::write (stack, file);
         stack.clearLayers (true, true);
         if (! ok)
             std::cerr << "velmoria_shipped_stack: could not write " << file.getFile().getFullPathName() << "\n";

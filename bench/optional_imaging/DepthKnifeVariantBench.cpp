@@ -1,5 +1,6 @@
 #include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
 #include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 
 #include "bench/BenchSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/oilfusion/OilFusionEffect.h"
+#include "effects/oilfusion/OilFusionStyle.h"
 
 /** The looks a fine-detail pass paints from: the base's and those of the families it
     is built over (the oil-fusion part only counts for a pass over Oil Fusion). */

@@ -1,4 +1,8 @@
 #include "effects/finedetail/OilDetailEffect.h"
+#include "effects/oilfusion/OilFusionEffect.h"
+
+#include "core/raster/SxImageRgbaBytes.h"
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
 KnifeTraits OilDetailEffect::traitsRow()
 {
@@ -24,28 +28,114 @@ KnifeTraits OilDetailEffect::traitsRow()
 OilDetailEffect::OilDetailEffect()
 {
     useTraits (traitsRow());
+    PaletteKnifeStyle::applyNewLayerValues (*this);
+    OilFusionStyle::applyNewLayerValues (*this, *this);
     drawDetailLook();
 }
 
+//==============================================================================
 void OilDetailEffect::resetToDefaults()
 {
-    OilFusionEffect::resetToDefaults();
+    Macchia::resetToDefaults();
+    PaletteKnifeStyle::applyResetValues (*this);
+    OilFusionStyle::applyResetValues (*this, *this);
     drawDetailLook();
 }
 
 void OilDetailEffect::randomize()
 {
-    OilFusionEffect::randomize();
+    Macchia::randomize();
+    PaletteKnifeStyle::applyRandomValues (*this);
+    OilFusionStyle::applyRandomValues (*this, *this);
     drawDetailLook();
+}
+
+void OilDetailEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    OilFusionStyle::prepareSave (*this);
+    PaletteKnifeStyle::keepChainInRange (*this);
+    Macchia::saveSettings (set, options);
+    OilFusionStyle::saveLook (*this, set);
+}
+
+void OilDetailEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    OilFusionStyle::loadLook (*this, set);
+    Macchia::loadSettings (set, options);
+    PaletteKnifeStyle::applyLoadedValues (*this);
+    OilFusionStyle::applyLoadedValues (*this);
+}
+
+void OilDetailEffect::enforceDetailSettings()
+{
+    Macchia::enforceDetailSettings();
+    if (isFineDetail())
+        static_cast<OilFusionLook&> (*this) = OilFusionStyle::detailLook (*this, *this);
+}
+
+void OilDetailEffect::holdFamilyLooks (PaintingLook& heldBase)
+{
+    Macchia::holdFamilyLooks (heldBase);
+    renderOilFusionLook = *this;
+    if (isFineDetail())
+        renderOilFusionLook = OilFusionStyle::detailLook (*this, renderOilFusionLook);
+}
+
+void OilDetailEffect::drawManualDabs (const RenderRequest& request)
+{
+    OilFusionStyle::prepareManualDabs (spriteRenderer.get());
+    Macchia::drawManualDabs (request);
+}
+
+void OilDetailEffect::createControls()
+{
+    createDetailPage();
+}
+
+//==============================================================================
+float OilDetailEffect::getChainAmount() const
+{
+    return PaletteKnifeStyle::chainRange (macchiaLook().followContours);
+}
+
+std::vector<BrushStyleEntry> OilDetailEffect::getBrushStyleTable() const
+{
+    return { PaletteKnifeStyle::knifeSheetRow() };
+}
+
+SxImageRgbaBytes* OilDetailEffect::loadNormalMapImage() const
+{
+    if (auto* normals = knife.takeNormalMap())
+        return normals;
+    return Macchia::loadNormalMapImage();
 }
 
 StrokeChainParameters OilDetailEffect::getStrokeChainParameters() const
 {
-    auto p = OilFusionEffect::getStrokeChainParameters();
+    return shortenChains (OilFusionStyle::thinChains (Macchia::getStrokeChainParameters(), getChainAmount()));
+}
+
+StrokeChainParameters OilDetailEffect::shortenChains (StrokeChainParameters p) noexcept
+{
     p.lengthGain *= 0.45f;
     p.widthGain *= 0.25f;
     p.dabLengthGain *= 0.35f;
     p.overlap = 0.0f;
     p.crossBlend = 0.0f;
     return p;
+}
+
+MacchiaBrush OilDetailEffect::loadMacchiaBrush (const RenderRequest&) const
+{
+    auto brush = knife.loadBrush ({ getBrushStyleTable(), traits().combinedKnifeAtlas, { "PaletteKnife-1", "Flat-1" } });
+    brush.sheet.density *= OilFusionStyle::brushDensityScale;
+    scaleDetailBrush (brush);
+    return brush;
+}
+
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> OilDetailEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
+{
+    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), paintingLook().spill * getSpillFactor(),
+                                                       paintingLook().bristleDepth * getDepthFactor(), paintingLight(), &traits(),
+                                                       getChainAmount(), getStrokeChainParameters().unused });
 }

@@ -191,6 +191,8 @@ public:
     virtual std::array<float, 6> scaleDabSizeForStyle (std::array<float, 6>& size) const;
     /** The brush of the current style with its factors and normal settings. */
     virtual MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const;
+    /** Loads a table row: picture and atlas (no picture when the atlas is missing). */
+    static MacchiaBrush loadBrushRow (const BrushStyleEntry& row);
     /** Whether the bristle canvas is reduced to the size it is drawn at before the dab
         pass samples it: true for every brush of the family. Sampled straight from the
         full-size texture, a weave several texels per pixel finer than its texture shows
@@ -258,8 +260,6 @@ protected:
     void useTraits (const MacchiaTraits& row)                 { Impressionism::useTraits (row); paintTraits = row; }
     /** Restores the three brush names to the family's brush. */
     void restoreBrushNames();
-    /** Loads a table row: picture and atlas (no picture when the atlas is missing). */
-    static MacchiaBrush loadBrushRow (const BrushStyleEntry& row);
     /** Soft, full-relief shadows without occlusion or crown (softness = relief = 1, AO = crown = 0). */
     void setSoftFullReliefShadows() noexcept;
     /** The artistic finish of a random look: an entry of "Artistic_Overlay", mostly off. */

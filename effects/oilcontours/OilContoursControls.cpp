@@ -11,7 +11,12 @@ void OilContoursEffect::controlChanged (juce::Component* component)
         requestRender (nullptr);
         return;
     }
-    OilDetailEffect::controlChanged (component);
+    Macchia::controlChanged (component);
+}
+
+void OilContoursEffect::createControls()
+{
+    createDetailPage();
 }
 
 void OilContoursEffect::addLeadingControls (juce::Component& pageComponent)

@@ -7,6 +7,7 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 #include "core/system/SharedRandom.h"
 #include "core/system/RowBands.h"
 #include "imaging/TensorFields.h"
@@ -67,6 +68,11 @@ KnifeTraits OilContoursEffect::traitsRow()
 
 OilContoursEffect::OilContoursEffect()
 {
+    // A new pass draws its first detail look from the oil detail pass's row.
+    useTraits (OilDetailEffect::traitsRow());
+    PaletteKnifeStyle::applyNewLayerValues (*this);
+    OilFusionStyle::applyNewLayerValues (*this, *this);
+    drawDetailLook();
     useTraits (traitsRow());
     enforceDetailSettings();
 }
@@ -86,14 +92,20 @@ void OilContoursEffect::setContourGuideMaker (OilContourGuideMaker maker)
 //==============================================================================
 void OilContoursEffect::resetToDefaults()
 {
-    OilDetailEffect::resetToDefaults();   // the oil-fusion reset, then a new detail look
+    Macchia::resetToDefaults();
+    PaletteKnifeStyle::applyResetValues (*this);
+    OilFusionStyle::applyResetValues (*this, *this);
+    drawDetailLook();
     lookKeys().reset (*this);
     enforceDetailSettings();
 }
 
 void OilContoursEffect::randomize()
 {
-    OilDetailEffect::randomize();         // the oil-fusion random look, then a new detail look
+    Macchia::randomize();
+    PaletteKnifeStyle::applyRandomValues (*this);
+    OilFusionStyle::applyRandomValues (*this, *this);
+    drawDetailLook();
     contourDetail = 0.45f + 0.4f * systemRandomFloat();
     contourWidth = 0.35f + 0.45f * systemRandomFloat();
     enforceDetailSettings();
@@ -109,7 +121,11 @@ int OilContoursEffect::strokeSeed() const
 //==============================================================================
 void OilContoursEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    OilDetailEffect::saveSettings (set, options);   // the detail values fixed, then the oil-fusion keys
+    // The detail values fixed, then the oil-fusion keys.
+    OilFusionStyle::prepareSave (*this);
+    PaletteKnifeStyle::keepChainInRange (*this);
+    Macchia::saveSettings (set, options);
+    OilFusionStyle::saveLook (*this, set);
     lookKeys().save (*this, set);
 }
 
@@ -142,7 +158,11 @@ void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveO
             copy.setString (key, copy.getValue (older));
 
     lookKeys().load (*this, copy);
-    OilDetailEffect::loadSettings (copy, options);   // the oil-fusion keys, the detail values fixed
+    // The oil-fusion keys, the detail values fixed.
+    OilFusionStyle::loadLook (*this, copy);
+    Macchia::loadSettings (copy, options);
+    PaletteKnifeStyle::applyLoadedValues (*this);
+    OilFusionStyle::applyLoadedValues (*this);
     enforceDetailSettings();
     Layer::updateControls();
     enforceDetailSettings();
@@ -150,10 +170,70 @@ void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveO
 
 void OilContoursEffect::freeCachedImages()
 {
-    OilDetailEffect::freeCachedImages();
+    Macchia::freeCachedImages();
     contourGuide.reset();
     orientationField.reset();
     sourceImage.reset();
+}
+
+void OilContoursEffect::enforceDetailSettings()
+{
+    Macchia::enforceDetailSettings();
+    if (isFineDetail())
+        static_cast<OilFusionLook&> (*this) = OilFusionStyle::detailLook (*this, *this);
+}
+
+void OilContoursEffect::holdFamilyLooks (PaintingLook& heldBase)
+{
+    Macchia::holdFamilyLooks (heldBase);
+    renderOilFusionLook = *this;
+    if (isFineDetail())
+        renderOilFusionLook = OilFusionStyle::detailLook (*this, renderOilFusionLook);
+    renderContoursLook = *this;
+}
+
+void OilContoursEffect::drawManualDabs (const RenderRequest& request)
+{
+    OilFusionStyle::prepareManualDabs (spriteRenderer.get());
+    Macchia::drawManualDabs (request);
+}
+
+//==============================================================================
+float OilContoursEffect::getChainAmount() const
+{
+    return PaletteKnifeStyle::chainRange (macchiaLook().followContours);
+}
+
+std::vector<BrushStyleEntry> OilContoursEffect::getBrushStyleTable() const
+{
+    return { PaletteKnifeStyle::knifeSheetRow() };
+}
+
+SxImageRgbaBytes* OilContoursEffect::loadNormalMapImage() const
+{
+    if (auto* normals = knife.takeNormalMap())
+        return normals;
+    return Macchia::loadNormalMapImage();
+}
+
+StrokeChainParameters OilContoursEffect::getStrokeChainParameters() const
+{
+    return OilDetailEffect::shortenChains (OilFusionStyle::thinChains (Macchia::getStrokeChainParameters(), getChainAmount()));
+}
+
+MacchiaBrush OilContoursEffect::loadMacchiaBrush (const RenderRequest&) const
+{
+    auto brush = knife.loadBrush ({ getBrushStyleTable(), traits().combinedKnifeAtlas, { "PaletteKnife-1", "Flat-1" } });
+    brush.sheet.density *= OilFusionStyle::brushDensityScale;
+    scaleDetailBrush (brush);
+    return brush;
+}
+
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> OilContoursEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
+{
+    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), paintingLook().spill * getSpillFactor(),
+                                                       paintingLook().bristleDepth * getDepthFactor(), paintingLight(), &traits(),
+                                                       getChainAmount(), getStrokeChainParameters().unused });
 }
 
 //==============================================================================

@@ -23,9 +23,12 @@ struct OilContoursLook
     into an outline mask; that mask is the effect mask, sets each dab's opacity, and
     its structure tensor gives the stroke directions. The user sets the outline's
     detail and width and can reshuffle the brush marks ("Vary Brush Strokes") without
-    changing anything else. The oil-detail pipeline paints it from its traits row and
-    its look (keys after the oil-fusion keys); the outline guide is its strategy. */
-class OilContoursEffect : public OilDetailEffect,
+    changing anything else. A fine-detail style of the Macchia family holding the
+    knife's part and painted with Oil Fusion's part as the oil detail pass is, from its
+    traits row and its look (keys after the oil-fusion keys); the outline guide is its
+    strategy. */
+class OilContoursEffect : public Macchia,
+                          public OilFusionLook,
                           public OilContoursLook
 {
 public:
@@ -34,7 +37,8 @@ public:
         layer. */
     class TrattoMask;
 
-    /** The oil-detail construction, then the look's values and the detail values. */
+    /** The oil-detail construction (its first detail look drawn from the oil detail
+        row), then the look's values and the detail values. */
     OilContoursEffect();
     /** Frees the source image, the orientation field and the contour guide. */
     ~OilContoursEffect() override;
@@ -62,6 +66,28 @@ public:
     SxImageRgbaBytes* selectSourceImage (const RenderRequest& request) override;
     /** Vary Brush Strokes; every other control goes to the detail pass. */
     void controlChanged (juce::Component* component) override;
+    /** Wet pick-up dab by dab, then Macchia's manual dabs. */
+    void drawManualDabs (const RenderRequest& request) override;
+    /** The detail page. */
+    void createControls() override;
+
+    //==============================================================================
+    // Family hooks
+
+    /** followContours clamped to 0..0.5. */
+    float getChainAmount() const override;
+    /** One row: the knife sheet "PaletteKnife-1" (density 1, size 0.45, bristle 0.45). */
+    std::vector<BrushStyleEntry> getBrushStyleTable() const override;
+    /** The combined normal map of the last brush load, handed over once; else Macchia's. */
+    SxImageRgbaBytes* loadNormalMapImage() const override;
+    /** The oil detail pass's record: shorter, thinner chains, no overlap or cross blend. */
+    StrokeChainParameters getStrokeChainParameters() const override;
+    /** The knife's combined brush with √1.25 of its density, scaled as a detail brush. */
+    MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
+    /** Always the wet-oil renderer, with the guide images when blending or melting. */
+    std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> createSpriteRenderer (const MacchiaRendererSettings& settings) override;
+    /** The family's detail hold, then the oil values the detail pass holds. */
+    void enforceDetailSettings() override;
 
     //==============================================================================
     // Effect hooks
@@ -101,15 +127,19 @@ public:
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as paintingLook()). */
     const OilContoursLook& contoursLook() const noexcept      { return paintsFromHeldLook() ? renderContoursLook : *this; }
-    /** Copies the look beside the oil-detail looks. */
-    void holdFamilyLooks (PaintingLook& heldBase) override
-    {
-        OilDetailEffect::holdFamilyLooks (heldBase);
-        renderContoursLook = *this;
-    }
+    /** The oil look this thread paints with (as contoursLook()). */
+    const OilFusionLook& oilFusionLook() const noexcept       { return paintsFromHeldLook() ? renderOilFusionLook : *this; }
+    /** The class's row with the knife's section. */
+    const KnifeTraits& traits() const noexcept                { return knife.traits(); }
+
+protected:
+    /** Copies the looks beside the family's, the oil look as the detail pass holds it. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
 
 private:
-    OilContoursLook renderContoursLook;   ///< the copy the last render took of the look
+    PaletteKnifeStyle knife { traitsRow() };   ///< the knife's row, look rules and brush
+    OilFusionLook renderOilFusionLook;         ///< the copy the last render took of the oil look
+    OilContoursLook renderContoursLook;        ///< the copy the last render took of the look
     std::unique_ptr<OilContourGuide> contourGuide;
     std::unique_ptr<FloatField> orientationField;
     SxRef<SxImageRgbaBytes> sourceImage;

@@ -1,6 +1,11 @@
 #include "effects/oilfusion/MacchiaFusionEffect.h"
+#include "effects/oilfusion/OilFusionEffect.h"
 
+#include "layers/LayerControls.h"
 #include "layers/SettingKeyTable.h"
+
+#include "core/raster/SxImageRgbaBytes.h"
+#include "gpu/SpriteRendererMultiColorDualPassSurfaceNormalBrush.h"
 
 namespace
 {
@@ -22,6 +27,8 @@ namespace
 MacchiaFusionEffect::MacchiaFusionEffect()
 {
     useTraits (traitsRow());
+    PaletteKnifeStyle::applyNewLayerValues (*this);
+    OilFusionStyle::applyNewLayerValues (*this, *this);
     look.brushStyle = 0;
 }
 
@@ -36,31 +43,76 @@ KnifeTraits MacchiaFusionEffect::traitsRow()
     return row;
 }
 
+//==============================================================================
 void MacchiaFusionEffect::resetToDefaults()
 {
-    OilFusionEffect::resetToDefaults();
+    Macchia::resetToDefaults();
+    PaletteKnifeStyle::applyResetValues (*this);
+    OilFusionStyle::applyResetValues (*this, *this);
     look.brushStyle = 0;
     lookKeys().reset (*this);
 }
 
 void MacchiaFusionEffect::randomize()
 {
-    OilFusionEffect::randomize();
+    Macchia::randomize();
+    PaletteKnifeStyle::applyRandomValues (*this);
+    OilFusionStyle::applyRandomValues (*this, *this);
     look.brushStyle = 0;
 }
 
 void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     look.brushStyle = 0;
-    OilFusionEffect::saveSettings (set, options);
+    OilFusionStyle::prepareSave (*this);
+    PaletteKnifeStyle::keepChainInRange (*this);
+    Macchia::saveSettings (set, options);
+    OilFusionStyle::saveLook (*this, set);
     lookKeys().save (*this, set);
 }
 
 void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    OilFusionEffect::loadSettings (set, options);
+    OilFusionStyle::loadLook (*this, set);
+    Macchia::loadSettings (set, options);
+    PaletteKnifeStyle::applyLoadedValues (*this);
+    OilFusionStyle::applyLoadedValues (*this);
     look.brushStyle = 0;
     lookKeys().load (*this, set);
+}
+
+void MacchiaFusionEffect::holdFamilyLooks (PaintingLook& heldBase)
+{
+    Macchia::holdFamilyLooks (heldBase);
+    renderOilFusionLook = *this;
+    renderMacchiaFusionLook = *this;
+}
+
+void MacchiaFusionEffect::drawManualDabs (const RenderRequest& request)
+{
+    OilFusionStyle::prepareManualDabs (spriteRenderer.get());
+    Macchia::drawManualDabs (request);
+}
+
+void MacchiaFusionEffect::createControls()
+{
+    followContours = getChainAmount();
+    resetChainTuning();
+    PaletteKnifeStyle::limitChainValue (*this);
+    Macchia::createControls();
+    PaletteKnifeStyle::limitChainSlider (firstPage());
+
+    if (auto* page = firstPage())
+    {
+        OilFusionStyle::addControls (*page, *this, *this, getStrokeMixSetting());
+        enableDetailControls (true);
+    }
+}
+
+//==============================================================================
+float MacchiaFusionEffect::getChainAmount() const
+{
+    return PaletteKnifeStyle::chainRange (macchiaLook().followContours);
 }
 
 std::vector<BrushStyleEntry> MacchiaFusionEffect::getBrushStyleTable() const
@@ -68,9 +120,16 @@ std::vector<BrushStyleEntry> MacchiaFusionEffect::getBrushStyleTable() const
     return { { "Velmoria_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 0.7866066f, 0.375f, 1.0f } };
 }
 
+SxImageRgbaBytes* MacchiaFusionEffect::loadNormalMapImage() const
+{
+    if (auto* normals = knife.takeNormalMap())
+        return normals;
+    return Macchia::loadNormalMapImage();
+}
+
 StrokeChainParameters MacchiaFusionEffect::getStrokeChainParameters() const
 {
-    auto p = OilFusionEffect::getStrokeChainParameters();
+    auto p = OilFusionStyle::thinChains (Macchia::getStrokeChainParameters(), getChainAmount());
     p.thinningRelief = 1.0f;
     p.thinningFullAmount = getChainAmount();
     return p;
@@ -81,4 +140,19 @@ std::array<float, 6> MacchiaFusionEffect::scaleDabSizeForStyle (std::array<float
     size[0] *= 2.0f;
     size[1] *= 2.0f;
     return size;
+}
+
+MacchiaBrush MacchiaFusionEffect::loadMacchiaBrush (const RenderRequest&) const
+{
+    auto brush = knife.loadBrush ({ getBrushStyleTable(), usesCombinedKnifeAtlas(), { getKnifeSheetName (0), getKnifeSheetName (1) } });
+    brush.sheet.density *= OilFusionStyle::brushDensityScale;
+    scaleDetailBrush (brush);
+    return brush;
+}
+
+std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> MacchiaFusionEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
+{
+    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), paintingLook().spill * getSpillFactor(),
+                                                       paintingLook().bristleDepth * getDepthFactor(), paintingLight(), &traits(),
+                                                       getChainAmount(), getStrokeChainParameters().unused });
 }

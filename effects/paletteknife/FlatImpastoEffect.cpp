@@ -1,8 +1,12 @@
 #include "effects/paletteknife/FlatImpastoEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
+
+#include "core/raster/SxImageRgbaBytes.h"
 
 FlatImpastoEffect::FlatImpastoEffect()
 {
     useTraits (traitsRow());
+    PaletteKnifeStyle::applyNewLayerValues (*this);
 }
 
 KnifeTraits FlatImpastoEffect::traitsRow()
@@ -14,14 +18,59 @@ KnifeTraits FlatImpastoEffect::traitsRow()
     return row;
 }
 
+//==============================================================================
 void FlatImpastoEffect::resetToDefaults()
 {
-    PaletteKnifeEffect::resetToDefaults();
+    Macchia::resetToDefaults();
+    PaletteKnifeStyle::applyResetValues (*this);
     paintGloss = 0.35f;
     castShadowStrength = 0.3f;
+}
+
+void FlatImpastoEffect::randomize()
+{
+    Macchia::randomize();
+    PaletteKnifeStyle::applyRandomValues (*this);
+}
+
+void FlatImpastoEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
+{
+    PaletteKnifeStyle::keepChainInRange (*this);
+    Macchia::saveSettings (set, options);
+}
+
+void FlatImpastoEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
+{
+    Macchia::loadSettings (set, options);
+    PaletteKnifeStyle::applyLoadedValues (*this);
+}
+
+void FlatImpastoEffect::createControls()
+{
+    PaletteKnifeStyle::limitChainValue (*this);
+    Macchia::createControls();
+    PaletteKnifeStyle::limitChainSlider (firstPage());
+}
+
+//==============================================================================
+float FlatImpastoEffect::getChainAmount() const
+{
+    return PaletteKnifeStyle::chainRange (macchiaLook().followContours);
 }
 
 std::vector<BrushStyleEntry> FlatImpastoEffect::getBrushStyleTable() const
 {
     return { { "Velmoria_2_Brushes", "Flat-1", "Flat-1_Atlas", 1.0f, 0.54f, 0.45f } };
+}
+
+SxImageRgbaBytes* FlatImpastoEffect::loadNormalMapImage() const
+{
+    if (auto* normals = knife.takeNormalMap())
+        return normals;
+    return Macchia::loadNormalMapImage();
+}
+
+MacchiaBrush FlatImpastoEffect::loadMacchiaBrush (const RenderRequest&) const
+{
+    return knife.loadBrush ({ getBrushStyleTable(), traits().combinedKnifeAtlas, { "PaletteKnife-1", "Flat-1" } });
 }

@@ -1,22 +1,20 @@
 #pragma once
 
 #include "effects/macchia/Macchia.h"
-#include "effects/paletteknife/KnifeTraits.h"
+#include "effects/paletteknife/PaletteKnifeStyle.h"
 
 /** "Palette Knife": knife-shaped dabs that follow the image's contours in stroke
-    chains, lit with gloss and cast shadows. It is the first class of the
-    contour-following branch of the Macchia family: no paint-detail passes, no
-    spill, and a brush that packs the knife and flat sheets side by side into one
-    combined atlas at every render, so that one render can mix both marks. */
+    chains, lit with gloss and cast shadows. A style of the Macchia family holding the
+    knife's part (PaletteKnifeStyle), as the other contour-following styles do: no
+    paint-detail passes, no spill, and a brush that packs the knife and flat sheets
+    side by side into one combined atlas at every render, so that one render can mix
+    both marks. */
 class PaletteKnifeEffect : public Macchia
 {
 public:
     /** Macchia's construction, then bristle strength 0.35, the knife shadow values
         and followContours kept in 0..0.5. */
     PaletteKnifeEffect();
-    /** Frees the cached normal map, then Macchia's members. */
-    ~PaletteKnifeEffect() override;
-
     //==============================================================================
     // Layer
 
@@ -52,39 +50,29 @@ public:
     // The knife's hooks
 
     /** The class's row with the knife's section. */
-    const KnifeTraits& traits() const noexcept                { return knifeTraits; }
+    const KnifeTraits& traits() const noexcept                { return knife.traits(); }
     /** Whether the brush is the combined knife atlas: as the traits row says. */
-    virtual bool usesCombinedKnifeAtlas() const               { return traits().combinedKnifeAtlas; }
+    bool usesCombinedKnifeAtlas() const                       { return traits().combinedKnifeAtlas; }
     /** The sheet of the combined atlas: "PaletteKnife-1" for 0, "Flat-1" for any other. */
-    virtual juce::String getKnifeSheetName (int index) const  { return index == 0 ? "PaletteKnife-1" : "Flat-1"; }
+    juce::String getKnifeSheetName (int index) const          { return index == 0 ? "PaletteKnife-1" : "Flat-1"; }
     /** The width scale written for the frames of a sheet: the traits row's for sheet 1, else 1. */
-    float getKnifeStrokeWidthScale (int index) const noexcept { return index == 1 ? traits().flatSheetWidthScale : 1.0f; }
+    float getKnifeStrokeWidthScale (int index) const noexcept { return knife.sheetWidthScale (index); }
 
     /** Soft, full-relief shadows without occlusion or crown. */
-    void applyKnifeShadowDefaults() noexcept;
+    void applyKnifeShadowDefaults() noexcept                  { PaletteKnifeStyle::applyShadowDefaults (*this); }
 
     /** The bundle group of the sheet the last single-sheet load used. */
-    const juce::String& getKnifeBrushFolder() const noexcept  { return knifeBrushFolder; }
+    const juce::String& getKnifeBrushFolder() const noexcept  { return knife.getBrushFolder(); }
     /** The sheet the last single-sheet load used. */
-    const juce::String& getKnifeBrushName() const noexcept    { return knifeBrushName; }
+    const juce::String& getKnifeBrushName() const noexcept    { return knife.getBrushName(); }
 
 protected:
     /** Takes the class's row (a style's constructor, before anything reads it). */
-    void useTraits (const KnifeTraits& row)                   { Macchia::useTraits (row); knifeTraits = row; }
-    /** The first row of the brush-style table as one sheet; no picture without a row or atlas. */
-    MacchiaBrush loadSingleBrushSheet (const RenderRequest& request) const;
-    /** Both knife sheets packed into one atlas; the single-sheet load when a piece is missing. */
-    MacchiaBrush loadCombinedKnifeAtlas (const RenderRequest& request) const;
-
-    /** Whether the combined frame list is divided by the quarter scale of preview atlases. */
-    bool combinedAtlasIsPreview (const RenderRequest& request) const;
-    void keepChainInRange() noexcept;
+    void useTraits (const KnifeTraits& row)                   { Macchia::useTraits (row); knife.useTraits (row); }
+    void keepChainInRange() noexcept                          { PaletteKnifeStyle::keepChainInRange (*this); }
 
 private:
-    // Brush loading runs in the const loader hooks; these are its by-products.
-    mutable SxRef<SxImageRgbaBytes> knifeNormalMap;   ///< combined normal map until loadNormalMapImage takes it
-    mutable juce::String knifeBrushFolder, knifeBrushName;
-    KnifeTraits knifeTraits;   ///< the class's row with the knife's section
+    PaletteKnifeStyle knife { traitsRow() };   ///< the knife's row, look rules and brush
 
     JUCE_DECLARE_NON_COPYABLE (PaletteKnifeEffect)
 };

@@ -338,6 +338,16 @@ CrackGrowthStats growCracks (const CrackParameters& p, const CrackSensitivity& s
 }
 
 //==============================================================================
+float crackBrushDiameter (float renderScale) noexcept
+{
+    // Three pixels per 1024 of the longer side, and never less than 2: the dab of a
+    // diameter of 1 (a painting under 683 pixels) lies between pixels and stamps
+    // nothing, so a small painting showed no crack at all, where a photo of an aged
+    // painting of any size shows its craquelure. At 2 a crack is a one-pixel groove.
+    const float scaled = (float) (int) (std::isfinite (renderScale) ? std::clamp (renderScale, 0.0f, 100.0f) * 3.0f : 3.0f);
+    return std::max (scaled, 2.0f);
+}
+
 CrackGrowthStats renderCrackImages (const AgedPaintSettings& settings, const SxImageRgbaBytes& below,
                                     const SxImageRgbaBytes* sensitivityImage, float renderScale, bool highResolution,
                                     SxImageRgbaBytes& crackColour, SxImageAlphaByte& crackShade)
@@ -357,7 +367,7 @@ CrackGrowthStats renderCrackImages (const AgedPaintSettings& settings, const SxI
     {
         std::fill (crackColour.pixels + (size_t) firstRow * (size_t) W, crackColour.pixels + (size_t) endRow * (size_t) W, 0u);
     });
-    SxCrackBrush brush ((float) (int) (std::isfinite (renderScale) ? std::clamp (renderScale, 0.0f, 100.0f) * 3.0f : 3.0f), 1.0f, 1.0f);
+    SxCrackBrush brush (crackBrushDiameter (renderScale), 1.0f, 1.0f);
     brush.buildImage();
 
     int nextId = 0;

@@ -95,6 +95,11 @@ CrackGrowthStats growCracks (const CrackParameters& p, const CrackSensitivity& s
                              std::vector<CrackWalker> walkers, int nextId,
                              SxImageAlphaFloat& heightField, SxImageRgbaBytes& crackColour, SxCrackBrush& brush);
 
+/** The diameter of the dab a crack is carved and coloured with, for a render of the
+    given scale (max (width, height) / 1024): 3 per unit of scale, truncated, and at
+    least 2 (a one-pixel groove), so that a small painting's cracks show too. */
+float crackBrushDiameter (float renderScale) noexcept;
+
 /** The whole crack render: grows the pattern for an output of the below image's
     size, lights the carved grooves and fades both where the image below is
     transparent. crackColour becomes the coloured grooves (alpha = coverage),

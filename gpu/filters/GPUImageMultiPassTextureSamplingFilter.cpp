@@ -112,7 +112,7 @@ void GPUImageMultiPassTextureSamplingFilter::renderQuad (const float* vertices, 
     useProgramWithInput (texture);
     glUniform1i (filterPassUniform, 0);
     setClientQuadArrays (positionAttribute, vertices, textureCoordinateAttribute, textureCoordinates);
-    glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+    drawPassQuad (0);
     currentPass = 1;
 
     for (int pass = 1; pass < passCount; ++pass)
@@ -141,8 +141,26 @@ void GPUImageMultiPassTextureSamplingFilter::renderQuad (const float* vertices, 
         sendTexelSize();
         setClientQuadArrays (positionAttribute, vertices, textureCoordinateAttribute,
                              textureCoordinatesForRotation (0));
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+        drawPassQuad (pass);
         glFinish();
     }
     currentPass = juce::jmax (passCount, 1);
+}
+
+void GPUImageMultiPassTextureSamplingFilter::drawPassQuad (int pass)
+{
+    if (pass < 0 || (size_t) pass >= passRegions.size())
+    {
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+        return;
+    }
+    // The same quad under a scissor: each pixel drawn gets the values the whole quad gives it.
+    glEnable (GL_SCISSOR_TEST);
+    for (const auto& r : passRegions[(size_t) pass])
+        if (r.width > 0 && r.height > 0)
+        {
+            glScissor (r.x, r.y, r.width, r.height);
+            glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+        }
+    glDisable (GL_SCISSOR_TEST);
 }

@@ -2,6 +2,8 @@
 
 #include "gpu/filters/GPUImageTextureSamplingFilter.h"
 
+#include <vector>
+
 /** A texture-sampling filter that runs its shader several times, ping-ponging
     between two framebuffers of the same size: pass 0 reads the input into the
     first, odd passes read the first into the second, even passes the second into
@@ -23,6 +25,16 @@ public:
 
     /** Stores the pass count. */
     virtual void setPassCount (int count)             { passCount = count; }
+
+    /** A rectangle of the framebuffer in pixels (x, y from its first column and row). */
+    struct PassRect { int x = 0, y = 0, width = 0, height = 0; };
+
+    /** Limits each pass to rectangles: regions[p] lists where pass p draws (an empty
+        list: nowhere; a pass past the list: everywhere). Without regions, the default,
+        every pass draws the whole frame. A pixel a pass does not draw keeps the cleared
+        value, so a caller leaves out only pixels that neither a later pass nor the
+        result reads. The pixels drawn are the ones the whole frame would give there. */
+    void setPassRegions (std::vector<std::vector<PassRect>> regions) { passRegions = std::move (regions); }
 
     //==============================================================================
     /** Two textures, LINEAR and CLAMP_TO_EDGE, on unit 1. */
@@ -63,6 +75,11 @@ protected:
 
     /** Sends the stored texel size again (the program may be shared). */
     void sendTexelSize();
+
+    /** Draws the bound quad for the pass: over the whole frame, or in its regions only. */
+    void drawPassQuad (int pass);
+
+    std::vector<std::vector<PassRect>> passRegions;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (GPUImageMultiPassTextureSamplingFilter)

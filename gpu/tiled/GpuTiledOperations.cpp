@@ -17,6 +17,7 @@
 #include "gpu/filters/GPUImageGetTensors.h"
 #include "gpu/filters/GPUImageGetTensorsAngle.h"
 #include "gpu/filters/GPUImageMaskBlend.h"
+#include "gpu/filters/GPUImageMultiPassTextureSamplingFilter.h"
 #include "gpu/filters/GPUImageSaturateContrastGamma.h"
 
 #include "core/raster/PackedArgb.h"
@@ -256,12 +257,36 @@ void gpuStructureTensorAngles (SxImageRgbaBytes& image, float preBlurSigma, floa
 
 namespace
 {
+    using PassRect = GPUImageMultiPassTextureSamplingFilter::PassRect;
+
+    /** Where each pass of a tile draws (see GPUImageMultiPassTextureSamplingFilter::
+        setPassRegions; none: everywhere), or that the tile changes nothing at all. */
+    struct TilePlan
+    {
+        bool unchanged = false;
+        std::vector<std::vector<PassRect>> regions;
+    };
+
+    /** The farthest a pass of the flow smoothing reads from its pixel, in pixels: the
+        streamline's steps of the scale the shader text holds, the filtering's neighbour
+        and a spare pixel. */
+    int anisotropicReach (float length, float scale)
+    {
+        const int steps = filtersources::wholeLengthText (length).getIntValue();
+        const double step = std::abs (filtersources::twoDecimalsText (scale).getDoubleValue());
+        const double reach = std::ceil ((double) steps * step * 1.0001) + 3.0;
+        return reach < 1.0e6 ? (int) reach : 1000000;
+    }
+
     /** The tile loop of the flow smoothing over an image of width x height: cut gives
         each tile (its rectangle with margins) as colour pixels, keep takes the
-        smoothed tile's pixels and writes back its interior. */
+        smoothed tile's pixels and writes back its interior. A plan, when given, tells
+        for each tile where its passes need to draw, or that it changes nothing (then
+        it is neither cut nor kept). */
     void runAnisotropicTiles (int width, int height, const SxImageRgbaBytes& flowImage, float length, float scale, int passes,
                               const std::function<SxRef<SxImageRgbaBytes> (const PixelRect&)>& cut,
-                              const std::function<void (const uint8_t*, int, const PixelRect&, const PixelRect&)>& keep)
+                              const std::function<void (const uint8_t*, int, const PixelRect&, const PixelRect&)>& keep,
+                              const std::function<TilePlan (const PixelRect&, const PixelRect&)>& plan = {})
     {
         const int edge = tileEdge (0.95f);
         int columns = 0, rows = 0;
@@ -276,6 +301,11 @@ namespace
             {
                 PixelRect rect, marginRecord;
                 computeTileRectWithMargin (rect, sizeOf (width, height), edge, column, row, imageMargin, marginRecord);
+                TilePlan tilePlan;
+                if (plan)
+                    tilePlan = plan (rect, marginRecord);
+                if (tilePlan.unchanged)
+                    continue;
 
                 // The flow region under the tile (margins included), so the tile's texture
                 // coordinates meet the same flow as over the whole image.
@@ -293,6 +323,7 @@ namespace
                 filter.setCheckFragmentSource (true);
                 filter.setTensorImage (flowTile.get(), length, scale);
                 filter.setPassCount (passes);
+                filter.setPassRegions (std::move (tilePlan.regions));
                 pushTile (*tile, filter);
 
                 int rowBytes = 0;
@@ -315,6 +346,153 @@ void gpuAnisotropicSmooth (SxImageRgbaBytes& image, const SxImageRgbaBytes& flow
                          [&copy] (const PixelRect& rect) { return cutTile (*copy, rect); },
                          [&image] (const uint8_t* pixels, int rowBytes, const PixelRect& rect, const PixelRect& marginRecord)
                          { copyTileInteriorIntoImage (image, pixels, rowBytes, rect, marginRecord); });
+}
+
+namespace
+{
+    /** Where the grey flow smoothing can change a pixel. Every sample a pass averages
+        for a pixel lies within the pass's reach of it, so a pixel whose neighbourhood
+        within passes x reach holds one value keeps that value through every pass (each
+        sample is that value, and their weighted mean comes back as it). The image is
+        looked at in blocks: a block changes unless every block that near holds one and
+        the same value. A tile's last pass draws the changing blocks of its inner part;
+        each pass before draws the blocks that the passes after it read, within the
+        tile; the others keep the source's values. */
+    class GreySmoothingBlocks
+    {
+    public:
+        static constexpr int kBlock = 32;
+
+        GreySmoothingBlocks (const SxImageAlphaByte& source, int passCount, int passReach)
+            : passes (juce::jmax (1, passCount)), reach (juce::jmax (1, passReach)),
+              columns ((source.width + kBlock - 1) / kBlock), rows ((source.height + kBlock - 1) / kBlock),
+              width (source.width), height (source.height)
+        {
+            // Far-reaching smoothings look at too many blocks to be worth it: every pixel is drawn.
+            const long long whole = (long long) passes * (long long) reach;
+            if (whole > 8LL * kBlock)
+                return;
+            const int near = (int) ((whole + kBlock - 1) / kBlock);
+
+            // The one value of each block, or -1 where it holds several.
+            std::vector<std::int16_t> values ((size_t) columns * (size_t) rows, -1);
+            runRowBands (rows, width, [&] (int r0, int r1)
+            {
+                for (int by = r0; by < r1; ++by)
+                    for (int bx = 0; bx < columns; ++bx)
+                    {
+                        const int x0 = bx * kBlock, x1 = juce::jmin (width, x0 + kBlock);
+                        const int y0 = by * kBlock, y1 = juce::jmin (height, y0 + kBlock);
+                        const std::uint8_t first = source.pixels[(size_t) y0 * (size_t) width + (size_t) x0];
+                        bool one = true;
+                        for (int y = y0; y < y1 && one; ++y)
+                        {
+                            const auto* row = source.pixels + (size_t) y * (size_t) width;
+                            for (int x = x0; x < x1; ++x)
+                                one = one && row[x] == first;
+                        }
+                        values[(size_t) by * (size_t) columns + (size_t) bx] = one ? (std::int16_t) first : (std::int16_t) -1;
+                    }
+            });
+            changing.assign ((size_t) columns * (size_t) rows, 1);
+            runRowBands (rows, columns, [&] (int r0, int r1)
+            {
+                for (int by = r0; by < r1; ++by)
+                    for (int bx = 0; bx < columns; ++bx)
+                    {
+                        const std::int16_t v = values[(size_t) by * (size_t) columns + (size_t) bx];
+                        bool settled = v >= 0;
+                        for (int ny = juce::jmax (0, by - near); ny <= juce::jmin (rows - 1, by + near) && settled; ++ny)
+                            for (int nx = juce::jmax (0, bx - near); nx <= juce::jmin (columns - 1, bx + near) && settled; ++nx)
+                                settled = values[(size_t) ny * (size_t) columns + (size_t) nx] == v;
+                        changing[(size_t) by * (size_t) columns + (size_t) bx] = settled ? 0 : 1;
+                    }
+            });
+            planned = true;
+        }
+
+        /** True when the blocks were worked out (otherwise every pixel may change). */
+        bool isPlanned() const noexcept { return planned; }
+
+        /** True when the pixel may change. */
+        bool mayChange (int x, int y) const noexcept
+        {
+            return ! planned || changing[(size_t) (y / kBlock) * (size_t) columns + (size_t) (x / kBlock)] != 0;
+        }
+
+        /** The passes' regions for the tile (image rectangle with margins, inclusive). */
+        TilePlan planTile (const PixelRect& rect, const PixelRect& marginRecord) const
+        {
+            TilePlan plan;
+            if (! planned)
+                return plan;
+            const int tx0 = (int) rect.left, ty0 = (int) rect.top, tx1 = (int) rect.right, ty1 = (int) rect.bottom;
+            const int ix0 = (int) (rect.left + marginRecord.left), iy0 = (int) (rect.top + marginRecord.top);
+            const int ix1 = (int) (rect.right - marginRecord.right), iy1 = (int) (rect.bottom - marginRecord.bottom);
+
+            // The tile's blocks, and which of them its last pass draws.
+            const int bx0 = tx0 / kBlock, by0 = ty0 / kBlock, bx1 = tx1 / kBlock, by1 = ty1 / kBlock;
+            const int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
+            std::vector<std::uint8_t> last ((size_t) bw * (size_t) bh, 0);
+            bool any = false;
+            for (int by = iy0 / kBlock; by <= iy1 / kBlock; ++by)
+                for (int bx = ix0 / kBlock; bx <= ix1 / kBlock; ++bx)
+                    if (changing[(size_t) by * (size_t) columns + (size_t) bx] != 0)
+                    {
+                        last[(size_t) (by - by0) * (size_t) bw + (size_t) (bx - bx0)] = 1;
+                        any = true;
+                    }
+            if (! any)
+            {
+                plan.unchanged = true;
+                return plan;
+            }
+
+            plan.regions.resize ((size_t) passes);
+            std::vector<std::uint8_t> drawn ((size_t) bw * (size_t) bh);
+            for (int pass = 0; pass < passes; ++pass)
+            {
+                // What the passes after this one read lies within their reach of the last pass's blocks.
+                const long long after = (long long) (passes - 1 - pass) * (long long) reach;
+                const int near = (int) ((after + kBlock - 1) / kBlock);
+                std::fill (drawn.begin(), drawn.end(), 0);
+                for (int y = 0; y < bh; ++y)
+                    for (int x = 0; x < bw; ++x)
+                        if (last[(size_t) y * (size_t) bw + (size_t) x] != 0)
+                            for (int ny = juce::jmax (0, y - near); ny <= juce::jmin (bh - 1, y + near); ++ny)
+                                std::fill (drawn.begin() + (std::ptrdiff_t) ((size_t) ny * (size_t) bw + (size_t) juce::jmax (0, x - near)),
+                                           drawn.begin() + (std::ptrdiff_t) ((size_t) ny * (size_t) bw + (size_t) juce::jmin (bw - 1, x + near) + 1),
+                                           (std::uint8_t) 1);
+                // The last pass draws the inner part only (its margins are not kept).
+                const bool isLast = pass == passes - 1;
+                const int cx0 = isLast ? ix0 : tx0, cy0 = isLast ? iy0 : ty0, cx1 = isLast ? ix1 : tx1, cy1 = isLast ? iy1 : ty1;
+                auto& rects = plan.regions[(size_t) pass];
+                for (int y = 0; y < bh; ++y)
+                    for (int x = 0; x < bw;)
+                    {
+                        if (drawn[(size_t) y * (size_t) bw + (size_t) x] == 0)
+                        {
+                            ++x;
+                            continue;
+                        }
+                        int end = x;
+                        while (end + 1 < bw && drawn[(size_t) y * (size_t) bw + (size_t) end + 1] != 0)
+                            ++end;
+                        const int px0 = juce::jmax (cx0, (bx0 + x) * kBlock), px1 = juce::jmin (cx1, (bx0 + end + 1) * kBlock - 1);
+                        const int py0 = juce::jmax (cy0, (by0 + y) * kBlock), py1 = juce::jmin (cy1, (by0 + y + 1) * kBlock - 1);
+                        if (px1 >= px0 && py1 >= py0)
+                            rects.push_back ({ px0 - tx0, py0 - ty0, px1 - px0 + 1, py1 - py0 + 1 });
+                        x = end + 1;
+                    }
+            }
+            return plan;
+        }
+
+    private:
+        int passes, reach, columns, rows, width, height;
+        std::vector<std::uint8_t> changing;
+        bool planned = false;
+    };
 }
 
 void gpuAnisotropicSmoothGrey (const SxImageAlphaByte& source, SxImageAlphaByte& destination,
@@ -348,7 +526,10 @@ void gpuAnisotropicSmoothGrey (const SxImageAlphaByte& source, SxImageAlphaByte&
         });
         return tile;
     };
-    const auto keepGrey = [&destination] (const uint8_t* pixels, int rowBytes, const PixelRect& rect, const PixelRect& marginRecord)
+    // Only the pixels that may change are drawn and kept: the others hold the source's
+    // values already, as the smoothing would give them back.
+    const GreySmoothingBlocks blocks (source, passes, anisotropicReach (length, scale));
+    const auto keepGrey = [&destination, &blocks] (const uint8_t* pixels, int rowBytes, const PixelRect& rect, const PixelRect& marginRecord)
     {
         const int x0 = (int) (rect.left + marginRecord.left), y0 = (int) (rect.top + marginRecord.top);
         const int x1 = juce::jmin ((int) (rect.right - marginRecord.right), destination.width - 1,
@@ -366,6 +547,8 @@ void gpuAnisotropicSmoothGrey (const SxImageAlphaByte& source, SxImageAlphaByte&
                 auto* to = out + (size_t) y * dw;
                 for (int x = x0; x <= x1; ++x, row += 4)
                 {
+                    if (! blocks.mayChange (x, y))
+                        continue;
                     std::uint32_t p;
                     std::memcpy (&p, row, 4);
                     to[x] = (std::uint8_t) (((unsigned) PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3u);
@@ -373,7 +556,8 @@ void gpuAnisotropicSmoothGrey (const SxImageAlphaByte& source, SxImageAlphaByte&
             }
         });
     };
-    runAnisotropicTiles (w, h, flowImage, length, scale, passes, cutGrey, keepGrey);
+    runAnisotropicTiles (w, h, flowImage, length, scale, passes, cutGrey, keepGrey,
+                         [&blocks] (const PixelRect& rect, const PixelRect& marginRecord) { return blocks.planTile (rect, marginRecord); });
 }
 
 void gpuGaussianBlurRgba (SxImageRgbaBytes& image, float sigma, bool alphaWeighted)

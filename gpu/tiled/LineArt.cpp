@@ -5,10 +5,12 @@
 #include "core/raster/PackedArgb.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "core/raster/SxImageRgbaBytes.h"
+#include "core/system/PhaseTimes.h"
 #include "core/system/RowBands.h"
 #include "imaging/BoxBlur.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -33,6 +35,7 @@ void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, flo
     const float m = (float) juce::jmax (w, h) / 1024.0f;
 
     // 1-3: the flow guide, at full size or with the long side at 1000.
+    auto phase = std::make_unique<ScopedPhase> ("line art: flow guide");
     SxRef<SxImageRgbaBytes> guide;
     if (fullSize)
     {
@@ -59,11 +62,15 @@ void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, flo
     SxRef<SxImageAlphaByte> smooth (SxImageAlphaByte::tryCreateBlank (w, h));
     if (smooth == nullptr)
         return;
+    phase.reset();
+    phase = std::make_unique<ScopedPhase> ("line art: smoothing");
     gpuAnisotropicSmoothGrey (image, *smooth, *guide, 7.5f, m, juce::jmax (1, (int) passes));
 
     // 5-6: adaptive threshold with a fixed margin, inverted: lines 255 on 0. The local
     // mean goes into the photo's own buffer (no longer needed), the lines replace the
     // smoothed values in place.
+    phase.reset();
+    phase = std::make_unique<ScopedPhase> ("line art: threshold");
     blurAlphaImage (*smooth, image, m * blurScale);
     {
         const auto* mean = image.pixels;
@@ -77,5 +84,7 @@ void makeLineArt (SxImageAlphaByte& image, float smoothing, float blurScale, flo
     }
 
     // 7: the lines smoothed along the flow once more, back into the image.
+    phase.reset();
+    phase = std::make_unique<ScopedPhase> ("line art: line smoothing");
     gpuAnisotropicSmoothGrey (*smooth, image, *guide, 3.5f, m * 0.5f, 1);
 }

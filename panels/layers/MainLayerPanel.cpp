@@ -1,4 +1,5 @@
 #include "panels/layers/MainLayerPanel.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ShellDocuments.h"
@@ -154,7 +155,7 @@ void MainLayerPanel::openSaveLayerPresetDialog()
 
 bool MainLayerPanel::supportsDefaultLayerSettings()
 {
-    return app.supportsDefaultLayerSettings();
+    return app.getProduct().supportsDefaultLayerSettings;
 }
 
 void MainLayerPanel::defineCurrentSettingsAsDefaults()
@@ -169,7 +170,7 @@ void MainLayerPanel::resetLayersToDefaults()
 
 void MainLayerPanel::suppressBusyIndicatorOnce()
 {
-    app.suppressBusyIndicatorOnce();
+    app.getRenderCycle().suppressBusyIndicatorOnce();
 }
 
 //==============================================================================

@@ -197,7 +197,7 @@ void PresetImageList::rebuild()
 
     presetFiles = listPresetFiles ({});
     layerPresetFiles.clear();
-    if (owner == nullptr || owner->usesLayers())
+    if (owner == nullptr || owner->getProduct().usesLayers)
     {
         layerPresetFiles = listLayerPresetFiles ({});
         presetFiles.addArray (layerPresetFiles);

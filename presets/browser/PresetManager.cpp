@@ -109,7 +109,7 @@ juce::File PresetManager::getPresetRootFolder() const
 
 juce::File PresetManager::getPresetFolder() const
 {
-    if (owner == nullptr || owner->usesLayers())
+    if (owner == nullptr || owner->getProduct().usesLayers)
         return getPresetRootFolder();
     if (auto* stack = owner->getLayerManager())
         if (auto* first = stack->getFirstEffectLayer())
@@ -123,7 +123,7 @@ juce::File PresetManager::getPresetFolder() const
 
 juce::File PresetManager::getLayerPresetFolder() const
 {
-    if (owner != nullptr && ! owner->usesLayers())
+    if (owner != nullptr && ! owner->getProduct().usesLayers)
         return {};
     return getPresetRootFolder().getSiblingFile (PresetFolders::kLayerPresetFolderName);
 }
@@ -281,7 +281,7 @@ void PresetManager::buildOrRefresh()
     segmentRow->toFront (false);
     updateArrowButtons();
 
-    if (! category && (owner == nullptr || owner->usesLayers()) && owner != nullptr)
+    if (! category && (owner == nullptr || owner->getProduct().usesLayers) && owner != nullptr)
     {
         segmentRow->setVisible (false);
         auto* caption = new juce::Label ({}, "PRESETS");

@@ -1,4 +1,5 @@
 #include "presets/browser/PresetManagerCategory.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 
 #include "app/shell/GenericAppComponent.h"
@@ -168,7 +169,7 @@ void PresetManagerCategory::runStartSelection()
 {
     auto* file = owner != nullptr ? owner->getSettings() : nullptr;
     juce::File shown;
-    if ((owner != nullptr && owner->usesLayers()) || ! groupFolders.isEmpty())
+    if ((owner != nullptr && owner->getProduct().usesLayers) || ! groupFolders.isEmpty())
     {
         const juce::String last = file != nullptr ? file->getValue ("LastPresetFolder") : juce::String();
         if (last.isNotEmpty())
@@ -179,7 +180,7 @@ void PresetManagerCategory::runStartSelection()
     if (groupFolders.isEmpty())
     {
         int index = juce::jmax (0, lastIndexOf (categoryFolders, shown));
-        if (shown == juce::File() && owner != nullptr && owner->usesLayers())
+        if (shown == juce::File() && owner != nullptr && owner->getProduct().usesLayers)
         {
             index = file != nullptr ? file->getIntValue ("LastPresetCategory", 0) : 0;
             if (! (index >= 1 && index < categoryFolders.size()))
@@ -528,13 +529,13 @@ void PresetManagerCategory::namingDialogFinished (const juce::String& name, SxNa
 {
     if (dialog == nullptr || dialog != projectDialog.getComponent() || name.trim().isEmpty() || presetStrip == nullptr)
         return;
-    const juce::String extension = owner != nullptr ? owner->getProjectExtension() : juce::String ("qvpp");
+    const juce::String extension = owner != nullptr ? owner->getProduct().projectExtension : juce::String ("qvpp");
     pendingProject() = presetStrip->getPresetFolder ({}).getChildFile (juce::File::createLegalFileName (name.trim()) + "." + extension);
     if (! pendingProject().existsAsFile())
         return startProjectSave();
 
     if (owner != nullptr)
-        if (auto* view = owner->getCanvasView())
+        if (auto* view = owner->getDocument())
             view->setMouseCursor (juce::MouseCursor::NormalCursor);
     std::weak_ptr<bool> watch = alive;
     juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "Replace Project?",
@@ -552,7 +553,7 @@ void PresetManagerCategory::namingDialogFinished (const juce::String& name, SxNa
 void PresetManagerCategory::startProjectSave()
 {
     if (owner != nullptr)
-        owner->showActivityIndicator ("Saving Project...", true, true);
+        owner->getRenderCycle().showActivityIndicator ("Saving Project...", true, true);
     startTimer (kSaveProjectTimer, 100);
 }
 
@@ -565,7 +566,7 @@ void PresetManagerCategory::applyPresetFile (const juce::String& path)
     if (isTimerRunning (kOpenProjectTimer))
         return;   // the pending open takes the new path
     if (owner != nullptr)
-        owner->showActivityIndicator ("Laoding Project...", true, true);
+        owner->getRenderCycle().showActivityIndicator ("Laoding Project...", true, true);
     startTimer (kOpenProjectTimer, 100);
 }
 
@@ -581,7 +582,7 @@ void PresetManagerCategory::timerCallback (int timerID)
             documents->saveProjectFile (pendingProject());
         buildOrRefresh();   // the new project is listed
         if (owner != nullptr)
-            owner->removeActivityIndicator();
+            owner->getRenderCycle().removeActivityIndicator();
     }
     else if (documents != nullptr)
         documents->openProjectFile (pendingProject());

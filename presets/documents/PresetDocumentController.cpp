@@ -80,7 +80,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
     LayerManager* stack = owner.getLayerManager();
     if (asLayerPreset)
     {
-        const int limit = owner.getMaxLayerCount();
+        const int limit = owner.getProduct().maxLayerCount;
         if (limit >= 0 && stack->getNumLayers() - 1 + contents.settings.getStoredCount ("LayerCount") > limit)
             return { false, kTooManyLayers };
         tearDownControls();
@@ -109,7 +109,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
     if (renderBeside)
     {
         owner.getRenderCycle().getCompositeGate().holdFrom (firstReader);
-        owner.renderNeeded (true, nullptr);
+        owner.getRenderCycle().renderNeeded (true, nullptr);
     }
     owner.regenerateRecipe();
     owner.pushUndoState();
@@ -118,13 +118,13 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
     if (renderBeside)
         owner.getRenderCycle().getCompositeGate().release();
     else
-        owner.renderNeeded (true, nullptr);
+        owner.getRenderCycle().renderNeeded (true, nullptr);
     return { true, {} };
 }
 
 PresetDocumentController::Result PresetDocumentController::applyPresetFile (const juce::File& file)
 {
-    if (owner.isRendering() || owner.isBusy())
+    if (owner.getRenderCycle().isRendering() || owner.getRenderCycle().isBusy())
         return { false, {} };   // dropped, as a click during a render is
     chosenPresetFile = file;
     if (owner.getWorkingImage() == nullptr || owner.getLayerManager() == nullptr)
@@ -141,7 +141,7 @@ PresetDocumentController::Result PresetDocumentController::applyPresetFile (cons
 
 PresetDocumentController::Result PresetDocumentController::applyPresetBytes (const void* data, std::size_t size)
 {
-    if (owner.isRendering() || owner.isBusy() || owner.getWorkingImage() == nullptr || owner.getLayerManager() == nullptr)
+    if (owner.getRenderCycle().isRendering() || owner.getRenderCycle().isBusy() || owner.getWorkingImage() == nullptr || owner.getLayerManager() == nullptr)
         return { false, {} };
     return applySettings (PresetContainer::read (data, size, PresetContainer::Reader::preset), false);
 }
@@ -187,7 +187,7 @@ PresetDocumentController::Result PresetDocumentController::writePresetFile (cons
     SxPropertySet set;
     if (kind == PresetFolders::Kind::layers)
         stack->saveSelectedLayers (set);
-    else if (owner.usesLayers())
+    else if (owner.getProduct().usesLayers)
         stack->saveLayers (set, nullptr);
     else if (Layer* first = stack->getFirstEffectLayer())
         first->saveSettings (set, nullptr);
@@ -219,8 +219,8 @@ PresetDocumentController::Result PresetDocumentController::saveProjectFile (cons
     owner.saveToPropertySet (set);
     if (! ImagePersistence::saveToPropertySet (*photo, set, kOriginalImageKey, false))
         return { false, "The photo is too large to be kept in a project." };
-    set.setFloat ("doc_WidthDPI", owner.getResolutionX());
-    set.setFloat ("doc_HeightDPI", owner.getResolutionY());
+    set.setFloat ("doc_WidthDPI", owner.getResolution().x);
+    set.setFloat ("doc_HeightDPI", owner.getResolution().y);
 
     SxImageRgbaBytes* composite = stack->renderComposite (nullptr, false, false);
     const juce::MemoryBlock thumbnail = composite != nullptr ? PresetThumbnail::makeJpeg (*composite) : juce::MemoryBlock();
@@ -241,7 +241,7 @@ PresetDocumentController::Result PresetDocumentController::openDocumentFile (con
         return { false, what + contents.error };
 
     SxRef<SxImageRgbaBytes> photo;
-    float dpiX = owner.getResolutionX(), dpiY = owner.getResolutionY();
+    float dpiX = owner.getResolution().x, dpiY = owner.getResolution().y;
     if (contents.form == PresetContainer::Form::legacyProject)
         photo = sxAdopt (contents.legacyPhoto->clone());
     else
@@ -284,7 +284,7 @@ PresetDocumentController::Result PresetDocumentController::openDocumentFile (con
 
 juce::File PresetDocumentController::projectFileFor (const juce::File& chosen) const
 {
-    const juce::String extension = "." + owner.getProjectExtension();
+    const juce::String extension = "." + owner.getProduct().projectExtension;
     if (chosen.getFileExtension().isEmpty())
         return chosen.getSiblingFile (chosen.getFileName() + extension);
     if (chosen.getFileExtension().equalsIgnoreCase (extension))
@@ -307,7 +307,7 @@ juce::File PresetDocumentController::getOpenProjectFile() const
     if (! juce::File::isAbsolutePath (path))
         return {};
     const juce::File file (path);
-    return file.getFileExtension() == "." + owner.getProjectExtension() ? file : juce::File();
+    return file.getFileExtension() == "." + owner.getProduct().projectExtension ? file : juce::File();
 }
 
 void PresetDocumentController::markSaved()

@@ -166,7 +166,7 @@ namespace PrototypeLayers
     Layer* addLayerFromPrototype (GenericAppComponent& component, const Layer& prototype, bool notify)
     {
         LayerManager* stack = component.getLayerManager();
-        if (stack == nullptr || stack->getNumLayers() >= component.getMaxLayerCount() + 1)
+        if (stack == nullptr || stack->getNumLayers() >= component.getProduct().maxLayerCount + 1)
             return nullptr;
         auto layer = createLayerFromPrototype (component, prototype);
         if (layer == nullptr)

@@ -119,7 +119,7 @@ RecipeLayerTarget recipeTargetOf (GenericAppComponent& component)
     target.stack = component.getLayerManager();
     target.owner = &component;
     target.workingImage = component.getWorkingImage();
-    target.maxLayerCount = component.getMaxLayerCount();
+    target.maxLayerCount = component.getProduct().maxLayerCount;
     return target;
 }
 

@@ -222,8 +222,8 @@ int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* 
     const bool besideRender = component.getRenderCycle().getCompositeGate().isHolding();
     if (! besideRender)
     {
-        component.stackWillChange();
-        component.removeActivityIndicator();
+        component.getRenderCycle().finishRunningRender();
+        component.getRenderCycle().removeActivityIndicator();
     }
     int rebuilt = 0;
     {

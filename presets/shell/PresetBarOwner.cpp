@@ -1,4 +1,6 @@
 #include "presets/shell/PresetBarOwner.h"
+#include "app/shell/ShellDocuments.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/PresetChoice.h"
@@ -43,7 +45,7 @@ void PresetBarOwner::slideUpIfParked()
 
 bool PresetBarOwner::isBusy()
 {
-    return owner.isBusy();
+    return owner.getRenderCycle().isBusy();
 }
 
 void PresetBarOwner::applyPresetFile (const juce::String& path)
@@ -72,7 +74,7 @@ bool PresetBarOwner::varySelectedLayer (GenericAppComponent& owner)
     if (stack == nullptr || owner.getWorkingImage() == nullptr)
         return false;
     // The render thread reads the layer: it ends before the settings change.
-    owner.stackWillChange();
+    owner.getRenderCycle().finishRunningRender();
     if (! stack->randomizeSingleSelection())
         return false;
     owner.pushUndoState();   // the manager asked for the render
@@ -84,7 +86,8 @@ void PresetBarOwner::selectStyle (int index)
     if (auto* group = prototypes.getCurrentPrototypeGroup())
         if (index >= 0 && index < (int) group->prototypes.size())
         {
-            owner.stopPresetPreviewRendering();
+            if (auto* shellDocuments = owner.getShellDocuments())
+                shellDocuments->stopPresetPreviewRendering();
             PrototypeLayers::addLayerFromPrototype (owner, *group->prototypes[(size_t) index], true);
             owner.getPresetChoice().restartThumbnails (2000);
         }

@@ -1,4 +1,7 @@
 #include "presets/shell/PresetShell.h"
+#include "app/shell/window/SaveChangesQuestion.h"
+#include "app/shell/ShellDocuments.h"
+#include "app/shell/RenderCycle.h"
 #include "presets/recipes/RecipeMixing.h"
 
 #include "presets/recipes/AutoPaintBuilder.h"
@@ -77,7 +80,7 @@ PresetShell::~PresetShell()
 void PresetShell::installPresetBar()
 {
     auto* ui = owner.getUserInterface();
-    if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || owner.isBatchRun() || owner.isNonInteractive())
+    if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || (owner.getBatchRun() != nullptr) || owner.isNonInteractive())
         return;
     presetBar = std::make_unique<PresetBarOwner> (owner);
     presetBar->install (*ui->presetSlot);
@@ -95,9 +98,9 @@ void PresetShell::alert (const juce::String& componentName, const juce::String& 
     juce::Logger::writeToLog (title + ": " + message);
     if (owner.isNonInteractive())
         return;
-    if (auto* busy = owner.getCanvasView())
+    if (auto* busy = owner.getDocument())
         busy->setMouseCursor (juce::MouseCursor::NormalCursor);
-    owner.removeActivityIndicator();
+    owner.getRenderCycle().removeActivityIndicator();
     new SxAlertComponent (componentName, title, message, &owner);   // it adds itself to the main component and deletes itself
 }
 
@@ -139,7 +142,7 @@ void PresetShell::namingDialogFinished (const juce::String& name, SxNamingDialog
     if (existing == juce::File())
         return savePreset (name, kind);
 
-    if (auto* view = owner.getCanvasView())
+    if (auto* view = owner.getDocument())
         view->setMouseCursor (juce::MouseCursor::NormalCursor);
     std::weak_ptr<bool> watch = alive;
     dialogs->askOkCancel ("Replace Preset?",
@@ -153,7 +156,8 @@ void PresetShell::namingDialogFinished (const juce::String& name, SxNamingDialog
 
 void PresetShell::savePreset (const juce::String& name, PresetFolders::Kind kind)
 {
-    owner.stopPresetPreviewRendering();
+    if (auto* shellDocuments = owner.getShellDocuments())
+        shellDocuments->stopPresetPreviewRendering();
     PresetDocumentController::Result result;
     {
         SavePresetActivityWindow window (documents, name, kind, getCurrentCategoryFolder());
@@ -181,7 +185,8 @@ void PresetShell::savePreset (const juce::String& name, PresetFolders::Kind kind
 
 void PresetShell::applyPresetFile (const juce::File& file)
 {
-    owner.stopPresetPreviewRendering();
+    if (auto* shellDocuments = owner.getShellDocuments())
+        shellDocuments->stopPresetPreviewRendering();
     const auto result = documents.applyPresetFile (file);
     if (result.ok || result.message.isEmpty())
         return;
@@ -306,7 +311,7 @@ void PresetShell::rebuildDefaultPresets()
 void PresetShell::openProject()
 {
     std::weak_ptr<bool> watch = alive;
-    dialogs->chooseFileToOpen ("Image Selection", "*" + owner.getProjectExtension() + ";",
+    dialogs->chooseFileToOpen ("Image Selection", "*" + owner.getProduct().projectExtension + ";",
                                [this, watch] (const juce::File& chosen)
                                {
                                    if (! watch.expired() && *watch.lock() && chosen != juce::File())
@@ -322,7 +327,7 @@ void PresetShell::openProjectFile (const juce::File& file)
         return;
     }
     std::weak_ptr<bool> watch = alive;
-    dialogs->askYesNoCancel ("Save Project?", GenericAppComponent::kSaveChangesMessage,
+    dialogs->askYesNoCancel ("Save Project?", SaveChangesQuestion::kMessage,
                              [this, watch, file] (Dialogs::Answer answer)
                              {
                                  if (watch.expired() || ! *watch.lock())
@@ -376,7 +381,7 @@ void PresetShell::saveProject (bool openAfterwards)
         return;
     }
 
-    const juce::String extension = owner.getProjectExtension();
+    const juce::String extension = owner.getProduct().projectExtension;
     const juce::File initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                                    .getChildFile ("project." + extension);
     std::weak_ptr<bool> watch = alive;
@@ -417,7 +422,7 @@ void PresetShell::openPendingDocument()
     const juce::File file (pending);
     if (! file.existsAsFile())
         return;
-    if (file.getFileExtension() == "." + owner.getProjectExtension())
+    if (file.getFileExtension() == "." + owner.getProduct().projectExtension)
         openDocumentFile (file);
     else
         owner.GenericAppComponent::openImageFile (file.getFullPathName(), true);
@@ -436,7 +441,7 @@ void PresetShell::startUpCompleted()
 
 void PresetShell::scheduleProductTour (bool force)
 {
-    if (owner.isBatchRun() || owner.isNonInteractive())
+    if ((owner.getBatchRun() != nullptr) || owner.isNonInteractive())
         return;   // no one to read it
     if (tourSchedule.schedule (force, owner.isMode (1)))
         startTimer (ProductTour::Schedule::kIntervalMs);
@@ -445,7 +450,7 @@ void PresetShell::scheduleProductTour (bool force)
 void PresetShell::timerCallback()
 {
     const bool modal = juce::Component::getCurrentlyModalComponent() != nullptr;
-    if (! tourSchedule.timerFired (owner.isRendering(), owner.isBusy(), modal))
+    if (! tourSchedule.timerFired (owner.getRenderCycle().isRendering(), owner.getRenderCycle().isBusy(), modal))
         return;
     stopTimer();
     runProductTour();

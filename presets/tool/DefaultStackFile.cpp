@@ -1,4 +1,5 @@
 #include "presets/tool/DefaultStackFile.h"
+#include "app/shell/document/DefaultLayerStack.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "layers/LayerManager.h"
@@ -11,7 +12,7 @@ int writeDefaultStackFile (LayerManager& stack, const juce::File& folder)
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsBinary;
     juce::PropertiesFile file (folder.getChildFile ("Quor Velmoria Studio_DefaultLayerSettings.plist"), options);
-    if (! GenericAppComponent::writeDefaultLayerSettings (stack, file))
+    if (! DefaultLayerStack::write (stack, file))
     {
         std::cerr << "paint: cannot write " << file.getFile().getFullPathName() << "\n";
         return 7;

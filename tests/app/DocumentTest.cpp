@@ -3,6 +3,8 @@
 // batch run with its exit codes. A small test layer stands in for the painting.
 
 #include "../core/ExifTestBuilder.h"
+#include "app/shell/document/DefaultLayerStack.h"
+#include "app/shell/RenderCycle.h"
 #include "TintTestLayer.h"
 
 #include "app/shell/batch/BatchCommandLine.h"
@@ -127,7 +129,7 @@ namespace
                 layer->tint = 40;
                 stack.addLayer (layer.release());
             }
-            ASSERT_TRUE (GenericAppComponent::writeDefaultLayerSettings (stack, *writer.getDefaultLayerSettings()));
+            ASSERT_TRUE (DefaultLayerStack::write (stack, *writer.getDefaultLayerSettings()));
             stack.clearLayers (true, true);
             if (! withUnknownClass)
                 return;
@@ -217,7 +219,7 @@ TEST_F (DocumentTest, OpeningTurnsThePhotoUprightAndABadFileKeepsTheOldOne)
     EXPECT_EQ (c.getOriginalImage()->height, 300);
     EXPECT_EQ (c.getWorkingImage()->width, 1501);
     EXPECT_EQ (c.getWorkingImage()->height, 1125);
-    EXPECT_FLOAT_EQ (c.getResolutionX(), 300.0f);
+    EXPECT_FLOAT_EQ (c.getResolution().x, 300.0f);
     EXPECT_EQ (c.getBaseLayer()->image, c.getWorkingImage());
     EXPECT_EQ (c.getSettings()->getValue ("ImagePath"), jpeg.getFullPathName());
     EXPECT_TRUE (c.getSettings()->getBoolValue ("freshProject"));
@@ -270,23 +272,23 @@ TEST_F (DocumentTest, UndoKeepsFiveSnapshotsAndRedoOnlyWhatUndoLeft)
         static_cast<TintTestLayer*> (c.getLayerManager()->getFirstEffectLayer())->tint = change;
         c.pushUndoState();
     }
-    EXPECT_EQ (c.getUndoHistory().getCurrentIndex(), 4);
+    EXPECT_EQ (c.getHistory().getSteps().getCurrentIndex(), 4);
     EXPECT_FALSE (c.getSettings()->getBoolValue ("freshProject", true));
 
     for (int i = 0; i < 4; ++i)
-        c.undo();
+        c.getHistory().undo();
     EXPECT_EQ (tintNow(), 2);
-    c.undo();   // the state after opening is gone: nothing to restore
+    c.getHistory().undo();   // the state after opening is gone: nothing to restore
     EXPECT_EQ (tintNow(), 2);
-    EXPECT_EQ (c.getUndoHistory().getCurrentIndex(), 0);
+    EXPECT_EQ (c.getHistory().getSteps().getCurrentIndex(), 0);
 
-    c.redo();
+    c.getHistory().redo();
     EXPECT_EQ (tintNow(), 3);
     static_cast<TintTestLayer*> (c.getLayerManager()->getFirstEffectLayer())->tint = 9;
     c.pushUndoState();
-    c.redo();   // a new change drops what undo had left above it
+    c.getHistory().redo();   // a new change drops what undo had left above it
     EXPECT_EQ (tintNow(), 9);
-    EXPECT_EQ (c.getUndoHistory().getTopIndex(), 2);
+    EXPECT_EQ (c.getHistory().getSteps().getTopIndex(), 2);
 }
 
 TEST_F (DocumentTest, UndoAndRedoShowThePaintingOfTheRestoredStackAtOnceAndItsRenderKeepsIt)
@@ -297,7 +299,7 @@ TEST_F (DocumentTest, UndoAndRedoShowThePaintingOfTheRestoredStackAtOnceAndItsRe
     auto* layer = new TintTestLayer();
     layer->visitOwner (&c);
     c.getLayerManager()->addLayer (layer);
-    auto* canvas = dynamic_cast<GenericAppDocument*> (c.getCanvasView());
+    auto* canvas = dynamic_cast<GenericAppDocument*> (c.getDocument());
     ASSERT_NE (canvas, nullptr);
     const auto shown = [canvas]
     {
@@ -307,16 +309,16 @@ TEST_F (DocumentTest, UndoAndRedoShowThePaintingOfTheRestoredStackAtOnceAndItsRe
     };
     const auto settle = [&]
     {
-        for (int i = 0; i < 1000 && (c.isRendering() || c.isBusy()); ++i)
+        for (int i = 0; i < 1000 && (c.getRenderCycle().isRendering() || c.getRenderCycle().isBusy()); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return ! c.isRendering();
+        return ! c.getRenderCycle().isRendering();
     };
     const auto change = [&] (int tint)
     {
         static_cast<TintTestLayer*> (c.getLayerManager()->getFirstEffectLayer())->tint = tint;
         c.getLayerManager()->getFirstEffectLayer()->markDirty();
         c.pushUndoState();
-        c.renderNeeded (true, nullptr);
+        c.getRenderCycle().renderNeeded (true, nullptr);
         return settle();
     };
     ASSERT_TRUE (change (0));
@@ -333,10 +335,10 @@ TEST_F (DocumentTest, UndoAndRedoShowThePaintingOfTheRestoredStackAtOnceAndItsRe
     {
         SCOPED_TRACE (name);
         if (std::string (name) == "undo")
-            c.undo();
+            c.getHistory().undo();
         else
-            c.redo();
-        EXPECT_TRUE (c.isRendering());
+            c.getHistory().redo();
+        EXPECT_TRUE (c.getRenderCycle().isRendering());
         EXPECT_TRUE (shown() == *expected) << "shown at once";
         ASSERT_TRUE (settle());
         EXPECT_TRUE (shown() == *expected) << "after the render";
@@ -372,7 +374,7 @@ TEST_F (DocumentTest, ChangingTheStackWaitsForTheBackgroundRenderThatReadsIt)
 
     struct Change { const char* name; std::function<void()> apply; };
     const Change changes[] = {
-        { "undo", [&] { c.undo(); } },
+        { "undo", [&] { c.getHistory().undo(); } },
         { "delete", [&] { c.getLayerManager()->deleteLayer (c.getLayerManager()->getFirstEffectLayer()); } },
     };
     for (const auto& change : changes)
@@ -382,17 +384,17 @@ TEST_F (DocumentTest, ChangingTheStackWaitsForTheBackgroundRenderThatReadsIt)
             c.getLayerManager()->addLayer (new SlowTintLayer());
         c.getLayerManager()->getFirstEffectLayer()->markDirty();
         SlowTintLayer::deletedWhileRendering = false;
-        c.renderNeeded (false, nullptr);
-        ASSERT_TRUE (c.isRendering());
+        c.getRenderCycle().renderNeeded (false, nullptr);
+        ASSERT_TRUE (c.getRenderCycle().isRendering());
         for (int i = 0; i < 2000 && ! SlowTintLayer::rendering; ++i)
             juce::Thread::sleep (5);
         ASSERT_TRUE (SlowTintLayer::rendering.load());
         change.apply();
         EXPECT_FALSE (SlowTintLayer::deletedWhileRendering.load());
         // The finished render's message composites the changed stack.
-        for (int i = 0; i < 400 && c.isRendering(); ++i)
+        for (int i = 0; i < 400 && c.getRenderCycle().isRendering(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        EXPECT_FALSE (c.isRendering());
+        EXPECT_FALSE (c.getRenderCycle().isRendering());
     }
 }
 
@@ -427,8 +429,7 @@ TEST_F (DocumentTest, BatchRunFailsWithAReasonAndWritesNothing)
         if (k.tintLayers > 0)
             storeDefaultStack (k.tintLayers, k.unknownClass);
         VelmoriaAppComponent& c = makeComponent();
-        c.requestBatchRun (k.source, k.destination);
-        c.reloadImageAndApply();
+        c.requestBatchRun (k.source, k.destination).run();
         EXPECT_EQ (c.getBatchRun()->getExitCode(), k.exitCode);
         EXPECT_FALSE (juce::File (out).existsAsFile());
     }
@@ -445,8 +446,7 @@ TEST_F (DocumentTest, BatchRunWritesThePaintingAndNeverOverwrites)
     storeDefaultStack (1, false);
     {
         VelmoriaAppComponent& c = makeComponent();
-        c.requestBatchRun (photo.getFullPathName(), out);
-        c.reloadImageAndApply();
+        c.requestBatchRun (photo.getFullPathName(), out).run();
         EXPECT_EQ (c.getBatchRun()->getExitCode(), BatchRun::succeeded);
     }
 
@@ -461,11 +461,9 @@ TEST_F (DocumentTest, BatchRunWritesThePaintingAndNeverOverwrites)
     EXPECT_NEAR (PackedArgb::getRed (written->getPixel (10, 10)), 10 * 255 / 64 + 40, 2);
 
     VelmoriaAppComponent& again = makeComponent();
-    again.requestBatchRun (photo.getFullPathName(), out);
-    again.reloadImageAndApply();
+    again.requestBatchRun (photo.getFullPathName(), out).run();
     EXPECT_EQ (again.getBatchRun()->getExitCode(), BatchRun::succeeded);
     EXPECT_EQ (again.getLastSavedFile().getFileName(), "out (1).png");
-    again.requestBatchRun (photo.getFullPathName(), folder.getChildFile ("out").getFullPathName());   // no ending: the photo's
-    again.reloadImageAndApply();
+    again.requestBatchRun (photo.getFullPathName(), folder.getChildFile ("out").getFullPathName()).run();   // no ending: the photo's
     EXPECT_EQ (again.getLastSavedFile().getFileName(), "out.PNG");
 }

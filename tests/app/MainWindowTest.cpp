@@ -4,6 +4,7 @@
 // can't be opened, and the real program started with a photo and photographed.
 
 #include "WindowCommands.h"
+#include "app/shell/RenderCycle.h"
 #include "tests/support/BuildPaths.h"
 #include "app/shell/window/GenericApplication.h"
 #include "app/shell/document/GenericAppDocument.h"
@@ -123,9 +124,9 @@ namespace
         /** Opens a photo as a person does and waits for its first painting. */
         void openAndSettle (const juce::File& file)
         {
-            const int before = component->getCompletedRenderCount();
+            const int before = component->getRenderCycle().getCompletedRenderCount();
             ASSERT_TRUE (component->openImageFile (file.getFullPathName(), false));
-            ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > before && ! component->isBusy()
+            ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > before && ! component->getRenderCycle().isBusy()
                                                  && component->areControlsEnabled(); }));
         }
 
@@ -141,7 +142,7 @@ TEST (ShellCommandTableTest, EveryCommandIsReachableAndNoKeyIsTakenTwice)
 
     std::set<int> inMenus;
     for (int menu = 0; menu < 4; ++menu)
-        for (int id : ShellCommands::getMenuItems (menu, component))
+        for (int id : ShellCommands::getMenuItems (menu, component.getProduct(), component.offersProductTips()))
             inMenus.insert (id);
 
     std::map<juce::String, int> keys;
@@ -243,19 +244,19 @@ TEST_F (MainWindowTest, EachCommandWorksByItsKeyAndByItsMenuEntry)
     // Undo and redo by key and by menu step through the history; each step renders
     // the restored stack behind the busy overlay, which greys the commands out until
     // it ends.
-    auto settled = [&] { return pumpUntil ([&] { return component->areControlsEnabled() && ! component->isBusy(); }); };
+    auto settled = [&] { return pumpUntil ([&] { return component->areControlsEnabled() && ! component->getRenderCycle().isBusy(); }); };
     component->pushUndoState();
-    const int top = component->getUndoHistory().getCurrentIndex();
+    const int top = component->getHistory().getSteps().getCurrentIndex();
     EXPECT_TRUE (runFromKey (ShellCommands::undo));
-    EXPECT_EQ (component->getUndoHistory().getCurrentIndex(), top - 1);
+    EXPECT_EQ (component->getHistory().getSteps().getCurrentIndex(), top - 1);
     ASSERT_TRUE (settled());
     EXPECT_TRUE (runFromMenu (ShellCommands::redo));
-    EXPECT_EQ (component->getUndoHistory().getCurrentIndex(), top);
+    EXPECT_EQ (component->getHistory().getSteps().getCurrentIndex(), top);
     ASSERT_TRUE (settled());
     EXPECT_TRUE (runFromMenu (ShellCommands::undo));
     ASSERT_TRUE (settled());
     EXPECT_TRUE (runFromKey (ShellCommands::redo));
-    EXPECT_EQ (component->getUndoHistory().getCurrentIndex(), top);
+    EXPECT_EQ (component->getHistory().getSteps().getCurrentIndex(), top);
     ASSERT_TRUE (settled());
 
     // Edit commands with nothing to act on are taken (Ctrl+C does nothing); the
@@ -479,7 +480,7 @@ TEST_F (MainWindowTest, PhotosFromTheCommandLineAndFromASecondStartOpenAndBadFil
 
     // The start-up command line opens its photo (quoted or not) and paints it.
     QuorMainWindow::openStartupCommandLine (*component, { "\"" + first.getFullPathName() + "\"" });
-    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > 0 && ! component->isBusy(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > 0 && ! component->getRenderCycle().isBusy(); }));
     ASSERT_NE (component->getDocument()->getDisplayedImage(), nullptr);
     EXPECT_EQ (component->getOriginalImage()->width, 640);
     EXPECT_EQ (component->getDocumentFile(), first);

@@ -1,4 +1,5 @@
 #include "tests/app/ProgramRunFolders.h"
+#include "app/shell/document/DefaultLayerStack.h"
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/GenericAppComponent.h"
@@ -38,7 +39,7 @@ namespace programrun
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile properties (file, options);
-        ASSERT_TRUE (GenericAppComponent::writeDefaultLayerSettings (stack, properties));
+        ASSERT_TRUE (DefaultLayerStack::write (stack, properties));
         stack.clearLayers (true, true);
         clearLayerPrototypes();
     }

@@ -5,6 +5,7 @@
 // that serves the File menu's Quit and the window's close button.
 
 #include "TintTestLayer.h"
+#include "app/shell/window/SaveChangesQuestion.h"
 #include "DesktopSearch.h"
 #include "WindowCommands.h"
 #include "WindowManagerAtoms.h"
@@ -74,7 +75,7 @@ namespace
             layer->visitOwner (this);
             layerManager->addLayer (layer);
             layerManager->invalidateAll();
-            startBackgroundRender();
+            getRenderCycle().startBackgroundRender();
         }
 
         void quitProgram() override { ++quits; }
@@ -195,7 +196,7 @@ namespace
     {
         explicit FullSizePanelTail (ProgramComponent& owner) : component (owner)
         {
-            component.getCanvasView()->addComponentListener (this);
+            component.getDocument()->addComponentListener (this);
         }
 
         ~FullSizePanelTail() override
@@ -203,7 +204,7 @@ namespace
             for (auto& panel : panels)
                 if (panel != nullptr)
                     panel->removeComponentListener (this);
-            component.getCanvasView()->removeComponentListener (this);
+            component.getDocument()->removeComponentListener (this);
         }
 
         void componentChildrenChanged (juce::Component& canvas) override
@@ -220,11 +221,11 @@ namespace
         void componentVisibilityChanged (juce::Component& panel) override
         {
             // The full-size render's panel: busy with no background render running.
-            if (panel.isVisible() || ! component.isBusy() || component.isRendering())
+            if (panel.isVisible() || ! component.getRenderCycle().isBusy() || component.getRenderCycle().isRendering())
                 return;
             ++tails;
-            pumpUntil ([this] { return component.isRendering(); }, 200);
-            renderedDuringTail = renderedDuringTail || component.isRendering();
+            pumpUntil ([this] { return component.getRenderCycle().isRendering(); }, 200);
+            renderedDuringTail = renderedDuringTail || component.getRenderCycle().isRendering();
         }
 
         ProgramComponent& component;
@@ -279,7 +280,7 @@ namespace
 
         bool settled()
         {
-            return pumpUntil ([&] { return component->areControlsEnabled() && ! component->isBusy(); });
+            return pumpUntil ([&] { return component->areControlsEnabled() && ! component->getRenderCycle().isBusy(); });
         }
 
         void openPhoto()
@@ -294,10 +295,10 @@ namespace
             juce::Slider slider;
             slider.setRange (0.0, 255.0, 1.0);
             slider.addListener (component->tintLayer());
-            const int before = component->getCompletedRenderCount();
+            const int before = component->getRenderCycle().getCompletedRenderCount();
             slider.setValue (value, juce::sendNotificationSync);
             slider.removeListener (component->tintLayer());
-            ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > before; }));
+            ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > before; }));
             ASSERT_TRUE (settled());
         }
 
@@ -390,7 +391,7 @@ TEST_F (SaveAndQuitTest, ASaveWhileTheLastFullSizeRenderStillOwesItsRenderHandsT
         changeTint (tint += 10);
         if (c.owed)
         {
-            ASSERT_NE (component->renderFullResolution (true), nullptr);
+            ASSERT_NE (component->getRenderCycle().renderFullResolution (true), nullptr);
             component->getRenderCycle().releaseFullResolution();
         }
         const juce::File target = root.getChildFile (juce::String (c.what) + ".png");
@@ -556,7 +557,7 @@ TEST_F (SaveAndQuitTest, QuittingAsksOnlyWhenThePaintingHasUnsavedChanges)
         ASSERT_EQ (question != nullptr, c.asks);
         if (question != nullptr)
         {
-            EXPECT_EQ (question->getName(), GenericAppComponent::kSaveChangesTitle);
+            EXPECT_EQ (question->getName(), SaveChangesQuestion::kTitle);
             EXPECT_EQ (component->quits, quitsBefore);   // nothing ends while the question is up
             // A second close while it is up asks nothing more.
             window->closeButtonPressed();
@@ -650,7 +651,7 @@ TEST_F (SaveAndQuitTest, AnotherPhotoReplacingAChangedPaintingAsksAsQuittingDoes
         if (question != nullptr)
         {
             // The quit's question: nothing is replaced while it is up.
-            EXPECT_EQ (question->getName(), GenericAppComponent::kSaveChangesTitle);
+            EXPECT_EQ (question->getName(), SaveChangesQuestion::kTitle);
             EXPECT_EQ (component->getDocumentFile(), photoFile);
             std::unique_ptr<ChooserAnswer> chooser;
             if (c.answer == Answer::save)
@@ -713,27 +714,27 @@ TEST_F (SaveAndQuitTest, UndoAndRedoOfASettingChangeRepaintTheCanvas)
                           Step { ShellCommands::redo, true, 90 }, Step { ShellCommands::redo, false, 30 } })
     {
         SCOPED_TRACE (juce::String (s.command == ShellCommands::undo ? "undo" : "redo") + (s.fromMenu ? " (menu)" : " (key)"));
-        const int before = component->getCompletedRenderCount();
+        const int before = component->getRenderCycle().getCompletedRenderCount();
         EXPECT_TRUE (s.fromMenu ? runFromMenu (s.command) : runFromKey (s.command));
-        ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > before; }));
+        ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > before; }));
         ASSERT_TRUE (settled());
         EXPECT_EQ (component->tintLayer()->tint, s.tint);
         EXPECT_EQ (shownTint(), s.tint);
     }
     // At the newest change, redo restores nothing; a change after an undo drops the redo.
-    const int renders = component->getCompletedRenderCount();
+    const int renders = component->getRenderCycle().getCompletedRenderCount();
     EXPECT_TRUE (runFromKey (ShellCommands::redo));
     pumpUntil ([] { return false; }, 200);
-    EXPECT_EQ (component->getCompletedRenderCount(), renders);
+    EXPECT_EQ (component->getRenderCycle().getCompletedRenderCount(), renders);
     EXPECT_EQ (shownTint(), 30);
     ASSERT_TRUE (runFromKey (ShellCommands::undo));
-    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > renders; }));
+    ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > renders; }));
     ASSERT_TRUE (settled());
     changeTint (5);
-    const int afterChange = component->getCompletedRenderCount();
+    const int afterChange = component->getRenderCycle().getCompletedRenderCount();
     EXPECT_TRUE (runFromKey (ShellCommands::redo));
     pumpUntil ([] { return false; }, 200);
-    EXPECT_EQ (component->getCompletedRenderCount(), afterChange);
+    EXPECT_EQ (component->getRenderCycle().getCompletedRenderCount(), afterChange);
     EXPECT_EQ (shownTint(), 5);
     // Undo after a save is an unsaved change again.
     {

@@ -2,6 +2,7 @@
 // cycle of a real main component (base photo + one layer) under a display.
 
 #include "app/shell/batch/BatchCommandLine.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/window/QuorMainWindow.h"
 #include "app/shell/VelmoriaAppComponent.h"
@@ -276,12 +277,12 @@ TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhoto
     effect->visitOwner (component);
     component->getLayerManager()->addLayer (effect);
 
-    component->startBackgroundRender();
-    EXPECT_TRUE (component->isRendering());
-    component->startBackgroundRender();   // dropped while the first runs
-    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 1; }));
-    EXPECT_FALSE (component->isRendering());
-    EXPECT_FALSE (component->isBusy());
+    component->getRenderCycle().startBackgroundRender();
+    EXPECT_TRUE (component->getRenderCycle().isRendering());
+    component->getRenderCycle().startBackgroundRender();   // dropped while the first runs
+    ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() == 1; }));
+    EXPECT_FALSE (component->getRenderCycle().isRendering());
+    EXPECT_FALSE (component->getRenderCycle().isBusy());
 
     SxImageRgbaBytes* shown = component->getDocument()->getDisplayedImage();
     ASSERT_NE (shown, nullptr);
@@ -295,7 +296,7 @@ TEST_F (ShellTest, BackgroundRenderShowsTheStackAndFullResolutionRendersThePhoto
         EXPECT_NEAR (snap.getPixelAt ((int) at.x, (int) at.y).getRed(), PackedArgb::getRed (shown->getPixel (700, 300)), 3);
     }
 
-    SxImageRgbaBytes* full = component->renderFullResolution (true);
+    SxImageRgbaBytes* full = component->getRenderCycle().renderFullResolution (true);
     ASSERT_NE (full, nullptr);
     EXPECT_EQ (full->width, 2000);
     EXPECT_EQ (full->height, 1200);
@@ -330,19 +331,19 @@ TEST_F (ShellTest, FinishedBackgroundRenderIsShownAsItStandsUnlessTheStackChange
 
     // Nothing changes while the render runs: its composite is shown, not made again.
     layer->open = true;
-    component->startBackgroundRender();
-    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 1; }));
+    component->getRenderCycle().startBackgroundRender();
+    ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() == 1; }));
     EXPECT_EQ (layer->renders.load(), 1) << "the clean stack was composited again on the message thread";
     EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
 
     // The layer is changed while the render runs: the end of the render composites it again.
     layer->open = false;
     layer->entered = false;
-    component->startBackgroundRender();
+    component->getRenderCycle().startBackgroundRender();
     ASSERT_TRUE (pumpUntil ([&] { return layer->entered.load(); }));
     layer->setNeedsRender (true);
     layer->open = true;
-    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 2; }));
+    ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() == 2; }));
     EXPECT_EQ (layer->renders.load(), 3);
     EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
 }
@@ -368,8 +369,8 @@ TEST_F (ShellTest, AFinishedRenderIsPaintedBeforeItsCompletionHooksRun)
 
     // The render waits at the gate while the window paints what it has (no busy
     // indicator: nothing else paints meanwhile).
-    component.suppressBusyIndicatorOnce();
-    component.startBackgroundRender();
+    component.getRenderCycle().suppressBusyIndicatorOnce();
+    component.getRenderCycle().startBackgroundRender();
     ASSERT_TRUE (pumpUntil ([&] { return layer->entered.load(); }));
     pumpUntil ([] { return false; }, 300);
     ASSERT_NE (component.lastPainted, layer->getOutputImage());
@@ -377,7 +378,7 @@ TEST_F (ShellTest, AFinishedRenderIsPaintedBeforeItsCompletionHooksRun)
     // The new picture is painted as the render is shown, not at the window's next
     // repaint turn after the bookkeeping and the controls handed back.
     layer->open = true;
-    ASSERT_TRUE (pumpUntil ([&] { return component.getCompletedRenderCount() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&] { return component.getRenderCycle().getCompletedRenderCount() == 1; }));
     ASSERT_NE (layer->getOutputImage(), nullptr);
     EXPECT_EQ (component.getDocument()->getDisplayedImage(), layer->getOutputImage());
     EXPECT_EQ (component.paintedAtCompletion, layer->getOutputImage());
@@ -393,8 +394,8 @@ TEST_F (ShellTest, FullSizeRenderKeepsTheShownPictureAndRendersTheWorkingSizeOnc
     auto* layer = new InvertLayer();
     layer->visitOwner (component);
     component->getLayerManager()->addLayer (layer);
-    component->startBackgroundRender();
-    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 1; }));
+    component->getRenderCycle().startBackgroundRender();
+    ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() == 1; }));
     const auto samePixels = [] (const SxImageRgbaBytes* a, const SxImageRgbaBytes& b)
     {
         return a != nullptr && a->width == b.width && a->height == b.height
@@ -406,17 +407,17 @@ TEST_F (ShellTest, FullSizeRenderKeepsTheShownPictureAndRendersTheWorkingSizeOnc
     // keeps the painting and nothing renders at the working size until it closes.
     juce::Component dialog;
     dialog.enterModalState (false);
-    ASSERT_NE (component->renderFullResolution (true), nullptr);
+    ASSERT_NE (component->getRenderCycle().renderFullResolution (true), nullptr);
     EXPECT_EQ (layer->renders.load(), 2) << "the working size was rendered again before the caller went on";
     EXPECT_TRUE (samePixels (component->getDocument()->getDisplayedImage(), *painted));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
     EXPECT_EQ (layer->renders.load(), 2);
-    EXPECT_FALSE (component->isRendering());
+    EXPECT_FALSE (component->getRenderCycle().isRendering());
     EXPECT_TRUE (layer->needsRender());
 
     // Closed: the stack renders at the working size, giving the same picture.
     dialog.exitModalState (0);
-    ASSERT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() == 3; }));
+    ASSERT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() == 3; }));
     EXPECT_EQ (layer->renders.load(), 3);
     EXPECT_FALSE (layer->needsRender());
     EXPECT_EQ (component->getDocument()->getDisplayedImage(), layer->getOutputImage());
@@ -428,15 +429,15 @@ TEST_F (ShellTest, BusyIndicatorIsCreatedHiddenAndShownLater)
     VelmoriaAppComponent component;
     component.initialiseSettingsAndHost();
     component.setSize (800, 600);
-    component.showActivityIndicator ("Rendering...", true, false);
-    juce::Component* canvas = component.getCanvasView();
+    component.getRenderCycle().showActivityIndicator ("Rendering...", true, false);
+    juce::Component* canvas = component.getDocument();
     // Hidden, it is still in the window (so keys pass up to the main component while
     // it holds the input), but not seen.
     ASSERT_EQ (canvas->getNumChildComponents(), 1);
     EXPECT_FALSE (canvas->getChildComponent (0)->isVisible());
-    component.showActivityIndicator ("Rendering...", true, true);
+    component.getRenderCycle().showActivityIndicator ("Rendering...", true, true);
     ASSERT_EQ (canvas->getNumChildComponents(), 1);
     EXPECT_TRUE (canvas->getChildComponent (0)->isVisible());
-    component.removeActivityIndicator();
+    component.getRenderCycle().removeActivityIndicator();
     EXPECT_EQ (canvas->getNumChildComponents(), 0);
 }

@@ -6,6 +6,7 @@
 // the photo is bright.
 
 #include "tests/support/BuildPaths.h"
+#include "app/shell/document/DefaultLayerStack.h"
 #include "tests/app/PaintMeasures.h"
 
 #include "app/shell/GenericAppComponent.h"
@@ -97,7 +98,7 @@ namespace
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsBinary;
         juce::PropertiesFile properties (file, options);
-        const bool ok = stack.getNumLayers() == 2 && GenericAppComponent::writeDefaultLayerSettings (stack, properties);
+        const bool ok = stack.getNumLayers() == 2 && DefaultLayerStack::write (stack, properties);
         stack.clearLayers (true, true);
         shutdownFinishingLayers();
         clearLayerPrototypes();

@@ -4,6 +4,7 @@
 // as it was.
 
 #include "tests/support/BuildPaths.h"
+#include "app/shell/document/DefaultLayerStack.h"
 
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/GenericAppComponent.h"
@@ -48,7 +49,7 @@ namespace
     {
         juce::PropertiesFile properties (file, binaryStack());
         stack.addLayer (new StaticImageLayer());
-        stack.loadLayers (GenericAppComponent::readDefaultStack (properties), &owner, nullptr, false);
+        stack.loadLayers (DefaultLayerStack::read (properties), &owner, nullptr, false);
     }
 
     std::vector<VelmoriaSignatureLayer*> signaturesIn (LayerManager& stack)
@@ -109,7 +110,7 @@ namespace
                 stack.addLayer (signature.release());
             }
             juce::PropertiesFile properties (stackFile, binaryStack());
-            ASSERT_TRUE (GenericAppComponent::writeDefaultLayerSettings (stack, properties));
+            ASSERT_TRUE (DefaultLayerStack::write (stack, properties));
             stack.clearLayers (true, true);
         }
 

@@ -165,6 +165,24 @@ TEST_F (GeneratedBundle, ListsTheProgramPicksFromLineUp)
         EXPECT_GE (ContentBundle::countBundleImages (group), 16) << group;
 }
 
+// The relief of the painting effects lays the depth sheet's frames over the brush
+// style's picture: every style's sheet has the depth sheet's frames, or the relief
+// cuts its marks short in straight lines and takes in pieces of their neighbours.
+TEST_F (GeneratedBundle, EveryBrushStyleSheetHasTheDepthSheetsFrames)
+{
+    const auto atlas = [] (const juce::String& name)
+    {
+        const auto bytes = ContentBundle::readBundleEntry ("Brushes_02", name + "_Atlas");
+        return bytes.has_value() ? bytes->toString() : juce::String();
+    };
+    const juce::String depth = atlas ("Brushes_Depth");
+    ASSERT_TRUE (depth.contains ("Brushes_Depth_32"));
+    for (const char* style : { "Brushes_05", "Brushes_06", "Brushes_Design", "Velmo_Brush_New_Style_1", "Velmo_Brush_New_Style_2",
+                               "Velmo_Brush_New_Style_Design", "Velmo_Brush_Ver_2_1", "Velmo_Brush_Ver_2_2",
+                               "Velmo_Brush_Ver_2_Impression", "Velmo_Brush_Ver_2_Impression_2" })
+        EXPECT_EQ (atlas (style), depth.replace ("Brushes_Depth_", juce::String (style) + "_")) << style;
+}
+
 //==============================================================================
 // Brush sheets through the atlas loader, one case per sheet.
 class GeneratedSheet : public GeneratedBundle, public ::testing::WithParamInterface<int> {};

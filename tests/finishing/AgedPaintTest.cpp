@@ -153,6 +153,38 @@ TEST (CrackPatternTest, SameSeedSameBytesOtherSeedOtherCracks)
     EXPECT_GT (vertical, horizontal);
 }
 
+// A painting of any size shows its cracks: a small one's are one-pixel grooves, as a
+// 700-pixel painting's (a dab a pixel across stamped nothing: a 512-pixel painting
+// had no crack at all); from there up they widen with the painting, as before.
+TEST (CrackPatternTest, SmallPaintingsShowTheirCracksAndLargeOnesKeepTheirWidth)
+{
+    struct Case { float scale; float diameter; };
+    const Case diameters[] = { { 0.0f, 2.0f }, { 0.3f, 2.0f }, { 0.5f, 2.0f }, { 0.7f, 2.0f }, { 1.0f, 3.0f }, { 1.4f, 4.0f },
+                               { 3.90625f, 11.0f } };
+    for (const auto& c : diameters)
+        EXPECT_EQ (crackBrushDiameter (c.scale), c.diameter) << "scale " << c.scale;
+
+    for (const int width : { 300, 512 })
+    {
+        SCOPED_TRACE (width);
+        auto photo = paintingPhoto (width, width * 2 / 3);
+        AgedPaintSettings s;
+        crackLook (s);
+        const auto r = cracksOver (*photo, s, (float) width / 1024.0f);
+        // Pixels the crack colour covers at half its strength or more: lines, not a wash.
+        size_t lined = 0;
+        for (size_t i = 0; i < r.colour->getPixelCount(); ++i)
+            lined += PackedArgb::getAlpha (r.colour->pixels[i]) >= 22 ? 1 : 0;
+        const double covered = (double) lined / (double) r.colour->getPixelCount();
+        size_t grooved = 0;
+        for (size_t i = 0; i < r.shade->getPixelCount(); ++i)
+            grooved += std::abs ((int) r.shade->pixels[i] - 127) >= 8 ? 1 : 0;
+        EXPECT_GT (covered, 0.03);
+        EXPECT_LT (covered, 0.5);
+        EXPECT_GT ((double) grooved / (double) r.shade->getPixelCount(), 0.02) << "the grooves are not lit";
+    }
+}
+
 TEST (CrackPatternTest, WalksStayBoundedWhateverTheStoredValues)
 {
     auto photo = paintingPhoto (160, 120);

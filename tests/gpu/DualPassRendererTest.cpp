@@ -142,6 +142,73 @@ namespace
     }
 }
 
+namespace
+{
+    /** The dual-pass renderer whose shadow and shading steps draw every pixel. */
+    struct WholeFrameFinish : SpriteRendererMultiColorDualPassSurfaceNormalBrush
+    {
+        template <typename... Args>
+        explicit WholeFrameFinish (Args&&... args) : SpriteRendererMultiColorDualPassSurfaceNormalBrush (std::forward<Args> (args)...)
+        {
+            finishesNearPaintOnly = false;
+        }
+    };
+}
+
+TEST_F (DualPassRendererTest, FinishingNearThePaintOnlyLightsTheBytesOfTheWholeFrame)
+{
+    // A few dabs in one corner of a larger painting: the shadow and shading steps draw
+    // only the blocks near the paint, and must give the bytes of steps that draw every
+    // pixel, with the softening reaching out, with a colour everywhere (the shading of
+    // unpainted pixels keeps their colour) and with a colour only near the dabs (no
+    // alpha elsewhere). The dabs sit by a block's edge, so the reach matters.
+    const int w = 320, h = 224;
+    struct Case { float softening; bool colourEverywhere; };
+    for (const Case c : { Case { 0.0f, true }, Case { 3.0f, true }, Case { 0.0f, false }, Case { 6.0f, false } })
+    {
+        auto painting = makeImage (w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const bool near = x < 100 && y < 90;
+                const auto alpha = (uint8_t) (c.colourEverywhere || near ? (y % 5 == 0 ? 128 : 255) : 0);
+                painting->pixels[(size_t) y * (size_t) w + (size_t) x]
+                    = PackedArgb::fromArgb (alpha, (uint8_t) (x * 3), (uint8_t) (y * 4), (uint8_t) (255 - x));
+            }
+        const auto lightWith = [&] (SpriteRendererMultiColorDualPassSurfaceNormalBrush& r)
+        {
+            setUpShadowCase (r, 0.6f, c.softening);
+            r.specularStrength = 0.5f;
+            r.shininess = 6.0f;
+            SpriteList dabs;
+            for (int i = 0; i < 5; ++i)
+                addDab (dabs, *atlas, i % 2, 40.0f + 9.0f * (float) i, 28.0f + 6.0f * (float) i, 18.0f + 2.0f * (float) i, 0xffffffffu)
+                    ->setOptions (0.0f, (float) (i % 3) / 2.0f, 0.0f);
+            auto target = SxRef<SxImageRgbaBytes> (painting->clone());
+            SpriteList empty;
+            r.render (target.get(), &empty, nullptr, SpriteRenderOptions().startingFresh());
+            PixelRect all;
+            r.updateColorTexture (target.get(), all);
+            r.renderHeightPass (target.get(), &dabs, StrokePoint());
+            r.renderReliefPass (target.get(), &dabs, StrokePoint());
+            auto lit = SxRef<SxImageRgbaBytes> (target->clone());
+            PixelRect unused;
+            r.finishPasses (lit.get(), unused);
+            r.render (target.get(), &empty, nullptr, SpriteRenderOptions().releasingAfter());
+            return lit;
+        };
+        SCOPED_TRACE ("softening " + juce::String (c.softening) + (c.colourEverywhere ? ", colour everywhere" : ", colour near the dabs"));
+        SpriteRendererMultiColorDualPassSurfaceNormalBrush nearPaint (sheetList, nullptr, 1.0f, nullptr, nullptr,
+                                                                      makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f, 1.0f,
+                                                                      kWhiteLight);
+        WholeFrameFinish whole (sheetList, nullptr, 1.0f, nullptr, nullptr, makeNormalAtlas (230, 128, 200), 0.0f, 0.0f, 0.4f,
+                                1.0f, kWhiteLight);
+        const auto reference = lightWith (whole);
+        EXPECT_EQ (maxByteDifference (*lightWith (nearPaint), *reference), 0);
+        EXPECT_GT (maxByteDifference (*reference, *painting), 8) << "the light changed too little to tell";
+    }
+}
+
 TEST_F (DualPassRendererTest, ShadowStepTextsWithoutIdleStepsLightTheSameBytesAsTheWholeText)
 {
     // The shadow step leaves out of its program the occlusion at strength 0, the

@@ -5,6 +5,7 @@
 #include "gpu/tiled/GpuTiledOperations.h"
 #include "gpu/tiled/MarchShadows.h"
 
+#include "core/formats/ImageFileLoading.h"
 #include "core/raster/SxImageAlphaByte.h"
 #include "imaging/SxImageAlphaFloat.h"
 #include "shading/SxShading.h"
@@ -107,6 +108,106 @@ TEST_F (TiledOperationsTest, GreySmoothingEqualsTheColourSmoothingOfGreyPixelsIn
             changed += smoothed->pixels[i] != grey->pixels[i] ? 1 : 0;
         }
         EXPECT_GT (changed, w * h / 10) << "the smoothing changed too little to tell";
+    }
+}
+
+TEST_F (TiledOperationsTest, GreySmoothingOfFlatAreasAndLinesEqualsTheColourSmoothing)
+{
+    // Line drawings and flat areas: the grey form draws only the pixels that may change
+    // and leaves the rest as they are. Byte for byte the colour smoothing, which draws
+    // every pixel, over one tile, small tiles and the device's own tiles; one, two and
+    // three passes, short and long streamlines.
+    struct Case { int w, h, edge; float length, scale; int passes; };
+    const Case cases[] = {
+        { 300, 220, 0, 3.5f, 1.95f, 1 },
+        { 300, 220, 96, 3.5f, 1.95f, 1 },
+        { 300, 220, 96, 7.5f, 3.91f, 3 },
+        { 300, 220, 70, 7.5f, 1.0f, 2 },
+        { 2100, 1100, 0, 3.5f, 1.95f, 1 },
+        { 2100, 1100, 0, 7.5f, 3.91f, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + ", tile edge " + juce::String (c.edge) + ", "
+                      + juce::String (c.passes) + " passes of length " + juce::String (c.length));
+        SxRef<SxImageAlphaByte> grey (SxImageAlphaByte::createBlank (c.w, c.h));
+        SxRef<SxImageRgbaBytes> asColour (SxImageRgbaBytes::createBlank (c.w, c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                // Lines on black, a flat grey field, and a textured corner.
+                std::uint8_t v = 0;
+                if (std::abs ((x - 2 * y) % 97) < 3 || std::abs (std::hypot (x - c.w * 0.3f, y - c.h * 0.5f) - c.h * 0.3f) < 2.0f)
+                    v = 255;
+                else if (x > c.w * 0.6f && y < c.h * 0.4f)
+                    v = 128;
+                else if (x > c.w * 0.8f && y > c.h * 0.7f)
+                    v = (std::uint8_t) ((x * 13 + y * 29) % 200);
+                grey->pixels[(size_t) y * (size_t) c.w + (size_t) x] = v;
+                asColour->pixels[(size_t) y * (size_t) c.w + (size_t) x] = PackedArgb::allBytes (v) | 0xffu;
+            }
+        SxRef<SxImageRgbaBytes> flow (makePicture (c.w, c.h));
+        gpuStructureTensorAngles (*flow, 1.0f, 4.0f, c.w <= 1000);
+
+        setTiledOperationTileEdgeForTesting (c.edge);
+        SxRef<SxImageRgbaBytes> colour (asColour->clone());
+        gpuAnisotropicSmooth (*colour, *flow, c.length, c.scale, c.passes);
+        SxRef<SxImageAlphaByte> smoothed (SxImageAlphaByte::createBlank (c.w, c.h));
+        gpuAnisotropicSmoothGrey (*grey, *smoothed, *flow, c.length, c.scale, c.passes);
+        setTiledOperationTileEdgeForTesting (0);
+
+        int changed = 0;
+        for (int i = 0; i < c.w * c.h; ++i)
+        {
+            const auto p = colour->pixels[i];
+            const auto mean = (uint8_t) (((unsigned) PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3u);
+            ASSERT_EQ (smoothed->pixels[i], mean) << "at " << i % c.w << "," << i / c.w;
+            changed += smoothed->pixels[i] != grey->pixels[i] ? 1 : 0;
+        }
+        EXPECT_GT (changed, c.w * c.h / 50) << "the smoothing changed too little to tell";
+    }
+}
+
+// At 12 MP (the device's own tiles with their margins), over a nature photo of
+// mate-backgrounds and the line drawing its threshold makes, with the smoothings the
+// outline of a line drawing runs. Slow on a software GL: run it by name with
+// --gtest_also_run_disabled_tests after changing the grey smoothing.
+TEST_F (TiledOperationsTest, DISABLED_GreySmoothingEqualsTheColourSmoothingOfATwelveMegapixelPhotoAndItsLines)
+{
+    SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File ("/usr/share/backgrounds/mate/nature/GreenMeadow.jpg")));
+    if (source == nullptr)
+        GTEST_SKIP() << "no mate-backgrounds photo";
+    const int w = 4000, h = 3000;
+    SxRef<SxImageRgbaBytes> photo (SxImageRgbaBytes::createBlank (w, h));
+    photo->drawScaled (*source, source->getPixelRect(), photo->getPixelRect(), 1);
+    SxRef<SxImageAlphaByte> grey (SxImageAlphaByte::createBlank (w, h));
+    grey->assignFromRgbaImage (*photo);
+    SxRef<SxImageAlphaByte> lines (SxImageAlphaByte::createBlank (w, h));
+    for (size_t i = 0; i < (size_t) w * (size_t) h; ++i)
+        lines->pixels[i] = grey->pixels[i] < 70 ? 255 : 0;
+    SxRef<SxImageRgbaBytes> flow (SxImageRgbaBytes::createBlank (w, h));
+    for (size_t i = 0; i < (size_t) w * (size_t) h; ++i)
+        flow->pixels[i] = PackedArgb::allBytes (grey->pixels[i]) | 0xffu;
+    gpuStructureTensorAngles (*flow, 0.0f, 3.9f, false);
+
+    const float m = (float) w / 1024.0f;
+    struct Case { const SxImageAlphaByte* image; float length, scale; int passes; };
+    for (const auto& c : { Case { grey.get(), 7.5f, m, 3 }, Case { lines.get(), 3.5f, m * 0.5f, 1 } })
+    {
+        SxRef<SxImageRgbaBytes> colour (SxImageRgbaBytes::createBlank (w, h));
+        for (size_t i = 0; i < (size_t) w * (size_t) h; ++i)
+            colour->pixels[i] = PackedArgb::allBytes (c.image->pixels[i]) | 0xffu;
+        gpuAnisotropicSmooth (*colour, *flow, c.length, c.scale, c.passes);
+        SxRef<SxImageAlphaByte> smoothed (SxImageAlphaByte::createBlank (w, h));
+        gpuAnisotropicSmoothGrey (*c.image, *smoothed, *flow, c.length, c.scale, c.passes);
+        size_t differing = 0;
+        for (size_t i = 0; i < (size_t) w * (size_t) h; ++i)
+        {
+            const auto p = colour->pixels[i];
+            const auto mean = (uint8_t) (((unsigned) PackedArgb::getRed (p) + PackedArgb::getGreen (p) + PackedArgb::getBlue (p)) / 3u);
+            differing += smoothed->pixels[i] != mean ? 1 : 0;
+        }
+        EXPECT_EQ (differing, 0u) << c.passes << " passes of length " << c.length;
     }
 }
 

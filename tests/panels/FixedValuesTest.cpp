@@ -157,7 +157,7 @@ TEST_F (FixedValues, NewPetalAndBokehLayersKeepMacchiasGlossAndShadowAndAResetGi
 
 TEST_F (FixedValues, ThePreferencesPanelTheProcessLineAndTheThumbnailSwitch)
 {
-    component->showPreferences();
+    component->getPreferencesPanel().show();
     auto* panel = component->getPreferencesPanel().getPanel();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! component->getPreferencesPanel().isMoving(); }, 10000));

@@ -5,6 +5,7 @@
 // and after the change.
 
 #include "tests/support/BuildPaths.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "app/shell/ui/ShellCommands.h"
@@ -108,7 +109,7 @@ namespace
             // program's 1500-pixel canvas.
             component = std::make_unique<SmallCanvasAppComponent>();
             buildMainWindow (*component);
-            component->setBatchFlag (false);   // the window's own background render
+            component->getRenderCycle().setBatchFlag (false);   // the window's own background render
         }
 
         void TearDown() override
@@ -123,13 +124,13 @@ namespace
 
         bool settled()
         {
-            return pumpMessagesUntil ([&] { return component->areControlsEnabled() && ! component->isBusy(); }, 120000);
+            return pumpMessagesUntil ([&] { return component->areControlsEnabled() && ! component->getRenderCycle().isBusy(); }, 120000);
         }
 
         /** Waits for a render that completes after the call; false on time-out. */
         bool rendersAfter (int renderCount)
         {
-            return pumpMessagesUntil ([&] { return component->getCompletedRenderCount() > renderCount; }, 120000)
+            return pumpMessagesUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > renderCount; }, 120000)
                 && settled();
         }
 
@@ -152,7 +153,7 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
     const juce::File photoFile = root.getChildFile ("meadow.png");
     ASSERT_TRUE (saveImageFileAs (ImageFileKind::png, *makePhoto (360, 270), photoFile, ImageSaveOptions()));
 
-    const int rendersBefore = component->getCompletedRenderCount();
+    const int rendersBefore = component->getRenderCycle().getCompletedRenderCount();
     ASSERT_TRUE (component->openImageFile (photoFile.getFullPathName(), false));
     ASSERT_TRUE (rendersAfter (rendersBefore)) << "the opened photo was never painted";
     ASSERT_GE (component->getLayerManager()->getLayers().size(), 1u);
@@ -184,7 +185,7 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
             if (menu.getItemText (i) == "Signature")
                 signatureItem = i;
         ASSERT_GE (signatureItem, 0) << "no Signature in the add-layer menu";
-        const int count = component->getCompletedRenderCount();
+        const int count = component->getRenderCycle().getCompletedRenderCount();
         layerPanel->getController().popoverItemSelected (&menu, signatureItem);
         ASSERT_NE (findLayer ("VelmoriaSignatureLayer"), nullptr);
         ASSERT_TRUE (rendersAfter (count)) << "the added signature was never painted";
@@ -227,7 +228,7 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
             const double low = slider->getMinimum(), high = slider->getMaximum();
             const double target = slider->getValue() - low > (high - low) / 2 ? low + (high - low) * 0.1 : low + (high - low) * 0.9;
             settingsBefore = settingsOf (*painting);
-            const int count = component->getCompletedRenderCount();
+            const int count = component->getRenderCycle().getCompletedRenderCount();
             slider->setValue (target, juce::sendNotificationSync);
             ASSERT_TRUE (rendersAfter (count)) << slider->getComponentID() << " asked for no render";
             changed = shownCopy();
@@ -241,18 +242,18 @@ TEST_F (MainWindowControls, ASliderOnTheAdjustPageRepaintsTheCanvasAndUndoAndRed
         ASSERT_TRUE (movedName.isNotEmpty()) << "no slider on the Adjust page changed the painting";
         const juce::String settingsChanged = settingsOf (*painting);
 
-        int count = component->getCompletedRenderCount();
+        int count = component->getRenderCycle().getCompletedRenderCount();
         ASSERT_TRUE (pressKey (juce::KeyPress ('z', commandKey, 0)));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return component->getCompletedRenderCount() > count; }, 120000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > count; }, 120000));
         ASSERT_TRUE (settled());
         ASSERT_NE (findLayer (className), nullptr);
         EXPECT_EQ (settingsOf (*findLayer (className)), settingsBefore) << "undo of " << movedName;
         EXPECT_EQ (differingPixels (*before, *shownCopy(), 0), 0) << "undo of " << movedName << " left another painting";
 
-        count = component->getCompletedRenderCount();
+        count = component->getRenderCycle().getCompletedRenderCount();
         ASSERT_TRUE (pressKey (juce::KeyPress ('z', commandKey | juce::ModifierKeys::shiftModifier, 0))
                      || pressKey (juce::KeyPress ('y', commandKey, 0)));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return component->getCompletedRenderCount() > count; }, 120000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > count; }, 120000));
         ASSERT_TRUE (settled());
         ASSERT_NE (findLayer (className), nullptr);
         EXPECT_EQ (settingsOf (*findLayer (className)), settingsChanged) << "redo of " << movedName;

@@ -226,7 +226,7 @@ TEST_F (MainWindowDocuments, EachDocumentCommandOpensOrSavesTheRightFile)
 
     // Save Preset is in the File menu and has its key; the project commands are in
     // no menu and run by the command manager.
-    EXPECT_EQ (ShellCommands::getMenuItems (0, *component)[3], (int) ShellCommands::savePreset);
+    EXPECT_EQ (ShellCommands::getMenuItems (0, component->getProduct(), component->offersProductTips())[3], (int) ShellCommands::savePreset);
     for (int id : { (int) ShellCommands::savePreset, (int) ShellCommands::openProject, (int) ShellCommands::saveProject,
                     (int) ShellCommands::productTips })
         EXPECT_TRUE (component->getCommandTarget().isCommandActive (id)) << id;

@@ -177,7 +177,7 @@ TEST_F (MainWindowLayerPanel, LayersAreAddedFromTheStylesRemovedAndUndone)
     controller().controlChanged (controller().removeLayerButton);
     EXPECT_EQ (stack().getNumLayers(), before);
     EXPECT_EQ (layerClasses (stack()), classesBefore);
-    component->undo();
+    component->getHistory().undo();
     EXPECT_EQ (stack().getNumLayers(), before + 1);
     EXPECT_EQ (rowCount(), before);   // undo rebuilt the rows
 }
@@ -309,10 +309,10 @@ TEST_F (MainWindowLayerPanel, HidingAndReorderingFromTheRowsAreUndoneOneByOne)
     EXPECT_FALSE (stack().getLayers()[(size_t) top - 1]->isVisible()) << "the hidden layer moved down";
 
     // Undo takes the reorder back, then the hiding.
-    component->undo();
+    component->getHistory().undo();
     EXPECT_EQ (layerClasses (stack()), classes);
     EXPECT_EQ (visibility(), hidden);
-    component->undo();
+    component->getHistory().undo();
     EXPECT_EQ (layerClasses (stack()), classes);
     EXPECT_EQ (visibility(), shown);
     EXPECT_EQ (rowCount(), stack().getNumLayers() - 1);

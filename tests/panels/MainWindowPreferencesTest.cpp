@@ -5,6 +5,7 @@
 // window component, with the built bundle.
 
 #include "ProgramWindowTest.h"
+#include "app/shell/TooltipSwitch.h"
 
 #include "tests/support/BuildPaths.h"
 #include "tests/app/DesktopSearch.h"
@@ -238,7 +239,7 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
     EXPECT_FALSE (panel->lastSavedLocationBox->isChecked());
     EXPECT_TRUE (panel->showTooltipsBox->isChecked());
     EXPECT_EQ (colourFromWord (panel->backgroundColour), juce::Colour::fromRGBA (255, 255, 255, 0));
-    EXPECT_TRUE (component->hasTooltipWindow());
+    EXPECT_TRUE (component->getTooltips().isShown());
     EXPECT_TRUE (component->usesImageLocation());
 
     // Each control acts at once, before Done.
@@ -246,7 +247,7 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
     EXPECT_FALSE (panel->useImageLocationBox->isChecked());
     EXPECT_FALSE (component->usesImageLocation());
     click (panel->showTooltipsBox);
-    EXPECT_FALSE (component->hasTooltipWindow());
+    EXPECT_FALSE (component->getTooltips().isShown());
     panel->backgroundColour = makeColourWord (255, 200, 30, 40);
     panel->colourChip->update();
     panel->colorChanged (panel->colourChip, panel->backgroundColour);
@@ -266,7 +267,7 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
     // The next start reads them back.
     start();
     EXPECT_FALSE (component->usesImageLocation());
-    EXPECT_FALSE (component->hasTooltipWindow());
+    EXPECT_FALSE (component->getTooltips().isShown());
     openPhoto (0);
     EXPECT_EQ (canvasColourAtPictureCentre(), juce::Colour (200, 30, 40));
     panel = openPreferences();
@@ -280,7 +281,7 @@ TEST_F (MainWindowPreferences, PreferencesOpenFromTheMenuAndEverySettingTakesEff
     click (panel->useImageLocationBox);
     click (panel->showTooltipsBox);
     EXPECT_TRUE (component->usesImageLocation());
-    EXPECT_TRUE (component->hasTooltipWindow());
+    EXPECT_TRUE (component->getTooltips().isShown());
     EXPECT_TRUE (component->getSettings()->getBoolValue ("useImageLocation", false));
 }
 

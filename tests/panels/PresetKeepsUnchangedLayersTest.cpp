@@ -7,6 +7,7 @@
 // window's render took anew with those the case expects.
 
 #include "ProgramWindowTest.h"
+#include "app/shell/ShellDocuments.h"
 
 #include "app/shell/CompositeGate.h"
 #include "app/shell/RenderCycle.h"
@@ -84,7 +85,7 @@ namespace
     public:
         bool regenerateRecipe() override
         {
-            renderHeldWhileMasksMade = isRendering() && getRenderCycle().getCompositeGate().isHolding();
+            renderHeldWhileMasksMade = getRenderCycle().isRendering() && getRenderCycle().getCompositeGate().isHolding();
             return SmallCanvasAppComponent::regenerateRecipe();
         }
         bool renderHeldWhileMasksMade = false;
@@ -100,7 +101,7 @@ namespace
             canvas->visitOwner (this);
             layerManager->addLayer (canvas.release());
             layerManager->invalidateAll();
-            startBackgroundRender();
+            getRenderCycle().startBackgroundRender();
         }
     };
 
@@ -119,7 +120,7 @@ namespace
             clearLayerPrototypes();
             component = std::make_unique<MaskWatchingComponent>();
             buildMainWindow (*component);
-            component->setBatchFlag (false);
+            component->getRenderCycle().setBatchFlag (false);
         }
 
         PresetShell* shell() { return dynamic_cast<PresetShell*> (component->getShellDocuments()); }
@@ -128,7 +129,7 @@ namespace
 
         bool waitForQuiet()
         {
-            return pumpMessagesUntil ([this] { return ! component->isRendering() && ! component->isBusy(); }, 60000);
+            return pumpMessagesUntil ([this] { return ! component->getRenderCycle().isRendering() && ! component->getRenderCycle().isBusy(); }, 60000);
         }
 
         void openPhoto (int width, int height, int seed)

@@ -5,6 +5,7 @@
 // the built content bundle, and the component laid out as the main window lays it.
 
 #include "app/shell/VelmoriaAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "core/formats/ContentBundle.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 
@@ -38,5 +39,5 @@ inline void buildMainWindow (VelmoriaAppComponent& component)
     component.buildUserInterface();
     component.setUpTooltipsAndLayout();
     component.setSize (1280, 800);
-    component.setBatchFlag (true);
+    component.getRenderCycle().setBatchFlag (true);
 }

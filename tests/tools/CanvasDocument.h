@@ -4,6 +4,7 @@
 // for the canvas tools (view coordinates, the main mouse source).
 
 #include "../layers/PaintingScene.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/VelmoriaAppComponent.h"
@@ -176,9 +177,9 @@ public:
     {
         pumpFor (30);
         const auto end = juce::Time::getMillisecondCounter() + 120000u;
-        while (component->isRendering() && juce::Time::getMillisecondCounter() < end)
+        while (component->getRenderCycle().isRendering() && juce::Time::getMillisecondCounter() < end)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        component->renderAll();
+        component->getRenderCycle().renderAll();
     }
 
     /** Selects the layer and lets it make its tools (as its tool strip does). */

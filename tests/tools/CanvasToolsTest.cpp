@@ -210,7 +210,7 @@ TEST_F (CanvasToolsTest, BrushStrokeChangesOnlyUnderTheStrokeAndUndoTakesItBack)
         }
 
         // Undo re-creates the stack as it was before the stroke.
-        doc.component->undo();
+        doc.component->getHistory().undo();
         doc.settle();
         Layer* restored = doc.layerAt (1);
         ASSERT_NE (restored, nullptr);
@@ -258,7 +258,7 @@ TEST_F (CanvasToolsTest, EllipseHandlesResizeTurnAndMoveTheFocusEllipseAndUndoRe
     EXPECT_NEAR (effect->focusEllipses[0].radii.x, start.radii.x + 60.0f / zoom, 1.5f / zoom + 0.5f);
     EXPECT_NEAR (effect->focusEllipses[0].radii.y, start.radii.y, 1e-4f);
     EXPECT_NEAR (effect->focusEllipses[0].rotation, 0.0, 0.02);
-    const int undoAfterResize = doc.component->getUndoHistory().getCurrentIndex();
+    const int undoAfterResize = doc.component->getHistory().getSteps().getCurrentIndex();
 
     // Bottom handle swung to the right with Shift: the ellipse turns and keeps its proportions.
     e = effect->focusEllipses[0];
@@ -277,7 +277,7 @@ TEST_F (CanvasToolsTest, EllipseHandlesResizeTurnAndMoveTheFocusEllipseAndUndoRe
     dragOnCanvas (view, straightPath (c0, c0 + juce::Point<float> (40.0f, 30.0f), 5.0f));
     EXPECT_NEAR (effect->focusEllipses[0].center.x, e.center.x + 40.0f / zoom, 1.0f / zoom + 0.01f);
     EXPECT_NEAR (effect->focusEllipses[0].center.y, e.center.y + 30.0f / zoom, 1.0f / zoom + 0.01f);
-    EXPECT_GT (doc.component->getUndoHistory().getCurrentIndex(), undoAfterResize);
+    EXPECT_GT (doc.component->getHistory().getSteps().getCurrentIndex(), undoAfterResize);
 
     // A click on empty canvas hides the ellipses, a second shows them; neither edits.
     const juce::Point<float> empty = toView (view, { 4.0f, 4.0f });
@@ -289,7 +289,7 @@ TEST_F (CanvasToolsTest, EllipseHandlesResizeTurnAndMoveTheFocusEllipseAndUndoRe
     // Undo three times: the move, the turn, the resize.
     for (int i = 0; i < 3; ++i)
     {
-        doc.component->undo();
+        doc.component->getHistory().undo();
         doc.settle();
     }
     auto* restored = dynamic_cast<VelmoriaEffect*> (doc.layerAt (1));
@@ -426,7 +426,7 @@ TEST_F (CanvasToolsTest, LightToolTurnsTheRenderedLightAndUndoTurnsItBack)
 
     doc.settle();
 
-    doc.component->undo();
+    doc.component->getHistory().undo();
     doc.settle();
     auto* restored = dynamic_cast<VelmoriaEffect*> (doc.layerAt (1));
     ASSERT_NE (restored, nullptr);
@@ -497,7 +497,7 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         EXPECT_GT (full.changed, 200) << "a full render lost the stroke";
         EXPECT_EQ (full.outside, 0) << "a full render changed the picture away from the stroke";
 
-        doc.component->undo();
+        doc.component->getHistory().undo();
         doc.settle();
         auto* restored = dynamic_cast<VelmoriaEffect*> (doc.layerAt (1));
         ASSERT_NE (restored, nullptr);

@@ -142,22 +142,22 @@ TEST_F (PlacementLayerToolsTest, PaintedEdgeMovesWithTheDragAndTheNudgesAndUndoR
     EXPECT_EQ (view.getTopImage(), nullptr) << "and takes it off the canvas";
     EXPECT_FALSE (tool->isShowingOverlayImage());
     doc.settle();
-    const int afterDrag = doc.component->getUndoHistory().getCurrentIndex();
+    const int afterDrag = doc.component->getHistory().getSteps().getCurrentIndex();
 
     // Arrow nudges: 22 presses of Left move 20 + 2 x 5 image pixels; the edge's final
     // change (and its undo state) comes only with the timer.
     nudge (doc, *tool, juce::KeyPress::leftKey, 22);
     EXPECT_NEAR (canvas->settings.edgePlacement.center.x, moved.x - 30.0f, 1e-3f);
-    EXPECT_GT (doc.component->getUndoHistory().getCurrentIndex(), afterDrag);
+    EXPECT_GT (doc.component->getHistory().getSteps().getCurrentIndex(), afterDrag);
     doc.settle();
 
     // Undo: the nudges, then the drag.
-    doc.component->undo();
+    doc.component->getHistory().undo();
     doc.settle();
     auto* restored = dynamic_cast<CanvasEffectV2*> (doc.layerAt (1));
     ASSERT_NE (restored, nullptr);
     expectNear (placedOf (restored->settings.edgePlacement), moved, 1.0f);
-    doc.component->undo();
+    doc.component->getHistory().undo();
     doc.settle();
     restored = dynamic_cast<CanvasEffectV2*> (doc.layerAt (1));
     ASSERT_NE (restored, nullptr);
@@ -225,12 +225,12 @@ TEST_F (PlacementLayerToolsTest, SignatureScalesAboutItsCentreAndNudgesAndUndoRe
     EXPECT_NEAR (p.center.y, scaled.y + 3.0f, 1e-3f);
     doc.settle();
 
-    doc.component->undo();
+    doc.component->getHistory().undo();
     doc.settle();
     auto* restored = dynamic_cast<VelmoriaSignatureLayer*> (doc.layerAt (1));
     ASSERT_NE (restored, nullptr);
     expectNear (placedOf (restored->settings.edgePlacement), scaled, 1.0f);
-    doc.component->undo();
+    doc.component->getHistory().undo();
     doc.settle();
     restored = dynamic_cast<VelmoriaSignatureLayer*> (doc.layerAt (1));
     ASSERT_NE (restored, nullptr);

@@ -141,13 +141,13 @@ TEST_F (ToolOptionsTest, BrushSizeSliderAndBracketKeysSizeBothBrushes)
     EXPECT_EQ (offSlider->getValue(), 60.0);
 
     // "]" and "[" step by a twentieth of the paint-on slider's maximum (8), stop at the ends.
-    const int undoBefore = doc.component->getUndoHistory().getCurrentIndex();
+    const int undoBefore = doc.component->getHistory().getSteps().getCurrentIndex();
     EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress (']')));
     EXPECT_EQ (sharedManualBrush().brushSize, 68.0f);
     EXPECT_EQ (on->getBrushSize(), 68.0f);
     EXPECT_EQ (onSlider->getValue(), 68.0);
     EXPECT_EQ (offSlider->getValue(), 68.0);
-    EXPECT_GT (doc.component->getUndoHistory().getCurrentIndex(), undoBefore);
+    EXPECT_GT (doc.component->getHistory().getSteps().getCurrentIndex(), undoBefore);
     EXPECT_TRUE (doc.component->keyPressed (juce::KeyPress ('[')));
     EXPECT_EQ (sharedManualBrush().brushSize, 60.0f);
 
@@ -183,7 +183,7 @@ TEST_F (ToolOptionsTest, AddAndDeleteDetailButtonsEditTheFocusEllipses)
     // and high, selected; the ellipse tool becomes current.
     const auto* working = doc.component->getWorkingImage();
     ASSERT_NE (working, nullptr);
-    int undo = doc.component->getUndoHistory().getCurrentIndex();
+    int undo = doc.component->getHistory().getSteps().getCurrentIndex();
     click (doc, add);
     ASSERT_EQ (effect->focusEllipses.size(), 1u);
     const SxEllipse& first = effect->focusEllipses[0];
@@ -197,7 +197,7 @@ TEST_F (ToolOptionsTest, AddAndDeleteDetailButtonsEditTheFocusEllipses)
     EXPECT_EQ (doc.view().getTool(), ellipse);
     EXPECT_TRUE (remove->isEnabled());
     EXPECT_TRUE (detail->isEnabled());
-    EXPECT_GT (doc.component->getUndoHistory().getCurrentIndex(), undo);
+    EXPECT_GT (doc.component->getHistory().getSteps().getCurrentIndex(), undo);
 
     // Up to four; the add button then turns off and a fifth click changes nothing.
     for (int i = 0; i < 3; ++i)
@@ -207,10 +207,10 @@ TEST_F (ToolOptionsTest, AddAndDeleteDetailButtonsEditTheFocusEllipses)
                               [] (const SxEllipse& e) { return e.selected; }), 1);
     EXPECT_TRUE (effect->focusEllipses.back().selected);
     EXPECT_FALSE (add->isEnabled());
-    undo = doc.component->getUndoHistory().getCurrentIndex();
+    undo = doc.component->getHistory().getSteps().getCurrentIndex();
     effect->controlChanged (add);   // a disabled button can't be clicked: the report itself
     EXPECT_EQ (effect->focusEllipses.size(), 4u);
-    EXPECT_EQ (doc.component->getUndoHistory().getCurrentIndex(), undo);
+    EXPECT_EQ (doc.component->getHistory().getSteps().getCurrentIndex(), undo);
 
     // Delete Detail drops the selected one, down to none; then it and the size turn off.
     click (doc, remove);
@@ -265,11 +265,11 @@ TEST_F (ToolOptionsTest, LightEditHandleOpensTheCallOutWhoseSlidersEditTheLight)
             if (c->getComponentID() == row.id)
                 slider = sliderOf (c);
         ASSERT_NE (slider, nullptr);
-        const int undo = doc.component->getUndoHistory().getCurrentIndex();
+        const int undo = doc.component->getHistory().getSteps().getCurrentIndex();
         slider->setValue (row.value, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (*row.field, (float) row.value);
         if (row.field == &light.lightStrength)   // a stored light value: the owner records it
-            EXPECT_GT (doc.component->getUndoHistory().getCurrentIndex(), undo);
+            EXPECT_GT (doc.component->getHistory().getSteps().getCurrentIndex(), undo);
     }
 
     // Dismissing the call-out deletes it with its controls.

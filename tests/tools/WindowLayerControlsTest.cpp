@@ -190,7 +190,7 @@ TEST_F (WindowLayerControlsTest, UndoShowsTheSelectedLayersControlsAgain)
     glaze->opacity = 0.5f;
     doc.component->pushUndoState();
 
-    doc.component->undo();
+    doc.component->getHistory().undo();
     doc.settle();
     Layer* restored = doc.stack().getSelectedLayer();
     ASSERT_NE (restored, nullptr);
@@ -267,7 +267,7 @@ TEST_F (WindowLayerControlsTest, ALayersSliderValueComesBackFromUndoExactly)
         // The next change, undone.
         slider->setValue (row.minimum + (row.maximum - row.minimum) * 0.75, juce::sendNotificationSync);
         ASSERT_NE (*slider->valuePointer, held);
-        doc.component->undo();
+        doc.component->getHistory().undo();
         doc.settle();
 
         slider = findSlider (controls, row.slider);

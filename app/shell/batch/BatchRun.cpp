@@ -1,7 +1,6 @@
 #include "app/shell/batch/BatchRun.h"
 #include "app/shell/window/QuitRequest.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/window/GenericApplication.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/system/PhaseTimes.h"
@@ -24,8 +23,7 @@ void BatchRun::runAndQuit()
 {
     // The window shows its controls while the run paints: its first paint is
     // done now rather than after the run (a window shown to nobody isn't painted).
-    if (auto* peer = owner.getPeer(); peer != nullptr && owner.isShowing())
-        peer->performAnyPendingRepaintsNow();
+    services.paintWindowNow();
     // A Ctrl-C that came while the framework's own handler of it was installed
     // (before the program put its own in place) asked the message loop to quit.
     if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->hasStopMessageBeenSent())
@@ -33,12 +31,12 @@ void BatchRun::runAndQuit()
         AttachedSharedMemory::markForRemoval();
         ::_exit (128 + SIGINT);
     }
-    owner.reloadImageAndApply();
+    run();
     // The outcome is decided: from here on a signal no longer ends the run, whose
     // painting (until now removed by such an ending) stays and is reported.
     ProcessTermination::holdOffEnding();
     if (exitCode == succeeded)
-        std::cout << owner.getLastSavedFile().getFullPathName() << std::endl;
+        std::cout << services.lastSavedFile().getFullPathName() << std::endl;
     if (auto* app = GenericApplication::getInstance())
         app->endBatchRun (exitCode);
     if (auto* app = juce::JUCEApplicationBase::getInstance())
@@ -48,11 +46,9 @@ void BatchRun::runAndQuit()
     }
 }
 
-std::unique_ptr<BatchRun> BatchRun::refused (GenericAppComponent& ownerToUse, const juce::String& reason)
+void BatchRun::refuse (const juce::String& reason)
 {
-    auto batch = std::make_unique<BatchRun> (ownerToUse, juce::String(), juce::String());
-    batch->refusal = reason;
-    return batch;
+    refusal = reason;
 }
 
 void BatchRun::reportFailure (int code, const juce::String& message)
@@ -69,8 +65,7 @@ void BatchRun::finish (int code, const juce::String& message)
 
 void BatchRun::run()
 {
-    owner.setNonInteractive();
-    owner.setBatchFlag (true);
+    services.holdInteraction();
     exitCode = succeeded;
 
     if (refusal.isNotEmpty())
@@ -92,16 +87,16 @@ void BatchRun::run()
     // their construction look (and the settings no key stores) from fixed sequences.
     seedSystemRandom (kBatchRandomSeed);
     seedSharedRandom (0);
-    if (! owner.openImageFile (source, false))
+    if (! services.openPhoto (source))
         return finish (sourceUnreadable, "could not read the photo " + photo.getFullPathName());
 
-    const int skipped = owner.getSkippedDefaultLayerCount();
+    const int skipped = services.skippedDefaultLayers();
     if (skipped > 0)
         return finish (noPaintingStack, juce::String (skipped) + " layer(s) of the default settings could not be loaded");
-    if (owner.getLayerManager()->getNumLayers() < 2)
+    if (services.layerCount() < 2)
         return finish (noPaintingStack, "no painting layers: the default layer settings are missing or empty");
 
-    const bool saved = owner.saveOrApplyImage();
+    const bool saved = services.save();
     if (PhaseTimes::isEnabled())
         std::cerr << PhaseTimes::report();
     if (! saved)

@@ -2,9 +2,30 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
-class GenericAppComponent;
+/** What a batch run asks of the main component (every one is given). */
+struct BatchRunServices
+{
+    /** Marks the run non-interactive and holds background renders, for the rest of
+        the process. */
+    std::function<void()> holdInteraction;
+    /** Paints the window now when it is on the screen (nothing off the desktop). */
+    std::function<void()> paintWindowNow;
+    /** Opens the photo as the document with the default layers; false when it
+        could not be read. */
+    std::function<bool (const juce::String& path)> openPhoto;
+    /** How many default layers could not be loaded at the last opening. */
+    std::function<int()> skippedDefaultLayers;
+    /** How many layers the stack holds, the base included. */
+    std::function<int()> layerCount;
+    /** Renders the stack at full size and saves it to the batch destination; false
+        when nothing was written. */
+    std::function<bool()> save;
+    /** The file the last save wrote. */
+    std::function<juce::File()> lastSavedFile;
+};
 
 /** The batch run from the command line ("-r"): opens the photo, paints it with the
     current settings and saves it under the destination (or its first free " (n)"
@@ -28,17 +49,19 @@ public:
     };
 
     /** A run of the photo into the painting. */
-    BatchRun (GenericAppComponent& ownerToUse, const juce::String& sourcePath, const juce::String& destinationPath)
-        : owner (ownerToUse), source (sourcePath), destination (destinationPath) {}
+    BatchRun (BatchRunServices servicesToUse, const juce::String& sourcePath, const juce::String& destinationPath)
+        : services (std::move (servicesToUse)), source (sourcePath), destination (destinationPath) {}
 
-    /** A run the command line asked for without usable paths: it ends with
+    /** The command line asked for the run without usable paths: it ends with
         sourceUnreadable and the reason. */
-    static std::unique_ptr<BatchRun> refused (GenericAppComponent& ownerToUse, const juce::String& reason);
+    void refuse (const juce::String& reason);
 
-    /** Checks the paths, opens the photo, checks the painting stack and saves. */
+    /** Checks the paths, opens the photo, checks the painting stack and saves (with
+        the current settings, under the destination or its first free " (n)" name).
+        Messages go to stderr; nothing waits for a person. */
     void run();
 
-    /** Runs (GenericAppComponent::reloadImageAndApply), puts the written path on
+    /** Runs, puts the written path on
         stdout, then quits the application with the exit code. A signal that ends
         the process before the path is out removes the painting (see
         ProcessTermination); after that, none ends it. */
@@ -61,7 +84,7 @@ public:
     int getExitCode() const noexcept                        { return exitCode; }
 
 private:
-    GenericAppComponent& owner;
+    BatchRunServices services;
     juce::String source, destination;
     /** Why the command line gave no batch paths (empty when it gave them). */
     juce::String refusal;

@@ -1,10 +1,15 @@
 #include "app/shell/document/DocumentHistory.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "app/shell/LatencyTrace.h"
 #include "app/shell/RenderCycle.h"
 #include "layers/Layer.h"
 
-DocumentHistory::DocumentHistory (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+DocumentHistory::DocumentHistory (LayerCallback& layersToUse, RenderCycle& renderCycleToUse, juce::Component& keyboardScopeToUse,
+                                  DocumentHistoryServices servicesToUse)
+    : layers (layersToUse), renderCycle (renderCycleToUse), keyboardScope (keyboardScopeToUse),
+      services (std::move (servicesToUse))
 {
 }
 
@@ -22,11 +27,17 @@ void DocumentHistory::record (const SxPropertySet& snapshot)
 
 void DocumentHistory::undo()
 {
+    LatencyTrace::mark ("undo begin");
+    if (layers.getWorkingImage() == nullptr)
+        return;
     restoreStep (steps.stepBack());
 }
 
 void DocumentHistory::redo()
 {
+    LatencyTrace::mark ("redo begin");
+    if (layers.getWorkingImage() == nullptr)
+        return;
     restoreStep (steps.stepForward());
 }
 
@@ -38,7 +49,6 @@ void DocumentHistory::restoreStep (const SxPropertySet* snapshot)
     // painting and nothing renders. Else the painting, when it is known, shows at
     // once; the stack still renders it (without the busy indicator) for the changes
     // that follow.
-    RenderCycle& renderCycle = owner.getRenderCycle();
     if (reinstate (*snapshot))
     {
         ++changeCount;
@@ -53,39 +63,40 @@ void DocumentHistory::restoreStep (const SxPropertySet* snapshot)
 
 bool DocumentHistory::reinstate (const SxPropertySet& snapshot)
 {
-    if (owner.getLayerManager() == nullptr)
+    if (services.stack == nullptr || services.stack() == nullptr)
         return false;
-    const bool hadKeyboardFocus = owner.hasKeyboardFocus (true);
-    if (! owner.getRenderCycle().reinstateKeptLayers (snapshot))
+    const bool hadKeyboardFocus = keyboardScope.hasKeyboardFocus (true);
+    if (! renderCycle.reinstateKeptLayers (snapshot))
         return false;
-    owner.refreshLayerPanel();
-    owner.showSelectedLayerPages();
-    auto* document = owner.getDocument();
-    if (hadKeyboardFocus && ! owner.hasKeyboardFocus (true) && document != nullptr && document->isShowing())
-        document->grabKeyboardFocus();
+    layersRestoredWithKeys (hadKeyboardFocus);
     return true;
 }
 
 void DocumentHistory::restore (const SxPropertySet& snapshot)
 {
-    LayerManager* stack = owner.getLayerManager();
+    LayerManager* stack = services.stack != nullptr ? services.stack() : nullptr;
     SxPropertySet copy (snapshot);
     if (stack == nullptr || copy.getAllProperties().size() == 0)
         return;
     // The control that had the keys (the slider just moved) goes with its page; the
     // keys then went to the window above the main component, and the next Undo or
     // Redo key did nothing. They come back to the canvas.
-    const bool hadKeyboardFocus = owner.hasKeyboardFocus (true);
-    owner.selectTool (nullptr);
+    const bool hadKeyboardFocus = keyboardScope.hasKeyboardFocus (true);
+    layers.selectTool (nullptr);
     for (Layer* layer : stack->getLayers())
         if (layer != stack->getLayers().front())
             layer->destroyControls();
     LayerSaveOptions nested;
     nested.nestedChildSets = 1;
-    stack->loadLayers (copy, &owner, &nested, true);
-    owner.refreshLayerPanel();
-    owner.showSelectedLayerPages();
-    auto* document = owner.getDocument();
-    if (hadKeyboardFocus && ! owner.hasKeyboardFocus (true) && document != nullptr && document->isShowing())
-        document->grabKeyboardFocus();
+    stack->loadLayers (copy, &layers, &nested, true);
+    layersRestoredWithKeys (hadKeyboardFocus);
+}
+
+void DocumentHistory::layersRestoredWithKeys (bool hadKeyboardFocus)
+{
+    if (services.layersRestored != nullptr)
+        services.layersRestored();
+    auto* view = services.canvasView != nullptr ? services.canvasView() : nullptr;
+    if (hadKeyboardFocus && ! keyboardScope.hasKeyboardFocus (true) && view != nullptr && view->isShowing())
+        view->grabKeyboardFocus();
 }

@@ -2,8 +2,27 @@
 
 #include "app/shell/document/SxUndo.h"
 
-class GenericAppComponent;
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class LayerCallback;
+class LayerManager;
+class RenderCycle;
 class SxPropertySet;
+
+/** What the history reaches of the document it belongs to. */
+struct DocumentHistoryServices
+{
+    /** The layer stack the steps are snapshots of (null before there is one). */
+    std::function<LayerManager*()> stack;
+    /** The canvas view (null before there is one); it takes the keys back after a
+        restore that took them from a control. */
+    std::function<juce::Component*()> canvasView;
+    /** After the stack was restored: the layer panel's rows and the selected
+        layer's pages are built again. */
+    std::function<void()> layersRestored;
+};
 
 /** The open document's history: the undo steps of the layer stack and the count of
     changes since the photo was opened, with the count at the last written save.
@@ -12,7 +31,12 @@ class SxPropertySet;
 class DocumentHistory
 {
 public:
-    explicit DocumentHistory (GenericAppComponent& owner);
+    /** layers: the layers' owner (their working image, the tool, the callback a
+        restored layer gets); renderCycle: the pictures and layers it keeps;
+        keyboardScope: the component whose keys a restore keeps (the main
+        component, children included). */
+    DocumentHistory (LayerCallback& layers, RenderCycle& renderCycle, juce::Component& keyboardScope,
+                     DocumentHistoryServices services);
 
     /** A new photo: no steps, no changes. */
     void restart();
@@ -24,7 +48,7 @@ public:
     void record (const SxPropertySet& snapshot);
 
     /** Steps back (forward) and reloads the stack from that step; nothing when
-        there is none. Counts a change. */
+        there is none or no photo is open. Counts a change. */
     void undo();
     void redo();
 
@@ -45,8 +69,14 @@ private:
     bool reinstate (const SxPropertySet& snapshot);
     /** Reloads the stack from the snapshot. */
     void restore (const SxPropertySet& snapshot);
+    /** The panel and pages after a restore; the canvas view takes the keys when
+        the component had them before and lost them. */
+    void layersRestoredWithKeys (bool hadKeyboardFocus);
 
-    GenericAppComponent& owner;
+    LayerCallback& layers;
+    RenderCycle& renderCycle;
+    juce::Component& keyboardScope;
+    DocumentHistoryServices services;
     SxUndo steps;
     int changeCount = 0, changeCountAtSave = 0;
 

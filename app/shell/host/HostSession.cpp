@@ -1,10 +1,13 @@
 #include "app/shell/host/HostSession.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/window/QuitRequest.h"
 
 #include "app/shell/host/HostDetection.h"
 #include "app/shell/host/HostExchangeImage.h"
 #include "app/shell/batch/BatchRun.h"
 #include "app/shell/GenericAppComponent.h"
+#include "core/formats/SafeXml.h"
+#include "core/formats/SettingsFileCheck.h"
 #include "core/raster/ImageCompositing.h"
 #include "layers/Layer.h"
 #include "platform/host/ExchangeFiles.h"
@@ -15,6 +18,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+    /** The file's XML document as a property set; an empty set when the file is
+        missing or not XML. */
+    SxPropertySet loadPropertySetFile (const juce::File& file)
+    {
+        SxPropertySet set;
+        if (auto xml = SafeXml::parseFile (file, SettingsFileCheck::kMaxFileBytes))
+            set.readFromXml (*xml);
+        return set;
+    }
+}
 
 void HostSession::start()
 {
@@ -134,7 +150,7 @@ void HostSession::replayRecordedAction()
         return;
     }
     owner.setNonInteractive();
-    owner.setBatchFlag (true);
+    owner.getRenderCycle().setBatchFlag (true);
     owner.setUpLayersAfterLoad (false);
     owner.selectTool (nullptr);
     LayerManager& stack = *owner.getLayerManager();
@@ -143,7 +159,7 @@ void HostSession::replayRecordedAction()
     // Settings that are missing, empty or unreadable paint nothing: the run ends
     // like a batch run without a painting stack, and the host is not told that
     // its unchanged image was applied.
-    SxPropertySet recorded = owner.loadPropertySetFile (files.actionData);
+    SxPropertySet recorded = loadPropertySetFile (files.actionData);
     const int skipped = recorded.getAllProperties().size() > 0 ? stack.loadLayers (recorded, &owner, nullptr, false) : 0;
     // The layer panel's rows showed the layers just deleted; whatever lays the window
     // out next (its teardown among others) must find rows of the layers there are.
@@ -181,7 +197,7 @@ std::vector<uint8_t> HostSession::convertResultToHostLayout (SxImageRgbaBytes& r
         return {};
     const SxImageAlphaByte* maskSource = selectionMaskSource.get();
     const SxImageRgbaBytes* original = owner.originalImage.get();
-    if (maskSource != nullptr && original != nullptr && owner.blendsHostSelectionBack())
+    if (maskSource != nullptr && original != nullptr && owner.getProduct().blendsHostSelectionBack)
     {
         SxRef<SxImageAlphaByte> scaled = sxAdopt (SxImageAlphaByte::createBlank (original->width, original->height));
         scaled->drawScaled (*maskSource, PixelRect::ofSize (maskSource->width, maskSource->height),
@@ -198,7 +214,7 @@ juce::String HostSession::writeActionData() const
     SxPropertySet set;
     if (LayerManager* stack = owner.getLayerManager())
     {
-        if (owner.usesLayers())
+        if (owner.getProduct().usesLayers)
             stack->saveLayers (set, nullptr);
         if (Layer* first = stack->getFirstEffectLayer())
             set.setValue ("EffectName", first->getDisplayName());

@@ -1,7 +1,6 @@
 #include "app/shell/saving/HostExchangeSaveTarget.h"
 #include "app/shell/window/QuitRequest.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/RenderCycle.h"
 #include "app/shell/host/HostSession.h"
 #include "platform/ProcessTermination.h"
@@ -10,20 +9,20 @@
 
 bool HostExchangeSaveTarget::save()
 {
-    HostSession& host = owner.getHostSession();
-    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.isNonInteractive());
+    HostSession& host = context.hostSession;
+    SxImageRgbaBytes* result = context.renderCycle.renderFullResolution (! context.nonInteractive);
     if (result == nullptr)
         return false;
     if (result->width != host.getHostDescription().width() || result->height != host.getHostDescription().height())
     {
-        owner.getRenderCycle().releaseFullResolution();
-        if (! owner.isNonInteractive())
+        context.renderCycle.releaseFullResolution();
+        if (! context.nonInteractive)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Velmoria Studio Plugin",
                                                     "The host requires the original image dimensions. Undo the crop or resize before applying.");
         return false;
     }
     const std::vector<uint8_t> pixels = host.convertResultToHostLayout (*result);
-    owner.getRenderCycle().releaseFullResolution();
+    context.renderCycle.releaseFullResolution();
 
     const juce::String actionText = host.writeActionData();
     const std::string text = actionText.toStdString();
@@ -38,7 +37,7 @@ bool HostExchangeSaveTarget::save()
     }
     written = written && ExchangeFiles::writeMarkerFile (host.getExchangeFiles().data.getFullPathName().toStdString());
     if (written)
-        owner.lastSavedFile = host.getExchangeFiles().image;
+        context.lastSavedFile = host.getExchangeFiles().image;
     QuitRequest::post();
     return written;
 }

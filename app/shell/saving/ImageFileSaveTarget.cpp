@@ -2,7 +2,6 @@
 
 #include "app/shell/batch/BatchCommandLine.h"
 #include "app/shell/batch/BatchRun.h"
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/RenderCycle.h"
 #include "core/formats/ImageFileSaving.h"
 #include "core/raster/ImageCompositing.h"
@@ -28,36 +27,36 @@ namespace
 
 bool ImageFileSaveTarget::save()
 {
-    SxImageRgbaBytes* result = owner.renderFullResolution (! owner.isNonInteractive());
+    SxImageRgbaBytes* result = context.renderCycle.renderFullResolution (! context.nonInteractive);
     if (result == nullptr)
     {
-        if (BatchRun* batch = owner.getBatchRun())
+        if (BatchRun* batch = context.batch)
             batch->finish (BatchRun::renderFailed, "the painting could not be rendered");
         return false;
     }
 
-    BatchRun* const batch = owner.getBatchRun();
-    juce::PropertiesFile* settings = owner.getSettings();
+    BatchRun* const batch = context.batch;
+    juce::PropertiesFile* settings = context.settings;
     juce::File target;
     if (batch != nullptr)
         target = juce::File (batch->getDestination());   // or the first free "name (n)" when it is written
     else
     {
         juce::File start (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
-        if (owner.getDocumentFile() != juce::File())
-            start = start.withFileExtension (owner.getDocumentFile().getFileExtension());
+        if (context.documentFile != juce::File())
+            start = start.withFileExtension (context.documentFile.getFileExtension());
         const juce::String ext = start.getFileExtension().toLowerCase();
         if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
             start = start.withFileExtension (".png");
         // The painting is never proposed under the photo's own name: accepting the
         // chooser as it opens would replace the photo.
-        if (isSameFile (start, owner.getDocumentFile()))
+        if (isSameFile (start, context.documentFile))
             start = BatchCommandLine::firstFreeFile (start.getSiblingFile (start.getFileNameWithoutExtension() + " painting"
                                                                            + start.getFileExtension()));
         juce::FileChooser chooser ("Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif", true);
         if (! chooser.browseForFileToSave (true))
         {
-            owner.getRenderCycle().releaseFullResolution();
+            context.renderCycle.releaseFullResolution();
             return false;
         }
         target = chooser.getResult();
@@ -65,20 +64,20 @@ bool ImageFileSaveTarget::save()
     if (! target.getFileName().containsChar ('.') && settings != nullptr)
         target = target.withFileExtension (juce::File (settings->getValue ("ImagePath")).getFileExtension());
 
-    if (batch == nullptr && isSameFile (target, owner.getDocumentFile()))
+    if (batch == nullptr && isSameFile (target, context.documentFile))
     {
-        owner.getRenderCycle().releaseFullResolution();
-        owner.showAlert ("Save Image Location", "\"" + target.getFileName() + "\" is the photo this painting is made from, "
+        context.renderCycle.releaseFullResolution();
+        context.showAlert ("Save Image Location", "\"" + target.getFileName() + "\" is the photo this painting is made from, "
                                                 "and it is kept as it is. Please choose another name for the painting.");
         return false;
     }
 
-    if (! owner.useImageLocation && batch == nullptr && settings != nullptr)
+    if (! context.useImageLocation && batch == nullptr && settings != nullptr)
         settings->setValue ("ImagePath", target.getFullPathName());
 
     // A photo with transparent parts keeps them in the painting (layers such as the
     // canvas paint the whole image).
-    const SxImageRgbaBytes& original = *owner.originalImage;
+    const SxImageRgbaBytes& original = *context.original;
     if (result->width == original.width && result->height == original.height)
     {
         const ScopedPhase phase ("photo transparency");
@@ -107,9 +106,9 @@ bool ImageFileSaveTarget::save()
                 target = claimed;
         }
     }
-    owner.getRenderCycle().releaseFullResolution();
+    context.renderCycle.releaseFullResolution();
     if (written)
-        owner.lastSavedFile = target;
+        context.lastSavedFile = target;
     else if (batch != nullptr)
         batch->finish (BatchRun::writeFailed, "could not write " + target.getFullPathName()
                                                   + (error.isNotEmpty() ? ": " + error : juce::String()));

@@ -1,26 +1,25 @@
 #include "app/shell/saving/SaveTarget.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/host/HostDetection.h"
 #include "app/shell/saving/HostExchangeSaveTarget.h"
 #include "app/shell/saving/HostPhotoSaveTarget.h"
 #include "app/shell/saving/ImageFileSaveTarget.h"
 #include "core/formats/ImageFileSaving.h"
 
-std::unique_ptr<SaveTarget> SaveTarget::forMode (GenericAppComponent& owner)
+std::unique_ptr<SaveTarget> SaveTarget::forMode (const SaveContext& context)
 {
-    if (HostDetection::usesExchangeFiles (owner.getHostMode()))
-        return std::make_unique<HostExchangeSaveTarget> (owner);
-    if (owner.isMode (1))
-        return std::make_unique<HostPhotoSaveTarget> (owner);
-    return std::make_unique<ImageFileSaveTarget> (owner);
+    if (HostDetection::usesExchangeFiles (context.hostMode))
+        return std::make_unique<HostExchangeSaveTarget> (context);
+    if (HostDetection::isMode (context.hostMode, 1))
+        return std::make_unique<HostPhotoSaveTarget> (context);
+    return std::make_unique<ImageFileSaveTarget> (context);
 }
 
 ImageSaveOptions SaveTarget::saveOptions() const
 {
     ImageSaveOptions options;
-    options.dotsPerInchX = owner.getResolutionX();
-    options.dotsPerInchY = owner.getResolutionY();
+    options.dotsPerInchX = context.resolution.x;
+    options.dotsPerInchY = context.resolution.y;
     return options;
 }
 

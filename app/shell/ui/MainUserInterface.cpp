@@ -1,4 +1,5 @@
 #include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/OnlineServices.h"
 
 #include "app/shell/LayerPanelSlot.h"
 
@@ -154,7 +155,7 @@ void MainUserInterface::build()
             zoom->addListener (view);
     }
 
-    randomizeButton = new SxRoundRectangleButton ("randomizeButton", owner.getRandomizeButtonText(),
+    randomizeButton = new SxRoundRectangleButton ("randomizeButton", owner.getProduct().randomizeButtonText,
                                                   "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' and adjusting their settings.",
                                                   8, rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
     randomizeButton->setComponentID ("randomizeButton");
@@ -162,7 +163,7 @@ void MainUserInterface::build()
     owner.addAndMakeVisible (randomizeButton);
 
     // Recipe mixing's two buttons, left of Randomize, only where the component asks.
-    if (owner.showsRecipeButtons())
+    if (owner.getProduct().showsRecipeButtons)
     {
         newRecipeButton = new SxRoundRectangleButton ("newRecipeButton", "New",
                                                       "Mixes a base and an overlay with fresh stroke seeds, keeping the overlay's assigned blend amount.",
@@ -202,7 +203,7 @@ void MainUserInterface::build()
     presetSlot = new juce::Component ("presetControlComponent");
     presetSlot->setComponentID ("presetControlComponent");
     owner.addAndMakeVisible (presetSlot);
-    const bool shortBar = owner.getPrototypeGroupCount() < 2 || hostMode == 2 || hostMode == 9 || hostMode == 10 || hostMode == 11;
+    const bool shortBar = owner.getProduct().prototypeGroupCount < 2 || hostMode == 2 || hostMode == 9 || hostMode == 10 || hostMode == 11;
     setRelativeBounds (*presetSlot, juce::String ("0, parent.height, left + parent.width, top + ") + (shortBar ? "155" : "185"));
 
     // The right-hand panel, parked just outside the right edge.
@@ -398,7 +399,7 @@ void MainUserInterface::setControlsEnabled (bool enabled)
 void MainUserInterface::showProductsButtonWithItsPage()
 {
     if (productsButton != nullptr)
-        productsButton->setVisible (owner.getMakerProductsPageAddress().isNotEmpty());
+        productsButton->setVisible (OnlineServices::getMakerProductsPageAddress (owner.getSettings()).isNotEmpty());
 }
 
 //==============================================================================
@@ -480,8 +481,8 @@ void MainUserInterface::showAboutBox()
     picture->setInterceptsMouseClicks (false, false);
     rounded->addAndMakeVisible (picture);
     setRelativeBounds (*picture, "34, 33, left + 130, top + 130");
-    auto* text = new juce::Label ("aboutText", owner.getApplicationFolderName() + "\nVersion " + owner.getVersionText()
-                                                   + "\n\n" + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + owner.getMakerName());
+    auto* text = new juce::Label ("aboutText", owner.getApplicationFolderName() + "\nVersion " + owner.getProduct().versionText
+                                                   + "\n\n" + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + owner.getProduct().makerName);
     text->setFont (juce::Font (15.0f));
     text->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
     text->setJustificationType (juce::Justification::centredLeft);

@@ -50,7 +50,7 @@ public:
     void setControlsEnabled (bool enabled);
 
     /** The Products button shows only while the maker's products page has an
-        address (GenericAppComponent::getMakerProductsPageAddress). */
+        address (OnlineServices::getMakerProductsPageAddress). */
     void showProductsButtonWithItsPage();
 
     /** Slides the right-hand panel out of view / into view. Showing is ignored while

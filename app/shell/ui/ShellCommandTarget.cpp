@@ -1,9 +1,13 @@
 #include "app/shell/ui/ShellCommandTarget.h"
+#include "app/shell/ui/MainUserInterface.h"
+#include "app/shell/PreferencesPanel.h"
+#include "app/shell/OnlineServices.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/ShellCommands.h"
 #include "platform/AppEnvironment.h"
+#include "platform/DesktopOpener.h"
 
 ShellCommandTarget::ShellCommandTarget (GenericAppComponent& ownerToUse) : owner (ownerToUse)
 {
@@ -36,7 +40,7 @@ bool ShellCommandTarget::isCommandBuilt (int commandID) const
         case ShellCommands::productInfo:
             return owner.getProductInfoPageAddress().isNotEmpty();
         case ShellCommands::makerProducts:
-            return owner.getMakerProductsPageAddress().isNotEmpty();
+            return OnlineServices::getMakerProductsPageAddress (owner.getSettings()).isNotEmpty();
         default:
             return true;
     }
@@ -98,23 +102,27 @@ bool ShellCommandTarget::perform (const InvocationInfo& info)
         case ShellCommands::openProject:        shellDocuments->openProject(); break;
         case ShellCommands::saveProject:        shellDocuments->saveProject (false); break;
         case ShellCommands::savePhoto:          owner.saveOrApplyImage(); break;
-        case ShellCommands::undo:               owner.undo(); break;
-        case ShellCommands::redo:               owner.redo(); break;
+        case ShellCommands::undo:               owner.getHistory().undo(); break;
+        case ShellCommands::redo:               owner.getHistory().redo(); break;
         case ShellCommands::selectAll:          owner.selectAll(); break;
         case ShellCommands::zoomIn:             if (document != nullptr) document->zoomIn(); break;
         case ShellCommands::zoomOut:            if (document != nullptr) document->zoomOut(); break;
         case ShellCommands::fitInWindow:        if (document != nullptr) document->fitInWindow (false); break;
         case ShellCommands::actualSize:         if (document != nullptr) document->actualSize(); break;
-        case ShellCommands::about:              owner.showAboutBox(); break;
-        case ShellCommands::preferences:        owner.showPreferences(); break;
+        case ShellCommands::about:              if (auto* ui = owner.getUserInterface()) ui->showAboutBox(); break;
+        case ShellCommands::preferences:        owner.getPreferencesPanel().show(); break;
         case ShellCommands::productInfo:        owner.openProductInfoPage(); break;
         case ShellCommands::productTips:        owner.showProductTips(); break;
-        case ShellCommands::makerProducts:      owner.openMakerProductsPage(); break;
+        case ShellCommands::makerProducts:      owner.getOnlineServices().openMakerProductsPage (owner.getSettings()); break;
         case ShellCommands::revealPresetFolder:
         {
             const juce::File folder = AppEnvironment::getApplicationDataFile ("EffectPresets");
             folder.createDirectory();
-            owner.revealFolder (folder, "Reveal Preset Folder");
+            // When no program could show it, the person is told so and the folder named.
+            if (! DesktopOpener::openFolder (folder))
+                owner.showAlert ("Reveal Preset Folder",
+                                 "No program on this computer could show the folder (no file manager, web browser or "
+                                 "\"xdg-open\" was found). The folder is:\n\n" + folder.getFullPathName());
             break;
         }
         case ShellCommands::defineDefaults:
@@ -144,7 +152,7 @@ juce::StringArray ShellCommandTarget::getMenuBarNames()
 juce::PopupMenu ShellCommandTarget::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
 {
     juce::PopupMenu menu;
-    for (int id : ShellCommands::getMenuItems (topLevelMenuIndex, owner))
+    for (int id : ShellCommands::getMenuItems (topLevelMenuIndex, owner.getProduct(), owner.offersProductTips()))
     {
         if (id == 0)
             menu.addSeparator();

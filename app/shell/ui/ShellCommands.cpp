@@ -1,6 +1,6 @@
 #include "app/shell/ui/ShellCommands.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellProduct.h"
 
 namespace ShellCommands
 {
@@ -75,7 +75,7 @@ namespace ShellCommands
         return { "File", "Edit", "Window", "Help" };
     }
 
-    std::vector<int> getMenuItems (int menuIndex, const GenericAppComponent& component)
+    std::vector<int> getMenuItems (int menuIndex, const ShellProduct& product, bool offersProductTips)
     {
         namespace Std = juce::StandardApplicationCommandIDs;
         std::vector<int> items;
@@ -86,7 +86,7 @@ namespace ShellCommands
                 break;
             case 1:
                 items = { undo, redo, 0, Std::cut, Std::copy, Std::paste };
-                if (component.usesLayers())
+                if (product.usesLayers)
                     items.push_back (selectAll);
                 items.push_back (Std::deselectAll);
                 break;
@@ -95,12 +95,12 @@ namespace ShellCommands
                 break;
             case 3:
                 items = { about };
-                if (component.usesLayers() || component.hasPresetFolder())
+                if (product.usesLayers || product.hasPresetFolder)
                     items.push_back (revealPresetFolder);
-                if (component.supportsDefaultLayerSettings())
+                if (product.supportsDefaultLayerSettings)
                     items.insert (items.end(), { defineDefaults, resetDefaults, 0 });
                 items.push_back (productInfo);
-                if (component.offersProductTips())
+                if (offersProductTips)
                     items.push_back (productTips);
                 items.push_back (makerProducts);
                 break;

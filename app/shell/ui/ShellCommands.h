@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class GenericAppComponent;
+struct ShellProduct;
 
 /** The main component's commands: their IDs, names, descriptions, default keys and
     when each is active, and the four menus of the menu bar. The main component's
@@ -80,6 +80,7 @@ namespace ShellCommands
 
     /** The command IDs of a menu, in order; 0 stands for a separator. The framework's
         standard commands are included by their own IDs (quit, cut, copy, paste,
-        deselect all). */
-    std::vector<int> getMenuItems (int menuIndex, const GenericAppComponent& component);
+        deselect all). The product's switches decide the optional items; the product
+    tips' item is there when offersProductTips. */
+    std::vector<int> getMenuItems (int menuIndex, const ShellProduct& product, bool offersProductTips);
 }

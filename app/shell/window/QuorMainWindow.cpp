@@ -1,10 +1,13 @@
 #include "app/shell/window/QuorMainWindow.h"
+#include "app/shell/batch/BatchRun.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 
 #include "app/shell/batch/BatchCommandLine.h"
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/ui/ShellCommandTarget.h"
 #include "app/shell/window/GenericApplication.h"
+#include "app/shell/window/SaveChangesQuestion.h"
 #include "app/shell/window/ProgramStart.h"
 #include "widgets/lookandfeel/SxMainWindowLookAndFeel.h"
 
@@ -106,13 +109,13 @@ void QuorMainWindow::openStartupCommandLine (GenericAppComponent& component, con
         if (auto paths = BatchCommandLine::parse (arguments, juce::File::getCurrentWorkingDirectory(), &whyNot))
         {
             mainComponent->requestBatchRun (paths->source.getFullPathName(), paths->destination.getFullPathName());
-            mainComponent->setBatchFlag (true);
+            mainComponent->getRenderCycle().setBatchFlag (true);
         }
         else
         {
             // A batch run without its two paths must not pass for a finished one.
-            mainComponent->refuseBatchRun (whyNot);
-            mainComponent->setBatchFlag (true);
+            mainComponent->requestBatchRun ({}, {}).refuse (whyNot);
+            mainComponent->getRenderCycle().setBatchFlag (true);
         }
         return;
     }
@@ -146,7 +149,7 @@ bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, co
         path = path.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
     if (path.endsWithChar ('"'))
         path = path.dropLastCharacters (1);
-    for (const juce::String ending : { juce::String (".qhp"), juce::String (".qrp"), "." + mainComponent->getProjectExtension() })
+    for (const juce::String ending : { juce::String (".qhp"), juce::String (".qrp"), "." + mainComponent->getProduct().projectExtension })
         if (path.endsWith (ending))
         {
             auto* documents = mainComponent->getShellDocuments();
@@ -164,7 +167,7 @@ bool QuorMainWindow::openFromAnotherInstance (GenericAppComponent& component, co
         return false;
     if (beforeOpening)
         beforeOpening();
-    mainComponent->replaceDocumentAfterAsking ([mainComponent, path] { mainComponent->openImageFile (path, true); });
+    mainComponent->getSaveChangesQuestion().askIfNeeded ([mainComponent, path] { mainComponent->openImageFile (path, true); });
     return true;
 }
 

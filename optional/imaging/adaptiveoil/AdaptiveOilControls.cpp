@@ -5,7 +5,9 @@
 void AdaptiveOilEffect::createControls()
 {
     followContours = getChainAmount();
-    PaletteKnifeEffect::createControls();
+    PaletteKnifeStyle::limitChainValue (*this);
+    Macchia::createControls();
+    PaletteKnifeStyle::limitChainSlider (firstPage());
     auto* page = firstPage();
     if (page == nullptr)
         return;
@@ -36,7 +38,7 @@ void AdaptiveOilEffect::createControls()
 
 void AdaptiveOilEffect::enableDetailControls (bool immediately)
 {
-    PaletteKnifeEffect::enableDetailControls (immediately);
+    Macchia::enableDetailControls (immediately);
     auto* page = firstPage();
     if (page == nullptr)
         return;

@@ -1,4 +1,5 @@
 #include "optional/imaging/adaptiveoil/AdaptiveOilEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 #include "optional/imaging/adaptiveoil/AdaptiveOilRenderer.h"
 
 #include "layers/RenderRequest.h"
@@ -60,6 +61,7 @@ namespace
 AdaptiveOilEffect::AdaptiveOilEffect()
 {
     useTraits (traitsRow());
+    PaletteKnifeStyle::applyNewLayerValues (*this);
     paintGloss = 0.4f;
     followContours = 0.5f;
     setAdaptiveDefaults();
@@ -83,7 +85,8 @@ void AdaptiveOilEffect::setAdaptiveDefaults() noexcept
 //==============================================================================
 void AdaptiveOilEffect::resetToDefaults()
 {
-    PaletteKnifeEffect::resetToDefaults();
+    Macchia::resetToDefaults();
+    PaletteKnifeStyle::applyResetValues (*this);
     setAdaptiveDefaults();
     followContours = 0.5f;
     paintGloss = 0.4f;
@@ -91,7 +94,8 @@ void AdaptiveOilEffect::resetToDefaults()
 
 void AdaptiveOilEffect::randomize()
 {
-    PaletteKnifeEffect::randomize();
+    Macchia::randomize();
+    PaletteKnifeStyle::applyRandomValues (*this);
     alongBleed = 0.4f + 0.5f * systemRandomFloat();
     bleedReach = 0.2f + 0.5f * systemRandomFloat();
     edgeProtection = 0.7f + 0.3f * systemRandomFloat();
@@ -103,14 +107,16 @@ void AdaptiveOilEffect::randomize()
 
 void AdaptiveOilEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeEffect::saveSettings (set, options);
+    PaletteKnifeStyle::keepChainInRange (*this);
+    Macchia::saveSettings (set, options);
     lookKeys().save (*this, set);
     set.removeValue (retiredContourFillKey);
 }
 
 void AdaptiveOilEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeEffect::loadSettings (set, options);
+    Macchia::loadSettings (set, options);
+    PaletteKnifeStyle::applyLoadedValues (*this);
     lookKeys().load (*this, set);
     blendPasses = (float) wholePasses (blendPasses);
 }
@@ -118,7 +124,7 @@ void AdaptiveOilEffect::loadSettings (const SxPropertySet& set, const LayerSaveO
 //==============================================================================
 StrokeChainParameters AdaptiveOilEffect::getStrokeChainParameters() const
 {
-    auto p = PaletteKnifeEffect::getStrokeChainParameters();
+    auto p = Macchia::getStrokeChainParameters();
     p.thinningRelief = std::clamp (2.0f * getChainAmount(), 0.0f, 1.0f);
     p.thinningFullAmount = 0.5f;
     return p;
@@ -177,16 +183,34 @@ void AdaptiveOilEffect::drawManualDabs (const RenderRequest& request)
 {
     if (auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (spriteRenderer.get()))
         wet->wetCanvasRefreshInterval = 1;
-    PaletteKnifeEffect::drawManualDabs (request);
+    Macchia::drawManualDabs (request);
 }
 
 //==============================================================================
 SxImageRgbaBytes* AdaptiveOilEffect::getRenderedImage (const RenderRequest& request)
 {
     if (request.belowImage == nullptr)
-        return PaletteKnifeEffect::getRenderedImage (request);
+        return Macchia::getRenderedImage (request);
     // Settled paint reaches across any region's edge: the whole picture is lit again.
     RenderRequest whole = request;
     whole.region = request.belowImage->getPixelRect();
-    return PaletteKnifeEffect::getRenderedImage (whole);
+    return Macchia::getRenderedImage (whole);
+}
+
+//==============================================================================
+float AdaptiveOilEffect::getChainAmount() const
+{
+    return PaletteKnifeStyle::chainRange (macchiaLook().followContours);
+}
+
+SxImageRgbaBytes* AdaptiveOilEffect::loadNormalMapImage() const
+{
+    if (auto* normals = knife.takeNormalMap())
+        return normals;
+    return Macchia::loadNormalMapImage();
+}
+
+MacchiaBrush AdaptiveOilEffect::loadMacchiaBrush (const RenderRequest&) const
+{
+    return knife.loadBrush ({ getBrushStyleTable(), traits().combinedKnifeAtlas, { "PaletteKnife-1", "Flat-1" } });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/paletteknife/PaletteKnifeEffect.h"
+#include "effects/paletteknife/PaletteKnifeStyle.h"
 
 /** Adaptive Oil's own look, with a new layer's values: how strongly and how far
     compatible paint settles along the flow after the strokes are drawn, what holds
@@ -25,7 +25,7 @@ struct AdaptiveOilLook
     source edges stay crisp; the relief and cast shadows deepen with the follow amount.
     Its look (keys after the palette knife's) steers the settling; every render covers
     the whole picture, since the settling reaches across any region. */
-class AdaptiveOilEffect : public PaletteKnifeEffect,
+class AdaptiveOilEffect : public Macchia,
                           public AdaptiveOilLook
 {
 public:
@@ -72,7 +72,18 @@ public:
 
     /** Puts the six settling values back to a new layer's (nothing else). */
     void setAdaptiveDefaults() noexcept;
+    /** followContours clamped to 0..0.5. */
+    float getChainAmount() const override;
+    /** The combined normal map of the last brush load, handed over once; else Macchia's. */
+    SxImageRgbaBytes* loadNormalMapImage() const override;
+    /** The knife's brush (its single sheet or the combined atlas, as the row says). */
+    MacchiaBrush loadMacchiaBrush (const RenderRequest& request) const override;
+    /** The class's row with the knife's section. */
+    const KnifeTraits& traits() const noexcept                { return knife.traits(); }
+    /** Whether the brush is the combined knife atlas: as the traits row says. */
+    bool usesCombinedKnifeAtlas() const                       { return traits().combinedKnifeAtlas; }
 
 private:
+    PaletteKnifeStyle knife { traitsRow() };   ///< the knife's row, look rules and brush
     JUCE_DECLARE_NON_COPYABLE (AdaptiveOilEffect)
 };

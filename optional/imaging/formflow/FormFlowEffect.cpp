@@ -1,4 +1,5 @@
 #include "optional/imaging/formflow/FormFlowEffect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 
 #include "optional/imaging/formflow/FormFlowRenderer.h"
 
@@ -153,6 +154,7 @@ KnifeTraits FormFlowEffect::traitsRow()
 FormFlowEffect::FormFlowEffect()
 {
     useTraits (traitsRow());
+    PaletteKnifeStyle::applyNewLayerValues (*this);
     setFormDefaults();
     paintGloss = 0.4f;
 }
@@ -169,14 +171,16 @@ int FormFlowEffect::settlePassCount() const noexcept
 
 void FormFlowEffect::resetToDefaults()
 {
-    PaletteKnifeEffect::resetToDefaults();
+    Macchia::resetToDefaults();
+    PaletteKnifeStyle::applyResetValues (*this);
     setFormDefaults();
     paintGloss = 0.4f;
 }
 
 void FormFlowEffect::randomize()
 {
-    PaletteKnifeEffect::randomize();
+    Macchia::randomize();
+    PaletteKnifeStyle::applyRandomValues (*this);
     formFollow = 0.35f + 0.55f * systemRandomFloat();
     formBleed = 0.40f + 0.50f * systemRandomFloat();
     formRelief = 0.30f + 0.40f * systemRandomFloat();
@@ -190,13 +194,15 @@ void FormFlowEffect::randomize()
 
 void FormFlowEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeEffect::saveSettings (set, options);
+    PaletteKnifeStyle::keepChainInRange (*this);
+    Macchia::saveSettings (set, options);
     lookKeys().save (*this, set);
 }
 
 void FormFlowEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeEffect::loadSettings (set, options);
+    Macchia::loadSettings (set, options);
+    PaletteKnifeStyle::applyLoadedValues (*this);
     lookKeys().load (*this, set);
     formPasses = (float) settlePassCount();
 }
@@ -205,15 +211,15 @@ void FormFlowEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
 SxImageRgbaBytes* FormFlowEffect::getRenderedImage (const RenderRequest& request)
 {
     if (request.belowImage == nullptr || request.belowImage->width < 1 || request.belowImage->height < 1)
-        return PaletteKnifeEffect::getRenderedImage (request);
+        return Macchia::getRenderedImage (request);
     auto whole = request;
     whole.region = PixelRect { 0.0f, 0.0f, (float) (request.belowImage->width - 1), (float) (request.belowImage->height - 1) };
-    return PaletteKnifeEffect::getRenderedImage (whole);
+    return Macchia::getRenderedImage (whole);
 }
 
 MacchiaBrush FormFlowEffect::loadMacchiaBrush (const RenderRequest& request) const
 {
-    auto brush = PaletteKnifeEffect::loadMacchiaBrush (request);
+    auto brush = knife.loadBrush ({ getBrushStyleTable(), traits().combinedKnifeAtlas, { "PaletteKnife-1", "Flat-1" } });
     brush.sheet.size *= kSheetSizeScale;
     return brush;
 }
@@ -221,7 +227,7 @@ MacchiaBrush FormFlowEffect::loadMacchiaBrush (const RenderRequest& request) con
 //==============================================================================
 void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
 {
-    PaletteKnifeEffect::prepareStrokeCanvas (request);
+    Macchia::prepareStrokeCanvas (request);
     formField = FormFlowField();
     coverGrid.reset();
     const auto* canvas = colorSource.get();
@@ -426,7 +432,7 @@ std::uint32_t FormFlowEffect::variationSeed() const noexcept
 void FormFlowEffect::drawManualDabs (const RenderRequest& request)
 {
     coverBarePlaces (request);
-    PaletteKnifeEffect::drawManualDabs (request);
+    Macchia::drawManualDabs (request);
 }
 
 void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
@@ -521,4 +527,17 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> FormFlowEffe
     renderer->setSettleParameters (settle);
     renderer->setWetness (formFollow);
     return renderer;
+}
+
+//==============================================================================
+std::vector<BrushStyleEntry> FormFlowEffect::getBrushStyleTable() const
+{
+    return { PaletteKnifeStyle::knifeSheetRow() };
+}
+
+SxImageRgbaBytes* FormFlowEffect::loadNormalMapImage() const
+{
+    if (auto* normals = knife.takeNormalMap())
+        return normals;
+    return Macchia::loadNormalMapImage();
 }

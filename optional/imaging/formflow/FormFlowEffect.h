@@ -2,7 +2,7 @@
 
 #include "optional/imaging/formflow/FormFlowField.h"
 
-#include "effects/paletteknife/PaletteKnifeEffect.h"
+#include "effects/paletteknife/PaletteKnifeStyle.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +30,7 @@ struct FormFlowLook
     compatible wet paint and settles colour, normals and relief along reliable form
     directions afterwards. The palette knife's pipeline paints it from its traits row,
     its look (keys after the knife's) and its own grid generator and renderer. */
-class FormFlowEffect : public PaletteKnifeEffect,
+class FormFlowEffect : public Macchia,
                        public FormFlowLook
 {
 public:
@@ -76,6 +76,12 @@ public:
     const FormFlowField& getFormField() const noexcept        { return formField; }
     /** The settle pass count as the renderer gets it: formPasses rounded into 1..8. */
     int settlePassCount() const noexcept;
+    /** One row: the knife sheet "PaletteKnife-1" (density 1, size 0.45, bristle 0.45). */
+    std::vector<BrushStyleEntry> getBrushStyleTable() const override;
+    /** The combined normal map of the last brush load, handed over once; else Macchia's. */
+    SxImageRgbaBytes* loadNormalMapImage() const override;
+    /** The class's row with the knife's section. */
+    const KnifeTraits& traits() const noexcept                { return knife.traits(); }
 
 private:
     struct DabLayout;
@@ -100,5 +106,6 @@ private:
     FormFlowField formField;
     std::optional<CoverGrid> coverGrid;
 
+    PaletteKnifeStyle knife { traitsRow() };   ///< the knife's row, look rules and brush
     JUCE_DECLARE_NON_COPYABLE (FormFlowEffect)
 };

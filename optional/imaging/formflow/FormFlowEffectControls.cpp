@@ -6,7 +6,9 @@
 
 void FormFlowEffect::createControls()
 {
-    PaletteKnifeEffect::createControls();
+    PaletteKnifeStyle::limitChainValue (*this);
+    Macchia::createControls();
+    PaletteKnifeStyle::limitChainSlider (firstPage());
     auto* page = firstPage();
     if (page == nullptr)
         return;
@@ -39,7 +41,7 @@ void FormFlowEffect::createControls()
 
 void FormFlowEffect::enableDetailControls (bool immediately)
 {
-    PaletteKnifeEffect::enableDetailControls (immediately);
+    Macchia::enableDetailControls (immediately);
     auto* page = firstPage();
     if (page == nullptr)
         return;

@@ -1,4 +1,5 @@
 #include "optional/ui/addons/TestAutomatedAddon.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/GenericAppComponent.h"
 #include "app/shell/document/GenericAppDocument.h"
@@ -705,7 +706,7 @@ void TestAutomatedAddon::scribble()
 bool TestAutomatedAddon::appIsRendering()
 {
     auto* app = mainApp();
-    return app != nullptr && app->isRendering();
+    return app != nullptr && app->getRenderCycle().isRendering();
 }
 
 LayerManager* TestAutomatedAddon::appLayerManager()
@@ -744,13 +745,13 @@ void TestAutomatedAddon::invokeAppCommand (int commandId)
 void TestAutomatedAddon::appUndo()
 {
     if (auto* app = mainApp())
-        app->undo();
+        app->getHistory().undo();
 }
 
 void TestAutomatedAddon::appRedo()
 {
     if (auto* app = mainApp())
-        app->redo();
+        app->getHistory().redo();
 }
 
 LayerController* TestAutomatedAddon::appLayerPanel()

@@ -163,7 +163,7 @@ TEST (SendToProgram, WritesNumberedPicturesAndStartsTheProgramWithThePath)
     OnlineTestHost host;
     ProgramFolder programs;
     const juce::File program = programs.add ("Painter", false);
-    SxProShareSendToAppController sendTo (nullptr, programs.folder);
+    SxProShareSendToAppController sendTo ({}, programs.folder);
     sendTo.waitForSearch();
     ASSERT_EQ (1u, sendTo.getFoundPrograms().size());
     const juce::File pictures = programs.folder.getChildFile ("Pictures");
@@ -198,7 +198,7 @@ TEST (SendToProgram, AFailedWriteLeavesNoPartOfAPicture)
     OnlineTestHost host;
     ProgramFolder programs;
     const juce::File program = programs.add ("Painter", false);
-    SxProShareSendToAppController sendTo (nullptr, programs.folder);
+    SxProShareSendToAppController sendTo ({}, programs.folder);
     sendTo.waitForSearch();
     const juce::File pictures = programs.folder.getChildFile ("Pictures");
     sendTo.picturesFolder = pictures;

@@ -1,4 +1,5 @@
 #include "OnlineTestSupport.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/online/SxProShareSendToAppController.h"
 #include "app/shell/OnlineServices.h"
@@ -182,7 +183,7 @@ TEST (ShellOnline, SendToRendersWritesAndStartsTheProgram)
     const std::string png = pngBytes (64, 48, juce::Colours::steelblue);
     photo.replaceWithData (png.data(), png.size());
     ASSERT_TRUE (shell.openImageFile (photo.getFullPathName(), false));
-    pumpMessagesUntil ([&] { return ! shell.isBusy(); }, 10000);
+    pumpMessagesUntil ([&] { return ! shell.getRenderCycle().isBusy(); }, 10000);
 
     shell.shareActionChosen (100);
     const juce::File written = shell.getSendToController()->picturesFolder.getChildFile ("Beach.png");

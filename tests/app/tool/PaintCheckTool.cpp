@@ -44,6 +44,7 @@
 //       right, off the edges (both of one photo and stack, written as PNG)
 
 #include "../../core/ExifTestBuilder.h"
+#include "app/shell/document/DefaultLayerStack.h"
 #include "../PaintMeasures.h"
 
 #include "app/shell/GenericAppComponent.h"
@@ -741,7 +742,7 @@ namespace
             juce::PropertiesFile::Options options;
             options.storageFormat = juce::PropertiesFile::storeAsBinary;
             juce::PropertiesFile file (stackFile, options);
-            const SxPropertySet stack = GenericAppComponent::readDefaultStack (file);
+            const SxPropertySet stack = DefaultLayerStack::read (file);
             const int layers = stack.getIntValue ("LayerCount", 0);
             if (! stackFile.existsAsFile() || layers < 1)
             {

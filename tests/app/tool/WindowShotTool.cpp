@@ -9,6 +9,7 @@
 // Exit code 0 when it got its pictures, 1 when the program did not settle in time.
 
 #include "app/shell/GenericAppComponent.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/ui/ShellCommandTarget.h"
 #include "app/shell/window/GenericApplication.h"
 
@@ -86,7 +87,7 @@ private:
         if (component == nullptr)
             return finish (1);
         const bool wantsPhoto = getCommandLineParameterArray().size() == 1;
-        const bool photoSettled = component->getCompletedRenderCount() > 0 && ! component->isBusy()
+        const bool photoSettled = component->getRenderCycle().getCompletedRenderCount() > 0 && ! component->getRenderCycle().isBusy()
                                && component->getDocument()->getDisplayedImage() != nullptr;
         const bool alertUp = alertTitle().isNotEmpty();
         auto* window = component->getTopLevelComponent();
@@ -108,7 +109,7 @@ private:
         if (step == 1 && ((topLevel != nullptr && topLevel->isActiveWindow()) || ticks > 600))
         {
             std::cout << "active " << (topLevel != nullptr && topLevel->isActiveWindow() ? 1 : 0) << "\n";
-            std::cout << "rendered " << component->getCompletedRenderCount() << "\n";
+            std::cout << "rendered " << component->getRenderCycle().getCompletedRenderCount() << "\n";
             if (auto* shown = component->getDocument()->getDisplayedImage())
                 std::cout << "shown " << shown->width << "x" << shown->height << "\n";
             else

@@ -3,6 +3,7 @@
 #include "optional/imaging/DormantEffectRegistration.h"
 #include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
 #include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 
 #include "layers/effect/kit/BrushStyleTable.h"
 #include "layers/LayerRegistry.h"

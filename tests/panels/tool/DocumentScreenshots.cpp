@@ -4,6 +4,7 @@
 // Usage: velmoria_document_screenshots <bundle> <output folder>
 
 #include "WindowShots.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/ShellDocuments.h"
 #include "layers/LayerRegistry.h"
@@ -98,7 +99,7 @@ int main (int argc, char** argv)
         const juce::File builtin = PresetFolders::getCategoryFolder ("Impression")
                                        .findChildFiles (juce::File::findFiles, false, "*.pre").getFirst();
         shell->applyPresetFile (builtin);
-        component.renderAll();
+        component.getRenderCycle().renderAll();
         component.enableMainControls();
         shell->scheduleProductTour (true);
         const int shots[] = { 0, 1, 4, 5, 7 };

@@ -4,6 +4,7 @@
 // Usage: velmoria_layer_panel_shot <bundle> <output folder>
 
 #include "WindowShots.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/LayerPanelSlot.h"
 #include "app/shell/ui/MainUserInterface.h"
@@ -57,7 +58,7 @@ int main (int argc, char** argv)
                 stack.addLayer (layer.release());
             }
         stack.invalidateAll();
-        component.renderAll();
+        component.getRenderCycle().renderAll();
         component.enableMainControls();
         component.refreshLayerPanel();
         auto& panel = dynamic_cast<MainLayerPanel&> (*component.getLayerPanel());

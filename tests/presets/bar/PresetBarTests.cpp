@@ -5,6 +5,7 @@
 // and layers added from every prototype of the product's groups.
 
 #include "tests/support/BuildPaths.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/PackedArgb.h"
@@ -116,7 +117,7 @@ namespace
             component = std::make_unique<SmallCanvasAppComponent>();
             component->initialiseSettingsAndHost();
             component->setSize (900, 700);
-            component->setBatchFlag (true);
+            component->getRenderCycle().setBatchFlag (true);
             host = std::make_unique<juce::Component>();
             host->setSize (1100, 760);
         }
@@ -235,14 +236,14 @@ TEST_F (PresetBrowser, ClickingAPresetAppliesItAndRenders)
 {
     installBuiltins();
     openPhoto();
-    component->setBatchFlag (false);   // the real render cycle
+    component->getRenderCycle().setBatchFlag (false);   // the real render cycle
     PresetDocumentController documents (*component);
     owner.apply = [&] (const juce::String& path) { EXPECT_TRUE (documents.applyPresetFile (juce::File (path)).ok); };
     makeBar();
-    ASSERT_TRUE (pumpUntil ([&] { return ! component->isRendering(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! component->getRenderCycle().isRendering(); }));
 
     const juce::String before = stackText (*component->getLayerManager());
-    const int renders = component->getCompletedRenderCount();
+    const int renders = component->getRenderCycle().getCompletedRenderCount();
     bar->selectCategory (0, false, false);
     auto* list = bar->getStrip();
     ASSERT_FALSE (list->buttons.isEmpty());
@@ -256,7 +257,7 @@ TEST_F (PresetBrowser, ClickingAPresetAppliesItAndRenders)
     list->finishAnimations();
     EXPECT_TRUE (list->isSelectionShown());
     EXPECT_EQ (list->getSelectionBorder()->getBounds(), chosen->getBounds());
-    EXPECT_TRUE (pumpUntil ([&] { return component->getCompletedRenderCount() > renders && ! component->isRendering(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return component->getRenderCycle().getCompletedRenderCount() > renders && ! component->getRenderCycle().isRendering(); }));
 
 }
 

@@ -1,4 +1,5 @@
 #include "PresetShellWindowTest.h"
+#include "app/shell/RenderCycle.h"
 
 #include "tests/support/MainWindowSetup.h"
 
@@ -60,7 +61,7 @@ namespace
             component->randomize();
             for (int i = 0; i < 100 && savedStack() == before; ++i)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-            component->stackWillChange();   // the render it started has ended
+            component->getRenderCycle().finishRunningRender();   // the render it started has ended
         }
 
         static void choose (RandomizeStyleMenu* menu, int id)
@@ -90,7 +91,7 @@ TEST_F (AutoPaintWindow, ANewPhotoResetsTheStyleMenusToTheSuggestion)
     choose (component->photoStyleMenu, 6);      // Still Life
     choose (component->paintingStyleMenu, 7);   // Fine Detail
     component->setUpLayersAfterLoad (true);
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_EQ (component->getPhotoCategory(), 5);
     EXPECT_EQ (component->photoStyleMenu->comboBox->getSelectedId(), 6);
     EXPECT_EQ (component->getPaintingStyle(), 6);
@@ -99,7 +100,7 @@ TEST_F (AutoPaintWindow, ANewPhotoResetsTheStyleMenusToTheSuggestion)
 
 TEST_F (AutoPaintWindow, RandomizePaintingIsOneUndoStepThatRestoresTheOldStack)
 {
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     const juce::String before = savedStack();
     pressRandomize();
     const juce::String painted = savedStack();
@@ -108,17 +109,17 @@ TEST_F (AutoPaintWindow, RandomizePaintingIsOneUndoStepThatRestoresTheOldStack)
     ASSERT_GE (layers.size(), 3u);
     EXPECT_NE (dynamic_cast<CanvasEffectV2*> (layers[1]), nullptr);
 
-    component->undo();
-    component->stackWillChange();
+    component->getHistory().undo();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_EQ (savedStack(), before);
-    component->redo();
-    component->stackWillChange();
+    component->getHistory().redo();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_EQ (savedStack(), painted);
 
     // A second press while the first painting renders waits for that render.
     component->randomize();
     component->autoPaintFromPhoto();
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_GE (stack().getNumLayers(), 3);
 }
 
@@ -127,7 +128,7 @@ TEST_F (AutoPaintWindow, PaintingStyleMenuSteersThePainting)
     choose (component->paintingStyleMenu, 3);   // Artistic Colors
     EXPECT_EQ (component->getPaintingStyle(), 2);
     component->autoPaintFromPhoto();
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
 
     int painting = 0;
     const auto layers = stack().getLayers();
@@ -149,19 +150,19 @@ TEST_F (AutoPaintWindow, PaintingStyleMenuSteersThePainting)
 TEST_F (AutoPaintWindow, RecipeMixingIsSwitchedOffYetMixesAsOneUndoStepWhenStarted)
 {
     // No control of the product starts recipe mixing.
-    EXPECT_FALSE (component->showsRecipeButtons());
+    EXPECT_FALSE (component->getProduct().showsRecipeButtons);
     EXPECT_EQ (component->findChildWithID ("newRecipeButton"), nullptr);
     EXPECT_EQ (component->findChildWithID ("randomizeSpecialButton"), nullptr);
 
     // Started as the buttons would (timers 91003 and 91002): a mix of a base and an
     // overlay recipe replaces the stack as one undo step.
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     const juce::String before = savedStack();
     const auto runUntilChanged = [this] (const juce::String& from)
     {
         for (int i = 0; i < 200 && savedStack() == from; ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        component->stackWillChange();
+        component->getRenderCycle().finishRunningRender();
     };
     component->createNewPainting();
     runUntilChanged (before);
@@ -174,8 +175,8 @@ TEST_F (AutoPaintWindow, RecipeMixingIsSwitchedOffYetMixesAsOneUndoStepWhenStart
     EXPECT_NE (dynamic_cast<CanvasEffectV2*> (layers[1]), nullptr);
     EXPECT_TRUE (layers.back()->isSelected());
 
-    component->undo();
-    component->stackWillChange();
+    component->getHistory().undo();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_EQ (savedStack(), before);
 
     component->renderRecipe();
@@ -204,18 +205,18 @@ TEST_F (AutoPaintWindow, TheDiceBesideAdjustVariesTheSelectedLayerAsOneUndoStep)
     EXPECT_TRUE (dice->isVisible());
     EXPECT_TRUE (dice->isEnabled());
 
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     const auto layers = stack().getLayers();
     ASSERT_GE (layers.size(), 2u);
     stack().selectLayer (layers.back(), true);
     const juce::String before = savedStack();
     component->controlChanged (dice);
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     const juce::String varied = savedStack();
     EXPECT_NE (varied, before);
     EXPECT_EQ (stack().getLayers().size(), layers.size());   // the same layers, other settings
-    component->undo();
-    component->stackWillChange();
+    component->getHistory().undo();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_EQ (savedStack(), before);
 }
 
@@ -246,18 +247,18 @@ TEST_F (AutoPaintWindow, ANewPhotoPulsesTheRandomizeButtonUntilItIsPressedOrTheH
     constexpr int kHint = GenericAppComponent::kRandomizeHintTimerId;
 
     // A new photo arms the hint; a photo replaced under the kept layers (a crop) does not.
-    component->hideRandomizeHintGlow();
+    component->getRandomizeHint().hide();
     component->setUpLayersAfterLoad (true);
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_FALSE (component->isTimerRunning (kHint));
     component->setPhoto (drawnPhoto (180, 120, 40));
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_TRUE (component->isTimerRunning (kHint));
 
     // Its tick lays the glow behind the button, 12 px larger, and starts the pulse.
     component->timerCallback (kHint);
     EXPECT_FALSE (component->isTimerRunning (kHint));
-    auto* glow = component->getRandomizeHintGlow();
+    auto* glow = component->getRandomizeHint().getGlow();
     ASSERT_NE (glow, nullptr);
     EXPECT_EQ (glow->getParentComponent(), component.get());
     EXPECT_TRUE (glow->isVisible());
@@ -297,7 +298,7 @@ TEST_F (AutoPaintWindow, ANewPhotoPulsesTheRandomizeButtonUntilItIsPressedOrTheH
 
     // Pressing Randomize mid-pulse gives the button its colours back at once and paints.
     component->setPhoto (drawnPhoto (200, 150, 7));
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     component->timerCallback (kHint);
     tickTo (25);
     ASSERT_EQ (colourFromWord (button->fillColour), hint);
@@ -308,17 +309,17 @@ TEST_F (AutoPaintWindow, ANewPhotoPulsesTheRandomizeButtonUntilItIsPressedOrTheH
     EXPECT_FALSE (glow->isTimerRunning());
     for (int i = 0; i < 100 && savedStack() == before; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     EXPECT_NE (savedStack(), before);
 
     // A button that cannot be seen gets no glow, and hiding it ends one.
     component->setPhoto (drawnPhoto (180, 120, 3));
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     component->timerCallback (kHint);
     tickTo (25);
     ASSERT_TRUE (glow->isVisible());
     button->setVisible (false);
-    component->positionHintGlows();
+    component->getRandomizeHint().reposition();
     EXPECT_FALSE (glow->isVisible());
     expectOwnColours();
     component->timerCallback (kHint);
@@ -347,9 +348,9 @@ TEST_F (AutoPaintWindow, TheHintReachesTheWindowAtEveryCrestAndRepaintsOnlyAroun
     ASSERT_NE (button, nullptr);
     component->setVisible (true);   // as in its window: repaints travel up only through visible parents
     component->setPhoto (drawnPhoto (180, 120, 11));
-    component->stackWillChange();
+    component->getRenderCycle().finishRunningRender();
     component->timerCallback (GenericAppComponent::kRandomizeHintTimerId);
-    auto* glow = component->getRandomizeHintGlow();
+    auto* glow = component->getRandomizeHint().getGlow();
     ASSERT_NE (glow, nullptr);
     ASSERT_TRUE (glow->isTimerRunning());
 
@@ -383,5 +384,5 @@ TEST_F (AutoPaintWindow, TheHintReachesTheWindowAtEveryCrestAndRepaintsOnlyAroun
         else
             EXPECT_EQ (greenness (shown()), ownGreenness) << "tick " << c.tick;
     }
-    component->hideRandomizeHintGlow();
+    component->getRandomizeHint().hide();
 }

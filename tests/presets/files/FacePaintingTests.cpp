@@ -5,6 +5,7 @@
 // without the pass.
 
 #include "PaintScriptFolders.h"
+#include "app/shell/document/DefaultLayerStack.h"
 #include "PresetShellWindowTest.h"
 #include "tests/presets/FaceFixture.h"
 
@@ -61,7 +62,7 @@ namespace
         juce::PropertiesFile shipped (juce::File (VELMORIA_SHIPPED_STACKS_DIR).getChildFile (kStackFileName), options);
         LayerManager stack;
         stack.addLayer (new StaticImageLayer());
-        bool ok = stack.loadLayers (GenericAppComponent::readDefaultStack (shipped), nullptr, nullptr, false) == 0;
+        bool ok = stack.loadLayers (DefaultLayerStack::read (shipped), nullptr, nullptr, false) == 0;
         int passes = 0;
         for (Layer* layer : stack.getLayers())
             if (layer != nullptr && FaceDetailPass::isFaceDetailPass (*layer))
@@ -71,7 +72,7 @@ namespace
                 break;
             }
         juce::PropertiesFile file (target, options);
-        ok = ok && passes == 1 && GenericAppComponent::writeDefaultLayerSettings (stack, file);
+        ok = ok && passes == 1 && DefaultLayerStack::write (stack, file);
         stack.clearLayers (true, true);
         clearLayerPrototypes();
         return ok;

@@ -4,6 +4,7 @@
 // installation, and the first-run tour's content.
 
 #include "tests/support/BuildPaths.h"
+#include "app/shell/RenderCycle.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "tests/support/SmallCanvasApp.h"
 #include "core/formats/ContentBundle.h"
@@ -73,7 +74,7 @@ namespace
             component = std::make_unique<SmallCanvasAppComponent>();
             component->initialiseSettingsAndHost();
             component->setSize (900, 700);
-            component->setBatchFlag (true);   // the test renders itself; no render thread
+            component->getRenderCycle().setBatchFlag (true);   // the test renders itself; no render thread
             ContentBundle::loadBundleIndex();
             documents = std::make_unique<PresetDocumentController> (*component);
             component->setPhoto (makePhoto (160, 120));
@@ -291,7 +292,7 @@ TEST_F (PresetDocuments, ProjectOfEveryLayerKindOpensAsTheSameDocument)
     const auto after = render();
     ASSERT_NE (after, nullptr);
     EXPECT_TRUE (after->equals (*before));
-    EXPECT_EQ (component->getUndoHistory().getTopIndex(), 0);   // one snapshot: the opened stack
+    EXPECT_EQ (component->getHistory().getSteps().getTopIndex(), 0);   // one snapshot: the opened stack
     EXPECT_EQ (documents->getOpenProjectFile(), project);   // "Save Project" rewrites it in place
     component->pushUndoState();
     EXPECT_TRUE (documents->hasUnsavedChanges());            // a change after opening
@@ -336,12 +337,12 @@ TEST_F (PresetDocuments, DamagedProjectsChangeNothingAndOlderProjectsOpen)
     ASSERT_TRUE (ImagePersistence::writeToStream (*oldPhoto, legacy));
     const juce::File old = folder.getChildFile ("old.qvpp");
     ASSERT_TRUE (old.replaceWithData (legacy.getData(), legacy.getDataSize()));
-    const float dpi = component->getResolutionX();
+    const float dpi = component->getResolution().x;
     const auto r = documents->openDocumentFile (old);
     ASSERT_TRUE (r.ok) << r.message;
     EXPECT_TRUE (component->getOriginalImage()->equals (*oldPhoto));
     EXPECT_EQ (stackText (stack()), open);
-    EXPECT_FLOAT_EQ (component->getResolutionX(), dpi);
+    EXPECT_FLOAT_EQ (component->getResolution().x, dpi);
 
     EXPECT_EQ (documents->projectFileFor (juce::File ("/tmp/x/name")).getFileName(), "name.qvpp");
     EXPECT_EQ (documents->projectFileFor (juce::File ("/tmp/x/name.QVPP")).getFileName(), "name.qvpp");

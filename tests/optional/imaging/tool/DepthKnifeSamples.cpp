@@ -13,6 +13,7 @@
 
 #include "optional/imaging/brushvariants/ImpressionismWithDepth.h"
 #include "optional/imaging/brushvariants/PaletteKnife2Effect.h"
+#include "effects/paletteknife/PaletteKnifeEffect.h"
 
 #include "core/system/SharedRandom.h"
 

@@ -6,6 +6,7 @@
 //     velmoria_preset_bar_screenshots <content bundle> <output folder>
 
 #include "tests/support/PictureFiles.h"
+#include "app/shell/RenderCycle.h"
 
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
@@ -81,7 +82,7 @@ int main (int argc, char** argv)
     {
         auto component = std::make_unique<VelmoriaAppComponent>();
         component->initialiseSettingsAndHost();
-        component->setBatchFlag (true);
+        component->getRenderCycle().setBatchFlag (true);
         const juce::File root = PresetFolders::getPresetRoot();
         PresetFolders::installBuiltinPresets (root);
         component->getSettings()->setValue ("LastPresetFolder", "Impression");
