@@ -4,7 +4,6 @@
 
 #include "layers/effect/StrokeSampling.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
-#include "layers/effect/pipeline/StrokeComposite.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerHost.h"
@@ -162,50 +161,6 @@ float VelmoriaEffect::updateStrokeSize (float scale) const
     if (look.brushStyle == 9 || look.brushStyle == 10)
         return mapStrokeSize ((b * 45.0f + 20.0f) * scale);
     return mapStrokeSize ((b * 25.0f + 15.0f) * scale);
-}
-
-//==============================================================================
-void VelmoriaEffect::compositeWithMask (const RenderRequest& request, const PixelRect& region)
-{
-    auto* output = outputImage.get();
-    const auto* below = request.belowImage;
-    const float blend = paintingLook().specialRecipeBlend;
-    if (output == nullptr || below == nullptr || ! (blend > 0.0f && blend < 1.0f))
-        return;
-
-    // Coverage of the recipe layers above that share this layer's blend value.
-    std::vector<SxRef<SxImageAlphaByte>> images;
-    std::vector<StrokeComposite::Coverage> coverage;
-    if (manager != nullptr)
-    {
-        const auto layers = manager->getLayers();
-        bool passedSelf = false;
-        for (size_t i = 1; i < layers.size(); ++i)
-        {
-            auto* layer = layers[i];
-            if (! passedSelf)
-            {
-                passedSelf = layer == this;
-                continue;
-            }
-            auto* effect = dynamic_cast<VelmoriaEffect*> (layer);
-            if (effect == nullptr || effect->look.specialRecipeBlend != blend)
-                break;
-            if (! effect->isVisible())
-                continue;
-            SxRef<SxImageAlphaByte> image (SxImageAlphaByte::tryCreateBlank (output->width, output->height));
-            if (image == nullptr)
-                continue;
-            if (effect->look.strokeFillStyle == 0)
-                image->fill (255);
-            else if (effect->look.strokeFillStyle == 2)
-                effect->getSelectiveMask().paintSelection (*image);
-            coverage.push_back ({ image.get(), juce::jlimit (0.0f, 1.0f, effect->opacity / blend) });
-            images.push_back (std::move (image));
-        }
-    }
-
-    StrokeComposite::blendUnderRecipeLayers (*output, *below, region, blend, opacity, coverage);
 }
 
 float VelmoriaEffect::estimateStrokeSize()

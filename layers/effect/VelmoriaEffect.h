@@ -2,6 +2,7 @@
 
 #include "layers/SubLayer.h"
 #include "layers/effect/EffectBrushPreview.h"
+#include "layers/effect/EffectComposite.h"
 #include "layers/effect/EffectEllipseEdits.h"
 #include "layers/effect/EffectManualEdits.h"
 #include "layers/effect/EffectLightEdits.h"
@@ -77,7 +78,7 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     layers/effect/pipeline that hold no style: ColourSourceStage, GridStrokeLayout,
     DabPass, FadeSheetCache, CanvasShadeStage, DepthReliefPass, ManualDabPass and
     StrokeComposite.
-    Everything except render, getRenderedImage and compositeWithMask runs on the
+    Everything except render, getRenderedImage and the composite part runs on the
     message thread. */
 class VelmoriaEffect : public SubLayer
 {
@@ -211,11 +212,6 @@ public:
     //==============================================================================
     // Non-virtual operations
 
-    /** The recipe-blend composite of the region (rendering thread). */
-    void compositeWithMask (const RenderRequest& request, const PixelRect& region);
-    /** Where the mask post-pass applies, restores the layers below outside the selective mask. */
-    void applyMaskPostPass (const RenderRequest& request, const PixelRect& region);
-
     /** The stroke size in pixels the effect would paint at the current render scale. */
     float estimateStrokeSize();
 
@@ -308,15 +304,10 @@ protected:
         bool active = false;
     };
 
-    /** The opening of a stroke composite: renders when stale, or when the output or the
-        stroke picture no longer has the size of the layers below, and gives the region to
-        composite. The output as it is without layers below. */
-    SxImageRgbaBytes* renderStrokesIfStale (const RenderRequest& request, PixelRect& region);
-    /** The closing of a stroke composite, over the painted output of the region: the
-        recipe blend or the layers below at the opacity, then the mask post pass. */
-    void compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region);
-
-
+    /** The stroke composite around the paint a getRenderedImage lays over the layers
+        below: its opening (the strokes brought up to date) and its closing (the recipe
+        blend or the layers below at the opacity, then the mask post pass). */
+    EffectComposite composite { *this };
 
     /** Makes the colour source over below (the render's size; see ColourSourceStage):
         from the layer's source image when it has that size, else from below, with the
@@ -343,6 +334,7 @@ protected:
     friend class GridPaintingRender;
     friend class EffectSelectiveMaskDelegate;   // selects the brush-on tool again
     friend class EffectManualEdits;             // paints the manual strokes into the render state
+    friend class EffectComposite;               // composites the painted strokes
     friend class EffectToolStrip;               // keeps the tool pointers
 
     /** The render stages that keep something between renders (colour source, fade sheet,

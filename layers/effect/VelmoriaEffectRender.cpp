@@ -7,7 +7,6 @@
 #include "layers/effect/pipeline/GridStrokeLayout.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/effect/pipeline/StageImages.h"
-#include "layers/effect/pipeline/StrokeComposite.h"
 #include "layers/effect/pipeline/StrokeScale.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
@@ -179,27 +178,6 @@ void VelmoriaEffect::render (const RenderRequest& request)
 }   // the render lock closes the filter graph's open acquisitions
 
 //==============================================================================
-SxImageRgbaBytes* VelmoriaEffect::renderStrokesIfStale (const RenderRequest& request, PixelRect& region)
-{
-    const auto* below = request.belowImage;
-    if (below == nullptr)
-        return outputImage.get();
-    const bool cachedImagesFit = outputImage != nullptr && strokeImage != nullptr
-                              && outputImage->width == below->width && outputImage->height == below->height
-                              && strokeImage->width == below->width && strokeImage->height == below->height;
-    return renderIfStale (request, cachedImagesFit, region);
-}
-
-void VelmoriaEffect::compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region)
-{
-    const float blend = paintingLook().specialRecipeBlend;
-    if (blend > 0.0f && blend < 1.0f)
-        compositeWithMask (request, region);
-    else if (outputImage != nullptr && request.belowImage != nullptr)
-        outputImage->compositeUnder (*request.belowImage, opacity, region);
-    applyMaskPostPass (request, region);
-}
-
 SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request)
 {
     const auto* below = request.belowImage;
@@ -207,7 +185,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     // run here takes a fresh one).
     const HeldLook held (*this, HeldLook::Copy::kept);
     PixelRect region;
-    auto* output = renderStrokesIfStale (request, region);
+    auto* output = composite.renderStrokesIfStale (request, region);
     if (below == nullptr || output == nullptr || region.right < region.left || region.bottom < region.top)
         return output;
 
@@ -232,7 +210,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
         addStrokeShades (*output, region);
     }
 
-    compositeOverLayersBelow (request, region);
+    composite.overLayersBelow (request, region);
 
     if (request.highResolution != 0)
     {
@@ -254,20 +232,6 @@ void VelmoriaEffect::addStrokeShades (SxImageRgbaBytes& image, const PixelRect& 
         applyShadeOffset (image, *canvasShade, 1.0f, &region);
     if (bristleShade != nullptr)
         applyShadeOffset (image, *bristleShade, 1.0f, &region);
-}
-
-void VelmoriaEffect::applyMaskPostPass (const RenderRequest& request, const PixelRect& region)
-{
-    auto* output = outputImage.get();
-    const auto* below = request.belowImage;
-    const auto& look = paintingLook();
-    if (! look.conformToMask || look.strokeFillStyle != 2 || traits().compactMaskBar || output == nullptr || below == nullptr
-         || below->width != output->width || below->height != output->height)
-        return;
-    SxRef<SxImageAlphaByte> mask (buildMask (request));
-    if (mask == nullptr)
-        return;
-    StrokeComposite::restoreOutsideMask (*output, *below, *mask, region);
 }
 
 //==============================================================================
