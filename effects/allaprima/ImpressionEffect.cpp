@@ -61,7 +61,7 @@ void ImpressionEffect::randomize()
     look.bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
     look.brushStyle = 8;
     strokeAngleAdjust = systemRandomFloat() * 0.3f - 0.15f;
-    keepLookAsStored();
+    look.keepAsStored();
     if (! tabPages.empty())
         updateControls();
 }

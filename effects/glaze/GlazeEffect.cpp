@@ -131,7 +131,7 @@ void GlazeEffect::randomize()
     }
     // The glaze's own draws are held as a file keeps them too: otherwise the first
     // button that records the look (Clear, a slider) would change the picture.
-    keepLookAsStored();
+    look.keepAsStored();
 
     if (! tabPages.empty())
         updateControls();

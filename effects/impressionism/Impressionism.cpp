@@ -112,7 +112,7 @@ void Impressionism::randomize()
     if (! (r() > 0.7f))
         look.overlayStrength = 0.0f;
 
-    setUpDefaultLight();
+    EffectLight::setUpDefault (*shading);
 
     if (! tabPages.empty())
         updateControls();

@@ -170,7 +170,7 @@ void Macchia::randomize()
     look.seed = 100.0f * r();
 
     randomizeOverlay();
-    setUpDefaultLight();
+    EffectLight::setUpDefault (*shading);
 
     if (showsGlossAndShadow())
     {
@@ -238,7 +238,7 @@ float Macchia::getDefaultBrushScale() const
     float renderScale = 1.0f;
     if (manager != nullptr && manager->getCallback() != nullptr)
         renderScale = manager->getCallback()->getRenderScale();
-    return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
+    return traits().mapManualBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
 }
 
 MacchiaTraits Macchia::traitsRow()

@@ -41,7 +41,7 @@ void PointillismD::randomize()
     look.spill = 0.0f;
     look.seed = 100.0f * r();
     randomizeOverlay();
-    setUpDefaultLight();
+    EffectLight::setUpDefault (*shading);
     if (! tabPages.empty())
         updateControls();
 }

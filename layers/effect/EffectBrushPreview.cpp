@@ -84,7 +84,7 @@ bool EffectBrushPreview::renderBrushPreview (juce::Image& out, int width, int he
         return false;
 
     const float E = effect.getDefaultBrushScale();
-    const auto second = effect.getSecondColorScale();
+    const auto second = effect.getStrokeColorScale();
     const auto size = sheet->dabSizeForFrame (middleFrame, { E, E });
     const float w = size.x * second[0], h = size.y * second[1];
 

@@ -194,7 +194,7 @@ bool EffectManualEdits::addRecipeDabs (const std::vector<RecipeDabPoint>& points
         if (targetSize > 0.0f)
             d = targetSize * point.size / std::max (sx, sy);
         else
-            d = effect.mapBrushScale (((effect.traits().maxStrokeSize - effect.traits().minStrokeSize) * juce::jlimit (0.0f, 1.0f, point.size)
+            d = effect.traits().mapManualBrushScale (((effect.traits().maxStrokeSize - effect.traits().minStrokeSize) * juce::jlimit (0.0f, 1.0f, point.size)
                                 + effect.traits().minStrokeSize) * 0.85f) * viewScale;
         const auto size = sheet.dabSizeForFrame (frame, { d, d });
         float w = size.x * sx, h = size.y * sy;

@@ -42,5 +42,9 @@ struct PaintingEffectTraits
     float minStrokeSize = 10.0f;           ///< the stroke size at size 0 (pixels of the brush reference)
     float maxStrokeSize = 85.0f;           ///< the stroke size at size 1
     float dabSizeFactor = 1.35f;           ///< a dab's size over the stroke size
+    float manualBrushScale = 1.0f;         ///< the manual brush's dab scale: size x this + manualBrushOffset
+    float manualBrushOffset = 0.0f;        ///< added to the manual brush's scaled size
+    /** The manual brush's dab scale for a size. */
+    float mapManualBrushScale (float size) const noexcept   { return size * manualBrushScale + manualBrushOffset; }
     int brushSheetCount = -1;              ///< brush styles offered; -1: every row of the brush-style table
 };

@@ -82,28 +82,7 @@ void VelmoriaEffect::resetToDefaults()
 void VelmoriaEffect::resetCommonLook()
 {
     opacity = 1.0f;
-    resetLookKeys();
-}
-
-void VelmoriaEffect::setUpDefaultLight()
-{
-    shading->clearLights();
-    auto light = std::make_unique<SxLight>();
-    light->lightType = 0;
-    light->azimuth = -0.375f;
-    light->elevation = 0.5f;
-    light->lightColor = PackedArgb::fromArgb (127, 255, 255, 255);
-    light->lightStrength = 0.5f;
-    light->shadowColor = PackedArgb::fromArgb (255, 0, 0, 0);
-    light->shadowStrength = 0.6f;
-    light->shadowHeight = 10.0f;
-    light->shadowRadius = 10.0f;
-    light->featherDistance = 0.375f;
-    light->lightElevationLowerModifier = 0.0f;
-    light->lightElevationUpperModifier = 1.0f;
-    light->cachedDirection = light->direction();
-    light->selected = true;
-    shading->lights.push_back (std::move (light));
+    PaintingLook::keys().reset (look);
 }
 
 void VelmoriaEffect::randomize()
@@ -133,8 +112,8 @@ void VelmoriaEffect::randomize()
     if (! (systemRandomFloat() > 0.7f))
         look.overlayStrength = 0.0f;
 
-    setUpDefaultLight();
-    keepLookAsStored();
+    EffectLight::setUpDefault (*shading);
+    look.keepAsStored();
 
     if (! tabPages.empty())
         updateControls();
@@ -147,12 +126,12 @@ void VelmoriaEffect::mixDetailParameters (float fallbackWeight, float targetSize
     float t = targetSize >= 0.0f ? std::min (1.0f, targetSize) : 0.08f + 0.22f * systemRandomFloat();
     t = juce::jlimit (0.0f, 1.0f, t);
     look.mBrushSize = look.mBrushSize + (t - look.mBrushSize) * w;
-    keepLookAsStored();
+    look.keepAsStored();
 }
 
 float VelmoriaEffect::getDefaultBrushScale() const
 {
-    return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f);
+    return traits().mapManualBrushScale (sharedManualBrush().multiBrushSize * 0.85f);
 }
 
 float VelmoriaEffect::updateStrokeSize (float scale) const

@@ -151,7 +151,8 @@ public:
     //==============================================================================
     // The effect's own hooks, in slot order
 
-    /** Six floats: width and height factors of a dab, then four further values. */
+    /** Six floats: width and height factors of a dab, then four further values (the
+        automatic dabs, the manual dabs and the brush preview's sample dabs alike). */
     virtual std::array<float, 6> getStrokeColorScale() const  { return { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f }; }
     /** The stroke size in pixels for a brush scale. */
     virtual float updateStrokeSize (float scale) const;
@@ -175,14 +176,10 @@ public:
     /** The relief pass: a grid of grey depth dabs shaded into bristleShade. */
     virtual void paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>& dabs,
                                  SpriteSheet& sheet, const RenderRequest& request, int unused);
-    /** The brush scale for a size: unchanged. */
-    virtual float mapBrushScale (float x) const               { return x; }
     /** The stroke size for a size: unchanged. */
     virtual float mapStrokeSize (float x) const               { return x; }
-    /** mapBrushScale(multiBrushSize x 0.85). */
+    /** The traits row's manual brush scale of multiBrushSize x 0.85. */
     virtual float getDefaultBrushScale() const;
-    /** The same record as getStrokeColorScale. */
-    virtual std::array<float, 6> getSecondColorScale() const  { return getStrokeColorScale(); }
     /** Replaces the mask by the effect mask with the manual mask strokes applied (mask mode only). */
     virtual void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request);
     /** The effect mask of the fill style (the caller owns it). */
@@ -386,18 +383,6 @@ protected:
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds
         its own before it randomizes. */
     void resetCommonLook();
-    /** The reset values of the key table (the shared brush values, the fill flag and the
-        bristle strength stay). */
-    void resetLookKeys();
-    /** Holds the look numbers as a snapshot or a file keeps them (clamped to their
-        ranges), so that the picture painted now is the one an undo, a redo or a
-        reopened file gives back. Called where a look is drawn or changed by a
-        control. */
-    void keepLookAsStored();
-
-    /** Replaces every light of the shading by the one default light of a random look. */
-    void setUpDefaultLight();
-
     /** Sets the renderer up for drawing a brush-on step: the effect's spill. */
     virtual void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer);
     /** Lays the relief and canvas shades of the last render over the image in the region. */

@@ -120,7 +120,7 @@ void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
 
 void VelmoriaEffect::finishControlChange()
 {
-    keepLookAsStored();   // a slider may leave a value outside its key's range
+    look.keepAsStored();   // a slider may leave a value outside its key's range
     updateControls();
     pushUndoState();
     requestRender (nullptr);

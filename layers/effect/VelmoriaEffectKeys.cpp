@@ -34,23 +34,6 @@ namespace
 }
 
 //==============================================================================
-void VelmoriaEffect::resetLookKeys()
-{
-    PaintingLook::keys().reset (look);
-}
-
-void VelmoriaEffect::keepLookAsStored()
-{
-    // The same keys and conversions a save and a load go through.
-    SxPropertySet stored;
-    stored.setFloat ("specialRecipeBlend", look.specialRecipeBlend);
-    stored.setFloat ("detailBrushSize", look.detailBrushSize);
-    PaintingLook::keys().save (look, stored);
-    PaintingLook::keys().load (look, stored);
-    look.specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (stored, "specialRecipeBlend", 0.0));
-    look.detailBrushSize = readFloat (stored, "detailBrushSize", 0.15);
-}
-
 void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     set.setFloat ("specialRecipeBlend", look.specialRecipeBlend);
@@ -82,7 +65,7 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
 
 void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    look.specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (set, "specialRecipeBlend", 0.0));
+    look.specialRecipeBlend = PaintingLook::readRecipeBlend (set);
     manualEdits.dabLists().clear();
 
     PaintingLook::keys().load (look, set);
@@ -105,7 +88,7 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
 
     selective->loadSelection (set, { scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f }, { (float) w, (float) h });
     shading->loadFromPropertySet (set, "SxShading");
-    look.detailBrushSize = readFloat (set, "detailBrushSize", 0.15);
+    look.detailBrushSize = PaintingLook::readDetailBrushSize (set);
 
     // Focus ellipses are stored in document pixels; without a document the stroke image stands in.
     int docW = w, docH = h;

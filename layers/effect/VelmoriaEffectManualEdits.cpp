@@ -94,7 +94,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     const int frames = brushSheet->getNumFrames();
     if (frames < 1)
         return;
-    const float D = mapBrushScale (shared.multiBrushSize * 0.85f);
+    const float D = traits().mapManualBrushScale (shared.multiBrushSize * 0.85f);
     const float diameter = toolBrush != nullptr ? (float) (int) toolBrush->getSize() : (float) (int) shared.brushSize;
     const int n = multiBrushDabCount (diameter, D, sharedRandomFloat() * 0.125f + 0.225f, 36);
     const float g = look.bristleStrength * 0.95f + 0.05f;

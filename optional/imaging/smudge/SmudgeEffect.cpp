@@ -14,6 +14,8 @@ PaintingEffectTraits SmudgeEffect::traitsRow()
     row.displayName = "Background Paint";
     row.ellipseTool = false;
     row.overlayTexture = true;
+    row.manualBrushScale = 1.25f;   // markedly larger manual dabs
+    row.manualBrushOffset = 25.0f;
     return row;
 }
 
