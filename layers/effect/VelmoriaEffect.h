@@ -376,8 +376,6 @@ protected:
     virtual void describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls);
     /** Starts the page: title "Adjust". Returns the first page, or null. */
     LayerTabPage* beginAdjustPage();
-    /** updateControls, undo snapshot, render (the end of most control changes). */
-    void finishControlChange();
 
     /** The reset values every effect of the family shares (opacity 1, the base's stroke,
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds

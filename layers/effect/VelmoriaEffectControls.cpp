@@ -22,6 +22,16 @@ double sliderValue (juce::Component* component)
         return slider->getValue();
     return 0.0;
 }
+
+/** The end of most control changes: the look held as stored (a slider may leave a value
+    outside its key's range), the controls reloaded, an undo snapshot and a render. */
+void finishControlChange (VelmoriaEffect& effect)
+{
+    effect.look.keepAsStored();
+    effect.updateControls();
+    effect.pushUndoState();
+    effect.requestRender (nullptr);
+}
 } // namespace
 
 //==============================================================================
@@ -118,14 +128,6 @@ void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
     requestRender (nullptr);
 }
 
-void VelmoriaEffect::finishControlChange()
-{
-    look.keepAsStored();   // a slider may leave a value outside its key's range
-    updateControls();
-    pushUndoState();
-    requestRender (nullptr);
-}
-
 void VelmoriaEffect::controlChanged (juce::Component* component)
 {
     Layer::controlChanged (component);   // the add-ons hear every change
@@ -157,7 +159,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
             manualMaskStrokes.clear();
         else
             manualEdits.dabLists().clear();
-        finishControlChange();
+        finishControlChange (*this);
         return;
     }
     if (isOneOf (id, "fillButton1", "fillButton2"))
@@ -228,5 +230,5 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
                 dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (look.bristleStrength * 0.95f + 0.05f));
     }
 
-    finishControlChange();
+    finishControlChange (*this);
 }
