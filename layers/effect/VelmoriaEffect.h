@@ -93,8 +93,6 @@ public:
     void resetToDefaults() override;
     /** A random look from the framework's generator (never seeded here). */
     void randomize() override;
-    /** 0 (one page). */
-    int getTabPageCount() const override                     { return 0; }
     /** 1. */
     int getControlPanelStyle() const override                { return 1; }
     /** The traits row's display name. */
