@@ -71,15 +71,15 @@ namespace benchsupport
     template <typename Effect>
     void impressionistLook (Effect& e)
     {
-        e.seed = 42.0f;
-        e.brushStyle = 1;
-        e.mBrushSize = 0.4f;
-        e.brushThickness = 0.75f;
-        e.mVariation = 0.3f;
+        e.look.seed = 42.0f;
+        e.look.brushStyle = 1;
+        e.look.mBrushSize = 0.4f;
+        e.look.brushThickness = 0.75f;
+        e.look.mVariation = 0.3f;
         e.paintDetail = 0.6f;
         e.extraPaintDetail = 0.6f;
-        e.bristleStrength = 0.6f;
-        e.bristleDepth = 0.5f;
+        e.look.bristleStrength = 0.6f;
+        e.look.bristleDepth = 0.5f;
     }
 
     /** The base image layer of a benchmark document: hands out the photo. */

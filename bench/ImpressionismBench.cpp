@@ -29,14 +29,14 @@ namespace
             if (style.image != nullptr)
                 style.image->release();
             const double d = (double) style.density * 1.25;
-            const float mainDensity = (float) ((brushThickness * 0.45f + 0.35f) * d);
-            const float baseDensity = (float) ((brushThickness * 0.4f + 0.35f) * (d * 1.1));
-            const float strength = (bristleStrength * 0.75f + 0.5f) * style.bristle;
+            const float mainDensity = (float) ((look.brushThickness * 0.45f + 0.35f) * d);
+            const float baseDensity = (float) ((look.brushThickness * 0.4f + 0.35f) * (d * 1.1));
+            const float strength = (look.bristleStrength * 0.75f + 0.5f) * style.bristle;
             paintBasePass (base, *colorSource, *brushSheet, style.size, baseDensity, strength, request);
             generateStrokes (list, *colorSource, *brushSheet, style.size, mainDensity, strength, request);
             generateStrokes (list, *colorSource, *brushSheet, style.size * 0.6f, paintDetail * 1.5f * mainDensity, strength, request);
             paintExtraDetailPass (list, *colorSource, *brushSheet, style.size,
-                                  (brushThickness * 0.5f + 0.5f) * (extraPaintDetail * 2.0f), strength, request);
+                                  (look.brushThickness * 0.5f + 0.5f) * (extraPaintDetail * 2.0f), strength, request);
             return base.sprites.size() + list.sprites.size();
         }
 

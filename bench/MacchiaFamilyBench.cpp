@@ -33,8 +33,8 @@ namespace
             if (brush.sheet.image != nullptr)
                 brush.sheet.image->release();
             const float F = 3.0f * brush.sheet.size;
-            const float D = (this->brushThickness * 0.45f + 0.35f) * brush.sheet.density * 1.25f;
-            const float B = this->bristleStrength * 0.75f * brush.sheet.bristle;
+            const float D = (this->look.brushThickness * 0.45f + 0.35f) * brush.sheet.density * 1.25f;
+            const float B = this->look.bristleStrength * 0.75f * brush.sheet.bristle;
             auto& source = *this->colorSource;
             auto& sheet = *this->brushSheet;
             this->generateStrokes (list, source, sheet, F, this->getFoundationDensity() * D, B, request);
@@ -42,7 +42,7 @@ namespace
             {
                 this->generateStrokes (list, source, sheet, F * 0.6f, this->paintDetail * 2.25f * D, B, request);
                 this->paintExtraDetailPass (list, source, sheet, F * 0.5f,
-                                            (this->brushThickness * 0.5f + 0.5f) * this->extraPaintDetail * 4.0f, B, request);
+                                            (this->look.brushThickness * 0.5f + 0.5f) * this->extraPaintDetail * 4.0f, B, request);
             }
             return list.sprites.size();
         }
@@ -63,7 +63,7 @@ namespace
             effect = this->stackOverPhoto (std::make_unique<Phased<Effect>>(), [] (Phased<Effect>& e)
             {
                 benchsupport::impressionistLook (e);
-                e.spill = 0.3f;
+                e.look.spill = 0.3f;
                 e.wetness = 0.0f;
                 e.paintGloss = 0.3f;
                 e.castShadowStrength = 0.4f;

@@ -25,11 +25,11 @@ namespace
             manager.addLayer (new benchsupport::PhotoLayer (photo.get()));
             effect = new OilContoursEffect();
             effect->visitOwner (this);
-            effect->seed = 42.0f;
-            effect->mBrushSize = 0.1f;
-            effect->mVariation = 0.3f;
-            effect->bristleStrength = 0.4f;
-            effect->bristleDepth = 0.3f;
+            effect->look.seed = 42.0f;
+            effect->look.mBrushSize = 0.1f;
+            effect->look.mVariation = 0.3f;
+            effect->look.bristleStrength = 0.4f;
+            effect->look.bristleDepth = 0.3f;
             effect->opacity = 1.0f;
             manager.addLayer (effect);
         }

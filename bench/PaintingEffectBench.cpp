@@ -26,8 +26,8 @@ namespace
             auto style = loadStyleBrushSheet (request);
             if (style.image != nullptr)
                 style.image->release();
-            const float density = style.density * (brushThickness * 0.9f + 0.4f);
-            const float bristle = (bristleStrength * 0.75f + 0.25f) * style.bristle;
+            const float density = style.density * (look.brushThickness * 0.9f + 0.4f);
+            const float bristle = (look.bristleStrength * 0.75f + 0.25f) * style.bristle;
             generateStrokes (list, *colorSource, *brushSheet, style.size, density, bristle, request);
             return list.sprites.size();
         }
@@ -47,12 +47,12 @@ namespace
         {
             effect = stackOverPhoto (std::make_unique<PhasedEffect>(), [] (PhasedEffect& e)
             {
-                e.seed = 42.0f;
-                e.mBrushSize = 0.4f;
-                e.brushThickness = 0.75f;
-                e.bristleStrength = 0.6f;
-                e.bristleDepth = 0.5f;
-                e.canvasDepth = 0.4f;
+                e.look.seed = 42.0f;
+                e.look.mBrushSize = 0.4f;
+                e.look.brushThickness = 0.75f;
+                e.look.bristleStrength = 0.6f;
+                e.look.bristleDepth = 0.5f;
+                e.look.canvasDepth = 0.4f;
             });
         }
 

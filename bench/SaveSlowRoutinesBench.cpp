@@ -65,7 +65,7 @@ namespace
         auto* effect = doc.stackOverPhoto (std::make_unique<Macchia>(), [] (Macchia& e)
         {
             benchsupport::impressionistLook (e);
-            e.spill = 0.3f;
+            e.look.spill = 0.3f;
             e.wetness = 0.0f;
             e.paintGloss = 0.3f;
             e.castShadowStrength = 0.4f;

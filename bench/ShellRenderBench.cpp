@@ -156,7 +156,7 @@ namespace
             {
                 effect = new AllaPrimaEffect();
                 effect->visitOwner (&component);
-                effect->seed = 42.0f;
+                effect->look.seed = 42.0f;
                 component.getLayerManager()->addLayer (effect);
             }
             if (effect == nullptr)
@@ -187,12 +187,12 @@ namespace
                 {
                     // The layer page's first slider, the stroke size, set at a third and at
                     // two thirds in turn as the window bench clicks it.
-                    effect->mBrushSize = (++click % 2) != 0 ? 1.0f / 3.0f : 2.0f / 3.0f;
+                    effect->look.mBrushSize = (++click % 2) != 0 ? 1.0f / 3.0f : 2.0f / 3.0f;
                 }
                 else
                 {
                     density = density > 0.6f ? 0.5f : density + 0.05f;
-                    effect->brushThickness = density;
+                    effect->look.brushThickness = density;
                 }
                 component.getLayerManager()->invalidateFrom (effect, false);
                 renderAndWait();

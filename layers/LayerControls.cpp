@@ -230,3 +230,10 @@ LayerControlRow LayerControlRow::columnOf (const juce::String& id, const juce::S
     r.holders = std::move (holders);
     return r;
 }
+
+juce::String layerControlId (const juce::Component* component)
+{
+    if (component == nullptr)
+        return {};
+    return component->getComponentID().isNotEmpty() ? component->getComponentID() : component->getName();
+}

@@ -311,3 +311,6 @@ void setLayerControlFactory (LayerControlFactory* factory);
 
 /** The installed widget factory, or null. */
 LayerControlFactory* getLayerControlFactory();
+
+/** The ID a control reports with: its component ID, else its name (empty for null). */
+juce::String layerControlId (const juce::Component* component);

@@ -11,14 +11,14 @@ namespace FaceDetailPass
         // No name of its own: the layer list and the panel's header both show the
         // effect's name.
         pass.name.clear();
-        pass.strokeFillStyle = 2;
-        pass.conformToMask = false;
-        pass.hueShift = 0.0f;
-        pass.mVariation = 0.35f;
-        pass.canvasDepth = 0.15f;
-        pass.detailBrushSize = 0.15f;
-        pass.seed = 7.0f;
-        pass.overlayTextureFileName = "Artistic_01";
+        pass.look.strokeFillStyle = 2;
+        pass.look.conformToMask = false;
+        pass.look.hueShift = 0.0f;
+        pass.look.mVariation = 0.35f;
+        pass.look.canvasDepth = 0.15f;
+        pass.look.detailBrushSize = 0.15f;
+        pass.look.seed = 7.0f;
+        pass.look.overlayTextureFileName = "Artistic_01";
         pass.bristleCanvasStyle = 9;
         pass.randomizedFoundationDensity = 2.0f;
         pass.resetChainTuning();
@@ -28,9 +28,9 @@ namespace FaceDetailPass
         pass.applyWetShadowDefaults();
         // The finest detail dab the family paints: eyes, lids and the mouth's line
         // keep their shape at the sizes a face has in a portrait.
-        pass.mBrushSize = 0.03f;
+        pass.look.mBrushSize = 0.03f;
         // The detail pass's own relief, flattened as faces are in the recipes.
-        pass.bristleDepth = 0.18f * 0.55f;
+        pass.look.bristleDepth = 0.18f * 0.55f;
         pass.opacity = 1.0f;
         // Fixes the values every detail pass shares (low gloss and shadow, the
         // photo's colours, no bristle canvas, wetness 0.1).

@@ -82,23 +82,23 @@ namespace
 
     void applyBrushLook (VelmoriaEffect& effect, const BrushLook& look)
     {
-        effect.strokeFillStyle = 0;
-        effect.conformToMask = false;
-        effect.brushStyle = look.brushStyle;
-        effect.mBrushSize = look.mBrushSize;
-        effect.detailBrushSize = look.detailBrushSize;
-        effect.brushThickness = look.brushThickness;
-        effect.mVariation = look.mVariation;
-        effect.canvasDepth = look.canvasDepth;
-        effect.saturation = look.saturation;
-        effect.strokeColorShift = look.strokeColorShift;
-        effect.hueShift = 0.0f;
-        effect.bristleDepth = look.bristleDepth;
-        effect.bristleStrength = look.bristleStrength;
-        effect.spill = look.spill;
-        effect.seed = look.seed;
-        effect.overlayStrength = look.overlayStrength;
-        effect.overlayTextureFileName = "Artistic_01";
+        effect.look.strokeFillStyle = 0;
+        effect.look.conformToMask = false;
+        effect.look.brushStyle = look.brushStyle;
+        effect.look.mBrushSize = look.mBrushSize;
+        effect.look.detailBrushSize = look.detailBrushSize;
+        effect.look.brushThickness = look.brushThickness;
+        effect.look.mVariation = look.mVariation;
+        effect.look.canvasDepth = look.canvasDepth;
+        effect.look.saturation = look.saturation;
+        effect.look.strokeColorShift = look.strokeColorShift;
+        effect.look.hueShift = 0.0f;
+        effect.look.bristleDepth = look.bristleDepth;
+        effect.look.bristleStrength = look.bristleStrength;
+        effect.look.spill = look.spill;
+        effect.look.seed = look.seed;
+        effect.look.overlayStrength = look.overlayStrength;
+        effect.look.overlayTextureFileName = "Artistic_01";
     }
 
     /** The stored look of the knife styles: the shared brush look, the finest canvas
@@ -171,8 +171,8 @@ namespace
         if (detail == nullptr)
             return nullptr;
         chooseMacchiaLook (*detail, 0, 0.0f);
-        detail->mBrushSize = 0.045f;
-        detail->bristleDepth = 0.18f;
+        detail->look.mBrushSize = 0.045f;
+        detail->look.bristleDepth = 0.18f;
         detail->opacity = 0.55f;
         detail->enforceDetailSettings();
         return layer;
@@ -452,7 +452,7 @@ namespace
               {
                   auto& e = dynamic_cast<PaletteKnifeEffect&> (layer);
                   chooseKnifeLook (e, 0.3f, 0.45f);
-                  e.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
+                  e.look.mBrushSize = 0.4f;   // a wider knife drags dark paint across small bright forms
               },
               // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
               // faces get a pass of fine detail dabs. (A pass of fine detail strokes over the
@@ -464,7 +464,7 @@ namespace
               {
                   auto& e = dynamic_cast<FlatImpastoEffect&> (layer);
                   chooseKnifeLook (e, 0.35f, 0.3f);
-                  e.mBrushSize = 0.3f;   // the doubled width otherwise drags dark marks across bright forms
+                  e.look.mBrushSize = 0.3f;   // the doubled width otherwise drags dark marks across bright forms
               },
               // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
               // a pass of fine detail strokes gives them back.
@@ -474,7 +474,7 @@ namespace
               {
                   auto& e = dynamic_cast<OilFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
-                  e.mBrushSize = 0.35f;   // wider strokes carried bright paint out over dark ground
+                  e.look.mBrushSize = 0.35f;   // wider strokes carried bright paint out over dark ground
                   e.followContours = 0.325f;
                   e.blendAcross = 0.55f;
                   e.reliefFusion = 0.35f;
@@ -509,8 +509,8 @@ namespace
                   // noisy photo rather than a picture of dots. (Varied by 0.3, dark dots
                   // over bright parts read as holes in the paint.)
                   chooseMacchiaLook (e, 3, 0.0f);
-                  e.strokeColorShift = 0.15f;
-                  e.mBrushSize = 1.0f;   // dots large enough to read one by one
+                  e.look.strokeColorShift = 0.15f;
+                  e.look.mBrushSize = 1.0f;   // dots large enough to read one by one
               },
               true, Ground::fromPhoto, true },
             { "petal", "PetalStrokeEffect", "Petal: petal-shaped dabs of thick paint laid along the forms",
@@ -529,7 +529,7 @@ namespace
               {
                   auto& e = dynamic_cast<BokehImpastoEffect&> (layer);
                   chooseMacchiaLook (e, 0, 0.0f);
-                  e.mBrushSize = 0.25f;   // the round dabs are large: smaller ones keep the picture legible
+                  e.look.mBrushSize = 0.25f;   // the round dabs are large: smaller ones keep the picture legible
                   e.paintGloss = 0.3f;
                   e.castShadowStrength = 0.5f;
               },
@@ -546,7 +546,7 @@ namespace
                   // The flat colours are the photo's own: the strokes lift them as
                   // Impressionism's do, and shift them less.
                   auto& e = dynamic_cast<Impressionism&> (layer);
-                  e.strokeColorShift = 0.1f;
+                  e.look.strokeColorShift = 0.1f;
                   // Strokes that follow the photo's detail: broad ones left slivers of light
                   // paint at the flat regions' edges (397 ppm of pixels far above their 5 x 5
                   // median over the 512-pixel portrait's own, 30 now).
@@ -842,7 +842,7 @@ namespace
             }
             if (style.underpainted && juce::String (className) != "CanvasEffectV2")
             {
-                auto underpainting = makeUnderpainting (dynamic_cast<VelmoriaEffect&> (*layer).saturation, style.underpaintSoftness);
+                auto underpainting = makeUnderpainting (dynamic_cast<VelmoriaEffect&> (*layer).look.saturation, style.underpaintSoftness);
                 if (underpainting == nullptr)
                 {
                     std::cerr << "velmoria_shipped_stack: OriginalLayer is not built\n";

@@ -22,12 +22,12 @@ namespace
         {
             effect = stackOverPhoto (std::make_unique<AdaptiveOilEffect>(), [settles] (AdaptiveOilEffect& e)
             {
-                e.seed = 42.0f;
-                e.mBrushSize = 0.4f;
-                e.brushThickness = 0.75f;
-                e.mVariation = 0.3f;
-                e.bristleStrength = 0.45f;
-                e.bristleDepth = 0.5f;
+                e.look.seed = 42.0f;
+                e.look.mBrushSize = 0.4f;
+                e.look.brushThickness = 0.75f;
+                e.look.mVariation = 0.3f;
+                e.look.bristleStrength = 0.45f;
+                e.look.bristleDepth = 0.5f;
                 e.paintGloss = 0.4f;
                 e.castShadowStrength = 0.45f;
                 e.followContours = 0.4f;

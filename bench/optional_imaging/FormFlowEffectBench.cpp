@@ -35,12 +35,12 @@ namespace
             effect = stackOverPhoto (std::make_unique<FormFlowEffect>(), [] (FormFlowEffect& e)
             {
                 e.resetToDefaults();
-                e.seed = 42.0f;
-                e.mBrushSize = 0.4f;
-                e.mVariation = 0.3f;
-                e.bristleStrength = 0.6f;
-                e.bristleDepth = 0.5f;
-                e.spill = 0.3f;
+                e.look.seed = 42.0f;
+                e.look.mBrushSize = 0.4f;
+                e.look.mVariation = 0.3f;
+                e.look.bristleStrength = 0.6f;
+                e.look.bristleDepth = 0.5f;
+                e.look.spill = 0.3f;
                 e.castShadowStrength = 0.4f;
             });
         }

@@ -25,14 +25,14 @@ namespace
         {
             effect = stackOverPhoto (std::move (layer), [] (VelmoriaEffect& e)
             {
-                e.seed = 42.0f;
-                e.mBrushSize = 0.4f;
-                e.brushThickness = 0.75f;
-                e.mVariation = 0.3f;
-                e.bristleStrength = 0.6f;
-                e.bristleDepth = 0.3f;
-                e.canvasDepth = 0.4f;
-                e.overlayStrength = 0.0f;
+                e.look.seed = 42.0f;
+                e.look.mBrushSize = 0.4f;
+                e.look.brushThickness = 0.75f;
+                e.look.mVariation = 0.3f;
+                e.look.bristleStrength = 0.6f;
+                e.look.bristleDepth = 0.3f;
+                e.look.canvasDepth = 0.4f;
+                e.look.overlayStrength = 0.0f;
             });
         }
 

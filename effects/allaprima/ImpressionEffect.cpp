@@ -1,5 +1,6 @@
 #include "effects/allaprima/ImpressionEffect.h"
 
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "layers/SettingKeyTable.h"
 
 #include "layers/effect/StrokeSampling.h"
@@ -53,14 +54,14 @@ std::unique_ptr<Layer> ImpressionEffect::createInstance() const
 void ImpressionEffect::randomize()
 {
     VelmoriaEffect::randomize();
-    mBrushSize = systemRandomFloat() * 0.35f + 0.65f;
-    brushThickness = systemRandomFloat() * 0.3f + 0.7f;
-    canvasDepth = systemRandomFloat() * 0.25f + 0.5f;
-    bristleDepth = systemRandomFloat() * 0.5f + 0.5f;
-    bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
-    brushStyle = 8;
+    look.mBrushSize = systemRandomFloat() * 0.35f + 0.65f;
+    look.brushThickness = systemRandomFloat() * 0.3f + 0.7f;
+    look.canvasDepth = systemRandomFloat() * 0.25f + 0.5f;
+    look.bristleDepth = systemRandomFloat() * 0.5f + 0.5f;
+    look.bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
+    look.brushStyle = 8;
     strokeAngleAdjust = systemRandomFloat() * 0.3f - 0.15f;
-    keepLookAsStored();
+    look.keepAsStored();
     if (! tabPages.empty())
         updateControls();
 }
@@ -90,7 +91,7 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
         f = 0.5f, d = 0.5f;
     else if (look.brushStyle >= 8 && look.brushStyle <= 10)
         f = 0.2f, d = 0.65f;
-    const float s = strokeScale (request.scale);   // the relief keeps the size of the strokes it lies under
+    const float s = paintingStrokeScale (request.scale);   // the relief keeps the size of the strokes it lies under
     const float D = (look.brushStyle == 9 || look.brushStyle == 10) ? (look.mBrushSize * 45.0f + 20.0f) * s * f
                                                                     : (look.mBrushSize * 25.0f + 15.0f) * s * f;
     const float m = sheet.smallestFrameExtent ({ D, D });

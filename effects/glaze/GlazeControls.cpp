@@ -1,4 +1,5 @@
 #include "effects/glaze/GlazeEffect.h"
+#include "layers/effect/PaintingControlRows.h"
 
 #include <algorithm>
 
@@ -12,14 +13,14 @@ void GlazeEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page->addRow (selectiveMaskRow (40), *this);
-    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
+    page->addRow (PaintingControlRows::selectiveMaskRow (40), *this);
+    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", look.mBrushSize,
                                            "Move left for small detailed strokes and right for large thick strokes"),
-                             Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
+                             Spec::slider ("brushThicknessSlider", "Stroke Volume", look.brushThickness,
                                            "Adjusts the overall thickness of the strokes")), *this);
-    page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", mVariation,
+    page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", look.mVariation,
                                              "Move left to give the strokes an overall different look")), *this);
-    page->addRow (Row::single (Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
+    page->addRow (Row::single (Spec::slider ("bristleDepthSlider", "Bristle Depth", look.bristleDepth,
                                              "Increase to see more stroke thickness through-out the painting")), *this);
     page->addRow (Row::single (Spec::segments ("bristleStyleSegment", "Glaze Style", glazeStyle, Spec::numberedItems (5),
                                                { "Thick smooth buildup", "Straighter brush strokes that flow with the image",

@@ -67,6 +67,7 @@ PaintingEffectTraits GlazeEffect::traitsRow()
     row.overlayTexture = true;
     row.acceptsBeforeSubLayers = false;
     row.acceptsAfterSubLayers = false;
+    row.appliedMaskSelectsMaskFill = true;
     return row;
 }
 
@@ -94,7 +95,7 @@ void GlazeEffect::resetToDefaults()
 void GlazeEffect::resetGlazeLook()
 {
     resetCommonLook();
-    bristleStrength = 0.35f;
+    look.bristleStrength = 0.35f;
     lookKeys().reset (*this);
 }
 
@@ -102,24 +103,24 @@ void GlazeEffect::randomize()
 {
     VelmoriaEffect::randomize();
 
-    strokeFillStyle = 0;
-    mBrushSize = 0.25f + 0.35f * systemRandomFloat();
-    brushThickness = 0.5f + 0.5f * systemRandomFloat();
-    mVariation = 0.25f + 0.35f * systemRandomFloat();
-    canvasDepth = 0.25f + 0.35f * systemRandomFloat();
-    saturation = 0.35f * systemRandomFloat();
-    bristleDepth = 0.25f + 0.5f * systemRandomFloat();
-    bristleStrength = 0.25f + 0.75f * systemRandomFloat();
-    spill = 0.2f + 0.4f * systemRandomFloat();
-    seed = 100.0f * systemRandomFloat();
+    look.strokeFillStyle = 0;
+    look.mBrushSize = 0.25f + 0.35f * systemRandomFloat();
+    look.brushThickness = 0.5f + 0.5f * systemRandomFloat();
+    look.mVariation = 0.25f + 0.35f * systemRandomFloat();
+    look.canvasDepth = 0.25f + 0.35f * systemRandomFloat();
+    look.saturation = 0.35f * systemRandomFloat();
+    look.bristleDepth = 0.25f + 0.5f * systemRandomFloat();
+    look.bristleStrength = 0.25f + 0.75f * systemRandomFloat();
+    look.spill = 0.2f + 0.4f * systemRandomFloat();
+    look.seed = 100.0f * systemRandomFloat();
 
     const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
     const float r = systemRandomFloat();
     if (! names.isEmpty())
-        overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) names.size() * r))];
-    overlayStrength = 0.2f + 0.3f * systemRandomFloat();
+        look.overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) names.size() * r))];
+    look.overlayStrength = 0.2f + 0.3f * systemRandomFloat();
     if (! (systemRandomFloat() > 0.7f))
-        overlayStrength = 0.0f;
+        look.overlayStrength = 0.0f;
 
     // The base's one default light, lower.
     if (! shading->lights.empty())
@@ -130,7 +131,7 @@ void GlazeEffect::randomize()
     }
     // The glaze's own draws are held as a file keeps them too: otherwise the first
     // button that records the look (Clear, a slider) would change the picture.
-    keepLookAsStored();
+    look.keepAsStored();
 
     if (! tabPages.empty())
         updateControls();
@@ -154,20 +155,14 @@ void GlazeEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
     freeCachedImages();
 }
 
-void GlazeEffect::applySelectMask (const SelectMaskData& mask)
-{
-    strokeFillStyle = 2;
-    VelmoriaEffect::applySelectMask (mask);
-}
-
 void GlazeEffect::controlChanged (juce::Component* component)
 {
-    const auto id = controlId (component);
+    const auto id = layerControlId (component);
     const bool fill = id == "fillButton1" || id == "fillButton2";
     const bool clear = id == "clearButton1" || id == "clearButton2";
     const bool invert = id == "invertButton1" || id == "invertButton2";
 
-    if (invert && strokeFillStyle == 2)
+    if (invert && look.strokeFillStyle == 2)
     {
         if (manualMask != nullptr)
             for (size_t i = 0, n = (size_t) manualMask->width * (size_t) manualMask->height; i < n; ++i)
@@ -183,7 +178,7 @@ void GlazeEffect::controlChanged (juce::Component* component)
         if (width < 1 || height < 1)
             width = height = 1 << 16;   // no picture yet: a ground wider than any document
         invertMaskCurves (getSelectiveMask().selectMask.curves, (float) width, (float) height);
-        invertManualEdits();
+        manualEdits.invert();
         requestFullRender (false);
         pushUndoState();
         return;
@@ -193,13 +188,13 @@ void GlazeEffect::controlChanged (juce::Component* component)
     // and records the undo state.
     if (fill || clear)
     {
-        strokeFillStyle = fill ? 0 : 1;
+        look.strokeFillStyle = fill ? 0 : 1;
         getSelectiveMask().selectMask.clear();
-        initialFill = fill;
+        look.initialFill = fill;
     }
     else if (invert)
     {
-        strokeFillStyle = strokeFillStyle == 0 ? 1 : 0;
+        look.strokeFillStyle = look.strokeFillStyle == 0 ? 1 : 0;
     }
     VelmoriaEffect::controlChanged (component);
 }

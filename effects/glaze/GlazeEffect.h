@@ -64,8 +64,6 @@ public:
     void createControls() override;
     /** Shows the mask holder (always) and lays the page out. */
     void enableDetailControls (bool immediately) override;
-    /** Switches to the selective-mask style, then takes the mask. */
-    void applySelectMask (const SelectMaskData& mask) override;
 
     /** The glaze brush set of glazeStyle. */
     StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;

@@ -74,45 +74,45 @@ ImpressionismTraits Impressionism::traitsRow()
 void Impressionism::resetToDefaults()
 {
     resetCommonLook();
-    specialRecipeBlend = 0.0f;
+    look.specialRecipeBlend = 0.0f;
     familyKeys().reset (*this);
-    bristleStrength = 0.5f;
+    look.bristleStrength = 0.5f;
     randomize();
 }
 
 void Impressionism::randomize()
 {
     const auto r = [] { return systemRandomFloat(); };
-    strokeFillStyle = 0;
-    conformToMask = false;
-    brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    look.strokeFillStyle = 0;
+    look.conformToMask = false;
+    look.brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
     bristleCanvasStyle = (int) (r() * 2.0f);
     paintDetail = r() * 0.8f + 0.2f;
     extraPaintDetail = r() * 0.8f + 0.2f;
 
-    strokeColorShift = r() * 0.6f + 0.1f;
-    mBrushSize = r() * 0.65f + 0.25f;
-    brushThickness = r() * 0.5f + 0.5f;
-    mVariation = r() * 0.35f + 0.25f;
-    canvasDepth = r() * 0.35f + 0.25f;
-    saturation = r() * 0.65f + 0.1f;
-    bristleDepth = r() * 0.65f + 0.25f;
-    bristleStrength = r() * 0.75f + 0.25f;
-    spill = getSpillFactor() > 0.0f ? r() * 0.4f + 0.2f : 0.0f;
-    seed = r() * 100.0f;
+    look.strokeColorShift = r() * 0.6f + 0.1f;
+    look.mBrushSize = r() * 0.65f + 0.25f;
+    look.brushThickness = r() * 0.5f + 0.5f;
+    look.mVariation = r() * 0.35f + 0.25f;
+    look.canvasDepth = r() * 0.35f + 0.25f;
+    look.saturation = r() * 0.65f + 0.1f;
+    look.bristleDepth = r() * 0.65f + 0.25f;
+    look.bristleStrength = r() * 0.75f + 0.25f;
+    look.spill = getSpillFactor() > 0.0f ? r() * 0.4f + 0.2f : 0.0f;
+    look.seed = r() * 100.0f;
 
     // An empty overlay group keeps the current name instead of indexing an empty list.
     const int count = ContentBundle::countBundleImages ("Artistic_Overlay");
     const float pick = r();
     const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
     if (! names.isEmpty())
-        overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) count * pick))];
+        look.overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) count * pick))];
 
-    overlayStrength = r() * 0.3f + 0.2f;
+    look.overlayStrength = r() * 0.3f + 0.2f;
     if (! (r() > 0.7f))
-        overlayStrength = 0.0f;
+        look.overlayStrength = 0.0f;
 
-    setUpDefaultLight();
+    EffectLight::setUpDefault (*shading);
 
     if (! tabPages.empty())
         updateControls();
@@ -143,7 +143,7 @@ void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     // Values are taken as stored (the loaders and the render bound them where they are
     // used); a value that is no finite number reads as the key's default of 0.
     const double storedSeed = set.getDoubleValue ("seed", 0.0);
-    seed = std::isfinite (storedSeed) ? (float) storedSeed : 0.0f;
+    look.seed = std::isfinite (storedSeed) ? (float) storedSeed : 0.0f;
     familyKeys().load (*this, set);
     VelmoriaEffect::loadSettings (set, options);
     keepSpillInRange();

@@ -220,7 +220,7 @@ protected:
 
 private:
     ImpressionismTraits brushTraits;            ///< the class's row with the brush family's section
-    void keepSpillInRange() noexcept          { if (getSpillFactor() == 0.0f) spill = 0.0f; }
+    void keepSpillInRange() noexcept          { if (getSpillFactor() == 0.0f) look.spill = 0.0f; }
     // The detail-line mask's working images at the fitted photo size, kept between
     // renders: made once, not three large buffers made and dropped on every render.
     SxRef<SxImageRgbaBytes> detailPhoto;       ///< the photo fitted into 1500 x 1500

@@ -1,4 +1,5 @@
 #include "effects/impressionism/Impressionism.h"
+#include "layers/effect/PaintingControlRows.h"
 
 void Impressionism::createControls()
 {
@@ -10,15 +11,16 @@ void Impressionism::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    page->addRow (fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
+    const PaintingControlRows rows (*this);
+    page->addRow (rows.fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
 
-    auto holder = selectiveMaskRow (66);
-    createClipToMaskRow (holder);
+    auto holder = PaintingControlRows::selectiveMaskRow (66);
+    rows.addClipToMask (holder);
     page->addRow (holder, *this);
 
-    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
+    page->addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", look.mBrushSize,
                                            "Move left for small detailed strokes and right for large thick strokes"),
-                             Spec::slider ("brushThicknessSlider", "Stoke Volume", brushThickness,
+                             Spec::slider ("brushThicknessSlider", "Stoke Volume", look.brushThickness,
                                            "How thick is the overal paint. Higher values will cover the canvas more "
                                            "than lower values.")), *this);
 
@@ -29,24 +31,24 @@ void Impressionism::createControls()
                                                "Overall detail of the painting. Left is more abstract."),
                                  Spec::slider ("extraPaintDetailSlider", "Extra Detail", extraPaintDetail)), *this);
 
-    auto variation = Spec::slider ("seedSlider", "Stroke Variation", mVariation,
+    auto variation = Spec::slider ("seedSlider", "Stroke Variation", look.mVariation,
                                    "Move left to give the strokes an overall different look");
     if (getSpillFactor() > 0.0f)
-        page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", spill,
+        page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", look.spill,
                                                "Conforms the brush strokes on the edges of the image. Higher values will "
                                                "keep the strokes looking more realistic and lower values will be more abstract"),
                                  variation), *this);
     else
     {
-        spill = 0.0f;
+        look.spill = 0.0f;
         page->addRow (Row::single (variation), *this);
     }
 
     if (countBrushSheets() > 1)
-        page->addRow (Row::single (Spec::segments ("brushStyleSegment", "Brush Style", brushStyle,
+        page->addRow (Row::single (Spec::segments ("brushStyleSegment", "Brush Style", look.brushStyle,
                                                    Spec::numberedItems (countBrushSheets()))), *this);
 
-    addColourAndBristleRows (*page);
+    rows.addColourAndBristleRows (*page);
 
     addExtraBristleControls (*page);
 
@@ -65,10 +67,10 @@ void Impressionism::enableDetailControls (bool immediately)
         return;
 
     page->clearPendingVisibility();
-    page->setRowShown ("maskHolder", strokeFillStyle == 2);
-    page->setRowShown ("brushSizeSlider", strokeFillStyle != 1);
+    page->setRowShown ("maskHolder", look.strokeFillStyle == 2);
+    page->setRowShown ("brushSizeSlider", look.strokeFillStyle != 1);
     if (usesPaintDetailPasses())
-        page->setRowShown ("paintDetailSlider", strokeFillStyle != 1);
-    page->setRowShown ("canvasStyleSegment", bristleStrength > 0.001f);
+        page->setRowShown ("paintDetailSlider", look.strokeFillStyle != 1);
+    page->setRowShown ("canvasStyleSegment", look.bristleStrength > 0.001f);
     page->layoutRows (immediately);
 }

@@ -29,7 +29,7 @@ namespace
 void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
                                   const SxBrush* toolBrush, bool shouldErase)
 {
-    if (usesCompactMaskBar())
+    if (traits().compactMaskBar)
     {
         VelmoriaEffect::paintSegment (tool, point, previous, toolBrush, shouldErase);
         return;
@@ -46,7 +46,7 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
 
     if (shouldErase)
     {
-        addEraseDab (point);
+        manualEdits.addEraseDab (point);
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "effects/impressionism/Impressionism.h"
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "effects/impressionism/SharedDetailLineMask.h"
 
 #include "layers/effect/StrokeSampling.h"
@@ -655,7 +656,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
     // Beyond the working image's size the strokes grow by the square root of the extra
     // size (strokeScale): a mapped frame's strokes shrink by the same ratio, so a 12 MP
     // painting gets more, smaller strokes instead of the working image's magnified.
-    const float grown = strokeScale (request.scale);
+    const float grown = paintingStrokeScale (request.scale);
     const float growth = request.scale > 0.0f ? grown / request.scale : 1.0f;
     S *= (canvasFrame ? grown : wf.scale * growth) * sizeFactor;
     if (! std::isfinite (S) || S <= 0.0f)

@@ -19,14 +19,14 @@ BokehImpastoEffect::BokehImpastoEffect()
     brushName = "CircularDabs-1";
     normalMapName = brushName + "_n";
     brushFolderName = "Velmoria_2_Brushes";
-    bristleStrength = 0.35f;
+    look.bristleStrength = 0.35f;
     setSoftFullReliefShadows();
 }
 
 void BokehImpastoEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
-    bristleStrength = 0.35f;
+    look.bristleStrength = 0.35f;
     setSoftFullReliefShadows();
     paintGloss = 0.3f;
     castShadowStrength = 0.5f;
@@ -36,8 +36,8 @@ void BokehImpastoEffect::randomize()
 {
     Macchia::randomize();
     setSoftFullReliefShadows();
-    spill = 0.0f;
-    bristleStrength = 0.2f + 0.3f * systemRandomFloat();
+    look.spill = 0.0f;
+    look.bristleStrength = 0.2f + 0.3f * systemRandomFloat();
     if (! tabPages.empty())
         updateControls();
 }

@@ -149,28 +149,28 @@ void Macchia::randomize()
     const auto r = [] { return systemRandomFloat(); };
     randomizedFoundationDensity = 1.0f;
     resetChainTuning();
-    strokeFillStyle = 0;
-    conformToMask = false;
+    look.strokeFillStyle = 0;
+    look.conformToMask = false;
 
-    brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    look.brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
     bristleCanvasStyle = (int) (2.0f * r());
     paintDetail = 0.2f + 0.8f * r();
     extraPaintDetail = 0.2f + 0.8f * r();
 
-    strokeColorShift = 0.1f + 0.4f * r();
-    mBrushSize = 0.25f + 0.45f * r();
-    brushThickness = 0.5f + 0.5f * r();
-    mVariation = 0.25f + 0.35f * r();
-    canvasDepth = 0.25f + 0.35f * r();
-    saturation = 0.1f + 0.65f * r();
-    bristleDepth = 0.35f + 0.55f * r();
-    bristleStrength = 0.25f + 0.75f * r();
+    look.strokeColorShift = 0.1f + 0.4f * r();
+    look.mBrushSize = 0.25f + 0.45f * r();
+    look.brushThickness = 0.5f + 0.5f * r();
+    look.mVariation = 0.25f + 0.35f * r();
+    look.canvasDepth = 0.25f + 0.35f * r();
+    look.saturation = 0.1f + 0.65f * r();
+    look.bristleDepth = 0.35f + 0.55f * r();
+    look.bristleStrength = 0.25f + 0.75f * r();
 
-    spill = getSpillFactor() > 0.0f ? 0.2f + 0.4f * r() : 0.0f;
-    seed = 100.0f * r();
+    look.spill = getSpillFactor() > 0.0f ? 0.2f + 0.4f * r() : 0.0f;
+    look.seed = 100.0f * r();
 
     randomizeOverlay();
-    setUpDefaultLight();
+    EffectLight::setUpDefault (*shading);
 
     if (showsGlossAndShadow())
     {
@@ -198,10 +198,10 @@ void Macchia::randomizeOverlay()
     const float pick = systemRandomFloat();
     const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
     if (! names.isEmpty())
-        overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) count * pick))];
-    overlayStrength = 0.2f + 0.3f * systemRandomFloat();
+        look.overlayTextureFileName = names[juce::jlimit (0, names.size() - 1, (int) ((float) count * pick))];
+    look.overlayStrength = 0.2f + 0.3f * systemRandomFloat();
     if (! (systemRandomFloat() > 0.7f))
-        overlayStrength = 0.0f;
+        look.overlayStrength = 0.0f;
 }
 
 //==============================================================================
@@ -238,7 +238,7 @@ float Macchia::getDefaultBrushScale() const
     float renderScale = 1.0f;
     if (manager != nullptr && manager->getCallback() != nullptr)
         renderScale = manager->getCallback()->getRenderScale();
-    return mapBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
+    return traits().mapManualBrushScale (sharedManualBrush().multiBrushSize * 0.85f) * renderScale;
 }
 
 MacchiaTraits Macchia::traitsRow()

@@ -136,7 +136,6 @@ public:
     float updateStrokeSize (float x) const override;
     StyleBrushSheet loadStyleBrushSheet (const RenderRequest& request) const override;
     float getDefaultBrushScale() const override;
-    std::array<float, 6> getSecondColorScale() const override { return getDabScale(); }
     void drawManualDabs (const RenderRequest& request) override;
     /** The fixed chain values, the family's page, then the follow-contours rows. */
     void createControls() override;

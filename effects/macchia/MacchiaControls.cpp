@@ -61,7 +61,7 @@ void Macchia::enableDetailControls (bool immediately)
         if (auto* page = firstPage())
         {
             page->clearPendingVisibility();
-            page->setRowShown ("maskHolder", strokeFillStyle == 2);
+            page->setRowShown ("maskHolder", look.strokeFillStyle == 2);
             page->layoutRows (immediately);
         }
         return;

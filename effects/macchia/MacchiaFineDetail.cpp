@@ -1,4 +1,5 @@
 #include "effects/macchia/Macchia.h"
+#include "layers/effect/PaintingControlRows.h"
 #include "effects/finedetail/FineDetailPaint.h"
 
 #include "core/system/SharedRandom.h"
@@ -36,7 +37,7 @@ float Macchia::getDetailSizeScale() const noexcept
 FineDetailLooks Macchia::liveDetailLooks() const
 {
     FineDetailLooks looks;
-    looks.painting = *this;
+    looks.painting = look;
     looks.impressionism = *this;
     looks.macchia = *this;
     return looks;
@@ -47,7 +48,7 @@ void Macchia::enforceDetailSettings()
     if (! isFineDetail())
         return;
     const auto held = FineDetailPaint (liveDetailLooks(), detailTraits());
-    static_cast<PaintingLook&> (*this) = held.painting;
+    look = held.painting;
     static_cast<ImpressionismLook&> (*this) = held.impressionism;
     static_cast<MacchiaLook&> (*this) = held.macchia;
 }
@@ -55,8 +56,8 @@ void Macchia::enforceDetailSettings()
 void Macchia::drawDetailLook()
 {
     const auto& detail = detailTraits();
-    mBrushSize = detail.firstSizeLow + detail.firstSizeSpan * systemRandomFloat();
-    bristleDepth = 0.12f + 0.13f * systemRandomFloat();
+    look.mBrushSize = detail.firstSizeLow + detail.firstSizeSpan * systemRandomFloat();
+    look.bristleDepth = 0.12f + 0.13f * systemRandomFloat();
     opacity = 0.45f + 0.15f * systemRandomFloat();
     enforceDetailSettings();
     Layer::updateControls();
@@ -101,21 +102,22 @@ void Macchia::createDetailPage()
     using Row = LayerControlRow;
     if (showsFillStyle())
     {
-        page->addRow (fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
-        auto holder = VelmoriaEffect::selectiveMaskRow (40);
-        createClipToMaskRow (holder);
+        const PaintingControlRows rows (*this);
+        page->addRow (rows.fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
+        auto holder = PaintingControlRows::selectiveMaskRow (40);
+        rows.addClipToMask (holder);
         page->addRow (holder, *this);
     }
     if (auto* pageComponent = page->asComponent())
         addLeadingControls (*pageComponent);
-    page->addRow (Row::single (Spec::slider ("detailSizeSlider", "Detail Size", mBrushSize,
+    page->addRow (Row::single (Spec::slider ("detailSizeSlider", "Detail Size", look.mBrushSize,
                                              "Fine strokes only; the maximum remains a small detail stroke.",
                                              getMinDetailSize(), getMaxDetailSize(), 0.001)), *this);
     if (usesBristleControls())
-        page->addRow (Row::single (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
+        page->addRow (Row::single (Spec::slider ("bristleStrengthSlider", "Bristle Strength", look.bristleStrength,
                                                  "Increase the amount of bristle texture in the brush strokes.")), *this);
     if (showsBristleDepth())
-        page->addRow (Row::single (Spec::slider ("detailDepthSlider", "Bristle Depth", bristleDepth,
+        page->addRow (Row::single (Spec::slider ("detailDepthSlider", "Bristle Depth", look.bristleDepth,
                                                  "Increase the raised paint relief of the detail strokes.",
                                                  0.0, getMaxBristleDepth(), 0.001)), *this);
     if (usesBristleControls())

@@ -45,7 +45,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
 
     if (shouldErase)
     {
-        addEraseDab (point);
+        manualEdits.addEraseDab (point);
         stepIsErase = true;
         return;
     }
@@ -61,7 +61,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
     const float D = getDefaultBrushScale();
     const float diameter = toolBrush != nullptr ? toolBrush->getSize() : sharedManualBrush().brushSize;
     const int n = macchiaManualDabCount (diameter, D, sharedRandomFloat());
-    const auto scale = getSecondColorScale();
+    const auto scale = getStrokeColorScale();
     const auto& look = paintingLook();
     const float strength = 0.05f + 0.95f * look.bristleStrength;
     const int sw = strokeImage->width, sh = strokeImage->height;

@@ -1,5 +1,6 @@
 #include "effects/macchia/MacchiaPainting.h"
 
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "effects/macchia/Macchia.h"
 
 #include "layers/effect/BundleImageCache.h"
@@ -215,7 +216,7 @@ void MacchiaPainting::paintDabs (PaintingRenderFrame& frame)
     surface.castShadowStrength = own.castShadowStrength;
     surface.shadowSoftness = own.castShadowSoftness;
     surface.occlusion = own.castShadowAO * own.castShadowStrength;
-    surface.reliefStepScale = Macchia::strokeScale (s);   // the dabs' cast shadows keep the size of the dabs
+    surface.reliefStepScale = paintingStrokeScale (s);   // the dabs' cast shadows keep the size of the dabs
     surface.reliefDepth = own.castShadowRelief;
     surface.heightCrown = own.castShadowCrown;
     e.spriteRenderer = e.buildRenderer (settings);

@@ -124,7 +124,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
     // run here takes a fresh one).
     const HeldLook held (*this, HeldLook::Copy::kept);
     PixelRect region;
-    auto* output = renderStrokesIfStale (request, region);
+    auto* output = composite.renderStrokesIfStale (request, region);
     if (below == nullptr || output == nullptr || strokeImage == nullptr || strokeImage->width != output->width
          || strokeImage->height != output->height)
         return output;
@@ -199,7 +199,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
         }
     }
     compositeOver (*output, *paint, region);
-    compositeOverLayersBelow (request, region);
+    composite.overLayersBelow (request, region);
 
     if (request.highResolution != 0)
     {

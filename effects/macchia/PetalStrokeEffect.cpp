@@ -30,14 +30,14 @@ PetalStrokeEffect::PetalStrokeEffect()
 {
     useTraits (traitsRow());
     // Not a reset's gloss and shadow: a new layer is randomized right after.
-    bristleStrength = 0.4f;
+    look.bristleStrength = 0.4f;
     setSoftFullReliefShadows();
 }
 
 void PetalStrokeEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
-    bristleStrength = 0.4f;
+    look.bristleStrength = 0.4f;
     paintGloss = 0.25f;
     castShadowStrength = 0.55f;
     setSoftFullReliefShadows();
@@ -48,9 +48,9 @@ void PetalStrokeEffect::randomize()
 {
     Macchia::randomize();
     setSoftFullReliefShadows();
-    spill = 0.0f;
-    bristleStrength = 0.3f + 0.35f * systemRandomFloat();
-    saturation = 0.3f + 0.65f * systemRandomFloat();
+    look.spill = 0.0f;
+    look.bristleStrength = 0.3f + 0.35f * systemRandomFloat();
+    look.saturation = 0.3f + 0.65f * systemRandomFloat();
     strokeDirectionStyle = systemRandomFloat() > 0.5f ? 1 : 0;
     if (strokeDirectionStyle == 1)
         direction = 6.2831855f * systemRandomFloat();

@@ -27,21 +27,21 @@ MacchiaTraits PointillismD::traitsRow()
 void PointillismD::randomize()
 {
     const auto r = [] { return systemRandomFloat(); };
-    strokeFillStyle = 0;
-    brushStyle = juce::jlimit (0, 3, (int) (4.0f * r()));
+    look.strokeFillStyle = 0;
+    look.brushStyle = juce::jlimit (0, 3, (int) (4.0f * r()));
     bristleCanvasStyle = (int) (2.0f * r());
-    strokeColorShift = 0.3f + 0.6f * r();
-    mBrushSize = 0.25f + 0.55f * r();
-    brushThickness = 0.5f + 0.5f * r();
-    mVariation = 0.25f + 0.35f * r();
-    canvasDepth = 0.25f + 0.35f * r();
-    saturation = 0.35f * r();
-    bristleDepth = 0.25f + 0.65f * r();
-    bristleStrength = 0.25f + 0.75f * r();
-    spill = 0.0f;
-    seed = 100.0f * r();
+    look.strokeColorShift = 0.3f + 0.6f * r();
+    look.mBrushSize = 0.25f + 0.55f * r();
+    look.brushThickness = 0.5f + 0.5f * r();
+    look.mVariation = 0.25f + 0.35f * r();
+    look.canvasDepth = 0.25f + 0.35f * r();
+    look.saturation = 0.35f * r();
+    look.bristleDepth = 0.25f + 0.65f * r();
+    look.bristleStrength = 0.25f + 0.75f * r();
+    look.spill = 0.0f;
+    look.seed = 100.0f * r();
     randomizeOverlay();
-    setUpDefaultLight();
+    EffectLight::setUpDefault (*shading);
     if (! tabPages.empty())
         updateControls();
 }

@@ -29,7 +29,7 @@ MacchiaFusionEffect::MacchiaFusionEffect()
     useTraits (traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
     OilFusionStyle::applyNewLayerValues (*this, *this);
-    brushStyle = 0;
+    look.brushStyle = 0;
 }
 
 KnifeTraits MacchiaFusionEffect::traitsRow()
@@ -49,7 +49,7 @@ void MacchiaFusionEffect::resetToDefaults()
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
     OilFusionStyle::applyResetValues (*this, *this);
-    brushStyle = 0;
+    look.brushStyle = 0;
     lookKeys().reset (*this);
 }
 
@@ -58,12 +58,12 @@ void MacchiaFusionEffect::randomize()
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
     OilFusionStyle::applyRandomValues (*this, *this);
-    brushStyle = 0;
+    look.brushStyle = 0;
 }
 
 void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    brushStyle = 0;
+    look.brushStyle = 0;
     OilFusionStyle::prepareSave (*this);
     PaletteKnifeStyle::keepChainInRange (*this);
     Macchia::saveSettings (set, options);
@@ -77,7 +77,7 @@ void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSav
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
     OilFusionStyle::applyLoadedValues (*this);
-    brushStyle = 0;
+    look.brushStyle = 0;
     lookKeys().load (*this, set);
 }
 

@@ -47,14 +47,14 @@ void PaletteKnifeStyle::applyShadowDefaults (MacchiaLook& look) noexcept
 void PaletteKnifeStyle::applyNewLayerValues (Macchia& e) noexcept
 {
     e.wetness = 0.0f;
-    e.bristleStrength = 0.35f;
+    e.look.bristleStrength = 0.35f;
     applyShadowDefaults (e);
     keepChainInRange (e);
 }
 
 void PaletteKnifeStyle::applyResetValues (Macchia& e) noexcept
 {
-    e.bristleStrength = 0.35f;
+    e.look.bristleStrength = 0.35f;
     e.castShadowAO = 0.0f;
     e.castShadowCrown = 0.0f;
     keepChainInRange (e);
@@ -67,9 +67,9 @@ void PaletteKnifeStyle::applyResetValues (Macchia& e) noexcept
 void PaletteKnifeStyle::applyRandomValues (Macchia& e)
 {
     e.followContours *= 0.5f;
-    e.spill = 0.0f;
+    e.look.spill = 0.0f;
     applyShadowDefaults (e);
-    e.bristleStrength = 0.2f + 0.3f * systemRandomFloat();
+    e.look.bristleStrength = 0.2f + 0.3f * systemRandomFloat();
 }
 
 void PaletteKnifeStyle::applyLoadedValues (Macchia& e) noexcept

@@ -24,6 +24,7 @@ struct PaintingEffectTraits
     bool overlayTexture = false;           ///< the artistic finish texture is laid over the colour source
     bool acceptsBeforeSubLayers = true;    ///< the stack may hold sub-layers applied before it
     bool acceptsAfterSubLayers = true;     ///< the stack may hold sub-layers applied after it
+    bool appliedMaskSelectsMaskFill = false; ///< a mask the wizard applies switches the fill style to Selective Mask
 
     //==============================================================================
     // The base's render
@@ -35,8 +36,15 @@ struct PaintingEffectTraits
     /** The unpremultiplied stroke copy gets the shades whatever the mask bar (otherwise
         only without the compact mask bar). */
     bool shadesStrokeCopyAlways = false;
+    /** Whether the unpremultiplied stroke copy gets the shades: not with the compact mask
+        bar, unless shadesStrokeCopyAlways. */
+    bool shadesStrokeCopy() const noexcept   { return shadesStrokeCopyAlways || ! compactMaskBar; }
     float minStrokeSize = 10.0f;           ///< the stroke size at size 0 (pixels of the brush reference)
     float maxStrokeSize = 85.0f;           ///< the stroke size at size 1
     float dabSizeFactor = 1.35f;           ///< a dab's size over the stroke size
+    float manualBrushScale = 1.0f;         ///< the manual brush's dab scale: size x this + manualBrushOffset
+    float manualBrushOffset = 0.0f;        ///< added to the manual brush's scaled size
+    /** The manual brush's dab scale for a size. */
+    float mapManualBrushScale (float size) const noexcept   { return size * manualBrushScale + manualBrushOffset; }
     int brushSheetCount = -1;              ///< brush styles offered; -1: every row of the brush-style table
 };

@@ -2,8 +2,19 @@
 
 #include "layers/effect/VelmoriaEffect.h"
 
+#include "core/formats/SxPropertySet.h"
+
+#include <cmath>
+
 namespace
 {
+    /** A stored number, or the default when it is missing or no finite number. */
+    float readStoredNumber (const SxPropertySet& set, const juce::String& key, double fallback)
+    {
+        const double v = set.getDoubleValue (key, fallback);
+        return std::isfinite (v) ? (float) v : (float) fallback;
+    }
+
     using L = PaintingLook;
     using Key = SettingKey<L>;
 
@@ -72,4 +83,27 @@ const SettingKeyTable<PaintingLook>& PaintingLook::keys()
         real ("spill", settingMember<L, &L::spill>, 0.0, 0.1),
     } };
     return table;
+}
+
+//==============================================================================
+void PaintingLook::keepAsStored()
+{
+    // The same keys and conversions a save and a load go through.
+    SxPropertySet stored;
+    stored.setFloat ("specialRecipeBlend", specialRecipeBlend);
+    stored.setFloat ("detailBrushSize", detailBrushSize);
+    keys().save (*this, stored);
+    keys().load (*this, stored);
+    specialRecipeBlend = readRecipeBlend (stored);
+    detailBrushSize = readDetailBrushSize (stored);
+}
+
+float PaintingLook::readRecipeBlend (const SxPropertySet& set)
+{
+    return juce::jlimit (0.0f, 1.0f, readStoredNumber (set, "specialRecipeBlend", 0.0));
+}
+
+float PaintingLook::readDetailBrushSize (const SxPropertySet& set)
+{
+    return readStoredNumber (set, "detailBrushSize", 0.15);
 }

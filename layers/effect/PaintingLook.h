@@ -4,8 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
+class SxPropertySet;
+
 /** The saved look of a painting effect: what its stroke, canvas, colour and relief
-    controls set, with a new layer's values. The effect derives from it; a render
+    controls set, with a new layer's values. The effect holds it as a value; a render
     paints from a copy of it taken as the render starts, so a control moved while a
     picture is painted changes the next picture, never half of this one.
 
@@ -40,4 +42,15 @@ struct PaintingLook
         saved and loaded among them (a reset leaves them, the fill flag, the automatic
         size and the bristle strength alone). */
     static const SettingKeyTable<PaintingLook>& keys();
+
+    /** Holds the numbers as a snapshot or a file keeps them (clamped to their ranges,
+        through the same keys and conversions a save and a load go through), so that
+        the picture painted now is the one an undo, a redo or a reopened file gives
+        back. Called where a look is drawn or changed by a control. */
+    void keepAsStored();
+
+    /** The stored recipe blend, held to 0..1 (0 when missing or no finite number). */
+    static float readRecipeBlend (const SxPropertySet& set);
+    /** The stored detail size (0.15 when missing or no finite number). */
+    static float readDetailBrushSize (const SxPropertySet& set);
 };

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "layers/SubLayer.h"
-#include "layers/effect/BrushPreviewProvider.h"
+#include "layers/effect/EffectBrushPreview.h"
+#include "layers/effect/EffectComposite.h"
+#include "layers/effect/EffectEllipseEdits.h"
+#include "layers/effect/EffectManualEdits.h"
+#include "layers/effect/EffectLightEdits.h"
+#include "layers/effect/EffectSelectiveMaskDelegate.h"
+#include "layers/effect/EffectToolStrip.h"
 #include "layers/effect/ManualMaskStroke.h"
 #include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
 #include "layers/effect/PaintingRenderStrategy.h"
-#include "layers/effect/SelectiveMaskDelegate.h"
 #include "layers/effect/SxBrushToolCallback.h"
-#include "layers/effect/SxEllipseToolCallback.h"
-#include "layers/effect/SxLightToolCallback.h"
 #include "layers/effect/kit/BrushStyleTable.h"
 #include "layers/effect/pipeline/EffectLight.h"
 #include "layers/effect/pipeline/StrokeDirection.h"
@@ -57,10 +60,11 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     composites the result over the layers below. Each painting style is a class of its
     own over it (the "Alla Prima" style is AllaPrimaEffect).
 
-    The look lives in PaintingLook, a base (construction values there, reset values
-    and random looks below); its one key table serves save, load and reset. A render
-    paints from a copy of it taken under the render lock as the render starts, and
-    hands that copy's values to the stages and its own hooks (paintingLook()).
+    The look is a value the effect holds (`look`, a PaintingLook: construction values
+    there, reset values and random looks below); its one key table serves save, load
+    and reset. A render paints from a copy of it taken whole under the render lock as
+    the render starts, as the family looks are (holdFamilyLooks), and hands that copy's
+    values to the stages and its own hooks (paintingLook()).
 
     What a style is (names, offered tools, sizes, factors) is its traits row, handed
     over by its constructor (a family adds its own section beside it); styles override
@@ -74,15 +78,9 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     layers/effect/pipeline that hold no style: ColourSourceStage, GridStrokeLayout,
     DabPass, FadeSheetCache, CanvasShadeStage, DepthReliefPass, ManualDabPass and
     StrokeComposite.
-    Everything except render, getRenderedImage and compositeWithMask runs on the
+    Everything except render, getRenderedImage and the composite part runs on the
     message thread. */
-class VelmoriaEffect : public SubLayer,
-                       public SxBrushLineToolCallback,
-                       public SxEllipseToolCallback,
-                       public SelectiveMaskDelegate,
-                       public SxLightToolCallback,
-                       public BrushPreviewProvider,
-                       public PaintingLook
+class VelmoriaEffect : public SubLayer
 {
 public:
     /** Frees the GPU objects with the shared context current, then everything else. */
@@ -95,8 +93,6 @@ public:
     void resetToDefaults() override;
     /** A random look from the framework's generator (never seeded here). */
     void randomize() override;
-    /** 0 (one page). */
-    int getTabPageCount() const override                     { return 0; }
     /** 1. */
     int getControlPanelStyle() const override                { return 1; }
     /** The traits row's display name. */
@@ -128,8 +124,6 @@ public:
         "[" and "]" step the manual brush size down and up by a twentieth of the
         size slider's maximum (used up unless the size is at its limit). */
     bool keyPressed (const juce::KeyPress& key) override;
-    /** Gives both brush tools the shared size and their opacities. */
-    void updateBrushTools();
 
     /** Writes the effect's keys. */
     void saveSettings (SxPropertySet& set, const LayerSaveOptions* options) override;
@@ -155,7 +149,8 @@ public:
     //==============================================================================
     // The effect's own hooks, in slot order
 
-    /** Six floats: width and height factors of a dab, then four further values. */
+    /** Six floats: width and height factors of a dab, then four further values (the
+        automatic dabs, the manual dabs and the brush preview's sample dabs alike). */
     virtual std::array<float, 6> getStrokeColorScale() const  { return { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f }; }
     /** The stroke size in pixels for a brush scale. */
     virtual float updateStrokeSize (float scale) const;
@@ -164,8 +159,6 @@ public:
     /** Shows the rows the settings call for (mask holder, stroke rows) and lays the
         page out, at once or animated. */
     virtual void enableDetailControls (bool immediately);
-    /** Clears the selected flag of every focus ellipse. */
-    void deselectEllipses();
     /** How the strokes of the look this thread paints with turn the field angle: they
         follow it. Taken once where a pass starts, never from the pass's workers. */
     virtual StrokeDirection strokeDirection() const           { return {}; }
@@ -176,28 +169,19 @@ public:
     virtual std::vector<BrushStyleEntry> getBrushStyleTable() const;
     /** The fade atlas of 16 cells from the bundle's fade groups; null when one is empty. */
     virtual std::unique_ptr<SpriteSheet> loadFadeTextures() const;
-    /** The artistic finish over the colour source (only where usesOverlayTexture). */
+    /** The artistic finish over the colour source (only where traits().overlayTexture). */
     virtual void applyOverlayTexture (SxImageRgbaBytes& image, const RenderRequest& request);
     /** The relief pass: a grid of grey depth dabs shaded into bristleShade. */
     virtual void paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>& dabs,
                                  SpriteSheet& sheet, const RenderRequest& request, int unused);
-    /** The brush scale for a size: unchanged. */
-    virtual float mapBrushScale (float x) const               { return x; }
     /** The stroke size for a size: unchanged. */
     virtual float mapStrokeSize (float x) const               { return x; }
-    /** mapBrushScale(multiBrushSize x 0.85). */
+    /** The traits row's manual brush scale of multiBrushSize x 0.85. */
     virtual float getDefaultBrushScale() const;
-    /** The same record as getStrokeColorScale. */
-    virtual std::array<float, 6> getSecondColorScale() const  { return getStrokeColorScale(); }
-    /** Toggles initialFill and every mask stroke's removal flag. */
-    virtual void invertManualEdits();
     /** Replaces the mask by the effect mask with the manual mask strokes applied (mask mode only). */
     virtual void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request);
     /** The effect mask of the fill style (the caller owns it). */
     virtual SxImageAlphaByte* buildMask (const RenderRequest& request);
-    /** Adds the "Clip to Mask" check box to the mask holder row (not with the compact
-        mask bar) and sizes the holder for it. */
-    virtual void createClipToMaskRow (LayerControlRow& holder);
     /** Draws the manual dab lists into the stroke image. */
     virtual void drawManualDabs (const RenderRequest& request);
     /** Appends the automatic dabs of one render to the list. */
@@ -209,106 +193,55 @@ public:
 
     /** What this style is: the row its class handed over at construction. */
     const PaintingEffectTraits& traits() const noexcept       { return effectTraits; }
-    /** Whether the tool strip offers the focus-ellipse tool. */
-    bool hasEllipseTool() const noexcept                      { return effectTraits.ellipseTool; }
-    /** Whether the manual edits are mask strokes instead of dabs. */
-    bool usesCompactMaskBar() const noexcept                  { return effectTraits.compactMaskBar; }
-    /** Whether the artistic finish texture is laid over the colour source. */
-    bool usesOverlayTexture() const noexcept                  { return effectTraits.overlayTexture; }
     /** The number of brush styles offered (the brush-style table's rows unless the row says). */
     int countBrushSheets() const                              { return effectTraits.brushSheetCount >= 0 ? effectTraits.brushSheetCount : (int) getBrushStyleTable().size(); }
-    /** The stroke size at size 0. */
-    float getMinStrokeSize() const noexcept                   { return effectTraits.minStrokeSize; }
-    /** The stroke size at size 1. */
-    float getMaxStrokeSize() const noexcept                   { return effectTraits.maxStrokeSize; }
-    /** A dab's size over the stroke size. */
-    float getDabSizeFactor() const noexcept                   { return effectTraits.dabSizeFactor; }
 
     //==============================================================================
-    // Tool callbacks
+    // The manual brush
 
-    /** Brush-off: a fifth of the manual brush; brush-on: the multi-brush spacing. */
-    float dabSpacing (float brushWidth) override;
-    /** One step of a manual stroke (mask or dab mode). */
-    void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
-                       const SxBrush* toolBrush, bool shouldErase) override;
-    /** Draws the dabs of the last step and asks for a region render. */
-    void strokeStep() override;
-    /** Stores the finished stroke as a mask stroke or a manual dab list. */
-    void strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points) override;
-    /** Whether a manual stroke can be painted now. */
-    bool canPaint() override;
-
-    /** updateControls, then an undo snapshot. */
-    void ellipsesChanged() override;
-    /** The focus ellipses. */
-    std::vector<SxEllipse>& getEllipses() override           { return focusEllipses; }
-
-    /** Takes the wizard's mask, drops the density bands and resets the recipe. */
-    void applySelectMask (const SelectMaskData& mask) override;
-    /** Copies the recipe. */
-    void setSelectMaskRecipe (const SelectMaskRecipe& recipe) override;
-    /** Selects the brush-on tool again. */
-    void selectMaskCancelled() override;
-
-    /** updateControls, undo snapshot, render. */
-    void lightChanged (SxLight* light) override;
-    /** updateControls. */
-    void lightSelected (SxLight* light) override;
-    /** updateControls. */
-    void refreshLightControls() override;
-
-    /** Sample dabs of the current brush style (framework drawing, not the GPU). */
-    bool renderBrushPreview (juce::Image& out, int width, int height, bool multiBrush, bool largeView) override;
+    /** One step of a manual stroke (mask or dab mode): the brush tools reach it
+        through manualEdits. */
+    virtual void paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint& previous,
+                               const SxBrush* toolBrush, bool shouldErase);
 
     //==============================================================================
     // Non-virtual operations
 
-    /** The recipe-blend composite of the region (rendering thread). */
-    void compositeWithMask (const RenderRequest& request, const PixelRect& region);
-    /** Where the mask post-pass applies, restores the layers below outside the selective mask. */
-    void applyMaskPostPass (const RenderRequest& request, const PixelRect& region);
-
-    /** One dab point chosen by the recipe engine: position and size as fractions of the
-        working image, rotation in radians. */
-    struct RecipeDabPoint
-    {
-        float x = 0.0f;          ///< fraction of the working image's width
-        float y = 0.0f;          ///< fraction of the working image's height
-        float size = 0.0f;       ///< size fraction
-        float rotation = 0.0f;   ///< radians
-    };
-
-    /** Builds one manual dab list from the points; false when nothing could be built. */
-    bool addRecipeDabs (const std::vector<RecipeDabPoint>& points, float targetSize);
     /** The stroke size in pixels the effect would paint at the current render scale. */
     float estimateStrokeSize();
 
-    /** Gives the effect the tool strip's brush tools (not owned; null forgets them). */
-    void setBrushTools (LayerTool* brushOn, LayerTool* brushOff) noexcept { brushOnTool = brushOn; brushOffTool = brushOff; }
-
     /** The effect's lighting (owned). */
     SxShading& getShading() noexcept                          { return *shading; }
-    /** The manual mask strokes. */
-    std::vector<ManualMaskStroke>& getManualMaskStrokes() noexcept { return manualMaskStrokes; }
-    /** The manual dab lists (owned). */
-    std::vector<std::unique_ptr<SpriteList>>& getManualDabLists() noexcept;
     /** The painted strokes of the last render (premultiplied); null before the first. */
     SxImageRgbaBytes* getStrokeImage() const noexcept         { return strokeImage.get(); }
-    /** How many times the relief pass has drawn and shaded its depth dabs (a pass that
-        kept the shade of the render before does not count). */
-    int getReliefShadesDrawn() const noexcept;
-    /** How many colour sources render has made (one kept from the render before does not count). */
-    int getColourSourcesMade() const noexcept;
-    /** How many fade atlases loadFadeTextures has drawn (one handed out again does not count). */
-    int getFadeAtlasesDrawn() const noexcept;
-    /** The manual mask of the last render; null before the first. */
-    SxImageAlphaByte* getManualMask() const noexcept          { return manualMask.get(); }
+    /** The render stages that keep something between renders (their counts of the
+        colour sources, relief shades and fade atlases they made). */
+    const PaintingRenderStages& renderStages() const noexcept { return *stages; }
 
     //==============================================================================
-    // Settings: the look (PaintingLook, a base) and the edits
+    // Settings: the look and the edits
 
+    /** The live look: what the controls, a load and a reset write. A render paints from
+        the copy it takes of it as it starts (paintingLook()), never from this. */
+    PaintingLook look;
     std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
+
+    //==============================================================================
+    // The parts the tools and widgets talk to (each holds this effect)
+
+    /** What the selective-mask wizard hands back (it holds this by a weak reference). */
+    EffectSelectiveMaskDelegate selectiveMaskDelegate { *this };
+    /** What the ellipse tool edits: focusEllipses. */
+    EffectEllipseEdits ellipseEdits { *this, focusEllipses };
+    /** What the light tool tells the effect. */
+    EffectLightEdits lightEdits { *this };
+    /** The brush widgets' sample dabs of the current brush style. */
+    EffectBrushPreview brushPreview { *this };
+    /** What the brush-on and brush-off tools paint through (steps, finished strokes,
+        and the recipe engine's dab lists). */
+    EffectManualEdits manualEdits { *this };
+    /** The tool strip's tools as the controls drive them. */
+    EffectToolStrip toolStrip { *this };
 
     /** The selective mask, its density bands and its recipe. */
     struct SelectiveMaskState;
@@ -322,10 +255,6 @@ protected:
 
     /** Takes the class's traits row (a style's constructor, before anything reads it). */
     void useTraits (const PaintingEffectTraits& row)          { effectTraits = row; }
-    /** Whether the render reads nothing beyond the base's own hooks and pictures (the
-        traits row says): then render decodes the next render's bundle pictures ahead and
-        keeps the colour source while the photo, base, saturation and sizes stay. */
-    bool rendersWithTheBaseHooksOnly() const noexcept         { return effectTraits.rendersWithTheBaseHooksOnly; }
 
     /** The look this thread paints with: on the thread running this effect's render
         or composite, the copy the render took as it started; anywhere else (the
@@ -370,24 +299,11 @@ protected:
         bool active = false;
     };
 
-    /** The opening of a stroke composite: renders when stale, or when the output or the
-        stroke picture no longer has the size of the layers below, and gives the region to
-        composite. The output as it is without layers below. */
-    SxImageRgbaBytes* renderStrokesIfStale (const RenderRequest& request, PixelRect& region);
-    /** The closing of a stroke composite, over the painted output of the region: the
-        recipe blend or the layers below at the opacity, then the mask post pass. */
-    void compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region);
+    /** The stroke composite around the paint a getRenderedImage lays over the layers
+        below: its opening (the strokes brought up to date) and its closing (the recipe
+        blend or the layers below at the opacity, then the mask post pass). */
+    EffectComposite composite { *this };
 
-    /** The scale the strokes and their relief are sized by for a render at the given
-        scale: the render's own up to the brush reference size (the working image);
-        beyond it they grow with the square root of the size, so a painting larger than
-        the working image gets more strokes rather than the same strokes magnified into
-        flat blocks. */
-    static float strokeScale (float renderScale);
-
-
-    /** Whether the tool is the brush-off tool and selected. */
-    bool brushOffSelected() const;
     /** Makes the colour source over below (the render's size; see ColourSourceStage):
         from the layer's source image when it has that size, else from below, with the
         request's base image when it has that size, and the overlay texture over a
@@ -411,6 +327,10 @@ protected:
     /** Takes the family's strategy (a family's constructor). */
     void useRenderStrategy (std::unique_ptr<PaintingRenderStrategy> strategy) noexcept { renderStrategy = std::move (strategy); }
     friend class GridPaintingRender;
+    friend class EffectSelectiveMaskDelegate;   // selects the brush-on tool again
+    friend class EffectManualEdits;             // paints the manual strokes into the render state
+    friend class EffectComposite;               // composites the painted strokes
+    friend class EffectToolStrip;               // keeps the tool pointers
 
     /** The render stages that keep something between renders (colour source, fade sheet,
         canvas shade, relief, manual dab lists, picture decoding); owned. */
@@ -440,12 +360,6 @@ protected:
     LayerTool* lightTool = nullptr;
     LayerTool* ellipseTool = nullptr;
 
-    // Brush preview cache.
-    std::unique_ptr<SpriteSheet> previewSheet;
-    int previewStyle = -1;
-    int previewMiddleFrame = 0;
-    juce::Image previewFrame, previewFrameInverted;
-
     //==============================================================================
     // Panel helpers shared by the family
 
@@ -458,59 +372,17 @@ protected:
         compact mask bar's size, opacity and Clear; the ellipse tool's Add Detail,
         Delete Detail, Detail Size and Apply). */
     virtual void describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls);
-    /** "addEllipseTool" and "removeEllipseTool": adds a focus ellipse in the middle of
-        the picture or deletes the selected one; false for any other ID. */
-    bool handleEllipseButton (const juce::String& id);
-    /** Every slider of the tools' option strips with the ID shows the value. */
-    void showOnToolSliders (const juce::String& id, double value);
-    /** The "Fill Style" segment row with the three titles. */
-    LayerControlRow fillStyleRow (const juce::StringArray& titles);
-    /** The "maskHolder" row of the height with the "Selective Mask" button. */
-    static LayerControlRow selectiveMaskRow (int height);
     /** Starts the page: title "Adjust". Returns the first page, or null. */
     LayerTabPage* beginAdjustPage();
-    /** The first rows of a stroke effect's "Adjust" page: the fill style (Full, Brush,
-        Selective Mask), the selective mask row with Clip to Mask, and the Stroke Size
-        and Stroke Volume sliders. */
-    void addStrokeOpeningRows (LayerTabPage& page);
-    /** The Brush Style chooser and Canvas Strength rows, then addColourAndBristleRows. */
-    void addBrushLookRows (LayerTabPage& page);
-    /** The Color Enhance and Color Variation pair and the Bristle Strength and Bristle
-        Depth pair. */
-    void addColourAndBristleRows (LayerTabPage& page);
-    /** The Artistic Finish row: its strength slider and its picture chooser. */
-    void addArtisticFinishRow (LayerTabPage& page);
-    /** updateControls, undo snapshot, render (the end of most control changes). */
-    void finishControlChange();
-    /** The ID a control reports with: its component ID, else its name. */
-    static juce::String controlId (const juce::Component* component);
 
     /** The reset values every effect of the family shares (opacity 1, the base's stroke,
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds
         its own before it randomizes. */
     void resetCommonLook();
-    /** The reset values of the key table (the shared brush values, the fill flag and the
-        bristle strength stay). */
-    void resetLookKeys();
-    /** Holds the look numbers as a snapshot or a file keeps them (clamped to their
-        ranges), so that the picture painted now is the one an undo, a redo or a
-        reopened file gives back. Called where a look is drawn or changed by a
-        control. */
-    void keepLookAsStored();
-
-    /** Replaces every light of the shading by the one default light of a random look. */
-    void setUpDefaultLight();
-
-    /** Lays one brush-off dab of the manual brush size at the point into the stroke
-        being painted (nothing without a sprite renderer). */
-    void addEraseDab (const StrokePoint& point);
     /** Sets the renderer up for drawing a brush-on step: the effect's spill. */
     virtual void prepareStepRenderer (SpriteRenderer2ColorBrush& renderer);
     /** Lays the relief and canvas shades of the last render over the image in the region. */
     virtual void addStrokeShades (SxImageRgbaBytes& image, const PixelRect& region);
-    /** Whether the unpremultiplied stroke copy gets the shades: not with the compact mask
-        bar, unless the traits row says always. */
-    bool shadesStrokeCopy() const noexcept                    { return effectTraits.shadesStrokeCopyAlways || ! effectTraits.compactMaskBar; }
 
 private:
     PaintingEffectTraits effectTraits;                          ///< the class's traits row
@@ -520,7 +392,6 @@ private:
     bool renderLookTaken = false;                               ///< the last render took renderLook (render thread, under the lock)
 
     void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
-    void drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty);
 
     JUCE_DECLARE_NON_COPYABLE (VelmoriaEffect)
 };

@@ -3,7 +3,7 @@
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerTool.h"
-#include "layers/effect/ClipToMaskCheckbox.h"
+#include "layers/effect/PaintingControlRows.h"
 #include "layers/effect/SelectiveMaskState.h"
 #include "layers/mask/SelectiveMaskWizardOpener.h"
 
@@ -14,9 +14,6 @@
 
 namespace
 {
-const juce::Colour maskButtonColours[4] { juce::Colour (69, 69, 69), juce::Colour (129, 129, 129),
-                                          juce::Colour (79, 195, 212), juce::Colour (59, 59, 59) };
-
 bool isOneOf (const juce::String& id, const char* a, const char* b)  { return id == a || id == b; }
 
 double sliderValue (juce::Component* component)
@@ -25,15 +22,19 @@ double sliderValue (juce::Component* component)
         return slider->getValue();
     return 0.0;
 }
+
+/** The end of most control changes: the look held as stored (a slider may leave a value
+    outside its key's range), the controls reloaded, an undo snapshot and a render. */
+void finishControlChange (VelmoriaEffect& effect)
+{
+    effect.look.keepAsStored();
+    effect.updateControls();
+    effect.pushUndoState();
+    effect.requestRender (nullptr);
+}
 } // namespace
 
 //==============================================================================
-juce::String VelmoriaEffect::controlId (const juce::Component* component)
-{
-    if (component == nullptr)
-        return {};
-    return component->getComponentID().isNotEmpty() ? component->getComponentID() : component->getName();
-}
 
 juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
 {
@@ -52,100 +53,12 @@ juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
     return nullptr;
 }
 
-LayerControlRow VelmoriaEffect::fillStyleRow (const juce::StringArray& titles)
-{
-    return LayerControlRow::single (LayerControlSpec::segments ("strokeFillStyleSegment", "Fill Style", strokeFillStyle,
-                                                                titles, { "", "", "" }));
-}
-
-LayerControlRow VelmoriaEffect::selectiveMaskRow (int height)
-{
-    auto button = LayerControlSpec::button ("selectiveMaskButton", "Selective Mask", {}, maskButtonColours[0],
-                                            maskButtonColours[1], maskButtonColours[2], maskButtonColours[3]);
-    return LayerControlRow::holder ("maskHolder", height, { button.at ("(parent.width - 150) / 2, 5, left + 150, top + 30") });
-}
-
 LayerTabPage* VelmoriaEffect::beginAdjustPage()
 {
     auto* page = firstPage();
     if (page != nullptr)
         page->setTitle ("Adjust");
     return page;
-}
-
-void VelmoriaEffect::createClipToMaskRow (LayerControlRow& holder)
-{
-    const bool shown = ! usesCompactMaskBar();
-    holder.holderHeight = shown ? 76 : 40;
-    if (! shown)
-        return;
-
-    auto box = LayerControlSpec::checkBox ("conformToMaskCheckbox", "Clip to Mask", conformToMask,
-                                           "Clip painted strokes to the Selective Mask boundary. Turn off to let whole "
-                                           "strokes extend beyond it.");
-    box.checkedImage = makeClipToMaskCheckboxImage (true);
-    box.uncheckedImage = makeClipToMaskCheckboxImage (false);
-    holder.controls.push_back (box.at ("(parent.width - 150) / 2, 39, left + 150, top + 32"));
-}
-
-void VelmoriaEffect::addStrokeOpeningRows (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (fillStyleRow ({ "Full", "Brush", "Selective Mask" }), *this);
-
-    auto holder = selectiveMaskRow (66);
-    createClipToMaskRow (holder);
-    page.addRow (holder, *this);
-
-    page.addRow (Row::pair (Spec::slider ("brushSizeSlider", "Stroke Size", mBrushSize,
-                                          "Move left for small detailed strokes and right for large thick strokes"),
-                            Spec::slider ("brushThicknessSlider", "Stroke Volume", brushThickness,
-                                          "Adjusts the overall thickness of the strokes")), *this);
-}
-
-void VelmoriaEffect::addBrushLookRows (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (Row::single (Spec::imageList ("brushStyleImageList", "Brush Style", brushStyle, "Thumbnail_BrushStrokes",
-                                               "Brush Style", "Click to view brush library")), *this);
-    page.addRow (Row::holder ("canvasStrengthHolder", 48,
-                              { Spec::slider ("canvasStrengthSlider", "Canvas Strength", canvasDepth,
-                                              "Adjust the amount of canvas seen in the paint")
-                                    .at ("0, 0, parent.width, top + 40") }), *this);
-    addColourAndBristleRows (page);
-}
-
-void VelmoriaEffect::addColourAndBristleRows (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (Row::pair (Spec::slider ("colorEnhanceSlider", "Color Enhance", saturation,
-                                          "Increase to make the painting bright and colorful"),
-                            Spec::slider ("colorVariationSlider", "Color Variation", strokeColorShift,
-                                          "Add variance to the colors of the strokes")), *this);
-    page.addRow (Row::pair (Spec::slider ("bristleStrengthSlider", "Bristle Strength", bristleStrength,
-                                          "Increase the amount of bristle texture seen on the edges of the brush strokes"),
-                            Spec::slider ("bristleDepthSlider", "Bristle Depth", bristleDepth,
-                                          "Increase to see more stroke thickness through-out the painting")), *this);
-}
-
-void VelmoriaEffect::addArtisticFinishRow (LayerTabPage& page)
-{
-    using Spec = LayerControlSpec;
-    using Row = LayerControlRow;
-
-    page.addRow (Row::holder ("artisticFinishHolder", 52,
-                              { Spec::slider ("artisticFinishStrengthSlider", "Artistic Finish", overlayStrength,
-                                              "Adds mottled light and color to the painting")
-                                    .at ("0, 4, left + parent.width - 62, top + 40"),
-                                Spec::pictureChooser ("artisticFinishImageList", overlayTextureFileName,
-                                                      "Thumbnail_Artistic_Overlay", "Artistic Finish", "Change Finish")
-                                    .at ("parent.width - 56, 2, left + 50, top + 50") }), *this);
 }
 
 //==============================================================================
@@ -159,15 +72,16 @@ void VelmoriaEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    addStrokeOpeningRows (*page);
-    page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", spill,
+    const PaintingControlRows rows (*this);
+    rows.addStrokeOpeningRows (*page);
+    page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", look.spill,
                                            "Conforms the brush strokes on the edges of the image. Higher values will keep "
                                            "the strokes looking more realistic and lower values will be more abstract"),
-                             Spec::slider ("seedSlider", "Stroke Variation", seed,
+                             Spec::slider ("seedSlider", "Stroke Variation", look.seed,
                                            "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
-    addBrushLookRows (*page);
-    if (usesOverlayTexture())
-        addArtisticFinishRow (*page);
+    rows.addBrushLookRows (*page);
+    if (traits().overlayTexture)
+        rows.addArtisticFinishRow (*page);
 
     page->finishLayout();
     enableDetailControls (true);
@@ -189,35 +103,27 @@ void VelmoriaEffect::enableDetailControls (bool immediately)
         return;
 
     page->clearPendingVisibility();
-    page->setRowShown ("maskHolder", strokeFillStyle == 2);
+    page->setRowShown ("maskHolder", look.strokeFillStyle == 2);
     for (auto* id : { "brushSizeSlider", "brushThicknessSlider", "paintDetailSlider", "extraPaintDetailSlider" })
-        page->setRowShown (id, strokeFillStyle != 1);
+        page->setRowShown (id, look.strokeFillStyle != 1);
     page->layoutRows (immediately);
 }
 
 //==============================================================================
 void VelmoriaEffect::imageListItemSelected (juce::Component* list, int index)
 {
-    const auto id = controlId (list);
+    const auto id = layerControlId (list);
     if (id == "artisticFinishImageList")
     {
         // An empty group keeps the previous name instead of indexing an empty list.
         const auto names = ContentBundle::listBundleImageNames ("Artistic_Overlay", false);
         if (juce::isPositiveAndBelow (index, names.size()))
-            overlayTextureFileName = names[index];
+            look.overlayTextureFileName = names[index];
     }
     else if (id == "brushStyleImageList")
     {
-        brushStyle = index;
+        look.brushStyle = index;
     }
-    pushUndoState();
-    requestRender (nullptr);
-}
-
-void VelmoriaEffect::finishControlChange()
-{
-    keepLookAsStored();   // a slider may leave a value outside its key's range
-    updateControls();
     pushUndoState();
     requestRender (nullptr);
 }
@@ -225,7 +131,7 @@ void VelmoriaEffect::finishControlChange()
 void VelmoriaEffect::controlChanged (juce::Component* component)
 {
     Layer::controlChanged (component);   // the add-ons hear every change
-    const auto id = controlId (component);
+    const auto id = layerControlId (component);
     auto& brush = sharedManualBrush();
 
     if (id == "layerOpacitySlider")
@@ -240,7 +146,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         // first page over the working image, editing copies of the mask and recipe.
         if (owner != nullptr)
             owner->selectTool (nullptr);
-        openSelectiveMaskWizardFor (*this, *this, selective->selectMask, selective->recipe);
+        openSelectiveMaskWizardFor (*this, selectiveMaskDelegate, selective->selectMask, selective->recipe);
         return;
     }
     // "conformToMaskCheckbox": the box has written conformToMask; the common end follows.
@@ -249,18 +155,18 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         if (manualMask != nullptr)
             manualMask->fill (0);
-        if (usesCompactMaskBar())
+        if (traits().compactMaskBar)
             manualMaskStrokes.clear();
         else
-            getManualDabLists().clear();
-        finishControlChange();
+            manualEdits.dabLists().clear();
+        finishControlChange (*this);
         return;
     }
     if (isOneOf (id, "fillButton1", "fillButton2"))
     {
         if (manualMask != nullptr)
             manualMask->fill (255);
-        initialFill = true;
+        look.initialFill = true;
         manualMaskStrokes.clear();
         requestFullRender (false);
         pushUndoState();
@@ -271,7 +177,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         if (manualMask != nullptr)
             for (size_t i = 0, n = (size_t) manualMask->width * (size_t) manualMask->height; i < n; ++i)
                 manualMask->pixels[i] = (std::uint8_t) (255 - manualMask->pixels[i]);
-        invertManualEdits();
+        manualEdits.invert();
         requestFullRender (false);
         pushUndoState();
         return;
@@ -282,8 +188,8 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         brush.brushSize = (float) sliderValue (component);
         for (auto* other : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
-            showOnToolSliders (other, brush.brushSize);
-        updateBrushTools();
+            toolStrip.showOnToolSliders (other, brush.brushSize);
+        toolStrip.updateBrushTools();
         return;
     }
     if (id == "multiBrushSizeSliderPaintOn")
@@ -294,16 +200,16 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     if (id == "manualBrushOpacitySliderPaintOn")
     {
         brush.paintOnOpacity = (float) sliderValue (component);
-        updateBrushTools();
+        toolStrip.updateBrushTools();
         return;
     }
     if (id == "manualBrushOpacitySliderPaintOff")
     {
         brush.paintOffOpacity = (float) sliderValue (component);
-        updateBrushTools();
+        toolStrip.updateBrushTools();
         return;
     }
-    if (handleEllipseButton (id))
+    if (toolStrip.handleEllipseButton (id))
         return;
 
     if (id == "brushSizeSlider")
@@ -311,7 +217,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
         if (auto* multi = dynamic_cast<juce::Slider*> (findControl ("multiBrushSizeSliderPaintOn")))
         {
             const double lo = multi->getMinimum(), hi = multi->getMaximum();
-            brush.multiBrushSize = (float) (lo + (hi - lo) * mBrushSize);
+            brush.multiBrushSize = (float) (lo + (hi - lo) * look.mBrushSize);
             multi->setValue (brush.multiBrushSize, juce::dontSendNotification);
         }
     }
@@ -319,10 +225,10 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
     {
         // The render thread reads these dabs and draws from the shared generator.
         const juce::ScopedLock randomLock (getGlobalRenderLock());
-        for (auto& list : getManualDabLists())
+        for (auto& list : manualEdits.dabLists())
             for (auto& dab : list->sprites)
-                dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (bristleStrength * 0.95f + 0.05f));
+                dab->setCanvasStrength (sharedRandomFloat() * 0.95f * (look.bristleStrength * 0.95f + 0.05f));
     }
 
-    finishControlChange();
+    finishControlChange (*this);
 }

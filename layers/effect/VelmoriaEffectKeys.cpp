@@ -34,29 +34,12 @@ namespace
 }
 
 //==============================================================================
-void VelmoriaEffect::resetLookKeys()
-{
-    PaintingLook::keys().reset (*this);
-}
-
-void VelmoriaEffect::keepLookAsStored()
-{
-    // The same keys and conversions a save and a load go through.
-    SxPropertySet stored;
-    stored.setFloat ("specialRecipeBlend", specialRecipeBlend);
-    stored.setFloat ("detailBrushSize", detailBrushSize);
-    PaintingLook::keys().save (*this, stored);
-    PaintingLook::keys().load (*this, stored);
-    specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (stored, "specialRecipeBlend", 0.0));
-    detailBrushSize = readFloat (stored, "detailBrushSize", 0.15);
-}
-
 void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    set.setFloat ("specialRecipeBlend", specialRecipeBlend);
+    set.setFloat ("specialRecipeBlend", look.specialRecipeBlend);
     SubLayer::saveSettings (set, options);
 
-    PaintingLook::keys().save (*this, set);
+    PaintingLook::keys().save (look, set);
 
     // Edits are stored in working-image pixels together with that size. Without a
     // document (a stack saved by a tool) the stroke image stands in; with neither
@@ -71,23 +54,23 @@ void VelmoriaEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
     set.setFloat ("docSize.y", (float) h);
 
     ManualMaskEdits::save (manualMaskStrokes, set);
-    ManualDabs::save (getManualDabLists(), set);
+    ManualDabs::save (manualEdits.dabLists(), set);
 
     selective->saveSelection (set);
     shading->saveToPropertySet (set, "SxShading");
-    set.setFloat ("detailBrushSize", detailBrushSize);
+    set.setFloat ("detailBrushSize", look.detailBrushSize);
 
     FocusEllipses::save (focusEllipses, set, w, h);
 }
 
 void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    specialRecipeBlend = juce::jlimit (0.0f, 1.0f, readFloat (set, "specialRecipeBlend", 0.0));
-    getManualDabLists().clear();
+    look.specialRecipeBlend = PaintingLook::readRecipeBlend (set);
+    manualEdits.dabLists().clear();
 
-    PaintingLook::keys().load (*this, set);
-    if (overlayTextureFileName.endsWithIgnoreCase (".jpg") || overlayTextureFileName.endsWithIgnoreCase (".png"))
-        overlayTextureFileName = overlayTextureFileName.dropLastCharacters (4);
+    PaintingLook::keys().load (look, set);
+    if (look.overlayTextureFileName.endsWithIgnoreCase (".jpg") || look.overlayTextureFileName.endsWithIgnoreCase (".png"))
+        look.overlayTextureFileName = look.overlayTextureFileName.dropLastCharacters (4);
 
     const float dx = readFloat (set, "docSize.x", 0.0);
     const float dy = readFloat (set, "docSize.y", 0.0);
@@ -101,11 +84,11 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     to.y = (float) h;
 
     ManualMaskEdits::load (manualMaskStrokes, set, scaleEdits ? from : StrokePoint(), to);
-    ManualDabs::load (getManualDabLists(), set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
+    ManualDabs::load (manualEdits.dabLists(), set, scaleEdits ? to.x / dx : 1.0f, scaleEdits ? to.y / dy : 1.0f);
 
     selective->loadSelection (set, { scaleEdits ? dx : 0.0f, scaleEdits ? dy : 0.0f }, { (float) w, (float) h });
     shading->loadFromPropertySet (set, "SxShading");
-    detailBrushSize = readFloat (set, "detailBrushSize", 0.15);
+    look.detailBrushSize = PaintingLook::readDetailBrushSize (set);
 
     // Focus ellipses are stored in document pixels; without a document the stroke image stands in.
     int docW = w, docH = h;
@@ -142,7 +125,7 @@ void VelmoriaEffect::scaleOwnEdits (const SxImageRgbaBytes* a, const SxImageRgba
 
     manualBrush.reset();
     const auto from = sizeOf (*a), to = sizeOf (*b);
-    ManualDabs::scale (getManualDabLists(), to.x / from.x, to.y / from.y);
+    ManualDabs::scale (manualEdits.dabLists(), to.x / from.x, to.y / from.y);
     ManualMaskEdits::rescale (manualMaskStrokes, from, to);
     selective->rescaleSelection (from, to);
     FocusEllipses::rescale (focusEllipses, from, to);

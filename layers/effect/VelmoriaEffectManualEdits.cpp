@@ -45,32 +45,6 @@ namespace
 }
 
 //==============================================================================
-bool VelmoriaEffect::brushOffSelected() const
-{
-    return brushOffTool != nullptr && brushOffTool->isSelected();
-}
-
-float VelmoriaEffect::dabSpacing (float)
-{
-    const auto& shared = sharedManualBrush();
-    if (brushOffSelected())
-        return shared.brushSize / 5.0f;
-    // The shared generator is guarded by the render lock (a render seeds and draws it).
-    const juce::ScopedLock randomLock (getGlobalRenderLock());
-    return std::max (std::max (shared.brushSize * 0.5f, getDefaultBrushScale() * 0.6f)
-                         * (sharedRandomFloat() * 0.3f + 0.85f), 1.0f);
-}
-
-bool VelmoriaEffect::canPaint()
-{
-    if (outputImage == nullptr || brushOnTool == nullptr || brushOffTool == nullptr)
-        return false;
-    if (usesCompactMaskBar())
-        return true;
-    return strokeImage != nullptr && colorSource != nullptr && brushSheet != nullptr && spriteRenderer != nullptr
-        && StrokeAngleLookup (1, 1).hasField();
-}
-
 void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, const StrokePoint&,
                                    const SxBrush* toolBrush, bool shouldErase)
 {
@@ -79,7 +53,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     const int W = outputImage->width, H = outputImage->height;
     const auto& shared = sharedManualBrush();
 
-    if (usesCompactMaskBar())
+    if (traits().compactMaskBar)
     {
         auto& live = liveBrushMask();
         if (live == nullptr || live->width != W || live->height != H)
@@ -108,7 +82,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
         if (manualMask == nullptr)
             manualMask.reset (SxImageAlphaByte::tryCreateBlank (W, H));
         liveStroke = true;
-        addEraseDab (point);
+        manualEdits.addEraseDab (point);
         return;
     }
 
@@ -120,10 +94,10 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     const int frames = brushSheet->getNumFrames();
     if (frames < 1)
         return;
-    const float D = mapBrushScale (shared.multiBrushSize * 0.85f);
+    const float D = traits().mapManualBrushScale (shared.multiBrushSize * 0.85f);
     const float diameter = toolBrush != nullptr ? (float) (int) toolBrush->getSize() : (float) (int) shared.brushSize;
     const int n = multiBrushDabCount (diameter, D, sharedRandomFloat() * 0.125f + 0.225f, 36);
-    const float g = bristleStrength * 0.95f + 0.05f;
+    const float g = look.bristleStrength * 0.95f + 0.05f;
     const float h = diameter * 0.75f * 0.65f;
     const float f = (D * 0.45f) * (D * 0.45f);
     const int sw = strokeImage->width, sh = strokeImage->height;
@@ -152,7 +126,7 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
         placed.push_back (candidate);
 
         const float x = (float) (int) candidate.x, y = (float) (int) candidate.y;
-        const float t = (sharedRandomFloat() * 1.25f + 0.25f) * mVariation + (1.0f - mVariation);
+        const float t = (sharedRandomFloat() * 1.25f + 0.25f) * look.mVariation + (1.0f - look.mVariation);
         auto dab = std::make_unique<Sprite3Color>();
         dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
         dab->setFadeFrame2 ((int) (sharedRandomFloat() * 16.0f));
@@ -167,8 +141,8 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
         const float rotation = (float) ((double) angle + kHalfPi);
         dab->setOptions (perceivedBrightness (sampleColourSource (*colorSource, x, y, ratio)), 0.0f, 0.0f);
         dab->colour1 = sampleColourSourceRotated (*colorSource, x, y, -dab->size.y * 0.25f, rotation, ratio);
-        if (strokeColorShift != 0.0f)
-            dab->colour1 = jitterStrokeHue (dab->colour1, (sharedRandomFloat() - 0.5f) * strokeColorShift);
+        if (look.strokeColorShift != 0.0f)
+            dab->colour1 = jitterStrokeHue (dab->colour1, (sharedRandomFloat() - 0.5f) * look.strokeColorShift);
         dab->colour2 = sampleColourSourceRotated (*colorSource, x, y, dab->size.y * 0.25f, rotation, ratio);
         dab->setRotation (rotation);
         if (dab->opacity > 0.01f && dab->size.x >= 1.0f && dab->size.y >= 1.0f)
@@ -177,124 +151,16 @@ void VelmoriaEffect::paintSegment (LayerTool* tool, const StrokePoint& point, co
     stepIsErase = false;
 }
 
-void VelmoriaEffect::addEraseDab (const StrokePoint& point)
-{
-    if (spriteRenderer == nullptr)
-        return;
-    if (currentDabList == nullptr)
-        currentDabList = std::make_unique<SpriteList>();
-    auto dab = ManualDabs::makeEraseDab (point, sharedManualBrush().brushSize, spriteRenderer->defaultBrushSheet());
-    stepDabs.push_back (currentDabList->add (std::move (dab)));
-    stepIsErase = true;
-}
-
 void VelmoriaEffect::prepareStepRenderer (SpriteRenderer2ColorBrush& renderer)
 {
-    renderer.spill = spill;
-}
-
-void VelmoriaEffect::drawDabListForStep (SpriteList& list, bool erase, PixelRect& dirty)
-{
-    if (erase)
-    {
-        spriteRenderer->spill = 0.0f;
-        spriteRenderer->renderWithDefaultBrush (strokeImage.get(), &list, outputImage->width, outputImage->height, true,
-                                                nullptr, dirty, freshTarget, false, true);
-    }
-    else
-    {
-        prepareStepRenderer (*spriteRenderer);
-        spriteRenderer->renderTile (strokeImage.get(), &list, true, nullptr, dirty, freshTarget, false, false, StrokePoint());
-    }
-    freshTarget = false;
-}
-
-void VelmoriaEffect::strokeStep()
-{
-    if (outputImage == nullptr)
-        return;
-    const auto whole = outputImage->getPixelRect();
-
-    if (! stepDabs.empty() && spriteRenderer != nullptr && strokeImage != nullptr)
-    {
-        // The step draws through the shared GL context: it must not overlap a render.
-        PixelRect dirty;
-        {
-            const ScopedLayerRender renderLock;
-            SpriteList step;
-            for (auto* dab : stepDabs)
-                step.sprites.emplace_back (dab);
-            drawDabListForStep (step, stepIsErase, dirty);
-            for (auto& dab : step.sprites)
-                dab.release(); // owned by the current list
-        }
-        stepDabs.clear();
-        dirty.clipTo (whole);
-        if (dirty.right >= dirty.left && dirty.bottom >= dirty.top)
-            if (auto* host = getLayerHost())
-                host->renderRegion (dirty, true);
-        return;
-    }
-    stepDabs.clear();
-
-    if (regionPending)
-    {
-        regionPending = false;
-        auto region = pendingRegion;
-        pendingRegion = PixelRect();
-        region.clipTo (whole);
-        if (region.right >= region.left && region.bottom >= region.top)
-            if (auto* host = getLayerHost())
-                host->renderRegion (region, true);
-    }
-}
-
-void VelmoriaEffect::strokeFinished (LayerTool* tool, const std::vector<StrokePoint>& points)
-{
-    liveStroke = false;
-    stepDabs.clear();
-    regionPending = false;
-    pendingRegion = PixelRect();
-    const auto& shared = sharedManualBrush();
-
-    if (usesCompactMaskBar())
-    {
-        const bool removing = tool != nullptr && tool == brushOffTool;
-        const float strokeOpacity = removing ? shared.paintOffOpacity : shared.paintOnOpacity;
-        ManualMaskStroke stroke;
-        stroke.points = points;
-        stroke.brushSize = shared.brushSize;
-        stroke.brushOpacity = strokeOpacity;
-        stroke.shouldRemove = removing;
-        manualMaskStrokes.push_back (std::move (stroke));
-
-        auto& live = liveBrushMask();
-        if (live != nullptr && manualMask != nullptr)
-            ManualMaskEdits::mergeLiveStroke (*manualMask, *live, strokeOpacity, ! brushOffSelected());
-        manualBrush.reset();
-    }
-    else if (currentDabList != nullptr)
-    {
-        currentDabList->erase = brushOffSelected();
-        currentDabList->spill = 0.0f;
-        currentDabList->auxA = bristleStrength;
-        currentDabList->auxB = bristleDepth;
-        getManualDabLists().push_back (std::move (currentDabList));
-    }
-
-    if (owner != nullptr)
-        owner->pushUndoState();
+    renderer.spill = look.spill;
 }
 
 //==============================================================================
-void VelmoriaEffect::invertManualEdits()
-{
-    ManualMaskEdits::invert (manualMaskStrokes, initialFill);
-}
 
 void VelmoriaEffect::rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request)
 {
-    if (! usesCompactMaskBar())
+    if (! traits().compactMaskBar)
         return;
     mask.reset (buildMask (request));
     if (mask == nullptr)

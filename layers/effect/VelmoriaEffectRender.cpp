@@ -7,7 +7,7 @@
 #include "layers/effect/pipeline/GridStrokeLayout.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/effect/pipeline/StageImages.h"
-#include "layers/effect/pipeline/StrokeComposite.h"
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "layers/GlobalRenderLock.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
@@ -32,7 +32,7 @@ VelmoriaEffect::HeldLook::HeldLook (VelmoriaEffect& effect, Copy copy)
 {
     if (copy == Copy::fresh)
     {
-        owner.renderLook = static_cast<const PaintingLook&> (owner);
+        owner.renderLook = owner.look;
         owner.renderLight = EffectLight::of (owner.shading.get());
         owner.holdFamilyLooks (owner.renderLook);
         owner.renderLookTaken = true;
@@ -64,7 +64,7 @@ const PaintingLook& VelmoriaEffect::paintingLook() const noexcept
 {
     if (paintsFromHeldLook())
         return renderLook;
-    return *this;
+    return look;
 }
 
 //==============================================================================
@@ -72,11 +72,11 @@ void VelmoriaEffect::startBundlePreload()
 {
     // Only the base's own hooks are known to read these pictures: a style's hooks may
     // read others, and decoding those ahead would only cost memory.
-    if (! rendersWithTheBaseHooksOnly())
+    if (! traits().rendersWithTheBaseHooksOnly)
         return;
     const auto table = getBrushStyleTable();
-    const auto* entry = table.empty() ? nullptr : &table[(size_t) juce::jlimit (0, (int) table.size() - 1, brushStyle)];
-    stages->preload.start (entry, brushStyle, manager != nullptr, DabPass::documentCanvas (manager).style);
+    const auto* entry = table.empty() ? nullptr : &table[(size_t) juce::jlimit (0, (int) table.size() - 1, look.brushStyle)];
+    stages->preload.start (entry, look.brushStyle, manager != nullptr, DabPass::documentCanvas (manager).style);
 }
 
 std::vector<BrushStyleEntry> VelmoriaEffect::getBrushStyleTable() const
@@ -97,9 +97,9 @@ std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
 void VelmoriaEffect::applyOverlayTexture (SxImageRgbaBytes&, const RenderRequest&)
 {
     // No effect of this family lays the artistic finish over its colour source: the
-    // texture is only read where usesOverlayTexture answers true.
+    // texture is only read where traits().overlayTexture is set.
     const auto& look = paintingLook();
-    if (! usesOverlayTexture() || look.overlayTextureFileName.isEmpty() || look.overlayStrength == 0.0f)
+    if (! traits().overlayTexture || look.overlayTextureFileName.isEmpty() || look.overlayStrength == 0.0f)
         return;
 }
 
@@ -112,7 +112,7 @@ bool VelmoriaEffect::makeColourSource (const RenderRequest& request, const SxIma
         photo = &below;
     const bool withBase = request.baseImage != nullptr && request.baseImage->width == W && request.baseImage->height == H;
     const ColourSourceStage::Inputs inputs { *photo, withBase ? request.baseImage : nullptr, saturation,
-                                             rendersWithTheBaseHooksOnly(), request, std::move (enhance) };
+                                             traits().rendersWithTheBaseHooksOnly, request, std::move (enhance) };
     return stages->colourSource.make (colorSource, inputs, [this, &request] (SxImageRgbaBytes& fresh)
                                                            { applyOverlayTexture (fresh, request); });
 }
@@ -139,7 +139,7 @@ void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::
 {
     const auto& painting = paintingLook();
     const DepthReliefPass::Look look { painting.brushStyle, painting.mBrushSize, painting.mVariation, painting.bristleDepth };
-    stages->relief.paint (strokeTarget.width, strokeTarget.height, sheet, look, strokeScale (request.scale),
+    stages->relief.paint (strokeTarget.width, strokeTarget.height, sheet, look, paintingStrokeScale (request.scale),
                           request.preview != 0, bristleShade);
 }
 
@@ -178,27 +178,6 @@ void VelmoriaEffect::render (const RenderRequest& request)
 }   // the render lock closes the filter graph's open acquisitions
 
 //==============================================================================
-SxImageRgbaBytes* VelmoriaEffect::renderStrokesIfStale (const RenderRequest& request, PixelRect& region)
-{
-    const auto* below = request.belowImage;
-    if (below == nullptr)
-        return outputImage.get();
-    const bool cachedImagesFit = outputImage != nullptr && strokeImage != nullptr
-                              && outputImage->width == below->width && outputImage->height == below->height
-                              && strokeImage->width == below->width && strokeImage->height == below->height;
-    return renderIfStale (request, cachedImagesFit, region);
-}
-
-void VelmoriaEffect::compositeOverLayersBelow (const RenderRequest& request, const PixelRect& region)
-{
-    const float blend = paintingLook().specialRecipeBlend;
-    if (blend > 0.0f && blend < 1.0f)
-        compositeWithMask (request, region);
-    else if (outputImage != nullptr && request.belowImage != nullptr)
-        outputImage->compositeUnder (*request.belowImage, opacity, region);
-    applyMaskPostPass (request, region);
-}
-
 SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request)
 {
     const auto* below = request.belowImage;
@@ -206,7 +185,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     // run here takes a fresh one).
     const HeldLook held (*this, HeldLook::Copy::kept);
     PixelRect region;
-    auto* output = renderStrokesIfStale (request, region);
+    auto* output = composite.renderStrokesIfStale (request, region);
     if (below == nullptr || output == nullptr || region.right < region.left || region.bottom < region.top)
         return output;
 
@@ -215,7 +194,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     if (strokeImage == nullptr || strokeImage->width != output->width || strokeImage->height != output->height)
         return output;
 
-    const bool shadeCopy = shadesStrokeCopy();
+    const bool shadeCopy = traits().shadesStrokeCopy();
     if (auto* afterImage = unpremultipliedCopy (strokeImage.get(), region, shadeCopy))
     {
         if (shadeCopy)
@@ -231,7 +210,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
         addStrokeShades (*output, region);
     }
 
-    compositeOverLayersBelow (request, region);
+    composite.overLayersBelow (request, region);
 
     if (request.highResolution != 0)
     {
@@ -253,20 +232,6 @@ void VelmoriaEffect::addStrokeShades (SxImageRgbaBytes& image, const PixelRect& 
         applyShadeOffset (image, *canvasShade, 1.0f, &region);
     if (bristleShade != nullptr)
         applyShadeOffset (image, *bristleShade, 1.0f, &region);
-}
-
-void VelmoriaEffect::applyMaskPostPass (const RenderRequest& request, const PixelRect& region)
-{
-    auto* output = outputImage.get();
-    const auto* below = request.belowImage;
-    const auto& look = paintingLook();
-    if (! look.conformToMask || look.strokeFillStyle != 2 || usesCompactMaskBar() || output == nullptr || below == nullptr
-         || below->width != output->width || below->height != output->height)
-        return;
-    SxRef<SxImageAlphaByte> mask (buildMask (request));
-    if (mask == nullptr)
-        return;
-    StrokeComposite::restoreOutsideMask (*output, *below, *mask, region);
 }
 
 //==============================================================================
@@ -294,28 +259,3 @@ void VelmoriaEffect::freeCachedImages()
     stages->fades.forget();
 }
 
-float VelmoriaEffect::strokeScale (float renderScale)
-{
-    // The render scale is the long side over 1024; the working image's long side is the
-    // reference bound's span (a 4000 x 3000 photo in the 1500 bound is 1501 wide).
-    const auto bounds = getBrushReferenceBounds();
-    const float reference = (std::max (bounds.right - bounds.left, bounds.bottom - bounds.top) + 1.0f) * 0.0009765625f;
-    if (! (reference > 0.0f) || ! (renderScale > reference))
-        return renderScale;
-    return reference * std::sqrt (renderScale / reference);
-}
-
-int VelmoriaEffect::getReliefShadesDrawn() const noexcept
-{
-    return stages->relief.shadesDrawn();
-}
-
-int VelmoriaEffect::getColourSourcesMade() const noexcept
-{
-    return stages->colourSource.made();
-}
-
-int VelmoriaEffect::getFadeAtlasesDrawn() const noexcept
-{
-    return stages->fades.drawn();
-}

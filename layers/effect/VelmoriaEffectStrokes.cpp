@@ -1,5 +1,6 @@
 #include "layers/effect/VelmoriaEffect.h"
 
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "layers/effect/pipeline/GridStrokeLayout.h"
 
 #include "core/raster/SxImageAlphaByte.h"
@@ -26,7 +27,7 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
     inputs.sizeFactor = sizeFactor;
     inputs.densityFactor = densityFactor;
     inputs.bristleFactor = bristleFactor;
-    inputs.strokeScale = strokeScale (request.scale);
+    inputs.strokeScale = paintingStrokeScale (request.scale);
     inputs.preview = request.preview != 0;
 
     const auto& painting = paintingLook();

@@ -60,16 +60,6 @@ namespace
         return nullptr;
     }
 
-    void collectSliders (juce::Component& root, const juce::String& id, std::vector<juce::Slider*>& found)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (auto* slider = dynamic_cast<juce::Slider*> (child))
-                if (slider->getComponentID() == id)
-                    found.push_back (slider);
-            collectSliders (*child, id, found);
-        }
-    }
 }
 
 juce::Component* VelmoriaEffect::createToolStrip()
@@ -77,18 +67,18 @@ juce::Component* VelmoriaEffect::createToolStrip()
     Layer::createToolStrip();
     auto& shared = sharedManualBrush();
 
-    const BrushToolPair pair = addBrushToolPair (*this, *this, 0.2f, shared.brushSize, shared.paintOnOpacity,
+    const BrushToolPair pair = addBrushToolPair (*this, manualEdits, 0.2f, shared.brushSize, shared.paintOnOpacity,
                                                  shared.paintOffOpacity,
                                                  "Add back in the effect that was removed (B)",
                                                  "Remove the effect on specific parts of the image (E)");
-    setBrushTools (pair.brushOn, pair.brushOff);
+    toolStrip.setBrushTools (pair.brushOn, pair.brushOff);
 
     LayerToolSpec light;
     light.kind = LayerToolKind::light;
     light.name = "lightTool";
     light.tooltip = "Drag light around to move light and shadow direction. Use sub-menus to edit, delete and clone a "
                     "selected light. Click anywhere on the desktop area to hide and show lights.";
-    light.lightCallback = this;
+    light.lightCallback = &lightEdits;
     light.shading = shading.get();
     light.hideLightHandles = true;
     if (auto tool = createLayerTool (light))
@@ -97,14 +87,14 @@ juce::Component* VelmoriaEffect::createToolStrip()
         addTool (tool.release(), true);
     }
 
-    if (hasEllipseTool())
+    if (traits().ellipseTool)
     {
         LayerToolSpec ellipse;
         ellipse.kind = LayerToolKind::ellipse;
         ellipse.name = "ellipseTool";
         ellipse.tooltip = "Show or hide the detail tool ellipse. Move and resize the ellipse to an area where fine detail "
                           "or focus is needed (D)";
-        ellipse.ellipseCallback = this;
+        ellipse.ellipseCallback = &ellipseEdits;
         if (auto tool = createLayerTool (ellipse))
         {
             ellipseTool = tool.get();
@@ -112,7 +102,7 @@ juce::Component* VelmoriaEffect::createToolStrip()
         }
     }
 
-    updateBrushTools();
+    toolStrip.updateBrushTools();
     if (auto* factory = getLayerControlFactory())
         for (LayerTool* tool : { brushOnTool, brushOffTool, ellipseTool })
             if (tool != nullptr && tool->getOptionsPanel() != nullptr)
@@ -148,7 +138,7 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     using Spec = LayerControlSpec;
     if (tool != nullptr && tool == ellipseTool)
     {
-        auto detail = Spec::slider ("detailBrushSizeSlider", "Detail Size:", detailBrushSize,
+        auto detail = Spec::slider ("detailBrushSizeSlider", "Detail Size:", look.detailBrushSize,
                                     "Change the brush size on the area inside the ellipse");
         auto apply = Spec::button ("applyEllipseButton", "Apply",
                                    "Apply your ellipse changes to the image. You can also see the changes by changing any "
@@ -171,14 +161,14 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     const juce::String n = on ? "1" : "2";
     const juce::String paint = on ? "PaintOn" : "PaintOff";
 
-    if (usesCompactMaskBar())
+    if (traits().compactMaskBar)
     {
         auto opacity = Spec::slider ("manualBrushOpacitySlider" + paint, {},
                                      on ? shared.paintOnOpacity : shared.paintOffOpacity,
                                      "Changes the opacity of the brush", 0.0, 1.0, 0.01);
         opacity.kind = LayerControlKind::plainSlider;
         controls = { Spec::caption ("brushSize", "Brush Size:").at ("0, 4, left + 190, top + 23"),
-                     previewedBy (*this, true, brushSizeSlider ("manualBrushSizeSlider", {}, shared.brushSize, 250.0))
+                     previewedBy (brushPreview, true, brushSizeSlider ("manualBrushSizeSlider", {}, shared.brushSize, 250.0))
                          .at ("65, 6, left + 150, top + 21"),
                      Spec::caption ("brushOpacityLabel" + n, "Opacity:").at ("220, 3, left + 50, top + 23"),
                      opacity.at ("brushOpacityLabel" + n + ".right + 5, 6, left + 150, top + 21"),
@@ -191,85 +181,18 @@ void VelmoriaEffect::describeToolOptions (LayerTool* tool, std::vector<LayerCont
     const juce::String size = "manualBrushSizeSlider" + paint;
     controls.push_back (Spec::caption (label, "Brush Dabs:").at ("5, 4, left + 70, top + 24"));
     auto manual = brushSizeSlider (size, {}, shared.brushSize, on ? 175.0 : 250.0);
-    controls.push_back ((on ? previewedBy (*this, true, manual) : manual).at (label + ".right + 5, 6, left + 110, top + 21"));
+    controls.push_back ((on ? previewedBy (brushPreview, true, manual) : manual).at (label + ".right + 5, 6, left + 110, top + 21"));
     juce::String resetAnchor = size;
     if (on)
     {
-        controls.push_back (previewedBy (*this, false, brushSizeSlider ("multiBrushSizeSliderPaintOn", "Brush Size:",
-                                                                        shared.multiBrushSize, getMaxStrokeSize(),
-                                                                        getMinStrokeSize()))
+        controls.push_back (previewedBy (brushPreview, false, brushSizeSlider ("multiBrushSizeSliderPaintOn", "Brush Size:",
+                                                                        shared.multiBrushSize, traits().maxStrokeSize,
+                                                                        traits().minStrokeSize))
                                 .at (size + ".right + 5, -1, left + 160, top + 50"));
         resetAnchor = "multiBrushSizeSliderPaintOn";
     }
     controls.push_back (resetButton ("clearButton" + n, "Reset", "Resets and removes all the manual strokes")
                             .at (resetAnchor + ".right + 7, 5, left + 55, top+20"));
-}
-
-bool VelmoriaEffect::handleEllipseButton (const juce::String& id)
-{
-    if (ellipseTool == nullptr || (id != "addEllipseTool" && id != "removeEllipseTool"))
-        return false;
-    const int maximum = ellipseTool->getMaximumEllipses();
-    if (id == "addEllipseTool")
-    {
-        if ((int) focusEllipses.size() >= maximum)
-            return true;   // full: nothing at all
-        deselectEllipses();
-        const auto* working = owner != nullptr ? owner->getWorkingImage() : nullptr;
-        const int W = working != nullptr ? working->width : (outputImage != nullptr ? outputImage->width : 0);
-        const int H = working != nullptr ? working->height : (outputImage != nullptr ? outputImage->height : 0);
-        SxEllipse ellipse;
-        ellipse.center = { (float) (W / 2), (float) (H / 2), 1.0f, 0.0f, 0.0f, 0.0f };
-        ellipse.radii = { (float) (W / 5), (float) (H / 5), 1.0f, 0.0f, 0.0f, 0.0f };
-        ellipse.rotation = systemRandomFloat() * 0.2 - 0.1;
-        ellipse.inner = 0.4;
-        ellipse.selected = true;
-        ellipse.updateTrig();
-        ellipseTool->addEllipse (ellipse);
-    }
-    else
-        ellipseTool->deleteSelectedEllipse (true);
-
-    updateControls();
-    if (auto* add = findControl ("addEllipseTool"))
-        add->setEnabled ((int) focusEllipses.size() < maximum);
-    for (auto* dependent : { "removeEllipseTool", "detailBrushSizeSlider" })
-        if (auto* c = findControl (dependent))
-            c->setEnabled (! focusEllipses.empty());
-    ellipseTool->showOverlay();
-    if (! ellipseTool->isSelected() && owner != nullptr)
-    {
-        owner->selectTool (nullptr);
-        owner->selectTool (ellipseTool);
-    }
-    pushUndoState();
-    if (owner != nullptr)
-        owner->repaintCanvas();
-    if (id == "removeEllipseTool")
-        requestRender (nullptr);
-    return true;
-}
-
-void VelmoriaEffect::showOnToolSliders (const juce::String& id, double value)
-{
-    std::vector<juce::Slider*> sliders;
-    for (LayerTool* tool : getTools())
-        if (auto* options = tool->getOptionsPanel())
-            collectSliders (*options, id, sliders);
-    for (auto* slider : sliders)
-        slider->setValue (value, juce::dontSendNotification);
-}
-
-void VelmoriaEffect::updateBrushTools()
-{
-    const auto& shared = sharedManualBrush();
-    for (LayerTool* tool : { brushOnTool, brushOffTool })
-        if (tool != nullptr)
-            tool->setBrushSize (shared.brushSize);
-    if (brushOnTool != nullptr)
-        brushOnTool->setBrushOpacity (shared.paintOnOpacity);
-    if (brushOffTool != nullptr)
-        brushOffTool->setBrushOpacity (shared.paintOffOpacity);
 }
 
 void VelmoriaEffect::destroyControls()
@@ -296,17 +219,9 @@ bool VelmoriaEffect::keyPressed (const juce::KeyPress& key)
     const int raw = key.getKeyCode();
     if ((raw == '[' || raw == ']') && brushOnTool != nullptr && brushOffTool != nullptr)
     {
-        const bool compact = usesCompactMaskBar();
-        auto toolSlider = [this] (const juce::String& id) -> juce::Slider*
-        {
-            std::vector<juce::Slider*> sliders;
-            for (LayerTool* t : getTools())
-                if (auto* options = t->getOptionsPanel())
-                    collectSliders (*options, id, sliders);
-            return sliders.empty() ? nullptr : sliders.front();
-        };
-        auto* onSlider = toolSlider (compact ? "manualBrushSizeSlider" : "manualBrushSizeSliderPaintOn");
-        auto* offSlider = compact ? onSlider : toolSlider ("manualBrushSizeSliderPaintOff");
+        const bool compact = traits().compactMaskBar;
+            auto* onSlider = toolStrip.findToolSlider (compact ? "manualBrushSizeSlider" : "manualBrushSizeSliderPaintOn");
+        auto* offSlider = compact ? onSlider : toolStrip.findToolSlider ("manualBrushSizeSliderPaintOff");
         if (onSlider == nullptr || offSlider == nullptr)
             return false;
         const float lo = (float) onSlider->getMinimum(), hi = (float) onSlider->getMaximum();
@@ -324,9 +239,9 @@ bool VelmoriaEffect::keyPressed (const juce::KeyPress& key)
                 return false;
             shared.brushSize = std::min (hi, shared.brushSize + step);
         }
-        updateBrushTools();
+        toolStrip.updateBrushTools();
         for (auto* id : { "manualBrushSizeSlider", "manualBrushSizeSliderPaintOn", "manualBrushSizeSliderPaintOff" })
-            showOnToolSliders (id, shared.brushSize);
+            toolStrip.showOnToolSliders (id, shared.brushSize);
         pushUndoState();
         return true;
     }

@@ -162,7 +162,7 @@ namespace
     {
         if (auto* effect = dynamic_cast<VelmoriaEffect*> (&layer))
         {
-            effect->strokeFillStyle = 0;
+            effect->look.strokeFillStyle = 0;
             auto& state = effect->getSelectiveMask();
             state.selectMask.clear();
             state.densityBands = DensityBandList();
@@ -306,7 +306,7 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
     // The ground takes the strokes' colour enhance, so the gaps match the paint.
     if (underpainting != nullptr)
         if (auto* effect = dynamic_cast<VelmoriaEffect*> (base))
-            underpainting->saturation = juce::jlimit (0.0f, 1.0f, effect->saturation);
+            underpainting->saturation = juce::jlimit (0.0f, 1.0f, effect->look.saturation);
     Layer* anchor = base;
     context.hostLayer = base;
 
@@ -349,7 +349,7 @@ int buildAutoPaintStack (const AutoPaintRequest& request, const AutoPaintInputs&
         if (dropTest && ! item.focus && ! recipePlan.regionMapsValid)
             if (auto* effect = dynamic_cast<VelmoriaEffect*> (layer))
             {
-                effect->strokeFillStyle = 0;
+                effect->look.strokeFillStyle = 0;
                 SelectMaskRecipe standard;
                 resetSelectMaskRecipe (standard);
                 setLayerSelectMaskRecipe (*layer, standard);

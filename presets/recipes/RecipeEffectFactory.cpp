@@ -140,7 +140,7 @@ Layer* createRecipeLayer (const RecipeLayerTarget& target, int kind)
 
     layer->Layer::randomizeForRecipe();   // the general recipe randomisation: the class's randomize
     if (auto* effect = dynamic_cast<VelmoriaEffect*> (layer))
-        effect->spill = 0.0f;
+        effect->look.spill = 0.0f;
     if (kind == effectKindAbrasion || kind == effectKindAbrasionRelief)
         if (auto* abrasion = dynamic_cast<AbrasionEffect*> (layer))
             abrasion->settings.styleMode = kind == effectKindAbrasion ? 0 : 1;
@@ -261,7 +261,7 @@ void configureRecipeLayer (const RecipePlan& plan, Layer& layer, const RecipePla
     auto* effect = dynamic_cast<VelmoriaEffect*> (&layer);
 
     if (fineDetail && dynamic_cast<OilContoursEffect*> (&layer) != nullptr)
-        effect->mBrushSize = rand01() * 0.04f + 0.02f;
+        effect->look.mBrushSize = rand01() * 0.04f + 0.02f;
 
     if (item.isFinish)
     {
@@ -297,9 +297,9 @@ void configureRecipeLayer (const RecipePlan& plan, Layer& layer, const RecipePla
         if (effect != nullptr)
         {
             if (item.role == regionalRoleFocalDetail)
-                effect->mBrushSize *= plan.subjectScale;
+                effect->look.mBrushSize *= plan.subjectScale;
             if (fineDetail)
-                effect->mBrushSize = std::min (effect->mBrushSize, kind == effectKindOilDetail ? 0.1f : 0.04f);
+                effect->look.mBrushSize = std::min (effect->look.mBrushSize, kind == effectKindOilDetail ? 0.1f : 0.04f);
         }
         return;
     }
@@ -363,18 +363,18 @@ void configureRecipeLayer (const RecipePlan& plan, Layer& layer, const RecipePla
             macchia->setRecipeScale (2.5f);
             lo = 0.8f;
             hi = 1.0f;
-            macchia->bristleDepth = rand01() * 0.2f + 0.8f;
+            macchia->look.bristleDepth = rand01() * 0.2f + 0.8f;
         }
         if (kind == effectKindPaletteKnife || kind == effectKindFlatImpasto || kind == effectKindOilFusion)
         {
             const float lo2 = std::min (1.125f * lo, 1.0f), hi2 = std::min (1.3f * hi, 1.0f);
-            const float t = std::clamp ((macchia->bristleDepth - lo) / (hi - lo), 0.0f, 1.0f);
-            macchia->bristleDepth = lo2 + (hi2 - lo2) * t;
+            const float t = std::clamp ((macchia->look.bristleDepth - lo) / (hi - lo), 0.0f, 1.0f);
+            macchia->look.bristleDepth = lo2 + (hi2 - lo2) * t;
         }
         if (plan.paintingStyle != 0)
         {
             const float f = paintingStyleTuning (plan.paintingStyle).impastoFactor;
-            macchia->bristleDepth = std::clamp (macchia->bristleDepth * f, 0.0f, 1.0f);
+            macchia->look.bristleDepth = std::clamp (macchia->look.bristleDepth * f, 0.0f, 1.0f);
             macchia->paintGloss = std::clamp (macchia->paintGloss * f, 0.0f, 1.0f);
             macchia->castShadowStrength = std::clamp (macchia->castShadowStrength * f, 0.0f, 1.0f);
         }
@@ -385,7 +385,7 @@ void configureRecipeLayer (const RecipePlan& plan, Layer& layer, const RecipePla
             macchia->followContours = std::clamp (rand01() * 0.2f + 0.65f, 0.0f, 1.0f);
         if (item.role == regionalRoleQuietAreas || (item.role == regionalRoleFocalDetail && plan.hasFaces))
         {
-            macchia->bristleDepth *= 0.55f;
+            macchia->look.bristleDepth *= 0.55f;
             macchia->paintGloss *= 0.6f;
             macchia->castShadowStrength *= 0.5f;
         }
@@ -400,30 +400,30 @@ void tuneRecipeLayerColour (const RecipePlan& plan, bool& overlayInUse, Layer& l
         return;
 
     const float w = plan.colourMode == 0 ? 0.35f : plan.colourMode == 1 ? 0.6f : 0.75f;
-    effect->saturation += (plan.saturationTarget - effect->saturation) * w;
-    effect->strokeColorShift += (plan.colourShiftTarget - effect->strokeColorShift) * w;
+    effect->look.saturation += (plan.saturationTarget - effect->look.saturation) * w;
+    effect->look.strokeColorShift += (plan.colourShiftTarget - effect->look.strokeColorShift) * w;
 
     if ((mask.subjectPriority || (plan.hasSubjectOrFaces && ! mask.applied))
          && dynamic_cast<PointillismD*> (&layer) == nullptr)
-        effect->strokeColorShift = std::min (0.1f, effect->strokeColorShift);
+        effect->look.strokeColorShift = std::min (0.1f, effect->look.strokeColorShift);
 
-    if (effect->usesOverlayTexture() && effect->overlayStrength > 0.0f)
+    if (effect->traits().overlayTexture && effect->look.overlayStrength > 0.0f)
     {
         if (overlayInUse)
-            effect->overlayStrength = 0.0f;
+            effect->look.overlayStrength = 0.0f;
         else
         {
             overlayInUse = true;
-            effect->overlayStrength = std::min (effect->overlayStrength, plan.colourMode == 2 ? 0.55f : 0.38f);
+            effect->look.overlayStrength = std::min (effect->look.overlayStrength, plan.colourMode == 2 ? 0.55f : 0.38f);
         }
     }
 
     if (plan.hasFaces && mask.subjectPriority)
     {
-        effect->strokeColorShift = std::min (0.08f, effect->strokeColorShift);
+        effect->look.strokeColorShift = std::min (0.08f, effect->look.strokeColorShift);
         if (plan.paintingStyle != 1 && plan.paintingStyle != 2)
-            effect->saturation = std::min (0.35f, effect->saturation);
-        effect->overlayStrength = std::min (0.15f, effect->overlayStrength);
+            effect->look.saturation = std::min (0.35f, effect->look.saturation);
+        effect->look.overlayStrength = std::min (0.15f, effect->look.overlayStrength);
     }
 }
 

@@ -56,7 +56,7 @@ namespace
             auto& state = effect->getSelectiveMask();
             state.selectMask = first;
             state.densityBands = std::move (bands);
-            effect->strokeFillStyle = 2;
+            effect->look.strokeFillStyle = 2;
         }
         else if (auto* aged = dynamic_cast<AgedPaint*> (&layer))
         {
@@ -174,7 +174,7 @@ float applyRegionalDensityBands (Layer& layer, const PhotoStructure& structure, 
         auto& state = effect->getSelectiveMask();
         state.selectMask = first;
         state.densityBands = std::move (bands);
-        effect->strokeFillStyle = 2;
+        effect->look.strokeFillStyle = 2;
     }
     else if (auto* soft = dynamic_cast<OriginalLayer*> (&layer))
         soft->setDensityBands (bands);
@@ -229,7 +229,7 @@ float applyEdgeDetailMask (Layer& layer, const SxImageRgbaBytes* source, bool us
         auto& state = effect->getSelectiveMask();
         state.selectMask = std::move (traced);
         state.densityBands.clear();
-        effect->strokeFillStyle = 2;
+        effect->look.strokeFillStyle = 2;
     }
     else if (auto* aged = dynamic_cast<AgedPaint*> (&layer))
         aged->setSelectMask (traced, false);

@@ -31,7 +31,7 @@ namespace
         if (recipe.mode == 0 || recipe.sourceStamp == stamp)
             return false;
         if (auto* effect = dynamic_cast<const VelmoriaEffect*> (&layer))
-            return effect->strokeFillStyle == 2;
+            return effect->look.strokeFillStyle == 2;
         if (auto* stylized = dynamic_cast<const StylizedColorEffect*> (&layer))
             return stylized->settings.fillStyle == 1;
         return true;

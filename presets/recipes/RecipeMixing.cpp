@@ -119,7 +119,7 @@ RecipeMixResult mixRecipesInto (const RecipeMixRequest& request)
         {
             layer->opacity *= result.blend;
             if (auto* effect = dynamic_cast<VelmoriaEffect*> (layer))
-                effect->specialRecipeBlend = result.blend;
+                effect->look.specialRecipeBlend = result.blend;
         }
 
     // The new painting replaces the layers above the photo.

@@ -211,28 +211,28 @@ Layer* addScatteredHighlights (const RecipeLayerTarget& target, const AutoPaintI
         return nullptr;
     }
     // Only the placed dabs paint: no automatic strokes, no mask.
-    effect->strokeFillStyle = 1;
+    effect->look.strokeFillStyle = 1;
     auto& selective = effect->getSelectiveMask();
     selective.clearSelection();
-    effect->bristleDepth = 0.75f + 0.2f * draw();
-    effect->bristleStrength = 0.1f + 0.15f * draw();
+    effect->look.bristleDepth = 0.75f + 0.2f * draw();
+    effect->look.bristleStrength = 0.1f + 0.15f * draw();
     if (auto* strokes = dynamic_cast<Impressionism*> (effect))
     {
         strokes->paintDetail = 0.0f;
         strokes->extraPaintDetail = 0.0f;
     }
-    effect->saturation = 0.0f;
-    effect->strokeColorShift = 0.0f;
-    effect->overlayStrength = 0.0f;
+    effect->look.saturation = 0.0f;
+    effect->look.strokeColorShift = 0.0f;
+    effect->look.overlayStrength = 0.0f;
     if (auto* chains = dynamic_cast<Macchia*> (effect))
         chains->followContours = 0.0f;
     effect->opacity = 1.0f;
 
-    std::vector<VelmoriaEffect::RecipeDabPoint> dabs;
+    std::vector<EffectManualEdits::RecipeDabPoint> dabs;
     dabs.reserve (points.size());
     for (const auto& p : points)
         dabs.push_back ({ p.x, p.y, p.size, 0.0f });
-    if (! effect->addRecipeDabs (dabs, dabSize))
+    if (! effect->manualEdits.addRecipeDabs (dabs, dabSize))
     {
         target.stack->deleteLayer (layer);
         return nullptr;

@@ -1,5 +1,6 @@
 #include "../layers/PaintingScene.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
+#include "layers/effect/pipeline/PaintingRenderStages.h"
 
 #include "core/formats/SxPropertySet.h"
 
@@ -24,16 +25,16 @@ namespace
 
     void applyLook (const LookSettings& s, VelmoriaEffect& effect, LayerManager& manager)
     {
-        effect.seed = s.seed;
-        effect.mBrushSize = s.brushSize;
-        effect.brushThickness = s.brushThickness;
-        effect.mVariation = 0.3f;
-        effect.spill = 0.3f;
-        effect.saturation = s.saturation;
-        effect.overlayStrength = 0.0f;
-        effect.canvasDepth = s.canvasDepth;
-        effect.bristleDepth = s.bristleDepth;
-        effect.bristleStrength = 0.6f;
+        effect.look.seed = s.seed;
+        effect.look.mBrushSize = s.brushSize;
+        effect.look.brushThickness = s.brushThickness;
+        effect.look.mVariation = 0.3f;
+        effect.look.spill = 0.3f;
+        effect.look.saturation = s.saturation;
+        effect.look.overlayStrength = 0.0f;
+        effect.look.canvasDepth = s.canvasDepth;
+        effect.look.bristleDepth = s.bristleDepth;
+        effect.look.bristleStrength = 0.6f;
         manager.documentSettings.setInt ("velmoriaCanvasStyle", s.canvasStyle);
         manager.documentSettings.setFloat ("velmoriaCanvasScale", s.canvasScale);
     }
@@ -113,9 +114,9 @@ TEST (ControlChangeRender, ColourSourceReliefShadeAndFadeAtlasAreKeptOnlyWhileTh
     LookSettings look;
     applyLook (look, *effect, scene.manager);
     ASSERT_NE (scene.render(), nullptr);
-    ASSERT_EQ (effect->getColourSourcesMade(), 1);
-    ASSERT_EQ (effect->getReliefShadesDrawn(), 1);
-    ASSERT_EQ (effect->getFadeAtlasesDrawn(), 1);
+    ASSERT_EQ (effect->renderStages().colourSource.made(), 1);
+    ASSERT_EQ (effect->renderStages().relief.shadesDrawn(), 1);
+    ASSERT_EQ (effect->renderStages().fades.drawn(), 1);
 
     // Each change, and how many relief shades and fade atlases the render after it draws.
     struct Step { const char* what; std::function<void (LookSettings&)> change; int colourMade, reliefDrawn, fadesDrawn; };
@@ -132,16 +133,16 @@ TEST (ControlChangeRender, ColourSourceReliefShadeAndFadeAtlasAreKeptOnlyWhileTh
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.what);
-        const int colourBefore = effect->getColourSourcesMade();
-        const int reliefBefore = effect->getReliefShadesDrawn(), fadesBefore = effect->getFadeAtlasesDrawn();
+        const int colourBefore = effect->renderStages().colourSource.made();
+        const int reliefBefore = effect->renderStages().relief.shadesDrawn(), fadesBefore = effect->renderStages().fades.drawn();
         step.change (look);
         applyLook (look, *effect, scene.manager);
         effect->markDirty();
         const auto painted = scene.render();
         ASSERT_NE (painted, nullptr);
-        EXPECT_EQ (effect->getColourSourcesMade() - colourBefore, step.colourMade);
-        EXPECT_EQ (effect->getReliefShadesDrawn() - reliefBefore, step.reliefDrawn);
-        EXPECT_EQ (effect->getFadeAtlasesDrawn() - fadesBefore, step.fadesDrawn);
+        EXPECT_EQ (effect->renderStages().colourSource.made() - colourBefore, step.colourMade);
+        EXPECT_EQ (effect->renderStages().relief.shadesDrawn() - reliefBefore, step.reliefDrawn);
+        EXPECT_EQ (effect->renderStages().fades.drawn() - fadesBefore, step.fadesDrawn);
 
         // Kept or drawn anew, the painting is the one a fresh effect paints.
         const auto fresh = freshLookRender (look);
@@ -171,11 +172,11 @@ TEST (ControlChangeRender, APictureBelowThatChangesInPlaceGivesANewColourSource)
     for (int y = 0; y < below->height / 2; ++y)
         for (int x = 0; x < below->width; ++x)
             below->setPixel (below->getPixel (x, y) ^ 0x00ffffffu, x, y);
-    const int made = effect->getColourSourcesMade();
+    const int made = effect->renderStages().colourSource.made();
     effect->markDirty();
     const auto changed = scene.render();
     ASSERT_NE (changed, nullptr);
-    EXPECT_EQ (effect->getColourSourcesMade(), made + 1);
+    EXPECT_EQ (effect->renderStages().colourSource.made(), made + 1);
     EXPECT_FALSE (changed->equals (*first));
 
     PaintingScene freshScene (SxRef<SxImageRgbaBytes> (below->clone()));

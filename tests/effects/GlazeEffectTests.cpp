@@ -35,8 +35,8 @@ namespace
 TEST_F (GlazeEffectTest, RendersTheSameBytesTwiceAndAddsARelief)
 {
     auto* glaze = scene->add (std::make_unique<GlazeEffect>());
-    glaze->seed = 12.0f;
-    glaze->mVariation = 0.4f;
+    glaze->look.seed = 12.0f;
+    glaze->look.mVariation = 0.4f;
     const auto first = scene->render();
     ASSERT_NE (first, nullptr);
     ASSERT_NE (glaze->getReliefImage(), nullptr);
@@ -62,8 +62,8 @@ TEST_F (GlazeEffectTest, StyleIsStoredAndOlderSetsKeepTheLoadingStyle)
 {
     GlazeEffect glaze;
     EXPECT_EQ (glaze.getTypeKey(), "Glaze");
-    EXPECT_FALSE (glaze.hasEllipseTool());
-    EXPECT_TRUE (glaze.usesCompactMaskBar());
+    EXPECT_FALSE (glaze.traits().ellipseTool);
+    EXPECT_TRUE (glaze.traits().compactMaskBar);
     glaze.glazeStyle = 3;
     SxPropertySet set;
     glaze.saveSettings (set, nullptr);
@@ -113,7 +113,7 @@ TEST_F (GlazeEffectTest, AsAFinishItReliefsTheParentsStrokesAndKeepsTheirCoverag
     auto* paint = scene->add (std::make_unique<PaintLayer>());
     paint->fromSource = true;
     auto* finish = new GlazeSubLayer();
-    finish->seed = 3.0f;
+    finish->look.seed = 3.0f;
     paint->addSubLayer (finish);
     finish->visitOwner (scene.get());
 
@@ -142,7 +142,7 @@ TEST_F (GlazeEffectTest, LiveMaskStrokeMergesIntoTheRegionComposite)
     } brushOn, brushOff;
 
     auto* glaze = scene->add (std::make_unique<LiveGlaze>());
-    glaze->setBrushTools (&brushOn, &brushOff);
+    glaze->toolStrip.setBrushTools (&brushOn, &brushOff);
     const auto plain = scene->render();
     ASSERT_NE (plain, nullptr);
     const int w = plain->width, h = plain->height;

@@ -76,24 +76,24 @@ namespace
 
     void setStartLook (VelmoriaEffect& e)
     {
-        e.seed = 42.0f;
-        e.mBrushSize = 0.4f;
-        e.brushThickness = 0.7f;
-        e.brushStyle = 1;
-        e.mVariation = 0.3f;
-        e.spill = 0.3f;
-        e.saturation = 0.2f;
-        e.overlayStrength = 0.0f;
-        e.canvasDepth = 0.4f;
-        e.bristleDepth = 0.5f;
-        e.bristleStrength = 0.6f;
-        e.strokeFillStyle = 0;
+        e.look.seed = 42.0f;
+        e.look.mBrushSize = 0.4f;
+        e.look.brushThickness = 0.7f;
+        e.look.brushStyle = 1;
+        e.look.mVariation = 0.3f;
+        e.look.spill = 0.3f;
+        e.look.saturation = 0.2f;
+        e.look.overlayStrength = 0.0f;
+        e.look.canvasDepth = 0.4f;
+        e.look.bristleDepth = 0.5f;
+        e.look.bristleStrength = 0.6f;
+        e.look.strokeFillStyle = 0;
     }
 
     void setStartLook (Impressionism& e)
     {
         setStartLook (static_cast<VelmoriaEffect&> (e));
-        e.strokeColorShift = 0.2f;
+        e.look.strokeColorShift = 0.2f;
         e.paintDetail = 0.6f;
         e.extraPaintDetail = 0.6f;
         e.bristleCanvasStyle = 0;
@@ -122,17 +122,17 @@ namespace
     const std::vector<LookChange<>>& lookChanges()
     {
         static const std::vector<LookChange<>> changes {
-            { "seed",            [] (VelmoriaEffect& e) { e.seed = 7.0f; } },
-            { "stroke size",     [] (VelmoriaEffect& e) { e.mBrushSize = 0.8f; } },
-            { "stroke density",  [] (VelmoriaEffect& e) { e.brushThickness = 0.2f; } },
-            { "brush style",     [] (VelmoriaEffect& e) { e.brushStyle = 4; } },
-            { "size variation",  [] (VelmoriaEffect& e) { e.mVariation = 0.9f; } },
-            { "colour enhance",  [] (VelmoriaEffect& e) { e.saturation = 0.9f; } },
-            { "canvas depth",    [] (VelmoriaEffect& e) { e.canvasDepth = 1.0f; } },
-            { "relief depth",    [] (VelmoriaEffect& e) { e.bristleDepth = 1.0f; } },
-            { "bristle strength", [] (VelmoriaEffect& e) { e.bristleStrength = 0.0f; } },
-            { "spill",           [] (VelmoriaEffect& e) { e.spill = 1.0f; } },
-            { "fill style",      [] (VelmoriaEffect& e) { e.strokeFillStyle = 1; } },
+            { "seed",            [] (VelmoriaEffect& e) { e.look.seed = 7.0f; } },
+            { "stroke size",     [] (VelmoriaEffect& e) { e.look.mBrushSize = 0.8f; } },
+            { "stroke density",  [] (VelmoriaEffect& e) { e.look.brushThickness = 0.2f; } },
+            { "brush style",     [] (VelmoriaEffect& e) { e.look.brushStyle = 4; } },
+            { "size variation",  [] (VelmoriaEffect& e) { e.look.mVariation = 0.9f; } },
+            { "colour enhance",  [] (VelmoriaEffect& e) { e.look.saturation = 0.9f; } },
+            { "canvas depth",    [] (VelmoriaEffect& e) { e.look.canvasDepth = 1.0f; } },
+            { "relief depth",    [] (VelmoriaEffect& e) { e.look.bristleDepth = 1.0f; } },
+            { "bristle strength", [] (VelmoriaEffect& e) { e.look.bristleStrength = 0.0f; } },
+            { "spill",           [] (VelmoriaEffect& e) { e.look.spill = 1.0f; } },
+            { "fill style",      [] (VelmoriaEffect& e) { e.look.strokeFillStyle = 1; } },
         };
         return changes;
     }
@@ -215,10 +215,10 @@ TEST_F (HeldLookRender, TachesOwnReliefPaintsTheLookItStartedWith)
 {
     // Tache draws its relief in a hook of its own, from the render's copy too.
     const std::vector<LookChange<>> reliefChanges {
-        { "stroke size",    [] (VelmoriaEffect& e) { e.mBrushSize = 0.8f; } },
-        { "brush style",    [] (VelmoriaEffect& e) { e.brushStyle = 9; } },
-        { "size variation", [] (VelmoriaEffect& e) { e.mVariation = 0.9f; } },
-        { "relief depth",   [] (VelmoriaEffect& e) { e.bristleDepth = 1.0f; } },
+        { "stroke size",    [] (VelmoriaEffect& e) { e.look.mBrushSize = 0.8f; } },
+        { "brush style",    [] (VelmoriaEffect& e) { e.look.brushStyle = 9; } },
+        { "size variation", [] (VelmoriaEffect& e) { e.look.mVariation = 0.9f; } },
+        { "relief depth",   [] (VelmoriaEffect& e) { e.look.bristleDepth = 1.0f; } },
     };
     expectTheRenderKeepsItsLook<ImpressionEffect> (reliefChanges);
 }
@@ -228,11 +228,11 @@ TEST_F (HeldLookRender, GlazePaintsTheLooksItStartedWith)
     // The glaze holds its own look beside the base's.
     const std::vector<LookChange<GlazeEffect>> glazeChanges {
         { "glaze style",    [] (GlazeEffect& e) { e.glazeStyle = 3; } },
-        { "stroke size",    [] (GlazeEffect& e) { e.mBrushSize = 0.8f; } },
-        { "size variation", [] (GlazeEffect& e) { e.mVariation = 0.9f; } },
-        { "stroke density", [] (GlazeEffect& e) { e.brushThickness = 0.1f; } },
-        { "seed",           [] (GlazeEffect& e) { e.seed = 7.0f; } },
-        { "relief depth",   [] (GlazeEffect& e) { e.bristleDepth = 1.0f; } },
+        { "stroke size",    [] (GlazeEffect& e) { e.look.mBrushSize = 0.8f; } },
+        { "size variation", [] (GlazeEffect& e) { e.look.mVariation = 0.9f; } },
+        { "stroke density", [] (GlazeEffect& e) { e.look.brushThickness = 0.1f; } },
+        { "seed",           [] (GlazeEffect& e) { e.look.seed = 7.0f; } },
+        { "relief depth",   [] (GlazeEffect& e) { e.look.bristleDepth = 1.0f; } },
     };
     expectTheRenderKeepsItsLook<GlazeEffect> (glazeChanges);
 }
@@ -242,14 +242,14 @@ TEST_F (HeldLookRender, ImpressionismAndMacchiaPaintTheLookTheyStartedWith)
     // Their own render and hooks read the base's look: the colour source, the stroke
     // layout and sizes, the dab colours, the renderer's spill and depth, the seed.
     const std::vector<LookChange<>> familyChanges {
-        { "seed",             [] (VelmoriaEffect& e) { e.seed = 7.0f; } },
-        { "stroke size",      [] (VelmoriaEffect& e) { e.mBrushSize = 0.8f; } },
-        { "stroke density",   [] (VelmoriaEffect& e) { e.brushThickness = 0.2f; } },
-        { "brush style",      [] (VelmoriaEffect& e) { e.brushStyle = 2; } },
-        { "size variation",   [] (VelmoriaEffect& e) { e.mVariation = 0.9f; } },
-        { "colour enhance",   [] (VelmoriaEffect& e) { e.saturation = 0.9f; } },
-        { "colour variation", [] (VelmoriaEffect& e) { e.strokeColorShift = 0.9f; } },
-        { "bristle strength", [] (VelmoriaEffect& e) { e.bristleStrength = 0.0f; } },
+        { "seed",             [] (VelmoriaEffect& e) { e.look.seed = 7.0f; } },
+        { "stroke size",      [] (VelmoriaEffect& e) { e.look.mBrushSize = 0.8f; } },
+        { "stroke density",   [] (VelmoriaEffect& e) { e.look.brushThickness = 0.2f; } },
+        { "brush style",      [] (VelmoriaEffect& e) { e.look.brushStyle = 2; } },
+        { "size variation",   [] (VelmoriaEffect& e) { e.look.mVariation = 0.9f; } },
+        { "colour enhance",   [] (VelmoriaEffect& e) { e.look.saturation = 0.9f; } },
+        { "colour variation", [] (VelmoriaEffect& e) { e.look.strokeColorShift = 0.9f; } },
+        { "bristle strength", [] (VelmoriaEffect& e) { e.look.bristleStrength = 0.0f; } },
     };
     {
         SCOPED_TRACE ("Impressionism");
@@ -259,8 +259,8 @@ TEST_F (HeldLookRender, ImpressionismAndMacchiaPaintTheLookTheyStartedWith)
     // Macchia's renderer also takes the relief depth and the spill (Impressionism's
     // traits row gives its renderer neither).
     auto macchiaChanges = familyChanges;
-    macchiaChanges.push_back ({ "relief depth", [] (VelmoriaEffect& e) { e.bristleDepth = 1.0f; } });
-    macchiaChanges.push_back ({ "spill",        [] (VelmoriaEffect& e) { e.spill = 1.0f; } });
+    macchiaChanges.push_back ({ "relief depth", [] (VelmoriaEffect& e) { e.look.bristleDepth = 1.0f; } });
+    macchiaChanges.push_back ({ "spill",        [] (VelmoriaEffect& e) { e.look.spill = 1.0f; } });
     // ... and its own look's wet pick-up, held beside the base's.
     macchiaChanges.push_back ({ "wetness",      [] (VelmoriaEffect& e) { static_cast<Macchia&> (e).wetness = 0.6f; } });
     {
@@ -282,7 +282,7 @@ TEST_F (HeldLookRender, OutsideARenderTheLiveLookCounts)
     struct Case { int fillStyle; std::uint8_t expected; };
     for (const auto c : { Case { 1, 0 }, Case { 0, 255 } })
     {
-        effect->strokeFillStyle = c.fillStyle;
+        effect->look.strokeFillStyle = c.fillStyle;
         SxRef<SxImageAlphaByte> mask (effect->buildMask (request));
         ASSERT_NE (mask, nullptr);
         EXPECT_EQ ((int) mask->pixels[(size_t) (mask->height / 2) * (size_t) mask->width + (size_t) (mask->width / 2)], (int) c.expected) << "fill style " << c.fillStyle;

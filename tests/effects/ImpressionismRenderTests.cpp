@@ -269,16 +269,16 @@ TEST_F (ImpressionismRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePix
         PaintingScene scene (cachedNaturePhoto (256));
         // Stored numbers keep six digits: the layer below gets a look that survives them.
         auto* underpaint = scene.add (std::make_unique<AllaPrimaEffect>());
-        underpaint->seed = 3.0f;
-        underpaint->mBrushSize = 0.5f;
-        underpaint->brushThickness = 0.6f;
-        underpaint->mVariation = 0.25f;
-        underpaint->canvasDepth = 0.3f;
-        underpaint->saturation = 0.1f;
-        underpaint->bristleDepth = 0.4f;
-        underpaint->bristleStrength = 0.5f;
-        underpaint->spill = 0.25f;
-        underpaint->detailBrushSize = 0.2f;
+        underpaint->look.seed = 3.0f;
+        underpaint->look.mBrushSize = 0.5f;
+        underpaint->look.brushThickness = 0.6f;
+        underpaint->look.mVariation = 0.25f;
+        underpaint->look.canvasDepth = 0.3f;
+        underpaint->look.saturation = 0.1f;
+        underpaint->look.bristleDepth = 0.4f;
+        underpaint->look.bristleStrength = 0.5f;
+        underpaint->look.spill = 0.25f;
+        underpaint->look.detailBrushSize = 0.2f;
         auto* effect = scene.add (std::make_unique<Impressionism>());
         fixLook (*effect);
         effect->opacity = 0.8f;
@@ -324,13 +324,13 @@ TEST_F (ImpressionismRender, AwkwardSettingsRenderWithoutFailing)
     // Each case bundles several awkward values, so that few renders cover them all.
     const std::vector<Case> cases {
         { "style and canvas style beyond their lists, no light, detail no number",
-          [] (Impressionism& e) { e.brushStyle = 99; e.bristleCanvasStyle = 6; e.getShading().clearLights();
+          [] (Impressionism& e) { e.look.brushStyle = 99; e.bristleCanvasStyle = 6; e.getShading().clearLights();
                                   e.extraPaintDetail = std::nanf (""); } },
         { "negative style, no detail, stroke size no number",
-          [] (Impressionism& e) { e.brushStyle = -3; e.paintDetail = 0.0f; e.extraPaintDetail = 0.0f;
-                                  e.mBrushSize = std::nanf (""); } },
-        { "blank fill, huge strokes", [] (Impressionism& e) { e.strokeFillStyle = 1; e.mBrushSize = 1.0e9f; } },
-        { "variation far out of range", [] (Impressionism& e) { e.mVariation = 1.0e30f; } },
+          [] (Impressionism& e) { e.look.brushStyle = -3; e.paintDetail = 0.0f; e.extraPaintDetail = 0.0f;
+                                  e.look.mBrushSize = std::nanf (""); } },
+        { "blank fill, huge strokes", [] (Impressionism& e) { e.look.strokeFillStyle = 1; e.look.mBrushSize = 1.0e9f; } },
+        { "variation far out of range", [] (Impressionism& e) { e.look.mVariation = 1.0e30f; } },
     };
     for (const auto& c : cases)
     {
@@ -387,7 +387,7 @@ TEST_F (ImpressionismRender, ManualBrushPaintsAndErasesAroundThePoint)
     PaintingScene scene (cachedNaturePhoto (256));
     auto* effect = scene.add (std::make_unique<CountingEffect>());
     fixLook (*effect);
-    effect->strokeFillStyle = 1; // blank: only the manual strokes paint
+    effect->look.strokeFillStyle = 1; // blank: only the manual strokes paint
     scene.render();
     ASSERT_NE (effect->getStrokeImage(), nullptr);
     const auto alphaAt = [&] (int x, int y) { return (int) PackedArgb::getAlpha (effect->getStrokeImage()->getPixel (x, y)); };
@@ -401,20 +401,20 @@ TEST_F (ImpressionismRender, ManualBrushPaintsAndErasesAroundThePoint)
     centre.y = 80.0f;
     effect->paintSegment (nullptr, centre, centre, nullptr, false);
     EXPECT_GT (effect->pendingDabs(), 0u);
-    effect->strokeStep();
+    effect->manualEdits.strokeStep();
     EXPECT_EQ (effect->pendingDabs(), 0u);
     EXPECT_GT (alphaAt (128, 80), 0) << "brush-on painted nothing under the point";
     EXPECT_EQ (alphaAt (5, 5), 0) << "brush-on painted far from the point";
 
     effect->paintSegment (nullptr, centre, centre, nullptr, true);
-    effect->strokeStep();
+    effect->manualEdits.strokeStep();
     EXPECT_LT (alphaAt (128, 80), 16) << "brush-off left the paint";
 
     // Dabs of no size ask for an unbounded scatter: the step stays bounded.
     shared.multiBrushSize = 0.0f;
     effect->paintSegment (nullptr, centre, centre, nullptr, false);
     EXPECT_LE (effect->pendingDabs(), 1024u);
-    effect->strokeStep();
+    effect->manualEdits.strokeStep();
     shared = saved;
 }
 
@@ -422,8 +422,8 @@ TEST_F (ImpressionismRender, ReliefSheetIsLoadedOnceAndAReRenderPaintsTheBytesOf
 {
     struct Change { const char* what; std::function<void (Impressionism&)> set; };
     const Change changes[] = {
-        { "stroke density", [] (Impressionism& e) { e.brushThickness = 0.4f; } },
-        { "brush size", [] (Impressionism& e) { e.mBrushSize = 0.6f; } },
+        { "stroke density", [] (Impressionism& e) { e.look.brushThickness = 0.4f; } },
+        { "brush size", [] (Impressionism& e) { e.look.mBrushSize = 0.6f; } },
         { "paint detail", [] (Impressionism& e) { e.paintDetail = 0.95f; } },
     };
     PaintingScene scene (cachedNaturePhoto (256));

@@ -18,12 +18,12 @@ namespace
         e.paintDetail = 0.37f;
         e.extraPaintDetail = 0.81f;
         e.bristleCanvasStyle = 4;
-        e.brushStyle = 7;
-        e.mBrushSize = 0.61f;
-        e.mVariation = 0.44f;
-        e.seed = 12.5f;
-        e.saturation = 0.3f;
-        e.bristleStrength = 0.9f;
+        e.look.brushStyle = 7;
+        e.look.mBrushSize = 0.61f;
+        e.look.mVariation = 0.44f;
+        e.look.seed = 12.5f;
+        e.look.saturation = 0.3f;
+        e.look.bristleStrength = 0.9f;
     }
 
     juce::StringPairArray keysOf (Impressionism& e)
@@ -61,9 +61,9 @@ TEST (ImpressionismSettings, KeysRoundTripAndWriteTheSameSetAgain)
     EXPECT_FLOAT_EQ (b.paintDetail, 0.37f);
     EXPECT_FLOAT_EQ (b.extraPaintDetail, 0.81f);
     EXPECT_EQ (b.bristleCanvasStyle, 4);
-    EXPECT_EQ (b.brushStyle, 7);
-    EXPECT_FLOAT_EQ (b.mBrushSize, 0.61f);
-    EXPECT_FLOAT_EQ (b.seed, 12.5f);
+    EXPECT_EQ (b.look.brushStyle, 7);
+    EXPECT_FLOAT_EQ (b.look.mBrushSize, 0.61f);
+    EXPECT_FLOAT_EQ (b.look.seed, 12.5f);
     EXPECT_EQ (keysOf (b), set.getAllProperties());
 }
 
@@ -84,7 +84,7 @@ TEST (ImpressionismSettings, MissingAndDamagedValuesReadAsZero)
         EXPECT_EQ (e.paintDetail, 0.0f) << c.name;
         EXPECT_EQ (e.extraPaintDetail, 0.0f) << c.name;
         EXPECT_EQ (e.bristleCanvasStyle, 0) << c.name;
-        EXPECT_EQ (e.seed, 0.0f) << c.name;
+        EXPECT_EQ (e.look.seed, 0.0f) << c.name;
     }
 }
 
@@ -96,20 +96,20 @@ TEST (ImpressionismSettings, SpillStaysZeroUnlessTheEffectSharesIt)
 
     Impressionism plain;
     plain.loadSettings (set, nullptr);
-    EXPECT_EQ (plain.spill, 0.0f);
-    plain.spill = 0.3f;
+    EXPECT_EQ (plain.look.spill, 0.0f);
+    plain.look.spill = 0.3f;
     SxPropertySet saved;
     plain.saveSettings (saved, nullptr);
     EXPECT_EQ (saved.getDoubleValue ("spill", -1.0), 0.0);
     for (int i = 0; i < 20; ++i)
     {
         plain.randomize();
-        ASSERT_EQ (plain.spill, 0.0f);
+        ASSERT_EQ (plain.look.spill, 0.0f);
     }
 
     SpillingEffect spilling;
     spilling.loadSettings (set, nullptr);
-    EXPECT_FLOAT_EQ (spilling.spill, 0.45f);
+    EXPECT_FLOAT_EQ (spilling.look.spill, 0.45f);
 }
 
 TEST (ImpressionismSettings, ResetAndRandomLooksStayInTheirRanges)
@@ -119,14 +119,14 @@ TEST (ImpressionismSettings, ResetAndRandomLooksStayInTheirRanges)
     for (int i = 0; i < 200; ++i)
     {
         e.resetToDefaults();
-        ASSERT_GE (e.brushStyle, 0);
-        ASSERT_LE (e.brushStyle, 6) << "the last brush style is never drawn";
+        ASSERT_GE (e.look.brushStyle, 0);
+        ASSERT_LE (e.look.brushStyle, 6) << "the last brush style is never drawn";
         ASSERT_TRUE (e.bristleCanvasStyle == 0 || e.bristleCanvasStyle == 1);
         ASSERT_GE (e.paintDetail, 0.2f);
         ASSERT_LE (e.paintDetail, 1.0f);
-        ASSERT_GE (e.mBrushSize, 0.25f);
-        ASSERT_LE (e.mBrushSize, 0.9f);
-        ASSERT_EQ (e.strokeFillStyle, 0);
+        ASSERT_GE (e.look.mBrushSize, 0.25f);
+        ASSERT_LE (e.look.mBrushSize, 0.9f);
+        ASSERT_EQ (e.look.strokeFillStyle, 0);
         ASSERT_EQ (e.getShading().lights.size(), 1u);
     }
     EXPECT_EQ (e.countBrushSheets(), 8);
@@ -149,11 +149,11 @@ TEST (ImpressionismSettings, RecipeHelpersAndSizeLaw)
     EXPECT_GE (e.paintDetail, 0.7f);
     EXPECT_GE (e.extraPaintDetail, 0.65f);
 
-    e.mBrushSize = 0.5f;
+    e.look.mBrushSize = 0.5f;
     EXPECT_FLOAT_EQ (e.updateStrokeSize (2.0f), (1.25f - 0.125f) * 19.0f * 2.0f);
-    e.mVariation = 0.4995f;
+    e.look.mVariation = 0.4995f;
     EXPECT_EQ (e.strokeSeed(), 500);
-    e.mVariation = std::nanf ("");
+    e.look.mVariation = std::nanf ("");
     EXPECT_EQ (e.strokeSeed(), 0);
     EXPECT_EQ (e.maskOpacity (199), 0.0f);
     EXPECT_EQ (e.maskOpacity (200), 1.0f);

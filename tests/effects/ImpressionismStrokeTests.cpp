@@ -60,11 +60,11 @@ namespace
     /** A fixed look, so that two effects lay out the same strokes. */
     void fixLook (Impressionism& e)
     {
-        e.brushStyle = 1;
-        e.mBrushSize = 0.3f;
-        e.mVariation = 0.3f;
-        e.strokeColorShift = 0.2f;
-        e.saturation = 0.2f;
+        e.look.brushStyle = 1;
+        e.look.mBrushSize = 0.3f;
+        e.look.mVariation = 0.3f;
+        e.look.strokeColorShift = 0.2f;
+        e.look.saturation = 0.2f;
     }
 
     RenderRequest requestFor (SxImageRgbaBytes& image)
@@ -157,7 +157,7 @@ TEST_F (ImpressionismStrokes, LayoutRepeatsForTheSameSettingsAndMovesWithStrokeV
     {
         ProbeEffect effect;
         fixLook (effect);
-        effect.mVariation = variation;
+        effect.look.mVariation = variation;
         effect.chainAmount = chains;
         EXPECT_TRUE (effect.prepare (request));
         SpriteList list;
@@ -248,7 +248,7 @@ TEST_F (ImpressionismStrokes, DepthStrokesAreTranslucentAndKeepTheirColours)
     auto request = requestFor (*photo);
     ProbeEffect effect;
     fixLook (effect);
-    effect.strokeColorShift = 0.0f;
+    effect.look.strokeColorShift = 0.0f;
     ASSERT_TRUE (effect.prepare (request));
     SpriteList list;
     effect.depth (list, request);

@@ -134,7 +134,7 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         SCOPED_TRACE (m.className);
         auto a = m.make();
         a->randomize();
-        a->seed = 17.0f;
+        a->look.seed = 17.0f;
         auto first = saved (*a);
         auto b = m.make();
         b->loadSettings (first, nullptr);
@@ -207,7 +207,7 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         MacchiaFusionEffect e;
         EXPECT_EQ (e.mixKnifeStrokes, 1);
         e.loadSettings (set, nullptr);
-        EXPECT_EQ (e.brushStyle, 0);
+        EXPECT_EQ (e.look.brushStyle, 0);
         EXPECT_EQ (e.mixKnifeStrokes, 0);
         EXPECT_FALSE (e.usesCombinedKnifeAtlas());
         EXPECT_EQ (e.getKnifeSheetName (0), juce::String ("MultiColor-1"));
@@ -242,7 +242,7 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("spill", -1), 0.0f);
         EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("brushThickness", -1), 0.65f);
         EXPECT_EQ (out.getIntValue ("brushStyle", -1), 0);
-        EXPECT_FLOAT_EQ (e->bristleStrength, c.bristle);
+        EXPECT_FLOAT_EQ (e->look.bristleStrength, c.bristle);
         e->randomize();
         EXPECT_TRUE (e->opacity >= 0.45f && e->opacity <= 0.6f) << e->opacity;
     }
@@ -270,29 +270,29 @@ TEST (KnifeFamily, OnlyTheFineDetailPassesHoldTheirLookAroundAControlChange)
         SCOPED_TRACE (c.what);
         auto e = c.make();
         EXPECT_EQ (e->isFineDetail(), c.holds);
-        e->brushStyle = 3;
+        e->look.brushStyle = 3;
         e->paintGloss = 0.9f;
         e->castShadowStrength = 0.8f;
-        e->saturation = 0.7f;
-        e->strokeFillStyle = 0;
-        e->mBrushSize = 0.9f;
+        e->look.saturation = 0.7f;
+        e->look.strokeFillStyle = 0;
+        e->look.mBrushSize = 0.9f;
         e->controlChanged (&none);
         if (c.holds)
         {
-            EXPECT_EQ (e->brushStyle, 0);
+            EXPECT_EQ (e->look.brushStyle, 0);
             EXPECT_FLOAT_EQ (e->paintGloss, 0.15f);
             EXPECT_FLOAT_EQ (e->castShadowStrength, 0.15f);
-            EXPECT_FLOAT_EQ (e->saturation, 0.15f);
-            EXPECT_FLOAT_EQ (e->mBrushSize, e->getMaxDetailSize());
-            EXPECT_EQ (e->strokeFillStyle, c.heldFillStyle >= 0 ? c.heldFillStyle : 0);
+            EXPECT_FLOAT_EQ (e->look.saturation, 0.15f);
+            EXPECT_FLOAT_EQ (e->look.mBrushSize, e->getMaxDetailSize());
+            EXPECT_EQ (e->look.strokeFillStyle, c.heldFillStyle >= 0 ? c.heldFillStyle : 0);
         }
         else
         {
-            EXPECT_EQ (e->brushStyle, 3);
+            EXPECT_EQ (e->look.brushStyle, 3);
             EXPECT_FLOAT_EQ (e->paintGloss, 0.9f);
             EXPECT_FLOAT_EQ (e->castShadowStrength, 0.8f);
-            EXPECT_FLOAT_EQ (e->saturation, 0.7f);
-            EXPECT_FLOAT_EQ (e->mBrushSize, 0.9f);
+            EXPECT_FLOAT_EQ (e->look.saturation, 0.7f);
+            EXPECT_FLOAT_EQ (e->look.mBrushSize, 0.9f);
         }
     }
 }
@@ -342,23 +342,23 @@ namespace
     protected:
         static void fixLook (Macchia& e)
         {
-            e.seed = 42.0f;
-            e.brushStyle = 0;
+            e.look.seed = 42.0f;
+            e.look.brushStyle = 0;
             e.bristleCanvasStyle = 0;
-            e.canvasDepth = 0.3f;
+            e.look.canvasDepth = 0.3f;
             e.paintDetail = 0.5f;
             e.extraPaintDetail = 0.5f;
             e.wetness = 0.0f;
-            e.mBrushSize = 0.35f;
-            e.brushThickness = 0.7f;
-            e.mVariation = 0.3f;
-            e.saturation = 0.2f;
-            e.strokeColorShift = 0.2f;
-            e.bristleDepth = 0.5f;
-            e.bristleStrength = 0.4f;
+            e.look.mBrushSize = 0.35f;
+            e.look.brushThickness = 0.7f;
+            e.look.mVariation = 0.3f;
+            e.look.saturation = 0.2f;
+            e.look.strokeColorShift = 0.2f;
+            e.look.bristleDepth = 0.5f;
+            e.look.bristleStrength = 0.4f;
             e.paintGloss = 0.3f;
             e.castShadowStrength = 0.4f;
-            e.overlayStrength = 0.0f;
+            e.look.overlayStrength = 0.0f;
             if (e.followsContours())
                 e.followContours = 0.35f;
         }

@@ -18,9 +18,9 @@ TEST (MacchiaAfterSubLayer, RendersTwiceAndIsDeletedWithItsFinish)
 
     auto scene = std::make_unique<PaintingScene> (std::move (photo));
     auto* macchia = scene->add (std::make_unique<Macchia>());
-    macchia->seed = 5.0f;
+    macchia->look.seed = 5.0f;
     auto* finish = new GlazeSubLayer();
-    finish->seed = 3.0f;
+    finish->look.seed = 3.0f;
     macchia->addSubLayer (finish);
     finish->visitOwner (scene.get());
 

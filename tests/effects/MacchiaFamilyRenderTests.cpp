@@ -31,23 +31,23 @@ namespace
 
     void commonLook (Macchia& e)
     {
-        e.seed = 42.0f;
-        e.mBrushSize = 0.4f;
-        e.brushThickness = 0.8f;
-        e.mVariation = 0.3f;
-        e.saturation = 0.2f;
-        e.strokeColorShift = 0.2f;
+        e.look.seed = 42.0f;
+        e.look.mBrushSize = 0.4f;
+        e.look.brushThickness = 0.8f;
+        e.look.mVariation = 0.3f;
+        e.look.saturation = 0.2f;
+        e.look.strokeColorShift = 0.2f;
         e.bristleCanvasStyle = 1;
-        e.bristleDepth = 0.5f;
-        e.bristleStrength = 0.5f;
-        e.canvasDepth = 0.3f;
+        e.look.bristleDepth = 0.5f;
+        e.look.bristleStrength = 0.5f;
+        e.look.canvasDepth = 0.3f;
         e.paintDetail = 0.5f;
         e.extraPaintDetail = 0.5f;
         e.paintGloss = 0.3f;
         e.castShadowStrength = 0.4f;
-        e.overlayStrength = 0.0f;
-        e.brushStyle = 1;
-        e.spill = 0.4f;   // the classes without spill keep 0 whatever is set
+        e.look.overlayStrength = 0.0f;
+        e.look.brushStyle = 1;
+        e.look.spill = 0.4f;   // the classes without spill keep 0 whatever is set
     }
 
     std::vector<FamilyCase> familyCases()
@@ -69,7 +69,7 @@ namespace
                   petals.strokeDirectionStyle = 1;
                   petals.direction = 0.6f;
               } },
-            { "PointillismD", [] { return std::make_unique<PointillismD>(); }, [] (Macchia& e) { e.brushStyle = 3; } },
+            { "PointillismD", [] { return std::make_unique<PointillismD>(); }, [] (Macchia& e) { e.look.brushStyle = 3; } },
             { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); }, [] (Macchia&) {} },
         };
     }
@@ -193,11 +193,11 @@ TEST_F (MacchiaFamilyRender, PartlyCoveredPaintKeepsItsColourInTheLitPaint)
     auto* effect = scene.add (std::make_unique<Macchia>());
     commonLook (*effect);
     effect->wetness = 0.0f;
-    effect->bristleDepth = 0.0f;   // no relief light
+    effect->look.bristleDepth = 0.0f;   // no relief light
     effect->paintGloss = 0.0f;
     effect->castShadowStrength = 0.0f;
-    effect->saturation = 0.0f;
-    effect->strokeColorShift = 0.0f;
+    effect->look.saturation = 0.0f;
+    effect->look.strokeColorShift = 0.0f;
     effect->opacity = 1.0f;
     const auto painted = scene.render();
     ASSERT_NE (painted, nullptr);

@@ -98,9 +98,9 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
         EXPECT_EQ (e->getSpillFactor(), row.spillFactor);
         EXPECT_EQ (e->getDepthFactor(), row.depthFactor);
         EXPECT_EQ (e->countBrushSheets(), row.sheets);
-        EXPECT_EQ (e->getMinStrokeSize(), row.minStroke);
-        EXPECT_EQ (e->getMaxStrokeSize(), row.maxStroke);
-        EXPECT_EQ (e->getDabSizeFactor(), row.dabSizeFactor);
+        EXPECT_EQ (e->traits().minStrokeSize, row.minStroke);
+        EXPECT_EQ (e->traits().maxStrokeSize, row.maxStroke);
+        EXPECT_EQ (e->traits().dabSizeFactor, row.dabSizeFactor);
         EXPECT_EQ (e->getChainAmount(), 0.0f);
         EXPECT_TRUE (e->rendererKind() == row.kind);
         EXPECT_EQ (e->wetness, 0.0f) << "a new layer is never wet";
@@ -125,9 +125,9 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
 
     // Dab scales and sizes of the hooks.
     PointillismD dots;
-    dots.brushStyle = 3;
+    dots.look.brushStyle = 3;
     EXPECT_EQ (dots.getDabScale()[1], 0.625f);
-    dots.brushStyle = 1;
+    dots.look.brushStyle = 1;
     EXPECT_EQ (dots.getDabScale()[1], 0.5f);
     EXPECT_EQ (dots.getDabScale()[0], 0.5f);
     PetalStrokeEffect petals;
@@ -151,16 +151,16 @@ TEST_F (MacchiaFamily, RecipeScaleFoundationAndBrushFactors)
     }
     e.setRecipeScale (2.5f);
     EXPECT_EQ (e.getFoundationDensity(), 2.5f);
-    e.strokeFillStyle = 1;
+    e.look.strokeFillStyle = 1;
     EXPECT_EQ (e.getFoundationDensity(), 1.0f) << "a fill style keeps the foundation at 1";
 
     // Brush factors by style: 2 gives size 0.6, an unknown style keeps the caller's 1.0.
     RenderRequest plain;
-    e.mBrushSize = 0.5f;
+    e.look.mBrushSize = 0.5f;
     struct Style { int style; float density, size; };
     for (auto c : { Style { 0, 0.75f, 0.65f }, Style { 2, 0.75f, 0.6f }, Style { 4, 0.75f, 0.65f }, Style { 7, 1.0f, 1.0f } })
     {
-        e.brushStyle = c.style;
+        e.look.brushStyle = c.style;
         auto brush = e.loadMacchiaBrush (plain);
         EXPECT_FLOAT_EQ (brush.sheet.density, c.density) << c.style;
         EXPECT_FLOAT_EQ (brush.sheet.size, c.size * 0.9f) << c.style;
@@ -179,7 +179,7 @@ TEST_F (MacchiaFamily, RecipeScaleFoundationAndBrushFactors)
     for (auto c : { Dot { 0, "Pointillism-1", 0.15f }, Dot { 1, "Pointillism-2", 0.15f }, Dot { 3, "Pointillism-3", 0.225f },
                     Dot { 9, "Pointillism-1", 0.15f }, Dot { -2, "Pointillism-1", 0.15f } })
     {
-        dots.brushStyle = c.style;
+        dots.look.brushStyle = c.style;
         auto brush = dots.loadMacchiaBrush (plain);
         EXPECT_EQ (brush.name, c.sheet) << c.style;
         EXPECT_EQ (brush.group, "Pointillism_Brushes");
@@ -195,7 +195,7 @@ TEST_F (MacchiaFamily, RecipeScaleFoundationAndBrushFactors)
 
     // Petal and bokeh sheets with their normal maps.
     PetalStrokeEffect petals;
-    petals.mBrushSize = 0.4f;
+    petals.look.mBrushSize = 0.4f;
     auto petal = petals.loadMacchiaBrush (plain);
     EXPECT_EQ (petal.name, "PetalStroke-1");
     EXPECT_FLOAT_EQ (petal.sheet.size, (0.4f * 0.25f + 0.5f) * 0.9f);
@@ -261,7 +261,7 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
         a->tuneDepthFusion = 0.29f;
         a->tuneChainLength = 0.9f;   // no control: saved at its fixed value
         a->paintDetail = 0.37f;
-        a->brushStyle = 2;
+        a->look.brushStyle = 2;
         if (auto* p = dynamic_cast<PetalStrokeEffect*> (a.get()))
         {
             p->strokeDirectionStyle = 1;
@@ -287,7 +287,7 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
         EXPECT_FLOAT_EQ (b->castShadowStrength, 0.61f);
         EXPECT_FLOAT_EQ (b->wetness, row.wetKey ? 0.42f : 0.0f);
         EXPECT_FLOAT_EQ (b->paintDetail, 0.37f);
-        EXPECT_EQ (b->brushStyle, 2);
+        EXPECT_EQ (b->look.brushStyle, 2);
         EXPECT_FLOAT_EQ (b->castShadowSoftness, a->castShadowSoftness) << "the saved shadow shape";
         EXPECT_FLOAT_EQ (b->castShadowCrown, a->castShadowCrown);
         if (row.chainKeys)
@@ -365,27 +365,27 @@ TEST_F (MacchiaFamily, RandomLooksStayInTheirRanges)
         expectShadows (m, kSoftShadows, "wet mode");
         EXPECT_GE (m.paintGloss, 0.15f);
         EXPECT_LE (m.paintGloss, 0.55f);
-        EXPECT_TRUE (juce::isPositiveAndBelow (m.brushStyle, 4));
+        EXPECT_TRUE (juce::isPositiveAndBelow (m.look.brushStyle, 4));
         EXPECT_EQ (m.randomizedFoundationDensity, 1.0f);
 
         PetalStrokeEffect p;
         p.randomize();
-        EXPECT_EQ (p.spill, 0.0f);
-        EXPECT_GE (p.bristleStrength, 0.3f);
-        EXPECT_LE (p.bristleStrength, 0.65f);
+        EXPECT_EQ (p.look.spill, 0.0f);
+        EXPECT_GE (p.look.bristleStrength, 0.3f);
+        EXPECT_LE (p.look.bristleStrength, 0.65f);
         expectShadows (p, kSoftShadows, "petal");
 
         PointillismD d;
         d.paintGloss = 0.12f;
         d.randomize();
-        EXPECT_TRUE (juce::isPositiveAndBelow (d.brushStyle, 4));
+        EXPECT_TRUE (juce::isPositiveAndBelow (d.look.brushStyle, 4));
         EXPECT_EQ (d.paintGloss, 0.12f) << "the dots' random look leaves the gloss";
-        EXPECT_EQ (d.spill, 0.0f);
+        EXPECT_EQ (d.look.spill, 0.0f);
 
         BokehImpastoEffect b;
         b.randomize();
-        EXPECT_GE (b.bristleStrength, 0.2f);
-        EXPECT_LE (b.bristleStrength, 0.5f);
+        EXPECT_GE (b.look.bristleStrength, 0.2f);
+        EXPECT_LE (b.look.bristleStrength, 0.5f);
     }
     EXPECT_GT (wet, 2) << "about one Macchia in four is wet";
     EXPECT_LT (wet, 40);

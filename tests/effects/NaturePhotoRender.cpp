@@ -21,8 +21,8 @@ std::unique_ptr<VelmoriaEffect> seededEffect (const VelmoriaEffect& prototype)
     auto layer = prototype.createInstance();
     layer->randomize();
     std::unique_ptr<VelmoriaEffect> effect (dynamic_cast<VelmoriaEffect*> (layer.release()));
-    effect->seed = 7.0f;
-    effect->strokeFillStyle = 0;
+    effect->look.seed = 7.0f;
+    effect->look.strokeFillStyle = 0;
     effect->opacity = 1.0f;
     return effect;
 }

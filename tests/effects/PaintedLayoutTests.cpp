@@ -49,19 +49,19 @@ namespace
         return [chains]
         {
             auto e = std::make_unique<Effect>();
-            e->seed = 11.0f;
-            e->brushStyle = 0;
+            e->look.seed = 11.0f;
+            e->look.brushStyle = 0;
             e->bristleCanvasStyle = 0;
-            e->mBrushSize = 0.35f;
-            e->brushThickness = 0.8f;
-            e->mVariation = 0.3f;
-            e->saturation = 0.0f;
-            e->strokeColorShift = 0.0f;
-            e->bristleDepth = 0.5f;
-            e->bristleStrength = 0.35f;
+            e->look.mBrushSize = 0.35f;
+            e->look.brushThickness = 0.8f;
+            e->look.mVariation = 0.3f;
+            e->look.saturation = 0.0f;
+            e->look.strokeColorShift = 0.0f;
+            e->look.bristleDepth = 0.5f;
+            e->look.bristleStrength = 0.35f;
             e->paintGloss = 0.3f;
             e->castShadowStrength = 0.4f;
-            e->overlayStrength = 0.0f;
+            e->look.overlayStrength = 0.0f;
             e->opacity = 1.0f;
             e->followContours = chains;
             return std::unique_ptr<Macchia> (std::move (e));

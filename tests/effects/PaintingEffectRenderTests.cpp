@@ -1,4 +1,5 @@
 #include "NaturePhotoRender.h"
+#include "layers/effect/pipeline/StrokeScale.h"
 #include "effects/allaprima/AllaPrimaEffect.h"
 
 #include "layers/effect/BundleImageCache.h"
@@ -32,17 +33,17 @@ namespace
         /** A fixed look, so that two effects paint the same. */
         static void fixLook (VelmoriaEffect& e)
         {
-            e.seed = 42.0f;
-            e.mBrushSize = 0.4f;
-            e.brushThickness = 0.7f;
-            e.mVariation = 0.3f;
-            e.spill = 0.3f;
-            e.saturation = 0.2f;
-            e.overlayStrength = 0.0f;
-            e.canvasDepth = 0.4f;
-            e.bristleDepth = 0.5f;
-            e.bristleStrength = 0.6f;
-            e.detailBrushSize = 0.2f;
+            e.look.seed = 42.0f;
+            e.look.mBrushSize = 0.4f;
+            e.look.brushThickness = 0.7f;
+            e.look.mVariation = 0.3f;
+            e.look.spill = 0.3f;
+            e.look.saturation = 0.2f;
+            e.look.overlayStrength = 0.0f;
+            e.look.canvasDepth = 0.4f;
+            e.look.bristleDepth = 0.5f;
+            e.look.bristleStrength = 0.6f;
+            e.look.detailBrushSize = 0.2f;
         }
 
         template <typename Effect>
@@ -52,7 +53,7 @@ namespace
             auto* effect = scene.add (std::make_unique<Effect>());
             fixLook (*effect);
             if (style >= 0)
-                effect->brushStyle = style;
+                effect->look.brushStyle = style;
             return scene.render();
         }
 
@@ -156,7 +157,7 @@ TEST_F (PaintingRender, BrushFillWithoutEditsPaintsNoStrokes)
     PaintingScene scene (photo());
     auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     fixLook (*effect);
-    effect->strokeFillStyle = 1;
+    effect->look.strokeFillStyle = 1;
     auto result = scene.render();
     ASSERT_NE (effect->getStrokeImage(), nullptr);
     const auto* strokes = effect->getStrokeImage();
@@ -170,12 +171,12 @@ TEST_F (PaintingRender, AwkwardSettingsAndMissingInputsRenderWithoutFailing)
 {
     struct Case { const char* name; std::function<void (VelmoriaEffect&)> set; };
     const std::vector<Case> cases {
-        { "style beyond the table", [] (VelmoriaEffect& e) { e.brushStyle = 99; } },
-        { "negative style", [] (VelmoriaEffect& e) { e.brushStyle = -3; } },
-        { "huge strokes (grid count 0)", [] (VelmoriaEffect& e) { e.mBrushSize = 1.0e9f; } },
-        { "stroke size no number", [] (VelmoriaEffect& e) { e.mBrushSize = std::nanf (""); } },
-        { "thickness no number", [] (VelmoriaEffect& e) { e.brushThickness = std::numeric_limits<float>::infinity(); } },
-        { "selective fill without a mask", [] (VelmoriaEffect& e) { e.strokeFillStyle = 2; e.conformToMask = true; } },
+        { "style beyond the table", [] (VelmoriaEffect& e) { e.look.brushStyle = 99; } },
+        { "negative style", [] (VelmoriaEffect& e) { e.look.brushStyle = -3; } },
+        { "huge strokes (grid count 0)", [] (VelmoriaEffect& e) { e.look.mBrushSize = 1.0e9f; } },
+        { "stroke size no number", [] (VelmoriaEffect& e) { e.look.mBrushSize = std::nanf (""); } },
+        { "thickness no number", [] (VelmoriaEffect& e) { e.look.brushThickness = std::numeric_limits<float>::infinity(); } },
+        { "selective fill without a mask", [] (VelmoriaEffect& e) { e.look.strokeFillStyle = 2; e.look.conformToMask = true; } },
     };
     for (const auto& c : cases)
     {
@@ -226,15 +227,15 @@ namespace
     /** Paints one scripted manual stroke through the effect's tool callbacks. */
     void paintStroke (VelmoriaEffect& effect, LayerTool* tool, bool erase, const std::vector<StrokePoint>& points)
     {
-        ASSERT_TRUE (effect.canPaint());
+        ASSERT_TRUE (effect.manualEdits.canPaint());
         StrokePoint previous = points.front();
         for (const auto& p : points)
         {
             effect.paintSegment (tool, p, previous, nullptr, erase);
-            effect.strokeStep();
+            effect.manualEdits.strokeStep();
             previous = p;
         }
-        effect.strokeFinished (tool, points);
+        effect.manualEdits.strokeFinished (tool, points);
     }
 
     StrokePoint at (float x, float y)
@@ -272,16 +273,16 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
         auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         fixLook (*effect);
         if (! erase)
-            effect->strokeFillStyle = 1; // brush-on paints onto the unpainted photo
+            effect->look.strokeFillStyle = 1; // brush-on paints onto the unpainted photo
         FakeTool on (nullptr, ! erase), off (nullptr, erase);
-        effect->setBrushTools (&on, &off);
+        effect->toolStrip.setBrushTools (&on, &off);
         auto before = scene.render();
         ASSERT_NE (before, nullptr);
 
         const std::vector<StrokePoint> points { at (60, 60), at (70, 62), at (80, 64) };
         paintStroke (*effect, erase ? (LayerTool*) &off : (LayerTool*) &on, erase, points);
-        ASSERT_EQ (effect->getManualDabLists().size(), 1u) << erase;
-        EXPECT_EQ (effect->getManualDabLists()[0]->erase, erase);
+        ASSERT_EQ (effect->manualEdits.dabLists().size(), 1u) << erase;
+        EXPECT_EQ (effect->manualEdits.dabLists()[0]->erase, erase);
         EXPECT_FALSE (host.regions.empty());
         EXPECT_EQ (scene.undoSnapshots, 1);
 
@@ -302,8 +303,8 @@ TEST_F (PaintingRender, DabModeStrokesChangeOnlyTheirOwnRegion)
         AllaPrimaEffect loaded;
         loaded.visitOwner (&scene);
         loaded.loadSettings (saved, nullptr);
-        ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
-        EXPECT_EQ (loaded.getManualDabLists()[0]->size(), effect->getManualDabLists()[0]->size());
+        ASSERT_EQ (loaded.manualEdits.dabLists().size(), 1u);
+        EXPECT_EQ (loaded.manualEdits.dabLists()[0]->size(), effect->manualEdits.dabLists()[0]->size());
     }
 }
 
@@ -335,12 +336,12 @@ TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
         seedSystemRandom (1234);
         auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
         scene.manager.selectLayer (effect, true);
-        effect->saturation = 0.31415927f;
+        effect->look.saturation = 0.31415927f;
         juce::Component slider;
         slider.setComponentID ("colorEnhanceSlider");
         effect->controlChanged (&slider);
         FakeTool on (nullptr, ! erase), off (nullptr, erase);
-        effect->setBrushTools (&on, &off);
+        effect->toolStrip.setBrushTools (&on, &off);
         const SxPropertySet beforeStroke = snapshotOf (scene.manager);
         auto before = scene.render();
         ASSERT_NE (before, nullptr);
@@ -353,7 +354,7 @@ TEST_F (PaintingRender, UndoOfADabStrokePaintsTheBytesOfBeforeTheStroke)
 
         ASSERT_EQ (scene.manager.loadLayers (beforeStroke, &scene, &nested, true), 0);
         ASSERT_EQ (scene.manager.getLayers()[1], effect) << "the undo reloads the layer in place";
-        EXPECT_TRUE (effect->getManualDabLists().empty());
+        EXPECT_TRUE (effect->manualEdits.dabLists().empty());
         auto undone = scene.render();
         ASSERT_NE (undone, nullptr);
         EXPECT_EQ (countDifferent (*before, *undone), 0) << "erase " << erase;
@@ -382,16 +383,16 @@ TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
     auto* effect = scene.add (std::make_unique<MaskModeEffect>());
     fixLook (*effect);
     FakeTool on (nullptr, false), off (nullptr, true);
-    effect->setBrushTools (&on, &off);
+    effect->toolStrip.setBrushTools (&on, &off);
     scene.render();
-    ASSERT_NE (effect->getManualMask(), nullptr);
-    SxRef<SxImageAlphaByte> before (effect->getManualMask()->clone());
+    ASSERT_NE (effect->manualEdits.mask(), nullptr);
+    SxRef<SxImageAlphaByte> before (effect->manualEdits.mask()->clone());
     for (size_t i = 0; i < before->getPixelCount(); ++i)
         ASSERT_EQ (before->pixels[i], 255); // full fill
 
     paintStroke (*effect, &off, true, { at (40, 40), at (50, 40) });
-    ASSERT_EQ (effect->getManualMaskStrokes().size(), 1u);
-    EXPECT_TRUE (effect->getManualMaskStrokes()[0].shouldRemove);
+    ASSERT_EQ (effect->manualEdits.maskStrokes().size(), 1u);
+    EXPECT_TRUE (effect->manualEdits.maskStrokes()[0].shouldRemove);
 
     auto check = [&] (const SxImageAlphaByte& mask, const char* when)
     {
@@ -404,17 +405,17 @@ TEST_F (PaintingRender, MaskModeStrokesChangeOnlyTheirOwnRegion)
             }
         EXPECT_EQ (mask.pixels[40 * (size_t) mask.width + 40], 0) << when; // under a dab's centre
     };
-    check (*effect->getManualMask(), "after the stroke");
+    check (*effect->manualEdits.mask(), "after the stroke");
 
     // The stored stroke gives the same mask at the next render; inverting turns it into an addition.
     effect->markDirty();
     scene.render();
-    check (*effect->getManualMask(), "after a render");
-    effect->invertManualEdits();
+    check (*effect->manualEdits.mask(), "after a render");
+    effect->manualEdits.invert();
     effect->markDirty();
     scene.render();
-    for (size_t i = 0; i < effect->getManualMask()->getPixelCount(); ++i)
-        ASSERT_EQ (effect->getManualMask()->pixels[i], 255);
+    for (size_t i = 0; i < effect->manualEdits.mask()->getPixelCount(); ++i)
+        ASSERT_EQ (effect->manualEdits.mask()->pixels[i], 255);
 }
 
 TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
@@ -422,8 +423,8 @@ TEST_F (PaintingRender, ClipToMaskRestoresTheLayersBelowOutsideTheSelectiveMask)
     PaintingScene scene (photo (128));
     auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
     fixLook (*effect);
-    effect->strokeFillStyle = 2;
-    effect->conformToMask = true;
+    effect->look.strokeFillStyle = 2;
+    effect->look.conformToMask = true;
     // A square outline over the left half.
     SxBezierCurve square;
     for (auto p : { at (0, 0), at (60, 0), at (60, 80), at (0, 80) })
@@ -442,12 +443,12 @@ TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
 {
     AllaPrimaEffect effect;
     juce::Image none;
-    EXPECT_FALSE (effect.renderBrushPreview (none, 0, 40, false, false));
+    EXPECT_FALSE (effect.brushPreview.renderBrushPreview (none, 0, 40, false, false));
 
     sharedManualBrush().brushSize = 120.0f;
     juce::Image a, b;
-    ASSERT_TRUE (effect.renderBrushPreview (a, 96, 64, true, false));
-    ASSERT_TRUE (effect.renderBrushPreview (b, 96, 64, true, false));
+    ASSERT_TRUE (effect.brushPreview.renderBrushPreview (a, 96, 64, true, false));
+    ASSERT_TRUE (effect.brushPreview.renderBrushPreview (b, 96, 64, true, false));
     ASSERT_EQ (a.getWidth(), 96);
     bool same = true, painted = false;
     for (int y = 0; y < 64; ++y)
@@ -462,7 +463,7 @@ TEST_F (PaintingRender, BrushPreviewIsRepeatableAndFitsItsImage)
     // A huge dab is shrunk to 95 % of the preview width: the border columns stay clear.
     sharedManualBrush().multiBrushSize = 5000.0f;
     juce::Image single;
-    ASSERT_TRUE (effect.renderBrushPreview (single, 64, 64, false, false));
+    ASSERT_TRUE (effect.brushPreview.renderBrushPreview (single, 64, 64, false, false));
     for (int y = 0; y < 64; ++y)
         EXPECT_EQ (single.getPixelAt (0, y).getAlpha(), 0);
     sharedManualBrush().multiBrushSize = 45.0f;
@@ -481,8 +482,8 @@ TEST_F (PaintingRender, RecipeLayersAboveShareThePictureWithTheLayersBelow)
     for (auto* e : { lower, middle, top })
     {
         fixLook (*e);
-        e->seed = seed++;
-        e->specialRecipeBlend = 0.5f;
+        e->look.seed = seed++;
+        e->look.specialRecipeBlend = 0.5f;
         e->opacity = 0.5f;
     }
     auto result = scene.render();
@@ -507,7 +508,7 @@ TEST_F (PaintingRender, FocusEllipsesAddDetailDabsOnlyAroundThemselves)
             e.radii = at (24.0f, 16.0f);
             e.inner = 0.4;
             effect->focusEllipses.push_back (e);
-            effect->detailBrushSize = pass == 1 ? 0.5f : 0.9f;
+            effect->look.detailBrushSize = pass == 1 ? 0.5f : 0.9f;
         }
         (pass == 0 ? plain : pass == 1 ? detailed : detailedOtherSize) = scene.render();
     }
@@ -548,7 +549,7 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
     const auto lookWithEdits = [] (VelmoriaEffect& effect, bool withMaskStrokes)
     {
         fixLook (effect);
-        effect.strokeFillStyle = 1;
+        effect.look.strokeFillStyle = 1;
         for (const auto& [cx, cy] : { std::pair<float, float> { 110.0f, 110.0f }, { 260.0f, 150.0f } })
         {
             SxEllipse e;
@@ -565,7 +566,7 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
                 stroke.brushSize = remove ? 30.0f : 50.0f;
                 stroke.brushOpacity = 0.75f;
                 stroke.shouldRemove = remove;
-                effect.getManualMaskStrokes().push_back (stroke);
+                effect.manualEdits.maskStrokes().push_back (stroke);
             }
     };
     const auto paint = [&] (const Factory& make, bool loaded, int drawsBefore)
@@ -592,7 +593,7 @@ TEST_F (PaintingRender, BrushFillWithFocusEllipsesRepeatsItsBytes)
         SxPropertySet settings;
         stored->saveSettings (settings, nullptr);
         effect->loadSettings (settings, nullptr);
-        EXPECT_EQ (effect->getManualMaskStrokes().size(), 2u);
+        EXPECT_EQ (effect->manualEdits.maskStrokes().size(), 2u);
         EXPECT_EQ (effect->focusEllipses.size(), 2u);
         return scene.render();
     };
@@ -615,14 +616,14 @@ TEST_F (PaintingRender, RecipeDabsBecomeAManualDabList)
 {
     PaintingScene scene (photo());
     auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
-    EXPECT_FALSE (effect->addRecipeDabs ({}, 20.0f));
+    EXPECT_FALSE (effect->manualEdits.addRecipeDabs ({}, 20.0f));
     AllaPrimaEffect orphan;
-    EXPECT_FALSE (orphan.addRecipeDabs ({ { 0.5f, 0.5f, 0.5f, 0.0f } }, 20.0f));
+    EXPECT_FALSE (orphan.manualEdits.addRecipeDabs ({ { 0.5f, 0.5f, 0.5f, 0.0f } }, 20.0f));
     EXPECT_EQ (orphan.estimateStrokeSize(), 0.0f);
 
-    ASSERT_TRUE (effect->addRecipeDabs ({ { 0.5f, 0.25f, 0.5f, 0.3f }, { 0.1f, 0.9f, 1.0f, 0.0f } }, 20.0f));
-    ASSERT_EQ (effect->getManualDabLists().size(), 1u);
-    const auto& list = *effect->getManualDabLists()[0];
+    ASSERT_TRUE (effect->manualEdits.addRecipeDabs ({ { 0.5f, 0.25f, 0.5f, 0.3f }, { 0.1f, 0.9f, 1.0f, 0.0f } }, 20.0f));
+    ASSERT_EQ (effect->manualEdits.dabLists().size(), 1u);
+    const auto& list = *effect->manualEdits.dabLists()[0];
     ASSERT_EQ (list.size(), 2);
     const auto& dab = *list.sprites[0];
     EXPECT_NEAR (std::max (dab.size.x, dab.size.y), 10.0f, 1e-3f);
@@ -669,11 +670,6 @@ namespace
         PixelRect getBrushReferenceBounds() const override { return { 0.0f, 0.0f, span, span }; }
         float span;
     };
-
-    struct StrokeScaleProbe : VelmoriaEffect
-    {
-        using VelmoriaEffect::strokeScale;
-    };
 }
 
 TEST (PaintingStrokeScale, StrokesGrowWithTheWorkingImageAndByTheSquareRootBeyondIt)
@@ -694,17 +690,17 @@ TEST (PaintingStrokeScale, StrokesGrowWithTheWorkingImageAndByTheSquareRootBeyon
             { (span + 1.0f) * 9.0f, working * 3.0f },
         };
         for (const auto& c : cases)
-            EXPECT_NEAR (StrokeScaleProbe::strokeScale (c.longSide / 1024.0f), c.expected, 1.0e-5f)
+            EXPECT_NEAR (paintingStrokeScale (c.longSide / 1024.0f), c.expected, 1.0e-5f)
                 << "reference " << span << ", long side " << c.longSide;
         // Larger renders never get smaller strokes, and the law meets the working size without a step.
         float before = 0.0f;
         for (float side = 16.0f; side < 20000.0f; side *= 1.25f)
         {
-            const float s = StrokeScaleProbe::strokeScale (side / 1024.0f);
+            const float s = paintingStrokeScale (side / 1024.0f);
             EXPECT_GE (s, before) << side;
             before = s;
         }
-        EXPECT_NEAR (StrokeScaleProbe::strokeScale (working * 1.0001f), working, 1.0e-3f);
+        EXPECT_NEAR (paintingStrokeScale (working * 1.0001f), working, 1.0e-3f);
     }
     setLayerHost (nullptr);
 }

@@ -27,26 +27,26 @@ namespace
     /** Every stored look value set apart from its defaults. */
     void setDistinctLook (VelmoriaEffect& e)
     {
-        e.specialRecipeBlend = 0.375f;
-        e.seed = 12.5f;
-        e.mBrushSize = 0.625f;
-        e.brushThickness = 0.4375f;
-        e.brushStyle = 7;
-        e.autoBrushSize = 3;
-        e.strokeFillStyle = 2;
-        e.conformToMask = true;
-        e.initialFill = false;
-        e.overlayStrength = 0.3125f;
-        e.overlayTextureFileName = "Artistic_05";
-        e.mVariation = 0.1875f;
-        e.canvasDepth = 0.5625f;
-        e.saturation = 0.6875f;
-        e.hueShift = 0.0625f;
-        e.strokeColorShift = 0.8125f;
-        e.bristleDepth = 0.9375f;
-        e.bristleStrength = 0.15625f;
-        e.spill = 0.34375f;
-        e.detailBrushSize = 0.28125f;
+        e.look.specialRecipeBlend = 0.375f;
+        e.look.seed = 12.5f;
+        e.look.mBrushSize = 0.625f;
+        e.look.brushThickness = 0.4375f;
+        e.look.brushStyle = 7;
+        e.look.autoBrushSize = 3;
+        e.look.strokeFillStyle = 2;
+        e.look.conformToMask = true;
+        e.look.initialFill = false;
+        e.look.overlayStrength = 0.3125f;
+        e.look.overlayTextureFileName = "Artistic_05";
+        e.look.mVariation = 0.1875f;
+        e.look.canvasDepth = 0.5625f;
+        e.look.saturation = 0.6875f;
+        e.look.hueShift = 0.0625f;
+        e.look.strokeColorShift = 0.8125f;
+        e.look.bristleDepth = 0.9375f;
+        e.look.bristleStrength = 0.15625f;
+        e.look.spill = 0.34375f;
+        e.look.detailBrushSize = 0.28125f;
         e.opacity = 0.75f;
         e.getSelectiveMask().recipe.mode = 2;
         e.getSelectiveMask().recipe.bandCount = 1;
@@ -88,20 +88,20 @@ TEST (PaintingEffectSettings, EveryKeyRoundTripsAndWritesTheSameSetAgain)
 
     struct Case { const char* key; float a, b; };
     const std::vector<Case> floats {
-        { "specialRecipeBlend", source.specialRecipeBlend, loaded.specialRecipeBlend },
-        { "seed", source.seed, loaded.seed },
-        { "mBrushSize", source.mBrushSize, loaded.mBrushSize },
-        { "brushThickness", source.brushThickness, loaded.brushThickness },
-        { "overlayStrength", source.overlayStrength, loaded.overlayStrength },
-        { "mVariation", source.mVariation, loaded.mVariation },
-        { "canvasDepth", source.canvasDepth, loaded.canvasDepth },
-        { "saturation", source.saturation, loaded.saturation },
-        { "hueShift", source.hueShift, loaded.hueShift },
-        { "strokeColorShift", source.strokeColorShift, loaded.strokeColorShift },
-        { "bristleDepth", source.bristleDepth, loaded.bristleDepth },
-        { "bristleStrength", source.bristleStrength, loaded.bristleStrength },
-        { "spill", source.spill, loaded.spill },
-        { "detailBrushSize", source.detailBrushSize, loaded.detailBrushSize },
+        { "specialRecipeBlend", source.look.specialRecipeBlend, loaded.look.specialRecipeBlend },
+        { "seed", source.look.seed, loaded.look.seed },
+        { "mBrushSize", source.look.mBrushSize, loaded.look.mBrushSize },
+        { "brushThickness", source.look.brushThickness, loaded.look.brushThickness },
+        { "overlayStrength", source.look.overlayStrength, loaded.look.overlayStrength },
+        { "mVariation", source.look.mVariation, loaded.look.mVariation },
+        { "canvasDepth", source.look.canvasDepth, loaded.look.canvasDepth },
+        { "saturation", source.look.saturation, loaded.look.saturation },
+        { "hueShift", source.look.hueShift, loaded.look.hueShift },
+        { "strokeColorShift", source.look.strokeColorShift, loaded.look.strokeColorShift },
+        { "bristleDepth", source.look.bristleDepth, loaded.look.bristleDepth },
+        { "bristleStrength", source.look.bristleStrength, loaded.look.bristleStrength },
+        { "spill", source.look.spill, loaded.look.spill },
+        { "detailBrushSize", source.look.detailBrushSize, loaded.look.detailBrushSize },
         { "layerOpacity", source.opacity, loaded.opacity },
         { "manualBrushSize", 77.0f, sharedManualBrush().brushSize },
         { "manualBrushOpacity", 0.25f, sharedManualBrush().paintOnOpacity },
@@ -110,12 +110,12 @@ TEST (PaintingEffectSettings, EveryKeyRoundTripsAndWritesTheSameSetAgain)
     };
     for (const auto& c : floats)
         EXPECT_EQ (c.a, c.b) << c.key;
-    EXPECT_EQ (loaded.brushStyle, 7);
-    EXPECT_EQ (loaded.autoBrushSize, 3);
-    EXPECT_EQ (loaded.strokeFillStyle, 2);
-    EXPECT_TRUE (loaded.conformToMask);
-    EXPECT_FALSE (loaded.initialFill);
-    EXPECT_EQ (loaded.overlayTextureFileName, "Artistic_05");
+    EXPECT_EQ (loaded.look.brushStyle, 7);
+    EXPECT_EQ (loaded.look.autoBrushSize, 3);
+    EXPECT_EQ (loaded.look.strokeFillStyle, 2);
+    EXPECT_TRUE (loaded.look.conformToMask);
+    EXPECT_FALSE (loaded.look.initialFill);
+    EXPECT_EQ (loaded.look.overlayTextureFileName, "Artistic_05");
     EXPECT_EQ (loaded.getSelectiveMask().recipe.mode, 2);
     EXPECT_EQ (loaded.getSelectiveMask().recipe.bandCount, 1);
     EXPECT_EQ (first.getIntValue ("initialFill", -1), 0); // stored as 0/1
@@ -135,14 +135,14 @@ TEST (PaintingEffectSettings, MissingDamagedAndOldValuesLoadSensibly)
     set.setString ("manualBrushSize", "-inf");
     AllaPrimaEffect e;
     e.loadSettings (set, nullptr);
-    EXPECT_EQ (e.mBrushSize, 0.0f);
-    EXPECT_EQ (e.seed, 0.0f);
-    EXPECT_EQ (e.specialRecipeBlend, 1.0f);
+    EXPECT_EQ (e.look.mBrushSize, 0.0f);
+    EXPECT_EQ (e.look.seed, 0.0f);
+    EXPECT_EQ (e.look.specialRecipeBlend, 1.0f);
     EXPECT_EQ (sharedManualBrush().brushSize, 120.0f);
-    EXPECT_EQ (e.spill, 0.1f);                // load default differs from the reset value
-    EXPECT_EQ (e.detailBrushSize, 0.15f);
+    EXPECT_EQ (e.look.spill, 0.1f);                // load default differs from the reset value
+    EXPECT_EQ (e.look.detailBrushSize, 0.15f);
     EXPECT_TRUE (e.focusEllipses.empty());
-    EXPECT_TRUE (e.getManualDabLists().empty());
+    EXPECT_TRUE (e.manualEdits.dabLists().empty());
 
     struct Name { const char* stored; const char* loaded; };
     for (const auto& n : std::vector<Name> { { "Artistic_03.PNG", "Artistic_03" }, { "Artistic_02.jpg", "Artistic_02" },
@@ -151,7 +151,7 @@ TEST (PaintingEffectSettings, MissingDamagedAndOldValuesLoadSensibly)
         SxPropertySet s;
         s.setString ("overlayTextureFileName", n.stored);
         e.loadSettings (s, nullptr);
-        EXPECT_EQ (e.overlayTextureFileName, n.loaded) << n.stored;
+        EXPECT_EQ (e.look.overlayTextureFileName, n.loaded) << n.stored;
     }
 }
 
@@ -166,8 +166,8 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
     dab->setPosition (20.0f, 10.0f);
     dab->setSize (10.0f, 10.0f);
     list->add (std::move (dab));
-    e.getManualDabLists().push_back (std::move (list));
-    e.getManualMaskStrokes().push_back ({ { at (100.0f, 50.0f) }, 20.0f, 0.5f, true });
+    e.manualEdits.dabLists().push_back (std::move (list));
+    e.manualEdits.maskStrokes().push_back ({ { at (100.0f, 50.0f) }, 20.0f, 0.5f, true });
     SxEllipse ellipse;
     ellipse.center = at (100.0f, 50.0f);
     ellipse.radii = at (20.0f, 10.0f);
@@ -183,14 +183,14 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
     AllaPrimaEffect loaded;
     loaded.visitOwner (&large);
     loaded.loadSettings (set, nullptr);
-    ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
-    const auto& d = *loaded.getManualDabLists()[0]->sprites[0];
+    ASSERT_EQ (loaded.manualEdits.dabLists().size(), 1u);
+    const auto& d = *loaded.manualEdits.dabLists()[0]->sprites[0];
     EXPECT_FLOAT_EQ (d.position.x, 40.0f);
     EXPECT_FLOAT_EQ (d.position.y, 30.0f);
     EXPECT_FLOAT_EQ (d.size.x, 20.0f);
     EXPECT_FLOAT_EQ (d.size.y, 30.0f);
-    ASSERT_EQ (loaded.getManualMaskStrokes().size(), 1u);
-    const auto& stroke = loaded.getManualMaskStrokes()[0];
+    ASSERT_EQ (loaded.manualEdits.maskStrokes().size(), 1u);
+    const auto& stroke = loaded.manualEdits.maskStrokes()[0];
     ASSERT_EQ (stroke.points.size(), 1u);
     EXPECT_FLOAT_EQ (stroke.points[0].x, 200.0f);
     EXPECT_FLOAT_EQ (stroke.points[0].y, 150.0f);
@@ -202,10 +202,10 @@ TEST (PaintingEffectSettings, EditsAreRescaledFromTheSavedDocumentSize)
 
     // rescaleEditsFrom / rescaleEditsTo undo each other.
     loaded.rescaleEditsFrom (large.image.get(), small.image.get());
-    EXPECT_FLOAT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 20.0f);
-    EXPECT_FLOAT_EQ (loaded.getManualMaskStrokes()[0].brushSize, 20.0f);
+    EXPECT_FLOAT_EQ (loaded.manualEdits.dabLists()[0]->sprites[0]->position.x, 20.0f);
+    EXPECT_FLOAT_EQ (loaded.manualEdits.maskStrokes()[0].brushSize, 20.0f);
     loaded.rescaleEditsTo (large.image.get(), small.image.get());
-    EXPECT_FLOAT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 40.0f);
+    EXPECT_FLOAT_EQ (loaded.manualEdits.dabLists()[0]->sprites[0]->position.x, 40.0f);
     EXPECT_FLOAT_EQ (loaded.focusEllipses[0].center.y, 150.0f);
 }
 
@@ -216,8 +216,8 @@ TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
     auto dab = std::make_unique<Sprite3Color>();
     dab->setPosition (20.0f, 10.0f);
     list->add (std::move (dab));
-    e.getManualDabLists().push_back (std::move (list));
-    e.getManualMaskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
+    e.manualEdits.dabLists().push_back (std::move (list));
+    e.manualEdits.maskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
     SxPropertySet set;
     e.saveSettings (set, nullptr);
     EXPECT_EQ (set.getDoubleValue ("docSize.x", -1), 0.0);
@@ -226,11 +226,11 @@ TEST (PaintingEffectSettings, AnEffectWithoutADocumentSavesASizeThatLoadsBack)
     AllaPrimaEffect loaded;
     loaded.visitOwner (&owner);
     loaded.loadSettings (set, nullptr);
-    ASSERT_EQ (loaded.getManualDabLists().size(), 1u);
-    EXPECT_EQ (loaded.getManualDabLists()[0]->sprites[0]->position.x, 20.0f);
-    ASSERT_EQ (loaded.getManualMaskStrokes().size(), 1u);
-    EXPECT_EQ (loaded.getManualMaskStrokes()[0].points[0].x, 5.0f);
-    EXPECT_EQ (loaded.getManualMaskStrokes()[0].brushSize, 20.0f);
+    ASSERT_EQ (loaded.manualEdits.dabLists().size(), 1u);
+    EXPECT_EQ (loaded.manualEdits.dabLists()[0]->sprites[0]->position.x, 20.0f);
+    ASSERT_EQ (loaded.manualEdits.maskStrokes().size(), 1u);
+    EXPECT_EQ (loaded.manualEdits.maskStrokes()[0].points[0].x, 5.0f);
+    EXPECT_EQ (loaded.manualEdits.maskStrokes()[0].brushSize, 20.0f);
 }
 
 TEST (PaintingEffectSettings, FocusEllipseKeys)
@@ -263,33 +263,33 @@ TEST (PaintingEffectSettings, FocusEllipseKeys)
 TEST (PaintingEffectSettings, LooksAreRandomAndResetRestoresTheDefaults)
 {
     AllaPrimaEffect a, b;
-    EXPECT_NE (a.seed, b.seed);
+    EXPECT_NE (a.look.seed, b.look.seed);
     for (auto* e : { &a, &b })
     {
-        EXPECT_GE (e->seed, 0.0f);
-        EXPECT_LT (e->seed, 100.0f);
-        EXPECT_GE (e->mBrushSize, 0.25f);
-        EXPECT_LT (e->mBrushSize, 0.6f);
-        EXPECT_EQ (e->brushStyle, 1);
-        EXPECT_TRUE (e->overlayStrength == 0.0f || (e->overlayStrength >= 0.2f && e->overlayStrength < 0.5f));
+        EXPECT_GE (e->look.seed, 0.0f);
+        EXPECT_LT (e->look.seed, 100.0f);
+        EXPECT_GE (e->look.mBrushSize, 0.25f);
+        EXPECT_LT (e->look.mBrushSize, 0.6f);
+        EXPECT_EQ (e->look.brushStyle, 1);
+        EXPECT_TRUE (e->look.overlayStrength == 0.0f || (e->look.overlayStrength >= 0.2f && e->look.overlayStrength < 0.5f));
         ASSERT_EQ (e->getShading().lights.size(), 1u);
         EXPECT_TRUE (e->getShading().lights[0]->selected);
     }
-    a.specialRecipeBlend = 0.5f;
+    a.look.specialRecipeBlend = 0.5f;
     a.focusEllipses.push_back (SxEllipse());
-    a.brushStyle = 4;
+    a.look.brushStyle = 4;
     a.resetToDefaults();
-    EXPECT_EQ (a.specialRecipeBlend, 0.0f);
+    EXPECT_EQ (a.look.specialRecipeBlend, 0.0f);
     EXPECT_TRUE (a.focusEllipses.empty());
-    EXPECT_EQ (a.brushStyle, 1);
+    EXPECT_EQ (a.look.brushStyle, 1);
 
     struct Mix { float fallback, target, weight, start, expected; };
     for (const auto& m : std::vector<Mix> { { 0.5f, 0.8f, 0.5f, 0.2f, 0.5f }, { 0.25f, 2.0f, -1.0f, 0.2f, 0.4f },
                                             { 0.0f, 0.6f, 3.0f, 0.1f, 0.6f } })
     {
-        a.mBrushSize = m.start;
+        a.look.mBrushSize = m.start;
         a.mixDetailParameters (m.fallback, m.target, m.weight);
-        EXPECT_FLOAT_EQ (a.mBrushSize, m.expected);
+        EXPECT_FLOAT_EQ (a.look.mBrushSize, m.expected);
     }
 }
 
@@ -300,12 +300,12 @@ TEST (PaintingEffectSettings, TacheAndEnPleinAirIdentitiesAndKeys)
     tache.randomize(); // the layer code randomises every clone of a prototype
     EXPECT_EQ (tache.getDisplayName(), "Tache");
     EXPECT_EQ (tache.getTypeKey(), "Tache");
-    EXPECT_FALSE (tache.hasEllipseTool());
-    EXPECT_EQ (tache.brushStyle, 8);
+    EXPECT_FALSE (tache.traits().ellipseTool);
+    EXPECT_EQ (tache.look.brushStyle, 8);
     EXPECT_GE (tache.strokeAngleAdjust, -0.15f);
     EXPECT_LT (tache.strokeAngleAdjust, 0.15f);
-    EXPECT_GE (tache.mBrushSize, 0.65f);
-    EXPECT_GE (tache.brushThickness, 0.7f);
+    EXPECT_GE (tache.look.mBrushSize, 0.65f);
+    EXPECT_GE (tache.look.brushThickness, 0.7f);
 
     SxPropertySet set;
     tache.strokeAngleAdjust = 0.125f;
@@ -395,8 +395,8 @@ TEST (PaintingEffectSettings, AMaskStrokeCountLargerThanTheStoredStrokesAddsNoth
     // The effects and soft paint share one loader: it stops at the first stroke whose
     // point list and brush size are both missing (no empty strokes, no unbounded loop).
     AllaPrimaEffect e;
-    e.getManualMaskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
-    e.getManualMaskStrokes().push_back ({ { at (7.0f, 8.0f) }, 30.0f, 0.25f, true });
+    e.manualEdits.maskStrokes().push_back ({ { at (5.0f, 6.0f) }, 20.0f, 0.5f, false });
+    e.manualEdits.maskStrokes().push_back ({ { at (7.0f, 8.0f) }, 30.0f, 0.25f, true });
     SxPropertySet set;
     e.saveSettings (set, nullptr);
 
@@ -405,8 +405,8 @@ TEST (PaintingEffectSettings, AMaskStrokeCountLargerThanTheStoredStrokesAddsNoth
         set.setInt ("pointMaskListCount", count);
         AllaPrimaEffect loaded;
         loaded.loadSettings (set, nullptr);
-        ASSERT_EQ (loaded.getManualMaskStrokes().size(), 2u) << count;
-        EXPECT_FLOAT_EQ (loaded.getManualMaskStrokes()[1].brushSize, 30.0f);
-        EXPECT_TRUE (loaded.getManualMaskStrokes()[1].shouldRemove);
+        ASSERT_EQ (loaded.manualEdits.maskStrokes().size(), 2u) << count;
+        EXPECT_FLOAT_EQ (loaded.manualEdits.maskStrokes()[1].brushSize, 30.0f);
+        EXPECT_TRUE (loaded.manualEdits.maskStrokes()[1].shouldRemove);
     }
 }

@@ -77,7 +77,7 @@ TEST_F (RegisteredEffectTable, EveryEffectRepeatsItsBytesComesBackByItsStoredNam
             ASSERT_NE (render, nullptr);
             saved = {};
             scene.manager.saveLayers (saved, nullptr);
-            paintsInsideItsMask = effect->strokeFillStyle == 2;
+            paintsInsideItsMask = effect->look.strokeFillStyle == 2;
         }
         EXPECT_TRUE (renders[0]->equals (*renders[1])) << "the same look and photo give other pixels";
         // An effect that keeps its strokes inside its own mask (an outline) paints a
@@ -148,8 +148,8 @@ namespace
         auto layer = prototype.createInstance();
         layer->randomize();
         std::unique_ptr<VelmoriaEffect> effect (dynamic_cast<VelmoriaEffect*> (layer.release()));
-        effect->seed = 29.0f;
-        effect->strokeFillStyle = 0;
+        effect->look.seed = 29.0f;
+        effect->look.strokeFillStyle = 0;
         effect->opacity = 1.0f;
         return effect;
     }

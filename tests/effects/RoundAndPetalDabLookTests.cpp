@@ -47,20 +47,20 @@ namespace
     /** The family's stored look as the shipped styles use it (no wet paint). */
     void shippedFamilyLook (Macchia& e)
     {
-        e.seed = 7.0f;
-        e.brushStyle = 0;
-        e.mBrushSize = 0.4f;
-        e.brushThickness = 0.9f;
-        e.mVariation = 0.35f;
-        e.canvasDepth = 0.15f;
-        e.saturation = 0.2f;
-        e.strokeColorShift = 0.15f;
-        e.hueShift = 0.0f;
-        e.bristleDepth = 0.5f;
-        e.bristleStrength = 0.35f;
-        e.spill = 0.0f;
-        e.overlayStrength = 0.0f;
-        e.strokeFillStyle = 0;
+        e.look.seed = 7.0f;
+        e.look.brushStyle = 0;
+        e.look.mBrushSize = 0.4f;
+        e.look.brushThickness = 0.9f;
+        e.look.mVariation = 0.35f;
+        e.look.canvasDepth = 0.15f;
+        e.look.saturation = 0.2f;
+        e.look.strokeColorShift = 0.15f;
+        e.look.hueShift = 0.0f;
+        e.look.bristleDepth = 0.5f;
+        e.look.bristleStrength = 0.35f;
+        e.look.spill = 0.0f;
+        e.look.overlayStrength = 0.0f;
+        e.look.strokeFillStyle = 0;
         e.bristleCanvasStyle = 9;
         e.randomizedFoundationDensity = 2.0f;
         e.paintDetail = 0.5f;
@@ -132,7 +132,7 @@ TEST_F (RoundAndPetalDabLooks, BokehDabsKeepTheFlowerReadable)
     PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
     auto* bokeh = scene.add (std::make_unique<BokehImpastoEffect>());
     shippedFamilyLook (*bokeh);
-    bokeh->mBrushSize = 0.25f;
+    bokeh->look.mBrushSize = 0.25f;
     bokeh->paintGloss = 0.3f;
     bokeh->castShadowStrength = 0.5f;
     const auto painted = scene.render();
@@ -165,12 +165,12 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
         PaintingScene scene (SxRef<SxImageRgbaBytes> (photo->clone()));
         auto* e = scene.add (std::unique_ptr<Macchia> (effect));
         shippedFamilyLook (*e);
-        e->bristleStrength = bristleStrength;
-        e->bristleDepth = 0.0f;
+        e->look.bristleStrength = bristleStrength;
+        e->look.bristleDepth = 0.0f;
         e->paintGloss = 0.0f;
         e->castShadowStrength = 0.0f;
-        e->strokeColorShift = 0.0f;
-        e->brushThickness = 0.0f;               // sparse dabs: most painted pixels lie under one dab
+        e->look.strokeColorShift = 0.0f;
+        e->look.brushThickness = 0.0f;               // sparse dabs: most painted pixels lie under one dab
         e->randomizedFoundationDensity = 1.0f;
         e->followContours = 0.3f;               // the knife family's chains, as its styles paint them
         const auto painted = scene.render();

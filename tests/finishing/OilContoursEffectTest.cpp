@@ -28,11 +28,11 @@ namespace
     /** Fixed look values, so renders don't depend on the random look. */
     void fixLook (OilContoursEffect& e)
     {
-        e.seed = 42.0f;
-        e.mVariation = 0.3f;
-        e.mBrushSize = 0.1f;
-        e.bristleDepth = 0.3f;
-        e.bristleStrength = 0.4f;
+        e.look.seed = 42.0f;
+        e.look.mVariation = 0.3f;
+        e.look.mBrushSize = 0.1f;
+        e.look.bristleDepth = 0.3f;
+        e.look.bristleStrength = 0.4f;
         e.bristleCanvasStyle = 0;
         e.opacity = 1.0f;
         e.contourDetail = 0.6f;
@@ -109,7 +109,7 @@ TEST (OilContoursEffect, HookAnswersAndNewLayerValues)
     for (auto row : { Row { 0.02f, 0.15f * 1.18f }, Row { 0.11f, 0.15f * 1.14f * 1.125f },
                       Row { 0.2f, 0.15f * 1.10f * 1.25f }, Row { 0.5f, 0.15f * 1.10f * 1.25f } })
     {
-        e.mBrushSize = row.size;
+        e.look.mBrushSize = row.size;
         EXPECT_NEAR (e.getDetailSizeScale(), row.scale, 1.0e-6f) << row.size;
     }
 
@@ -117,27 +117,27 @@ TEST (OilContoursEffect, HookAnswersAndNewLayerValues)
     EXPECT_FLOAT_EQ (fresh.contourDetail, 0.65f);
     EXPECT_FLOAT_EQ (fresh.contourWidth, 0.65f);
     EXPECT_EQ (fresh.strokeVariationSeed, 0);
-    EXPECT_EQ (fresh.strokeFillStyle, 2);
-    EXPECT_FALSE (fresh.conformToMask);
-    EXPECT_GE (fresh.mBrushSize, 0.02f);
-    EXPECT_LE (fresh.mBrushSize, 0.2f);
+    EXPECT_EQ (fresh.look.strokeFillStyle, 2);
+    EXPECT_FALSE (fresh.look.conformToMask);
+    EXPECT_GE (fresh.look.mBrushSize, 0.02f);
+    EXPECT_LE (fresh.look.mBrushSize, 0.2f);
 
     // Dabs fade with the outline; the seed adds the stroke variation to the rounded variation.
     EXPECT_FLOAT_EQ (fresh.maskOpacity (0), 0.0f);
     EXPECT_FLOAT_EQ (fresh.maskOpacity (51), 0.2f);
     EXPECT_FLOAT_EQ (fresh.maskOpacity (255), 1.0f);
-    fresh.mVariation = 0.0125f;   // 12.5 rounds away from zero
+    fresh.look.mVariation = 0.0125f;   // 12.5 rounds away from zero
     fresh.strokeVariationSeed = 1000;
     EXPECT_EQ (fresh.strokeSeed(), 1013);
 
     // Reset and random looks keep the outline within the Part's spans.
     fresh.contourDetail = 0.1f;
     fresh.strokeVariationSeed = 5;
-    fresh.strokeFillStyle = 0;
+    fresh.look.strokeFillStyle = 0;
     fresh.resetToDefaults();
     EXPECT_FLOAT_EQ (fresh.contourDetail, 0.65f);
     EXPECT_EQ (fresh.strokeVariationSeed, 0);
-    EXPECT_EQ (fresh.strokeFillStyle, 2);
+    EXPECT_EQ (fresh.look.strokeFillStyle, 2);
     for (int i = 0; i < 20; ++i)
     {
         fresh.randomize();
@@ -145,7 +145,7 @@ TEST (OilContoursEffect, HookAnswersAndNewLayerValues)
         EXPECT_LE (fresh.contourDetail, 0.85f);
         EXPECT_GE (fresh.contourWidth, 0.35f);
         EXPECT_LE (fresh.contourWidth, 0.8f);
-        EXPECT_EQ (fresh.strokeFillStyle, 2);
+        EXPECT_EQ (fresh.look.strokeFillStyle, 2);
     }
 }
 
@@ -180,8 +180,8 @@ TEST (OilContoursEffect, KeysRoundTripAndHoldTheFixedValues)
     OilContoursEffect e;
     fixLook (e);
     e.strokeVariationSeed = 321;
-    e.strokeFillStyle = 0;     // a detail pass of this kind always strokes through its outline
-    e.conformToMask = true;
+    e.look.strokeFillStyle = 0;     // a detail pass of this kind always strokes through its outline
+    e.look.conformToMask = true;
     const auto set = savedKeys (e);
     EXPECT_EQ (set.getIntValue ("oilContourRendererVersion"), 3);
     EXPECT_FLOAT_EQ ((float) set.getDoubleValue ("contourDetail"), 0.6f);
@@ -196,8 +196,8 @@ TEST (OilContoursEffect, KeysRoundTripAndHoldTheFixedValues)
     EXPECT_FLOAT_EQ (loaded.contourDetail, 0.6f);
     EXPECT_FLOAT_EQ (loaded.contourWidth, 0.7f);
     EXPECT_EQ (loaded.strokeVariationSeed, 321);
-    EXPECT_FLOAT_EQ (loaded.mBrushSize, e.mBrushSize);
-    EXPECT_FLOAT_EQ (loaded.seed, 42.0f);
+    EXPECT_FLOAT_EQ (loaded.look.mBrushSize, e.look.mBrushSize);
+    EXPECT_FLOAT_EQ (loaded.look.seed, 42.0f);
     const auto again = savedKeys (loaded);
     EXPECT_EQ (again.getPairMap(), set.getPairMap());
 
@@ -244,16 +244,16 @@ TEST (OilContoursEffect, AContourOnlyLayoutLoadsWithANewDetailPassesValues)
 
     OilContoursEffect e;
     e.loadSettings (set, nullptr);
-    EXPECT_FLOAT_EQ (e.seed, 7.0f);
-    EXPECT_FLOAT_EQ (e.mVariation, 0.5f);
-    EXPECT_FLOAT_EQ (e.mBrushSize, 0.12f);
-    EXPECT_FLOAT_EQ (e.bristleDepth, 0.18f);
+    EXPECT_FLOAT_EQ (e.look.seed, 7.0f);
+    EXPECT_FLOAT_EQ (e.look.mVariation, 0.5f);
+    EXPECT_FLOAT_EQ (e.look.mBrushSize, 0.12f);
+    EXPECT_FLOAT_EQ (e.look.bristleDepth, 0.18f);
     EXPECT_FLOAT_EQ (e.contourDetail, 0.3f);
     EXPECT_FLOAT_EQ (e.contourWidth, 0.65f);   // no "contourWidth", no "outlineSize"
     EXPECT_FLOAT_EQ (e.opacity, 0.5f);         // the set's own keys win
-    EXPECT_FLOAT_EQ (e.saturation, 0.15f);     // the others are a new detail pass's
+    EXPECT_FLOAT_EQ (e.look.saturation, 0.15f);     // the others are a new detail pass's
     EXPECT_FLOAT_EQ (e.reliefFusion, 0.2f);
-    EXPECT_EQ (e.strokeFillStyle, 2);
+    EXPECT_EQ (e.look.strokeFillStyle, 2);
 
     set.setFloat ("outlineSize", 0.9f);
     set.setFloat ("contourWidth", 0.4f);

@@ -137,7 +137,7 @@ TEST_F (FixedValues, NewPetalAndBokehLayersKeepMacchiasGlossAndShadowAndAResetGi
     checkTable ({
         { "Petal Stroke new: gloss", [&] { return petal->paintGloss; }, macchia->paintGloss },
         { "Petal Stroke new: shadow", [&] { return petal->castShadowStrength; }, macchia->castShadowStrength },
-        { "Petal Stroke new: bristle", [&] { return petal->bristleStrength; }, 0.4 },
+        { "Petal Stroke new: bristle", [&] { return petal->look.bristleStrength; }, 0.4 },
         { "Petal Stroke new: direction", [&] { return petal->direction; }, 1.5707964 },
         { "Petal Stroke new: shadow softness", [&] { return petal->castShadowSoftness; }, 1.0 },
         { "Petal Stroke new: shadow crown", [&] { return petal->castShadowCrown; }, 0.0 },
@@ -145,7 +145,7 @@ TEST_F (FixedValues, NewPetalAndBokehLayersKeepMacchiasGlossAndShadowAndAResetGi
         { "Petal Stroke reset: shadow", [&] { return petalReset->castShadowStrength; }, 0.55 },
         { "Bokeh Impasto new: gloss", [&] { return bokeh->paintGloss; }, macchia->paintGloss },
         { "Bokeh Impasto new: shadow", [&] { return bokeh->castShadowStrength; }, macchia->castShadowStrength },
-        { "Bokeh Impasto new: bristle", [&] { return bokeh->bristleStrength; }, 0.35 },
+        { "Bokeh Impasto new: bristle", [&] { return bokeh->look.bristleStrength; }, 0.35 },
         { "Bokeh Impasto new: shadow relief", [&] { return bokeh->castShadowRelief; }, 1.0 },
         { "Bokeh Impasto new: shadow AO", [&] { return bokeh->castShadowAO; }, 0.0 },
         { "Bokeh Impasto reset: gloss", [&] { return bokehReset->paintGloss; }, 0.3 },

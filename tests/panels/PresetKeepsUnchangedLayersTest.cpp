@@ -167,8 +167,8 @@ namespace
             dynamic_cast<CanvasEffectV2&> (*canvas).settings.canvasDepth = look.canvasDepth;
             dynamic_cast<OriginalLayer&> (*soft).softPaintStrength = look.softPaint;
             auto& painting = dynamic_cast<VelmoriaEffect&> (*paint);
-            painting.mBrushSize = look.brushSize;
-            painting.strokeFillStyle = 2;
+            painting.look.mBrushSize = look.brushSize;
+            painting.look.strokeFillStyle = 2;
             SelectMaskRecipe recipe;
             recipe.mode = 1;
             recipe.useCanny = true;

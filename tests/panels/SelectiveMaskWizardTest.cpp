@@ -203,7 +203,7 @@ TEST_F (SelectiveMaskWizardTest, KeepAndRemoveStrokesShapeTheMaskAndApplyStoresI
 {
     CanvasDocument doc (160);
     auto* effect = doc.add (std::make_unique<ImpressionEffect>());
-    effect->strokeFillStyle = 2;
+    effect->look.strokeFillStyle = 2;
     doc.renderAndFit();
     const auto before = SxRef<SxImageRgbaBytes> (doc.view().getDisplayedImage()->clone());
     const juce::String storedBefore = storedMask (*effect);

@@ -87,7 +87,7 @@ TEST_F (BrushSizePreviewTest, EveryPaintingEffectsBrushSliderPreviewsTheEffect)
         ASSERT_NE (on, nullptr);
         auto* slider = dynamic_cast<SxBrushSizeSlider*> (toolOption (*on, c.slider));
         ASSERT_NE (slider, nullptr);
-        EXPECT_EQ (slider->brushPreviewProvider, static_cast<BrushPreviewProvider*> (effect));
+        EXPECT_EQ (slider->brushPreviewProvider, static_cast<BrushPreviewProvider*> (&effect->brushPreview));
         EXPECT_EQ (slider->previewStrokeSample, c.strokeSample);
         EXPECT_FALSE (slider->previewFineScale);
         doc.stack().selectLayer (nullptr, true);
@@ -114,7 +114,7 @@ TEST_F (BrushSizePreviewTest, MovingTheSliderShowsTheEffectsBrush)
     ASSERT_TRUE (slider->isPreviewOpen());
     auto* box = dynamic_cast<SxBrushTexturePreviewBox*> (slider->previewBox);
     ASSERT_NE (box, nullptr) << "the preview box draws the effect's brush";
-    EXPECT_EQ (box->provider, static_cast<BrushPreviewProvider*> (effect));
+    EXPECT_EQ (box->provider, static_cast<BrushPreviewProvider*> (&effect->brushPreview));
 
     // For a person to look at: the window with the preview beside the slider.
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
@@ -148,7 +148,7 @@ TEST_F (BrushSizePreviewTest, SingleDabPreviewFollowsTheCanvasZoom)
     {
         doc.view().zoomTo (zoom, { 0.0f, 0.0f }, false);
         juce::Image out;
-        EXPECT_TRUE (effect->renderBrushPreview (out, 150, 150, false, false));
+        EXPECT_TRUE (effect->brushPreview.renderBrushPreview (out, 150, 150, false, false));
         return coveredPixels (out);
     };
     const int small = dabAt (0.25f);

@@ -139,12 +139,12 @@ TEST_F (CanvasToolsTest, BrushStrokeChangesOnlyUnderTheStrokeAndUndoTakesItBack)
     };
     auto effectStrokes = [] (Layer& l) {
         auto& e = dynamic_cast<VelmoriaEffect&> (l);
-        return e.getManualMaskStrokes().size() + e.getManualDabLists().size();
+        return e.manualEdits.maskStrokes().size() + e.manualEdits.dabLists().size();
     };
     const Case cases[] = {
         { "Glaze (mask strokes)",
-          [] (CanvasDocument& d) { CanvasDocument::registerClass<GlazeEffect>(); auto* e = d.add (std::make_unique<GlazeEffect>()); e->seed = 7.0f; return e; },
-          [] (Layer& l, CanvasDocument&) { return Snapshot::of (dynamic_cast<VelmoriaEffect&> (l).getManualMask()); },
+          [] (CanvasDocument& d) { CanvasDocument::registerClass<GlazeEffect>(); auto* e = d.add (std::make_unique<GlazeEffect>()); e->look.seed = 7.0f; return e; },
+          [] (Layer& l, CanvasDocument&) { return Snapshot::of (dynamic_cast<VelmoriaEffect&> (l).manualEdits.mask()); },
           effectStrokes, 70.0f },
         { "Soft Paint",
           [] (CanvasDocument& d) { CanvasDocument::registerClass<OriginalLayer>(); return d.add (std::make_unique<OriginalLayer>()); },
@@ -391,7 +391,7 @@ TEST_F (CanvasToolsTest, LightToolTurnsTheRenderedLightAndUndoTurnsItBack)
     CanvasDocument doc;
     CanvasDocument::registerClass<GlazeEffect>();
     auto* effect = doc.add (std::make_unique<GlazeEffect>());   // its relief is lit by the first light
-    effect->seed = 7.0f;
+    effect->look.seed = 7.0f;
     doc.renderAndFit();
     doc.component->pushUndoState();
     doc.showTools (*effect);
@@ -460,7 +460,7 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         SCOPED_TRACE (c.effect);
         ASSERT_EQ (doc.stack().getNumLayers(), 1);
         VelmoriaEffect* effect = c.add (doc);
-        effect->seed = 7.0f;
+        effect->look.seed = 7.0f;
         doc.renderAndFit();
         doc.component->pushUndoState();
         doc.showTools (*effect);
@@ -481,8 +481,8 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
 
         dragOnCanvas (doc.view(), straightPath (toView (doc.view(), a), toView (doc.view(), b), 4.0f));
         doc.settle();
-        ASSERT_EQ (effect->getManualDabLists().size(), 1u);
-        EXPECT_GT (effect->getManualDabLists().front()->sprites.size(), 3u);
+        ASSERT_EQ (effect->manualEdits.dabLists().size(), 1u);
+        EXPECT_GT (effect->manualEdits.dabLists().front()->sprites.size(), 3u);
 
         const Difference live = compare (before, Snapshot::of (doc.view().getDisplayedImage()), a, b, reach);
         EXPECT_GT (live.changed, 200) << "the stroke did not show";
@@ -501,7 +501,7 @@ TEST_F (CanvasToolsTest, ManualDabStrokeChangesTheRenderOnlyUnderTheStroke)
         doc.settle();
         auto* restored = dynamic_cast<VelmoriaEffect*> (doc.layerAt (1));
         ASSERT_NE (restored, nullptr);
-        EXPECT_TRUE (restored->getManualDabLists().empty());
+        EXPECT_TRUE (restored->manualEdits.dabLists().empty());
         SxPropertySet savedAfter;
         restored->saveSettings (savedAfter, nullptr);
         EXPECT_TRUE (savedAfter.getAllProperties() == savedBefore.getAllProperties()) << "undo did not bring the settings back";

@@ -198,7 +198,7 @@ TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRender
     CanvasDocument doc (240);
     CanvasDocument::registerClass<AllaPrimaEffect>();
     auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
-    effect->seed = 7.0f;
+    effect->look.seed = 7.0f;
     doc.renderAndFit();
     chooseInWindow (doc, *effect);
     doc.component->pushUndoState();
@@ -244,7 +244,7 @@ TEST_F (EffectToolStripTest, DeleteDetailAndDetailSizeFollowTheEllipsesTheRender
     const auto fine = shown();
     detail->setValue (1.0, juce::sendNotificationSync);
     waitForPopUpsToClose();
-    EXPECT_EQ (effect->detailBrushSize, 1.0f);
+    EXPECT_EQ (effect->look.detailBrushSize, 1.0f);
     press (*apply);
     const auto coarse = shown();
     EXPECT_FALSE (same (*fine, *coarse)) << "the detail size did not reach the render";
@@ -292,7 +292,7 @@ TEST_F (EffectToolStripTest, SelectiveMaskButtonDropsTheToolAndAsksForTheWizard)
         button->triggerClick();
         pumpFor (30);
         EXPECT_EQ (opener.opened, before + 1);
-        EXPECT_EQ (opener.delegate, static_cast<SelectiveMaskDelegate*> (effect));
+        EXPECT_EQ (opener.delegate, static_cast<SelectiveMaskDelegate*> (&effect->selectiveMaskDelegate));
         EXPECT_EQ (opener.page, layer->getTabPages().front()->asComponent());
         EXPECT_EQ (opener.working, doc.component->getWorkingImage());
         EXPECT_FALSE (on->isSelected());
@@ -309,7 +309,7 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     CanvasDocument doc (240);
     CanvasDocument::registerClass<GlazeEffect>();
     auto* glaze = doc.add (std::make_unique<GlazeEffect>());
-    glaze->seed = 7.0f;
+    glaze->look.seed = 7.0f;
     doc.renderAndFit();
     chooseInWindow (doc, *glaze);
     doc.component->pushUndoState();
@@ -329,7 +329,7 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     };
     auto maskIsAll = [glaze] (std::uint8_t v)
     {
-        const SxImageAlphaByte* m = glaze->getManualMask();
+        const SxImageAlphaByte* m = glaze->manualEdits.mask();
         return m != nullptr && std::all_of (m->pixels, m->pixels + (size_t) m->width * (size_t) m->height,
                                             [v] (std::uint8_t p) { return p == v; });
     };
@@ -345,23 +345,23 @@ TEST_F (EffectToolStripTest, GlazeMaskBarSwitchesTheFillStyleAndTheMask)
     // Fill: the glaze everywhere; Clear: nowhere, the picture below shows; Invert of
     // a clear mask fills it again. Both bars carry the same three buttons.
     press (*on, "fillButton1");
-    EXPECT_EQ (glaze->strokeFillStyle, 0);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 0);
     EXPECT_TRUE (maskIsAll (255));
     const auto filled = shown();
 
     press (*off, "clearButton2");
-    EXPECT_EQ (glaze->strokeFillStyle, 1);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 1);
     EXPECT_TRUE (maskIsAll (0));
     const auto cleared = shown();
     EXPECT_FALSE (same (*filled, *cleared));
 
     press (*on, "invertButton1");
-    EXPECT_EQ (glaze->strokeFillStyle, 0);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 0);
     EXPECT_TRUE (maskIsAll (255));
     EXPECT_FALSE (same (*cleared, *shown()));
 
     press (*off, "invertButton2");
-    EXPECT_EQ (glaze->strokeFillStyle, 1);
+    EXPECT_EQ (glaze->look.strokeFillStyle, 1);
     EXPECT_TRUE (maskIsAll (0));
     EXPECT_TRUE (same (*cleared, *shown()));
 }
@@ -393,7 +393,7 @@ TEST_F (EffectToolStripTest, GlazeInvertShowsTheComplementOfEveryMask)
     };
     auto maskBytes = [glaze]
     {
-        const SxImageAlphaByte* m = glaze->getManualMask();
+        const SxImageAlphaByte* m = glaze->manualEdits.mask();
         return m != nullptr ? std::vector<std::uint8_t> (m->pixels, m->pixels + (size_t) m->width * (size_t) m->height)
                             : std::vector<std::uint8_t>();
     };
@@ -440,10 +440,10 @@ TEST_F (EffectToolStripTest, GlazeInvertShowsTheComplementOfEveryMask)
     struct Case { const char* name; std::function<void()> start; int styleAfter; };
     const Case cases[] {
         { "cleared", [&] { press (*off, "clearButton2"); }, 0 },
-        { "empty selective mask", [&] { glaze->applySelectMask (SelectMaskData()); }, 2 },
-        { "selective outline", [&] { glaze->applySelectMask (outlines ({ { W / 4, H / 4, W * 3 / 4, H * 3 / 4 } }, false)); }, 2 },
+        { "empty selective mask", [&] { glaze->selectiveMaskDelegate.applySelectMask (SelectMaskData()); }, 2 },
+        { "selective outline", [&] { glaze->selectiveMaskDelegate.applySelectMask (outlines ({ { W / 4, H / 4, W * 3 / 4, H * 3 / 4 } }, false)); }, 2 },
         { "selective outline with a hole",
-          [&] { glaze->applySelectMask (outlines ({ { 10, 10, W - 10, H - 10 }, { W / 3, H / 3, W / 2, H / 2 } }, true)); }, 2 },
+          [&] { glaze->selectiveMaskDelegate.applySelectMask (outlines ({ { 10, 10, W - 10, H - 10 }, { W / 3, H / 3, W / 2, H / 2 } }, true)); }, 2 },
     };
     for (const auto& c : cases)
     {
@@ -454,7 +454,7 @@ TEST_F (EffectToolStripTest, GlazeInvertShowsTheComplementOfEveryMask)
         ASSERT_EQ (before.size(), filledMask.size());
 
         press (*on, "invertButton1");
-        EXPECT_EQ (glaze->strokeFillStyle, c.styleAfter);
+        EXPECT_EQ (glaze->look.strokeFillStyle, c.styleAfter);
         const auto invertedShown = shown();
         renderedAgain();
         EXPECT_TRUE (same (*shown(), *invertedShown));

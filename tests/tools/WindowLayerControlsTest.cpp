@@ -90,7 +90,7 @@ TEST_F (WindowLayerControlsTest, SelectedLayerShowsItsPagesAndToolsAndTheChosenT
     CanvasDocument::registerClass<OriginalLayer>();
     auto* soft = doc.add (std::make_unique<OriginalLayer>());
     auto* glaze = doc.add (std::make_unique<GlazeEffect>());
-    glaze->seed = 7.0f;
+    glaze->look.seed = 7.0f;
     doc.renderAndFit();
     doc.component->pushUndoState();
 
@@ -142,10 +142,10 @@ TEST_F (WindowLayerControlsTest, SelectedLayerShowsItsPagesAndToolsAndTheChosenT
     // is empty, take off where it is full).
     doc.settle();
     SxRef<SxImageRgbaBytes> before (doc.view().getDisplayedImage()->clone());
-    const size_t strokesBefore = glaze->getManualMaskStrokes().size();
+    const size_t strokesBefore = glaze->manualEdits.maskStrokes().size();
     const float W = (float) before->width, H = (float) before->height;
     const juce::Point<float> a (W * 0.2f, H * 0.5f), b (W * 0.45f, H * 0.55f);
-    const SxImageAlphaByte* mask = glaze->getManualMask();
+    const SxImageAlphaByte* mask = glaze->manualEdits.mask();
     ASSERT_NE (mask, nullptr);
     const bool erase = mask->pixels[(size_t) ((int) (H * 0.52f) * mask->width + (int) (W * 0.32f))] > 127;
     clickToolButton (*brushOn);   // back to the first brush
@@ -155,7 +155,7 @@ TEST_F (WindowLayerControlsTest, SelectedLayerShowsItsPagesAndToolsAndTheChosenT
     ASSERT_EQ (doc.view().getTool(), erase ? brushOff : brushOn);
     dragOnCanvas (doc.view(), straightPath (doc.view().imageToViewPoint (a), doc.view().imageToViewPoint (b), 4.0f));
     doc.settle();
-    EXPECT_EQ (glaze->getManualMaskStrokes().size(), strokesBefore + 1);
+    EXPECT_EQ (glaze->manualEdits.maskStrokes().size(), strokesBefore + 1);
     const auto change = pictureChange (*before, *doc.view().getDisplayedImage(), a, b, 70.0f);
     EXPECT_GT (change.first, 200) << "the stroke did not change the picture";
     EXPECT_EQ (change.second, 0) << "the picture changed away from the stroke";

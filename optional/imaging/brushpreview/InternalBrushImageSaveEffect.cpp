@@ -59,8 +59,8 @@ float InternalBrushImageSaveEffect::mapStrokeSize (float x) const
 {
     // The base hands over (size x 25 + 15) x scale, or (size x 45 + 20) x scale for
     // styles 9 and 10; the previews are sized (size x 65 + 15) x scale for every style.
-    const float b = mBrushSize;
-    const float base = (brushStyle == 9 || brushStyle == 10) ? b * 45.0f + 20.0f : b * 25.0f + 15.0f;
+    const float b = look.mBrushSize;
+    const float base = (look.brushStyle == 9 || look.brushStyle == 10) ? b * 45.0f + 20.0f : b * 25.0f + 15.0f;
     if (! (base > 0.0f) || ! std::isfinite (base))
         return 0.0f;
     return x * ((b * 65.0f + 15.0f) / base);
@@ -128,7 +128,7 @@ void InternalBrushImageSaveEffect::renderPreview (const RenderRequest& request)
     auto style = loadStyleBrushSheet (request);
     const float sizeFactor = style.size * 0.5f;
     const float densityFactor = 0.15f;
-    const float bristleFactor = (bristleStrength * 0.95f + 0.05f) * style.bristle;
+    const float bristleFactor = (look.bristleStrength * 0.95f + 0.05f) * style.bristle;
     brushSheet = std::make_unique<SpriteSheet>();
     if (style.image != nullptr)
         brushSheet->loadAtlas (style.image, style.atlasText, reduced ? 0.25f : 1.0f);
@@ -149,7 +149,7 @@ void InternalBrushImageSaveEffect::renderPreview (const RenderRequest& request)
     SxRef<SxImageAlphaByte> canvasTexture (BundleImageCache::copyAlphaImage ("Canvas", canvasStyle != 0 ? "Canvas_Medium_t"
                                                                                                         : "Canvas_Large_t"));
 
-    const int seedValue = previewSeed (seed) + 1000;
+    const int seedValue = previewSeed (look.seed) + 1000;
     seedSharedRandom (seedValue);
     auto fadeSheet = loadFadeTextures();
 
@@ -158,7 +158,7 @@ void InternalBrushImageSaveEffect::renderPreview (const RenderRequest& request)
     sheets.equalizeSheetSizes();
     spriteRenderer = std::make_unique<SpriteRenderer2ColorBrush> (sheets, canvasTexture.get(),
                                                                   (canvasScaleSetting * 0.25f + 0.125f) * request.scale,
-                                                                  colorSource.get(), fadeSheet.release(), spill,
+                                                                  colorSource.get(), fadeSheet.release(), look.spill,
                                                                   kPreviewLightAzimuth, kPreviewLightElevation, 0.0f,
                                                                   kOpaqueWhite);
 
@@ -198,14 +198,14 @@ BrushPreviewSeriesResult InternalBrushImageSaveEffect::writePreviewSeries (const
         return result;
     }
 
-    brushThickness = 0.15f;
-    mBrushSize = 0.0f;
-    bristleStrength = 1.0f;
+    look.brushThickness = 0.15f;
+    look.mBrushSize = 0.0f;
+    look.bristleStrength = 1.0f;
     const int count = juce::jlimit (0, previewCount, options.count);
     for (int i = 0; i < count; ++i)
     {
-        brushThickness = 0.15f;
-        mBrushSize = (float) i * sizeStep;
+        look.brushThickness = 0.15f;
+        look.mBrushSize = (float) i * sizeStep;
         renderPreview (request);
 
         SxRef<SxImageRgbaBytes> picture (SxImageRgbaBytes::createBlank (previewSide, previewSide));

@@ -237,7 +237,7 @@ void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
     const int w = canvas->width;
 
     // The smoothing follows the dab size at the canvas's own scale.
-    const float s = mBrushSize;
+    const float s = look.mBrushSize;
     const float q = std::isfinite (request.scale) ? request.scale : 1.0f;
     const auto* image = request.belowImage;
     const float e = image != nullptr && image->width > 0 ? (float) w / (float) image->width : 1.0f;
@@ -262,7 +262,7 @@ bool FormFlowEffect::layOutDabs (const SxImageRgbaBytes& C, const SpriteSheet& B
 {
     const int frames = B.getNumFrames();
     const auto* T = strokeImage.get();
-    if (C.pixels == nullptr || C.width < 1 || C.height < 1 || frames < 1 || T == nullptr || strokeFillStyle == 1)
+    if (C.pixels == nullptr || C.width < 1 || C.height < 1 || frames < 1 || T == nullptr || look.strokeFillStyle == 1)
         return false;
 
     // Layout space: a full-size render lays the dabs out in the working image's frame.
@@ -285,7 +285,7 @@ bool FormFlowEffect::layOutDabs (const SxImageRgbaBytes& C, const SpriteSheet& B
         l.H = (float) T->height;
         l.k = R.scale;
     }
-    const float s = mBrushSize;
+    const float s = look.mBrushSize;
     l.J = (1.25f - 0.25f * s) * (18.0f * s + 10.0f) * l.k * sizeFactor;
     if (! std::isfinite (l.J) || l.J <= 0.0f)
         return false;
@@ -378,7 +378,7 @@ void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
     const size_t first = list.sprites.size();
     list.sprites.reserve (first + (size_t) (nx + 2) * (size_t) (ny + 2));
 
-    const float v = mVariation;
+    const float v = look.mVariation;
     const auto sigma = variationSeed();
     for (int i = 0; i <= ny + 1; ++i)
         for (int j = 0; j <= nx + 1; ++j)
@@ -425,7 +425,7 @@ void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
 
 std::uint32_t FormFlowEffect::variationSeed() const noexcept
 {
-    return (std::uint32_t) (int) std::floor (clampTo (mVariation, 0.0f, 1.0f) * 100000.0f + 0.5f);
+    return (std::uint32_t) (int) std::floor (clampTo (look.mVariation, 0.0f, 1.0f) * 100000.0f + 0.5f);
 }
 
 //==============================================================================
@@ -462,7 +462,7 @@ void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
     const float across = l.J * std::min (l.xs, l.ys);
     const int widest = std::max (1, (int) across);
     const int largest = std::max (1, (int) (0.5f * across * across));
-    const float v = mVariation;
+    const float v = look.mVariation;
     const auto sigma = variationSeed();
     seedSharedRandom ((std::int32_t) (sigma ^ kCoverKey));
     cv::Mat1b bare (H, W);
@@ -514,8 +514,8 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> FormFlowEffe
     const auto [azimuth, elevation] = firstLightAngles (shading.get());
     constexpr std::uint32_t white = 0xffffffffu;
     auto renderer = std::make_unique<FormFlowRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
-                                                        normalSheet, spill, azimuth, std::abs (elevation),
-                                                        bristleDepth * getDepthFactor(), white);
+                                                        normalSheet, look.spill, azimuth, std::abs (elevation),
+                                                        look.bristleDepth * getDepthFactor(), white);
     renderer->setFormAnalysis (formField);
     FormSettleSettings settle;
     settle.bleed = formBleed;

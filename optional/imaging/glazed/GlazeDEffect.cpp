@@ -211,12 +211,12 @@ void GlazeDEffect::loadSettings (const SxPropertySet& set, const LayerSaveOption
     {
         value = std::isfinite (value) ? juce::jlimit (0.0f, high, value) : fallback;
     };
-    hold (mBrushSize, 1.0f, 0.25f);
-    hold (brushThickness, 1.0f, 0.75f);
-    hold (mVariation, 1.0f, 0.125f);
-    hold (bristleDepth, 1.0f, 0.35f);
-    hold (spill, 1.0f, 0.0f);
-    hold (seed, 100.0f, 0.0f);
+    hold (look.mBrushSize, 1.0f, 0.25f);
+    hold (look.brushThickness, 1.0f, 0.75f);
+    hold (look.mVariation, 1.0f, 0.125f);
+    hold (look.bristleDepth, 1.0f, 0.35f);
+    hold (look.spill, 1.0f, 0.0f);
+    hold (look.seed, 100.0f, 0.0f);
     if (! tabPages.empty())
         updateControls();
 }
@@ -274,7 +274,7 @@ void GlazeDEffect::render (const RenderRequest& request)
     if (brushSheet != nullptr)
     {
         const float sizeFactor = kSizeValue * 0.25f;
-        float density = kDensityScale * ((brushThickness * 0.5f + 0.1f) * 1.85f);
+        float density = kDensityScale * ((look.brushThickness * 0.5f + 0.1f) * 1.85f);
         if (reduced)
             density *= 0.8f;
         std::unique_ptr<SpriteSheet> normalSheet;
@@ -284,7 +284,7 @@ void GlazeDEffect::render (const RenderRequest& request)
         nextPhase ("stroke generation");
         SpriteList dabs;
         generateStrokes (dabs, *colorSource, *brushSheet, sizeFactor, density, 0.0f, request);
-        const float seedValue = std::isfinite (seed) ? juce::jlimit (-1.0e6f, 1.0e6f, seed) : 0.0f;
+        const float seedValue = std::isfinite (look.seed) ? juce::jlimit (-1.0e6f, 1.0e6f, look.seed) : 0.0f;
         seedSharedRandom ((int) std::round (seedValue) + 1000);
         for (auto& dab : dabs.sprites)
             dab->setOpacity (dab->opacity * (0.65f + 0.35f * sharedRandomFloat()));
@@ -293,12 +293,12 @@ void GlazeDEffect::render (const RenderRequest& request)
         SpriteSheetList sheets;
         sheets.add (brushSheet.get());
         sheets.equalizeSheetSizes();
-        const float reliefDepth = juce::jlimit (0.0f, 1.0f, bristleDepth * 3.5f);
+        const float reliefDepth = juce::jlimit (0.0f, 1.0f, look.bristleDepth * 3.5f);
         const auto [azimuth, elevation] = firstLightAngles (*shading);
         const float scale = std::isfinite (request.scale) && request.scale > 0.0f ? request.scale : 1.0f;
 
         const ScopedGLContext gl;
-        GlazeDRenderer renderer (sheets, scale, colorSource.get(), normalSheet.release(), spill, azimuth, std::abs (elevation),
+        GlazeDRenderer renderer (sheets, scale, colorSource.get(), normalSheet.release(), look.spill, azimuth, std::abs (elevation),
                                  reliefDepth, 0xffffffffu, keptStream);
         renderer.softenSurfaceNormals = kSoftenNormals;
         renderer.dampenSurfaceNormals = kDampenNormals;

@@ -1,4 +1,5 @@
 #include "optional/imaging/smudge/SmudgeEffect.h"
+#include "layers/effect/PaintingControlRows.h"
 
 #include "layers/LayerControls.h"
 #include "layers/RenderRequest.h"
@@ -13,6 +14,8 @@ PaintingEffectTraits SmudgeEffect::traitsRow()
     row.displayName = "Background Paint";
     row.ellipseTool = false;
     row.overlayTexture = true;
+    row.manualBrushScale = 1.25f;   // markedly larger manual dabs
+    row.manualBrushOffset = 25.0f;
     return row;
 }
 
@@ -26,16 +29,16 @@ SmudgeEffect::SmudgeEffect()
 void SmudgeEffect::randomize()
 {
     VelmoriaEffect::randomize();
-    strokeFillStyle = 0;
-    conformToMask = false;
-    brushThickness = 1.0f;
-    mVariation = 0.25f + 0.35f * systemRandomFloat();
-    canvasDepth = 0.25f + 0.35f * systemRandomFloat();
-    saturation = 0.35f * systemRandomFloat();
-    bristleDepth = 0.25f + 0.5f * systemRandomFloat();
-    spill = 0.0f;
-    bristleStrength = 0.25f + 0.75f * systemRandomFloat();
-    seed = 100.0f * systemRandomFloat();
+    look.strokeFillStyle = 0;
+    look.conformToMask = false;
+    look.brushThickness = 1.0f;
+    look.mVariation = 0.25f + 0.35f * systemRandomFloat();
+    look.canvasDepth = 0.25f + 0.35f * systemRandomFloat();
+    look.saturation = 0.35f * systemRandomFloat();
+    look.bristleDepth = 0.25f + 0.5f * systemRandomFloat();
+    look.spill = 0.0f;
+    look.bristleStrength = 0.25f + 0.75f * systemRandomFloat();
+    look.seed = 100.0f * systemRandomFloat();
     if (! tabPages.empty())
         updateControls();
 }
@@ -61,19 +64,19 @@ void SmudgeEffect::clampLookToRanges()
     {
         value = std::isfinite (value) ? juce::jlimit (low, high, value) : fallback;
     };
-    hold (mBrushSize, 0.0f, 1.0f, 0.25f);
-    hold (brushThickness, 0.0f, 1.0f, 0.75f);
-    hold (seed, 0.0f, 100.0f, 0.0f);
-    hold (mVariation, 0.0f, 1.0f, 0.125f);
-    hold (canvasDepth, 0.0f, 1.0f, 0.25f);
-    hold (overlayStrength, 0.0f, 1.0f, 0.0f);
-    hold (saturation, 0.0f, 1.0f, 0.0f);
-    hold (strokeColorShift, 0.0f, 1.0f, 0.0f);
-    hold (bristleStrength, 0.0f, 1.0f, 0.35f);
-    hold (bristleDepth, 0.0f, 1.0f, 0.35f);
-    hold (spill, 0.0f, 1.0f, 0.0f);
-    strokeFillStyle = juce::jlimit (0, 2, strokeFillStyle);
-    brushStyle = juce::jlimit (0, juce::jmax (0, countBrushSheets() - 1), brushStyle);
+    hold (look.mBrushSize, 0.0f, 1.0f, 0.25f);
+    hold (look.brushThickness, 0.0f, 1.0f, 0.75f);
+    hold (look.seed, 0.0f, 100.0f, 0.0f);
+    hold (look.mVariation, 0.0f, 1.0f, 0.125f);
+    hold (look.canvasDepth, 0.0f, 1.0f, 0.25f);
+    hold (look.overlayStrength, 0.0f, 1.0f, 0.0f);
+    hold (look.saturation, 0.0f, 1.0f, 0.0f);
+    hold (look.strokeColorShift, 0.0f, 1.0f, 0.0f);
+    hold (look.bristleStrength, 0.0f, 1.0f, 0.35f);
+    hold (look.bristleDepth, 0.0f, 1.0f, 0.35f);
+    hold (look.spill, 0.0f, 1.0f, 0.0f);
+    look.strokeFillStyle = juce::jlimit (0, 2, look.strokeFillStyle);
+    look.brushStyle = juce::jlimit (0, juce::jmax (0, countBrushSheets() - 1), look.brushStyle);
 }
 
 //==============================================================================
@@ -87,12 +90,13 @@ void SmudgeEffect::createControls()
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    addStrokeOpeningRows (*page);
+    const PaintingControlRows rows (*this);
+    rows.addStrokeOpeningRows (*page);
     // Any value of the seed range, not a step of it.
-    page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", seed,
+    page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", look.seed,
                                              "Move left to give the strokes an overall different look", 0.0, 100.0, 0.0)), *this);
-    addBrushLookRows (*page);
-    addArtisticFinishRow (*page);
+    rows.addBrushLookRows (*page);
+    rows.addArtisticFinishRow (*page);
 
     page->finishLayout();
     enableDetailControls (true);

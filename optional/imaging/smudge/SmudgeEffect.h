@@ -29,8 +29,6 @@ public:
 
     /** The layers composited below this one: every stroke takes its colour from them. */
     SxImageRgbaBytes* selectSourceImage (const RenderRequest& request) override;
-    /** 1.25 x + 25. */
-    float mapBrushScale (float x) const override               { return x * 1.25f + 25.0f; }
     /** 1.5 x + 25. */
     float mapStrokeSize (float x) const override               { return x * 1.5f + 25.0f; }
 

@@ -53,11 +53,11 @@ namespace
         layer->randomize();
         if (auto* effect = dynamic_cast<VelmoriaEffect*> (layer.get()))
         {
-            effect->seed = 7.0f;
+            effect->look.seed = 7.0f;
             if (shouldFillAll)
             {
-                effect->strokeFillStyle = 0;
-                effect->brushStyle = 1;
+                effect->look.strokeFillStyle = 0;
+                effect->look.brushStyle = 1;
             }
         }
         if (auto* soft = dynamic_cast<OriginalLayer*> (layer.get()))

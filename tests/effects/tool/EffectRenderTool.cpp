@@ -48,7 +48,7 @@ namespace
         auto* effect = scene.add (std::make_unique<Effect>());
         effect->randomize(); // as the layer code does after cloning a prototype
         if constexpr (std::is_base_of<VelmoriaEffect, Effect>::value)
-            effect->seed = 7.0f;
+            effect->look.seed = 7.0f;
         if constexpr (std::is_same<OriginalLayer, Effect>::value)
             effect->resetMaskToFull();   // soft paint everywhere
         return writeRender (name, scene.render(), folder);
@@ -79,7 +79,7 @@ namespace
         {
             auto* effect = scene.add (std::make_unique<AllaPrimaEffect>());
             effect->randomize();
-            effect->seed = 7.0f;
+            effect->look.seed = 7.0f;
         }
         return writeRender (name, scene.render(), folder);
     }

@@ -33,7 +33,7 @@ int main (int argc, char** argv)
         PaintingScene scene (std::move (photo));
         auto* effect = scene.add (std::make_unique<Impressionism>());
         effect->randomize(); // as the layer code does after cloning a prototype
-        effect->seed = 7.0f;
+        effect->look.seed = 7.0f;
         auto result = scene.render();
         const auto out = folder.getChildFile ("Impressionism_" + file.getFileNameWithoutExtension() + ".png");
         if (result == nullptr || ! savePngFile (toJuceImage (*result), out))

@@ -99,10 +99,10 @@ inline SxRef<SxImageRgbaBytes> middleCrop (const SxImageRgbaBytes& image)
 inline Impressionism* addSamplePainting (PaintingScene& scene)
 {
     auto* painting = scene.add (std::make_unique<Impressionism>());
-    painting->brushStyle = 1;
-    painting->mBrushSize = 0.75f;
-    painting->brushThickness = 1.0f;
-    painting->seed = 7.0f;
+    painting->look.brushStyle = 1;
+    painting->look.mBrushSize = 0.75f;
+    painting->look.brushThickness = 1.0f;
+    painting->look.seed = 7.0f;
     return painting;
 }
 

@@ -26,20 +26,20 @@ namespace adaptiveoileffecttest
     /** A fixed look: knife chains above a quarter (the relief guide deepens), settling on. */
     void fixLook (AdaptiveOilEffect& e)
     {
-        e.seed = 42.0f;
-        e.brushStyle = 0;
+        e.look.seed = 42.0f;
+        e.look.brushStyle = 0;
         e.bristleCanvasStyle = 0;
-        e.canvasDepth = 0.3f;
-        e.mBrushSize = 0.35f;
-        e.brushThickness = 0.7f;
-        e.mVariation = 0.3f;
-        e.saturation = 0.2f;
-        e.strokeColorShift = 0.2f;
-        e.bristleDepth = 0.5f;
-        e.bristleStrength = 0.4f;
+        e.look.canvasDepth = 0.3f;
+        e.look.mBrushSize = 0.35f;
+        e.look.brushThickness = 0.7f;
+        e.look.mVariation = 0.3f;
+        e.look.saturation = 0.2f;
+        e.look.strokeColorShift = 0.2f;
+        e.look.bristleDepth = 0.5f;
+        e.look.bristleStrength = 0.4f;
         e.paintGloss = 0.3f;
         e.castShadowStrength = 0.4f;
-        e.overlayStrength = 0.0f;
+        e.look.overlayStrength = 0.0f;
         e.opacity = 1.0f;
         e.followContours = 0.4f;
         e.alongBleed = 0.8f;
@@ -110,7 +110,7 @@ TEST (AdaptiveOilEffect, KeysRoundTripAndLoadHeldToTheirRanges)
     {
         AdaptiveOilEffect a;
         a.randomize();
-        a.seed = 17.0f;
+        a.look.seed = 17.0f;
         auto first = saved (a);
         for (const char* key : { "adaptiveBleed", "adaptiveReach", "adaptiveEdgeProtection", "adaptiveColorTolerance",
                                  "adaptivePasses", "adaptiveRelief" })

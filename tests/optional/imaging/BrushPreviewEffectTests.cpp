@@ -75,13 +75,13 @@ namespace
         /** A fixed look, so that two effects paint the same. */
         static void fixLook (PreviewEffect& e)
         {
-            e.seed = 42.0f;
-            e.mBrushSize = 0.5f;
-            e.brushThickness = 0.7f;
-            e.mVariation = 0.3f;
-            e.spill = 0.3f;
-            e.bristleStrength = 0.6f;
-            e.brushStyle = 1;
+            e.look.seed = 42.0f;
+            e.look.mBrushSize = 0.5f;
+            e.look.brushThickness = 0.7f;
+            e.look.mVariation = 0.3f;
+            e.look.spill = 0.3f;
+            e.look.bristleStrength = 0.6f;
+            e.look.brushStyle = 1;
         }
 
         /** The stack's render with the effect of a fixed look over the photo, and its stroke image. */
@@ -180,8 +180,8 @@ TEST_F (BrushPreviewEffectTest, OneColourAndEmptyPicturesHaveDefinedPreviews)
     EXPECT_TRUE (listTree (sandbox).isEmpty());
 
     // A style index beyond the table paints as the last style.
-    const auto last = paint (cachedNaturePhoto (128), [] (PreviewEffect& e) { e.brushStyle = 10; });
-    const auto beyond = paint (cachedNaturePhoto (128), [] (PreviewEffect& e) { e.brushStyle = 1000000; });
+    const auto last = paint (cachedNaturePhoto (128), [] (PreviewEffect& e) { e.look.brushStyle = 10; });
+    const auto beyond = paint (cachedNaturePhoto (128), [] (PreviewEffect& e) { e.look.brushStyle = 1000000; });
     ASSERT_TRUE (last.strokes != nullptr && beyond.strokes != nullptr);
     EXPECT_EQ (differingBytes (*last.strokes, *beyond.strokes), 0);
 }
@@ -190,23 +190,23 @@ TEST_F (BrushPreviewEffectTest, KeysRoundTripAndNameTheEffect)
 {
     PreviewEffect source;
     fixLook (source);
-    source.mBrushSize = 0.8125f;
-    source.canvasDepth = 0.5625f;
-    source.bristleDepth = 0.9375f;
+    source.look.mBrushSize = 0.8125f;
+    source.look.canvasDepth = 0.5625f;
+    source.look.bristleDepth = 0.9375f;
     source.opacity = 0.75f;
     SxPropertySet first;
     source.saveSettings (first, nullptr);
 
     PreviewEffect loaded;
     loaded.loadSettings (first, nullptr);
-    EXPECT_EQ (loaded.seed, source.seed);
-    EXPECT_EQ (loaded.mBrushSize, source.mBrushSize);
-    EXPECT_EQ (loaded.brushThickness, source.brushThickness);
-    EXPECT_EQ (loaded.bristleStrength, source.bristleStrength);
-    EXPECT_EQ (loaded.spill, source.spill);
-    EXPECT_EQ (loaded.canvasDepth, source.canvasDepth);
-    EXPECT_EQ (loaded.bristleDepth, source.bristleDepth);
-    EXPECT_EQ (loaded.brushStyle, source.brushStyle);
+    EXPECT_EQ (loaded.look.seed, source.look.seed);
+    EXPECT_EQ (loaded.look.mBrushSize, source.look.mBrushSize);
+    EXPECT_EQ (loaded.look.brushThickness, source.look.brushThickness);
+    EXPECT_EQ (loaded.look.bristleStrength, source.look.bristleStrength);
+    EXPECT_EQ (loaded.look.spill, source.look.spill);
+    EXPECT_EQ (loaded.look.canvasDepth, source.look.canvasDepth);
+    EXPECT_EQ (loaded.look.bristleDepth, source.look.bristleDepth);
+    EXPECT_EQ (loaded.look.brushStyle, source.look.brushStyle);
     EXPECT_EQ (loaded.opacity, source.opacity);
 
     SxPropertySet second;
@@ -216,7 +216,7 @@ TEST_F (BrushPreviewEffectTest, KeysRoundTripAndNameTheEffect)
 
     EXPECT_EQ (source.getDisplayName(), "Internal Brush Create Effect");
     EXPECT_EQ (source.getTypeKey(), "Internal Brush Create Effect");
-    EXPECT_TRUE (source.usesOverlayTexture());
+    EXPECT_TRUE (source.traits().overlayTexture);
     EXPECT_NE (dynamic_cast<PreviewEffect*> (source.createInstance().get()), nullptr);
 }
 
@@ -264,9 +264,9 @@ TEST_F (BrushPreviewEffectTest, SeriesWritesNumberedPreviewsIntoTheGivenFolderOn
     EXPECT_EQ (listTree (sandbox), juce::StringArray ({ "nested", "nested/previews", "nested/previews/MultiBrush_Preview_01.jpg",
                                                         "nested/previews/MultiBrush_Preview_02.jpg",
                                                         "nested/previews/MultiBrush_Preview_03.jpg" }));
-    EXPECT_FLOAT_EQ (effect.mBrushSize, 2.0f * PreviewEffect::sizeStep);
-    EXPECT_EQ (effect.brushThickness, 0.15f);
-    EXPECT_EQ (effect.bristleStrength, 1.0f);
+    EXPECT_FLOAT_EQ (effect.look.mBrushSize, 2.0f * PreviewEffect::sizeStep);
+    EXPECT_EQ (effect.look.brushThickness, 0.15f);
+    EXPECT_EQ (effect.look.bristleStrength, 1.0f);
 
     for (int n = 1; n <= 3; ++n)
     {

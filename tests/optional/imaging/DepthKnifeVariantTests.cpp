@@ -44,18 +44,18 @@ namespace
     /** A look that survives the six digits of stored numbers. */
     void fixLook (VelmoriaEffect& e)
     {
-        e.seed = 42.0f;
-        e.brushStyle = 1;
-        e.mBrushSize = 0.375f;
-        e.brushThickness = 0.75f;
-        e.mVariation = 0.25f;
-        e.saturation = 0.25f;
-        e.strokeColorShift = 0.25f;
-        e.bristleDepth = 0.5f;
-        e.bristleStrength = 0.5f;
-        e.canvasDepth = 0.25f;
-        e.strokeFillStyle = 0;
-        e.overlayStrength = 0.0f;
+        e.look.seed = 42.0f;
+        e.look.brushStyle = 1;
+        e.look.mBrushSize = 0.375f;
+        e.look.brushThickness = 0.75f;
+        e.look.mVariation = 0.25f;
+        e.look.saturation = 0.25f;
+        e.look.strokeColorShift = 0.25f;
+        e.look.bristleDepth = 0.5f;
+        e.look.bristleStrength = 0.5f;
+        e.look.canvasDepth = 0.25f;
+        e.look.strokeFillStyle = 0;
+        e.look.overlayStrength = 0.0f;
         e.opacity = 1.0f;
         if (auto* i = dynamic_cast<Impressionism*> (&e))
         {
@@ -134,19 +134,19 @@ TEST_F (DepthKnifeVariants, KeysRoundTripAndNameTheClass)
         EXPECT_EQ (effect->getTypeKey(), v.displayName);
 
         // A look away from the defaults, saved, loaded into a fresh instance and saved again.
-        effect->mBrushSize = 0.625f;
-        effect->mVariation = 0.875f;
-        effect->bristleStrength = 0.125f;
-        effect->brushStyle = 3;
+        effect->look.mBrushSize = 0.625f;
+        effect->look.mVariation = 0.875f;
+        effect->look.bristleStrength = 0.125f;
+        effect->look.brushStyle = 3;
         SxPropertySet saved, again;
         effect->saveSettings (saved, nullptr);
         auto loaded = v.make();
         loaded->loadSettings (saved, nullptr);
         loaded->saveSettings (again, nullptr);
         EXPECT_EQ (saved.getPairMap(), again.getPairMap()) << "the keys do not come back as written";
-        EXPECT_EQ (loaded->mBrushSize, 0.625f);
-        EXPECT_EQ (loaded->mVariation, 0.875f);
-        EXPECT_EQ (loaded->bristleStrength, 0.125f);
+        EXPECT_EQ (loaded->look.mBrushSize, 0.625f);
+        EXPECT_EQ (loaded->look.mVariation, 0.875f);
+        EXPECT_EQ (loaded->look.bristleStrength, 0.125f);
 
         // Exactly the parent's keys.
         SxPropertySet parentKeys;
@@ -267,10 +267,10 @@ namespace
     public:
         DepthProbe()
         {
-            this->mBrushSize = 0.5f;
-            this->mVariation = 0.5f;
-            this->bristleStrength = 0.625f;
-            this->strokeFillStyle = 0;
+            this->look.mBrushSize = 0.5f;
+            this->look.mVariation = 0.5f;
+            this->look.bristleStrength = 0.625f;
+            this->look.strokeFillStyle = 0;
         }
 
         /** The depth strokes over a canvas of the size, with the photo as colour source. */
@@ -342,8 +342,8 @@ TEST_F (DepthStrokes, DabSizesFollowTheBrushSizeAndTheVariation)
     {
         SCOPED_TRACE (juce::String (c.brushSize) + ", " + juce::String (c.variation) + ", " + juce::String (c.scale));
         DepthProbe<ImpressionismWithDepth> effect;
-        effect.mBrushSize = c.brushSize;
-        effect.mVariation = c.variation;
+        effect.look.mBrushSize = c.brushSize;
+        effect.look.mVariation = c.variation;
         const auto listOwner = effect.strokes (photo->width, photo->height, *photo, *sheet, c.scale, false);
         const auto& list = *listOwner;
         ASSERT_GT (list.size(), 10);

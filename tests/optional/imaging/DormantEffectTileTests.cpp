@@ -45,17 +45,17 @@ namespace dormanteffecttiletest
     /** The look every case shares: fixed seeds, full opacity, relief and gloss on. */
     void fixLook (VelmoriaEffect& e)
     {
-        e.seed = 42.0f;
-        e.mBrushSize = 0.4f;
-        e.brushThickness = 0.7f;
-        e.mVariation = 0.3f;
-        e.spill = 0.2f;
-        e.saturation = 0.2f;
-        e.overlayStrength = 0.0f;
-        e.canvasDepth = 0.3f;
-        e.bristleDepth = 0.5f;
-        e.bristleStrength = 0.5f;
-        e.strokeFillStyle = 0;
+        e.look.seed = 42.0f;
+        e.look.mBrushSize = 0.4f;
+        e.look.brushThickness = 0.7f;
+        e.look.mVariation = 0.3f;
+        e.look.spill = 0.2f;
+        e.look.saturation = 0.2f;
+        e.look.overlayStrength = 0.0f;
+        e.look.canvasDepth = 0.3f;
+        e.look.bristleDepth = 0.5f;
+        e.look.bristleStrength = 0.5f;
+        e.look.strokeFillStyle = 0;
         e.opacity = 1.0f;
         if (auto* thick = dynamic_cast<Macchia*> (&e))
         {

@@ -40,12 +40,12 @@ namespace formflowtest
 
         static void fixLook (FormFlowEffect& e)
         {
-            e.seed = 42.0f;
-            e.mBrushSize = 0.4f;
-            e.mVariation = 0.3f;
-            e.spill = 0.3f;
-            e.bristleDepth = 0.5f;
-            e.bristleStrength = 0.6f;
+            e.look.seed = 42.0f;
+            e.look.mBrushSize = 0.4f;
+            e.look.mVariation = 0.3f;
+            e.look.spill = 0.3f;
+            e.look.bristleDepth = 0.5f;
+            e.look.bristleStrength = 0.6f;
             e.castShadowStrength = 0.4f;
         }
 
@@ -119,7 +119,7 @@ TEST_F (FormFlowEffectTest, AFullCoatLeavesNoPinholesAndThinPaintKeepsItsGaps)
     {
         PaintingScene scene (cachedNaturePhoto (photoSide));
         auto* effect = scene.add (fixedEffect());
-        effect->brushThickness = c.thickness;
+        effect->look.brushThickness = c.thickness;
         effect->randomizedFoundationDensity = c.density;
         effect->formFollow = c.follow;
         effect->formBleed = c.bleed;

@@ -25,18 +25,18 @@ namespace
     /** A fixed look, so that two instances paint the same. */
     void fixLook (VelmoriaEffect& e)
     {
-        e.seed = 42.0f;
-        e.mBrushSize = 0.4f;
-        e.brushThickness = 0.7f;
-        e.mVariation = 0.3f;
-        e.spill = 0.2f;
-        e.saturation = 0.2f;
-        e.overlayStrength = 0.0f;
-        e.canvasDepth = 0.4f;
-        e.bristleDepth = 0.2f;
-        e.bristleStrength = 0.6f;
-        e.strokeFillStyle = 0;
-        e.conformToMask = false;
+        e.look.seed = 42.0f;
+        e.look.mBrushSize = 0.4f;
+        e.look.brushThickness = 0.7f;
+        e.look.mVariation = 0.3f;
+        e.look.spill = 0.2f;
+        e.look.saturation = 0.2f;
+        e.look.overlayStrength = 0.0f;
+        e.look.canvasDepth = 0.4f;
+        e.look.bristleDepth = 0.2f;
+        e.look.bristleStrength = 0.6f;
+        e.look.strokeFillStyle = 0;
+        e.look.conformToMask = false;
     }
 
     /** One effect of the table: its stored class name and a new instance with a fixed look. */
@@ -63,7 +63,7 @@ namespace
     {
         auto e = std::make_unique<SmudgeEffect>();
         fixLook (*e);
-        e->brushStyle = 1;
+        e->look.brushStyle = 1;
         return e;
     }
 
@@ -289,9 +289,9 @@ TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
     for (const auto& c : effectCases())
     {
         auto original = c.make();
-        original->mBrushSize = 0.61f;
-        original->seed = 17.0f;
-        original->bristleDepth = 0.27f;
+        original->look.mBrushSize = 0.61f;
+        original->look.seed = 17.0f;
+        original->look.bristleDepth = 0.27f;
         if (auto* g = dynamic_cast<GlazeDEffect*> (original.get()))
             g->glazeStyle = 2;
         EXPECT_EQ (getLayerClassName (*original), c.className);
@@ -304,7 +304,7 @@ TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
         SxPropertySet again;
         loaded->saveSettings (again, nullptr);
         EXPECT_EQ (saved.getPairMap(), again.getPairMap()) << c.name;
-        EXPECT_FLOAT_EQ (loaded->mBrushSize, 0.61f) << c.name;
+        EXPECT_FLOAT_EQ (loaded->look.mBrushSize, 0.61f) << c.name;
         if (auto* g = dynamic_cast<GlazeDEffect*> (loaded.get()))
             EXPECT_EQ (g->glazeStyle, 2);
 
@@ -320,11 +320,11 @@ TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
         awkward.setValue ("strokeFillStyle", "-2147483648");
         auto held = c.make();
         held->loadSettings (awkward, nullptr);
-        EXPECT_FLOAT_EQ (held->mBrushSize, 1.0f) << c.name;
-        EXPECT_FLOAT_EQ (held->brushThickness, 0.0f) << c.name;
-        EXPECT_FLOAT_EQ (held->seed, 0.0f) << c.name;
-        EXPECT_TRUE (held->mVariation >= 0.0f && held->mVariation <= 1.0f) << c.name;
-        EXPECT_TRUE (held->bristleDepth >= 0.0f && held->bristleDepth <= 1.0f) << c.name;
+        EXPECT_FLOAT_EQ (held->look.mBrushSize, 1.0f) << c.name;
+        EXPECT_FLOAT_EQ (held->look.brushThickness, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ (held->look.seed, 0.0f) << c.name;
+        EXPECT_TRUE (held->look.mVariation >= 0.0f && held->look.mVariation <= 1.0f) << c.name;
+        EXPECT_TRUE (held->look.bristleDepth >= 0.0f && held->look.bristleDepth <= 1.0f) << c.name;
 
         PaintingScene scene (cachedNaturePhoto (64));
         auto* layer = scene.add (c.make());
@@ -432,8 +432,8 @@ TEST_F (GlazeSmudgeRender, BackgroundPaintTakesItsColoursFromThePictureBelowNotT
         cover->colour = blue;
         scene.add (std::move (cover));
         fixLook (*effect);
-        effect->overlayStrength = 0.0f;
-        effect->strokeColorShift = 0.0f;
+        effect->look.overlayStrength = 0.0f;
+        effect->look.strokeColorShift = 0.0f;
         scene.add (std::move (effect));
         return scene.render();
     };
@@ -469,12 +469,12 @@ TEST_F (GlazeSmudgeRender, RandomLooksKeepTheirFixedValues)
     {
         SmudgeEffect background;
         background.randomize();
-        EXPECT_EQ (background.strokeFillStyle, 0);
-        EXPECT_FALSE (background.conformToMask);
-        EXPECT_EQ (background.spill, 0.0f);
-        EXPECT_EQ (background.brushThickness, 1.0f);
-        EXPECT_FALSE (background.hasEllipseTool());
-        EXPECT_TRUE (background.usesOverlayTexture());
+        EXPECT_EQ (background.look.strokeFillStyle, 0);
+        EXPECT_FALSE (background.look.conformToMask);
+        EXPECT_EQ (background.look.spill, 0.0f);
+        EXPECT_EQ (background.look.brushThickness, 1.0f);
+        EXPECT_FALSE (background.traits().ellipseTool);
+        EXPECT_TRUE (background.traits().overlayTexture);
 
         GlazeDEffect glaze;
         glaze.randomize();

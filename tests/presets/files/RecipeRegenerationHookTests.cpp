@@ -46,7 +46,7 @@ namespace
                 auto* m = new Macchia();
                 m->visitManager (&stack());
                 m->visitOwner (component.get());
-                m->strokeFillStyle = 2;
+                m->look.strokeFillStyle = 2;
                 SelectMaskRecipe r;
                 r.mode = mode;
                 setLayerSelectMaskRecipe (*m, r);

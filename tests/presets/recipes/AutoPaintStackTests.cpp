@@ -298,7 +298,7 @@ TEST_F (AutoPaintStackTest, FacesFoundGetTheFineFacePassAndTheRestOfThePaintingS
         for (size_t i = 1; i < passIndex; ++i)
             EXPECT_EQ (dynamic_cast<StylizedColorEffect*> (layers[i]), nullptr) << layers[i]->name;
         auto& effect = dynamic_cast<VelmoriaEffect&> (*pass);
-        EXPECT_EQ (effect.strokeFillStyle, 2);
+        EXPECT_EQ (effect.look.strokeFillStyle, 2);
         EXPECT_GE (effect.getSelectiveMask().densityBands.size(), 2u);
         // Made for this photo: opening it again regenerates nothing.
         std::vector<Layer*> stale;
@@ -413,15 +413,15 @@ TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesP
         EXPECT_EQ (scene.manager.getLayers().back(), layer);
         auto* bokeh = dynamic_cast<BokehImpastoEffect*> (layer);
         ASSERT_NE (bokeh, nullptr);
-        EXPECT_EQ (bokeh->strokeFillStyle, 1);   // no strokes of its own: only the placed dabs
+        EXPECT_EQ (bokeh->look.strokeFillStyle, 1);   // no strokes of its own: only the placed dabs
         EXPECT_FLOAT_EQ (bokeh->opacity, 1.0f);
-        EXPECT_GE (bokeh->bristleDepth, 0.75f);
-        EXPECT_LE (bokeh->bristleDepth, 0.95f);
-        EXPECT_GE (bokeh->bristleStrength, 0.1f);
-        EXPECT_LE (bokeh->bristleStrength, 0.25f);
-        EXPECT_EQ (bokeh->saturation, 0.0f);
-        EXPECT_EQ (bokeh->strokeColorShift, 0.0f);
-        EXPECT_EQ (bokeh->overlayStrength, 0.0f);
+        EXPECT_GE (bokeh->look.bristleDepth, 0.75f);
+        EXPECT_LE (bokeh->look.bristleDepth, 0.95f);
+        EXPECT_GE (bokeh->look.bristleStrength, 0.1f);
+        EXPECT_LE (bokeh->look.bristleStrength, 0.25f);
+        EXPECT_EQ (bokeh->look.saturation, 0.0f);
+        EXPECT_EQ (bokeh->look.strokeColorShift, 0.0f);
+        EXPECT_EQ (bokeh->look.overlayStrength, 0.0f);
         EXPECT_EQ (bokeh->paintDetail, 0.0f);
         EXPECT_EQ (bokeh->extraPaintDetail, 0.0f);
         EXPECT_EQ (bokeh->followContours, 0.0f);
@@ -429,8 +429,8 @@ TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesP
         // Its dabs are the scattered points of the same draws, W across at most.
         const float dab = scatterDabSize (photo->width, photo->height, dynamic_cast<VelmoriaEffect*> (base)->estimateStrokeSize());
         const auto points = scatterHighlightPoints (*photo, {}, dab, seededRecipeRandom (5));
-        ASSERT_EQ (bokeh->getManualDabLists().size(), 1u);
-        const auto& dabs = *bokeh->getManualDabLists()[0];
+        ASSERT_EQ (bokeh->manualEdits.dabLists().size(), 1u);
+        const auto& dabs = *bokeh->manualEdits.dabLists()[0];
         ASSERT_EQ (dabs.size(), (int) points.size());
         ASSERT_GE (dabs.size(), 40);
         for (int i = 0; i < dabs.size(); ++i)

@@ -63,7 +63,7 @@ TEST_F (RecipeFactoryTest, EveryKindBuildsItsClassInTheStack)
         EXPECT_EQ (layer->getManager(), &scene->manager);
         EXPECT_EQ (layer->getOwner(), scene.get());
         if (auto* effect = dynamic_cast<VelmoriaEffect*> (layer))
-            EXPECT_EQ (effect->spill, 0.0f);
+            EXPECT_EQ (effect->look.spill, 0.0f);
         if (kind == 14 || kind == 15)
             EXPECT_EQ (dynamic_cast<AbrasionEffect*> (layer)->settings.styleMode, kind == 14 ? 0 : 1);
         scene->manager.deleteLayer (layer);
@@ -140,11 +140,11 @@ TEST_F (RecipeFactoryTest, BrushSizeDetailAndImpastoOfAPlannedLayer)
     auto* knife = dynamic_cast<Macchia*> (createRecipeLayer (target, item.kind));
     ASSERT_NE (knife, nullptr);
     configureRecipeLayer (plan, *knife, item, {});
-    EXPECT_NEAR (knife->mBrushSize, 0.496f, 1.0e-5f);
+    EXPECT_NEAR (knife->look.mBrushSize, 0.496f, 1.0e-5f);
     EXPECT_FLOAT_EQ (knife->randomizedFoundationDensity, 2.5f);
     // Tier 0 draws the depth in 0.8..1 and a knife kind spreads it to 0.9..1.
-    EXPECT_GE (knife->bristleDepth, 0.9f - 1.0e-5f);
-    EXPECT_LE (knife->bristleDepth, 1.0f);
+    EXPECT_GE (knife->look.bristleDepth, 0.9f - 1.0e-5f);
+    EXPECT_LE (knife->look.bristleDepth, 1.0f);
 
     // Paint detail of a base layer at detail level 0 (the knife family keeps its own).
     item.kind = effectKindMacchia;
@@ -163,9 +163,9 @@ TEST_F (RecipeFactoryTest, BrushSizeDetailAndImpastoOfAPlannedLayer)
     item.kind = effectKindMacchiaDetail;
     item.role = regionalRoleFocalDetail;
     auto* detail = dynamic_cast<VelmoriaEffect*> (createRecipeLayer (target, item.kind));
-    detail->mBrushSize = 0.2f;
+    detail->look.mBrushSize = 0.2f;
     configureRecipeLayer (plan, *detail, item, {});
-    EXPECT_FLOAT_EQ (detail->mBrushSize, 0.04f);
+    EXPECT_FLOAT_EQ (detail->look.mBrushSize, 0.04f);
 
     // A finishing item: glaze at full opacity, aged paint held to 0.45 with valid maps.
     plan = RecipePlan();
@@ -192,30 +192,30 @@ TEST_F (RecipeFactoryTest, ColourTuningAndOneOverlayTexturePerRun)
     plan.saturationTarget = 0.2f;
     plan.colourShiftTarget = 0.2f;
     auto* macchia = dynamic_cast<VelmoriaEffect*> (createRecipeLayer (target, effectKindMacchia));
-    macchia->saturation = 0.6f;
+    macchia->look.saturation = 0.6f;
     bool overlayInUse = false;
     tuneRecipeLayerColour (plan, overlayInUse, *macchia, {});
-    EXPECT_NEAR (macchia->saturation, 0.46f, 1.0e-5f);
+    EXPECT_NEAR (macchia->look.saturation, 0.46f, 1.0e-5f);
     EXPECT_FALSE (overlayInUse);
 
     auto* first = dynamic_cast<GlazeEffect*> (createRecipeLayer (target, effectKindGlaze));
     auto* second = dynamic_cast<GlazeEffect*> (createRecipeLayer (target, effectKindGlaze));
-    first->overlayStrength = 0.9f;
-    second->overlayStrength = 0.9f;
+    first->look.overlayStrength = 0.9f;
+    second->look.overlayStrength = 0.9f;
     tuneRecipeLayerColour (plan, overlayInUse, *first, {});
     tuneRecipeLayerColour (plan, overlayInUse, *second, {});
     EXPECT_TRUE (overlayInUse);
-    EXPECT_FLOAT_EQ (first->overlayStrength, 0.38f);
-    EXPECT_FLOAT_EQ (second->overlayStrength, 0.0f);
+    EXPECT_FLOAT_EQ (first->look.overlayStrength, 0.38f);
+    EXPECT_FLOAT_EQ (second->look.overlayStrength, 0.0f);
 
     // A subject layer on a plan with faces keeps its colour calm.
     plan.hasFaces = true;
     plan.hasSubjectOrFaces = true;
-    macchia->saturation = 0.9f;
-    macchia->strokeColorShift = 0.9f;
+    macchia->look.saturation = 0.9f;
+    macchia->look.strokeColorShift = 0.9f;
     tuneRecipeLayerColour (plan, overlayInUse, *macchia, maskOf (0.3f, true));
-    EXPECT_LE (macchia->strokeColorShift, 0.08f);
-    EXPECT_LE (macchia->saturation, 0.35f);
+    EXPECT_LE (macchia->look.strokeColorShift, 0.08f);
+    EXPECT_LE (macchia->look.saturation, 0.35f);
 }
 
 TEST_F (RecipeFactoryTest, FinishingLayersFoldIntoTheirHost)
@@ -285,7 +285,7 @@ TEST_F (RecipeFactoryTest, RegionalMaskOfAPlannedLayer)
     EXPECT_EQ (context.maskedLayerCount, 1);
     EXPECT_EQ (layer->name, "Macchia / Supporting Detail");
     auto* effect = dynamic_cast<VelmoriaEffect*> (layer);
-    EXPECT_EQ (effect->strokeFillStyle, 2);
+    EXPECT_EQ (effect->look.strokeFillStyle, 2);
     EXPECT_EQ (effect->getSelectiveMask().densityBands.size(), 5u);
     EXPECT_EQ (effect->getSelectiveMask().recipe.mode, 5);
     EXPECT_EQ (effect->getSelectiveMask().recipe.sourceStamp, 77);
@@ -384,7 +384,7 @@ TEST_F (RecipeFactoryTest, BrushSizeIsAShareOfThePictureWhateverThePhotoSize)
             auto* layer = dynamic_cast<VelmoriaEffect*> (createRecipeLayer (recipetest::targetOf (sized), row.kind));
             ASSERT_NE (layer, nullptr);
             configureRecipeLayer (RecipePlan(), *layer, item, {});
-            EXPECT_FLOAT_EQ (layer->mBrushSize, expected) << size.first;
+            EXPECT_FLOAT_EQ (layer->look.mBrushSize, expected) << size.first;
         }
     }
 }

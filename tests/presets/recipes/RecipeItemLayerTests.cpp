@@ -171,6 +171,6 @@ TEST_F (RecipeItemLayerTest, FailuresAndFreshSeeds)
         const int expected = reseededRecipeSeed (given.getDoubleValue ("seed", 0.0), replay.nextInt (100));
         auto* effect = dynamic_cast<VelmoriaEffect*> (fresh.createdLayers[i].get());
         ASSERT_NE (effect, nullptr);
-        EXPECT_FLOAT_EQ (effect->seed, (float) expected);
+        EXPECT_FLOAT_EQ (effect->look.seed, (float) expected);
     }
 }

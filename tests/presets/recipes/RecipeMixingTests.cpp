@@ -146,13 +146,13 @@ TEST_F (RecipeMixTest, OneCanvasTheBaseThenTheOverlayBlendedInAndNeverTheSameCom
         EXPECT_FALSE (overlayPairs.empty());
         for (const auto& [layer, item] : overlayPairs)
         {
-            EXPECT_FLOAT_EQ (dynamic_cast<VelmoriaEffect*> (layer)->specialRecipeBlend, mixed.blend);
+            EXPECT_FLOAT_EQ (dynamic_cast<VelmoriaEffect*> (layer)->look.specialRecipeBlend, mixed.blend);
             EXPECT_NEAR (layer->opacity, item.getDoubleValue ("layerOpacity", 1.0) * mixed.blend, 1.0e-4) << layer->name;
         }
         const auto basePairs = itemsOfLayers (base);
         EXPECT_FALSE (basePairs.empty());
         for (const auto& [layer, item] : basePairs)
-            EXPECT_NEAR (dynamic_cast<VelmoriaEffect*> (layer)->seed, item.getDoubleValue ("seed", 0.0), 1.0e-3) << layer->name;
+            EXPECT_NEAR (dynamic_cast<VelmoriaEffect*> (layer)->look.seed, item.getDoubleValue ("seed", 0.0), 1.0e-3) << layer->name;
     }
 }
 

@@ -51,9 +51,9 @@ namespace
             auto add = [&] (int mode, int fill, int recipeStamp, float size)
             {
                 auto* m = scene.add (std::make_unique<Macchia>());
-                m->seed = 11.0f;
-                m->mBrushSize = size;
-                m->strokeFillStyle = fill;
+                m->look.seed = 11.0f;
+                m->look.mBrushSize = size;
+                m->look.strokeFillStyle = fill;
                 setLayerSelectMaskRecipe (*m, recipeOf (mode, recipeStamp));
                 return m;
             };
@@ -145,7 +145,7 @@ TEST_F (RecipeRegenerationTest, FaceBandsCoverTheFaceAndNotTheBackground)
     EXPECT_EQ (at (5, 5), 0);
     EXPECT_EQ (at (w - 5, h - 5), 0);
     EXPECT_EQ (at (5, h - 5), 0);
-    EXPECT_LT (a.faceBands->mBrushSize, a.base->mBrushSize);
+    EXPECT_LT (a.faceBands->look.mBrushSize, a.base->look.mBrushSize);
 
     // The subject bands follow the subject mask: inside its ellipse, not in the corners.
     const auto subject = maskOf (*a.subjectBands, w, h);

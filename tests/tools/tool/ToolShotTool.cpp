@@ -83,7 +83,7 @@ namespace
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
-        effect->seed = 7.0f;
+        effect->look.seed = 7.0f;
         doc.renderAndFit();
         doc.showTools (*effect);
         GenericAppDocument& view = doc.view();
@@ -142,7 +142,7 @@ namespace
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
-        effect->seed = 7.0f;
+        effect->look.seed = 7.0f;
         doc.renderAndFit();
         const juce::Point<float> size = doc.view().getImageSize();
         SxEllipse e;
@@ -169,7 +169,7 @@ namespace
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
-        effect->seed = 7.0f;
+        effect->look.seed = 7.0f;
         auto* relief = doc.add (std::make_unique<AbrasionEffect>());
         doc.renderAndFit();
 
@@ -202,7 +202,7 @@ namespace
     {
         CanvasDocument doc (900, "Garden.jpg", 0);
         auto* effect = doc.add (std::make_unique<AllaPrimaEffect>());
-        effect->seed = 7.0f;
+        effect->look.seed = 7.0f;
         doc.renderAndFit();
         GenericAppDocument& view = doc.view();
         auto* pan = dynamic_cast<SxPanTool*> (doc.component->getPanTool());
@@ -247,7 +247,7 @@ namespace
             // Alla Prima: its Adjust page, the strip with the brush-dab bar, a brush-on stroke.
             CanvasDocument doc (900, "Garden.jpg", 0);
             auto effect = std::make_unique<AllaPrimaEffect>();
-            effect->seed = 7.0f;
+            effect->look.seed = 7.0f;
             auto* layer = selectInWindow (doc, std::move (effect));
             GenericAppDocument& view = doc.view();
             ok = shootWindow (doc, "window-alla-prima") && ok;
@@ -285,7 +285,7 @@ namespace
             // Glaze: the compact mask bar with Mask: Fill Clear Invert.
             CanvasDocument doc (900, "Garden.jpg", 0);
             auto glaze = std::make_unique<GlazeEffect>();
-            glaze->seed = 7.0f;
+            glaze->look.seed = 7.0f;
             auto* layer = selectInWindow (doc, std::move (glaze));
             if (auto* off = CanvasDocument::findTool (*layer, "brushOffTool"))
             {

@@ -31,17 +31,24 @@ std::function<float (Layer&)> field (T E::* member)
     return [member] (Layer& l) { return (float) (dynamic_cast<E&> (l).*member); };
 }
 
+/** A value of the painting effect's look. */
+template <typename T>
+std::function<float (Layer&)> lookField (T PaintingLook::* member)
+{
+    return [member] (Layer& l) { return (float) (dynamic_cast<VelmoriaEffect&> (l).look.*member); };
+}
+
 using VE = VelmoriaEffect;
 
 const std::vector<SliderCase> strokeSliders {
-    { "brushSizeSlider", 0, 1, field (&VE::mBrushSize) },
-    { "brushThicknessSlider", 0, 1, field (&VE::brushThickness) },
+    { "brushSizeSlider", 0, 1, lookField (&PaintingLook::mBrushSize) },
+    { "brushThicknessSlider", 0, 1, lookField (&PaintingLook::brushThickness) },
 };
 const std::vector<SliderCase> colourAndBristleSliders {
-    { "colorEnhanceSlider", 0, 1, field (&VE::saturation) },
-    { "colorVariationSlider", 0, 1, field (&VE::strokeColorShift) },
-    { "bristleStrengthSlider", 0, 1, field (&VE::bristleStrength) },
-    { "bristleDepthSlider", 0, 1, field (&VE::bristleDepth) },
+    { "colorEnhanceSlider", 0, 1, lookField (&PaintingLook::saturation) },
+    { "colorVariationSlider", 0, 1, lookField (&PaintingLook::strokeColorShift) },
+    { "bristleStrengthSlider", 0, 1, lookField (&PaintingLook::bristleStrength) },
+    { "bristleDepthSlider", 0, 1, lookField (&PaintingLook::bristleDepth) },
 };
 
 std::vector<SliderCase> join (std::initializer_list<std::vector<SliderCase>> parts)
@@ -57,8 +64,8 @@ const std::vector<juce::String> baseRows {
     "brushStyleImageList", "canvasStrengthHolder", "colorEnhanceSlider+colorVariationSlider",
     "bristleStrengthSlider+bristleDepthSlider" };
 const std::vector<SliderCase> baseSliders = join ({ strokeSliders,
-    { { "strokeConformSlider", 0, 1, field (&VE::spill) }, { "seedSlider", 0, 100, field (&VE::seed) },
-      { "canvasStrengthSlider", 0, 1, field (&VE::canvasDepth) } },
+    { { "strokeConformSlider", 0, 1, lookField (&PaintingLook::spill) }, { "seedSlider", 0, 100, lookField (&PaintingLook::seed) },
+      { "canvasStrengthSlider", 0, 1, lookField (&PaintingLook::canvasDepth) } },
     colourAndBristleSliders });
 
 std::vector<juce::String> familyRows (std::vector<juce::String> middle, std::vector<juce::String> extra)
@@ -72,7 +79,7 @@ std::vector<juce::String> familyRows (std::vector<juce::String> middle, std::vec
     return rows;
 }
 
-const std::vector<SliderCase> variation { { "seedSlider", 0, 1, field (&VE::mVariation) } };
+const std::vector<SliderCase> variation { { "seedSlider", 0, 1, lookField (&PaintingLook::mVariation) } };
 const std::vector<SliderCase> glossAndShadow { { "glossSlider", 0, 1, field (&Macchia::paintGloss) },
                                                { "shadowSlider", 0, 1, field (&Macchia::castShadowStrength) } };
 const std::vector<juce::String> knifeTail { "followContoursSlider", "tuneChainFusionSlider+tuneDepthFusionSlider" };
@@ -98,7 +105,7 @@ const std::vector<PanelCase>& panelCases()
         { "Tache", baseRows, baseSliders },
         { "Glaze",
           { "maskHolder", "brushSizeSlider+brushThicknessSlider", "seedSlider", "bristleDepthSlider", "bristleStyleSegment" },
-          join ({ strokeSliders, variation, { { "bristleDepthSlider", 0, 1, field (&VE::bristleDepth) } } }) },
+          join ({ strokeSliders, variation, { { "bristleDepthSlider", 0, 1, lookField (&PaintingLook::bristleDepth) } } }) },
         { "Impressionism",
           familyRows ({ "paintDetailSlider+extraPaintDetailSlider", "seedSlider", "brushStyleSegment" }, {}),
           join ({ strokeSliders, variation, colourAndBristleSliders,
@@ -109,7 +116,7 @@ const std::vector<PanelCase>& panelCases()
                       { "wetnessSlider", "glossSlider+shadowSlider" }),
           join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow,
                   { { "wetnessSlider", 0, 1, field (&Macchia::wetness) },
-                    { "strokeConformSlider", 0, 1, field (&VE::spill) } } }) },
+                    { "strokeConformSlider", 0, 1, lookField (&PaintingLook::spill) } } }) },
         { "Palette Knife", knifeRows, join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow, knifeSliders }) },
         { "Flat Impasto", knifeRows, join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow, knifeSliders }) },
         { "Oil Fusion", knifeRows + std::vector<juce::String> { "blendAcrossSlider+reliefFusionSlider" },
@@ -127,21 +134,21 @@ const std::vector<PanelCase>& panelCases()
         { "Bokeh Impasto", familyRows ({ "seedSlider" }, { "glossSlider+shadowSlider" }),
           join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow }) },
         { "Macchia Detail", { "strokeFillStyleSegment", "maskHolder", "detailSizeSlider", "detailDepthSlider" },
-          { { "detailSizeSlider", 0, 0.08, field (&VE::mBrushSize) },
-            { "detailDepthSlider", 0, 1, field (&VE::bristleDepth) } } },
+          { { "detailSizeSlider", 0, 0.08, lookField (&PaintingLook::mBrushSize) },
+            { "detailDepthSlider", 0, 1, lookField (&PaintingLook::bristleDepth) } } },
         { "Oil Detail",
           { "strokeFillStyleSegment", "maskHolder", "detailSizeSlider", "bristleStrengthSlider", "detailDepthSlider",
             "canvasStyleSegment" },
-          { { "detailSizeSlider", 0.06, 0.2, field (&VE::mBrushSize) },
-            { "bristleStrengthSlider", 0, 1, field (&VE::bristleStrength) },
-            { "detailDepthSlider", 0, 1, field (&VE::bristleDepth) } } },
+          { { "detailSizeSlider", 0.06, 0.2, lookField (&PaintingLook::mBrushSize) },
+            { "bristleStrengthSlider", 0, 1, lookField (&PaintingLook::bristleStrength) },
+            { "detailDepthSlider", 0, 1, lookField (&PaintingLook::bristleDepth) } } },
         { "Oil Contours",
           { "contourDetailSlider", "contourWidthSlider", "detailSizeSlider", "bristleStrengthSlider", "canvasStyleSegment",
             "varyBrushStrokesButton" },
           { { "contourDetailSlider", 0, 1, field (&OilContoursEffect::contourDetail) },
             { "contourWidthSlider", 0, 1, field (&OilContoursEffect::contourWidth) },
-            { "detailSizeSlider", 0.02, 0.2, field (&VE::mBrushSize) },
-            { "bristleStrengthSlider", 0, 1, field (&VE::bristleStrength) } } },
+            { "detailSizeSlider", 0.02, 0.2, lookField (&PaintingLook::mBrushSize) },
+            { "bristleStrengthSlider", 0, 1, lookField (&PaintingLook::bristleStrength) } } },
     };
     return cases;
 }
@@ -213,12 +220,12 @@ TEST_F (EffectPanelTest, FillStyleShowsTheMaskHolderAndBlankHidesTheStrokeRows)
 
         fill->segmentChanged (2, nullptr);
         pumpMessages (800);
-        EXPECT_EQ (effect->strokeFillStyle, 2);
+        EXPECT_EQ (effect->look.strokeFillStyle, 2);
         EXPECT_TRUE (page->isRowShown ("maskHolder"));
 
         fill->segmentChanged (1, nullptr);
         pumpMessages (800);
-        EXPECT_EQ (effect->strokeFillStyle, 1);
+        EXPECT_EQ (effect->look.strokeFillStyle, 1);
         EXPECT_FALSE (page->isRowShown ("maskHolder"));
         if (page->findControl ("brushSizeSlider") != nullptr)
             EXPECT_FALSE (page->isRowShown ("brushSizeSlider"));
@@ -234,18 +241,18 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
 
     auto* box = dynamic_cast<SxCheckbox*> (page->findControl ("conformToMaskCheckbox"));
     ASSERT_NE (box, nullptr);
-    const bool before = effect->conformToMask;
+    const bool before = effect->look.conformToMask;
     int renders = scene->renders;
     box->imageButton->triggerClick();
     pumpMessages();
-    EXPECT_EQ (effect->conformToMask, ! before);
+    EXPECT_EQ (effect->look.conformToMask, ! before);
     EXPECT_GT (scene->renders, renders);
 
     auto* list = dynamic_cast<GenericImageList*> (page->findControl ("brushStyleImageList"));
     ASSERT_NE (list, nullptr);
     renders = scene->renders;
     list->callback->imageListItemSelected (list, 4);
-    EXPECT_EQ (effect->brushStyle, 4);
+    EXPECT_EQ (effect->look.brushStyle, 4);
     EXPECT_GT (scene->renders, renders);
 
     // Petal Stroke's direction row is there only while the direction is fixed.
@@ -269,13 +276,13 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
     ASSERT_NE (contours, nullptr);
     auto* vary = dynamic_cast<juce::Button*> (pageOf (*contours)->findControl ("varyBrushStrokesButton"));
     ASSERT_NE (vary, nullptr);
-    const float detail = contours->contourDetail, size = contours->mBrushSize;
+    const float detail = contours->contourDetail, size = contours->look.mBrushSize;
     renders = scene->renders;
     vary->triggerClick();
     pumpMessages();
     EXPECT_EQ (contours->strokeVariationSeed, 1);
     EXPECT_EQ (contours->contourDetail, detail);
-    EXPECT_EQ (contours->mBrushSize, size);
+    EXPECT_EQ (contours->look.mBrushSize, size);
     EXPECT_GT (scene->renders, renders);
 }
 

@@ -27,7 +27,7 @@ namespace
         canvas->settings.underpaintStrength = 0.0f;
         auto* oil = scene.add (std::make_unique<AdaptiveOilEffect>());
         oil->resetToDefaults();
-        oil->seed = 7.0f;
+        oil->look.seed = 7.0f;
         if (! settles)
             oil->alongBleed = oil->reliefBlend = 0.0f;
         return scene.render();

@@ -24,17 +24,17 @@ namespace
     /** One look for a variant and its parent alike. */
     void fixLook (VelmoriaEffect& e)
     {
-        e.seed = 7.0f;
-        e.brushStyle = 1;
-        e.mBrushSize = 0.4f;
-        e.brushThickness = 0.75f;
-        e.mVariation = 0.3f;
-        e.saturation = 0.25f;
-        e.strokeColorShift = 0.2f;
-        e.bristleDepth = 0.6f;
-        e.bristleStrength = 0.6f;
-        e.strokeFillStyle = 0;
-        e.overlayStrength = 0.0f;
+        e.look.seed = 7.0f;
+        e.look.brushStyle = 1;
+        e.look.mBrushSize = 0.4f;
+        e.look.brushThickness = 0.75f;
+        e.look.mVariation = 0.3f;
+        e.look.saturation = 0.25f;
+        e.look.strokeColorShift = 0.2f;
+        e.look.bristleDepth = 0.6f;
+        e.look.bristleStrength = 0.6f;
+        e.look.strokeFillStyle = 0;
+        e.look.overlayStrength = 0.0f;
         e.opacity = 1.0f;
     }
 

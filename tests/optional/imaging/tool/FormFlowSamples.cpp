@@ -38,14 +38,14 @@ namespace
 
         auto* effect = scene.add (std::make_unique<FormFlowEffect>());
         effect->resetToDefaults();
-        effect->seed = 7.0f;
-        effect->mBrushSize = 0.35f;
-        effect->mVariation = 0.3f;
-        effect->bristleStrength = 0.5f;
-        effect->bristleDepth = 0.5f;
+        effect->look.seed = 7.0f;
+        effect->look.mBrushSize = 0.35f;
+        effect->look.mVariation = 0.3f;
+        effect->look.bristleStrength = 0.5f;
+        effect->look.bristleDepth = 0.5f;
         effect->castShadowStrength = 0.35f;
         // A full coat: thick paint, twice the foundation's dabs.
-        effect->brushThickness = 1.0f;
+        effect->look.brushThickness = 1.0f;
         effect->randomizedFoundationDensity = 2.0f;
         return scene.render();
     }

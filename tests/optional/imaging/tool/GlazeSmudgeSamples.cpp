@@ -71,14 +71,14 @@ int main (int argc, char** argv)
             {
                 auto& g = dynamic_cast<GlazeDEffect&> (e);
                 g.glazeStyle = style;
-                g.seed = 7.0f;
-                g.bristleDepth = 0.3f;
+                g.look.seed = 7.0f;
+                g.look.bristleDepth = 0.3f;
             };
         };
         const struct { const char* suffix; std::function<std::unique_ptr<VelmoriaEffect>()> make; std::function<void (VelmoriaEffect&)> look; } looks[] {
             { "-glaze-d-knife", [] { return std::make_unique<GlazeDEffect>(); }, glazeStyle (0) },
             { "-glaze-d-original", [] { return std::make_unique<GlazeDEffect>(); }, glazeStyle (4) },
-            { "-background-paint", [] { return std::make_unique<SmudgeEffect>(); }, [] (VelmoriaEffect& e) { e.seed = 7.0f; } },
+            { "-background-paint", [] { return std::make_unique<SmudgeEffect>(); }, [] (VelmoriaEffect& e) { e.look.seed = 7.0f; } },
         };
         for (const auto& l : looks)
         {

@@ -108,7 +108,7 @@ int main (int argc, char** argv)
         auto* effect = scene.add (makePaintingEffect (name));
         effect->randomize();
         if (auto* painting = dynamic_cast<VelmoriaEffect*> (effect))
-            painting->seed = 7.0f;
+            painting->look.seed = 7.0f;
         auto result = scene.render();
 
         effect->createControls();

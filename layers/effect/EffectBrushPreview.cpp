@@ -1,3 +1,5 @@
+#include "layers/effect/EffectBrushPreview.h"
+
 #include "layers/effect/VelmoriaEffect.h"
 
 #include "layers/LayerHost.h"
@@ -37,44 +39,53 @@ namespace
     }
 }
 
-bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height, bool multiBrush, bool largeView)
+EffectBrushPreview::EffectBrushPreview (VelmoriaEffect& e) : effect (e) {}
+
+EffectBrushPreview::~EffectBrushPreview() = default;
+
+void EffectBrushPreview::releaseGpuObjects()
+{
+    sheet.reset();
+}
+
+bool EffectBrushPreview::renderBrushPreview (juce::Image& out, int width, int height, bool multiBrush, bool largeView)
 {
     if (width <= 0 || height <= 0)
         return false;
 
-    if (previewSheet == nullptr || previewStyle != brushStyle)
+    if (sheet == nullptr || sheetStyle != effect.look.brushStyle)
     {
         RenderRequest plain;
-        auto style = loadStyleBrushSheet (plain);
+        auto style = effect.loadStyleBrushSheet (plain);
         if (style.image == nullptr || style.atlasText.isEmpty())
         {
             if (style.image != nullptr)
                 style.image->release();
             return false;
         }
-        previewSheet = std::make_unique<SpriteSheet>();
-        previewSheet->setConvertsImage (false);
-        previewSheet->loadAtlas (style.image, style.atlasText, 1.0f);
-        previewStyle = brushStyle;
-        previewFrame = {};
-        previewFrameInverted = {};
-        if (previewSheet->getNumFrames() < 1)
+        sheet = std::make_unique<SpriteSheet>();
+        sheet->setConvertsImage (false);
+        sheet->loadAtlas (style.image, style.atlasText, 1.0f);
+        sheetStyle = effect.look.brushStyle;
+        frame = {};
+        frameInverted = {};
+        if (sheet->getNumFrames() < 1)
             return false;
-        previewMiddleFrame = previewSheet->getNumFrames() / 2;
-        SxRef<SxImageRgbaBytes> pixels (previewSheet->frameImage (previewMiddleFrame));
+        middleFrame = sheet->getNumFrames() / 2;
+        SxRef<SxImageRgbaBytes> pixels (sheet->frameImage (middleFrame));
         if (pixels != nullptr)
         {
-            previewFrame = toJuceImage (*pixels);
+            frame = toJuceImage (*pixels);
             pixels->invertColours();
-            previewFrameInverted = toJuceImage (*pixels);
+            frameInverted = toJuceImage (*pixels);
         }
     }
-    if (! previewFrame.isValid() || previewSheet->getNumFrames() < 1)
+    if (! frame.isValid() || sheet->getNumFrames() < 1)
         return false;
 
-    const float E = getDefaultBrushScale();
-    const auto second = getSecondColorScale();
-    const auto size = previewSheet->dabSizeForFrame (previewMiddleFrame, { E, E });
+    const float E = effect.getDefaultBrushScale();
+    const auto second = effect.getStrokeColorScale();
+    const auto size = sheet->dabSizeForFrame (middleFrame, { E, E });
     const float w = size.x * second[0], h = size.y * second[1];
 
     out = juce::Image (juce::Image::ARGB, width, height, true);
@@ -85,13 +96,13 @@ bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height
     if (multiBrush)
     {
         const int n = multiBrushDabCount (shared.brushSize, E, 3.0f, 60);
-        const float G = (float) width * 0.45f / (getMaxStrokeSize() * 0.85f);
-        const float M = std::max (1.0f, getDabSizeFactor() * G * w);
-        const float dabHeight = std::max (1.0f, getDabSizeFactor() * G * h);
+        const float G = (float) width * 0.45f / (effect.traits().maxStrokeSize * 0.85f);
+        const float M = std::max (1.0f, effect.traits().dabSizeFactor * G * w);
+        const float dabHeight = std::max (1.0f, effect.traits().dabSizeFactor * G * h);
         const float J = std::max (0.0f, shared.brushSize / (largeView ? 250.0f : 175.0f)
                                             * ((float) std::min (width, height) * 0.5f * 0.9f));
         const float minDistance = (M * 0.3f) * (M * 0.3f);
-        const auto& image = previewFrameInverted.isValid() ? previewFrameInverted : previewFrame;
+        const auto& image = frameInverted.isValid() ? frameInverted : frame;
 
         PreviewRandom random;
         std::vector<juce::Point<float>> accepted;
@@ -120,7 +131,7 @@ bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height
 
     const LayerHost* host = getLayerHost();
     const float t = host != nullptr ? host->getCanvasZoom() : 1.0f;   // the dab as the canvas shows it
-    float dw = t * w * getDabSizeFactor(), dh = t * h * getDabSizeFactor();
+    float dw = t * w * effect.traits().dabSizeFactor, dh = t * h * effect.traits().dabSizeFactor;
     const float largest = std::max (dw, dh);
     if (largest > (float) width * 0.95f)
     {
@@ -128,6 +139,6 @@ bool VelmoriaEffect::renderBrushPreview (juce::Image& out, int width, int height
         dw *= k;
         dh *= k;
     }
-    drawDab (g, previewFrame, std::max (1.0f, dw), std::max (1.0f, dh), 0.0f, (float) width * 0.5f, (float) height * 0.5f);
+    drawDab (g, frame, std::max (1.0f, dw), std::max (1.0f, dh), 0.0f, (float) width * 0.5f, (float) height * 0.5f);
     return true;
 }
