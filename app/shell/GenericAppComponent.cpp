@@ -180,7 +180,7 @@ GenericAppComponent::~GenericAppComponent()
     shellDocuments.reset();
     layerPanel.reset();
     renderCycle->stop();
-    stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (kRandomizeHintTimerId); stopTimer (9000);
+    stopTimer (100); stopTimer (101); stopTimer (1000); stopTimer (4001); stopTimer (8200); stopTimer (kRandomizeHintTimerId); stopTimer (9000); stopTimer (kControlsBackTimerId);
     randomizeHint.reset();
     tooltips.reset();
     if (document != nullptr)
@@ -441,23 +441,6 @@ void GenericAppComponent::beginModalOverlay (juce::Component& component, bool sh
     disableMainControls();
 }
 
-namespace
-{
-    /** Enables the main controls as soon as no component is modal (checked every
-        100 ms while one is; nothing once they are enabled). */
-    void enableMainControlsOnceNothingIsModal (GenericAppComponent& component)
-    {
-        juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<GenericAppComponent> (&component)]
-        {
-            if (safe == nullptr || safe->areControlsEnabled())
-                return;
-            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
-                return enableMainControlsOnceNothingIsModal (*safe);
-            safe->enableMainControls();
-        });
-    }
-}
-
 void GenericAppComponent::endModalOverlay (juce::Component* component)
 {
     renderCycle->endModalOverlay (component);
@@ -467,7 +450,7 @@ void GenericAppComponent::endModalOverlay (juce::Component* component)
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
     {
         renderCycle->setAlertSound (false);
-        enableMainControlsOnceNothingIsModal (*this);
+        startTimer (kControlsBackTimerId, 100);   // the controls come back once nothing is modal
         return;
     }
     renderCycle->setAlertSound (true);
@@ -997,6 +980,15 @@ void GenericAppComponent::timerCallback (int timerID)
         case 8200:
             if (document != nullptr)
                 document->fitInWindow (false);
+            break;
+        case kControlsBackTimerId:
+            // Checked every 100 ms while something is modal; nothing once they are enabled.
+            if (controlsEnabled)
+                break;
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+                startTimer (kControlsBackTimerId, 100);
+            else
+                enableMainControls();
             break;
         case kRandomizeHintTimerId:
             if (product.showsRandomizeHint)

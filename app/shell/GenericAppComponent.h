@@ -191,6 +191,7 @@ public:
     RandomizeHint& getRandomizeHint() noexcept                { return *randomizeHint; }
     /** The timer that shows the hint after a photo is opened. */
     static constexpr int kRandomizeHintTimerId = 8400;
+    static constexpr int kControlsBackTimerId = 8500;
 
     /** Shows the layer's controls: tears down the controls of every layer above the
         base, then builds the layer's pages into the effect-control column (heading
