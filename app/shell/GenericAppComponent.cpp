@@ -124,7 +124,22 @@ GenericAppComponent::GenericAppComponent()
           [this] { return batchRun != nullptr; },
           [this] { onRenderComplete(); },
           [this] { rebuildLayerPages (nullptr); } })),
-      hostSession (std::make_unique<HostSession> (*this)),
+      hostSession (std::make_unique<HostSession> (*this, *renderCycle, *this, product, HostSessionServices {
+          [this] { return hostMode; },
+          [this] { return layerManager.get(); },
+          [this] { return document.get(); },
+          [this] (SxRef<SxImageRgbaBytes> photo)
+          {
+              workingImage.reset();
+              originalImage = std::move (photo);
+              resolutionX = resolutionY = 72.0f;
+          },
+          [this] { setUpLayersAfterLoad (false); },
+          [this] { refreshLayerPanel(); },
+          [this] { return nonInteractive; },
+          [this] { setNonInteractive(); },
+          [this] { return saveOrApplyImage(); },
+          [this] { quitProgram(); } })),
       onlineServices (std::make_unique<OnlineServices> (*this, [this] (const juce::String& url) { openUrl (url); })),
       preferencesPanel (std::make_unique<PreferencesPanel> (*this, *this)),
       presetChoice (std::make_unique<PresetChoice> (*renderCycle, PresetChoiceServices {
