@@ -171,8 +171,26 @@ GenericAppComponent::GenericAppComponent()
 
     // Every command of the command target, then the application's (its quit); keys
     // reach the commands from this component and every child of it.
-    commandTarget = std::make_unique<ShellCommandTarget> (*this);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandTarget = std::make_unique<ShellCommandTarget> (*this, *commandManager, product, *history, *preferencesPanel,
+                                                          *onlineServices, ShellCommandServices {
+        [this] { return hostMode; },
+        [this] { return controlsEnabled; },
+        [this] { return document.get(); },
+        [this] { return shellDocuments.get(); },
+        [this] { return settings.get(); },
+        [this] { return defaultLayerSettings.get(); },
+        [this] { return getApplicationFolderName(); },
+        [this] { return getProductInfoPageAddress(); },
+        [this] { return offersProductTips(); },
+        [this] { getPhoto(); },
+        [this] { saveOrApplyImage(); },
+        [this] { selectAll(); },
+        [this] { if (ui != nullptr) ui->showAboutBox(); },
+        [this] { openProductInfoPage(); },
+        [this] { showProductTips(); },
+        [this] { defineCurrentSettingsAsDefaults(); startTimer (4001, 200); },
+        [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); } });
     commandManager->registerAllCommandsForTarget (commandTarget.get());
     if (auto* application = juce::JUCEApplication::getInstance())
         commandManager->registerAllCommandsForTarget (application);
