@@ -343,7 +343,15 @@ void GenericAppComponent::buildUserInterface()
     else
         tooltips->remove();
 
-    ui = std::make_unique<MainUserInterface> (*this);
+    ui = std::make_unique<MainUserInterface> (*this, *this, *this, product, MainUserInterfaceServices {
+        [this] { return settings.get(); },
+        [this] { return hostMode; },
+        [this] { return document.get(); },
+        [this] { return getPanTool(); },
+        [this] { return layerPanel != nullptr && layerPanel->opensCropPanel(); },
+        [this] { return canRandomize(); },
+        [this] { return shellDocuments.get(); },
+        [this] { return getApplicationFolderName(); } });
     ui->build();
     if (product.usesLayers && layerPanel == nullptr)
         layerPanel = LayerPanelSlot::create (*this);
