@@ -47,8 +47,8 @@ struct HostSessionServices
     its selection mask and colour profile, a recorded action replayed without a
     person, the result going back in the host's layout and profile, the question
     on quitting (Apply, Quit or Cancel) and the exit code of a replay that could
-    not apply. The host mode itself stays on the main component (isMode), which
-    every part asks. Message thread. */
+    not apply. The host mode itself stays on the main component, which hands it
+    over through the services. Message thread. */
 class HostSession : public SxControlChangedCallback
 {
 public:
