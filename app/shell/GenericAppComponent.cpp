@@ -354,7 +354,14 @@ void GenericAppComponent::buildUserInterface()
         [this] { return getApplicationFolderName(); } });
     ui->build();
     if (product.usesLayers && layerPanel == nullptr)
-        layerPanel = LayerPanelSlot::create (*this);
+        layerPanel = LayerPanelSlot::create (LayerPanelContext {
+            *this, *this, *this, *renderCycle, product, ui.get(),
+            [this] { return layerManager.get(); },
+            [this] { return shellDocuments.get(); },
+            [this] (Layer* layer) { rebuildLayerPages (layer); },
+            [this] { defineCurrentSettingsAsDefaults(); },
+            [this] { setUpLayersAfterLoad (true); },
+            [this] (SxRef<SxImageRgbaBytes> photo, bool isNewPhoto) { replacePhotoKeepingLayers (std::move (photo), isNewPhoto); } });
     canvasPanning->makePanTool();
     LayerTool* panTool = canvasPanning->getPanTool();
     if (ui->subToolStrip != nullptr)
