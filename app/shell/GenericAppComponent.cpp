@@ -124,7 +124,22 @@ GenericAppComponent::GenericAppComponent()
           [this] { return batchRun != nullptr; },
           [this] { onRenderComplete(); },
           [this] { rebuildLayerPages (nullptr); } })),
-      hostSession (std::make_unique<HostSession> (*this)),
+      hostSession (std::make_unique<HostSession> (*this, *renderCycle, *this, product, HostSessionServices {
+          [this] { return hostMode; },
+          [this] { return layerManager.get(); },
+          [this] { return document.get(); },
+          [this] (SxRef<SxImageRgbaBytes> photo)
+          {
+              workingImage.reset();
+              originalImage = std::move (photo);
+              resolutionX = resolutionY = 72.0f;
+          },
+          [this] { setUpLayersAfterLoad (false); },
+          [this] { refreshLayerPanel(); },
+          [this] { return nonInteractive; },
+          [this] { setNonInteractive(); },
+          [this] { return saveOrApplyImage(); },
+          [this] { quitProgram(); } })),
       onlineServices (std::make_unique<OnlineServices> (*this, [this] (const juce::String& url) { openUrl (url); })),
       preferencesPanel (std::make_unique<PreferencesPanel> (*this, *this)),
       presetChoice (std::make_unique<PresetChoice> (*renderCycle, PresetChoiceServices {
@@ -156,8 +171,26 @@ GenericAppComponent::GenericAppComponent()
 
     // Every command of the command target, then the application's (its quit); keys
     // reach the commands from this component and every child of it.
-    commandTarget = std::make_unique<ShellCommandTarget> (*this);
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandTarget = std::make_unique<ShellCommandTarget> (*this, *commandManager, product, *history, *preferencesPanel,
+                                                          *onlineServices, ShellCommandServices {
+        [this] { return hostMode; },
+        [this] { return controlsEnabled; },
+        [this] { return document.get(); },
+        [this] { return shellDocuments.get(); },
+        [this] { return settings.get(); },
+        [this] { return defaultLayerSettings.get(); },
+        [this] { return getApplicationFolderName(); },
+        [this] { return getProductInfoPageAddress(); },
+        [this] { return offersProductTips(); },
+        [this] { getPhoto(); },
+        [this] { saveOrApplyImage(); },
+        [this] { selectAll(); },
+        [this] { if (ui != nullptr) ui->showAboutBox(); },
+        [this] { openProductInfoPage(); },
+        [this] { showProductTips(); },
+        [this] { defineCurrentSettingsAsDefaults(); startTimer (4001, 200); },
+        [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); } });
     commandManager->registerAllCommandsForTarget (commandTarget.get());
     if (auto* application = juce::JUCEApplication::getInstance())
         commandManager->registerAllCommandsForTarget (application);
@@ -310,10 +343,25 @@ void GenericAppComponent::buildUserInterface()
     else
         tooltips->remove();
 
-    ui = std::make_unique<MainUserInterface> (*this);
+    ui = std::make_unique<MainUserInterface> (*this, *this, *this, product, MainUserInterfaceServices {
+        [this] { return settings.get(); },
+        [this] { return hostMode; },
+        [this] { return document.get(); },
+        [this] { return getPanTool(); },
+        [this] { return layerPanel != nullptr && layerPanel->opensCropPanel(); },
+        [this] { return canRandomize(); },
+        [this] { return shellDocuments.get(); },
+        [this] { return getApplicationFolderName(); } });
     ui->build();
     if (product.usesLayers && layerPanel == nullptr)
-        layerPanel = LayerPanelSlot::create (*this);
+        layerPanel = LayerPanelSlot::create (LayerPanelContext {
+            *this, *this, *this, *renderCycle, product, ui.get(),
+            [this] { return layerManager.get(); },
+            [this] { return shellDocuments.get(); },
+            [this] (Layer* layer) { rebuildLayerPages (layer); },
+            [this] { defineCurrentSettingsAsDefaults(); },
+            [this] { setUpLayersAfterLoad (true); },
+            [this] (SxRef<SxImageRgbaBytes> photo, bool isNewPhoto) { replacePhotoKeepingLayers (std::move (photo), isNewPhoto); } });
     canvasPanning->makePanTool();
     LayerTool* panTool = canvasPanning->getPanTool();
     if (ui->subToolStrip != nullptr)

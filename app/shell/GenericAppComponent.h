@@ -465,8 +465,6 @@ protected:
 
 
 private:
-    friend class HostSession;
-
     /** The widgets' host, installed while this component exists. */
     std::unique_ptr<ShellWidgetHost> widgetHost;
     /** The layers' host, installed while this component exists. */

@@ -14,7 +14,7 @@ void LayerPanelSlot::setFactory (Factory factory)
     installedFactory() = std::move (factory);
 }
 
-std::unique_ptr<LayerPanelSlot> LayerPanelSlot::create (GenericAppComponent& component)
+std::unique_ptr<LayerPanelSlot> LayerPanelSlot::create (const LayerPanelContext& context)
 {
-    return installedFactory() ? installedFactory() (component) : nullptr;
+    return installedFactory() ? installedFactory() (context) : nullptr;
 }

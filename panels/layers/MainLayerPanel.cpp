@@ -1,7 +1,9 @@
 #include "panels/layers/MainLayerPanel.h"
 #include "app/shell/RenderCycle.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
+#include "app/shell/ShellProduct.h"
+#include "layers/LayerCallback.h"
 #include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/MainUserInterface.h"
@@ -34,18 +36,18 @@ void MainLayerPanel::install()
     });
     // Every layer's "Selective Mask" button opens the selective-mask wizard.
     SelectiveMaskWizard::installOpener();
-    LayerPanelSlot::setFactory ([] (GenericAppComponent& component) -> std::unique_ptr<LayerPanelSlot>
-                                { return std::make_unique<MainLayerPanel> (component); });
+    LayerPanelSlot::setFactory ([] (const LayerPanelContext& context) -> std::unique_ptr<LayerPanelSlot>
+                                { return std::make_unique<MainLayerPanel> (context); });
 }
 
-MainLayerPanel::MainLayerPanel (GenericAppComponent& component) : app (component)
+MainLayerPanel::MainLayerPanel (const LayerPanelContext& context) : app (context)
 {
     controller = std::make_unique<LayerController>();
     controller->delegate = this;
-    controller->layerManager = app.getLayerManager();
-    controller->layerCallback = &app;
+    controller->layerManager = app.stack();
+    controller->layerCallback = &app.layers;
     controller->sourcePictureTarget = this;
-    if (auto* ui = app.getUserInterface())
+    if (auto* ui = app.userInterface)
     {
         controller->sourceWizardHost = ui->panel;
         if (ui->layerSlot != nullptr)
@@ -69,7 +71,7 @@ MainLayerPanel::~MainLayerPanel()
 
 void MainLayerPanel::update()
 {
-    controller->layerManager = app.getLayerManager();
+    controller->layerManager = app.stack();
     controller->update();
     controller->scrollToSelectedRow();
     controller->updateAddLayerButton();
@@ -85,9 +87,9 @@ Layer* MainLayerPanel::createLayerFromPrototype (Layer* prototype)
     auto layer = prototype->createInstance();
     if (layer == nullptr)
         return nullptr;
-    layer->visitOwner (&app);
+    layer->visitOwner (&app.layers);
     layer->randomize();
-    layer->sourceChanged (app.getWorkingImage(), true);
+    layer->sourceChanged (app.layers.getWorkingImage(), true);
     return layer.release();
 }
 
@@ -134,8 +136,8 @@ void MainLayerPanel::addLayerFromMenu (SxPopoverComboBox* box, int index)
         return;
     controller->addLayerRow (layer, -1);
     layer->requestRender (nullptr);
-    if (app.isShowing())
-        app.grabKeyboardFocus();
+    if (app.window.isShowing())
+        app.window.grabKeyboardFocus();
 }
 
 void MainLayerPanel::showSubGroupMenu (const LayerPrototypeGroup& subGroup)
@@ -150,13 +152,13 @@ void MainLayerPanel::showSubGroupMenu (const LayerPrototypeGroup& subGroup)
 
 void MainLayerPanel::openSaveLayerPresetDialog()
 {
-    if (auto* documents = app.getShellDocuments())
+    if (auto* documents = app.documents())
         documents->openSaveLayerPresetDialog();
 }
 
 bool MainLayerPanel::supportsDefaultLayerSettings()
 {
-    return app.getProduct().supportsDefaultLayerSettings;
+    return app.product.supportsDefaultLayerSettings;
 }
 
 void MainLayerPanel::defineCurrentSettingsAsDefaults()
@@ -166,17 +168,17 @@ void MainLayerPanel::defineCurrentSettingsAsDefaults()
 
 void MainLayerPanel::resetLayersToDefaults()
 {
-    app.setUpLayersAfterLoad (true);
+    app.resetLayersToDefaults();
 }
 
 void MainLayerPanel::suppressBusyIndicatorOnce()
 {
-    app.getRenderCycle().suppressBusyIndicatorOnce();
+    app.renderCycle.suppressBusyIndicatorOnce();
 }
 
 bool MainLayerPanel::keepLayersFrom (int first)
 {
-    return app.getRenderCycle().keepLayersFrom (first);
+    return app.renderCycle.keepLayersFrom (first);
 }
 
 //==============================================================================
@@ -184,8 +186,8 @@ bool MainLayerPanel::keepLayersFrom (int first)
 
 void MainLayerPanel::applySourcePicture (const SxImageRgbaBytes& picture, const SxPlacement& placement)
 {
-    auto* original = app.getOriginalImage();
-    auto* working = app.getWorkingImage();
+    auto* original = app.layers.getOriginalImage();
+    auto* working = app.layers.getWorkingImage();
     if (original == nullptr || working == nullptr || working->width < 1 || working->height < 1)
         return;
     // The placement is in working-image pixels; the photo keeps the original's size.
@@ -206,28 +208,28 @@ void MainLayerPanel::applySourcePicture (const SxImageRgbaBytes& picture, const 
 void MainLayerPanel::openCropPanel()
 {
     closeCropPanel();
-    auto* ui = app.getUserInterface();
-    if (ui == nullptr || ui->cropButton == nullptr || app.getOriginalImage() == nullptr)
+    auto* ui = app.userInterface;
+    if (ui == nullptr || ui->cropButton == nullptr || app.layers.getOriginalImage() == nullptr)
         return;
 
     uncutPhoto = sxAdopt (SxImageRgbaBytes::createEmpty());
     if (! ImagePersistence::loadFromAppDataFile (*uncutPhoto, ImagePersistence::kOriginalImageFileName, false)
          || uncutPhoto->width < 1 || uncutPhoto->height < 1)
-        uncutPhoto = sxAdopt (app.getOriginalImage()->clone());
+        uncutPhoto = sxAdopt (app.layers.getOriginalImage()->clone());
 
     cropPanel = std::make_unique<CropController>();
     cropPanel->sourceImage = uncutPhoto.get();
     cropPanel->listener = this;
-    const int side = (int) juce::jmin ((float) app.getWidth() / 1.5f, (float) app.getHeight() / 1.5f);
+    const int side = (int) juce::jmin ((float) app.window.getWidth() / 1.5f, (float) app.window.getHeight() / 1.5f);
     cropPanel->setSize (side, side);
     cropPanel->buildPanel();
     if (hasLastCrop)
         cropPanel->setCrop (lastCropFractions, lastCropMode);
 
-    const auto area = app.getLocalArea (ui->cropButton, ui->cropButton->getLocalBounds());
-    cropBox = std::make_unique<SxCallOutBox> (*cropPanel, area, &app, false);
+    const auto area = app.window.getLocalArea (ui->cropButton, ui->cropButton->getLocalBounds());
+    cropBox = std::make_unique<SxCallOutBox> (*cropPanel, area, &app.window, false);
     cropBox->dismissListener = this;
-    app.beginModalOverlay (*cropBox, false);
+    app.overlays.beginModalOverlay (*cropBox, false);
     if (cropPanel->isShowing())
         cropPanel->grabKeyboardFocus();
 }

@@ -13,11 +13,10 @@
 #include <vector>
 
 class CropController;
-class GenericAppComponent;
 class SxCallOutBox;
 
 /** The layer panel as the main window runs it: the LayerController laid into the
-    layer list's slot, with the main component behind its delegate (layer styles,
+    layer list's slot, with what the main component hands it behind its delegate (layer styles,
     the add-layer menu, the layer pages, presets and defaults), the crop panel the
     Crop button opens in a call-out box, and the photo swap the source-image
     wizard's Apply asks for. Message thread. */
@@ -28,7 +27,7 @@ class MainLayerPanel : public LayerPanelSlot,
                        private SxControlChangedCallback
 {
 public:
-    explicit MainLayerPanel (GenericAppComponent& component);
+    explicit MainLayerPanel (const LayerPanelContext& context);
     ~MainLayerPanel() override;
 
     /** Makes every main component made from now on fill its slot with a MainLayerPanel;
@@ -77,7 +76,7 @@ private:
     void buttonClicked (juce::Button* button) override;
     void controlChanged (juce::Component* control) override;
 
-    GenericAppComponent& app;
+    LayerPanelContext app;
     std::unique_ptr<LayerController> controller;
     std::unique_ptr<CropController> cropPanel;
     std::unique_ptr<SxCallOutBox> cropBox;

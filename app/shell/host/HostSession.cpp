@@ -5,7 +5,10 @@
 #include "app/shell/host/HostDetection.h"
 #include "app/shell/host/HostExchangeImage.h"
 #include "app/shell/batch/BatchRun.h"
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellProduct.h"
+#include "app/shell/document/GenericAppDocument.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
 #include "core/formats/SafeXml.h"
 #include "core/formats/SettingsFileCheck.h"
 #include "core/raster/ImageCompositing.h"
@@ -32,21 +35,34 @@ namespace
     }
 }
 
+HostSession::HostSession (LayerCallback& layersToUse, RenderCycle& renderCycleToUse, juce::Component& windowToUse,
+                          const ShellProduct& productToUse, HostSessionServices servicesToUse)
+    : layers (layersToUse), renderCycle (renderCycleToUse), window (windowToUse), product (productToUse),
+      services (std::move (servicesToUse))
+{
+}
+
+bool HostSession::isMode (int n) const
+{
+    return HostDetection::isMode (services.hostMode(), n);
+}
+
 void HostSession::start()
 {
-    if (HostDetection::usesExchangeFiles (owner.getHostMode()))
+    if (HostDetection::usesExchangeFiles (services.hostMode()))
     {
         if (! readHostExchangeImage (files.image, true))
             std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
     }
-    if (owner.isMode (1))
-        juce::Timer::callAfterDelay (325, [safe = juce::Component::SafePointer<GenericAppComponent> (&owner)]
-                                          { if (safe != nullptr) safe->getHostSession().loadHostImage(); });
+    if (isMode (1))
+        // The session lives as long as the window it belongs to.
+        juce::Timer::callAfterDelay (325, [this, safe = juce::Component::SafePointer<juce::Component> (&window)]
+                                          { if (safe != nullptr) loadHostImage(); });
 }
 
 void HostSession::setUpExchangeFilePaths()
 {
-    if (! owner.isMode (1))
+    if (! isMode (1))
         return;
     const juce::File profile { juce::String (HostFolders::profileFolder()) };
     files.image = profile.getChildFile (ExchangeFiles::kImageFileName);
@@ -57,7 +73,7 @@ void HostSession::setUpExchangeFilePaths()
 
 void HostSession::checkHostExchangeFiles()
 {
-    if (! HostDetection::usesExchangeFiles (owner.getHostMode()))
+    if (! HostDetection::usesExchangeFiles (services.hostMode()))
         return;
     bool ok = ExchangeFiles::fileExists (files.flag.getFullPathName().toStdString());
     if (ok)
@@ -78,17 +94,18 @@ void HostSession::checkHostExchangeFiles()
 
 void HostSession::loadHostImage()
 {
-    if (! owner.isMode (1))
+    if (! isMode (1))
         return;
-    if (HostDetection::usesExchangeFiles (owner.getHostMode()) && ! readHostExchangeImage (files.image, false))
+    if (HostDetection::usesExchangeFiles (services.hostMode()) && ! readHostExchangeImage (files.image, false))
         std::_Exit (ExchangeFiles::kExitCodeFilesMissing);
-    if (recordedActionLength == 0 && owner.document != nullptr)
-        owner.document->fitInWindow (false);
+    if (recordedActionLength == 0)
+        if (GenericAppDocument* view = services.canvasView())
+            view->fitInWindow (false);
 }
 
 bool HostSession::readHostExchangeImage (const juce::File& file, bool headerOnly)
 {
-    if (! owner.isMode (1))
+    if (! isMode (1))
         return false;
     std::FILE* in = std::fopen (file.getFullPathName().toRawUTF8(), "rb");
     if (in == nullptr)
@@ -130,12 +147,10 @@ bool HostSession::readHostExchangeImage (const juce::File& file, bool headerOnly
     embeddedProfile = std::move (exchange.iccProfile);
     selectionMaskSource = std::move (host.mask);
     selectionMask.reset();
-    owner.workingImage.reset();
 
     SxRef<SxImageRgbaBytes> converted = std::move (host.image);
     convertFromEmbeddedProfile (converted);
-    owner.originalImage = std::move (converted);
-    owner.resolutionX = owner.resolutionY = 72.0f;
+    services.takePhoto (std::move (converted));
 
     file.deleteFile();
     replayRecordedAction();
@@ -146,29 +161,29 @@ void HostSession::replayRecordedAction()
 {
     if (recordedActionLength == 0)
     {
-        owner.setUpLayersAfterLoad (false);
+        services.setUpLayersAfterLoad();
         return;
     }
-    owner.setNonInteractive();
-    owner.getRenderCycle().setBatchFlag (true);
-    owner.setUpLayersAfterLoad (false);
-    owner.selectTool (nullptr);
-    LayerManager& stack = *owner.getLayerManager();
+    services.setNonInteractive();
+    renderCycle.setBatchFlag (true);
+    services.setUpLayersAfterLoad();
+    layers.selectTool (nullptr);
+    LayerManager& stack = *services.stack();
     stack.clearLayers (false, true);
 
     // Settings that are missing, empty or unreadable paint nothing: the run ends
     // like a batch run without a painting stack, and the host is not told that
     // its unchanged image was applied.
     SxPropertySet recorded = loadPropertySetFile (files.actionData);
-    const int skipped = recorded.getAllProperties().size() > 0 ? stack.loadLayers (recorded, &owner, nullptr, false) : 0;
+    const int skipped = recorded.getAllProperties().size() > 0 ? stack.loadLayers (recorded, &layers, nullptr, false) : 0;
     // The layer panel's rows showed the layers just deleted; whatever lays the window
     // out next (its teardown among others) must find rows of the layers there are.
-    owner.refreshLayerPanel();
+    services.refreshLayerPanel();
     if (recorded.getAllProperties().size() == 0 || skipped > 0 || stack.getNumLayers() < 2)
         return endHostRun (BatchRun::noPaintingStack, "the recorded settings are missing, empty or unreadable: "
                                                           + files.actionData.getFullPathName());
     stack.invalidateAll();
-    if (! owner.saveOrApplyImage())
+    if (! services.saveOrApplyImage())
         endHostRun (BatchRun::writeFailed, "the painting could not be handed back to the host");
 }
 
@@ -185,7 +200,7 @@ void HostSession::endHostRun (int code, const juce::String& message)
 
 void HostSession::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBytes& original, const SxImageAlphaByte& mask)
 {
-    if (! owner.isMode (1))
+    if (! isMode (1))
         return;
     blendThroughMask (rendered, original, mask);
     rendered.multiplyAlphaBy (original);
@@ -193,11 +208,11 @@ void HostSession::applyHostMask (SxImageRgbaBytes& rendered, const SxImageRgbaBy
 
 std::vector<uint8_t> HostSession::convertResultToHostLayout (SxImageRgbaBytes& result)
 {
-    if (! owner.isMode (1))
+    if (! isMode (1))
         return {};
     const SxImageAlphaByte* maskSource = selectionMaskSource.get();
-    const SxImageRgbaBytes* original = owner.originalImage.get();
-    if (maskSource != nullptr && original != nullptr && owner.getProduct().blendsHostSelectionBack)
+    const SxImageRgbaBytes* original = layers.getOriginalImage();
+    if (maskSource != nullptr && original != nullptr && product.blendsHostSelectionBack)
     {
         SxRef<SxImageAlphaByte> scaled = sxAdopt (SxImageAlphaByte::createBlank (original->width, original->height));
         scaled->drawScaled (*maskSource, PixelRect::ofSize (maskSource->width, maskSource->height),
@@ -212,9 +227,9 @@ std::vector<uint8_t> HostSession::convertResultToHostLayout (SxImageRgbaBytes& r
 juce::String HostSession::writeActionData() const
 {
     SxPropertySet set;
-    if (LayerManager* stack = owner.getLayerManager())
+    if (LayerManager* stack = services.stack())
     {
-        if (owner.getProduct().usesLayers)
+        if (product.usesLayers)
             stack->saveLayers (set, nullptr);
         if (Layer* first = stack->getFirstEffectLayer())
             set.setValue ("EffectName", first->getDisplayName());
@@ -250,7 +265,7 @@ namespace
 void HostSession::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
 {
     const std::vector<uint8_t>& profile = embeddedProfile;
-    if (! owner.isMode (1) || profile.empty() || image == nullptr)
+    if (! isMode (1) || profile.empty() || image == nullptr)
         return;
     SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
     if (transformPixelsBetweenHostProfiles (*copy, cmsOpenProfileFromMem (profile.data(), (cmsUInt32Number) profile.size()),
@@ -261,7 +276,7 @@ void HostSession::convertFromEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) co
 void HostSession::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) const
 {
     const std::vector<uint8_t>& profile = embeddedProfile;
-    if (! owner.isMode (1) || profile.empty() || image == nullptr)
+    if (! isMode (1) || profile.empty() || image == nullptr)
         return;
     SxRef<SxImageRgbaBytes> copy = sxAdopt (image->clone());
     if (transformPixelsBetweenHostProfiles (*copy, cmsCreate_sRGBProfile(),
@@ -271,7 +286,7 @@ void HostSession::convertToEmbeddedProfile (SxRef<SxImageRgbaBytes>& image) cons
 
 void HostSession::fitSelectionMaskTo (const SxImageRgbaBytes& working)
 {
-    if (! owner.isMode (1) || selectionMaskSource == nullptr)
+    if (! isMode (1) || selectionMaskSource == nullptr)
         return;
     selectionMask = sxAdopt (SxImageAlphaByte::createBlank (working.width, working.height));
     selectionMask->drawScaled (*selectionMaskSource, PixelRect::ofSize (selectionMaskSource->width, selectionMaskSource->height),
@@ -282,9 +297,9 @@ bool HostSession::confirmQuit()
 {
     // A host waits for its image: the person chooses between applying and quitting
     // (Cancel keeps the window).
-    if (owner.isNonInteractive() || recordedActionLength != 0 || owner.getPeer() == nullptr)
+    if (services.isNonInteractive() || recordedActionLength != 0 || window.getPeer() == nullptr)
         return true;
-    for (auto* child : owner.getChildren())
+    for (auto* child : window.getChildren())
         if (child->getName() == "pluginQuitAlert")
             return false;
     new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?", "Plugin is active, would you like to Quit or Apply?", this);
@@ -293,11 +308,11 @@ bool HostSession::confirmQuit()
 
 void HostSession::controlChanged (juce::Component* control)
 {
-    if (control == nullptr || ! owner.isMode (1))
+    if (control == nullptr || ! isMode (1))
         return;
     const juce::String name = control->getName();
     if (name == "pluginQuitAlertApplyButton")
-        owner.saveOrApplyImage();
+        services.saveOrApplyImage();
     else if (name == "pluginQuitAlertQuitButton")
-        owner.quitProgram();
+        services.quitProgram();
 }

@@ -5,24 +5,59 @@
 #include "platform/host/ExchangeFiles.h"
 #include "widgets/base/SxWidgetCallbacks.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-class GenericAppComponent;
+class GenericAppDocument;
+class LayerCallback;
+class LayerManager;
+class RenderCycle;
+struct ShellProduct;
+
+/** What a host's session asks of the main component beyond its parts. */
+struct HostSessionServices
+{
+    /** The host mode found at start (see HostDetection). */
+    std::function<int()> hostMode;
+    /** The layer stack (null before there is one). */
+    std::function<LayerManager*()> stack;
+    /** The canvas view (null before there is one). */
+    std::function<GenericAppDocument*()> canvasView;
+    /** Makes the host's photo the document's original at 72 dots per inch and drops
+        the working image made from the previous one. */
+    std::function<void (SxRef<SxImageRgbaBytes>)> takePhoto;
+    /** Builds the working image and the stack over the current original. */
+    std::function<void()> setUpLayersAfterLoad;
+    /** Rebuilds the layer panel's rows from the stack. */
+    std::function<void()> refreshLayerPanel;
+    /** Whether nothing may wait for a person, and setting it for the rest of the run. */
+    std::function<bool()> isNonInteractive;
+    std::function<void()> setNonInteractive;
+    /** Renders at full size and hands the painting back; false when nothing was written. */
+    std::function<bool()> saveOrApplyImage;
+    /** Ends the program. */
+    std::function<void()> quitProgram;
+};
 
 /** A run started by a host: the exchange files in the profile folder, the host's
     image coming in (header check at start, the image itself a moment later) with
     its selection mask and colour profile, a recorded action replayed without a
     person, the result going back in the host's layout and profile, the question
     on quitting (Apply, Quit or Cancel) and the exit code of a replay that could
-    not apply. The host mode itself stays on the main component (isMode), which
-    every part asks. Message thread. */
+    not apply. The host mode itself stays on the main component, which hands it
+    over through the services. Message thread. */
 class HostSession : public SxControlChangedCallback
 {
 public:
-    explicit HostSession (GenericAppComponent& ownerToUse) : owner (ownerToUse) {}
+    /** layers: the layers' owner (the original image, the tool, the callback the
+        recorded stack is loaded with); renderCycle: where a replay sets the batch
+        flag; window: the main component, over which the quit question goes up;
+        product: the product's switches. */
+    HostSession (LayerCallback& layers, RenderCycle& renderCycle, juce::Component& window,
+                 const ShellProduct& product, HostSessionServices services);
 
     /** After the initialise-complete message: reads the exchange file's header
         (ending the process with exit code 174 when it can't) and schedules the
@@ -102,7 +137,14 @@ public:
     int getExitCode() const noexcept                                      { return exitCode; }
 
 private:
-    GenericAppComponent& owner;
+    /** The host-mode groups (see HostDetection::isMode). */
+    bool isMode (int n) const;
+
+    LayerCallback& layers;
+    RenderCycle& renderCycle;
+    juce::Component& window;
+    const ShellProduct& product;
+    HostSessionServices services;
     ExchangeFilePaths files;
     ExchangeFiles::ImageDescription hostDescription;
     std::vector<uint8_t> embeddedProfile;

@@ -1,9 +1,9 @@
 #include "app/shell/ui/MainUserInterface.h"
 #include "app/shell/OnlineServices.h"
 
-#include "app/shell/LayerPanelSlot.h"
-
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellProduct.h"
+#include "app/shell/document/GenericAppDocument.h"
+#include "widgets/base/SxWidgetCallbacks.h"
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/ui/ShellPictures.h"
 #include "layers/LayerTool.h"
@@ -61,7 +61,12 @@ namespace
     }
 }
 
-MainUserInterface::MainUserInterface (GenericAppComponent& ownerToUse) : owner (ownerToUse) {}
+MainUserInterface::MainUserInterface (juce::Component& windowToUse, SxControlChangedCallback& reports, juce::MultiTimer& timersToUse,
+                                      const ShellProduct& productToUse, MainUserInterfaceServices servicesToUse)
+    : window (windowToUse), timers (timersToUse), product (productToUse), services (std::move (servicesToUse)),
+      controlReports (reports)
+{
+}
 
 void MainUserInterface::buttonClicked (juce::Button* button)
 {
@@ -79,7 +84,7 @@ MainUserInterface::~MainUserInterface()
 
 void MainUserInterface::ControlReports::buttonClicked (juce::Button* button)
 {
-    owner.controlChanged (button);
+    reports.controlChanged (button);
 }
 
 SxMainMenuButton* MainUserInterface::addMenuButton (const juce::String& name, const juce::String& picture,
@@ -89,7 +94,7 @@ SxMainMenuButton* MainUserInterface::addMenuButton (const juce::String& name, co
     button->setComponentID (name);
     button->addListener (&controlReports);
     if (addNow)
-        owner.addAndMakeVisible (button);
+        window.addAndMakeVisible (button);
     else
         unshownButtons.emplace_back (button);   // never in the tree: nothing else deletes it
     return button;
@@ -97,21 +102,21 @@ SxMainMenuButton* MainUserInterface::addMenuButton (const juce::String& name, co
 
 void MainUserInterface::build()
 {
-    juce::PropertiesFile* settings = owner.getSettings();
-    const int hostMode = owner.getHostMode();
+    juce::PropertiesFile* settings = services.settings();
+    const int hostMode = services.hostMode();
     const bool standalone = hostMode == 0;
 
     // Top bar and its shadow.
     topBar = new SxColorComponent();
     topBar->colour = rgb (65, 65, 65);
     topBar->setComponentID ("topBar");
-    owner.addAndMakeVisible (topBar);
+    window.addAndMakeVisible (topBar);
     setRelativeBounds (*topBar, "0, 0, left+parent.width, top+" + juce::String (kTopBarHeight));
 
     topBarShadow = new juce::ImageComponent ("topBarShadow");
     topBarShadow->setComponentID ("topBarShadow");
     topBarShadow->setImage (getShellPicture ("bar_top-shadow"), juce::RectanglePlacement::stretchToFit);
-    owner.addAndMakeVisible (topBarShadow);
+    window.addAndMakeVisible (topBarShadow);
     topBarShadow->toBehind (topBar);
     topBarShadow->setInterceptsMouseClicks (false, false);
     topBarShadow->setEnabled (false);
@@ -128,7 +133,7 @@ void MainUserInterface::build()
                                                   rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
         apply->setComponentID ("savePhotoButton");
         apply->addListener (&controlReports);
-        owner.addAndMakeVisible (apply);
+        window.addAndMakeVisible (apply);
         saveButton = apply;
     }
     cropButton = addMenuButton ("cropButton", "tool_crop", "Cut out an area of your image hiding the rest", standalone);
@@ -145,25 +150,25 @@ void MainUserInterface::build()
     newsButton = new SxNotifyButton ("newsButton", getShellPicture ("tool_news"), "Shows the Latest News.");
     newsButton->setComponentID ("newsButton");
     newsButton->addListener (&controlReports);
-    owner.addChildComponent (newsButton);
+    window.addChildComponent (newsButton);
 
     // The zoom buttons talk to the canvas view.
     for (auto* zoom : { zoomInButton, zoomOutButton })
     {
         zoom->removeListener (&controlReports);
-        if (auto* view = owner.getDocument())
+        if (auto* view = services.canvasView())
             zoom->addListener (view);
     }
 
-    randomizeButton = new SxRoundRectangleButton ("randomizeButton", owner.getProduct().randomizeButtonText,
+    randomizeButton = new SxRoundRectangleButton ("randomizeButton", product.randomizeButtonText,
                                                   "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' and adjusting their settings.",
                                                   8, rgb (79, 195, 212), rgb (129, 129, 129), rgb (39, 39, 39), rgb (49, 49, 49));
     randomizeButton->setComponentID ("randomizeButton");
     randomizeButton->addListener (&controlReports);
-    owner.addAndMakeVisible (randomizeButton);
+    window.addAndMakeVisible (randomizeButton);
 
     // Recipe mixing's two buttons, left of Randomize, only where the component asks.
-    if (owner.getProduct().showsRecipeButtons)
+    if (product.showsRecipeButtons)
     {
         newRecipeButton = new SxRoundRectangleButton ("newRecipeButton", "New",
                                                       "Mixes a base and an overlay with fresh stroke seeds, keeping the overlay's assigned blend amount.",
@@ -175,7 +180,7 @@ void MainUserInterface::build()
         {
             button->setComponentID (button->getName());
             button->addListener (&controlReports);
-            owner.addAndMakeVisible (button);
+            window.addAndMakeVisible (button);
         }
         setRelativeBounds (*newRecipeButton, "parent.width - 766, 5, left + 60, top + 24");
         setRelativeBounds (*randomizeSpecialButton, "parent.width - 702, 5, left + 60, top + 24");
@@ -202,8 +207,8 @@ void MainUserInterface::build()
     // The preset bar's place: below the visible area until the bar slides it up.
     presetSlot = new juce::Component ("presetControlComponent");
     presetSlot->setComponentID ("presetControlComponent");
-    owner.addAndMakeVisible (presetSlot);
-    const bool shortBar = owner.getProduct().prototypeGroupCount < 2 || hostMode == 2 || hostMode == 9 || hostMode == 10 || hostMode == 11;
+    window.addAndMakeVisible (presetSlot);
+    const bool shortBar = product.prototypeGroupCount < 2 || hostMode == 2 || hostMode == 9 || hostMode == 10 || hostMode == 11;
     setRelativeBounds (*presetSlot, juce::String ("0, parent.height, left + parent.width, top + ") + (shortBar ? "155" : "185"));
 
     // The right-hand panel, parked just outside the right edge.
@@ -211,7 +216,7 @@ void MainUserInterface::build()
     panel->colour = rgb (52, 52, 52);
     panel->setComponentID ("effectControlComponent");
     panel->setName ("effectControlComponent");
-    owner.addAndMakeVisible (panel);
+    window.addAndMakeVisible (panel);
     setRelativeBounds (*panel, "parent.width, topBar.height, left + " + juce::String (kPanelWidth) + ", presetControlComponent.top");
     {
         auto* title = new SxColorComponent();
@@ -288,7 +293,7 @@ void MainUserInterface::build()
     {
         arrow->addListener (this);
         arrow->setAlpha (0.0f);
-        owner.addChildComponent (arrow);
+        window.addChildComponent (arrow);
     }
     setRelativeBounds (*arrowRightButton, "parent.width - 256 - 33, 33, left + 41, top + 30");
     setRelativeBounds (*leftArrowButton, "parent.width - 35, 33, left + 41, top + 30");
@@ -299,17 +304,17 @@ void MainUserInterface::build()
     subToolBar = new SxColorComponent();
     subToolBar->colour = rgb (77, 77, 77);
     subToolBar->setComponentID ("subToolBarComp");
-    owner.addAndMakeVisible (subToolBar);
+    window.addAndMakeVisible (subToolBar);
     subToolBar->toBehind (topBar);
     setRelativeBounds (*subToolBar, "0, " + juce::String (kTopBarHeight) + ", effectControlComponent.left, top+30");
 
     subToolStrip = new juce::Component ("subToolInsideControlComponent");
-    owner.addAndMakeVisible (subToolStrip);
+    window.addAndMakeVisible (subToolStrip);
     subToolStrip->toBehind (topBar);
     setRelativeBounds (*subToolStrip, "50, " + juce::String (kTopBarHeight) + ", left + effectControlComponent.left - left, top+30");
 
     // The canvas view between the bars and the panel.
-    if (auto* view = owner.getDocument())
+    if (auto* view = services.canvasView())
     {
         view->toBehind (subToolBar);
         setRelativeBounds (*view, "0, subToolBarComp.height + subToolBarComp.top, left + effectControlComponent.left - left + 1, "
@@ -325,7 +330,7 @@ void MainUserInterface::setUpTooltips()
     if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (saveButton)) client->setTooltip ("Save your image or project");
     if (cropButton != nullptr) cropButton->setTooltip ("Cut out an area of your image hiding the rest");
     if (zoomInButton != nullptr) zoomInButton->setTooltip ("Zoom in to examine small details : keyboard (+)");
-    if (auto* pan = owner.getPanTool())
+    if (auto* pan = services.panTool())
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (pan->getToolButton()))
             client->setTooltip ("Move your image within the app (spacebar)");
     if (zoomOutButton != nullptr) zoomOutButton->setTooltip ("Zoom Out to view a larger proportion of your image : keyboard (-)");
@@ -346,7 +351,7 @@ void MainUserInterface::layOutPanel (bool storeSizes)
     juce::Component* items[] = { layerSlot, splitter, effectControls };
     layout.layOutComponents (items, 3, 0, 0, panel->getWidth(), panel->getHeight(), true, false);
     if (storeSizes)
-        if (auto* settings = owner.getSettings())
+        if (auto* settings = services.settings())
         {
             settings->setValue ("layerSplitterBarSize", layout.getItemCurrentRelativeSize (0));
             settings->setValue ("controlSplitterBarSize", layout.getItemCurrentRelativeSize (2));
@@ -375,21 +380,21 @@ void MainUserInterface::setControlsEnabled (bool enabled)
                 c->setAlpha (enabled ? 1.0f : 0.4f);   // the icons are pictures of their own: dim them
         }
     // Crop stays off without a crop panel.
-    if (cropButton != nullptr && (owner.getLayerPanel() == nullptr || ! owner.getLayerPanel()->opensCropPanel()))
+    if (cropButton != nullptr && ! services.opensCropPanel())
     {
         cropButton->setEnabled (false);
         cropButton->setAlpha (0.4f);
     }
     if (randomizeButton != nullptr && enabled)
-        randomizeButton->setEnabled (owner.canRandomize());
+        randomizeButton->setEnabled (services.canRandomize());
     if (randomizeEffectButton != nullptr)
     {
         // Hidden where the current prototype group holds exactly one prototype (a
         // random style would always be that one) and where nothing can vary a layer.
-        auto* documents = owner.getShellDocuments();
+        auto* documents = services.documents();
         randomizeEffectButton->setVisible (documents != nullptr && documents->prototypesInCurrentGroup() != 1);
         if (enabled)
-            randomizeEffectButton->setEnabled (owner.canRandomize());
+            randomizeEffectButton->setEnabled (services.canRandomize());
     }
     if (subToolStrip != nullptr)
         subToolStrip->setEnabled (enabled);
@@ -399,7 +404,7 @@ void MainUserInterface::setControlsEnabled (bool enabled)
 void MainUserInterface::showProductsButtonWithItsPage()
 {
     if (productsButton != nullptr)
-        productsButton->setVisible (OnlineServices::getMakerProductsPageAddress (owner.getSettings()).isNotEmpty());
+        productsButton->setVisible (OnlineServices::getMakerProductsPageAddress (services.settings()).isNotEmpty());
 }
 
 //==============================================================================
@@ -411,16 +416,16 @@ void MainUserInterface::hidePanel()
     // it can't pull the panel back open. A hiding already under way is left to end.
     if (panel == nullptr || (animator.isAnimating (panel) && ! panelOpen))
         return;
-    owner.stopTimer (101);
+    timers.stopTimer (101);
     const juce::Rectangle<int> open = animator.getComponentDestination (panel);
     dropRelativeBounds (*panel);
     animator.animateComponent (panel, open.translated (open.getWidth(), 0), 1.0f, 150, false, 0.5, 0.5, 0);
     animator.fadeOut (arrowRightButton, 150);
     setRelativeBounds (*arrowRightButton, "parent.width - 256 - 33, 33, left + 41, top + 30");
-    owner.startTimer (100, 150);
+    timers.startTimer (100, 150);
     arrowRightButton->setEnabled (false);
     panelOpen = false;
-    if (auto* settings = owner.getSettings())
+    if (auto* settings = services.settings())
     {
         settings->removeValue ("effectControlComponentOpened");
         settings->saveIfNeeded();
@@ -433,13 +438,13 @@ void MainUserInterface::showPanel()
         return;
     dropRelativeBounds (*panel);
     animator.animateComponent (panel, panel->getBounds().translated (-panel->getWidth(), 0), 1.0f, 150, false, 0.5, 0.5, 1);
-    if (auto* settings = owner.getSettings())
+    if (auto* settings = services.settings())
     {
         settings->setValue ("effectControlComponentOpened", true);
         settings->saveIfNeeded();
     }
     setRelativeBounds (*arrowRightButton, "parent.width - 256 - 33, 33, left + 41, top + 30");
-    owner.startTimer (101, 150);
+    timers.startTimer (101, 150);
     arrowRightButton->setEnabled (true);
     arrowRightButton->setVisible (true);
     arrowRightButton->setAlpha (1.0f);
@@ -471,7 +476,7 @@ void MainUserInterface::finishPanelAnimation (int timerId)
 void MainUserInterface::showAboutBox()
 {
     auto* box = new SxInputCloseComponent ("aboutBox");
-    owner.addAndMakeVisible (box);
+    window.addAndMakeVisible (box);
     setRelativeBounds (*box, "((effectControlComponent.left) / 2) - 200, ((presetControlComponent.top) / 2) - 98, left + 400, top + 197");
     auto* rounded = new SxRoundedComponent ("aboutBoxRounded", 4.5f, false, false, false, false);
     box->addAndMakeVisible (rounded);
@@ -481,8 +486,8 @@ void MainUserInterface::showAboutBox()
     picture->setInterceptsMouseClicks (false, false);
     rounded->addAndMakeVisible (picture);
     setRelativeBounds (*picture, "34, 33, left + 130, top + 130");
-    auto* text = new juce::Label ("aboutText", owner.getApplicationFolderName() + "\nVersion " + owner.getProduct().versionText
-                                                   + "\n\n" + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + owner.getProduct().makerName);
+    auto* text = new juce::Label ("aboutText", services.applicationName() + "\nVersion " + product.versionText
+                                                   + "\n\n" + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + product.makerName);
     text->setFont (juce::Font (15.0f));
     text->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
     text->setJustificationType (juce::Justification::centredLeft);

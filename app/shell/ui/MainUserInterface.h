@@ -4,10 +4,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-class GenericAppComponent;
+class GenericAppDocument;
+class LayerTool;
+class ShellDocuments;
+class SxControlChangedCallback;
+struct ShellProduct;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -29,11 +34,38 @@ class SxTabSegmentController;
     every layout expression that names them holds. The two arrows report to it
     alone; the other buttons report through it to the main component's dispatch.
     Message thread. */
+struct MainUserInterfaceServices
+{
+    /** The user settings (null before they are read). */
+    std::function<juce::PropertiesFile*()> settings;
+    /** The host mode found at start (0 outside a host). */
+    std::function<int()> hostMode;
+    /** The canvas view (null before there is one). */
+    std::function<GenericAppDocument*()> canvasView;
+    /** The pan tool (null until the canvas tools are there). */
+    std::function<LayerTool*()> panTool;
+    /** Whether the installed layer panel opens a crop panel (Crop stays off otherwise). */
+    std::function<bool()> opensCropPanel;
+    /** Whether Randomize can run now. */
+    std::function<bool()> canRandomize;
+    /** Presets, projects and the tour as the program installed them (null without). */
+    std::function<ShellDocuments*()> documents;
+    /** The application folder name, which the About box names. */
+    std::function<juce::String()> applicationName;
+};
+
+/** Built by the main component and handed what it uses: the component the controls
+    go into, where the buttons report, the timers that end the panel's slides, the
+    product's names and switches, and the services above. */
 class MainUserInterface : private juce::ComponentListener,
                           private juce::Button::Listener
 {
 public:
-    explicit MainUserInterface (GenericAppComponent& ownerToUse);
+    /** window: the main component, the controls' parent; reports: its dispatch of
+        the controls' reports by name; timers: its numbered timers (100 and 101 end
+        the panel's slides). */
+    MainUserInterface (juce::Component& window, SxControlChangedCallback& reports, juce::MultiTimer& timers,
+                       const ShellProduct& product, MainUserInterfaceServices services);
     ~MainUserInterface() override;
 
     /** Builds the tree (host mode decides which top-bar buttons are added). */
@@ -64,8 +96,6 @@ public:
 
     /** The About box over the canvas area (a new one each time). */
     void showAboutBox();
-
-    GenericAppComponent& owner;
 
     SxColorComponent* topBar = nullptr;
     juce::ImageComponent* topBarShadow = nullptr;
@@ -108,15 +138,20 @@ private:
     SxMainMenuButton* addMenuButton (const juce::String& name, const juce::String& picture,
                                      const juce::String& tooltip, bool addNow);
 
+    juce::Component& window;
+    juce::MultiTimer& timers;
+    const ShellProduct& product;
+    MainUserInterfaceServices services;
+
     /** The top-bar buttons' clicks go to the main component's dispatch by name. */
     struct ControlReports : public juce::Button::Listener
     {
-        explicit ControlReports (GenericAppComponent& ownerToUse) : owner (ownerToUse) {}
+        explicit ControlReports (SxControlChangedCallback& reportsToUse) : reports (reportsToUse) {}
         void buttonClicked (juce::Button* button) override;
-        GenericAppComponent& owner;
+        SxControlChangedCallback& reports;
     };
 
-    ControlReports controlReports { owner };
+    ControlReports controlReports;
     bool panelOpen = false;
     bool layingOut = false;
     /** The top-bar buttons a host's start leaves out of the bar (owned here). */

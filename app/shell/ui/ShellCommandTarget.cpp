@@ -1,15 +1,21 @@
 #include "app/shell/ui/ShellCommandTarget.h"
-#include "app/shell/ui/MainUserInterface.h"
 #include "app/shell/PreferencesPanel.h"
 #include "app/shell/OnlineServices.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/ShellDocuments.h"
+#include "app/shell/ShellProduct.h"
+#include "app/shell/document/DocumentHistory.h"
+#include "app/shell/document/GenericAppDocument.h"
 #include "app/shell/ui/ShellCommands.h"
 #include "platform/AppEnvironment.h"
 #include "platform/DesktopOpener.h"
 
-ShellCommandTarget::ShellCommandTarget (GenericAppComponent& ownerToUse) : owner (ownerToUse)
+ShellCommandTarget::ShellCommandTarget (juce::Component& windowToUse, juce::ApplicationCommandManager& commandManagerToUse,
+                                        const ShellProduct& productToUse, DocumentHistory& historyToUse,
+                                        PreferencesPanel& preferencesToUse, OnlineServices& onlineServicesToUse,
+                                        ShellCommandServices servicesToUse)
+    : window (windowToUse), commandManager (commandManagerToUse), product (productToUse), history (historyToUse),
+      preferences (preferencesToUse), onlineServices (onlineServicesToUse), services (std::move (servicesToUse))
 {
 }
 
@@ -18,7 +24,7 @@ ShellCommandTarget::~ShellCommandTarget() = default;
 juce::ApplicationCommandTarget* ShellCommandTarget::getNextCommandTarget()
 {
     // The chain the main component would take as a command target itself.
-    return owner.findParentComponentOfClass<juce::ApplicationCommandTarget>();
+    return window.findParentComponentOfClass<juce::ApplicationCommandTarget>();
 }
 
 void ShellCommandTarget::getAllCommands (juce::Array<juce::CommandID>& commands)
@@ -35,12 +41,12 @@ bool ShellCommandTarget::isCommandBuilt (int commandID) const
         case ShellCommands::openProject:
         case ShellCommands::saveProject:
         case ShellCommands::productTips:
-            return owner.getShellDocuments() != nullptr;
+            return services.documents() != nullptr;
         // A page without an address is not offered (its item stays greyed).
         case ShellCommands::productInfo:
-            return owner.getProductInfoPageAddress().isNotEmpty();
+            return services.productInfoPageAddress().isNotEmpty();
         case ShellCommands::makerProducts:
-            return OnlineServices::getMakerProductsPageAddress (owner.getSettings()).isNotEmpty();
+            return OnlineServices::getMakerProductsPageAddress (services.settings()).isNotEmpty();
         default:
             return true;
     }
@@ -51,9 +57,9 @@ bool ShellCommandTarget::isCommandActive (int commandID) const
     const ShellCommands::Entry* entry = ShellCommands::find (commandID);
     if (entry == nullptr || ! isCommandBuilt (commandID))
         return false;
-    const bool hosted = owner.getHostMode() != 0;
-    const bool controlsEnabled = owner.areControlsEnabled();
-    GenericAppDocument* document = owner.getDocument();
+    const bool hosted = services.hostMode() != 0;
+    const bool controlsEnabled = services.controlsEnabled();
+    GenericAppDocument* document = services.canvasView();
     switch (entry->activity)
     {
         case ShellCommands::Activity::always:              return true;
@@ -74,11 +80,11 @@ void ShellCommandTarget::getCommandInfo (juce::CommandID commandID, juce::Applic
     juce::String name = entry->name, description = entry->description;
     if (commandID == ShellCommands::savePhoto)
     {
-        name = ShellCommands::getSaveName (owner.getHostMode());
-        description = ShellCommands::getSaveDescription (owner.getHostMode());
+        name = ShellCommands::getSaveName (services.hostMode());
+        description = ShellCommands::getSaveDescription (services.hostMode());
     }
     else if (commandID == ShellCommands::about)
-        name << owner.getApplicationFolderName();
+        name << services.applicationName();
     result.setInfo (name, description, "General", entry->flags);
     if (entry->keyCode != 0)
         result.addDefaultKeypress (entry->keyCode, juce::ModifierKeys (entry->modifiers));
@@ -91,43 +97,42 @@ bool ShellCommandTarget::perform (const InvocationInfo& info)
         return false;
     if (! isCommandActive (info.commandID))
         return true;
-    GenericAppDocument* document = owner.getDocument();
-    ShellDocuments* shellDocuments = owner.getShellDocuments();
-    juce::PropertiesFile* settings = owner.getSettings();
-    juce::PropertiesFile* defaultLayerSettings = owner.getDefaultLayerSettings();
+    GenericAppDocument* document = services.canvasView();
+    ShellDocuments* shellDocuments = services.documents();
+    juce::PropertiesFile* settings = services.settings();
+    juce::PropertiesFile* defaultLayerSettings = services.defaultLayerSettings();
     switch (info.commandID)
     {
-        case ShellCommands::getPhoto:           owner.getPhoto(); break;
+        case ShellCommands::getPhoto:           services.getPhoto(); break;
         case ShellCommands::savePreset:         shellDocuments->showSavePresetDialog(); break;
         case ShellCommands::openProject:        shellDocuments->openProject(); break;
         case ShellCommands::saveProject:        shellDocuments->saveProject (false); break;
-        case ShellCommands::savePhoto:          owner.saveOrApplyImage(); break;
-        case ShellCommands::undo:               owner.getHistory().undo(); break;
-        case ShellCommands::redo:               owner.getHistory().redo(); break;
-        case ShellCommands::selectAll:          owner.selectAll(); break;
+        case ShellCommands::savePhoto:          services.saveOrApplyImage(); break;
+        case ShellCommands::undo:               history.undo(); break;
+        case ShellCommands::redo:               history.redo(); break;
+        case ShellCommands::selectAll:          services.selectAll(); break;
         case ShellCommands::zoomIn:             if (document != nullptr) document->zoomIn(); break;
         case ShellCommands::zoomOut:            if (document != nullptr) document->zoomOut(); break;
         case ShellCommands::fitInWindow:        if (document != nullptr) document->fitInWindow (false); break;
         case ShellCommands::actualSize:         if (document != nullptr) document->actualSize(); break;
-        case ShellCommands::about:              if (auto* ui = owner.getUserInterface()) ui->showAboutBox(); break;
-        case ShellCommands::preferences:        owner.getPreferencesPanel().show(); break;
-        case ShellCommands::productInfo:        owner.openProductInfoPage(); break;
-        case ShellCommands::productTips:        owner.showProductTips(); break;
-        case ShellCommands::makerProducts:      owner.getOnlineServices().openMakerProductsPage (owner.getSettings()); break;
+        case ShellCommands::about:              services.showAboutBox(); break;
+        case ShellCommands::preferences:        preferences.show(); break;
+        case ShellCommands::productInfo:        services.openProductInfoPage(); break;
+        case ShellCommands::productTips:        services.showProductTips(); break;
+        case ShellCommands::makerProducts:      onlineServices.openMakerProductsPage (services.settings()); break;
         case ShellCommands::revealPresetFolder:
         {
             const juce::File folder = AppEnvironment::getApplicationDataFile ("EffectPresets");
             folder.createDirectory();
             // When no program could show it, the person is told so and the folder named.
             if (! DesktopOpener::openFolder (folder))
-                owner.showAlert ("Reveal Preset Folder",
-                                 "No program on this computer could show the folder (no file manager, web browser or "
-                                 "\"xdg-open\" was found). The folder is:\n\n" + folder.getFullPathName());
+                services.showAlert ("Reveal Preset Folder",
+                                    "No program on this computer could show the folder (no file manager, web browser or "
+                                    "\"xdg-open\" was found). The folder is:\n\n" + folder.getFullPathName());
             break;
         }
         case ShellCommands::defineDefaults:
-            owner.defineCurrentSettingsAsDefaults();
-            owner.startTimer (4001, 200);
+            services.defineCurrentSettingsAsDefaults();
             break;
         case ShellCommands::resetDefaults:
             if (settings != nullptr)
@@ -152,12 +157,12 @@ juce::StringArray ShellCommandTarget::getMenuBarNames()
 juce::PopupMenu ShellCommandTarget::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
 {
     juce::PopupMenu menu;
-    for (int id : ShellCommands::getMenuItems (topLevelMenuIndex, owner.getProduct(), owner.offersProductTips()))
+    for (int id : ShellCommands::getMenuItems (topLevelMenuIndex, product, services.offersProductTips()))
     {
         if (id == 0)
             menu.addSeparator();
         else
-            menu.addCommandItem (&owner.getCommandManager(), id);
+            menu.addCommandItem (&commandManager, id);
     }
     return menu;
 }
