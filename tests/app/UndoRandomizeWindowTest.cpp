@@ -130,9 +130,28 @@ namespace
             return marksFrom (from).contains (what);
         }
 
-        /** Waits until the canvas stays the same for two seconds and answers it. */
+        /** Whether every render the program began has ended (its controls, which the
+            history's keys need, are taken while one runs). */
+        bool noRenderRunning() const
+        {
+            int running = 0;
+            for (const juce::String& mark : marksFrom (0))
+            {
+                if (mark == "render begin (worker)" || mark == "render begin (message thread)" || mark == "region render begin"
+                    || mark == "full-size render begin")
+                    ++running;
+                else if (mark == "render end (worker)" || mark == "render end (message thread)" || mark == "region render end"
+                         || mark == "full-size render end")
+                    --running;
+            }
+            return running <= 0;
+        }
+
+        /** Waits until no render runs and the canvas stays the same for two seconds,
+            and answers it. */
         juce::Image quietCanvas()
         {
+            waitFor ([&] { return noRenderRunning(); });
             juce::Image last = canvasOf (display.takePicture (window));
             int unchangedFor = 0;
             waitFor ([&] {
@@ -251,21 +270,30 @@ TEST_F (UndoRandomizeWindowTest, UndoAndRedoOfALayerDeleteShowTheKeptPaintingsWi
     ASSERT_TRUE (randomized.isValid()) << "Randomize painted nothing";
 
     display.scroll (window, kLayerList, 2);
-    display.click (window, kMiddleLayerRow);
-    display.pointAt (window, kRest);
-    juce::Thread::sleep (500);
-    int from = markCount();
-    display.click (window, kDeleteLayerButton);
-    display.pointAt (window, kRest);
-    ASSERT_TRUE (waitFor ([&] { return marked (from, "edit recorded") && marked (from, "background render shown"); }))
-        << "the delete recorded or painted nothing";
-    const juce::Image deleted = quietCanvas();
-    ASSERT_GT (differingPixels (deleted, randomized), kSamePicture) << "the delete left the painting as it was";
+    // Randomize draws a new stack each run, and a layer of it may change the painting
+    // too little to tell the states apart: the delete goes on to the next such layer.
+    juce::Image before = randomized, deleted;
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        display.click (window, kMiddleLayerRow);
+        display.pointAt (window, kRest);
+        juce::Thread::sleep (500);
+        const int from = markCount();
+        display.click (window, kDeleteLayerButton);
+        display.pointAt (window, kRest);
+        ASSERT_TRUE (waitFor ([&] { return marked (from, "edit recorded") && marked (from, "background render shown"); }))
+            << "the delete recorded or painted nothing";
+        deleted = quietCanvas();
+        if (differingPixels (deleted, before) > kSamePicture)
+            break;
+        before = deleted;
+    }
+    ASSERT_GT (differingPixels (deleted, before), kSamePicture) << "no delete changed the painting";
 
     checkStepsShowKeptPaintings ({
-        { "undo", { "Control_L", "z" }, randomized },
+        { "undo", { "Control_L", "z" }, before },
         { "redo", { "Control_L", "Shift_L", "z" }, deleted },
-        { "undo again", { "Control_L", "z" }, randomized },
+        { "undo again", { "Control_L", "z" }, before },
     });
 
     program.terminate (5000);
