@@ -85,7 +85,7 @@ void Impressionism::randomize()
     const auto r = [] { return systemRandomFloat(); };
     look.strokeFillStyle = 0;
     look.conformToMask = false;
-    look.brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    look.brushStyle = (int) ((float) (countBrushSheets (*this) - 1) * r());
     bristleCanvasStyle = (int) (r() * 2.0f);
     paintDetail = r() * 0.8f + 0.2f;
     extraPaintDetail = r() * 0.8f + 0.2f;

@@ -152,7 +152,7 @@ void Macchia::randomize()
     look.strokeFillStyle = 0;
     look.conformToMask = false;
 
-    look.brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    look.brushStyle = (int) ((float) (countBrushSheets (*this) - 1) * r());
     bristleCanvasStyle = (int) (2.0f * r());
     paintDetail = 0.2f + 0.8f * r();
     extraPaintDetail = 0.2f + 0.8f * r();

@@ -94,7 +94,7 @@ void Macchia::createDetailPage()
 {
     enforceDetailSettings();
     Layer::createControls();
-    auto* page = beginAdjustPage();
+    auto* page = controlRows.beginAdjustPage();
     if (page == nullptr)
         return;
 
@@ -102,7 +102,7 @@ void Macchia::createDetailPage()
     using Row = LayerControlRow;
     if (showsFillStyle())
     {
-        const PaintingControlRows rows (*this);
+        const auto& rows = controlRows;
         page->addRow (rows.fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
         auto holder = PaintingControlRows::selectiveMaskRow (40);
         rows.addClipToMask (holder);

@@ -9,6 +9,7 @@
 #include "layers/effect/EffectSelectiveMaskDelegate.h"
 #include "layers/effect/EffectToolStrip.h"
 #include "layers/effect/ManualMaskStroke.h"
+#include "layers/effect/PaintingControlRows.h"
 #include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
 #include "layers/effect/PaintingRenderStrategy.h"
@@ -193,8 +194,6 @@ public:
 
     /** What this style is: the row its class handed over at construction. */
     const PaintingEffectTraits& traits() const noexcept       { return effectTraits; }
-    /** The number of brush styles offered (the brush-style table's rows unless the row says). */
-    int countBrushSheets() const                              { return effectTraits.brushSheetCount >= 0 ? effectTraits.brushSheetCount : (int) getBrushStyleTable().size(); }
 
     //==============================================================================
     // The manual brush
@@ -242,6 +241,8 @@ public:
     EffectManualEdits manualEdits { *this };
     /** The tool strip's tools as the controls drive them. */
     EffectToolStrip toolStrip { *this };
+    /** The pages and the rows the family's "Adjust" pages share. */
+    PaintingControlRows controlRows { *this };
 
     /** The selective mask, its density bands and its recipe. */
     struct SelectiveMaskState;
@@ -331,6 +332,7 @@ protected:
     friend class EffectManualEdits;             // paints the manual strokes into the render state
     friend class EffectComposite;               // composites the painted strokes
     friend class EffectToolStrip;               // keeps the tool pointers
+    friend class PaintingControlRows;           // looks controls up on the pages and the panel
 
     /** The render stages that keep something between renders (colour source, fade sheet,
         canvas shade, relief, manual dab lists, picture decoding); owned. */
@@ -363,17 +365,10 @@ protected:
     //==============================================================================
     // Panel helpers shared by the family
 
-    /** The first tab page, or null while the layer has no controls. */
-    LayerTabPage* firstPage() const                           { return tabPages.empty() ? nullptr : tabPages.front().get(); }
-    /** A control of the pages, of the layer's panel or of a tool's option strip by
-        its ID, or null. */
-    juce::Component* findControl (const juce::String& id) const;
     /** The controls of a tool's option strip (the brush-dab sliders and Reset, or the
         compact mask bar's size, opacity and Clear; the ellipse tool's Add Detail,
         Delete Detail, Detail Size and Apply). */
     virtual void describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls);
-    /** Starts the page: title "Adjust". Returns the first page, or null. */
-    LayerTabPage* beginAdjustPage();
 
     /** The reset values every effect of the family shares (opacity 1, the base's stroke,
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds
@@ -391,7 +386,13 @@ private:
     std::atomic<std::thread::id> renderLookThread {};           ///< the thread painting from renderLook; none outside
     bool renderLookTaken = false;                               ///< the last render took renderLook (render thread, under the lock)
 
-    void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
-
     JUCE_DECLARE_NON_COPYABLE (VelmoriaEffect)
 };
+
+/** The number of brush styles the effect offers: its traits row's count, else the
+    rows of its brush-style table. */
+inline int countBrushSheets (const VelmoriaEffect& effect)
+{
+    const int fromRow = effect.traits().brushSheetCount;
+    return fromRow >= 0 ? fromRow : (int) effect.getBrushStyleTable().size();
+}

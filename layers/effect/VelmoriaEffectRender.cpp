@@ -244,9 +244,9 @@ void VelmoriaEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
 
     // With the ellipses gone, "Delete Detail" has nothing to delete and the detail
     // size nothing to size.
-    if (auto* remove = findControl ("removeEllipseTool"))
+    if (auto* remove = controlRows.findControl ("removeEllipseTool"))
         remove->setEnabled (false);
-    if (auto* detail = findControl ("detailBrushSizeSlider"))
+    if (auto* detail = controlRows.findControl ("detailBrushSizeSlider"))
         detail->setEnabled (! focusEllipses.empty());
 }
 
