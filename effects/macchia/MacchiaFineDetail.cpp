@@ -24,7 +24,7 @@ float Macchia::getDetailSizeFraction() const noexcept
     const float lo = getMinDetailSize(), hi = getMaxDetailSize();
     if (! (hi > lo))
         return 0.0f;
-    return clampOrLow ((paintingLook().mBrushSize - lo) / (hi - lo), 0.0f, 1.0f);
+    return clampOrLow ((heldLook.look().mBrushSize - lo) / (hi - lo), 0.0f, 1.0f);
 }
 
 float Macchia::getDetailSizeScale() const noexcept

@@ -4,6 +4,7 @@
 #include "layers/effect/EffectBrushPreview.h"
 #include "layers/effect/EffectComposite.h"
 #include "layers/effect/EffectEllipseEdits.h"
+#include "layers/effect/EffectHeldLook.h"
 #include "layers/effect/EffectManualEdits.h"
 #include "layers/effect/EffectLightEdits.h"
 #include "layers/effect/EffectSelectiveMaskDelegate.h"
@@ -65,7 +66,7 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     there, reset values and random looks below); its one key table serves save, load
     and reset. A render paints from a copy of it taken whole under the render lock as
     the render starts, as the family looks are (holdFamilyLooks), and hands that copy's
-    values to the stages and its own hooks (paintingLook()).
+    values to the stages and its own hooks (heldLook).
 
     What a style is (names, offered tools, sizes, factors) is its traits row, handed
     over by its constructor (a family adds its own section beside it); styles override
@@ -221,7 +222,7 @@ public:
     // Settings: the look and the edits
 
     /** The live look: what the controls, a load and a reset write. A render paints from
-        the copy it takes of it as it starts (paintingLook()), never from this. */
+        the copy it takes of it as it starts (heldLook), never from this. */
     PaintingLook look;
     std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
 
@@ -257,48 +258,16 @@ protected:
     /** Takes the class's traits row (a style's constructor, before anything reads it). */
     void useTraits (const PaintingEffectTraits& row)          { effectTraits = row; }
 
-    /** The look this thread paints with: on the thread running this effect's render
-        or composite, the copy the render took as it started; anywhere else (the
-        message thread, another style's render) the live values. The base's render and
-        its hooks read the look through it and nothing else. */
-    const PaintingLook& paintingLook() const noexcept;
-    /** Whether paintingLook() answers the render's copy here (a style with a look of
-        its own answers from its copy of that look then). */
-    bool paintsFromHeldLook() const noexcept;
     /** Copies the family's own looks where a render starts (under the render lock, right
         after the base's look is copied into `heldBase`), and makes the painted look of
         the copies: a family may adjust `heldBase` and its own copies here, never the
         live settings. Nothing here. */
     virtual void holdFamilyLooks (PaintingLook& heldBase)     { juce::ignoreUnused (heldBase); }
-    /** The light this thread paints with: the copy the render took of the first light as
-        it started (as paintingLook()), else the live one. */
-    EffectLight paintingLight() const noexcept;
 
-    /** Holds the look of one picture: made under the render lock where a render
-        starts, it copies the live look (or, for a composite, keeps the copy the render
-        before it took: none when that render took none, as a style's own render takes
-        none); until it goes, paintingLook() on this thread answers that copy. Scopes
-        nest (a composite around the render it runs). */
-    class HeldLook
-    {
-    public:
-        /** Whether the scope takes a fresh copy or keeps the one held. */
-        enum class Copy { fresh, kept };
-
-        HeldLook (VelmoriaEffect& effect, Copy copy);
-        ~HeldLook();
-        HeldLook (const HeldLook&) = delete;
-        HeldLook& operator= (const HeldLook&) = delete;
-
-        /** The look the picture is painted from: the copy while the scope holds one,
-            else the live look. */
-        const PaintingLook& look() const noexcept   { return owner.paintingLook(); }
-
-    private:
-        VelmoriaEffect& owner;
-        std::thread::id outer;
-        bool active = false;
-    };
+    /** The look and light this thread paints with (the render's copy on the thread
+        painting this effect, else the live values). The base's render and its hooks
+        read the look through it and nothing else. */
+    EffectHeldLook heldLook { *this };
 
     /** The stroke composite around the paint a getRenderedImage lays over the layers
         below: its opening (the strokes brought up to date) and its closing (the recipe
@@ -331,6 +300,7 @@ protected:
     friend class EffectSelectiveMaskDelegate;   // selects the brush-on tool again
     friend class EffectManualEdits;             // paints the manual strokes into the render state
     friend class EffectComposite;               // composites the painted strokes
+    friend class EffectHeldLook;                // copies the look and light where a render starts
     friend class EffectToolStrip;               // keeps the tool pointers
     friend class PaintingControlRows;           // looks controls up on the pages and the panel
 
@@ -381,10 +351,6 @@ protected:
 
 private:
     PaintingEffectTraits effectTraits;                          ///< the class's traits row
-    PaintingLook renderLook;                                    ///< the copy the last render took of the look
-    EffectLight renderLight;                                    ///< the copy the last render took of the light
-    std::atomic<std::thread::id> renderLookThread {};           ///< the thread painting from renderLook; none outside
-    bool renderLookTaken = false;                               ///< the last render took renderLook (render thread, under the lock)
 
     JUCE_DECLARE_NON_COPYABLE (VelmoriaEffect)
 };
