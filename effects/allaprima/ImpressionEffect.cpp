@@ -85,7 +85,7 @@ void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std
     if (W < 1 || H < 1)
         return;
 
-    const auto& look = paintingLook();   // the render's copy
+    const auto& look = heldLook.look();   // the render's copy
     float f = 1.0f, d = 1.0f;
     if (look.brushStyle == 6 || look.brushStyle == 7)
         f = 0.5f, d = 0.5f;

@@ -135,7 +135,7 @@ MacchiaBrush OilDetailEffect::loadMacchiaBrush (const RenderRequest&) const
 
 std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> OilDetailEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
-    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), paintingLook().spill * getSpillFactor(),
-                                                       paintingLook().bristleDepth * getDepthFactor(), paintingLight(), &traits(),
+    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), heldLook.look().spill * getSpillFactor(),
+                                                       heldLook.look().bristleDepth * getDepthFactor(), heldLook.light(), &traits(),
                                                        getChainAmount(), getStrokeChainParameters().unused });
 }

@@ -58,8 +58,8 @@ public:
     /** The class's row with the knife's section. */
     const KnifeTraits& traits() const noexcept                { return knife.traits(); }
     /** The look this thread paints with: the render's copy inside its render and
-        composite, else the live one (as paintingLook()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return paintsFromHeldLook() ? renderOilFusionLook : *this; }
+        composite, else the live one (as heldLook.look()). */
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
 
 protected:
     /** Copies the look beside the family's, as the detail pass holds it. */

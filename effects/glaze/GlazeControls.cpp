@@ -6,7 +6,7 @@
 void GlazeEffect::createControls()
 {
     Layer::createControls();
-    auto* page = beginAdjustPage();
+    auto* page = controlRows.beginAdjustPage();
     if (page == nullptr)
         return;
 
@@ -33,7 +33,7 @@ void GlazeEffect::createControls()
 
 void GlazeEffect::enableDetailControls (bool immediately)
 {
-    if (auto* page = firstPage())
+    if (auto* page = controlRows.firstPage())
     {
         page->clearPendingVisibility();
         page->setRowShown ("maskHolder", true);

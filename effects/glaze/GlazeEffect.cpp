@@ -237,7 +237,7 @@ void GlazeEffect::prepareColorSource (const RenderRequest& request)
     }
 
     // The glaze's own colour enhance: two saturation boosts over the photo.
-    const float saturation = paintingLook().saturation;
+    const float saturation = heldLook.look().saturation;
     const float boost = 0.25f + 0.75f * saturation;
     makeColourSource (request, *below, saturation, [boost] (SxImageRgbaBytes& copy)
                       {
@@ -256,7 +256,7 @@ void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, 
     const float u = (float) C.width / (float) request.belowImage->width;
     SxRef<SxImageAlphaByte> mask (buildMask (request));   // the mask applies at composite time
 
-    const auto& look = paintingLook();
+    const auto& look = heldLook.look();
     const float variation = look.mVariation;
     const float S = (look.mBrushSize * 205.0f + 25.0f) * request.scale * s;
     const float m = sheet.smallestFrameExtent ({ S, S });

@@ -84,8 +84,8 @@ public:
     virtual void prepareColorSource (const RenderRequest& request);
 
     /** The glaze look this thread paints with: the render's copy inside its render,
-        else the live one (as paintingLook()). */
-    const GlazeLook& glazeLook() const noexcept               { return paintsFromHeldLook() ? renderGlazeLook : *this; }
+        else the live one (as heldLook.look()). */
+    const GlazeLook& glazeLook() const noexcept               { return heldLook.isHeld() ? renderGlazeLook : *this; }
 
     /** The relief of the last render (128 flat); null before the first. */
     SxImageAlphaByte* getReliefImage() const noexcept         { return reliefImage.get(); }

@@ -85,7 +85,7 @@ void Impressionism::randomize()
     const auto r = [] { return systemRandomFloat(); };
     look.strokeFillStyle = 0;
     look.conformToMask = false;
-    look.brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    look.brushStyle = (int) ((float) (countBrushSheets (*this) - 1) * r());
     bristleCanvasStyle = (int) (r() * 2.0f);
     paintDetail = r() * 0.8f + 0.2f;
     extraPaintDetail = r() * 0.8f + 0.2f;
@@ -171,7 +171,7 @@ void Impressionism::freeCachedImages()
 //==============================================================================
 float Impressionism::updateStrokeSize (float x) const
 {
-    const float b = paintingLook().mBrushSize;
+    const float b = heldLook.look().mBrushSize;
     return (1.25f - 0.25f * b) * (18.0f * b + 10.0f) * x;
 }
 
@@ -196,14 +196,14 @@ void Impressionism::randomizePaintDetail (float lo, float hi)
 int Impressionism::strokeSeed() const
 {
     // A stored variation far out of range (or no number) still gives a defined seed.
-    const float v = std::round (paintingLook().mVariation * 1000.0f);
+    const float v = std::round (heldLook.look().mVariation * 1000.0f);
     return std::isfinite (v) ? (int) std::min (std::max (v, -1.0e9f), 1.0e9f) : 0;
 }
 
 Impressionism::StrokeColourJitter Impressionism::drawStrokeColourJitter (int, float) const
 {
-    const float hue = (sharedRandomFloat() - 0.5f) * paintingLook().strokeColorShift * 0.5f;
-    const float sat = (sharedRandomFloat() - 0.35f) * paintingLook().strokeColorShift * 0.5f;
+    const float hue = (sharedRandomFloat() - 0.5f) * heldLook.look().strokeColorShift * 0.5f;
+    const float sat = (sharedRandomFloat() - 0.35f) * heldLook.look().strokeColorShift * 0.5f;
     return { ColourJitterStep { ColourJitterStep::Kind::saturation, hue, sat }, ColourJitterStep() };
 }
 
@@ -240,7 +240,7 @@ std::vector<BrushStyleEntry> Impressionism::getBrushStyleTable() const
 
 StyleBrushSheet Impressionism::loadStyleBrushSheet (const RenderRequest& request) const
 {
-    return loadBrushStyleSheet (getBrushStyleTable(), paintingLook().brushStyle, request.preview != 0, 1.2f);
+    return loadBrushStyleSheet (getBrushStyleTable(), heldLook.look().brushStyle, request.preview != 0, 1.2f);
 }
 
 StyleBrushSheet Impressionism::loadDepthBrushSheet (const RenderRequest&) const

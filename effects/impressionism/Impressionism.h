@@ -183,8 +183,8 @@ public:
     int getDepthSheetLoadCount() const noexcept;
 
     /** The family's look this thread paints with: the render's copy inside its render
-        and composite, else the live one (as paintingLook()). */
-    const ImpressionismLook& impressionismLook() const noexcept { return paintsFromHeldLook() ? renderImpressionismLook : *this; }
+        and composite, else the live one (as heldLook.look()). */
+    const ImpressionismLook& impressionismLook() const noexcept { return heldLook.isHeld() ? renderImpressionismLook : *this; }
 
 protected:
     /** Takes the class's row (a style's constructor, before anything reads it). */

@@ -4,14 +4,14 @@
 void Impressionism::createControls()
 {
     SubLayer::createControls();
-    auto* page = beginAdjustPage();
+    auto* page = controlRows.beginAdjustPage();
     if (page == nullptr)
         return;
 
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    const PaintingControlRows rows (*this);
+    const auto& rows = controlRows;
     page->addRow (rows.fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
 
     auto holder = PaintingControlRows::selectiveMaskRow (66);
@@ -44,9 +44,9 @@ void Impressionism::createControls()
         page->addRow (Row::single (variation), *this);
     }
 
-    if (countBrushSheets() > 1)
+    if (countBrushSheets (*this) > 1)
         page->addRow (Row::single (Spec::segments ("brushStyleSegment", "Brush Style", look.brushStyle,
-                                                   Spec::numberedItems (countBrushSheets()))), *this);
+                                                   Spec::numberedItems (countBrushSheets (*this)))), *this);
 
     rows.addColourAndBristleRows (*page);
 
@@ -62,7 +62,7 @@ void Impressionism::createControls()
 
 void Impressionism::enableDetailControls (bool immediately)
 {
-    auto* page = firstPage();
+    auto* page = controlRows.firstPage();
     if (page == nullptr)
         return;
 

@@ -63,7 +63,7 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
     const double count = std::max (3.141592653589793 * (w * 0.5) * (w * 0.5) / ((double) b * b / 3.0), 1.0);
     const double wanted = count * (sharedRandomFloat() * 0.5 + 0.5) + 1.0;
     const int n = std::isfinite (wanted) ? (int) std::min (wanted, (double) kMaxDabsPerStep) : kMaxDabsPerStep;
-    const auto& look = paintingLook();
+    const auto& look = heldLook.look();
     const float strength = look.bristleStrength * 0.95f + 0.05f;
     const float spread = w * 0.75f * 0.65f;
 
@@ -103,6 +103,6 @@ void Impressionism::paintSegment (LayerTool* tool, const StrokePoint& point, con
 
 void Impressionism::prepareStepRenderer (SpriteRenderer2ColorBrush& renderer)
 {
-    renderer.depth = getDepthFactor() * paintingLook().bristleDepth * 12.0f;
-    renderer.spill = getSpillFactor() * paintingLook().spill;
+    renderer.depth = getDepthFactor() * heldLook.look().bristleDepth * 12.0f;
+    renderer.spill = getSpillFactor() * heldLook.look().spill;
 }

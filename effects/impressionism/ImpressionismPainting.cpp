@@ -95,7 +95,7 @@ void ImpressionismPainting::paintDabs (PaintingRenderFrame& frame)
     // with the family's depth; the base run, then the main and detail runs over it.
     SxRef<SxImageAlphaByte> canvasTexture (e.loadBristleCanvas());
     seedSharedRandom ((int) (std::round (look.seed) + 1000.0f));
-    const auto light = e.paintingLight();
+    const auto light = e.heldLook.light();
     e.spriteRenderer = DabPass::createRenderer (*e.brushSheet, canvasTexture.get(),
                                                 Impressionism::bristleCanvasScale (frame.request.scale) * 0.15625f,
                                                 e.colorSource.get(), e.loadFadeTextures(), e.getSpillFactor() * look.spill,
@@ -114,7 +114,7 @@ void ImpressionismPainting::finish (PaintingRenderFrame& frame)
         const ScopedPhase phase ("relief");
         if (frame.hasBrushSheet)
             e.paintDepthStrokePass (frame.dabs, *e.colorSource, *e.brushSheet, 1.0f, 2.1f, frame.bristleFactor, request);
-        const auto light = e.paintingLight();
+        const auto light = e.heldLook.light();
         e.stages->strokeRelief.paint (frame.width, frame.height, frame.dabs,
                                       [&e, &request] { return e.loadDepthBrushSheet (request); },
                                       { light.azimuth, light.elevation, 6.0f }, e.depthShade);

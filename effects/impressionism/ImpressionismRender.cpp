@@ -30,7 +30,7 @@ void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
         colorSource.reset();
         return;
     }
-    makeColourSource (request, *below, paintingLook().saturation);
+    makeColourSource (request, *below, heldLook.look().saturation);
 }
 
 //==============================================================================

@@ -643,7 +643,7 @@ void Impressionism::layDabGrid (GridPass pass, SpriteList& list, const SxImageRg
         field = strokeAngleField.get();
     const bool hasField = usableField (field);
 
-    const float b = paintingLook().mBrushSize, v = paintingLook().mVariation;
+    const float b = heldLook.look().mBrushSize, v = heldLook.look().mVariation;
     const float shrink = 1.25f - 0.25f * b;
     float S = 0.0f;
     switch (pass)

@@ -152,7 +152,7 @@ void Macchia::randomize()
     look.strokeFillStyle = 0;
     look.conformToMask = false;
 
-    look.brushStyle = (int) ((float) (countBrushSheets() - 1) * r());
+    look.brushStyle = (int) ((float) (countBrushSheets (*this) - 1) * r());
     bristleCanvasStyle = (int) (2.0f * r());
     paintDetail = 0.2f + 0.8f * r();
     extraPaintDetail = 0.2f + 0.8f * r();
@@ -270,7 +270,7 @@ float Macchia::getBrushSizeScale() const
 {
     if (traits().brushSizeScale)
         return *traits().brushSizeScale;
-    const float size = paintingLook().mBrushSize;
+    const float size = heldLook.look().mBrushSize;
     return 1.0f - 0.2f * juce::jlimit (0.0f, 1.0f, std::isfinite (size) ? size : 0.0f);
 }
 
@@ -278,7 +278,7 @@ float Macchia::getFoundationDensity() const
 {
     if (traits().foundationDensity)
         return *traits().foundationDensity;
-    return paintingLook().strokeFillStyle != 0 ? 1.0f : macchiaLook().randomizedFoundationDensity;
+    return heldLook.look().strokeFillStyle != 0 ? 1.0f : macchiaLook().randomizedFoundationDensity;
 }
 
 StrokeChainParameters Macchia::getStrokeChainParameters() const
@@ -303,7 +303,7 @@ StrokeChainParameters Macchia::getStrokeChainParameters() const
 
 std::array<float, 6> Macchia::scaleDabSizeForStyle (std::array<float, 6>& size) const
 {
-    const int style = paintingLook().brushStyle;
+    const int style = heldLook.look().brushStyle;
     const float k = (style >= 0 && style <= 3) ? 2.0f : (style == 4 ? 1.75f : 1.0f);
     size[0] *= k;
     size[1] *= k;
@@ -329,7 +329,7 @@ MacchiaBrush Macchia::loadBrushRow (const BrushStyleEntry& row)
 MacchiaBrush Macchia::loadMacchiaBrush (const RenderRequest&) const
 {
     auto brush = loadBrushRow ({ "Velmoria_2_Brushes", "MultiColor-1", "MultiColor-1_Atlas", 1.0f, 1.0f, 1.0f });
-    switch ((unsigned int) paintingLook().brushStyle)
+    switch ((unsigned int) heldLook.look().brushStyle)
     {
         case 0: case 1: case 3: case 4:
             brush.sheet.density = 0.75f;

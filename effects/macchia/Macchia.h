@@ -241,8 +241,8 @@ public:
     void applyWetShadowDefaults() noexcept;
 
     /** The family's look this thread paints with: the render's copy inside its render
-        and composite, else the live one (as paintingLook()). */
-    const MacchiaLook& macchiaLook() const noexcept           { return paintsFromHeldLook() ? renderMacchiaLook : *this; }
+        and composite, else the live one (as heldLook.look()). */
+    const MacchiaLook& macchiaLook() const noexcept           { return heldLook.isHeld() ? renderMacchiaLook : *this; }
 
     /** The shaded paint of the last getRenderedImage; null before the first. */
     SxImageRgbaBytes* getLitPaint() const noexcept            { return litPaint.get(); }

@@ -20,7 +20,7 @@ void Macchia::createControls()
     resetChainTuning();
     Impressionism::createControls();
 
-    auto* page = firstPage();
+    auto* page = controlRows.firstPage();
     if (page == nullptr || ! followsContours())
         return;
 
@@ -58,7 +58,7 @@ void Macchia::enableDetailControls (bool immediately)
     if (isFineDetail())
     {
         // The detail page: the mask holder only for the selective-mask fill style.
-        if (auto* page = firstPage())
+        if (auto* page = controlRows.firstPage())
         {
             page->clearPendingVisibility();
             page->setRowShown ("maskHolder", look.strokeFillStyle == 2);
@@ -67,7 +67,7 @@ void Macchia::enableDetailControls (bool immediately)
         return;
     }
     Impressionism::enableDetailControls (immediately);
-    if (auto* page = firstPage())
+    if (auto* page = controlRows.firstPage())
         if (followsContours())
             showChainSliders (*page, followContours > 0.01f, immediately);
 }

@@ -24,7 +24,7 @@ float Macchia::getDetailSizeFraction() const noexcept
     const float lo = getMinDetailSize(), hi = getMaxDetailSize();
     if (! (hi > lo))
         return 0.0f;
-    return clampOrLow ((paintingLook().mBrushSize - lo) / (hi - lo), 0.0f, 1.0f);
+    return clampOrLow ((heldLook.look().mBrushSize - lo) / (hi - lo), 0.0f, 1.0f);
 }
 
 float Macchia::getDetailSizeScale() const noexcept
@@ -94,7 +94,7 @@ void Macchia::createDetailPage()
 {
     enforceDetailSettings();
     Layer::createControls();
-    auto* page = beginAdjustPage();
+    auto* page = controlRows.beginAdjustPage();
     if (page == nullptr)
         return;
 
@@ -102,7 +102,7 @@ void Macchia::createDetailPage()
     using Row = LayerControlRow;
     if (showsFillStyle())
     {
-        const PaintingControlRows rows (*this);
+        const auto& rows = controlRows;
         page->addRow (rows.fillStyleRow ({ "Full", "Blank", "Selective Mask" }), *this);
         auto holder = PaintingControlRows::selectiveMaskRow (40);
         rows.addClipToMask (holder);

@@ -62,7 +62,7 @@ void Macchia::paintSegment (LayerTool* tool, const StrokePoint& point, const Str
     const float diameter = toolBrush != nullptr ? toolBrush->getSize() : sharedManualBrush().brushSize;
     const int n = macchiaManualDabCount (diameter, D, sharedRandomFloat());
     const auto scale = getStrokeColorScale();
-    const auto& look = paintingLook();
+    const auto& look = heldLook.look();
     const float strength = 0.05f + 0.95f * look.bristleStrength;
     const int sw = strokeImage->width, sh = strokeImage->height;
     const float k = (float) colorSource->width / (float) sw;

@@ -47,8 +47,8 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> Macchia::cre
     const float canvasScale = settings.canvasScale;
     auto* fadeSheet = settings.fadeSheet;
     auto* normalSheet = settings.normalSheet;
-    const auto [azimuth, elevation] = paintingLight();
-    const auto& look = paintingLook();
+    const auto [azimuth, elevation] = heldLook.light();
+    const auto& look = heldLook.look();
     const float rendererSpill = look.spill * getSpillFactor();
     const float depth = look.bristleDepth * getDepthFactor();
     constexpr std::uint32_t white = 0xffffffffu;
@@ -122,7 +122,7 @@ SxImageRgbaBytes* Macchia::getRenderedImage (const RenderRequest& request)
     const auto* below = request.belowImage;
     // The strokes and their composite are of one look: the render's copy (a render
     // run here takes a fresh one).
-    const HeldLook held (*this, HeldLook::Copy::kept);
+    const EffectHeldLook::Scope held (heldLook, EffectHeldLook::Scope::Copy::kept);
     PixelRect region;
     auto* output = composite.renderStrokesIfStale (request, region);
     if (below == nullptr || output == nullptr || strokeImage == nullptr || strokeImage->width != output->width

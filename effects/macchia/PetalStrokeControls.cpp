@@ -19,7 +19,7 @@ void PetalStrokeEffect::createControls()
 {
     setSoftFullReliefShadows();
     Macchia::createControls();
-    auto* page = firstPage();
+    auto* page = controlRows.firstPage();
     if (page == nullptr)
         return;
 
@@ -38,7 +38,7 @@ void PetalStrokeEffect::createControls()
 void PetalStrokeEffect::enableDetailControls (bool immediately)
 {
     Macchia::enableDetailControls (immediately);
-    if (auto* page = firstPage())
+    if (auto* page = controlRows.firstPage())
     {
         page->setRowShown ("directionComponent", strokeDirectionStyle == 1);
         page->layoutRows (immediately);

@@ -80,6 +80,6 @@ std::vector<BrushStyleEntry> PetalStrokeEffect::getBrushStyleTable() const
 MacchiaBrush PetalStrokeEffect::loadMacchiaBrush (const RenderRequest&) const
 {
     auto brush = loadBrushRow (getBrushStyleTable().front());
-    brush.sheet.size = (paintingLook().mBrushSize * 0.25f + 0.5f) * 0.9f;
+    brush.sheet.size = (heldLook.look().mBrushSize * 0.25f + 0.5f) * 0.9f;
     return brush;
 }

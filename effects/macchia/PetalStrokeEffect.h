@@ -40,8 +40,8 @@ public:
         return { own.strokeDirectionStyle == 1, own.direction };
     }
     /** The look this thread paints with: the render's copy inside its render and
-        composite, else the live one (as paintingLook()). */
-    const PetalStrokeLook& petalLook() const noexcept         { return paintsFromHeldLook() ? renderPetalLook : *this; }
+        composite, else the live one (as heldLook.look()). */
+    const PetalStrokeLook& petalLook() const noexcept         { return heldLook.isHeld() ? renderPetalLook : *this; }
 
 protected:
     /** Copies the look beside the family's. */

@@ -48,14 +48,14 @@ void PointillismD::randomize()
 
 std::array<float, 6> PointillismD::getDabScale() const
 {
-    return { 0.5f, paintingLook().brushStyle == 3 ? 0.625f : 0.5f, 1.0f, 0.0f, 0.0f, 0.0f };
+    return { 0.5f, heldLook.look().brushStyle == 3 ? 0.625f : 0.5f, 1.0f, 0.0f, 0.0f, 0.0f };
 }
 
 PointillismD::StrokeColourJitter PointillismD::drawStrokeColourJitter (int flag, float t) const
 {
     using Kind = ColourJitterStep::Kind;
     StrokeColourJitter jitter;
-    const auto& look = paintingLook();
+    const auto& look = heldLook.look();
     const float k = (look.strokeColorShift * 0.85f + 0.15f) * 1.2f;
     if (look.brushStyle == 0)
     {
@@ -95,7 +95,7 @@ std::vector<BrushStyleEntry> PointillismD::getBrushStyleTable() const
 MacchiaBrush PointillismD::loadMacchiaBrush (const RenderRequest&) const
 {
     const auto table = getBrushStyleTable();
-    const int style = paintingLook().brushStyle;
+    const int style = heldLook.look().brushStyle;
     const int row = juce::isPositiveAndBelow (style, (int) table.size()) ? style : 0;
     auto brush = loadBrushRow (table[(size_t) row]);
     brush.sheet.bristle = 1.0f;   // the caller's value

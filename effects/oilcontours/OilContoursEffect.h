@@ -125,10 +125,10 @@ public:
     static constexpr int kMaxStrokeVariation = 999999;
 
     /** The look this thread paints with: the render's copy inside its render and
-        composite, else the live one (as paintingLook()). */
-    const OilContoursLook& contoursLook() const noexcept      { return paintsFromHeldLook() ? renderContoursLook : *this; }
+        composite, else the live one (as heldLook.look()). */
+    const OilContoursLook& contoursLook() const noexcept      { return heldLook.isHeld() ? renderContoursLook : *this; }
     /** The oil look this thread paints with (as contoursLook()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return paintsFromHeldLook() ? renderOilFusionLook : *this; }
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
     /** The class's row with the knife's section. */
     const KnifeTraits& traits() const noexcept                { return knife.traits(); }
 

@@ -100,9 +100,9 @@ void MacchiaFusionEffect::createControls()
     resetChainTuning();
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (firstPage());
+    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
 
-    if (auto* page = firstPage())
+    if (auto* page = controlRows.firstPage())
     {
         OilFusionStyle::addControls (*page, *this, *this, getStrokeMixSetting());
         enableDetailControls (true);
@@ -152,7 +152,7 @@ MacchiaBrush MacchiaFusionEffect::loadMacchiaBrush (const RenderRequest&) const
 
 std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> MacchiaFusionEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
-    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), paintingLook().spill * getSpillFactor(),
-                                                       paintingLook().bristleDepth * getDepthFactor(), paintingLight(), &traits(),
+    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), heldLook.look().spill * getSpillFactor(),
+                                                       heldLook.look().bristleDepth * getDepthFactor(), heldLook.light(), &traits(),
                                                        getChainAmount(), getStrokeChainParameters().unused });
 }

@@ -73,9 +73,9 @@ public:
     int* getStrokeMixSetting()                                { return &mixKnifeStrokes; }
 
     /** The looks this thread paints with: the render's copies inside its render and
-        composite, else the live ones (as paintingLook()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return paintsFromHeldLook() ? renderOilFusionLook : *this; }
-    const MacchiaFusionLook& macchiaFusionLook() const noexcept { return paintsFromHeldLook() ? renderMacchiaFusionLook : *this; }
+        composite, else the live ones (as heldLook.look()). */
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
+    const MacchiaFusionLook& macchiaFusionLook() const noexcept { return heldLook.isHeld() ? renderMacchiaFusionLook : *this; }
 
 protected:
     /** Copies the looks beside the family's. */

@@ -6,9 +6,9 @@ void OilFusionEffect::createControls()
     resetChainTuning();
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (firstPage());
+    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
 
-    if (auto* page = firstPage())
+    if (auto* page = controlRows.firstPage())
     {
         OilFusionStyle::addControls (*page, *this, *this, getStrokeMixSetting());
         enableDetailControls (true);

@@ -96,7 +96,7 @@ void OilFusionEffect::drawManualDabs (const RenderRequest& request)
 
 std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> OilFusionEffect::createSpriteRenderer (const MacchiaRendererSettings& settings)
 {
-    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), paintingLook().spill * getSpillFactor(),
-                                                       paintingLook().bristleDepth * getDepthFactor(), paintingLight(), &traits(),
+    return OilFusionStyle::createRenderer (settings, { oilFusionLook(), getColorSource(), heldLook.look().spill * getSpillFactor(),
+                                                       heldLook.look().bristleDepth * getDepthFactor(), heldLook.light(), &traits(),
                                                        getChainAmount(), getStrokeChainParameters().unused });
 }

@@ -63,8 +63,8 @@ public:
     int* getStrokeMixSetting()                                { return nullptr; }
 
     /** The look this thread paints with: the render's copy inside its render and
-        composite, else the live one (as paintingLook()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return paintsFromHeldLook() ? renderOilFusionLook : *this; }
+        composite, else the live one (as heldLook.look()). */
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
 
 protected:
     /** Copies the look beside the family's. */

@@ -49,7 +49,7 @@ void FlatImpastoEffect::createControls()
 {
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (firstPage());
+    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
 }
 
 //==============================================================================

@@ -4,5 +4,5 @@ void PaletteKnifeEffect::createControls()
 {
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (firstPage());
+    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
 }

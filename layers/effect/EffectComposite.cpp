@@ -26,7 +26,7 @@ SxImageRgbaBytes* EffectComposite::renderStrokesIfStale (const RenderRequest& re
 
 void EffectComposite::overLayersBelow (const RenderRequest& request, const PixelRect& region)
 {
-    const float blend = effect.paintingLook().specialRecipeBlend;
+    const float blend = effect.heldLook.look().specialRecipeBlend;
     if (blend > 0.0f && blend < 1.0f)
         blendWithRecipeLayers (request, region);
     else if (effect.outputImage != nullptr && request.belowImage != nullptr)
@@ -39,7 +39,7 @@ void EffectComposite::blendWithRecipeLayers (const RenderRequest& request, const
 {
     auto* output = effect.outputImage.get();
     const auto* below = request.belowImage;
-    const float blend = effect.paintingLook().specialRecipeBlend;
+    const float blend = effect.heldLook.look().specialRecipeBlend;
     if (output == nullptr || below == nullptr || ! (blend > 0.0f && blend < 1.0f))
         return;
 
@@ -82,7 +82,7 @@ void EffectComposite::restoreOutsideMask (const RenderRequest& request, const Pi
 {
     auto* output = effect.outputImage.get();
     const auto* below = request.belowImage;
-    const auto& look = effect.paintingLook();
+    const auto& look = effect.heldLook.look();
     if (! look.conformToMask || look.strokeFillStyle != 2 || effect.traits().compactMaskBar || output == nullptr || below == nullptr
          || below->width != output->width || below->height != output->height)
         return;

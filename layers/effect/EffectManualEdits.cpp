@@ -1,7 +1,9 @@
 #include "layers/effect/EffectManualEdits.h"
 
 #include "layers/effect/VelmoriaEffect.h"
+#include "layers/effect/SelectiveMaskState.h"
 #include "layers/effect/StrokeSampling.h"
+#include "layers/effect/kit/FocusEllipses.h"
 #include "layers/effect/kit/ManualDabs.h"
 #include "layers/effect/pipeline/PaintingRenderStages.h"
 #include "layers/GlobalRenderLock.h"
@@ -247,4 +249,28 @@ SxImageAlphaByte* EffectManualEdits::mask() const noexcept
 void EffectManualEdits::invert()
 {
     ManualMaskEdits::invert (effect.manualMaskStrokes, effect.look.initialFill);
+}
+
+namespace
+{
+    StrokePoint imageSize (const SxImageRgbaBytes& image)
+    {
+        StrokePoint p;
+        p.x = (float) image.width;
+        p.y = (float) image.height;
+        return p;
+    }
+}
+
+void EffectManualEdits::rescale (const SxImageRgbaBytes* a, const SxImageRgbaBytes* b)
+{
+    if (a == nullptr || b == nullptr || a->width < 1 || a->height < 1 || b->width < 1 || b->height < 1)
+        return;
+
+    effect.manualBrush.reset();
+    const auto from = imageSize (*a), to = imageSize (*b);
+    ManualDabs::scale (dabLists(), to.x / from.x, to.y / from.y);
+    ManualMaskEdits::rescale (effect.manualMaskStrokes, from, to);
+    effect.selective->rescaleSelection (from, to);
+    FocusEllipses::rescale (effect.focusEllipses, from, to);
 }

@@ -62,6 +62,10 @@ public:
     SxImageAlphaByte* mask() const noexcept;
     /** Toggles the fill flag and every mask stroke's removal flag. */
     void invert();
+    /** Maps the effect's hand edits (dab strokes, mask strokes, selection, focus
+        ellipses) from the size of one working image to another's and drops the
+        manual brush; nothing when either is missing or empty. */
+    void rescale (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
 
 private:
     VelmoriaEffect& effect;

@@ -52,10 +52,10 @@ bool EffectToolStrip::handleEllipseButton (const juce::String& id)
         effect.ellipseTool->deleteSelectedEllipse (true);
 
     effect.updateControls();
-    if (auto* add = effect.findControl ("addEllipseTool"))
+    if (auto* add = effect.controlRows.findControl ("addEllipseTool"))
         add->setEnabled ((int) effect.focusEllipses.size() < maximum);
     for (auto* dependent : { "removeEllipseTool", "detailBrushSizeSlider" })
-        if (auto* c = effect.findControl (dependent))
+        if (auto* c = effect.controlRows.findControl (dependent))
             c->setEnabled (! effect.focusEllipses.empty());
     effect.ellipseTool->showOverlay();
     if (! effect.ellipseTool->isSelected() && effect.owner != nullptr)

@@ -2,11 +2,42 @@
 
 #include "layers/effect/ClipToMaskCheckbox.h"
 #include "layers/effect/VelmoriaEffect.h"
+#include "layers/LayerTool.h"
 
 namespace
 {
     const juce::Colour maskButtonColours[4] { juce::Colour (69, 69, 69), juce::Colour (129, 129, 129),
                                               juce::Colour (79, 195, 212), juce::Colour (59, 59, 59) };
+}
+
+LayerTabPage* PaintingControlRows::firstPage() const
+{
+    return effect.tabPages.empty() ? nullptr : effect.tabPages.front().get();
+}
+
+LayerTabPage* PaintingControlRows::beginAdjustPage() const
+{
+    auto* page = firstPage();
+    if (page != nullptr)
+        page->setTitle ("Adjust");
+    return page;
+}
+
+juce::Component* PaintingControlRows::findControl (const juce::String& id) const
+{
+    for (auto& page : effect.tabPages)
+        if (auto* c = page->findControl (id))
+            return c;
+    if (effect.panel != nullptr)
+        if (auto* c = effect.panel->findChildWithID (id))
+            return c;
+    // The tools' option strips: a row of controls inside each options panel.
+    for (LayerTool* tool : effect.getTools())
+        if (auto* options = tool->getOptionsPanel())
+            for (auto* row : options->getChildren())
+                if (auto* c = row->findChildWithID (id))
+                    return c;
+    return nullptr;
 }
 
 LayerControlRow PaintingControlRows::fillStyleRow (const juce::StringArray& titles) const

@@ -4,16 +4,24 @@
 
 class VelmoriaEffect;
 
-/** The rows the painting effects' "Adjust" pages share, bound to an effect's look:
-    the fill style, the selective mask holder with Clip to Mask, the stroke, brush,
-    colour and bristle sliders and the artistic finish. A page builder makes one over
-    the effect and adds the rows it wants in the order it wants them; the effect hears
-    their changes. */
+/** The painting effects' pages and the rows their "Adjust" pages share, bound to an
+    effect's look: the fill style, the selective mask holder with Clip to Mask, the
+    stroke, brush, colour and bristle sliders and the artistic finish. The effect owns
+    one (`controlRows`); a page builder adds the rows it wants in the order it wants
+    them, and the effect hears their changes. */
 class PaintingControlRows
 {
 public:
     /** Rows of the effect (not owned; outlives this). */
     explicit PaintingControlRows (VelmoriaEffect& effect) noexcept : effect (effect) {}
+
+    /** The effect's first tab page, or null while it has no controls. */
+    LayerTabPage* firstPage() const;
+    /** Titles the first page "Adjust" and returns it, or null. */
+    LayerTabPage* beginAdjustPage() const;
+    /** A control of the effect's pages, of its panel or of a tool's option strip by
+        its ID, or null. */
+    juce::Component* findControl (const juce::String& id) const;
 
     /** The "Fill Style" segment row with the three titles. */
     LayerControlRow fillStyleRow (const juce::StringArray& titles) const;

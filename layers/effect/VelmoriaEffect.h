@@ -4,11 +4,13 @@
 #include "layers/effect/EffectBrushPreview.h"
 #include "layers/effect/EffectComposite.h"
 #include "layers/effect/EffectEllipseEdits.h"
+#include "layers/effect/EffectHeldLook.h"
 #include "layers/effect/EffectManualEdits.h"
 #include "layers/effect/EffectLightEdits.h"
 #include "layers/effect/EffectSelectiveMaskDelegate.h"
 #include "layers/effect/EffectToolStrip.h"
 #include "layers/effect/ManualMaskStroke.h"
+#include "layers/effect/PaintingControlRows.h"
 #include "layers/effect/PaintingLook.h"
 #include "layers/effect/PaintingEffectTraits.h"
 #include "layers/effect/PaintingRenderStrategy.h"
@@ -64,7 +66,7 @@ SxRef<SxImageAlphaByte>& liveBrushMask();
     there, reset values and random looks below); its one key table serves save, load
     and reset. A render paints from a copy of it taken whole under the render lock as
     the render starts, as the family looks are (holdFamilyLooks), and hands that copy's
-    values to the stages and its own hooks (paintingLook()).
+    values to the stages and its own hooks (heldLook).
 
     What a style is (names, offered tools, sizes, factors) is its traits row, handed
     over by its constructor (a family adds its own section beside it); styles override
@@ -193,8 +195,6 @@ public:
 
     /** What this style is: the row its class handed over at construction. */
     const PaintingEffectTraits& traits() const noexcept       { return effectTraits; }
-    /** The number of brush styles offered (the brush-style table's rows unless the row says). */
-    int countBrushSheets() const                              { return effectTraits.brushSheetCount >= 0 ? effectTraits.brushSheetCount : (int) getBrushStyleTable().size(); }
 
     //==============================================================================
     // The manual brush
@@ -222,7 +222,7 @@ public:
     // Settings: the look and the edits
 
     /** The live look: what the controls, a load and a reset write. A render paints from
-        the copy it takes of it as it starts (paintingLook()), never from this. */
+        the copy it takes of it as it starts (heldLook), never from this. */
     PaintingLook look;
     std::vector<SxEllipse> focusEllipses; ///< detail ellipses (at most 4)
 
@@ -242,6 +242,8 @@ public:
     EffectManualEdits manualEdits { *this };
     /** The tool strip's tools as the controls drive them. */
     EffectToolStrip toolStrip { *this };
+    /** The pages and the rows the family's "Adjust" pages share. */
+    PaintingControlRows controlRows { *this };
 
     /** The selective mask, its density bands and its recipe. */
     struct SelectiveMaskState;
@@ -256,48 +258,16 @@ protected:
     /** Takes the class's traits row (a style's constructor, before anything reads it). */
     void useTraits (const PaintingEffectTraits& row)          { effectTraits = row; }
 
-    /** The look this thread paints with: on the thread running this effect's render
-        or composite, the copy the render took as it started; anywhere else (the
-        message thread, another style's render) the live values. The base's render and
-        its hooks read the look through it and nothing else. */
-    const PaintingLook& paintingLook() const noexcept;
-    /** Whether paintingLook() answers the render's copy here (a style with a look of
-        its own answers from its copy of that look then). */
-    bool paintsFromHeldLook() const noexcept;
     /** Copies the family's own looks where a render starts (under the render lock, right
         after the base's look is copied into `heldBase`), and makes the painted look of
         the copies: a family may adjust `heldBase` and its own copies here, never the
         live settings. Nothing here. */
     virtual void holdFamilyLooks (PaintingLook& heldBase)     { juce::ignoreUnused (heldBase); }
-    /** The light this thread paints with: the copy the render took of the first light as
-        it started (as paintingLook()), else the live one. */
-    EffectLight paintingLight() const noexcept;
 
-    /** Holds the look of one picture: made under the render lock where a render
-        starts, it copies the live look (or, for a composite, keeps the copy the render
-        before it took: none when that render took none, as a style's own render takes
-        none); until it goes, paintingLook() on this thread answers that copy. Scopes
-        nest (a composite around the render it runs). */
-    class HeldLook
-    {
-    public:
-        /** Whether the scope takes a fresh copy or keeps the one held. */
-        enum class Copy { fresh, kept };
-
-        HeldLook (VelmoriaEffect& effect, Copy copy);
-        ~HeldLook();
-        HeldLook (const HeldLook&) = delete;
-        HeldLook& operator= (const HeldLook&) = delete;
-
-        /** The look the picture is painted from: the copy while the scope holds one,
-            else the live look. */
-        const PaintingLook& look() const noexcept   { return owner.paintingLook(); }
-
-    private:
-        VelmoriaEffect& owner;
-        std::thread::id outer;
-        bool active = false;
-    };
+    /** The look and light this thread paints with (the render's copy on the thread
+        painting this effect, else the live values). The base's render and its hooks
+        read the look through it and nothing else. */
+    EffectHeldLook heldLook { *this };
 
     /** The stroke composite around the paint a getRenderedImage lays over the layers
         below: its opening (the strokes brought up to date) and its closing (the recipe
@@ -330,7 +300,9 @@ protected:
     friend class EffectSelectiveMaskDelegate;   // selects the brush-on tool again
     friend class EffectManualEdits;             // paints the manual strokes into the render state
     friend class EffectComposite;               // composites the painted strokes
+    friend class EffectHeldLook;                // copies the look and light where a render starts
     friend class EffectToolStrip;               // keeps the tool pointers
+    friend class PaintingControlRows;           // looks controls up on the pages and the panel
 
     /** The render stages that keep something between renders (colour source, fade sheet,
         canvas shade, relief, manual dab lists, picture decoding); owned. */
@@ -363,17 +335,10 @@ protected:
     //==============================================================================
     // Panel helpers shared by the family
 
-    /** The first tab page, or null while the layer has no controls. */
-    LayerTabPage* firstPage() const                           { return tabPages.empty() ? nullptr : tabPages.front().get(); }
-    /** A control of the pages, of the layer's panel or of a tool's option strip by
-        its ID, or null. */
-    juce::Component* findControl (const juce::String& id) const;
     /** The controls of a tool's option strip (the brush-dab sliders and Reset, or the
         compact mask bar's size, opacity and Clear; the ellipse tool's Add Detail,
         Delete Detail, Detail Size and Apply). */
     virtual void describeToolOptions (LayerTool* tool, std::vector<LayerControlSpec>& controls);
-    /** Starts the page: title "Adjust". Returns the first page, or null. */
-    LayerTabPage* beginAdjustPage();
 
     /** The reset values every effect of the family shares (opacity 1, the base's stroke,
         canvas, colour and relief values, no spill); each effect's resetToDefaults adds
@@ -386,12 +351,14 @@ protected:
 
 private:
     PaintingEffectTraits effectTraits;                          ///< the class's traits row
-    PaintingLook renderLook;                                    ///< the copy the last render took of the look
-    EffectLight renderLight;                                    ///< the copy the last render took of the light
-    std::atomic<std::thread::id> renderLookThread {};           ///< the thread painting from renderLook; none outside
-    bool renderLookTaken = false;                               ///< the last render took renderLook (render thread, under the lock)
-
-    void scaleOwnEdits (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
 
     JUCE_DECLARE_NON_COPYABLE (VelmoriaEffect)
 };
+
+/** The number of brush styles the effect offers: its traits row's count, else the
+    rows of its brush-style table. */
+inline int countBrushSheets (const VelmoriaEffect& effect)
+{
+    const int fromRow = effect.traits().brushSheetCount;
+    return fromRow >= 0 ? fromRow : (int) effect.getBrushStyleTable().size();
+}

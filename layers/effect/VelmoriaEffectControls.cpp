@@ -36,43 +36,18 @@ void finishControlChange (VelmoriaEffect& effect)
 
 //==============================================================================
 
-juce::Component* VelmoriaEffect::findControl (const juce::String& id) const
-{
-    for (auto& page : tabPages)
-        if (auto* c = page->findControl (id))
-            return c;
-    if (panel != nullptr)
-        if (auto* c = panel->findChildWithID (id))
-            return c;
-    // The tools' option strips: a row of controls inside each options panel.
-    for (LayerTool* tool : getTools())
-        if (auto* options = tool->getOptionsPanel())
-            for (auto* row : options->getChildren())
-                if (auto* c = row->findChildWithID (id))
-                    return c;
-    return nullptr;
-}
-
-LayerTabPage* VelmoriaEffect::beginAdjustPage()
-{
-    auto* page = firstPage();
-    if (page != nullptr)
-        page->setTitle ("Adjust");
-    return page;
-}
-
 //==============================================================================
 void VelmoriaEffect::createControls()
 {
     SubLayer::createControls();
-    auto* page = beginAdjustPage();
+    auto* page = controlRows.beginAdjustPage();
     if (page == nullptr)
         return;
 
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    const PaintingControlRows rows (*this);
+    const auto& rows = controlRows;
     rows.addStrokeOpeningRows (*page);
     page->addRow (Row::pair (Spec::slider ("strokeConformSlider", "Conform Strokes", look.spill,
                                            "Conforms the brush strokes on the edges of the image. Higher values will keep "
@@ -91,14 +66,14 @@ void VelmoriaEffect::createControls()
 void VelmoriaEffect::updateControls()
 {
     SubLayer::updateControls();
-    if (auto* box = findControl ("conformToMaskCheckbox"))
+    if (auto* box = controlRows.findControl ("conformToMaskCheckbox"))
         box->repaint();
     enableDetailControls (false);
 }
 
 void VelmoriaEffect::enableDetailControls (bool immediately)
 {
-    auto* page = firstPage();
+    auto* page = controlRows.firstPage();
     if (page == nullptr)
         return;
 
@@ -214,7 +189,7 @@ void VelmoriaEffect::controlChanged (juce::Component* component)
 
     if (id == "brushSizeSlider")
     {
-        if (auto* multi = dynamic_cast<juce::Slider*> (findControl ("multiBrushSizeSliderPaintOn")))
+        if (auto* multi = dynamic_cast<juce::Slider*> (controlRows.findControl ("multiBrushSizeSliderPaintOn")))
         {
             const double lo = multi->getMinimum(), hi = multi->getMaximum();
             brush.multiBrushSize = (float) (lo + (hi - lo) * look.mBrushSize);

@@ -23,14 +23,6 @@ namespace
         const double v = set.getDoubleValue (key, fallback);
         return std::isfinite (v) ? (float) v : (float) fallback;
     }
-
-    StrokePoint sizeOf (const SxImageRgbaBytes& image)
-    {
-        StrokePoint p;
-        p.x = (float) image.width;
-        p.y = (float) image.height;
-        return p;
-    }
 }
 
 //==============================================================================
@@ -109,25 +101,12 @@ void VelmoriaEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
 void VelmoriaEffect::rescaleEditsFrom (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
 {
     SubLayer::rescaleEditsFrom (a, b);
-    scaleOwnEdits (a, b);
+    manualEdits.rescale (a, b);
 }
 
 void VelmoriaEffect::rescaleEditsTo (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
 {
     SubLayer::rescaleEditsTo (a, b);
-    scaleOwnEdits (b, a);
-}
-
-void VelmoriaEffect::scaleOwnEdits (const SxImageRgbaBytes* a, const SxImageRgbaBytes* b)
-{
-    if (a == nullptr || b == nullptr || a->width < 1 || a->height < 1 || b->width < 1 || b->height < 1)
-        return;
-
-    manualBrush.reset();
-    const auto from = sizeOf (*a), to = sizeOf (*b);
-    ManualDabs::scale (manualEdits.dabLists(), to.x / from.x, to.y / from.y);
-    ManualMaskEdits::rescale (manualMaskStrokes, from, to);
-    selective->rescaleSelection (from, to);
-    FocusEllipses::rescale (focusEllipses, from, to);
+    manualEdits.rescale (b, a);
 }
 

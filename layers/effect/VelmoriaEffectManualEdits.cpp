@@ -176,6 +176,6 @@ void VelmoriaEffect::drawManualDabs (const RenderRequest&)
     target.renderer = spriteRenderer.get();
     target.brushSheet = brushSheet.get();
     target.output = outputImage.get();
-    stages->manualDabs.draw (target, ! getSubLayers().empty(), paintingLook().spill, freshTarget,
+    stages->manualDabs.draw (target, ! getSubLayers().empty(), heldLook.look().spill, freshTarget,
                              [direction = strokeDirection()] (float angle) { return direction.apply (angle); });
 }

@@ -27,47 +27,6 @@
 #include <cmath>
 
 //==============================================================================
-VelmoriaEffect::HeldLook::HeldLook (VelmoriaEffect& effect, Copy copy)
-    : owner (effect), outer (effect.renderLookThread.load())
-{
-    if (copy == Copy::fresh)
-    {
-        owner.renderLook = owner.look;
-        owner.renderLight = EffectLight::of (owner.shading.get());
-        owner.holdFamilyLooks (owner.renderLook);
-        owner.renderLookTaken = true;
-    }
-    active = owner.renderLookTaken;
-    if (active)
-        owner.renderLookThread.store (std::this_thread::get_id());
-}
-
-VelmoriaEffect::HeldLook::~HeldLook()
-{
-    if (active)
-        owner.renderLookThread.store (outer);
-}
-
-bool VelmoriaEffect::paintsFromHeldLook() const noexcept
-{
-    return renderLookThread.load() == std::this_thread::get_id();
-}
-
-EffectLight VelmoriaEffect::paintingLight() const noexcept
-{
-    if (paintsFromHeldLook())
-        return renderLight;
-    return EffectLight::of (shading.get());
-}
-
-const PaintingLook& VelmoriaEffect::paintingLook() const noexcept
-{
-    if (paintsFromHeldLook())
-        return renderLook;
-    return look;
-}
-
-//==============================================================================
 void VelmoriaEffect::startBundlePreload()
 {
     // Only the base's own hooks are known to read these pictures: a style's hooks may
@@ -86,7 +45,7 @@ std::vector<BrushStyleEntry> VelmoriaEffect::getBrushStyleTable() const
 
 StyleBrushSheet VelmoriaEffect::loadStyleBrushSheet (const RenderRequest& request) const
 {
-    return loadBrushStyleSheet (getBrushStyleTable(), paintingLook().brushStyle, request.preview != 0);
+    return loadBrushStyleSheet (getBrushStyleTable(), heldLook.look().brushStyle, request.preview != 0);
 }
 
 std::unique_ptr<SpriteSheet> VelmoriaEffect::loadFadeTextures() const
@@ -98,7 +57,7 @@ void VelmoriaEffect::applyOverlayTexture (SxImageRgbaBytes&, const RenderRequest
 {
     // No effect of this family lays the artistic finish over its colour source: the
     // texture is only read where traits().overlayTexture is set.
-    const auto& look = paintingLook();
+    const auto& look = heldLook.look();
     if (! traits().overlayTexture || look.overlayTextureFileName.isEmpty() || look.overlayStrength == 0.0f)
         return;
 }
@@ -125,7 +84,7 @@ SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
     auto* mask = SxImageAlphaByte::tryCreateBlank (size->width, size->height);
     if (mask == nullptr)
         return nullptr;
-    const int fillStyle = paintingLook().strokeFillStyle;
+    const int fillStyle = heldLook.look().strokeFillStyle;
     if (fillStyle == 0)
         mask->fill (255);
     else if (fillStyle != 1)
@@ -137,7 +96,7 @@ SxImageAlphaByte* VelmoriaEffect::buildMask (const RenderRequest& request)
 void VelmoriaEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>&, SpriteSheet& sheet,
                                      const RenderRequest& request, int)
 {
-    const auto& painting = paintingLook();
+    const auto& painting = heldLook.look();
     const DepthReliefPass::Look look { painting.brushStyle, painting.mBrushSize, painting.mVariation, painting.bristleDepth };
     stages->relief.paint (strokeTarget.width, strokeTarget.height, sheet, look, paintingStrokeScale (request.scale),
                           request.preview != 0, bristleShade);
@@ -157,7 +116,7 @@ void VelmoriaEffect::render (const RenderRequest& request)
     const ScopedLayerRender renderLock;
 
     // The look of this picture: a control moved from here on paints the next one.
-    const HeldLook held (*this, HeldLook::Copy::fresh);
+    const EffectHeldLook::Scope held (heldLook, EffectHeldLook::Scope::Copy::fresh);
 
     const auto* below = request.belowImage;
     if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
@@ -183,7 +142,7 @@ SxImageRgbaBytes* VelmoriaEffect::getRenderedImage (const RenderRequest& request
     const auto* below = request.belowImage;
     // The strokes and their composite are of one look: the render's copy (a render
     // run here takes a fresh one).
-    const HeldLook held (*this, HeldLook::Copy::kept);
+    const EffectHeldLook::Scope held (heldLook, EffectHeldLook::Scope::Copy::kept);
     PixelRect region;
     auto* output = composite.renderStrokesIfStale (request, region);
     if (below == nullptr || output == nullptr || region.right < region.left || region.bottom < region.top)
@@ -244,9 +203,9 @@ void VelmoriaEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
 
     // With the ellipses gone, "Delete Detail" has nothing to delete and the detail
     // size nothing to size.
-    if (auto* remove = findControl ("removeEllipseTool"))
+    if (auto* remove = controlRows.findControl ("removeEllipseTool"))
         remove->setEnabled (false);
-    if (auto* detail = findControl ("detailBrushSizeSlider"))
+    if (auto* detail = controlRows.findControl ("detailBrushSizeSlider"))
         detail->setEnabled (! focusEllipses.empty());
 }
 

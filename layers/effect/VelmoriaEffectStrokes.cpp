@@ -30,7 +30,7 @@ void VelmoriaEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
     inputs.strokeScale = paintingStrokeScale (request.scale);
     inputs.preview = request.preview != 0;
 
-    const auto& painting = paintingLook();
+    const auto& painting = heldLook.look();
     const GridStrokeLayout::Look look { painting.mBrushSize, painting.brushStyle, painting.seed, painting.mVariation,
                                         painting.detailBrushSize };
     GridStrokeLayout::StyleSteps style;

@@ -112,11 +112,11 @@ juce::Component* VelmoriaEffect::createToolStrip()
                 if (! controls.empty())
                     factory->fillToolOptions (*tool->getOptionsPanel(), controls, *this);
             }
-    if (auto* remove = findControl ("removeEllipseTool"))
+    if (auto* remove = controlRows.findControl ("removeEllipseTool"))
         remove->setEnabled (! focusEllipses.empty());
-    if (auto* add = findControl ("addEllipseTool"))
+    if (auto* add = controlRows.findControl ("addEllipseTool"))
         add->setEnabled (ellipseTool == nullptr || (int) focusEllipses.size() < ellipseTool->getMaximumEllipses());
-    if (auto* detail = findControl ("detailBrushSizeSlider"))
+    if (auto* detail = controlRows.findControl ("detailBrushSizeSlider"))
         detail->setEnabled (! focusEllipses.empty());
     reselectLayerTool (*this, brushOnTool);
     if (shared.paintOnSelected)

@@ -129,7 +129,7 @@ TEST (ImpressionismSettings, ResetAndRandomLooksStayInTheirRanges)
         ASSERT_EQ (e.look.strokeFillStyle, 0);
         ASSERT_EQ (e.getShading().lights.size(), 1u);
     }
-    EXPECT_EQ (e.countBrushSheets(), 8);
+    EXPECT_EQ (countBrushSheets (e), 8);
     EXPECT_EQ (e.getBrushStyleTable()[7].atlasEntry, "Velmo_Brush_Ver_2_2_Atlas");
 }
 

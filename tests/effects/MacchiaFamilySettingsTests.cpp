@@ -97,7 +97,7 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
         EXPECT_EQ (e->getShininess(), row.shininess);
         EXPECT_EQ (e->getSpillFactor(), row.spillFactor);
         EXPECT_EQ (e->getDepthFactor(), row.depthFactor);
-        EXPECT_EQ (e->countBrushSheets(), row.sheets);
+        EXPECT_EQ (countBrushSheets (*e), row.sheets);
         EXPECT_EQ (e->traits().minStrokeSize, row.minStroke);
         EXPECT_EQ (e->traits().maxStrokeSize, row.maxStroke);
         EXPECT_EQ (e->traits().dabSizeFactor, row.dabSizeFactor);

@@ -7,8 +7,8 @@ void AdaptiveOilEffect::createControls()
     followContours = getChainAmount();
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (firstPage());
-    auto* page = firstPage();
+    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
+    auto* page = controlRows.firstPage();
     if (page == nullptr)
         return;
     // The knife's slider (already held to 0..0.5) tells what following does here.
@@ -39,7 +39,7 @@ void AdaptiveOilEffect::createControls()
 void AdaptiveOilEffect::enableDetailControls (bool immediately)
 {
     Macchia::enableDetailControls (immediately);
-    auto* page = firstPage();
+    auto* page = controlRows.firstPage();
     if (page == nullptr)
         return;
     // Reach, passes, protection and tolerance shape both kinds of settling: shown while either runs.

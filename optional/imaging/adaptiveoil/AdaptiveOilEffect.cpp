@@ -144,7 +144,7 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> AdaptiveOilE
     auto* normalSheet = settings.normalSheet;
     // The look this picture paints with (its spill already none where the family spills none).
     const auto [azimuth, elevation] = firstLightAngles (*shading);
-    const PaintingLook& look = paintingLook();
+    const PaintingLook& look = heldLook.look();
     auto renderer = std::make_unique<AdaptiveOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
                                                            normalSheet, look.spill, azimuth, std::abs (elevation),
                                                            look.bristleDepth * getDepthFactor(), 0xffffffffu);

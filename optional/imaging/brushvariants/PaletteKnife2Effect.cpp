@@ -49,7 +49,7 @@ void PaletteKnife2Effect::createControls()
 {
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (firstPage());
+    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
 }
 
 float PaletteKnife2Effect::getChainAmount() const

@@ -8,8 +8,8 @@ void FormFlowEffect::createControls()
 {
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (firstPage());
-    auto* page = firstPage();
+    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
+    auto* page = controlRows.firstPage();
     if (page == nullptr)
         return;
 
@@ -42,7 +42,7 @@ void FormFlowEffect::createControls()
 void FormFlowEffect::enableDetailControls (bool immediately)
 {
     Macchia::enableDetailControls (immediately);
-    auto* page = firstPage();
+    auto* page = controlRows.firstPage();
     if (page == nullptr)
         return;
     const bool settles = formBleed > 0.0f || formRelief > 0.0f;

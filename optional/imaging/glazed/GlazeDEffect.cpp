@@ -174,7 +174,7 @@ void GlazeDEffect::createControls()
 {
     GlazeEffect::createControls();
     // The glaze's bar names its first three styles only.
-    auto* bar = findControl ("bristleStyleSegment");
+    auto* bar = controlRows.findControl ("bristleStyleSegment");
     if (bar == nullptr)
         return;
     std::vector<juce::Button*> buttons;

@@ -76,21 +76,21 @@ void SmudgeEffect::clampLookToRanges()
     hold (look.bristleDepth, 0.0f, 1.0f, 0.35f);
     hold (look.spill, 0.0f, 1.0f, 0.0f);
     look.strokeFillStyle = juce::jlimit (0, 2, look.strokeFillStyle);
-    look.brushStyle = juce::jlimit (0, juce::jmax (0, countBrushSheets() - 1), look.brushStyle);
+    look.brushStyle = juce::jlimit (0, juce::jmax (0, countBrushSheets (*this) - 1), look.brushStyle);
 }
 
 //==============================================================================
 void SmudgeEffect::createControls()
 {
     Layer::createControls();
-    auto* page = beginAdjustPage();
+    auto* page = controlRows.beginAdjustPage();
     if (page == nullptr)
         return;
 
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
 
-    const PaintingControlRows rows (*this);
+    const auto& rows = controlRows;
     rows.addStrokeOpeningRows (*page);
     // Any value of the seed range, not a step of it.
     page->addRow (Row::single (Spec::slider ("seedSlider", "Stroke Variation", look.seed,
