@@ -96,17 +96,7 @@ void MacchiaFusionEffect::drawManualDabs (const RenderRequest& request)
 
 void MacchiaFusionEffect::createControls()
 {
-    followContours = getChainAmount();
-    resetChainTuning();
-    PaletteKnifeStyle::limitChainValue (*this);
-    Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
-
-    if (auto* page = controlRows.firstPage())
-    {
-        OilFusionStyle::addControls (*page, *this, *this, getStrokeMixSetting());
-        enableDetailControls (true);
-    }
+    OilFusionStyle::createControls (*this, *this, getStrokeMixSetting());
 }
 
 //==============================================================================

@@ -2,15 +2,5 @@
 
 void OilFusionEffect::createControls()
 {
-    followContours = getChainAmount();
-    resetChainTuning();
-    PaletteKnifeStyle::limitChainValue (*this);
-    Macchia::createControls();
-    PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());
-
-    if (auto* page = controlRows.firstPage())
-    {
-        OilFusionStyle::addControls (*page, *this, *this, getStrokeMixSetting());
-        enableDetailControls (true);
-    }
+    OilFusionStyle::createControls (*this, *this, getStrokeMixSetting());
 }

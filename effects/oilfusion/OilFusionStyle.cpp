@@ -1,6 +1,7 @@
 #include "effects/oilfusion/OilFusionStyle.h"
 #include "effects/finedetail/FineDetailPaint.h"
 #include "effects/oilfusion/OilFusionGuides.h"
+#include "effects/macchia/Macchia.h"
 
 #include "layers/LayerControls.h"
 #include "layers/SettingKeyTable.h"
@@ -154,4 +155,19 @@ void OilFusionStyle::addControls (LayerTabPage& page, Layer& owner, OilFusionLoo
                                           "Melts the 3D ridges between neighboring strokes so their shadows stop "
                                           "drawing seam lines")), owner);
     page.finishLayout();
+}
+
+void OilFusionStyle::createControls (Macchia& effect, OilFusionLook& look, int* strokeMix)
+{
+    effect.followContours = effect.getChainAmount();
+    effect.resetChainTuning();
+    PaletteKnifeStyle::limitChainValue (effect);
+    effect.Macchia::createControls();
+    PaletteKnifeStyle::limitChainSlider (effect.controlRows.firstPage());
+
+    if (auto* page = effect.controlRows.firstPage())
+    {
+        addControls (*page, effect, look, strokeMix);
+        effect.enableDetailControls (true);
+    }
 }

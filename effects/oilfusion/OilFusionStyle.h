@@ -4,6 +4,7 @@
 #include "layers/effect/pipeline/EffectLight.h"
 
 class LayerTabPage;
+class Macchia;
 class SpriteRenderer2ColorBrush;
 
 /** Oil Fusion's own look, with a new layer's values: how far wet paint is pulled
@@ -81,4 +82,7 @@ public:
     /** The "Stroke Mix" segment (where the effect offers one) and the fusion sliders on
         the knife's page, laid out. */
     static void addControls (LayerTabPage& page, Layer& owner, OilFusionLook& look, int* strokeMix);
+    /** The controls of an effect painting with this look: the knife's chain held in its
+        range, Macchia's pages, then the fusion controls on the first page. */
+    static void createControls (Macchia& effect, OilFusionLook& look, int* strokeMix);
 };
