@@ -476,8 +476,8 @@ namespace
                   chooseKnifeLook (e, 0.4f, 0.45f);
                   e.look.mBrushSize = 0.35f;   // wider strokes carried bright paint out over dark ground
                   e.followContours = 0.325f;
-                  e.blendAcross = 0.55f;
-                  e.reliefFusion = 0.35f;
+                  e.oilFusion.blendAcross = 0.55f;
+                  e.oilFusion.reliefFusion = 0.35f;
               },
               // The knife strokes laid flat blocks over the eyes and mouth (the face lost at
               // 512 and 3000 pixels): faces get a pass of fine detail dabs.
@@ -492,8 +492,8 @@ namespace
                   // shards and light flecks (979 ppm of pixels far above their 5 x 5
                   // median at 12 MP, a face in pieces): the strokes melt along the flow
                   // alone (17 ppm).
-                  e.blendAcross = 0.0f;
-                  e.reliefFusion = 0.35f;
+                  e.oilFusion.blendAcross = 0.0f;
+                  e.oilFusion.reliefFusion = 0.35f;
                   e.mixKnifeStrokes = 1;
               },
               true, Ground::fromPhoto, true },

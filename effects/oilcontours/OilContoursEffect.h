@@ -28,7 +28,6 @@ struct OilContoursLook
     traits row and its look (keys after the oil-fusion keys); the outline guide is its
     strategy. */
 class OilContoursEffect : public Macchia,
-                          public OilFusionLook,
                           public OilContoursLook
 {
 public:
@@ -127,8 +126,12 @@ public:
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as heldLook.look()). */
     const OilContoursLook& contoursLook() const noexcept      { return heldLook.isHeld() ? renderContoursLook : *this; }
+    /** The live oil look: what a load and a reset write (the detail pass holds its
+        values). A render paints from the copy it takes of it as it starts
+        (oilFusionLook()), never from this. */
+    OilFusionLook oilFusion;
     /** The oil look this thread paints with (as contoursLook()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : oilFusion; }
     /** The class's row with the knife's section. */
     const KnifeTraits& traits() const noexcept                { return knife.traits(); }
 

@@ -28,7 +28,7 @@ MacchiaFusionEffect::MacchiaFusionEffect()
 {
     useTraits (traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
-    OilFusionStyle::applyNewLayerValues (*this, *this);
+    OilFusionStyle::applyNewLayerValues (*this, oilFusion);
     look.brushStyle = 0;
 }
 
@@ -48,7 +48,7 @@ void MacchiaFusionEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
-    OilFusionStyle::applyResetValues (*this, *this);
+    OilFusionStyle::applyResetValues (*this, oilFusion);
     look.brushStyle = 0;
     lookKeys().reset (*this);
 }
@@ -57,7 +57,7 @@ void MacchiaFusionEffect::randomize()
 {
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
-    OilFusionStyle::applyRandomValues (*this, *this);
+    OilFusionStyle::applyRandomValues (*this, oilFusion);
     look.brushStyle = 0;
 }
 
@@ -67,13 +67,13 @@ void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptio
     OilFusionStyle::prepareSave (*this);
     PaletteKnifeStyle::keepChainInRange (*this);
     Macchia::saveSettings (set, options);
-    OilFusionStyle::saveLook (*this, set);
+    OilFusionStyle::saveLook (oilFusion, set);
     lookKeys().save (*this, set);
 }
 
 void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    OilFusionStyle::loadLook (*this, set);
+    OilFusionStyle::loadLook (oilFusion, set);
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
     OilFusionStyle::applyLoadedValues (*this);
@@ -84,7 +84,7 @@ void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSav
 void MacchiaFusionEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
     Macchia::holdFamilyLooks (heldBase);
-    renderOilFusionLook = *this;
+    renderOilFusionLook = oilFusion;
     renderMacchiaFusionLook = *this;
 }
 
@@ -96,7 +96,7 @@ void MacchiaFusionEffect::drawManualDabs (const RenderRequest& request)
 
 void MacchiaFusionEffect::createControls()
 {
-    OilFusionStyle::createControls (*this, *this, getStrokeMixSetting());
+    OilFusionStyle::createControls (*this, oilFusion, getStrokeMixSetting());
 }
 
 //==============================================================================

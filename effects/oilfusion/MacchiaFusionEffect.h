@@ -15,7 +15,6 @@ struct MacchiaFusionLook
     its traits row, one brush row and its look (key after the oil-fusion keys); its
     brush style is always 0. */
 class MacchiaFusionEffect : public Macchia,
-                            public OilFusionLook,
                             public MacchiaFusionLook
 {
 public:
@@ -72,9 +71,12 @@ public:
     /** The knife mixing flag: the "Stroke Mix" control is shown and edits it. */
     int* getStrokeMixSetting()                                { return &mixKnifeStrokes; }
 
+    /** The live oil look: what the controls, a load and a reset write. A render paints
+        from the copy it takes of it as it starts (oilFusionLook()), never from this. */
+    OilFusionLook oilFusion;
     /** The looks this thread paints with: the render's copies inside its render and
         composite, else the live ones (as heldLook.look()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : oilFusion; }
     const MacchiaFusionLook& macchiaFusionLook() const noexcept { return heldLook.isHeld() ? renderMacchiaFusionLook : *this; }
 
 protected:

@@ -252,7 +252,7 @@ TEST (OilContoursEffect, AContourOnlyLayoutLoadsWithANewDetailPassesValues)
     EXPECT_FLOAT_EQ (e.contourWidth, 0.65f);   // no "contourWidth", no "outlineSize"
     EXPECT_FLOAT_EQ (e.opacity, 0.5f);         // the set's own keys win
     EXPECT_FLOAT_EQ (e.look.saturation, 0.15f);     // the others are a new detail pass's
-    EXPECT_FLOAT_EQ (e.reliefFusion, 0.2f);
+    EXPECT_FLOAT_EQ (e.oilFusion.reliefFusion, 0.2f);
     EXPECT_EQ (e.look.strokeFillStyle, 2);
 
     set.setFloat ("outlineSize", 0.9f);

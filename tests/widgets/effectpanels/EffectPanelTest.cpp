@@ -86,8 +86,18 @@ const std::vector<juce::String> knifeTail { "followContoursSlider", "tuneChainFu
 const std::vector<SliderCase> knifeSliders { { "followContoursSlider", 0, 0.5, field (&Macchia::followContours) },
                                              { "tuneChainFusionSlider", 0, 1, field (&Macchia::tuneChainFusion) },
                                              { "tuneDepthFusionSlider", 0, 1, field (&Macchia::tuneDepthFusion) } };
-const std::vector<SliderCase> fusionSliders { { "blendAcrossSlider", 0, 1, field (&OilFusionEffect::blendAcross) },
-                                              { "reliefFusionSlider", 0, 1, field (&OilFusionEffect::reliefFusion) } };
+/** A value of the oil look of Oil Fusion or Macchia Fusion. */
+std::function<float (Layer&)> oilFusionField (float OilFusionLook::* member)
+{
+    return [member] (Layer& l)
+    {
+        if (auto* oil = dynamic_cast<OilFusionEffect*> (&l))
+            return oil->oilFusion.*member;
+        return dynamic_cast<MacchiaFusionEffect&> (l).oilFusion.*member;
+    };
+}
+const std::vector<SliderCase> fusionSliders { { "blendAcrossSlider", 0, 1, oilFusionField (&OilFusionLook::blendAcross) },
+                                              { "reliefFusionSlider", 0, 1, oilFusionField (&OilFusionLook::reliefFusion) } };
 
 std::vector<juce::String> operator+ (std::vector<juce::String> a, const std::vector<juce::String>& b)
 {
