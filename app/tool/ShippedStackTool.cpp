@@ -494,7 +494,7 @@ namespace
                   // alone (17 ppm).
                   e.oilFusion.blendAcross = 0.0f;
                   e.oilFusion.reliefFusion = 0.35f;
-                  e.mixKnifeStrokes = 1;
+                  e.macchiaFusion.mixKnifeStrokes = 1;
               },
               true, Ground::fromPhoto, true },
             { "macchia", "Macchia", "Macchia: thick multi-colour oil dabs, wet into wet, with gloss and shadow",

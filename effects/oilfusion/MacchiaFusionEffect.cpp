@@ -50,7 +50,7 @@ void MacchiaFusionEffect::resetToDefaults()
     PaletteKnifeStyle::applyResetValues (*this);
     OilFusionStyle::applyResetValues (*this, oilFusion);
     look.brushStyle = 0;
-    lookKeys().reset (*this);
+    lookKeys().reset (macchiaFusion);
 }
 
 void MacchiaFusionEffect::randomize()
@@ -68,7 +68,7 @@ void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptio
     PaletteKnifeStyle::keepChainInRange (*this);
     Macchia::saveSettings (set, options);
     OilFusionStyle::saveLook (oilFusion, set);
-    lookKeys().save (*this, set);
+    lookKeys().save (macchiaFusion, set);
 }
 
 void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -78,14 +78,14 @@ void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSav
     PaletteKnifeStyle::applyLoadedValues (*this);
     OilFusionStyle::applyLoadedValues (*this);
     look.brushStyle = 0;
-    lookKeys().load (*this, set);
+    lookKeys().load (macchiaFusion, set);
 }
 
 void MacchiaFusionEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
     Macchia::holdFamilyLooks (heldBase);
     renderOilFusionLook = oilFusion;
-    renderMacchiaFusionLook = *this;
+    renderMacchiaFusionLook = macchiaFusion;
 }
 
 void MacchiaFusionEffect::drawManualDabs (const RenderRequest& request)

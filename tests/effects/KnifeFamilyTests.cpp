@@ -205,10 +205,10 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         SxPropertySet set;
         set.setInt ("brushStyle", 3);
         MacchiaFusionEffect e;
-        EXPECT_EQ (e.mixKnifeStrokes, 1);
+        EXPECT_EQ (e.macchiaFusion.mixKnifeStrokes, 1);
         e.loadSettings (set, nullptr);
         EXPECT_EQ (e.look.brushStyle, 0);
-        EXPECT_EQ (e.mixKnifeStrokes, 0);
+        EXPECT_EQ (e.macchiaFusion.mixKnifeStrokes, 0);
         EXPECT_FALSE (e.usesCombinedKnifeAtlas());
         EXPECT_EQ (e.getKnifeSheetName (0), juce::String ("MultiColor-1"));
         set.setInt ("mixKnifeStrokes", 1);
