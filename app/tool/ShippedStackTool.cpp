@@ -319,9 +319,9 @@ namespace
         e.extraPaintDetail = 0.0f;
         PaletteKnifeStyle::applyShadowDefaults (e);
         e.opacity = 1.0f;
-        e.contourDetail = 0.65f;
-        e.contourWidth = 0.65f;
-        e.strokeVariationSeed = 0;
+        e.contours.contourDetail = 0.65f;
+        e.contours.contourWidth = 0.65f;
+        e.contours.strokeVariationSeed = 0;
         e.enforceDetailSettings();
     }
 

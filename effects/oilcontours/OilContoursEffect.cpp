@@ -96,7 +96,7 @@ void OilContoursEffect::resetToDefaults()
     PaletteKnifeStyle::applyResetValues (*this);
     OilFusionStyle::applyResetValues (*this, oilFusion);
     drawDetailLook();
-    lookKeys().reset (*this);
+    lookKeys().reset (contours);
     enforceDetailSettings();
 }
 
@@ -106,8 +106,8 @@ void OilContoursEffect::randomize()
     PaletteKnifeStyle::applyRandomValues (*this);
     OilFusionStyle::applyRandomValues (*this, oilFusion);
     drawDetailLook();
-    contourDetail = 0.45f + 0.4f * systemRandomFloat();
-    contourWidth = 0.35f + 0.45f * systemRandomFloat();
+    contours.contourDetail = 0.45f + 0.4f * systemRandomFloat();
+    contours.contourWidth = 0.35f + 0.45f * systemRandomFloat();
     enforceDetailSettings();
     Layer::updateControls();
 }
@@ -126,7 +126,7 @@ void OilContoursEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions
     PaletteKnifeStyle::keepChainInRange (*this);
     Macchia::saveSettings (set, options);
     OilFusionStyle::saveLook (oilFusion, set);
-    lookKeys().save (*this, set);
+    lookKeys().save (contours, set);
 }
 
 void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -157,7 +157,7 @@ void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveO
         if (! copy.containsKey (key) && copy.containsKey (older))
             copy.setString (key, copy.getValue (older));
 
-    lookKeys().load (*this, copy);
+    lookKeys().load (contours, copy);
     // The oil-fusion keys, the detail values fixed.
     OilFusionStyle::loadLook (oilFusion, copy);
     Macchia::loadSettings (copy, options);
@@ -189,7 +189,7 @@ void OilContoursEffect::holdFamilyLooks (PaintingLook& heldBase)
     renderOilFusionLook = oilFusion;
     if (isFineDetail())
         renderOilFusionLook = OilFusionStyle::detailLook (*this, renderOilFusionLook);
-    renderContoursLook = *this;
+    renderContoursLook = contours;
 }
 
 void OilContoursEffect::drawManualDabs (const RenderRequest& request)
