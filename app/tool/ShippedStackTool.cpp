@@ -319,9 +319,9 @@ namespace
         e.extraPaintDetail = 0.0f;
         PaletteKnifeStyle::applyShadowDefaults (e);
         e.opacity = 1.0f;
-        e.contourDetail = 0.65f;
-        e.contourWidth = 0.65f;
-        e.strokeVariationSeed = 0;
+        e.contours.contourDetail = 0.65f;
+        e.contours.contourWidth = 0.65f;
+        e.contours.strokeVariationSeed = 0;
         e.enforceDetailSettings();
     }
 
@@ -476,8 +476,8 @@ namespace
                   chooseKnifeLook (e, 0.4f, 0.45f);
                   e.look.mBrushSize = 0.35f;   // wider strokes carried bright paint out over dark ground
                   e.followContours = 0.325f;
-                  e.blendAcross = 0.55f;
-                  e.reliefFusion = 0.35f;
+                  e.oilFusion.blendAcross = 0.55f;
+                  e.oilFusion.reliefFusion = 0.35f;
               },
               // The knife strokes laid flat blocks over the eyes and mouth (the face lost at
               // 512 and 3000 pixels): faces get a pass of fine detail dabs.
@@ -492,9 +492,9 @@ namespace
                   // shards and light flecks (979 ppm of pixels far above their 5 x 5
                   // median at 12 MP, a face in pieces): the strokes melt along the flow
                   // alone (17 ppm).
-                  e.blendAcross = 0.0f;
-                  e.reliefFusion = 0.35f;
-                  e.mixKnifeStrokes = 1;
+                  e.oilFusion.blendAcross = 0.0f;
+                  e.oilFusion.reliefFusion = 0.35f;
+                  e.macchiaFusion.mixKnifeStrokes = 1;
               },
               true, Ground::fromPhoto, true },
             { "macchia", "Macchia", "Macchia: thick multi-colour oil dabs, wet into wet, with gloss and shadow",

@@ -175,23 +175,23 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
     // Oil fusion: absent keys load their defaults, a stored 0 stays 0, retired keys save as 0.
     {
         OilFusionEffect e;
-        e.blendAcross = 0.9f;
+        e.oilFusion.blendAcross = 0.9f;
         e.loadSettings (SxPropertySet(), nullptr);
-        EXPECT_FLOAT_EQ (e.blendAcross, 0.55f);
-        EXPECT_FLOAT_EQ (e.reliefFusion, 0.35f);
+        EXPECT_FLOAT_EQ (e.oilFusion.blendAcross, 0.55f);
+        EXPECT_FLOAT_EQ (e.oilFusion.reliefFusion, 0.35f);
         SxPropertySet damaged;
         damaged.setValue ("blendAcross", "nan");
         damaged.setValue ("reliefFusion", "inf");
         e.loadSettings (damaged, nullptr);
-        EXPECT_FLOAT_EQ (e.blendAcross, 0.55f);
-        EXPECT_FLOAT_EQ (e.reliefFusion, 0.35f);
+        EXPECT_FLOAT_EQ (e.oilFusion.blendAcross, 0.55f);
+        EXPECT_FLOAT_EQ (e.oilFusion.reliefFusion, 0.35f);
         SxPropertySet zero;
         zero.setFloat ("blendAcross", 0.0f);
         zero.setFloat ("reliefFusion", 0.0f);
         zero.setFloat ("furrowStrength", 0.8f);
         e.loadSettings (zero, nullptr);
-        EXPECT_EQ (e.blendAcross, 0.0f);
-        EXPECT_EQ (e.reliefFusion, 0.0f);
+        EXPECT_EQ (e.oilFusion.blendAcross, 0.0f);
+        EXPECT_EQ (e.oilFusion.reliefFusion, 0.0f);
         const auto out = saved (e);
         for (const char* key : { "blendStreak", "alongBleed", "colorCouple", "fingerWidth", "reliefDrag", "furrowStrength" })
         {
@@ -205,10 +205,10 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         SxPropertySet set;
         set.setInt ("brushStyle", 3);
         MacchiaFusionEffect e;
-        EXPECT_EQ (e.mixKnifeStrokes, 1);
+        EXPECT_EQ (e.macchiaFusion.mixKnifeStrokes, 1);
         e.loadSettings (set, nullptr);
         EXPECT_EQ (e.look.brushStyle, 0);
-        EXPECT_EQ (e.mixKnifeStrokes, 0);
+        EXPECT_EQ (e.macchiaFusion.mixKnifeStrokes, 0);
         EXPECT_FALSE (e.usesCombinedKnifeAtlas());
         EXPECT_EQ (e.getKnifeSheetName (0), juce::String ("MultiColor-1"));
         set.setInt ("mixKnifeStrokes", 1);
@@ -430,8 +430,8 @@ TEST_F (KnifeFamilyRender, OilFusionHandsTheRendererItsGuideImagesAndBlend)
     PaintingScene scene (cachedNaturePhoto (256));
     auto* oil = scene.add (std::make_unique<OilFusionEffect>());
     fixLook (*oil);
-    oil->blendAcross = 1.0f;
-    oil->reliefFusion = 0.5f;
+    oil->oilFusion.blendAcross = 1.0f;
+    oil->oilFusion.reliefFusion = 0.5f;
     ASSERT_NE (scene.render(), nullptr);
     auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (oil->getSpriteRenderer());
     ASSERT_NE (wet, nullptr);
@@ -454,8 +454,8 @@ TEST_F (KnifeFamilyRender, OilFusionWetBlendingShowsInThePainting)
         auto* oil = scene.add (std::make_unique<OilFusionEffect>());
         fixLook (*oil);
         oil->opacity = 1.0f;
-        oil->blendAcross = blends[i];
-        oil->reliefFusion = 0.0f;
+        oil->oilFusion.blendAcross = blends[i];
+        oil->oilFusion.reliefFusion = 0.0f;
         renders[i] = scene.render();
         ASSERT_NE (renders[i], nullptr);
     }
@@ -468,8 +468,8 @@ TEST_F (KnifeFamilyRender, OilFusionWetBlendingShowsInThePainting)
         auto* oil = scene.add (std::make_unique<OilFusionEffect>());
         fixLook (*oil);
         oil->opacity = 1.0f;
-        oil->blendAcross = 0.0f;
-        oil->reliefFusion = 1.0f;
+        oil->oilFusion.blendAcross = 0.0f;
+        oil->oilFusion.reliefFusion = 1.0f;
         melted = scene.render();
         ASSERT_NE (melted, nullptr);
     }

@@ -86,8 +86,24 @@ const std::vector<juce::String> knifeTail { "followContoursSlider", "tuneChainFu
 const std::vector<SliderCase> knifeSliders { { "followContoursSlider", 0, 0.5, field (&Macchia::followContours) },
                                              { "tuneChainFusionSlider", 0, 1, field (&Macchia::tuneChainFusion) },
                                              { "tuneDepthFusionSlider", 0, 1, field (&Macchia::tuneDepthFusion) } };
-const std::vector<SliderCase> fusionSliders { { "blendAcrossSlider", 0, 1, field (&OilFusionEffect::blendAcross) },
-                                              { "reliefFusionSlider", 0, 1, field (&OilFusionEffect::reliefFusion) } };
+/** A value of the oil look of Oil Fusion or Macchia Fusion. */
+std::function<float (Layer&)> oilFusionField (float OilFusionLook::* member)
+{
+    return [member] (Layer& l)
+    {
+        if (auto* oil = dynamic_cast<OilFusionEffect*> (&l))
+            return oil->oilFusion.*member;
+        return dynamic_cast<MacchiaFusionEffect&> (l).oilFusion.*member;
+    };
+}
+const std::vector<SliderCase> fusionSliders { { "blendAcrossSlider", 0, 1, oilFusionField (&OilFusionLook::blendAcross) },
+                                              { "reliefFusionSlider", 0, 1, oilFusionField (&OilFusionLook::reliefFusion) } };
+
+/** A value of Oil Contours' outline look. */
+std::function<float (Layer&)> contoursField (float OilContoursLook::* member)
+{
+    return [member] (Layer& l) { return dynamic_cast<OilContoursEffect&> (l).contours.*member; };
+}
 
 std::vector<juce::String> operator+ (std::vector<juce::String> a, const std::vector<juce::String>& b)
 {
@@ -145,8 +161,8 @@ const std::vector<PanelCase>& panelCases()
         { "Oil Contours",
           { "contourDetailSlider", "contourWidthSlider", "detailSizeSlider", "bristleStrengthSlider", "canvasStyleSegment",
             "varyBrushStrokesButton" },
-          { { "contourDetailSlider", 0, 1, field (&OilContoursEffect::contourDetail) },
-            { "contourWidthSlider", 0, 1, field (&OilContoursEffect::contourWidth) },
+          { { "contourDetailSlider", 0, 1, contoursField (&OilContoursLook::contourDetail) },
+            { "contourWidthSlider", 0, 1, contoursField (&OilContoursLook::contourWidth) },
             { "detailSizeSlider", 0.02, 0.2, lookField (&PaintingLook::mBrushSize) },
             { "bristleStrengthSlider", 0, 1, lookField (&PaintingLook::bristleStrength) } } },
     };
@@ -276,12 +292,12 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
     ASSERT_NE (contours, nullptr);
     auto* vary = dynamic_cast<juce::Button*> (pageOf (*contours)->findControl ("varyBrushStrokesButton"));
     ASSERT_NE (vary, nullptr);
-    const float detail = contours->contourDetail, size = contours->look.mBrushSize;
+    const float detail = contours->contours.contourDetail, size = contours->look.mBrushSize;
     renders = scene->renders;
     vary->triggerClick();
     pumpMessages();
-    EXPECT_EQ (contours->strokeVariationSeed, 1);
-    EXPECT_EQ (contours->contourDetail, detail);
+    EXPECT_EQ (contours->contours.strokeVariationSeed, 1);
+    EXPECT_EQ (contours->contours.contourDetail, detail);
     EXPECT_EQ (contours->look.mBrushSize, size);
     EXPECT_GT (scene->renders, renders);
 }
