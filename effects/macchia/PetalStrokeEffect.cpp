@@ -38,8 +38,8 @@ void PetalStrokeEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     look.bristleStrength = 0.4f;
-    paintGloss = 0.25f;
-    castShadowStrength = 0.55f;
+    macchia.paintGloss = 0.25f;
+    macchia.castShadowStrength = 0.55f;
     setSoftFullReliefShadows();
     lookKeys().reset (*this);
 }
