@@ -518,8 +518,8 @@ namespace
               {
                   auto& e = dynamic_cast<PetalStrokeEffect&> (layer);
                   chooseMacchiaLook (e, 0, 0.0f);
-                  e.strokeDirectionStyle = 0;
-                  e.direction = 1.5707964f;
+                  e.petal.strokeDirectionStyle = 0;
+                  e.petal.direction = 1.5707964f;
               },
               // A petal of the background's grey-blue lay over an eye: faces get a pass of
               // fine detail dabs.

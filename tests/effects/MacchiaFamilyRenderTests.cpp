@@ -59,15 +59,15 @@ namespace
               [] (Macchia& e)
               {
                   auto& petals = dynamic_cast<PetalStrokeEffect&> (e);
-                  petals.strokeDirectionStyle = 0;
-                  petals.direction = 1.0f;
+                  petals.petal.strokeDirectionStyle = 0;
+                  petals.petal.direction = 1.0f;
               } },
             { "PetalStrokeEffect (directional)", [] { return std::make_unique<PetalStrokeEffect>(); },
               [] (Macchia& e)
               {
                   auto& petals = dynamic_cast<PetalStrokeEffect&> (e);
-                  petals.strokeDirectionStyle = 1;
-                  petals.direction = 0.6f;
+                  petals.petal.strokeDirectionStyle = 1;
+                  petals.petal.direction = 0.6f;
               } },
             { "PointillismD", [] { return std::make_unique<PointillismD>(); }, [] (Macchia& e) { e.look.brushStyle = 3; } },
             { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); }, [] (Macchia&) {} },

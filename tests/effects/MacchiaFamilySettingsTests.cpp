@@ -131,13 +131,13 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
     EXPECT_EQ (dots.getDabScale()[1], 0.5f);
     EXPECT_EQ (dots.getDabScale()[0], 0.5f);
     PetalStrokeEffect petals;
-    petals.strokeDirectionStyle = 1;
-    petals.direction = 0.25f;
+    petals.petal.strokeDirectionStyle = 1;
+    petals.petal.direction = 0.25f;
     EXPECT_EQ (petals.strokeDirection().apply (2.0f), 0.25f);
-    petals.strokeDirectionStyle = 0;
+    petals.petal.strokeDirectionStyle = 0;
     EXPECT_EQ (petals.strokeDirection().apply (2.0f), 2.0f);
-    EXPECT_FLOAT_EQ (petals.direction, 0.25f);
-    EXPECT_FLOAT_EQ (PetalStrokeEffect().direction, 1.5707964f);
+    EXPECT_FLOAT_EQ (petals.petal.direction, 0.25f);
+    EXPECT_FLOAT_EQ (PetalStrokeEffect().petal.direction, 1.5707964f);
 }
 
 TEST_F (MacchiaFamily, RecipeScaleFoundationAndBrushFactors)
@@ -264,8 +264,8 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
         a->look.brushStyle = 2;
         if (auto* p = dynamic_cast<PetalStrokeEffect*> (a.get()))
         {
-            p->strokeDirectionStyle = 1;
-            p->direction = 0.8f;
+            p->petal.strokeDirectionStyle = 1;
+            p->petal.direction = 0.8f;
         }
         SxPropertySet set;
         a->saveSettings (set, nullptr);
@@ -298,8 +298,8 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
         }
         if (auto* p = dynamic_cast<PetalStrokeEffect*> (b.get()))
         {
-            EXPECT_EQ (p->strokeDirectionStyle, 1);
-            EXPECT_FLOAT_EQ (p->direction, 0.8f);
+            EXPECT_EQ (p->petal.strokeDirectionStyle, 1);
+            EXPECT_FLOAT_EQ (p->petal.direction, 0.8f);
         }
 
         // Writing the loaded layer again gives the same set.
@@ -349,8 +349,8 @@ TEST_F (MacchiaFamily, LoadForcesTheFamilyRulesOnStoredValues)
     // A petal preset without the direction keys: Dynamic at 0 radians.
     PetalStrokeEffect petals;
     petals.loadSettings (SxPropertySet(), nullptr);
-    EXPECT_EQ (petals.strokeDirectionStyle, 0);
-    EXPECT_EQ (petals.direction, 0.0f);
+    EXPECT_EQ (petals.petal.strokeDirectionStyle, 0);
+    EXPECT_EQ (petals.petal.direction, 0.0f);
 }
 
 TEST_F (MacchiaFamily, RandomLooksStayInTheirRanges)

@@ -138,7 +138,7 @@ TEST_F (FixedValues, NewPetalAndBokehLayersKeepMacchiasGlossAndShadowAndAResetGi
         { "Petal Stroke new: gloss", [&] { return petal->macchia.paintGloss; }, macchia->macchia.paintGloss },
         { "Petal Stroke new: shadow", [&] { return petal->macchia.castShadowStrength; }, macchia->macchia.castShadowStrength },
         { "Petal Stroke new: bristle", [&] { return petal->look.bristleStrength; }, 0.4 },
-        { "Petal Stroke new: direction", [&] { return petal->direction; }, 1.5707964 },
+        { "Petal Stroke new: direction", [&] { return petal->petal.direction; }, 1.5707964 },
         { "Petal Stroke new: shadow softness", [&] { return petal->macchia.castShadowSoftness; }, 1.0 },
         { "Petal Stroke new: shadow crown", [&] { return petal->macchia.castShadowCrown; }, 0.0 },
         { "Petal Stroke reset: gloss", [&] { return petalReset->macchia.paintGloss; }, 0.25 },

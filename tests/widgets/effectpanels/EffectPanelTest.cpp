@@ -274,7 +274,7 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
     EXPECT_FALSE (page->isRowShown ("directionComponent"));
     direction->segmentChanged (1, nullptr);
     pumpMessages (800);
-    EXPECT_EQ (petal->strokeDirectionStyle, 1);
+    EXPECT_EQ (petal->petal.strokeDirectionStyle, 1);
     EXPECT_TRUE (page->isRowShown ("directionComponent"));
 
     // Oil Contours' last row reshuffles the brush marks and nothing else.
