@@ -53,7 +53,7 @@ void OilDetailEffect::randomize()
 void OilDetailEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
     OilFusionStyle::saveLook (oilFusion, set);
 }

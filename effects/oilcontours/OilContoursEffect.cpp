@@ -123,7 +123,7 @@ void OilContoursEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions
 {
     // The detail values fixed, then the oil-fusion keys.
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
     OilFusionStyle::saveLook (oilFusion, set);
     lookKeys().save (contours, set);

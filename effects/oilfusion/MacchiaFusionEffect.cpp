@@ -65,7 +65,7 @@ void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptio
 {
     look.brushStyle = 0;
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
     OilFusionStyle::saveLook (oilFusion, set);
     lookKeys().save (macchiaFusion, set);

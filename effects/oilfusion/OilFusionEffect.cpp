@@ -38,7 +38,7 @@ void OilFusionEffect::randomize()
 void OilFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
     OilFusionStyle::saveLook (oilFusion, set);
 }

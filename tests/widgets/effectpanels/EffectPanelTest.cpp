@@ -38,6 +38,13 @@ std::function<float (Layer&)> lookField (T PaintingLook::* member)
     return [member] (Layer& l) { return (float) (dynamic_cast<VelmoriaEffect&> (l).look.*member); };
 }
 
+/** A value of the Macchia family's look. */
+template <typename T>
+std::function<float (Layer&)> macchiaField (T MacchiaLook::* member)
+{
+    return [member] (Layer& l) { return (float) (dynamic_cast<Macchia&> (l).macchia.*member); };
+}
+
 using VE = VelmoriaEffect;
 
 const std::vector<SliderCase> strokeSliders {
@@ -80,12 +87,12 @@ std::vector<juce::String> familyRows (std::vector<juce::String> middle, std::vec
 }
 
 const std::vector<SliderCase> variation { { "seedSlider", 0, 1, lookField (&PaintingLook::mVariation) } };
-const std::vector<SliderCase> glossAndShadow { { "glossSlider", 0, 1, field (&Macchia::paintGloss) },
-                                               { "shadowSlider", 0, 1, field (&Macchia::castShadowStrength) } };
+const std::vector<SliderCase> glossAndShadow { { "glossSlider", 0, 1, macchiaField (&MacchiaLook::paintGloss) },
+                                               { "shadowSlider", 0, 1, macchiaField (&MacchiaLook::castShadowStrength) } };
 const std::vector<juce::String> knifeTail { "followContoursSlider", "tuneChainFusionSlider+tuneDepthFusionSlider" };
-const std::vector<SliderCase> knifeSliders { { "followContoursSlider", 0, 0.5, field (&Macchia::followContours) },
-                                             { "tuneChainFusionSlider", 0, 1, field (&Macchia::tuneChainFusion) },
-                                             { "tuneDepthFusionSlider", 0, 1, field (&Macchia::tuneDepthFusion) } };
+const std::vector<SliderCase> knifeSliders { { "followContoursSlider", 0, 0.5, macchiaField (&MacchiaLook::followContours) },
+                                             { "tuneChainFusionSlider", 0, 1, macchiaField (&MacchiaLook::tuneChainFusion) },
+                                             { "tuneDepthFusionSlider", 0, 1, macchiaField (&MacchiaLook::tuneDepthFusion) } };
 /** A value of the oil look of Oil Fusion or Macchia Fusion. */
 std::function<float (Layer&)> oilFusionField (float OilFusionLook::* member)
 {
@@ -131,7 +138,7 @@ const std::vector<PanelCase>& panelCases()
           familyRows ({ "paintDetailSlider+extraPaintDetailSlider", "strokeConformSlider+seedSlider", "brushStyleSegment" },
                       { "wetnessSlider", "glossSlider+shadowSlider" }),
           join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow,
-                  { { "wetnessSlider", 0, 1, field (&Macchia::wetness) },
+                  { { "wetnessSlider", 0, 1, macchiaField (&MacchiaLook::wetness) },
                     { "strokeConformSlider", 0, 1, lookField (&PaintingLook::spill) } } }) },
         { "Palette Knife", knifeRows, join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow, knifeSliders }) },
         { "Flat Impasto", knifeRows, join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow, knifeSliders }) },
@@ -283,7 +290,7 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
     EXPECT_FALSE (page->isRowShown ("directionComponent"));
     direction->segmentChanged (1, nullptr);
     pumpMessages (800);
-    EXPECT_EQ (petal->strokeDirectionStyle, 1);
+    EXPECT_EQ (petal->petal.strokeDirectionStyle, 1);
     EXPECT_TRUE (page->isRowShown ("directionComponent"));
 
     // Oil Contours' last row reshuffles the brush marks and nothing else.
@@ -309,14 +316,14 @@ TEST_F (EffectPanelTest, ThePagesGoWithTheControlsAndComeBackBound)
     effect->destroyControls();
     EXPECT_TRUE (effect->getTabPages().empty());
 
-    effect->wetness = 0.42f;
+    effect->macchia.wetness = 0.42f;
     effect->createControls();
     auto* page = pageOf (*effect);
     auto* wet = dynamic_cast<SxSlider*> (page->findControl ("wetnessSlider"));
     ASSERT_NE (wet, nullptr);
     EXPECT_NEAR (wet->slider->getValue(), 0.42, 1e-6);
 
-    effect->wetness = 0.1f;
+    effect->macchia.wetness = 0.1f;
     effect->updateControls();   // reloading never notifies
     const int renders = scene->renders;
     pumpMessages();
