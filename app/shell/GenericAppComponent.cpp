@@ -3,6 +3,7 @@
 #include "app/shell/window/SaveChangesQuestion.h"
 
 #include "app/shell/LayerPanelSlot.h"
+#include "app/shell/MainComponentDocumentsHost.h"
 #include "app/shell/PreferencesPanel.h"
 #include "app/shell/CanvasPanning.h"
 #include "app/shell/document/DocumentHistory.h"
@@ -319,7 +320,9 @@ void GenericAppComponent::initialiseSettingsAndHost()
     hostSession->setUpExchangeFilePaths();
     hostSession->checkHostExchangeFiles();
 
-    shellDocuments = ShellDocuments::create (*this);
+    if (documentsHost == nullptr)
+        documentsHost = std::make_unique<MainComponentDocumentsHost> (*this);
+    shellDocuments = ShellDocuments::create (*documentsHost);
     // The built-in presets are there for a person choosing one in the window. A
     // batch run paints with the stack it has and ends: it would write every preset
     // file (each synced to the disk) into an application-data folder that

@@ -28,6 +28,7 @@ class CanvasPanning;
 class HostSession;
 class OnlineServices;
 class LayerPanelSlot;
+class MainComponentDocumentsHost;
 class MainUserInterface;
 class PreferencesPanel;
 class PresetChoice;
@@ -455,6 +456,8 @@ protected:
     std::unique_ptr<ShellCommandTarget> commandTarget;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;
+    /** What the documents are handed: outlives them. */
+    std::unique_ptr<MainComponentDocumentsHost> documentsHost;
     std::unique_ptr<ShellDocuments> shellDocuments;
     std::unique_ptr<LayerPanelSlot> layerPanel;
     std::unique_ptr<TooltipSwitch> tooltips;
