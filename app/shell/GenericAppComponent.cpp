@@ -111,7 +111,8 @@ GenericAppComponent::GenericAppComponent()
           [this] { return settings.get(); },
           [this]() -> TooltipSwitch& { return *tooltips; },
           [this] { if (shellDocuments != nullptr) shellDocuments->rebuildDefaultPresets(); },
-          [this] (bool shouldUse) { useImageLocation = shouldUse; } })),
+          [this] (bool shouldUse) { useImageLocation = shouldUse; },
+          [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); } })),
       layerHost (std::make_unique<ShellLayerHost> (ShellLayerServices {
           [this] (const PixelRect& rect, bool interactive) { renderCycle->renderRegion (rect, interactive); },
           [this] { return product.maxLayerCount; },
